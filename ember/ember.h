@@ -1,0 +1,2 @@
+// Umbrella header: every public header of the engine.
+#pragma once

@@ -1,0 +1,8 @@
+#include <gtest/gtest.h>
+
+#include "ember/ember.h"
+
+TEST(Smoke, UmbrellaHeaderCompiles)
+{
+    SUCCEED();
+}
