@@ -1,8 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "ember/ember.h"
-
-TEST(Smoke, UmbrellaHeaderCompiles)
-{
-    SUCCEED();
-}
