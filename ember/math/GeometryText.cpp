@@ -1,0 +1,103 @@
+#include "ember/math/GeometryText.h"
+
+#include <cstdlib>
+
+namespace ember {
+
+namespace {
+
+// LOCAL-ATOF: stand-in for utils::atof until the string utilities land;
+// swap the body for that call then. Leading blanks are skipped, trailing
+// text is ignored, non-numbers give 0.
+float braceTextToFloat(const std::string& text)
+{
+    return std::strtof(text.c_str(), nullptr);
+}
+
+} // namespace
+
+bool splitWithForm(const std::string& text, std::vector<std::string>& pieces)
+{
+    const std::size_t countBefore = pieces.size();
+    auto fail = [&] {
+        pieces.resize(countBefore);
+        return false;
+    };
+
+    if (text.empty())
+        return false;
+
+    const std::size_t open = text.find('{');
+    const std::size_t close = text.find('}');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return false;
+
+    const std::string content = text.substr(open + 1, close - open - 1);
+    if (content.empty())
+        return false;
+    if (content.find_first_of("{}") != std::string::npos)
+        return false;
+
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = content.find(',', start);
+        if (comma == std::string::npos) {
+            pieces.push_back(content.substr(start));
+            break;
+        }
+        pieces.push_back(content.substr(start, comma - start));
+        start = comma + 1;
+    }
+
+    if (pieces.size() - countBefore != 2 || pieces[countBefore].empty() || pieces[countBefore + 1].empty())
+        return fail();
+    return true;
+}
+
+Vec2 PointFromString(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    if (!splitWithForm(text, pieces))
+        return Vec2::ZERO;
+    return {braceTextToFloat(pieces[0]), braceTextToFloat(pieces[1])};
+}
+
+Size SizeFromString(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    if (!splitWithForm(text, pieces))
+        return Size::ZERO;
+    return {braceTextToFloat(pieces[0]), braceTextToFloat(pieces[1])};
+}
+
+Rect RectFromString(const std::string& text)
+{
+    if (text.empty())
+        return Rect::ZERO;
+
+    // The third '}' closes the outer pair.
+    const std::size_t open = text.find('{');
+    std::size_t close = text.find('}');
+    for (int i = 0; i < 2 && close != std::string::npos; ++i)
+        close = text.find('}', close + 1);
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return Rect::ZERO;
+
+    const std::string content = text.substr(open + 1, close - open - 1);
+    const std::size_t pointEnd = content.find('}');
+    if (pointEnd == std::string::npos)
+        return Rect::ZERO;
+    const std::size_t comma = content.find(',', pointEnd);
+    if (comma == std::string::npos)
+        return Rect::ZERO;
+
+    std::vector<std::string> pointPieces;
+    std::vector<std::string> sizePieces;
+    if (!splitWithForm(content.substr(0, comma), pointPieces) || !splitWithForm(content.substr(comma + 1), sizePieces))
+        return Rect::ZERO;
+
+    return {braceTextToFloat(pointPieces[0]), braceTextToFloat(pointPieces[1]),
+            braceTextToFloat(sizePieces[0]), braceTextToFloat(sizePieces[1])};
+}
+
+} // namespace ember
