@@ -1,17 +1,15 @@
 #include "ember/math/GeometryText.h"
 
-#include <cstdlib>
+#include "ember/base/Utils.h"
 
 namespace ember {
 
 namespace {
 
-// LOCAL-ATOF: stand-in for utils::atof until the string utilities land;
-// swap the body for that call then. Leading blanks are skipped, trailing
-// text is ignored, non-numbers give 0.
+// The sheet formats write numbers the way the rest of the engine reads them.
 float braceTextToFloat(const std::string& text)
 {
-    return std::strtof(text.c_str(), nullptr);
+    return static_cast<float>(utils::atof(text.c_str()));
 }
 
 } // namespace
