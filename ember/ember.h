@@ -7,5 +7,6 @@
 #include "ember/base/Map.h"
 #include "ember/base/Ref.h"
 #include "ember/base/RefArray.h"
+#include "ember/base/Scheduler.h"
 #include "ember/base/ScriptHooks.h"
 #include "ember/base/Vector.h"
