@@ -12,6 +12,7 @@
 #include "ember/base/RandomHelper.h"
 #include "ember/base/Ref.h"
 #include "ember/base/RefArray.h"
+#include "ember/base/Scheduler.h"
 #include "ember/base/ScriptHooks.h"
 #include "ember/base/StringUtils.h"
 #include "ember/base/UTFConversion.h"
