@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build/fuzz and runs each one.
+#   scripts/fuzz.sh [seconds-per-target] [target...]
+# Corpora grow in build/fuzz/corpus/<target>; crashing inputs land in
+# build/fuzz/artifacts/. Exits non-zero when any target finds a fault.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(dirname "$here")"
+seconds="${1:-30}"
+shift || true
+build="$root/build/fuzz"
+
+# libFuzzer's runtime comes with clang's compiler-rt package.
+for pkg in clang libclang-rt-14-dev; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    echo "fuzz.sh needs the Debian package $pkg (apt-get install $pkg)" >&2
+    exit 1
+  fi
+done
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBER_BUILD_FUZZ=ON >/dev/null
+cmake --build "$build" --parallel "$(nproc)"
+
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  for source in "$root"/fuzz/*_fuzz.cpp; do
+    targets+=("$(basename "$source" .cpp)")
+  done
+fi
+
+mkdir -p "$build/artifacts"
+status=0
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  # A gzip member is a cheap seed that gets the inflater past its header.
+  if [ -z "$(ls -A "$corpus")" ]; then
+    printf 'ember fuzz seed ember fuzz seed\n' | gzip -c >"$corpus/seed.gz"
+  fi
+  echo "== $target for ${seconds}s"
+  "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+    -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 || status=1
+done
+exit "$status"
