@@ -20,6 +20,7 @@
 #include "ember/base/Value.h"
 #include "ember/base/Vector.h"
 #include "ember/base/Version.h"
+#include "ember/base/ZipUtils.h"
 
 // math
 #include "ember/math/Math.h"

@@ -10,13 +10,9 @@ seconds="${1:-30}"
 shift || true
 build="$root/build/fuzz"
 
-# libFuzzer's runtime comes with clang's compiler-rt package.
-for pkg in clang libclang-rt-14-dev; do
-  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-    echo "fuzz.sh needs the Debian package $pkg (apt-get install $pkg)" >&2
-    exit 1
-  fi
-done
+# shellcheck source=packages.sh
+source "$here/packages.sh"
+"$here/install-packages.sh" "${EMBER_FUZZ_PACKAGES[@]}"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBER_BUILD_FUZZ=ON >/dev/null

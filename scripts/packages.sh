@@ -20,4 +20,10 @@ EMBER_LIBRARY_PACKAGES=(
   zlib1g-dev
 )
 
+# Only for scripts/fuzz.sh: libFuzzer comes with clang's compiler runtime.
+EMBER_FUZZ_PACKAGES=(
+  clang
+  libclang-rt-14-dev
+)
+
 EMBER_PACKAGES=("${EMBER_BUILD_PACKAGES[@]}" "${EMBER_LIBRARY_PACKAGES[@]}")
