@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/setup.sh build/release Release
-exec build/release/ember-demo "$@"
+exec build/release/tools/ember-demo "$@"
