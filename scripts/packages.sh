@@ -18,6 +18,12 @@ EMBER_BUILD_PACKAGES=(
 # Libraries the engine and the game link against.
 EMBER_LIBRARY_PACKAGES=(
   zlib1g-dev
+  libpng-dev
+  libjpeg-dev
+  libtiff-dev
+  libwebp-dev
+  libtinyxml2-dev
+  libminizip-dev
 )
 
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's compiler runtime.
