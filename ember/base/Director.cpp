@@ -1,0 +1,685 @@
+#include "ember/base/Director.h"
+
+#include <climits>
+#include <new>
+
+#include "ember/2d/ActionManager.h"
+#include "ember/2d/Scene.h"
+#include "ember/base/AsyncTaskPool.h"
+#include "ember/base/AutoreleasePool.h"
+#include "ember/base/Console.h"
+#include "ember/base/EventCustom.h"
+#include "ember/base/EventDispatcher.h"
+#include "ember/base/Log.h"
+#include "ember/base/Scheduler.h"
+#include "ember/math/Vec3.h"
+#include "ember/math/Vec4.h"
+
+namespace ember {
+
+namespace {
+
+Director* s_sharedDirector = nullptr;
+
+// Seconds per frame while paused: the frame driver slows to four frames a
+// second, since nothing but drawing happens.
+constexpr float kPausedAnimationInterval = 1.0f / 4.0f;
+
+// Scenes the stack has room for before it grows.
+constexpr size_t kSceneStackReserve = 15;
+
+// Eye distance factor: slightly more than 2 × tan 30°, so the plane z = 0
+// shows very nearly the window size.
+constexpr float kZEyeDivisor = 1.1566f;
+
+} // namespace
+
+Director* Director::getInstance()
+{
+    if (!s_sharedDirector)
+    {
+        auto* director = new (std::nothrow) Director();
+        if (!director) return nullptr;
+        s_sharedDirector = director;
+        if (!director->init())
+        {
+            log("Director: could not create the engine's subsystems");
+            delete director;
+            return nullptr;
+        }
+    }
+    return s_sharedDirector;
+}
+
+void Director::destroyInstance()
+{
+    if (s_sharedDirector) s_sharedDirector->purgeDirector();
+}
+
+Director::Director() = default;
+
+Director::~Director()
+{
+    // Statistics labels arrive with the renderer.
+    safeRelease(_runningScene);
+    safeRelease(_scheduler);
+    safeRelease(_actionManager);
+    // The default frame buffer arrives with the renderer.
+
+    safeRelease(_eventBeforeUpdate);
+    safeRelease(_eventAfterUpdate);
+    safeRelease(_eventAfterDraw);
+    safeRelease(_eventAfterVisit);
+    safeRelease(_eventProjectionChanged);
+    safeRelease(_eventResetDirector);
+
+    // The renderer is deleted here once it exists.
+    if (_console)
+    {
+        if (Console::getLogConsole() == _console) Console::setLogConsole(nullptr);
+        delete _console;
+        _console = nullptr;
+    }
+    safeRelease(_eventDispatcher);
+    // The configuration singleton is destroyed here once it exists.
+
+    if (s_sharedDirector == this) s_sharedDirector = nullptr;
+
+    for (Scene* scene : _scenesStack) scene->release();
+    _scenesStack.clear();
+}
+
+void Director::setDefaultValues()
+{
+    // The configuration's "ember.fps", "ember.display_fps" and
+    // "ember.gl.projection" override these once it exists.
+    _animationInterval = static_cast<float>(1.0 / 60.0);
+    _oldAnimationInterval = _animationInterval;
+    _displayStats = false;
+    _projection = Projection::DEFAULT;
+}
+
+bool Director::init()
+{
+    setDefaultValues();
+
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+    _scenesStack.reserve(kSceneStackReserve);
+    _accumDt = 0.0f;
+    _frameRate = 0.0f;
+    _totalFrames = 0;
+    _lastUpdate = now();
+    _secondsPerFrame = 1.0f;
+    _smoothedSecondsPerFrame = 0.0f;
+    _paused = false;
+    _purgeDirectorInNextLoop = false;
+    _invalid = false;
+    _winSizeInPoints = Size::ZERO;
+    _openGLView = nullptr;
+    _contentScaleFactor = 1.0f;
+
+    _console = new (std::nothrow) Console();
+    if (!_console) return false;
+    Console::setLogConsole(_console);
+
+    _scheduler = new (std::nothrow) Scheduler();
+    _actionManager = new (std::nothrow) ActionManager();
+    if (!_scheduler || !_actionManager) return false;
+    // Actions step before every other per-frame callback.
+    _scheduler->scheduleUpdate(_actionManager, INT_MIN, false);
+
+    _eventDispatcher = new (std::nothrow) EventDispatcher();
+    if (!_eventDispatcher) return false;
+
+    _eventAfterDraw = new (std::nothrow) EventCustom(EVENT_AFTER_DRAW);
+    _eventAfterVisit = new (std::nothrow) EventCustom(EVENT_AFTER_VISIT);
+    _eventBeforeUpdate = new (std::nothrow) EventCustom(EVENT_BEFORE_UPDATE);
+    _eventAfterUpdate = new (std::nothrow) EventCustom(EVENT_AFTER_UPDATE);
+    _eventProjectionChanged = new (std::nothrow) EventCustom(EVENT_PROJECTION_CHANGED);
+    _eventResetDirector = new (std::nothrow) EventCustom(EVENT_RESET);
+    EventCustom* const withDirector[] = {_eventAfterDraw, _eventAfterVisit, _eventBeforeUpdate, _eventAfterUpdate,
+                                         _eventProjectionChanged};
+    for (EventCustom* event : withDirector)
+    {
+        if (!event) return false;
+        event->setUserData(this);
+    }
+    if (!_eventResetDirector) return false;
+
+    // The texture cache is created here once it exists.
+    initMatrixStack();
+    // The renderer and the shared render state are created here once they
+    // exist.
+    return true;
+}
+
+// --- frame ------------------------------------------------------------------
+
+void Director::setTimeSource(TimeSource source)
+{
+    _timeSource = std::move(source);
+    // Measure the next frame against the new clock, not the old one.
+    _lastUpdate = now();
+}
+
+Director::Clock::time_point Director::now() const
+{
+    return _timeSource ? _timeSource() : Clock::now();
+}
+
+void Director::dispatch(EventCustom* event)
+{
+    if (_eventDispatcher && event) _eventDispatcher->dispatchEvent(event);
+}
+
+void Director::mainLoop()
+{
+    if (_purgeDirectorInNextLoop)
+    {
+        _purgeDirectorInNextLoop = false;
+        purgeDirector();
+        return;
+    }
+    if (_invalid) return;
+
+    drawScene();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void Director::drawScene()
+{
+    calculateDeltaTime();
+    // The GL view polls its events here once it exists.
+
+    if (!_paused)
+    {
+        dispatch(_eventBeforeUpdate);
+        _scheduler->update(_deltaTime);
+        dispatch(_eventAfterUpdate);
+    }
+
+    // The renderer and the frame buffers are cleared here once they exist.
+
+    if (_nextScene) setNextScene();
+
+    pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    if (_runningScene)
+    {
+        _runningScene->stepPhysicsAndNavigation(_deltaTime);
+        // The renderer's draw counters are reset and the GL view renders the
+        // scene through it (with the scene's cameras) once both exist; until
+        // then the scene tree is visited from the model-view top.
+        _runningScene->visit(_renderer, getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 0);
+        dispatch(_eventAfterVisit);
+    }
+    // The statistics labels are drawn and the renderer pass runs here once
+    // the renderer exists.
+    dispatch(_eventAfterDraw);
+    popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+
+    ++_totalFrames;
+    // The GL view swaps its buffers here once it exists.
+
+    if (_displayStats)
+    {
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now() - _lastUpdate).count();
+        _secondsPerFrame = 0.9f * _smoothedSecondsPerFrame + 0.1f * static_cast<float>(micros) / 1000000.0f;
+        _smoothedSecondsPerFrame = _secondsPerFrame;
+    }
+}
+
+void Director::calculateDeltaTime()
+{
+    const Clock::time_point current = now();
+    if (_nextDeltaTimeZero)
+    {
+        _nextDeltaTimeZero = false;
+        _deltaTime = 0.0f;
+    }
+    else
+    {
+        // Whole microseconds, truncated; a stall gives its whole length.
+        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(current - _lastUpdate).count();
+        _deltaTime = micros > 0 ? static_cast<float>(micros) / 1000000.0f : 0.0f;
+    }
+    _lastUpdate = current;
+}
+
+// --- animation ----------------------------------------------------------------
+
+void Director::startAnimation()
+{
+    _lastUpdate = now();
+    _invalid = false;
+    _mainThreadId = std::this_thread::get_id();
+    // The application's frame driver is told the animation interval here
+    // once it exists.
+    setNextDeltaTimeZero(true);
+}
+
+void Director::stopAnimation()
+{
+    _invalid = true;
+}
+
+void Director::setAnimationInterval(float interval)
+{
+    _animationInterval = interval;
+    if (!_invalid)
+    {
+        // Restarting hands the new interval to the frame driver.
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void Director::pause()
+{
+    if (_paused) return;
+    _oldAnimationInterval = _animationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    _paused = true;
+}
+
+void Director::resume()
+{
+    if (!_paused) return;
+    setAnimationInterval(_oldAnimationInterval);
+    _paused = false;
+    _deltaTime = 0.0f;
+    setNextDeltaTimeZero(true);
+}
+
+void Director::end()
+{
+    _purgeDirectorInNextLoop = true;
+}
+
+void Director::reset()
+{
+    if (_runningScene)
+    {
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = nullptr;
+    _nextScene = nullptr;
+
+    dispatch(_eventResetDirector);
+
+    if (_scheduler) _scheduler->unscheduleEverything();
+    // Keeps the dispatcher's own internal listeners.
+    if (_eventDispatcher) _eventDispatcher->removeAllEventListeners();
+
+    std::vector<Scene*> scenes;
+    scenes.swap(_scenesStack);
+    for (Scene* scene : scenes) scene->release();
+
+    stopAnimation();
+
+    // The statistics labels are released here once they exist. The font,
+    // sprite-frame, animation and GL program caches, the file utilities, the
+    // user defaults, the GL state cache and the render state are destroyed
+    // around the task pool, in that order, as each arrives.
+    AsyncTaskPool::destroyInstance();
+    // The texture cache's loader is stopped and the cache released here once
+    // it exists.
+}
+
+void Director::purgeDirector()
+{
+    reset();
+    // The GL view is told to end and dropped here once it exists.
+    release();
+}
+
+// --- scenes -------------------------------------------------------------------
+
+void Director::setNextScene()
+{
+    // Transition scenes, which make the outgoing scene's exit calls and the
+    // incoming scene's enter calls themselves, arrive later; until then
+    // neither side is one.
+    const bool runningIsTransition = false;
+    const bool nextIsTransition = false;
+
+    Scene* const outgoing = _runningScene;
+    if (!nextIsTransition && outgoing)
+    {
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        if (_sendCleanupToScene) outgoing->cleanup();
+    }
+    _runningScene = _nextScene;
+    _nextScene = nullptr;
+    if (_runningScene) _runningScene->retain();
+    // Released after the new scene is held: both may be the same scene.
+    if (outgoing) outgoing->release();
+
+    if (!runningIsTransition && _runningScene)
+    {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::runWithScene(Scene* scene)
+{
+    if (!scene)
+    {
+        log("Director::runWithScene: the scene is null");
+        return;
+    }
+    _sendCleanupToScene = false;
+    scene->retain();
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene)
+{
+    if (!scene)
+    {
+        log("Director::replaceScene: the scene is null");
+        return;
+    }
+    if (!_runningScene)
+    {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene) return;
+
+    if (_nextScene)
+    {
+        // A scene still pending from earlier in this frame never runs.
+        if (_nextScene->isRunning()) _nextScene->onExit();
+        _nextScene->cleanup();
+        _nextScene = nullptr;
+    }
+
+    _sendCleanupToScene = true;
+    scene->retain();
+    if (_scenesStack.empty())
+    {
+        // The stack was emptied by popping its last scene.
+        _scenesStack.push_back(scene);
+    }
+    else
+    {
+        Scene* const replaced = _scenesStack.back();
+        _scenesStack.back() = scene;
+        replaced->release();
+    }
+    _nextScene = scene;
+}
+
+void Director::pushScene(Scene* scene)
+{
+    if (!scene)
+    {
+        log("Director::pushScene: the scene is null");
+        return;
+    }
+    _sendCleanupToScene = false;
+    scene->retain();
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene()
+{
+    if (_scenesStack.empty())
+    {
+        log("Director::popScene: there is no scene to pop");
+        return;
+    }
+    Scene* const popped = _scenesStack.back();
+    _scenesStack.pop_back();
+    if (popped == _nextScene) _nextScene = nullptr;
+    popped->release();
+
+    if (_scenesStack.empty())
+    {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    _nextScene = _scenesStack.back();
+}
+
+// --- matrix stacks ------------------------------------------------------------
+
+void Director::initMatrixStack()
+{
+    _modelViewMatrixStack.clear();
+    _projectionMatrixStackList.clear();
+    _textureMatrixStack.clear();
+
+    _modelViewMatrixStack.push_back(Mat4::IDENTITY);
+    _projectionMatrixStackList.emplace_back(1, Mat4::IDENTITY);
+    _textureMatrixStack.push_back(Mat4::IDENTITY);
+}
+
+Director::MatrixStack* Director::stackFor(MATRIX_STACK_TYPE type)
+{
+    switch (type)
+    {
+    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
+        return &_modelViewMatrixStack;
+    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
+        return _projectionMatrixStackList.empty() ? nullptr : &_projectionMatrixStackList.front();
+    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
+        return &_textureMatrixStack;
+    }
+    return nullptr;
+}
+
+void Director::pushMatrix(MATRIX_STACK_TYPE type)
+{
+    MatrixStack* stack = stackFor(type);
+    if (!stack || stack->empty()) return;
+    stack->push_back(stack->back());
+}
+
+void Director::popMatrix(MATRIX_STACK_TYPE type)
+{
+    MatrixStack* stack = stackFor(type);
+    // The last matrix stays: every stack keeps a top to read.
+    if (!stack || stack->size() <= 1)
+    {
+        log("Director::popMatrix: the stack holds only its last matrix");
+        return;
+    }
+    stack->pop_back();
+}
+
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type)
+{
+    loadMatrix(type, Mat4::IDENTITY);
+}
+
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
+{
+    MatrixStack* stack = stackFor(type);
+    if (!stack || stack->empty()) return;
+    stack->back() = mat;
+}
+
+void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
+{
+    MatrixStack* stack = stackFor(type);
+    if (!stack || stack->empty()) return;
+    stack->back() = stack->back() * mat;
+}
+
+const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const
+{
+    const MatrixStack* stack = const_cast<Director*>(this)->stackFor(type);
+    // Unknown kinds read the model-view stack.
+    if (!stack) stack = &_modelViewMatrixStack;
+    return stack->empty() ? Mat4::IDENTITY : stack->back();
+}
+
+namespace {
+
+bool validProjectionIndex(size_t index, size_t count, const char* operation)
+{
+    if (index < count) return true;
+    log("Director::%s: no projection stack %zu", operation, index);
+    return false;
+}
+
+} // namespace
+
+void Director::pushProjectionMatrix(size_t index)
+{
+    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "pushProjectionMatrix")) return;
+    MatrixStack& stack = _projectionMatrixStackList[index];
+    stack.push_back(stack.back());
+}
+
+void Director::popProjectionMatrix(size_t index)
+{
+    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "popProjectionMatrix")) return;
+    MatrixStack& stack = _projectionMatrixStackList[index];
+    if (stack.size() <= 1)
+    {
+        log("Director::popProjectionMatrix: the stack holds only its last matrix");
+        return;
+    }
+    stack.pop_back();
+}
+
+void Director::loadProjectionIdentityMatrix(size_t index)
+{
+    loadProjectionMatrix(Mat4::IDENTITY, index);
+}
+
+void Director::loadProjectionMatrix(const Mat4& mat, size_t index)
+{
+    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "loadProjectionMatrix")) return;
+    _projectionMatrixStackList[index].back() = mat;
+}
+
+void Director::multiplyProjectionMatrix(const Mat4& mat, size_t index)
+{
+    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "multiplyProjectionMatrix")) return;
+    Mat4& top = _projectionMatrixStackList[index].back();
+    top = top * mat;
+}
+
+const Mat4& Director::getProjectionMatrix(size_t index) const
+{
+    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "getProjectionMatrix")) return Mat4::IDENTITY;
+    return _projectionMatrixStackList[index].back();
+}
+
+void Director::getClipTransform(Mat4* out) const
+{
+    if (!out) return;
+    *out = getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+Vec2 Director::convertToGL(const Vec2& uiPoint) const
+{
+    // The design resolution; the GL view sets the window size from it.
+    const Size design = _winSizeInPoints;
+    if (design.width == 0.0f || design.height == 0.0f) return uiPoint;
+
+    Mat4 clipTransform;
+    getClipTransform(&clipTransform);
+    bool invertible = false;
+    const Mat4 inverse = clipTransform.getInversed(&invertible);
+    if (!invertible || clipTransform.m[15] == 0.0f) return uiPoint;
+
+    // The clip depth the plane z = 0 lands at.
+    const float zClip = clipTransform.m[14] / clipTransform.m[15];
+    const Vec4 clipPoint(2.0f * uiPoint.x / design.width - 1.0f, 1.0f - 2.0f * uiPoint.y / design.height, zClip, 1.0f);
+    Vec4 world;
+    inverse.transformVector(clipPoint, &world);
+    if (world.w == 0.0f) return uiPoint;
+    const float inverseW = 1.0f / world.w;
+    return Vec2(world.x * inverseW, world.y * inverseW);
+}
+
+// --- projection and window ----------------------------------------------------
+
+float Director::getZEye() const
+{
+    return _winSizeInPoints.height / kZEyeDivisor;
+}
+
+void Director::setProjection(Projection projection)
+{
+    const Size size = _winSizeInPoints;
+    if (size.width == 0.0f || size.height == 0.0f) return;
+
+    // The GL view's viewport is set to the window here once the view exists.
+
+    switch (projection)
+    {
+    case Projection::_3D:
+    {
+        const float zEye = getZEye();
+        Mat4 perspective;
+        Mat4 view;
+        Mat4::createPerspective(60.0f, size.width / size.height, 10.0f, zEye + size.height / 2.0f, &perspective);
+        const Vec3 eye(size.width / 2.0f, size.height / 2.0f, zEye);
+        const Vec3 centre(size.width / 2.0f, size.height / 2.0f, 0.0f);
+        const Vec3 up(0.0f, 1.0f, 0.0f);
+        Mat4::createLookAt(eye, centre, up, &view);
+        loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * view);
+        loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        break;
+    }
+    case Projection::_2D:
+    {
+        Mat4 orthographic;
+        Mat4::createOrthographicOffCenter(0.0f, size.width, 0.0f, size.height, -1024.0f, 1024.0f, &orthographic);
+        loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, orthographic);
+        loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        break;
+    }
+    case Projection::CUSTOM:
+        // The caller has loaded its own matrices.
+        break;
+    }
+
+    _projection = projection;
+    // The GL state cache's projection hook runs here once it exists.
+    dispatch(_eventProjectionChanged);
+}
+
+Size Director::getWinSizeInPixels() const
+{
+    return Size(_winSizeInPoints.width * _contentScaleFactor, _winSizeInPoints.height * _contentScaleFactor);
+}
+
+Size Director::getVisibleSize() const
+{
+    // The GL view's visible size once the view exists.
+    return Size::ZERO;
+}
+
+Vec2 Director::getVisibleOrigin() const
+{
+    // The GL view's visible origin once the view exists.
+    return Vec2::ZERO;
+}
+
+void Director::setContentScaleFactor(float scaleFactor)
+{
+    // A factor of 0 or less would divide sizes by zero or flip them.
+    if (!(scaleFactor > 0.0f))
+    {
+        log("Director::setContentScaleFactor: %g is not a positive factor", static_cast<double>(scaleFactor));
+        return;
+    }
+    _contentScaleFactor = scaleFactor;
+}
+
+} // namespace ember

@@ -1,0 +1,255 @@
+// The engine's singleton that owns the frame: the scheduler, the action
+// manager, the event dispatcher, the running scene and the scene stack, and
+// the matrix stacks drawing code pushes and multiplies.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "ember/base/Ref.h"
+#include "ember/math/Geometry.h"
+#include "ember/math/Mat4.h"
+#include "ember/math/Vec2.h"
+
+namespace ember {
+
+class ActionManager;
+class Console;
+class EventCustom;
+class EventDispatcher;
+class GLView;
+class Renderer;
+class Scene;
+class Scheduler;
+class TextureCache;
+
+class Director : public Ref
+{
+public:
+    // The frame's time source; steady by default, replaceable for tests.
+    using Clock = std::chrono::steady_clock;
+    using TimeSource = std::function<Clock::time_point()>;
+
+    enum class MATRIX_STACK_TYPE
+    {
+        MATRIX_STACK_MODELVIEW,
+        MATRIX_STACK_PROJECTION,
+        MATRIX_STACK_TEXTURE
+    };
+
+    enum class Projection
+    {
+        _2D,
+        _3D,
+        CUSTOM,
+        DEFAULT = _3D
+    };
+
+    // Names of the events the director dispatches.
+    static constexpr const char* EVENT_PROJECTION_CHANGED = "director_projection_changed";
+    static constexpr const char* EVENT_AFTER_DRAW = "director_after_draw";
+    static constexpr const char* EVENT_AFTER_VISIT = "director_after_visit";
+    static constexpr const char* EVENT_BEFORE_UPDATE = "director_before_update";
+    static constexpr const char* EVENT_AFTER_UPDATE = "director_after_update";
+    static constexpr const char* EVENT_RESET = "director_reset";
+
+    // Creates the director on first call; null only when allocation fails.
+    static Director* getInstance();
+    // Tears the director down at once (reset, then delete), so that the next
+    // getInstance builds a fresh one. Safe when none exists.
+    static void destroyInstance();
+
+    ~Director() override;
+
+    Director(const Director&) = delete;
+    Director& operator=(const Director&) = delete;
+
+    bool init();
+
+    // --- frame ------------------------------------------------------------
+    // One pass of the frame driver: purge when requested, else draw and clear
+    // the autorelease pool.
+    void mainLoop();
+    void drawScene();
+
+    // Replaces the clock the frame measures delta time with; an empty
+    // function restores the steady clock.
+    void setTimeSource(TimeSource source);
+
+    float getDeltaTime() const { return _deltaTime; }
+    void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
+    bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
+    unsigned int getTotalFrames() const { return _totalFrames; }
+    float getSecondsPerFrame() const { return _secondsPerFrame; }
+    float getFrameRate() const { return _frameRate; }
+    std::thread::id getMainThreadId() const { return _mainThreadId; }
+
+    // --- animation (the frame driver) ---------------------------------------
+    void startAnimation();
+    void stopAnimation();
+    void setAnimationInterval(float interval);
+    float getAnimationInterval() const { return _animationInterval; }
+    bool isValid() const { return !_invalid; }
+
+    void pause();
+    void resume();
+    bool isPaused() const { return _paused; }
+
+    // Requests the purge; the next mainLoop pass performs it.
+    void end();
+    bool isPurgeDirectorInNextLoop() const { return _purgeDirectorInNextLoop; }
+    // Stops everything scheduled, drops listeners and scenes, and destroys
+    // the shared singletons.
+    void reset();
+
+    // --- scenes -------------------------------------------------------------
+    Scene* getRunningScene() const { return _runningScene; }
+    Scene* getNextScene() const { return _nextScene; }
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    // Number of scenes on the stack (the last is the current one).
+    size_t getSceneStackSize() const { return _scenesStack.size(); }
+
+    // Starts the first scene; it is entered at the next frame.
+    void runWithScene(Scene* scene);
+    // Swaps the current scene for `scene` at the next frame; the outgoing
+    // scene is cleaned up and released.
+    void replaceScene(Scene* scene);
+    // Suspends the current scene (kept on the stack, not cleaned up) and
+    // runs `scene` from the next frame.
+    void pushScene(Scene* scene);
+    // Drops the current scene and returns to the one below at the next
+    // frame; popping the last scene ends the director.
+    void popScene();
+
+    // --- owned subsystems ---------------------------------------------------
+    Scheduler* getScheduler() const { return _scheduler; }
+    ActionManager* getActionManager() const { return _actionManager; }
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    Console* getConsole() const { return _console; }
+    // Arrive with the renderer; null until then.
+    Renderer* getRenderer() const { return _renderer; }
+    GLView* getOpenGLView() const { return _openGLView; }
+    TextureCache* getTextureCache() const { return _textureCache; }
+
+    // --- matrix stacks ------------------------------------------------------
+    void initMatrixStack();
+    void resetMatrixStack() { initMatrixStack(); }
+    void pushMatrix(MATRIX_STACK_TYPE type);
+    void popMatrix(MATRIX_STACK_TYPE type);
+    void loadIdentityMatrix(MATRIX_STACK_TYPE type);
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+
+    void pushProjectionMatrix(size_t index);
+    void popProjectionMatrix(size_t index);
+    void loadProjectionIdentityMatrix(size_t index);
+    void loadProjectionMatrix(const Mat4& mat, size_t index);
+    void multiplyProjectionMatrix(const Mat4& mat, size_t index);
+    const Mat4& getProjectionMatrix(size_t index) const;
+    uint32_t getProjectionMatrixStackSize() const { return static_cast<uint32_t>(_projectionMatrixStackList.size()); }
+
+    // Projection top × model-view top into `out` (ignored when null).
+    void getClipTransform(Mat4* out) const;
+
+    // A point in UI coordinates (origin top left, design units) to the world
+    // point on the plane z = 0 under the current projection.
+    Vec2 convertToGL(const Vec2& uiPoint) const;
+
+    // --- projection and window ----------------------------------------------
+    void setProjection(Projection projection);
+    Projection getProjection() const { return _projection; }
+    float getZEye() const;
+
+    const Size& getWinSize() const { return _winSizeInPoints; }
+    Size getWinSizeInPixels() const;
+    // The GL view sets the window size from its design resolution; until a
+    // view exists, launch code and tests set it here.
+    void setWinSize(const Size& size) { _winSizeInPoints = size; }
+    // The GL view's visible area; zero without a view.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float scaleFactor);
+
+    bool isDisplayStats() const { return _displayStats; }
+    void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+
+private:
+    // Only getInstance constructs: there is one director.
+    Director();
+
+    void setDefaultValues();
+    void calculateDeltaTime();
+    void setNextScene();
+    void purgeDirector();
+    Clock::time_point now() const;
+    void dispatch(EventCustom* event);
+
+    using MatrixStack = std::vector<Mat4>;
+    MatrixStack* stackFor(MATRIX_STACK_TYPE type);
+
+    bool _purgeDirectorInNextLoop = false;
+
+    MatrixStack _modelViewMatrixStack;
+    std::vector<MatrixStack> _projectionMatrixStackList;
+    MatrixStack _textureMatrixStack;
+
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+
+    EventCustom* _eventProjectionChanged = nullptr;
+    EventCustom* _eventAfterDraw = nullptr;
+    EventCustom* _eventAfterVisit = nullptr;
+    EventCustom* _eventBeforeUpdate = nullptr;
+    EventCustom* _eventAfterUpdate = nullptr;
+    EventCustom* _eventResetDirector = nullptr;
+
+    float _deltaTime = 0.0f;
+
+    // Arrive with the renderer and the platform view.
+    GLView* _openGLView = nullptr;
+    TextureCache* _textureCache = nullptr;
+
+    float _animationInterval = 1.0f / 60.0f;
+    float _oldAnimationInterval = 1.0f / 60.0f;
+
+    bool _displayStats = false;
+    float _accumDt = 0.0f;
+    float _frameRate = 0.0f;
+
+    bool _paused = false;
+    unsigned int _totalFrames = 0;
+    float _secondsPerFrame = 1.0f;
+    // Running average behind the seconds per frame.
+    float _smoothedSecondsPerFrame = 0.0f;
+
+    Scene* _runningScene = nullptr;
+    // Held by the scene stack, not by this pointer.
+    Scene* _nextScene = nullptr;
+    bool _sendCleanupToScene = false;
+    // Retained scenes; the last is the current one.
+    std::vector<Scene*> _scenesStack;
+
+    TimeSource _timeSource;
+    Clock::time_point _lastUpdate;
+    bool _nextDeltaTimeZero = false;
+
+    Projection _projection = Projection::DEFAULT;
+    Size _winSizeInPoints;
+    float _contentScaleFactor = 1.0f;
+
+    Renderer* _renderer = nullptr;
+    Console* _console = nullptr;
+
+    bool _isStatusLabelUpdated = true;
+    std::thread::id _mainThreadId;
+    bool _invalid = true;
+};
+
+} // namespace ember
