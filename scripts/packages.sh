@@ -24,6 +24,12 @@ EMBER_LIBRARY_PACKAGES=(
   libwebp-dev
   libtinyxml2-dev
   libminizip-dev
+  # OpenGL ES 2 through EGL; Mesa's software renderer serves machines
+  # without a GPU.
+  libegl-dev
+  libgles-dev
+  libegl-mesa0
+  libgl1-mesa-dri
 )
 
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's compiler runtime.
