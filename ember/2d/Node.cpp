@@ -586,7 +586,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup)
         removeChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, ptrdiff_t index, bool doCleanup)
+void Node::releaseFromTree(Node* child, bool doCleanup)
 {
     if (_running) {
         child->onExitTransitionDidStart();
@@ -595,6 +595,11 @@ void Node::detachChild(Node* child, ptrdiff_t index, bool doCleanup)
     if (doCleanup)
         child->cleanup();
     child->setParent(nullptr);
+}
+
+void Node::detachChild(Node* child, ptrdiff_t index, bool doCleanup)
+{
+    releaseFromTree(child, doCleanup);
 
     // The exit calls may have changed the list; find the child again then.
     if (index >= static_cast<ptrdiff_t>(_children.size()) || _children.at(static_cast<size_t>(index)) != child)
@@ -605,16 +610,8 @@ void Node::detachChild(Node* child, ptrdiff_t index, bool doCleanup)
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
-    for (size_t i = 0; i < _children.size(); ++i) {
-        Node* child = _children.at(i);
-        if (_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup)
-            child->cleanup();
-        child->setParent(nullptr);
-    }
+    for (size_t i = 0; i < _children.size(); ++i)
+        releaseFromTree(_children.at(i), cleanup);
     _children.clear();
 }
 
@@ -631,9 +628,13 @@ void Node::sortAllChildren()
 {
     if (!_reorderChildDirty)
         return;
-    std::sort(_children.begin(), _children.end(),
-              [](const Node* a, const Node* b) { return a->_sortKey < b->_sortKey; });
+    sortBySortKey(_children);
     _reorderChildDirty = false;
+}
+
+void Node::sortBySortKey(Vector<Node*>& nodes)
+{
+    std::sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) { return a->_sortKey < b->_sortKey; });
 }
 
 void Node::setName(const std::string& name)

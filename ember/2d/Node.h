@@ -357,6 +357,11 @@ protected:
 
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, ptrdiff_t index, bool doCleanup);
+    // Takes a child out of the running tree (exit calls, optional cleanup) and
+    // clears its parent; the caller removes it from its list.
+    void releaseFromTree(Node* child, bool doCleanup);
+    // Orders a child list by sort key: local z-order, then arrival.
+    static void sortBySortKey(Vector<Node*>& nodes);
     void setDirtyTransforms();
     void updateRotationQuat();
     void updateRotation3D();

@@ -98,13 +98,7 @@ void ProtectedNode::removeProtectedChild(Node* child, bool cleanup)
         return;
     if (!_protectedChildren.contains(child))
         return;
-    if (_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (cleanup)
-        child->cleanup();
-    child->setParent(nullptr);
+    releaseFromTree(child, cleanup);
     _protectedChildren.eraseObject(child);
 }
 
@@ -116,16 +110,8 @@ void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup)
 
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup)
 {
-    for (size_t i = 0; i < _protectedChildren.size(); ++i) {
-        Node* child = _protectedChildren.at(i);
-        if (_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup)
-            child->cleanup();
-        child->setParent(nullptr);
-    }
+    for (size_t i = 0; i < _protectedChildren.size(); ++i)
+        releaseFromTree(_protectedChildren.at(i), cleanup);
     _protectedChildren.clear();
 }
 
@@ -142,8 +128,7 @@ void ProtectedNode::sortAllProtectedChildren()
 {
     if (!_reorderProtectedChildDirty)
         return;
-    std::sort(_protectedChildren.begin(), _protectedChildren.end(),
-              [](const Node* a, const Node* b) { return a->getSortKey() < b->getSortKey(); });
+    sortBySortKey(_protectedChildren);
     _reorderProtectedChildDirty = false;
 }
 
