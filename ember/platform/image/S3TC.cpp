@@ -1,0 +1,74 @@
+#include "ember/platform/image/S3TC.h"
+
+#include "ember/platform/image/BlockAlpha.h"
+
+namespace ember {
+
+using namespace block_alpha;
+
+namespace {
+
+Colour expand565(std::uint16_t c, int alpha)
+{
+    const int g6 = (c >> 5) & 63;
+    return {((c >> 11) & 31) << 3, (g6 << 2) | (g6 >> 4), (c & 31) << 3, alpha};
+}
+
+void colourPalette(const unsigned char* block, S3TCKind kind, Colour palette[4])
+{
+    const std::uint16_t c0 = readLE16(block);
+    const std::uint16_t c1 = readLE16(block + 2);
+    const int alpha = kind == S3TCKind::DXT1 ? 255 : 0;
+    const Colour a = expand565(c0, alpha);
+    const Colour b = expand565(c1, alpha);
+    palette[0] = a;
+    palette[1] = b;
+    if (kind == S3TCKind::DXT1 && c0 <= c1) {
+        palette[2] = {(a.r + b.r) >> 1, (a.g + b.g) >> 1, (a.b + b.b) >> 1, alpha};
+        palette[3] = {0, 0, 0, 0};
+    } else {
+        palette[2] = {((2 * a.r + b.r) * 21) >> 6, ((2 * a.g + b.g) * 21) >> 6, ((2 * a.b + b.b) * 21) >> 6, alpha};
+        palette[3] = {((a.r + 2 * b.r) * 21) >> 6, ((a.g + 2 * b.g) * 21) >> 6, ((a.b + 2 * b.b) * 21) >> 6, alpha};
+    }
+}
+
+} // namespace
+
+int s3tcBlockBytes(S3TCKind kind)
+{
+    return kind == S3TCKind::DXT1 ? 8 : 16;
+}
+
+void decodeS3TC(const unsigned char* blocks, unsigned char* out, int width, int height, S3TCKind kind)
+{
+    if (kind != S3TCKind::DXT1 && kind != S3TCKind::DXT3 && kind != S3TCKind::DXT5)
+        return;
+    if (width < 4 || height < 4)
+        return;
+    const int blockBytes = s3tcBlockBytes(kind);
+    // Rows of blocks include the partial block at the right edge, which is
+    // skipped rather than decoded.
+    const std::int64_t blocksPerRow = (std::int64_t(width) + 3) / 4;
+    for (int by = 0; by < height / 4; ++by) {
+        for (int bx = 0; bx < width / 4; ++bx) {
+            const unsigned char* block = blocks + (by * blocksPerRow + bx) * blockBytes;
+            unsigned char alpha[16];
+            const unsigned char* alphaValues = nullptr;
+            if (kind == S3TCKind::DXT3) {
+                explicitAlpha(block, alpha);
+                alphaValues = alpha;
+                block += 8;
+            } else if (kind == S3TCKind::DXT5) {
+                interpolatedAlpha(block, alpha);
+                alphaValues = alpha;
+                block += 8;
+            }
+            Colour palette[4];
+            colourPalette(block, kind, palette);
+            unsigned char* target = out + (std::int64_t(by) * 4 * width + std::int64_t(bx) * 4) * 4;
+            writeBlock(palette, readLE32(block + 4), alphaValues, target, width);
+        }
+    }
+}
+
+} // namespace ember
