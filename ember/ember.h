@@ -1,4 +1,5 @@
 // Umbrella header: every public header of the engine.
+// Written by tools/gen_umbrella.py; run it after adding a header.
 #pragma once
 
 // base
@@ -38,7 +39,17 @@
 #include "ember/base/ZipUtils.h"
 
 // math
+#include "ember/math/AffineTransform.h"
+#include "ember/math/Colors.h"
+#include "ember/math/Geometry.h"
+#include "ember/math/GeometryText.h"
+#include "ember/math/Mat4.h"
 #include "ember/math/Math.h"
+#include "ember/math/MathUtil.h"
+#include "ember/math/Quaternion.h"
+#include "ember/math/Vec2.h"
+#include "ember/math/Vec3.h"
+#include "ember/math/Vec4.h"
 
 // 2d
 #include "ember/2d/Action.h"
@@ -55,3 +66,18 @@
 #include "ember/2d/Node.h"
 #include "ember/2d/ProtectedNode.h"
 #include "ember/2d/Scene.h"
+
+// renderer
+#include "ember/renderer/PixelFormat.h"
+
+// platform
+#include "ember/platform/FileUtils.h"
+#include "ember/platform/Image.h"
+#include "ember/platform/PropertyList.h"
+
+// platform/image
+#include "ember/platform/image/ImageCapabilities.h"
+#include "ember/platform/image/NinePatchImageParser.h"
+
+// platform/linux
+#include "ember/platform/linux/FileUtilsLinux.h"
