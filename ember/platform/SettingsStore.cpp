@@ -244,8 +244,8 @@ void SettingsStore::load()
 
     std::ifstream file(_filePath, std::ios::binary);
     std::ostringstream contents;
-    contents << file.rdbuf();
-    if (!file.good() && !file.eof())
+    if (file) contents << file.rdbuf();
+    if (!std::filesystem::is_regular_file(_filePath, ec) || !file.good())
     {
         // Left in place: it may be fine and only unreadable to us right now.
         std::fprintf(stderr, "settings: cannot read %s; starting with defaults\n", _filePath.c_str());

@@ -209,6 +209,19 @@ TEST_F(UserDefaultTest, DamagedFileIsReportedOnceKeptAsideAndReplaced)
     EXPECT_EQ(SettingsStore::parse(readFile(settingsPath())).firstBadLine, 0);
 }
 
+TEST_F(UserDefaultTest, UnreadableSettingsAreReportedAndLeftInPlace)
+{
+    // A folder where the file should be: nothing to read, nothing renamed.
+    std::filesystem::create_directories(settingsPath());
+    testing::internal::CaptureStderr();
+    UserDefault* settings = UserDefault::getInstance();
+    EXPECT_EQ(settings->getIntegerForKey("level", 6), 6);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("cannot read"), std::string::npos) << report;
+    EXPECT_TRUE(std::filesystem::is_directory(settingsPath()));
+    EXPECT_FALSE(std::filesystem::exists(config.file("ostrevan") + "/" + SettingsStore::kDamagedCopyName));
+}
+
 TEST(SettingsStoreParseTest, MalformedLinesAreFound)
 {
     struct Case
