@@ -30,6 +30,11 @@ EMBER_LIBRARY_PACKAGES=(
   libgles-dev
   libegl-mesa0
   libgl1-mesa-dri
+  # System-font text: FreeType renders, fontconfig finds the font files;
+  # the DejaVu fonts are the ones the tests draw with.
+  libfreetype-dev
+  libfontconfig-dev
+  fonts-dejavu-core
 )
 
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's compiler runtime.

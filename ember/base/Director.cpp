@@ -14,6 +14,7 @@
 #include "ember/base/Scheduler.h"
 #include "ember/math/Vec3.h"
 #include "ember/math/Vec4.h"
+#include "ember/platform/UserDefault.h"
 
 namespace ember {
 
@@ -323,6 +324,7 @@ void Director::reset()
     // sprite-frame, animation and GL program caches, the file utilities, the
     // user defaults, the GL state cache and the render state are destroyed
     // around the task pool, in that order, as each arrives.
+    UserDefault::destroyInstance();
     AsyncTaskPool::destroyInstance();
     // The texture cache's loader is stopped and the cache released here once
     // it exists.
