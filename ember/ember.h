@@ -71,13 +71,14 @@
 #include "ember/renderer/PixelFormat.h"
 
 // platform
+#include "ember/platform/AccelerometerSource.h"
+#include "ember/platform/Device.h"
 #include "ember/platform/FileUtils.h"
+#include "ember/platform/FontDefinition.h"
 #include "ember/platform/Image.h"
 #include "ember/platform/PropertyList.h"
+#include "ember/platform/UserDefault.h"
 
 // platform/image
 #include "ember/platform/image/ImageCapabilities.h"
 #include "ember/platform/image/NinePatchImageParser.h"
-
-// platform/linux
-#include "ember/platform/linux/FileUtilsLinux.h"

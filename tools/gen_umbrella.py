@@ -6,11 +6,14 @@ import glob
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FOLDERS = ["base", "math", "2d", "renderer", "platform", "platform/image", "platform/linux",
+FOLDERS = ["base", "math", "2d", "renderer", "platform", "platform/image",
            "ui", "network", "audio"]
 INTERNAL = {
     "2d/ActionCreate.h",
     "platform/PropertyListDetail.h",
+    "platform/SettingsStore.h",
+    "platform/SettingsPlatform.h",
+    "platform/DevicePlatform.h",
     "platform/image/BlockAlpha.h",
     "platform/image/Containers.h",
     "platform/image/ImageSource.h",
