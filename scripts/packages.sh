@@ -18,6 +18,12 @@ EMBER_BUILD_PACKAGES=(
 # Libraries the engine and the game link against.
 EMBER_LIBRARY_PACKAGES=(
   zlib1g-dev
+  # OpenGL ES 2 through EGL; Mesa's software renderer serves machines
+  # without a GPU.
+  libegl-dev
+  libgles-dev
+  libegl-mesa0
+  libgl1-mesa-dri
 )
 
 EMBER_PACKAGES=("${EMBER_BUILD_PACKAGES[@]}" "${EMBER_LIBRARY_PACKAGES[@]}")
