@@ -19,7 +19,7 @@ class GLStateCacheTest : public test::GLTest
 protected:
     void TearDown() override
     {
-        glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+        if (!textures.empty()) glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
         test::GLTest::TearDown();
     }
 
