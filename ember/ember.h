@@ -68,7 +68,17 @@
 #include "ember/2d/Scene.h"
 
 // renderer
+#include "ember/renderer/Configuration.h"
+#include "ember/renderer/GLDispatch.h"
+#include "ember/renderer/GLExtensions.h"
+#include "ember/renderer/GLProgram.h"
+#include "ember/renderer/GLProgramCache.h"
+#include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/PixelFormat.h"
+#include "ember/renderer/Primitive.h"
+#include "ember/renderer/RenderState.h"
+#include "ember/renderer/VertexData.h"
+#include "ember/renderer/VertexIndexBuffer.h"
 
 // platform
 #include "ember/platform/AccelerometerSource.h"

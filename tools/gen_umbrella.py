@@ -11,6 +11,7 @@ FOLDERS = ["base", "math", "2d", "renderer", "platform", "platform/image",
 INTERNAL = {
     "2d/ActionCreate.h",
     "platform/PropertyListDetail.h",
+    "renderer/BuiltinShaders.h",
     "platform/SettingsStore.h",
     "platform/SettingsPlatform.h",
     "platform/DevicePlatform.h",

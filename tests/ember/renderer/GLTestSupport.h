@@ -1,0 +1,50 @@
+// A headless GL ES 2.0 context for the renderer tests, and a recorder of
+// the GL calls that go through the engine's dispatch table.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <GLES2/gl2.h>
+
+#include "ember/platform/linux/HeadlessGLContext.h"
+
+namespace ember::test {
+
+inline constexpr int kSurfaceSize = 16;
+
+// The process's context, made once; null when this machine has no usable
+// EGL (the reason is in `glUnavailableReason`).
+HeadlessGLContext* sharedGLContext();
+const std::string& glUnavailableReason();
+
+// Base of every test that needs GL: skips without a context, and gives each
+// test a fresh state cache, render state, configuration and program cache.
+class GLTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Replaces every entry of the dispatch table (and the VAO entry point) with
+// one that records "name(arg, ...)" and forwards to GL. Restores on
+// destruction.
+class GLCallRecorder
+{
+public:
+    GLCallRecorder();
+    ~GLCallRecorder();
+
+    GLCallRecorder(const GLCallRecorder&) = delete;
+    GLCallRecorder& operator=(const GLCallRecorder&) = delete;
+
+    const std::vector<std::string>& calls() const;
+    // Calls whose name (before the parenthesis) is `name`.
+    int count(const std::string& name) const;
+    void clear();
+};
+
+} // namespace ember::test
