@@ -86,6 +86,7 @@
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/FontDefinition.h"
 #include "ember/platform/Image.h"
+#include "ember/platform/PlatformFiles.h"
 #include "ember/platform/PropertyList.h"
 #include "ember/platform/UserDefault.h"
 

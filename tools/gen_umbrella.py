@@ -13,7 +13,6 @@ INTERNAL = {
     "platform/PropertyListDetail.h",
     "renderer/BuiltinShaders.h",
     "platform/SettingsStore.h",
-    "platform/SettingsPlatform.h",
     "platform/DevicePlatform.h",
     "platform/image/BlockAlpha.h",
     "platform/image/Containers.h",

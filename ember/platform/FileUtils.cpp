@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <string_view>
 
 #include "ember/base/Log.h"
+#include "ember/platform/PlatformFiles.h"
 #include "ember/platform/PropertyList.h"
 
 namespace ember {
@@ -47,81 +47,6 @@ bool climbsOut(const std::string& name)
         start = end + 1;
     }
     return false;
-}
-
-bool writeAll(int fd, const void* bytes, std::size_t size)
-{
-    const auto* next = static_cast<const unsigned char*>(bytes);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, next, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) return false;
-        next += written;
-        size -= std::size_t(written);
-    }
-    return true;
-}
-
-// Syncing the folder makes the rename itself survive a power cut.
-void syncParentDirectory(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Writes into a fresh file beside the target and renames it over the target,
-// so readers and crashes see either the old file or the whole new one.
-bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size)
-{
-    if (path.empty() || path.back() == '/') return false;
-
-    struct stat previous
-    {};
-    const bool replacing = ::stat(path.c_str(), &previous) == 0;
-    if (replacing && S_ISDIR(previous.st_mode)) return false;
-
-    static std::atomic<unsigned> s_counter {0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-
-    bool ok = writeAll(fd, bytes, size);
-    if (ok && replacing && S_ISREG(previous.st_mode)) ::fchmod(fd, previous.st_mode & 07777);
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    syncParentDirectory(path);
-    return true;
-}
-
-// mkdir -p: every missing folder along the path, then whether it is a folder.
-bool makeDirectories(const std::string& path, mode_t mode)
-{
-    if (path.empty()) return false;
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (!prefix.empty() && ::mkdir(prefix.c_str(), mode) != 0 && errno != EEXIST) return false;
-        if (slash == std::string::npos) break;
-    }
-    struct stat info
-    {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 int removeTreeEntry(const char* path, const struct stat*, int, struct FTW*)
@@ -516,14 +441,14 @@ bool FileUtils::writeToFile(ValueMap& /*dict*/, const std::string& /*fullPath*/)
 
 bool FileUtils::writeStringToFile(const std::string& dataStr, const std::string& fullPath)
 {
-    return writeFileAtomically(getSuitableFOpen(fullPath), dataStr.data(), dataStr.size());
+    return platform::writeFileAtomically(getSuitableFOpen(fullPath), dataStr.data(), dataStr.size());
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath)
 {
     const std::size_t size
         = data.getBytes() != nullptr && data.getSize() > 0 ? std::size_t(data.getSize()) : 0;
-    return writeFileAtomically(getSuitableFOpen(fullPath), data.getBytes(), size);
+    return platform::writeFileAtomically(getSuitableFOpen(fullPath), data.getBytes(), size);
 }
 
 bool FileUtils::writeValueMapToFile(ValueMap& dict, const std::string& fullPath)
@@ -604,7 +529,7 @@ bool FileUtils::isDirectoryExist(const std::string& dirPath) const
 bool FileUtils::createDirectory(const std::string& dirPath)
 {
     if (isDirectoryExist(dirPath)) return true;
-    return makeDirectories(dirPath, 0777);
+    return platform::makeDirectories(dirPath);
 }
 
 bool FileUtils::removeDirectory(const std::string& dirPath)

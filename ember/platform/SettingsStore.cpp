@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "ember/base/Base64.h"
-#include "ember/platform/SettingsPlatform.h"
+#include "ember/platform/PlatformFiles.h"
 
 namespace ember {
 
@@ -299,6 +299,16 @@ void SettingsStore::remove(const std::string& key)
     save();
 }
 
+bool SettingsStore::writeFile(const std::string& path, const std::string& contents, std::string* error)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !platform::makeDirectories(path.substr(0, slash))) {
+        if (error) *error = "cannot create the folder of " + path;
+        return false;
+    }
+    return platform::writeFileAtomically(path, contents, error);
+}
+
 bool SettingsStore::save()
 {
     if (!_dirty) return true;
@@ -308,7 +318,7 @@ bool SettingsStore::save()
         return true;
     }
     std::string error;
-    if (!settings_platform::writeFileAtomically(_filePath, serialize(_entries), &error))
+    if (!writeFile(_filePath, serialize(_entries), &error))
     {
         std::fprintf(stderr, "settings: cannot save %s: %s\n", _filePath.c_str(), error.c_str());
         return false;

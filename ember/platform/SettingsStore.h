@@ -71,6 +71,10 @@ public:
     // The text form of `entries`, header included.
     static std::string serialize(const Entries& entries);
 
+    // Writes a settings file atomically, creating its folder first (the
+    // per-user config folder may not exist yet on a fresh machine).
+    static bool writeFile(const std::string& path, const std::string& contents, std::string* error);
+
     struct ParseResult
     {
         Entries entries;        // every well-formed entry

@@ -18,7 +18,7 @@
 #include <tinyxml2.h>
 
 #include "ember/base/Base64.h"
-#include "ember/platform/SettingsPlatform.h"
+#include "ember/platform/PlatformFiles.h"
 #include "ember/platform/SettingsStore.h"
 
 namespace ember {
@@ -109,7 +109,7 @@ void deleteXMLNode(LegacyLookup& lookup)
         tinyxml2::XMLPrinter printer(nullptr, false);
         lookup.document->Print(&printer);
         std::string error;
-        if (!settings_platform::writeFileAtomically(s_xmlFilePath, printer.CStr(), &error) &&
+        if (!SettingsStore::writeFile(s_xmlFilePath, printer.CStr(), &error) &&
             !s_legacySaveFailureReported)
         {
             s_legacySaveFailureReported = true;
@@ -239,7 +239,7 @@ void UserDefault::initXMLFilePath()
 {
     if (s_isFilePathInitialized) return;
     const std::string directory =
-        s_cacheDirectoryOverride.empty() ? settings_platform::userCacheDirectory() : s_cacheDirectoryOverride;
+        s_cacheDirectoryOverride.empty() ? platform::userCacheFolder() : s_cacheDirectoryOverride;
     s_xmlFilePath = directory.empty() ? std::string() : directory + "/" + kLegacyFileName;
     s_isFilePathInitialized = true;
 }
@@ -260,7 +260,7 @@ void UserDefault::setCacheDirectory(const std::string& directory)
 std::string UserDefault::getSettingsFilePath()
 {
     const std::string directory =
-        s_configDirectoryOverride.empty() ? settings_platform::userConfigDirectory() : s_configDirectoryOverride;
+        s_configDirectoryOverride.empty() ? platform::userConfigFolder() : s_configDirectoryOverride;
     if (directory.empty())
     {
         if (!s_noConfigFolderReported)

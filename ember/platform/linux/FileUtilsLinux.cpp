@@ -1,6 +1,5 @@
 #include "ember/platform/linux/FileUtilsLinux.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +10,12 @@
 #include <vector>
 
 #include "ember/base/Log.h"
+#include "ember/platform/PlatformFiles.h"
 #include "ember/platform/PropertyList.h"
 
 namespace ember {
 
 namespace {
-
-constexpr char kGameFolder[] = "ostrevan";
 
 std::string environment(const char* name)
 {
@@ -53,31 +51,6 @@ std::string executableFolder()
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-std::string homeFolder()
-{
-    std::string home = environment("HOME");
-    if (!home.empty()) return home;
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_dir != nullptr)
-        home = found->pw_dir;
-    return home;
-}
-
-bool makeUserDirectories(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    struct stat info
-    {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::string logPropertyListError(const char* operation, const std::string& error)
 {
     log("%s: malformed property list (%s)", operation, error.c_str());
@@ -109,24 +82,13 @@ std::string FileUtilsLinux::getWritablePath() const
 {
     if (!_writablePath.empty()) return _writablePath;
 
-    std::string folder = environment("EMBER_DATA_DIR");
-    if (!folder.empty()) {
-        folder = absoluteFolder(folder);
-    } else {
-        // The XDG rule: a relative XDG_DATA_HOME is ignored.
-        const std::string dataHome = environment("XDG_DATA_HOME");
-        if (!dataHome.empty() && dataHome[0] == '/') {
-            folder = absoluteFolder(dataHome) + kGameFolder + "/";
-        } else {
-            const std::string home = homeFolder();
-            if (home.empty()) {
-                log("getWritablePath: no home folder to keep data in");
-                return "";
-            }
-            folder = absoluteFolder(home) + ".local/share/" + kGameFolder + "/";
-        }
+    std::string folder = platform::userDataFolder();
+    if (folder.empty()) {
+        log("getWritablePath: no home folder to keep data in");
+        return "";
     }
-    if (!makeUserDirectories(folder)) log("getWritablePath: cannot create %s", folder.c_str());
+    folder = absoluteFolder(folder);
+    if (!platform::makeDirectories(folder, 0700)) log("getWritablePath: cannot create %s", folder.c_str());
     return folder;
 }
 

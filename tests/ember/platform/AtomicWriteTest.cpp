@@ -4,12 +4,13 @@
 #include <string>
 
 #include "TempDir.h"
-#include "ember/platform/SettingsPlatform.h"
+#include "ember/platform/PlatformFiles.h"
+#include "ember/platform/SettingsStore.h"
 
 namespace ember {
 namespace {
 
-using settings_platform::writeFileAtomically;
+using platform::writeFileAtomically;
 using test::readFile;
 using test::TempDir;
 using test::writeFile;
@@ -36,11 +37,13 @@ TEST(AtomicWriteTest, ReplacesTheFileInsteadOfRewritingIt)
     EXPECT_EQ(entriesIn(dir.path()), 2u); // no temporary left behind
 }
 
-TEST(AtomicWriteTest, CreatesMissingFolders)
+TEST(AtomicWriteTest, SettingsFilesCreateTheirMissingFolders)
 {
     TempDir dir;
     const std::string path = dir.file("a/b/settings.txt");
-    ASSERT_TRUE(writeFileAtomically(path, "x", nullptr));
+    EXPECT_FALSE(writeFileAtomically(path, "x", nullptr));
+    std::string error;
+    ASSERT_TRUE(SettingsStore::writeFile(path, "x", &error)) << error;
     EXPECT_EQ(readFile(path), "x");
 }
 
@@ -62,6 +65,7 @@ TEST(AtomicWriteTest, FailureLeavesTheOldFileAndSaysWhy)
     writeFile(dir.file("plain"), "p");
     EXPECT_FALSE(writeFileAtomically(dir.file("plain/settings.txt"), "x", &error));
     EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(SettingsStore::writeFile(dir.file("plain/settings.txt"), "x", &error));
     EXPECT_FALSE(writeFileAtomically("", "x", &error));
 }
 
