@@ -40,32 +40,15 @@ int atitcBlockBytes(ATITCKind kind)
 
 void decodeATITC(const unsigned char* blocks, unsigned char* out, int width, int height, ATITCKind kind)
 {
-    if (kind != ATITCKind::RGB && kind != ATITCKind::EXPLICIT_ALPHA && kind != ATITCKind::INTERPOLATED_ALPHA)
-        return;
-    if (width < 4 || height < 4)
-        return;
-    const int blockBytes = atitcBlockBytes(kind);
-    const std::int64_t blocksPerRow = (std::int64_t(width) + 3) / 4;
-    for (int by = 0; by < height / 4; ++by) {
-        for (int bx = 0; bx < width / 4; ++bx) {
-            const unsigned char* block = blocks + (by * blocksPerRow + bx) * blockBytes;
-            unsigned char alpha[16];
-            const unsigned char* alphaValues = nullptr;
-            if (kind == ATITCKind::EXPLICIT_ALPHA) {
-                explicitAlpha(block, alpha);
-                alphaValues = alpha;
-                block += 8;
-            } else if (kind == ATITCKind::INTERPOLATED_ALPHA) {
-                interpolatedAlpha(block, alpha);
-                alphaValues = alpha;
-                block += 8;
-            }
-            Colour palette[4];
-            colourPalette(block, kind, palette);
-            unsigned char* target = out + (std::int64_t(by) * 4 * width + std::int64_t(bx) * 4) * 4;
-            writeBlock(palette, readLE32(block + 4), alphaValues, target, width);
-        }
+    BlockAlpha alphaKind;
+    switch (kind) {
+    case ATITCKind::RGB: alphaKind = BlockAlpha::None; break;
+    case ATITCKind::EXPLICIT_ALPHA: alphaKind = BlockAlpha::Explicit; break;
+    case ATITCKind::INTERPOLATED_ALPHA: alphaKind = BlockAlpha::Interpolated; break;
+    default: return;
     }
+    decodeBlocks(blocks, out, width, height, alphaKind,
+                 [kind](const unsigned char* block, Colour palette[4]) { colourPalette(block, kind, palette); });
 }
 
 } // namespace ember

@@ -74,4 +74,43 @@ inline void writeBlock(const Colour palette[4], std::uint32_t indices, const uns
     }
 }
 
+enum class BlockAlpha
+{
+    None,         // colour block only (8 bytes)
+    Explicit,     // 4-bit alpha per texel before the colour block
+    Interpolated, // two alpha end points and 3-bit indices before the colour block
+};
+
+// Decodes every whole 4 x 4 block of a block-compressed image into RGBA.
+// Rows of blocks include the partial block at the right edge, which is
+// skipped rather than decoded; `palette(colourBlock, out)` fills the four
+// colours of one block.
+template <typename PaletteFunction>
+void decodeBlocks(const unsigned char* blocks, unsigned char* out, int width, int height, BlockAlpha alphaKind,
+                  PaletteFunction palette)
+{
+    if (width < 4 || height < 4) return;
+    const int blockBytes = alphaKind == BlockAlpha::None ? 8 : 16;
+    const std::int64_t blocksPerRow = (std::int64_t(width) + 3) / 4;
+    for (int by = 0; by < height / 4; ++by) {
+        for (int bx = 0; bx < width / 4; ++bx) {
+            const unsigned char* block = blocks + (by * blocksPerRow + bx) * blockBytes;
+            unsigned char alpha[16];
+            const unsigned char* alphaValues = nullptr;
+            if (alphaKind != BlockAlpha::None) {
+                if (alphaKind == BlockAlpha::Explicit)
+                    explicitAlpha(block, alpha);
+                else
+                    interpolatedAlpha(block, alpha);
+                alphaValues = alpha;
+                block += 8;
+            }
+            Colour colours[4];
+            palette(block, colours);
+            unsigned char* target = out + (std::int64_t(by) * 4 * width + std::int64_t(bx) * 4) * 4;
+            writeBlock(colours, readLE32(block + 4), alphaValues, target, width);
+        }
+    }
+}
+
 } // namespace ember::block_alpha

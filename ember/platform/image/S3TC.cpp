@@ -41,34 +41,15 @@ int s3tcBlockBytes(S3TCKind kind)
 
 void decodeS3TC(const unsigned char* blocks, unsigned char* out, int width, int height, S3TCKind kind)
 {
-    if (kind != S3TCKind::DXT1 && kind != S3TCKind::DXT3 && kind != S3TCKind::DXT5)
-        return;
-    if (width < 4 || height < 4)
-        return;
-    const int blockBytes = s3tcBlockBytes(kind);
-    // Rows of blocks include the partial block at the right edge, which is
-    // skipped rather than decoded.
-    const std::int64_t blocksPerRow = (std::int64_t(width) + 3) / 4;
-    for (int by = 0; by < height / 4; ++by) {
-        for (int bx = 0; bx < width / 4; ++bx) {
-            const unsigned char* block = blocks + (by * blocksPerRow + bx) * blockBytes;
-            unsigned char alpha[16];
-            const unsigned char* alphaValues = nullptr;
-            if (kind == S3TCKind::DXT3) {
-                explicitAlpha(block, alpha);
-                alphaValues = alpha;
-                block += 8;
-            } else if (kind == S3TCKind::DXT5) {
-                interpolatedAlpha(block, alpha);
-                alphaValues = alpha;
-                block += 8;
-            }
-            Colour palette[4];
-            colourPalette(block, kind, palette);
-            unsigned char* target = out + (std::int64_t(by) * 4 * width + std::int64_t(bx) * 4) * 4;
-            writeBlock(palette, readLE32(block + 4), alphaValues, target, width);
-        }
+    BlockAlpha alphaKind;
+    switch (kind) {
+    case S3TCKind::DXT1: alphaKind = BlockAlpha::None; break;
+    case S3TCKind::DXT3: alphaKind = BlockAlpha::Explicit; break;
+    case S3TCKind::DXT5: alphaKind = BlockAlpha::Interpolated; break;
+    default: return;
     }
+    decodeBlocks(blocks, out, width, height, alphaKind,
+                 [kind](const unsigned char* block, Colour palette[4]) { colourPalette(block, kind, palette); });
 }
 
 } // namespace ember
