@@ -175,19 +175,14 @@ TEST_F(Texture2DGLTest, UploadsImagesAndReadsThemBack)
     EXPECT_EQ(test::readTexture(texture.getName(), 3, 2), expected);
 
     // Converted on the way: RGB565 keeps the top bits of each channel.
-    const GLuint firstName = texture.getName();
     ASSERT_TRUE(texture.initWithImage(rgbaImage(3, 2, pixels), PixelFormat::RGB565));
     EXPECT_EQ(unpackAlignment(), 2);
     EXPECT_EQ(texture.getPixelFormat(), PixelFormat::RGB565);
     EXPECT_EQ(texture.getBitsPerPixel(), 16u);
-    (void)firstName;
     const Pixels readBack = test::readTexture(texture.getName(), 3, 2);
-    if (!readBack.empty()) {
-        EXPECT_EQ(readBack[0], 255);
-        EXPECT_EQ(readBack[1], 0);
-        EXPECT_EQ(readBack[3], 255);
-        EXPECT_EQ(readBack[5], 255);
-    }
+    ASSERT_EQ(readBack.size(), pixels.size());
+    EXPECT_EQ(Pixels(readBack.begin(), readBack.begin() + 12),
+              (Pixels{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255}));
 
     // RGB888 rows of 15 bytes upload with alignment 1.
     ASSERT_TRUE(texture.initWithImage(rgbaImage(5, 1, Pixels(20, 7)), PixelFormat::RGB888));
@@ -278,7 +273,7 @@ TEST_F(Texture2DGLTest, TextIsDrawnByTheDeviceInTheDefaultFormat)
     FontDefinition font;
     font._fontName = "DejaVu Sans";
     font._fontSize = 16;
-    font._alignment = static_cast<TextHAlignment>(7); // counts as right
+    font._dimensions = Size(64, 0);
 
     Texture2D::setDefaultAlphaPixelFormat(PixelFormat::AUTO);
     Texture2D texture;
@@ -287,6 +282,19 @@ TEST_F(Texture2DGLTest, TextIsDrawnByTheDeviceInTheDefaultFormat)
     EXPECT_TRUE(texture.hasPremultipliedAlpha());
     EXPECT_GT(texture.getPixelsWide(), 0);
     EXPECT_GT(texture.getPixelsHigh(), 0);
+    const int width = texture.getPixelsWide(), height = texture.getPixelsHigh();
+
+    // An unknown horizontal alignment draws as right-aligned.
+    auto drawAligned = [&](TextHAlignment alignment) {
+        font._alignment = alignment;
+        Texture2D aligned;
+        EXPECT_TRUE(aligned.initWithString("Hi", font));
+        return test::readTexture(aligned.getName(), width, height);
+    };
+    const Pixels right = drawAligned(TextHAlignment::RIGHT);
+    ASSERT_FALSE(right.empty());
+    EXPECT_EQ(drawAligned(static_cast<TextHAlignment>(7)), right);
+    EXPECT_NE(drawAligned(TextHAlignment::LEFT), right);
 
     Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444);
     Texture2D small;
