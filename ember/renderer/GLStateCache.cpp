@@ -5,6 +5,7 @@
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLExtensions.h"
 #include "ember/renderer/RenderState.h"
+#include "ember/renderer/Texture2D.h"
 
 namespace ember::GL {
 
@@ -96,6 +97,13 @@ void setBlending(GLenum source, GLenum destination)
 void bindTexture2D(GLuint texture)
 {
     bindTexture2DN(0, texture);
+}
+
+void bindTexture2D(Texture2D* texture)
+{
+    if (!texture) return;
+    bindTexture2DN(0, texture->getName());
+    if (const GLuint alpha = texture->getAlphaTextureName(); alpha != 0) bindTexture2DN(1, alpha);
 }
 
 void bindTexture2DN(GLuint unit, GLuint texture)

@@ -8,6 +8,10 @@
 
 #include <GLES2/gl2.h>
 
+namespace ember {
+class Texture2D;
+}
+
 namespace ember::GL {
 
 // Bits of the enabled-attribute mask; bit n stands for attribute location n.
@@ -35,6 +39,9 @@ void blendFunc(GLenum source, GLenum destination);
 void setBlending(GLenum source, GLenum destination);
 
 void bindTexture2D(GLuint texture);
+// Binds the texture on unit 0 and, when it has an alpha companion, that one
+// on unit 1. Null is ignored.
+void bindTexture2D(Texture2D* texture);
 // `unit` is 0-15; other units are refused with a log line.
 void bindTexture2DN(GLuint unit, GLuint texture);
 void bindTextureN(GLuint unit, GLuint texture, GLenum target = GL_TEXTURE_2D);

@@ -1,0 +1,419 @@
+#include "ember/renderer/TextureCache.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <system_error>
+
+#include "ember/base/Director.h"
+#include "ember/base/Log.h"
+#include "ember/base/Scheduler.h"
+#include "ember/math/Geometry.h"
+#include "ember/platform/FileUtils.h"
+#include "ember/platform/Image.h"
+#include "ember/platform/image/NinePatchImageParser.h"
+#include "ember/renderer/Texture2D.h"
+
+namespace ember {
+
+const std::string TextureCache::ETC1_ALPHA_SUFFIX = "@alpha";
+
+// One asynchronous request, owned by the cache from request to callback.
+// The loader thread writes the images and the success flag between taking
+// the request and queueing its response; the main thread reads them only
+// after taking the response, and alone touches the callback.
+struct TextureCache::AsyncStruct
+{
+    AsyncStruct(std::string path, Callback done, Texture2D::PixelFormat format)
+        : filename(std::move(path)), callback(std::move(done)), pixelFormat(format)
+    {
+    }
+
+    const std::string filename;
+    Callback callback;
+    Image image;
+    Image imageAlpha;
+    const Texture2D::PixelFormat pixelFormat;
+    bool loadSuccess = false;
+};
+
+namespace {
+
+std::string fullPathOf(const std::string& name)
+{
+    FileUtils* files = FileUtils::getInstance();
+    return files ? files->fullPathForFilename(name) : std::string();
+}
+
+bool fileExists(const std::string& path)
+{
+    FileUtils* files = FileUtils::getInstance();
+    return files && !path.empty() && files->isFileExist(path);
+}
+
+} // namespace
+
+TextureCache::TextureCache()
+{
+    _textures.max_load_factor(1.0f);
+}
+
+TextureCache::~TextureCache()
+{
+    waitForQuit();
+    stopAsyncStep();
+    // Every request, whichever queue it was last in, is in this one.
+    for (AsyncStruct* request : _asyncStructQueue)
+        delete request;
+    _asyncStructQueue.clear();
+    _requestQueue.clear();
+    _responseQueue.clear();
+    removeAllTextures();
+}
+
+std::string TextureCache::getDescription() const
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "<TextureCache | Number of textures = %d>", int(_textures.size()));
+    return text;
+}
+
+// --- synchronous loads --------------------------------------------------------
+
+Texture2D* TextureCache::addImage(const std::string& filePath)
+{
+    const std::string key = fullPathOf(filePath);
+    if (key.empty()) {
+        log("TextureCache: cannot find image \"%s\"", filePath.c_str());
+        return nullptr;
+    }
+    if (const auto cached = _textures.find(key); cached != _textures.end() && cached->second)
+        return cached->second;
+
+    auto* image = new (std::nothrow) Image();
+    if (!image)
+        return nullptr;
+    if (!image->initWithImageFile(key)) {
+        log("TextureCache: cannot load image \"%s\"", key.c_str());
+        image->release();
+        return nullptr;
+    }
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture || !texture->initWithImage(image)) {
+        log("TextureCache: cannot make a texture of \"%s\"", key.c_str());
+        if (texture)
+            texture->release();
+        image->release();
+        return nullptr;
+    }
+    _textures[key] = texture;
+
+    if (image->getFileType() == Image::Format::ETC && !ETC1_ALPHA_SUFFIX.empty()) {
+        const std::string alphaName = filePath + ETC1_ALPHA_SUFFIX;
+        if (fileExists(alphaName)) {
+            auto* alphaImage = new (std::nothrow) Image();
+            if (alphaImage && alphaImage->initWithImageFile(alphaName)) {
+                auto* alphaTexture = new (std::nothrow) Texture2D();
+                if (alphaTexture && alphaTexture->initWithImage(alphaImage))
+                    texture->setAlphaTexture(alphaTexture);
+                else
+                    log("TextureCache: cannot make the alpha texture \"%s\"", alphaName.c_str());
+                if (alphaTexture)
+                    alphaTexture->release();
+            }
+            if (alphaImage)
+                alphaImage->release();
+        }
+    }
+
+    parseNinePatchImage(image, texture, filePath);
+    image->release();
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key)
+{
+    if (const auto cached = _textures.find(key); cached != _textures.end())
+        return cached->second;
+    if (!image)
+        return nullptr;
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture || !texture->initWithImage(image)) {
+        log("TextureCache: cannot make a texture for \"%s\"", key.c_str());
+        if (texture)
+            texture->release();
+        return nullptr;
+    }
+    _textures[key] = texture;
+    return texture;
+}
+
+void TextureCache::parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path)
+{
+    if (!NinePatchImageParser::isNinePatchImage(path))
+        return;
+    // The parser reads alpha at RGBA8888 offsets; other layouts would give
+    // meaningless insets.
+    if (image->getRenderFormat() != Texture2D::PixelFormat::RGBA8888) {
+        log("TextureCache: nine-patch image \"%s\" has no RGBA8888 pixels; its cap insets are not read",
+            path.c_str());
+        return;
+    }
+    NinePatchImageParser parser(image, Rect(0.0f, 0.0f, float(image->getWidth()), float(image->getHeight())),
+                                false);
+    texture->addSpriteFrameCapInset(nullptr, parser.parseCapInset());
+}
+
+// --- asynchronous loads -------------------------------------------------------
+
+void TextureCache::addImageAsync(const std::string& filePath, const Callback& callback)
+{
+    const std::string key = fullPathOf(filePath);
+    if (const auto cached = _textures.find(key); cached != _textures.end() && cached->second) {
+        if (callback)
+            callback(cached->second);
+        return;
+    }
+    if (!fileExists(key)) {
+        log("TextureCache: cannot find image \"%s\"", filePath.c_str());
+        if (callback)
+            callback(nullptr);
+        return;
+    }
+
+    if (!_loadingThread) {
+        {
+            std::lock_guard<std::mutex> lock(_requestMutex);
+            _needQuit = false;
+        }
+        try {
+            _loadingThread = std::make_unique<std::thread>(&TextureCache::loadImage, this);
+        } catch (const std::system_error& error) {
+            log("TextureCache: cannot start the loader thread (%s); \"%s\" is not loaded", error.what(),
+                filePath.c_str());
+            if (callback)
+                callback(nullptr);
+            return;
+        }
+    }
+
+    if (_asyncRefCount == 0) {
+        Scheduler* scheduler = Director::getInstance()->getScheduler();
+        safeAssign(_stepScheduler, scheduler);
+        scheduler->scheduleSelectorWithInterval(schedule_selector(&TextureCache::addImageAsyncCallBack), this, 0.0f,
+                                                false);
+    }
+    ++_asyncRefCount;
+
+    auto* request = new AsyncStruct(key, callback, Texture2D::getDefaultAlphaPixelFormat());
+    _asyncStructQueue.push_back(request);
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        _requestQueue.push_back(request);
+    }
+    _sleepCondition.notify_one();
+}
+
+void TextureCache::unbindImageAsync(const std::string& filePath)
+{
+    if (_asyncStructQueue.empty())
+        return;
+    const std::string key = fullPathOf(filePath);
+    for (AsyncStruct* request : _asyncStructQueue) {
+        if (request->filename == key)
+            request->callback = nullptr;
+    }
+}
+
+void TextureCache::unbindAllImageAsync()
+{
+    for (AsyncStruct* request : _asyncStructQueue)
+        request->callback = nullptr;
+}
+
+void TextureCache::loadImage()
+{
+    for (;;) {
+        AsyncStruct* request = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(_requestMutex);
+            _sleepCondition.wait(lock, [this] { return _needQuit || !_requestQueue.empty(); });
+            if (_needQuit)
+                break;
+            request = _requestQueue.front();
+            _requestQueue.pop_front();
+        }
+
+        request->loadSuccess = request->image.initWithImageFileThreadSafe(request->filename);
+        if (request->loadSuccess && request->image.getFileType() == Image::Format::ETC &&
+            !ETC1_ALPHA_SUFFIX.empty()) {
+            const std::string alphaName = request->filename + ETC1_ALPHA_SUFFIX;
+            if (fileExists(alphaName))
+                request->imageAlpha.initWithImageFileThreadSafe(alphaName);
+        }
+
+        std::lock_guard<std::mutex> lock(_responseMutex);
+        _responseQueue.push_back(request);
+    }
+}
+
+void TextureCache::addImageAsyncCallBack(float /*dt*/)
+{
+    for (;;) {
+        AsyncStruct* request = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(_responseMutex);
+            if (_responseQueue.empty())
+                break;
+            request = _responseQueue.front();
+            _responseQueue.pop_front();
+        }
+        // One loader answers in request order, so this is the first entry.
+        const auto entry = std::find(_asyncStructQueue.begin(), _asyncStructQueue.end(), request);
+        if (entry != _asyncStructQueue.end())
+            _asyncStructQueue.erase(entry);
+
+        Texture2D* texture = nullptr;
+        if (const auto cached = _textures.find(request->filename); cached != _textures.end() && cached->second) {
+            texture = cached->second;
+        } else if (request->loadSuccess) {
+            texture = new (std::nothrow) Texture2D();
+            if (texture && texture->initWithImage(&request->image, request->pixelFormat)) {
+                parseNinePatchImage(&request->image, texture, request->filename);
+                _textures[request->filename] = texture;
+                // The caller's reference for this frame; the cache keeps the
+                // creation one.
+                texture->retain();
+                texture->autorelease();
+                if (request->imageAlpha.getFileType() == Image::Format::ETC) {
+                    auto* alphaTexture = new (std::nothrow) Texture2D();
+                    if (alphaTexture && alphaTexture->initWithImage(&request->imageAlpha, request->pixelFormat))
+                        texture->setAlphaTexture(alphaTexture);
+                    if (alphaTexture)
+                        alphaTexture->release();
+                }
+            } else {
+                log("TextureCache: cannot make a texture of \"%s\"", request->filename.c_str());
+                if (texture)
+                    texture->release();
+                texture = nullptr;
+            }
+        } else {
+            log("TextureCache: cannot load image \"%s\"", request->filename.c_str());
+        }
+
+        // The callback may issue or unbind requests; the count is taken after
+        // it so that the step stays scheduled through it.
+        if (request->callback)
+            request->callback(texture);
+        delete request;
+        --_asyncRefCount;
+    }
+
+    if (_asyncRefCount == 0)
+        stopAsyncStep();
+}
+
+void TextureCache::stopAsyncStep()
+{
+    if (!_stepScheduler)
+        return;
+    _stepScheduler->unscheduleSelector(schedule_selector(&TextureCache::addImageAsyncCallBack), this);
+    safeRelease(_stepScheduler);
+}
+
+void TextureCache::waitForQuit()
+{
+    if (!_loadingThread)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(_requestMutex);
+        _needQuit = true;
+    }
+    _sleepCondition.notify_one();
+    if (_loadingThread->joinable())
+        _loadingThread->join();
+    _loadingThread.reset();
+}
+
+// --- lookup and removal -------------------------------------------------------
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const
+{
+    auto found = _textures.find(key);
+    if (found == _textures.end())
+        found = _textures.find(fullPathOf(key));
+    return found == _textures.end() ? nullptr : found->second;
+}
+
+void TextureCache::removeTextureForKey(const std::string& key)
+{
+    auto found = _textures.find(key);
+    if (found == _textures.end())
+        found = _textures.find(fullPathOf(key));
+    if (found == _textures.end())
+        return;
+    Texture2D* texture = found->second;
+    _textures.erase(found);
+    if (texture)
+        texture->release();
+}
+
+void TextureCache::removeUnusedTextures()
+{
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        Texture2D* texture = it->second;
+        if (texture && texture->getReferenceCount() == 1) {
+            it = _textures.erase(it);
+            texture->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures()
+{
+    std::unordered_map<std::string, Texture2D*> textures;
+    textures.swap(_textures);
+    for (auto& [key, texture] : textures) {
+        if (texture)
+            texture->release();
+    }
+}
+
+std::string TextureCache::getTextureFilePath(Texture2D* texture) const
+{
+    for (const auto& [key, cached] : _textures) {
+        if (cached == texture)
+            return key;
+    }
+    return {};
+}
+
+std::string TextureCache::getCachedTextureInfo() const
+{
+    constexpr std::size_t kLineBuffer = 4096;
+    char line[kLineBuffer];
+    std::string report;
+    unsigned long totalBytes = 0;
+    for (const auto& [key, texture] : _textures) {
+        if (!texture)
+            continue;
+        const unsigned long bpp = texture->getBitsPerPixel();
+        const unsigned long bytes =
+            (unsigned long)texture->getPixelsWide() * (unsigned long)texture->getPixelsHigh() * bpp / 8;
+        totalBytes += bytes;
+        std::snprintf(line, kLineBuffer - 1, "\"%s\" rc=%lu id=%lu %lu x %lu @ %ld bpp => %lu KB\n", key.c_str(),
+                      (unsigned long)texture->getReferenceCount(), (unsigned long)texture->getName(),
+                      (unsigned long)texture->getPixelsWide(), (unsigned long)texture->getPixelsHigh(), (long)bpp,
+                      bytes / 1024);
+        report += line;
+    }
+    std::snprintf(line, kLineBuffer - 1, "TextureCache dumpDebugInfo: %ld textures, for %lu KB (%.2f MB)\n",
+                  (long)_textures.size(), totalBytes / 1024, double(totalBytes) / (1024.0 * 1024.0));
+    report += line;
+    return report;
+}
+
+} // namespace ember

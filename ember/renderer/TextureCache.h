@@ -1,0 +1,114 @@
+// Textures by key (normally the full file path), so that every file is
+// decoded and uploaded once. Loads are synchronous, or asynchronous through
+// one loader thread that only decodes; the textures of asynchronous loads are
+// made on the main thread by a step scheduled on the director's scheduler.
+// Everything but the loader thread belongs to the main thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "ember/base/Ref.h"
+
+namespace ember {
+
+class Image;
+class Scheduler;
+class Texture2D;
+
+class TextureCache : public Ref
+{
+public:
+    // Appended to an ETC image's file name to find its alpha companion.
+    static const std::string ETC1_ALPHA_SUFFIX;
+
+    TextureCache();
+    // Stops and joins the loader thread when waitForQuit has not, and
+    // releases every cached texture.
+    ~TextureCache() override;
+
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    virtual std::string getDescription() const;
+
+    // The texture of the file, loaded and cached on first use; null (with a
+    // log line) when the name resolves to nothing or the image cannot be
+    // decoded or uploaded. The cache keeps the only reference it hands out.
+    Texture2D* addImage(const std::string& filePath);
+    // The texture under `key` (taken as given) when there is one, the image
+    // then being ignored; else a new texture from the image, cached under
+    // the key. Null when none can be made.
+    Texture2D* addImage(Image* image, const std::string& key);
+
+    // Loads the file on the loader thread and calls `callback` on the main
+    // thread with the texture (null on failure), from the director's
+    // scheduler. A cached file or a missing one is answered at once.
+    using Callback = std::function<void(Texture2D*)>;
+    virtual void addImageAsync(const std::string& filePath, const Callback& callback);
+    // Pending requests for the file keep loading, but call nothing back.
+    virtual void unbindImageAsync(const std::string& filePath);
+    virtual void unbindAllImageAsync();
+
+    // Under the key as given, else under its full path; null when absent.
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTextureForKey(const std::string& key);
+    // Drops every texture nothing else holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    // The first key holding the texture, or "".
+    std::string getTextureFilePath(Texture2D* texture) const;
+
+    // Asks the loader thread to end and joins it. Requests it had not
+    // answered stay pending; a later request starts a new loader.
+    void waitForQuit();
+
+    // One line per texture, then the totals (the console prints it).
+    std::string getCachedTextureInfo() const;
+    std::string dumpDebugInfo() const { return getCachedTextureInfo(); }
+
+    size_t getTextureCount() const { return _textures.size(); }
+    // Requests issued and not yet called back.
+    int getPendingAsyncCount() const { return _asyncRefCount; }
+
+private:
+    struct AsyncStruct;
+
+    // The loader thread's body.
+    void loadImage();
+    // The main-thread step: turns decoded requests into textures.
+    void addImageAsyncCallBack(float dt);
+    void stopAsyncStep();
+    void parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path);
+
+    std::unique_ptr<std::thread> _loadingThread;
+
+    // Every pending request in request order; owns them. Main thread only.
+    std::deque<AsyncStruct*> _asyncStructQueue;
+    // Not yet taken by the loader; guarded by _requestMutex.
+    std::deque<AsyncStruct*> _requestQueue;
+    // Decoded, waiting for the main thread; guarded by _responseMutex.
+    std::deque<AsyncStruct*> _responseQueue;
+
+    std::mutex _requestMutex;
+    std::mutex _responseMutex;
+    std::condition_variable _sleepCondition;
+    // Guarded by _requestMutex.
+    bool _needQuit = false;
+
+    int _asyncRefCount = 0;
+    // The scheduler running the step, retained while the step is scheduled
+    // so that it can always be unscheduled.
+    Scheduler* _stepScheduler = nullptr;
+
+    // Each value holds one reference owned by the cache.
+    std::unordered_map<std::string, Texture2D*> _textures;
+};
+
+} // namespace ember

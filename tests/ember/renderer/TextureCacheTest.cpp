@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GLTestSupport.h"
+#include "TextureTestSupport.h"
+#include "ember/base/AutoreleasePool.h"
+#include "ember/base/Director.h"
+#include "ember/base/Scheduler.h"
+#include "ember/platform/FileUtils.h"
+#include "ember/platform/Image.h"
+#include "ember/renderer/Texture2D.h"
+#include "ember/renderer/TextureCache.h"
+#include "tests/ember/platform/TempDir.h"
+
+using namespace ember;
+using test::Pixels;
+
+namespace {
+
+// A cache over a temp folder that is the only search path, driven by the
+// director's scheduler by hand.
+class TextureCacheTest : public test::GLTest
+{
+protected:
+    void SetUp() override
+    {
+        test::GLTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_FALSE(dir.path().empty());
+        FileUtils* files = FileUtils::getInstance();
+        savedSearchPaths = files->getSearchPaths();
+        files->setSearchPaths({dir.path()});
+        files->purgeCachedEntries();
+        cache = new TextureCache();
+    }
+
+    void TearDown() override
+    {
+        if (cache) {
+            cache->waitForQuit();
+            cache->release();
+        }
+        if (FileUtils* files = FileUtils::getInstance(); files && !IsSkipped()) {
+            files->setSearchPaths(savedSearchPaths);
+            files->purgeCachedEntries();
+        }
+        Director::destroyInstance();
+        test::GLTest::TearDown();
+    }
+
+    std::string writeImage(const std::string& name, int width, int height, std::uint8_t value)
+    {
+        const Pixels pixels(std::size_t(width) * std::size_t(height) * 4, value);
+        EXPECT_TRUE(test::writePNG(dir.file(name), width, height, pixels));
+        return dir.file(name);
+    }
+
+    // Runs frames until `done` holds. The deadline only guards against a
+    // hang; the outcome does not depend on timing.
+    static bool runFramesUntil(const std::function<bool()>& done)
+    {
+        Scheduler* scheduler = Director::getInstance()->getScheduler();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            scheduler->update(1.0f / 60.0f);
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
+    test::TempDir dir;
+    std::vector<std::string> savedSearchPaths;
+    TextureCache* cache = nullptr;
+};
+
+bool isStepScheduled(TextureCache* cache)
+{
+    return Director::getInstance()->getScheduler()->hasTimerEntry(cache);
+}
+
+} // namespace
+
+TEST_F(TextureCacheTest, SynchronousLoadsAreCachedByFullPath)
+{
+    const Pixels pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    ASSERT_TRUE(test::writePNG(dir.file("a.png"), 2, 2, pixels));
+    const std::string fullPath = dir.file("a.png");
+
+    Texture2D* texture = cache->addImage("a.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getReferenceCount(), 1u);
+    EXPECT_EQ(texture->getPath(), fullPath);
+    EXPECT_EQ(test::readTexture(texture->getName(), 2, 2), pixels);
+
+    // Cached: the file is not read again.
+    std::remove(fullPath.c_str());
+    EXPECT_EQ(cache->addImage("a.png"), texture);
+    EXPECT_EQ(cache->addImage(fullPath), texture);
+    EXPECT_EQ(cache->getTextureForKey("a.png"), texture);
+    EXPECT_EQ(cache->getTextureForKey(fullPath), texture);
+    EXPECT_EQ(cache->getTextureFilePath(texture), fullPath);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+
+    // An image under a cached key is ignored.
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(pixels.data(), 16, 2, 2, 8));
+    EXPECT_EQ(cache->addImage(image, fullPath), texture);
+    Texture2D* fromImage = cache->addImage(image, "/em_2x2_white_image");
+    ASSERT_NE(fromImage, nullptr);
+    EXPECT_NE(fromImage, texture);
+    image->release();
+
+    EXPECT_EQ(cache->getDescription(), "<TextureCache | Number of textures = 2>");
+    const std::string info = cache->getCachedTextureInfo();
+    EXPECT_NE(info.find("\"" + fullPath + "\" rc=1 id=" + std::to_string(texture->getName()) +
+                        " 2 x 2 @ 32 bpp => 0 KB\n"),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find("TextureCache dumpDebugInfo: 2 textures, for 0 KB (0.00 MB)\n"), std::string::npos) << info;
+
+    cache->removeTextureForKey("a.png");
+    EXPECT_EQ(cache->getTextureForKey(fullPath), nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, FailedLoadsGiveNullAndCacheNothing)
+{
+    ASSERT_TRUE(test::writeBytes(dir.file("broken.png"), "\x89PNG\r\n\x1a\n not really"));
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+    EXPECT_EQ(cache->addImage("broken.png"), nullptr);
+    EXPECT_EQ(cache->addImage(""), nullptr);
+    EXPECT_EQ(cache->addImage(nullptr, "key"), nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+
+    // A missing file is answered at once, before any loader or schedule.
+    int calls = 0;
+    Texture2D* answer = reinterpret_cast<Texture2D*>(1);
+    cache->addImageAsync("missing.png", [&](Texture2D* t) { ++calls, answer = t; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_FALSE(isStepScheduled(cache));
+
+    // A file that does not decode reaches its callback with null.
+    calls = 0;
+    answer = reinterpret_cast<Texture2D*>(1);
+    cache->addImageAsync("broken.png", [&](Texture2D* t) { ++calls, answer = t; });
+    EXPECT_EQ(calls, 0);
+    ASSERT_TRUE(runFramesUntil([&] { return calls == 1; }));
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    EXPECT_FALSE(isStepScheduled(cache));
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsTexturesHeldElsewhere)
+{
+    writeImage("held.png", 1, 1, 10);
+    writeImage("free.png", 1, 1, 20);
+    Texture2D* held = cache->addImage("held.png");
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(cache->addImage("free.png"), nullptr);
+    held->retain(); // as a sprite would
+
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("free.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("held.png"), held);
+    EXPECT_EQ(held->getReferenceCount(), 2u);
+
+    held->release();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, AsynchronousLoadsAnswerInOrderOnTheMainThread)
+{
+    writeImage("a.png", 4, 2, 30);
+    writeImage("b.png", 2, 2, 40);
+    writeImage("c.png", 1, 1, 50);
+    const std::thread::id mainThread = std::this_thread::get_id();
+
+    std::vector<std::string> order;
+    std::vector<Texture2D*> answers;
+    auto record = [&](const std::string& name) {
+        return [&, name](Texture2D* texture) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread);
+            order.push_back(name);
+            answers.push_back(texture);
+        };
+    };
+    cache->addImageAsync("a.png", record("a1"));
+    cache->addImageAsync("a.png", record("a2"));
+    cache->addImageAsync("b.png", record("b"));
+    cache->addImageAsync("c.png", record("c"));
+    cache->unbindImageAsync("c.png");
+    EXPECT_EQ(cache->getPendingAsyncCount(), 4);
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(isStepScheduled(cache));
+
+    ASSERT_TRUE(runFramesUntil([&] { return cache->getPendingAsyncCount() == 0; }));
+    EXPECT_FALSE(isStepScheduled(cache));
+    ASSERT_EQ(order, (std::vector<std::string>{"a1", "a2", "b"}));
+    // Both requests for a.png decoded; the second found the first's texture.
+    ASSERT_NE(answers[0], nullptr);
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_EQ(answers[0]->getPixelsWide(), 4);
+    EXPECT_EQ(answers[0], cache->getTextureForKey("a.png"));
+    ASSERT_NE(answers[2], nullptr);
+    EXPECT_EQ(answers[2]->getPixelsWide(), 2);
+    // Unbound, yet loaded and cached.
+    EXPECT_NE(cache->getTextureForKey("c.png"), nullptr);
+
+    // Until the frame ends the caller holds a reference too.
+    EXPECT_EQ(answers[0]->getReferenceCount(), 2u);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(answers[0]->getReferenceCount(), 1u);
+
+    // A cached file is answered at once.
+    Texture2D* immediate = nullptr;
+    cache->addImageAsync("b.png", [&](Texture2D* t) { immediate = t; });
+    EXPECT_EQ(immediate, answers[2]);
+
+    // After the loader has been stopped, a new request starts another one.
+    cache->waitForQuit();
+    writeImage("d.png", 1, 1, 60);
+    Texture2D* late = nullptr;
+    cache->addImageAsync("d.png", [&](Texture2D* t) { late = t; });
+    ASSERT_TRUE(runFramesUntil([&] { return late != nullptr; }));
+
+    // Requests still pending when the cache goes are dropped without a call.
+    writeImage("e.png", 1, 1, 70);
+    bool called = false;
+    cache->addImageAsync("e.png", [&](Texture2D*) { called = true; });
+    cache->unbindAllImageAsync();
+    cache->waitForQuit();
+    cache->release();
+    cache = nullptr;
+    Director::getInstance()->getScheduler()->update(0.0f);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(TextureCacheTest, EtcAlphaCompanionsAndNinePatchInsets)
+{
+    ASSERT_TRUE(test::writePKM(dir.file("sync.pkm")));
+    ASSERT_TRUE(test::writePKM(dir.file("sync.pkm@alpha")));
+    ASSERT_TRUE(test::writePKM(dir.file("async.pkm")));
+    ASSERT_TRUE(test::writePKM(dir.file("async.pkm@alpha")));
+    ASSERT_TRUE(test::writePKM(dir.file("alone.pkm")));
+
+    Texture2D* sync = cache->addImage("sync.pkm");
+    ASSERT_NE(sync, nullptr);
+    EXPECT_NE(sync->getAlphaTextureName(), 0u);
+    EXPECT_TRUE(sync->hasPremultipliedAlpha());
+
+    Texture2D* alone = cache->addImage("alone.pkm");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->getAlphaTexture(), nullptr);
+    EXPECT_FALSE(alone->hasPremultipliedAlpha());
+
+    Texture2D* async = nullptr;
+    cache->addImageAsync("async.pkm", [&](Texture2D* t) { async = t; });
+    ASSERT_TRUE(runFramesUntil([&] { return async != nullptr; }));
+    EXPECT_NE(async->getAlphaTextureName(), 0u);
+    EXPECT_TRUE(async->hasPremultipliedAlpha());
+
+    // A 6 x 5 nine-patch: opaque border runs at x 2-3 (top) and y 1-2 (left).
+    const int width = 6, height = 5;
+    Pixels pixels(std::size_t(width * height) * 4, 128);
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
+    auto setOpaque = [&](int x, int y) { pixels[std::size_t(y * width + x) * 4 + 3] = 255; };
+    setOpaque(2, 0), setOpaque(3, 0), setOpaque(0, 1), setOpaque(0, 2);
+    ASSERT_TRUE(test::writePNG(dir.file("button.9.png"), width, height, pixels));
+    ASSERT_TRUE(test::writePNG(dir.file("async.9.png"), width, height, pixels));
+
+    Texture2D* patch = cache->addImage("button.9.png");
+    ASSERT_NE(patch, nullptr);
+    ASSERT_TRUE(patch->isContain9PatchInfo());
+    const Rect insets = patch->getSpriteFrameCapInset(nullptr);
+    EXPECT_GT(insets.size.width, 0.0f);
+    EXPECT_GT(insets.size.height, 0.0f);
+
+    Texture2D* asyncPatch = nullptr;
+    cache->addImageAsync("async.9.png", [&](Texture2D* t) { asyncPatch = t; });
+    ASSERT_TRUE(runFramesUntil([&] { return asyncPatch != nullptr; }));
+    ASSERT_TRUE(asyncPatch->isContain9PatchInfo());
+    EXPECT_TRUE(asyncPatch->getSpriteFrameCapInset(nullptr).equals(insets));
+}
