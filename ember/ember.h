@@ -74,9 +74,12 @@
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/PixelConversion.h"
 #include "ember/renderer/PixelFormat.h"
 #include "ember/renderer/Primitive.h"
 #include "ember/renderer/RenderState.h"
+#include "ember/renderer/Texture2D.h"
+#include "ember/renderer/TextureCache.h"
 #include "ember/renderer/VertexData.h"
 #include "ember/renderer/VertexIndexBuffer.h"
 
