@@ -24,6 +24,7 @@ EMBER_LIBRARY_PACKAGES=(
   libwebp-dev
   libtinyxml2-dev
   libminizip-dev
+  libxxhash-dev
   # OpenGL ES 2 through EGL; Mesa's software renderer serves machines
   # without a GPU.
   libegl-dev

@@ -16,6 +16,7 @@
 #include "ember/base/EventDispatcher.h"
 #include "ember/base/Log.h"
 #include "ember/base/ScriptHooks.h"
+#include "ember/renderer/GLProgramState.h"
 
 namespace ember {
 
@@ -116,6 +117,7 @@ Node::Node()
 Node::~Node()
 {
     safeRelease(_userObject);
+    safeRelease(_glProgramState);
 
     for (Node* child : _children)
         child->_parent = nullptr;
@@ -1338,6 +1340,35 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren)
     if (applyChildren)
         for (Node* child : _children)
             child->setCameraMask(mask, true);
+}
+
+// --- program state ----------------------------------------------------------
+
+void Node::setGLProgramState(GLProgramState* glProgramState)
+{
+    if (glProgramState == _glProgramState) return;
+    safeRelease(_glProgramState);
+    _glProgramState = glProgramState;
+    if (_glProgramState) {
+        _glProgramState->retain();
+        _glProgramState->setNodeBinding(this);
+    }
+}
+
+void Node::setGLProgram(GLProgram* glProgram)
+{
+    if (_glProgramState && _glProgramState->getGLProgram() == glProgram) return;
+    safeRelease(_glProgramState);
+    _glProgramState = GLProgramState::getOrCreateWithGLProgram(glProgram);
+    if (_glProgramState) {
+        _glProgramState->retain();
+        _glProgramState->setNodeBinding(this);
+    }
+}
+
+GLProgram* Node::getGLProgram() const
+{
+    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
 }
 
 } // namespace ember

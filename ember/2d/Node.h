@@ -28,6 +28,8 @@ class Component;
 class ComponentContainer;
 class Director;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
 class Scene;
 
@@ -336,6 +338,15 @@ public:
     // bit with the node's mask.
     bool isVisitableByVisitingCamera() const;
 
+    // --- program state ----------------------------------------------------
+    // The state drawables draw with (retained; shared through the cache).
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    virtual void setGLProgramState(GLProgramState* glProgramState);
+    // Takes the program's shared state; nothing when the state already
+    // uses the program.
+    virtual void setGLProgram(GLProgram* glProgram);
+    GLProgram* getGLProgram() const;
+
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();
     virtual void updateCascadeColor();
@@ -440,6 +451,8 @@ protected:
     bool _cascadeOpacityEnabled = false;
 
     unsigned short _cameraMask = 1;
+
+    GLProgramState* _glProgramState = nullptr;
 
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;

@@ -1,10 +1,15 @@
 #include "ember/2d/Scene.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ember/2d/Camera.h"
 #include "ember/base/Director.h"
+#include "ember/base/EventDispatcher.h"
+#include "ember/base/EventListenerCustom.h"
 #include "ember/base/StringUtils.h"
+#include "ember/platform/GLView.h"
+#include "ember/renderer/Renderer.h"
 
 namespace ember {
 
@@ -14,12 +19,34 @@ Scene::Scene()
     // content size its local transform is the identity.
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    // The default camera and the projection-change listener that re-aims it
-    // arrive with the renderer.
+
+    // Joins the cameras list only when the scene is entered.
+    _defaultCamera = Camera::create();
+    if (_defaultCamera)
+        addChild(_defaultCamera);
+
+    if (_eventDispatcher) {
+        _projectionListener = _eventDispatcher->addCustomEventListener(
+            Director::EVENT_PROJECTION_CHANGED, [this](EventCustom*) { onProjectionChanged(); });
+        if (_projectionListener)
+            _projectionListener->retain();
+    }
     Camera::setVisitingCamera(nullptr);
 }
 
-Scene::~Scene() = default;
+Scene::~Scene()
+{
+    // The cameras outlive this body (the children are released by the node
+    // part); they must not reach back into the list destroyed here.
+    for (Camera* camera : _cameras)
+        camera->_scene = nullptr;
+    _cameras.clear();
+    if (_projectionListener) {
+        if (_eventDispatcher)
+            _eventDispatcher->removeEventListener(_projectionListener);
+        safeRelease(_projectionListener);
+    }
+}
 
 Scene* Scene::create()
 {
@@ -60,6 +87,90 @@ bool Scene::initWithSize(const Size& size)
 std::string Scene::getDescription() const
 {
     return StringUtils::format("<Scene | tag = %d>", getTag());
+}
+
+void Scene::removeAllChildren()
+{
+    Camera* camera = _defaultCamera;
+    if (!camera) {
+        Node::removeAllChildren();
+        return;
+    }
+    camera->retain();
+    Node::removeAllChildren();
+    addChild(camera);
+    camera->release();
+}
+
+const std::vector<Camera*>& Scene::getCameras()
+{
+    if (_cameraOrderDirty) {
+        std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) {
+            return a->getRenderOrder() < b->getRenderOrder();
+        });
+        _cameraOrderDirty = false;
+    }
+    return _cameras;
+}
+
+void Scene::onProjectionChanged()
+{
+    if (_defaultCamera)
+        _defaultCamera->initDefault();
+}
+
+void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eyeProjection)
+{
+    render(renderer, &eyeTransform, eyeProjection, 1);
+}
+
+void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                   unsigned int multiViewCount)
+{
+    Director* director = _director;
+    const Mat4 transform = getNodeToParentTransform();
+    // Logic-only runs have no view and so no GL context: the cameras then
+    // leave viewport and depth buffer alone.
+    const bool drawsToGL = director && director->getOpenGLView();
+
+    // A copy: a camera entering or leaving during a visit must not disturb
+    // the walk.
+    const std::vector<Camera*> cameras = getCameras();
+    for (Camera* camera : cameras) {
+        if (!camera->isVisible())
+            continue;
+        Camera::setVisitingCamera(camera);
+
+        for (unsigned int i = 0; i < multiViewCount; ++i) {
+            if (eyeProjections)
+                camera->setAdditionalProjection(eyeProjections[i] * camera->getProjectionMatrix().getInversed());
+            if (eyeTransforms)
+                camera->setAdditionalTransform(eyeTransforms[i].getInversed());
+            if (director) {
+                director->pushProjectionMatrix(i);
+                director->loadProjectionMatrix(camera->getViewProjectionMatrix(), i);
+            }
+        }
+
+        if (drawsToGL) {
+            camera->apply();
+            camera->clearBackground();
+        }
+
+        visit(renderer, transform, 0);
+
+        if (renderer)
+            renderer->render();
+
+        if (drawsToGL)
+            camera->restore();
+        if (director) {
+            for (unsigned int i = 0; i < multiViewCount; ++i)
+                director->popProjectionMatrix(i);
+        }
+    }
+
+    Camera::setVisitingCamera(nullptr);
 }
 
 void Scene::stepPhysicsAndNavigation(float /*deltaTime*/)

@@ -12,9 +12,24 @@
 #include "ember/base/EventDispatcher.h"
 #include "ember/base/Log.h"
 #include "ember/base/Scheduler.h"
+#include "ember/base/EventListenerCustom.h"
+#include "ember/base/Value.h"
+#include "ember/math/Colors.h"
 #include "ember/math/Vec3.h"
 #include "ember/math/Vec4.h"
+#include "ember/platform/Application.h"
+#include "ember/platform/FileUtils.h"
+#include "ember/platform/GLView.h"
+#include "ember/platform/Image.h"
 #include "ember/platform/UserDefault.h"
+#include "ember/platform/image/ImageCapabilities.h"
+#include "ember/platform/image/NinePatchImageParser.h"
+#include "ember/renderer/Configuration.h"
+#include "ember/renderer/GLProgramCache.h"
+#include "ember/renderer/GLProgramStateCache.h"
+#include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/RenderState.h"
+#include "ember/renderer/Renderer.h"
 
 namespace ember {
 
@@ -32,6 +47,27 @@ constexpr size_t kSceneStackReserve = 15;
 // Eye distance factor: slightly more than 2 × tan 30°, so the plane z = 0
 // shows very nearly the window size.
 constexpr float kZEyeDivisor = 1.1566f;
+
+// What the image loaders may keep compressed, from the GL configuration.
+ImageCapabilities capabilitiesFromConfiguration()
+{
+    const Configuration* configuration = Configuration::getInstance();
+    ImageCapabilities capabilities;
+    if (!configuration) return capabilities;
+    capabilities.supportsPVRTC = configuration->supportsPVRTC();
+    capabilities.supportsETC = configuration->supportsETC();
+    capabilities.supportsS3TC = configuration->supportsS3TC();
+    capabilities.supportsATITC = configuration->supportsATITC();
+    capabilities.supportsNPOT = configuration->supportsNPOT();
+    capabilities.supportsBGRA8888 = configuration->supportsBGRA8888();
+    return capabilities;
+}
+
+// Nine-patch images measure their insets in points; never creates a director.
+float directorContentScaleFactor()
+{
+    return s_sharedDirector ? s_sharedDirector->getContentScaleFactor() : 1.0f;
+}
 
 } // namespace
 
@@ -61,11 +97,13 @@ Director::Director() = default;
 
 Director::~Director()
 {
-    // Statistics labels arrive with the renderer.
+    // The statistics labels are released here once they exist.
     safeRelease(_runningScene);
+    // Normally ended and dropped by the purge already.
+    safeRelease(_openGLView);
     safeRelease(_scheduler);
     safeRelease(_actionManager);
-    // The default frame buffer arrives with the renderer.
+    // The default frame buffer is destroyed here once frame buffers exist.
 
     safeRelease(_eventBeforeUpdate);
     safeRelease(_eventAfterUpdate);
@@ -74,7 +112,8 @@ Director::~Director()
     safeRelease(_eventProjectionChanged);
     safeRelease(_eventResetDirector);
 
-    // The renderer is deleted here once it exists.
+    delete _renderer;
+    _renderer = nullptr;
     if (_console)
     {
         if (Console::getLogConsole() == _console) Console::setLogConsole(nullptr);
@@ -82,7 +121,13 @@ Director::~Director()
         _console = nullptr;
     }
     safeRelease(_eventDispatcher);
-    // The configuration singleton is destroyed here once it exists.
+    // The loaders' hooks read the configuration and this director.
+    if (s_sharedDirector == this)
+    {
+        setImageCapabilitiesProvider(nullptr);
+        NinePatchImageParser::setContentScaleFactorProvider(nullptr);
+    }
+    Configuration::destroyInstance();
 
     if (s_sharedDirector == this) s_sharedDirector = nullptr;
 
@@ -92,12 +137,27 @@ Director::~Director()
 
 void Director::setDefaultValues()
 {
-    // The configuration's "ember.fps", "ember.display_fps" and
-    // "ember.gl.projection" override these once it exists.
-    _animationInterval = static_cast<float>(1.0 / 60.0);
+    Configuration* configuration = Configuration::getInstance();
+    if (!configuration) return;
+
+    const double fps = configuration->getValue("ember.fps", Value(60)).asDouble();
+    // A frame rate of 0 or less would give an infinite or negative interval.
+    _animationInterval = fps > 0.0 ? static_cast<float>(1.0 / fps) : static_cast<float>(1.0 / 60.0);
     _oldAnimationInterval = _animationInterval;
-    _displayStats = false;
-    _projection = Projection::DEFAULT;
+
+    _displayStats = configuration->getValue("ember.display_fps", Value(false)).asBool();
+
+    const std::string projection = configuration->getValue("ember.gl.projection", Value("3d")).asString();
+    if (projection == "3d") _projection = Projection::_3D;
+    else if (projection == "2d") _projection = Projection::_2D;
+    else if (projection == "custom") _projection = Projection::CUSTOM;
+
+    // "ember.texture.pixel_format_for_png" ("rgba8888", "rgba4444",
+    // "rgba5551") sets the textures' default alpha pixel format here once
+    // textures exist.
+
+    Image::setPVRImagesHavePremultipliedAlpha(
+        configuration->getValue("ember.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
 }
 
 bool Director::init()
@@ -148,11 +208,27 @@ bool Director::init()
     }
     if (!_eventResetDirector) return false;
 
-    // The texture cache is created here once it exists.
+    initTextureCache();
     initMatrixStack();
-    // The renderer and the shared render state are created here once they
-    // exist.
+
+    _renderer = new (std::nothrow) Renderer();
+    if (!_renderer) return false;
+    RenderState::initialize();
     return true;
+}
+
+void Director::initTextureCache()
+{
+    // The texture cache is created here once it exists.
+}
+
+void Director::destroyTextureCache()
+{
+    // Once the texture cache exists: stop its loader thread and wait for it
+    // (TextureCache::waitForQuit), then release the cache. reset() calls this
+    // before it destroys the file utilities, which the loader thread reads
+    // images through.
+    _textureCache = nullptr;
 }
 
 // --- frame ------------------------------------------------------------------
@@ -191,7 +267,7 @@ void Director::mainLoop()
 void Director::drawScene()
 {
     calculateDeltaTime();
-    // The GL view polls its events here once it exists.
+    if (_openGLView) _openGLView->pollEvents();
 
     if (!_paused)
     {
@@ -200,7 +276,8 @@ void Director::drawScene()
         dispatch(_eventAfterUpdate);
     }
 
-    // The renderer and the frame buffers are cleared here once they exist.
+    _renderer->clear();
+    // Every frame buffer is cleared here once frame buffers exist.
 
     if (_nextScene) setNextScene();
 
@@ -208,19 +285,26 @@ void Director::drawScene()
     if (_runningScene)
     {
         _runningScene->stepPhysicsAndNavigation(_deltaTime);
-        // The renderer's draw counters are reset and the GL view renders the
-        // scene through it (with the scene's cameras) once both exist; until
-        // then the scene tree is visited from the model-view top.
-        _runningScene->visit(_renderer, getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 0);
+        _renderer->clearDrawStats();
+        if (_openGLView)
+        {
+            _openGLView->renderScene(_runningScene, _renderer);
+        }
+        else
+        {
+            // Without a view (logic-only runs) the scene is still visited
+            // through its cameras; GL calls then reach no context.
+            _runningScene->render(_renderer, Mat4::IDENTITY, nullptr);
+        }
         dispatch(_eventAfterVisit);
     }
-    // The statistics labels are drawn and the renderer pass runs here once
-    // the renderer exists.
+    if (_displayStats) showStats();
+    _renderer->render();
     dispatch(_eventAfterDraw);
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 
     ++_totalFrames;
-    // The GL view swaps its buffers here once it exists.
+    if (_openGLView) _openGLView->swapBuffers();
 
     if (_displayStats)
     {
@@ -254,8 +338,7 @@ void Director::startAnimation()
     _lastUpdate = now();
     _invalid = false;
     _mainThreadId = std::this_thread::get_id();
-    // The application's frame driver is told the animation interval here
-    // once it exists.
+    if (Application* application = Application::getInstance()) application->setAnimationInterval(_animationInterval);
     setNextDeltaTimeZero(true);
 }
 
@@ -320,20 +403,39 @@ void Director::reset()
 
     stopAnimation();
 
-    // The statistics labels are released here once they exist. The font,
-    // sprite-frame, animation and GL program caches, the file utilities, the
-    // user defaults, the GL state cache and the render state are destroyed
-    // around the task pool, in that order, as each arrives.
-    UserDefault::destroyInstance();
+    // The statistics labels are released here once they exist.
+
+    // The texture cache's loader thread decodes through the file utilities:
+    // stop it (and drop the cache) before anything it reads is destroyed.
+    destroyTextureCache();
+
+    // Once they exist, the bitmap-font configuration cache, the font-atlas
+    // cache, the FreeType library, the primitive-drawing program, the
+    // animation cache and the sprite-frame cache are destroyed here, in that
+    // order.
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    FileUtils::destroyInstance();
     AsyncTaskPool::destroyInstance();
-    // The texture cache's loader is stopped and the cache released here once
-    // it exists.
+    UserDefault::destroyInstance();
+
+    // The matrix stacks start over with the GL state cache.
+    initMatrixStack();
+    GL::invalidateStateCache();
+    RenderState::finalize();
+    _configFileLoadedListener = nullptr;
 }
 
 void Director::purgeDirector()
 {
     reset();
-    // The GL view is told to end and dropped here once it exists.
+    if (_openGLView)
+    {
+        _openGLView->end();
+        // The reference taken by setOpenGLView.
+        _openGLView->release();
+        _openGLView = nullptr;
+    }
     release();
 }
 
@@ -588,8 +690,7 @@ void Director::getClipTransform(Mat4* out) const
 
 Vec2 Director::convertToGL(const Vec2& uiPoint) const
 {
-    // The design resolution; the GL view sets the window size from it.
-    const Size design = _winSizeInPoints;
+    const Size design = designSize();
     if (design.width == 0.0f || design.height == 0.0f) return uiPoint;
 
     Mat4 clipTransform;
@@ -620,7 +721,7 @@ void Director::setProjection(Projection projection)
     const Size size = _winSizeInPoints;
     if (size.width == 0.0f || size.height == 0.0f) return;
 
-    // The GL view's viewport is set to the window here once the view exists.
+    if (_openGLView) _openGLView->setViewPortInPoints(0.0f, 0.0f, size.width, size.height);
 
     switch (projection)
     {
@@ -652,7 +753,7 @@ void Director::setProjection(Projection projection)
     }
 
     _projection = projection;
-    // The GL state cache's projection hook runs here once it exists.
+    GL::setProjectionMatrixDirty();
     dispatch(_eventProjectionChanged);
 }
 
@@ -663,14 +764,12 @@ Size Director::getWinSizeInPixels() const
 
 Size Director::getVisibleSize() const
 {
-    // The GL view's visible size once the view exists.
-    return Size::ZERO;
+    return _openGLView ? _openGLView->getVisibleSize() : Size::ZERO;
 }
 
 Vec2 Director::getVisibleOrigin() const
 {
-    // The GL view's visible origin once the view exists.
-    return Vec2::ZERO;
+    return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
 }
 
 void Director::setContentScaleFactor(float scaleFactor)
@@ -682,6 +781,147 @@ void Director::setContentScaleFactor(float scaleFactor)
         return;
     }
     _contentScaleFactor = scaleFactor;
+}
+
+} // namespace ember
+
+namespace ember {
+
+// --- GL view --------------------------------------------------------------------
+
+Size Director::designSize() const
+{
+    // The window size follows the view's design resolution; before a view
+    // exists it is what launch code set.
+    return _openGLView ? _openGLView->getDesignResolutionSize() : _winSizeInPoints;
+}
+
+Vec2 Director::convertToUI(const Vec2& glPoint) const
+{
+    const Size design = designSize();
+    Mat4 clipTransform;
+    getClipTransform(&clipTransform);
+    Vec4 clipPoint;
+    clipTransform.transformVector(Vec4(glPoint.x, glPoint.y, 0.0f, 1.0f), &clipPoint);
+    if (clipPoint.w == 0.0f) return glPoint;
+    const float inverseW = 1.0f / clipPoint.w;
+    const Vec2 ndc(clipPoint.x * inverseW, clipPoint.y * inverseW);
+    return Vec2((ndc.x + 1.0f) * 0.5f * design.width, (1.0f - ndc.y) * 0.5f * design.height);
+}
+
+void Director::setOpenGLView(GLView* openGLView)
+{
+    if (openGLView == _openGLView) return;
+
+    Configuration* configuration = Configuration::getInstance();
+    // Also loads the OES entry points the renderer may use.
+    if (configuration) configuration->gatherGPUInfo();
+    RenderState::initialize();
+    installImageLoaderHooks();
+
+    if (openGLView) openGLView->retain();
+    if (_openGLView) _openGLView->release();
+    _openGLView = openGLView;
+
+    if (_openGLView)
+    {
+        _winSizeInPoints = _openGLView->getDesignResolutionSize();
+        _isStatusLabelUpdated = true;
+        setGLDefaultValues();
+    }
+
+    _renderer->initGLView();
+    _eventDispatcher->setEnabled(true);
+
+    if (!_configFileLoadedListener)
+    {
+        // The lighting programs follow the light counts of a loaded
+        // configuration file.
+        _configFileLoadedListener = EventListenerCustom::create(Configuration::CONFIG_FILE_LOADED, [](EventCustom*) {
+            GLProgramCache::getInstance()->reloadDefaultGLProgramsRelativeToLights();
+        });
+        if (_configFileLoadedListener)
+        {
+            _eventDispatcher->addEventListenerWithFixedPriority(_configFileLoadedListener, -1);
+        }
+    }
+
+    // The view's default frame buffer is created and retained here once
+    // frame buffers exist.
+}
+
+void Director::installImageLoaderHooks()
+{
+    setImageCapabilitiesProvider(&capabilitiesFromConfiguration);
+    NinePatchImageParser::setContentScaleFactorProvider(&directorContentScaleFactor);
+    if (const Configuration* configuration = Configuration::getInstance())
+    {
+        Image::setPVRImagesHavePremultipliedAlpha(
+            configuration->getValue("ember.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
+    }
+}
+
+void Director::onDesignResolutionChanged(const Size& designResolutionSize)
+{
+    _winSizeInPoints = designResolutionSize;
+    _isStatusLabelUpdated = true;
+    setProjection(_projection);
+}
+
+void Director::setGLDefaultValues()
+{
+    setAlphaBlending(true);
+    setDepthTest(false);
+    setProjection(_projection);
+}
+
+void Director::setClearColor(const Color4F& clearColor)
+{
+    _renderer->setClearColor(clearColor);
+}
+
+void Director::setDepthTest(bool on)
+{
+    _renderer->setDepthTest(on);
+}
+
+void Director::setAlphaBlending(bool on)
+{
+    if (on) GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else GL::blendFunc(GL_ONE, GL_ZERO);
+}
+
+void Director::setViewport()
+{
+    if (_openGLView) _openGLView->setViewPortInPoints(0.0f, 0.0f, _winSizeInPoints.width, _winSizeInPoints.height);
+}
+
+// --- statistics -------------------------------------------------------------------
+
+void Director::showStats()
+{
+    if (_isStatusLabelUpdated)
+    {
+        createStatsLabel();
+        _isStatusLabelUpdated = false;
+    }
+    _accumDt += _deltaTime;
+    // Once the atlas label exists, with all three labels built: smooth the
+    // delta (0.1 new, 0.9 old, starting at 0.016) into the frame rate;
+    // rewrite the frame-rate label ("%.1f / %.3f" of the rate and the seconds
+    // per frame) when the accumulated delta passes 0.1 s and zero it; rewrite
+    // the draw-call ("GL calls:%6lu") and vertex ("GL verts:%6lu") labels
+    // when the renderer's counts change; visit the vertex, draw-call and
+    // frame-rate labels into the renderer with the identity transform.
+}
+
+void Director::createStatsLabel()
+{
+    // Once the atlas label exists: keep the texts of labels already built
+    // (else "00.0", "000", "00000"), decode the built-in character image at
+    // RGBA4444 into the texture cache under "/em_fps_images", build the three
+    // labels (12 × 32 items from '.', scale 1 / content scale factor) and
+    // stack them from the visible origin 22 / content scale factor apart.
 }
 
 } // namespace ember

@@ -17,9 +17,11 @@
 namespace ember {
 
 class ActionManager;
+struct Color4F;
 class Console;
 class EventCustom;
 class EventDispatcher;
+class EventListenerCustom;
 class GLView;
 class Renderer;
 class Scene;
@@ -129,10 +131,27 @@ public:
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     Console* getConsole() const { return _console; }
-    // Arrive with the renderer; null until then.
     Renderer* getRenderer() const { return _renderer; }
-    GLView* getOpenGLView() const { return _openGLView; }
     TextureCache* getTextureCache() const { return _textureCache; }
+
+    // --- GL view ----------------------------------------------------------------
+    // Installs the view (retained): gathers the GPU facts, takes the window
+    // size from the view's design resolution, applies the GL defaults and
+    // the projection, sets up the renderer's buffers and enables the event
+    // dispatcher. Needs the view's GL context current.
+    void setOpenGLView(GLView* openGLView);
+    GLView* getOpenGLView() const { return _openGLView; }
+
+    // Alpha blending with premultiplied alpha, no depth test, and the
+    // current projection again.
+    void setGLDefaultValues();
+    // The renderer's clear colour for every frame.
+    void setClearColor(const Color4F& clearColor);
+    void setDepthTest(bool on);
+    // On: premultiplied-alpha blending; off: blending disabled.
+    void setAlphaBlending(bool on);
+    // The view's viewport in points := the whole window.
+    void setViewport();
 
     // --- matrix stacks ------------------------------------------------------
     void initMatrixStack();
@@ -158,6 +177,9 @@ public:
     // A point in UI coordinates (origin top left, design units) to the world
     // point on the plane z = 0 under the current projection.
     Vec2 convertToGL(const Vec2& uiPoint) const;
+    // A world point on the plane z = 0 to UI coordinates; the inverse of
+    // convertToGL.
+    Vec2 convertToUI(const Vec2& glPoint) const;
 
     // --- projection and window ----------------------------------------------
     void setProjection(Projection projection);
@@ -183,7 +205,17 @@ private:
     // Only getInstance constructs: there is one director.
     Director();
 
+    // The GL view tells the director when its design resolution changes.
+    friend class GLView;
+    void onDesignResolutionChanged(const Size& designResolutionSize);
+
     void setDefaultValues();
+    void installImageLoaderHooks();
+    Size designSize() const;
+    void showStats();
+    void createStatsLabel();
+    void initTextureCache();
+    void destroyTextureCache();
     void calculateDeltaTime();
     void setNextScene();
     void purgeDirector();
@@ -212,8 +244,10 @@ private:
 
     float _deltaTime = 0.0f;
 
-    // Arrive with the renderer and the platform view.
     GLView* _openGLView = nullptr;
+    // Owned by the event dispatcher.
+    EventListenerCustom* _configFileLoadedListener = nullptr;
+    // Arrives with the texture cache.
     TextureCache* _textureCache = nullptr;
 
     float _animationInterval = 1.0f / 60.0f;
@@ -247,6 +281,7 @@ private:
     Renderer* _renderer = nullptr;
     Console* _console = nullptr;
 
+    // The statistics labels need rebuilding before they are next drawn.
     bool _isStatusLabelUpdated = true;
     std::thread::id _mainThreadId;
     bool _invalid = true;

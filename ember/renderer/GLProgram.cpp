@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/GLDispatch.h"
@@ -529,6 +530,23 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView, const BuiltinInput
                                  static_cast<float>(std::rand()) * kRandomScale,
                                  static_cast<float>(std::rand()) * kRandomScale);
     }
+}
+
+void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
+{
+    Director* director = Director::getInstance();
+    BuiltinInputs inputs;
+    Mat4 projections[kMultiViewCount];
+    if (director) {
+        const int stacks = static_cast<int>(director->getProjectionMatrixStackSize());
+        inputs.projectionCount = std::min(stacks, kMultiViewCount);
+        for (int i = 0; i < inputs.projectionCount; ++i) {
+            projections[i] = director->getProjectionMatrix(static_cast<size_t>(i));
+        }
+        inputs.projections = projections;
+        inputs.time = static_cast<float>(director->getTotalFrames()) * director->getAnimationInterval();
+    }
+    setUniformsForBuiltins(modelView, inputs);
 }
 
 std::string GLProgram::getDescription() const

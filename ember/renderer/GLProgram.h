@@ -190,6 +190,9 @@ public:
 
     // Uploads the built-in uniforms the program uses.
     void setUniformsForBuiltins(const Mat4& modelView, const BuiltinInputs& inputs);
+    // The same with the director's projection stack tops and its time
+    // (frames drawn × animation interval).
+    void setUniformsForBuiltins(const Mat4& modelView);
 
     Uniform* getUniform(const std::string& name);
     VertexAttrib* getVertexAttrib(const std::string& name);

@@ -16,6 +16,12 @@
 #include "ember/base/EventDispatcher.h"
 #include "ember/base/Scheduler.h"
 #include "ember/math/Vec4.h"
+#include "ember/2d/Camera.h"
+#include "ember/platform/GLView.h"
+#include "ember/platform/Image.h"
+#include "ember/platform/image/ImageCapabilities.h"
+#include "ember/renderer/Configuration.h"
+#include "ember/renderer/Renderer.h"
 #include "tests/ember/base/TrackedRef.h"
 
 namespace ember {
@@ -55,6 +61,28 @@ private:
     void record(const char* what) { _log->push_back(_name + ":" + what); }
 
     std::string _name;
+    Log* _log;
+};
+
+// A view without a surface that records the director's calls into it.
+class RecordingView : public GLView
+{
+public:
+    static RecordingView* create(Log* log, float width, float height)
+    {
+        auto* view = new RecordingView(log);
+        view->setFrameSize(width, height);
+        view->autorelease();
+        return view;
+    }
+    void end() override { _log->push_back("view:end"); }
+    bool isOpenGLReady() override { return true; }
+    void swapBuffers() override { _log->push_back("view:swap"); }
+    void pollEvents() override { _log->push_back("view:poll"); }
+    void setIMEKeyboardState(bool) override {}
+
+private:
+    explicit RecordingView(Log* log) : _log(log) {}
     Log* _log;
 };
 
@@ -113,7 +141,7 @@ TEST_F(DirectorTest, InitCreatesSubsystemsAndInstallsTheConsole)
     EXPECT_NE(director->getScheduler(), nullptr);
     EXPECT_NE(director->getActionManager(), nullptr);
     EXPECT_NE(director->getEventDispatcher(), nullptr);
-    EXPECT_EQ(director->getRenderer(), nullptr);
+    EXPECT_NE(director->getRenderer(), nullptr);
     EXPECT_EQ(director->getOpenGLView(), nullptr);
     EXPECT_EQ(director->getTextureCache(), nullptr);
     ASSERT_NE(director->getConsole(), nullptr);
@@ -615,6 +643,133 @@ TEST_F(DirectorTest, ContentScaleFactorScalesThePixelSize)
     EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 2.0f);
     EXPECT_EQ(director->getVisibleSize(), Size::ZERO);
     EXPECT_EQ(director->getVisibleOrigin(), Vec2::ZERO);
+}
+
+// --- GL view ----------------------------------------------------------------------
+// These run without a GL context: the GL calls they make reach no context.
+
+TEST_F(DirectorTest, FrameGoesThroughTheView)
+{
+    recordFrameSteps();
+    auto* view = RecordingView::create(&log, 480, 320);
+    director->setOpenGLView(view);
+    auto* scene = RecordingScene::create("A", &log);
+    director->runWithScene(scene);
+    director->getRenderer()->addDrawnBatches(5);
+    log.clear();
+    director->mainLoop();
+    EXPECT_EQ(log, (Log{"view:poll", "director_before_update", "update", "director_after_update", "A:enter",
+                        "A:enterDone", "A:visit", "director_after_visit", "director_after_draw", "view:swap"}));
+    EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 0) << "the draw counters start each frame at zero";
+}
+
+TEST_F(DirectorTest, SettingTheViewTakesItsSizesAndWiresTheEngine)
+{
+    // A fresh director reads the settings at creation.
+    Director::destroyInstance();
+    Configuration::getInstance()->setValue("ember.texture.pvrv2_has_alpha_premultiplied", Value(true));
+    Configuration::getInstance()->setValue("ember.gl.projection", Value("2d"));
+    director = Director::getInstance();
+    EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
+    Image::setPVRImagesHavePremultipliedAlpha(false);
+    setImageCapabilitiesProvider(nullptr);
+    director->getEventDispatcher()->setEnabled(false);
+
+    int projectionChanges = 0;
+    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_PROJECTION_CHANGED,
+                                                           [&](EventCustom*) { ++projectionChanges; });
+    auto* view = RecordingView::create(&log, 1136, 640);
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::NO_BORDER);
+    director->setOpenGLView(view);
+    EXPECT_EQ(director->getOpenGLView(), view);
+    EXPECT_EQ(view->getReferenceCount(), 2u);
+    EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+    EXPECT_EQ(director->getWinSize(), Size(960, 640));
+    EXPECT_EQ(director->getVisibleSize(), view->getVisibleSize());
+    EXPECT_EQ(director->getVisibleOrigin(), view->getVisibleOrigin());
+    // The projection was applied while the dispatcher was still off.
+    EXPECT_EQ(projectionChanges, 0);
+    EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_PROJECTION).m[0], 2.0f / 960.0f);
+    // The image loaders' hooks: the setting and the GPU facts.
+    EXPECT_TRUE(Image::getPVRImagesHavePremultipliedAlpha());
+    EXPECT_TRUE(currentImageCapabilities().supportsNPOT);
+
+    // The same view again changes nothing.
+    director->setOpenGLView(view);
+    EXPECT_EQ(projectionChanges, 0);
+
+    // A new design resolution on the installed view reaches the director,
+    // which applies its projection and the viewport again.
+    view->setDesignResolutionSize(480, 320, ResolutionPolicy::SHOW_ALL);
+    EXPECT_EQ(director->getWinSize(), Size(480, 320));
+    EXPECT_EQ(projectionChanges, 1);
+    const Viewport& viewport = Camera::getDefaultViewport();
+    EXPECT_FLOAT_EQ(viewport.x, 88.0f);
+    EXPECT_FLOAT_EQ(viewport.width, 960.0f);
+    EXPECT_FLOAT_EQ(viewport.height, 640.0f);
+
+    Image::setPVRImagesHavePremultipliedAlpha(false);
+    Camera::setDefaultViewport(Viewport{});
+}
+
+TEST_F(DirectorTest, PurgeEndsAndReleasesTheView)
+{
+    auto* view = RecordingView::create(&log, 480, 320);
+    view->retain();
+    director->setOpenGLView(view);
+    director->end();
+    director->mainLoop();
+    EXPECT_EQ(log, Log{"view:end"});
+    EXPECT_EQ(view->getReferenceCount(), 2u) << "the pool's and ours";
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(view->getReferenceCount(), 1u);
+    view->release();
+}
+
+TEST_F(DirectorTest, ConvertsBetweenUiAndWorldThroughTheViewsDesign)
+{
+    auto* view = RecordingView::create(&log, 1136, 640);
+    view->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
+    director->setOpenGLView(view);
+    for (Director::Projection projection : {Director::Projection::_2D, Director::Projection::_3D})
+    {
+        director->setProjection(projection);
+        for (const Vec2 ui : {Vec2(0, 0), Vec2(480, 320), Vec2(960, 640), Vec2(100, 600)})
+        {
+            const Vec2 back = director->convertToUI(director->convertToGL(ui));
+            EXPECT_NEAR(back.x, ui.x, 0.01f);
+            EXPECT_NEAR(back.y, ui.y, 0.01f);
+        }
+    }
+    const Vec2 corner = director->convertToGL(Vec2(0, 0));
+    EXPECT_NEAR(corner.x, 0.79f, 0.02f);
+    EXPECT_NEAR(corner.y, 639.47f, 0.02f);
+}
+
+TEST_F(DirectorTest, SettingsChooseTheFrameRateAndProjection)
+{
+    struct Case
+    {
+        Value fps;
+        Value projection;
+        float interval;
+        Director::Projection expected;
+    };
+    const Case cases[] = {
+        {Value(30), Value("2d"), 1.0f / 30.0f, Director::Projection::_2D},
+        {Value(60), Value("custom"), 1.0f / 60.0f, Director::Projection::CUSTOM},
+        {Value(0), Value("3D"), 1.0f / 60.0f, Director::Projection::_3D},
+    };
+    for (const Case& c : cases)
+    {
+        Director::destroyInstance();
+        Configuration::getInstance()->setValue("ember.fps", c.fps);
+        Configuration::getInstance()->setValue("ember.gl.projection", c.projection);
+        director = Director::getInstance();
+        EXPECT_FLOAT_EQ(director->getAnimationInterval(), c.interval) << c.fps.asInt();
+        EXPECT_EQ(director->getProjection(), c.expected) << c.projection.asString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+#include "ember/renderer/MeshCommand.h"
+
+#include "ember/base/Director.h"
+#include "ember/renderer/Configuration.h"
+#include "ember/renderer/GLDispatch.h"
+#include "ember/renderer/GLExtensions.h"
+#include "ember/renderer/GLProgramState.h"
+#include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/Renderer.h"
+
+namespace ember {
+
+MeshCommand::~MeshCommand()
+{
+    releaseVAO();
+}
+
+void MeshCommand::init(float globalOrder, GLuint textureID, GLProgramState* programState,
+                       RenderState::StateBlock* stateBlock, GLuint vertexBuffer, GLuint indexBuffer, GLenum primitive,
+                       GLenum indexFormat, int64_t indexCount, const Mat4& modelView, uint32_t flags)
+{
+    RenderCommand::init(globalOrder, modelView, flags);
+    if (_vertexBuffer != vertexBuffer || _indexBuffer != indexBuffer || _glProgramState != programState) {
+        releaseVAO();
+    }
+    _textureID = textureID;
+    _glProgramState = programState;
+    _stateBlock = stateBlock;
+    _vertexBuffer = vertexBuffer;
+    _indexBuffer = indexBuffer;
+    _primitive = primitive;
+    _indexFormat = indexFormat;
+    _indexCount = indexCount;
+    _mv = modelView;
+}
+
+void MeshCommand::preBatchDraw()
+{
+    const Configuration* configuration = Configuration::getInstance();
+    if (configuration && configuration->supportsShareableVAO() && _vao == 0) buildVAO();
+    if (_vao) {
+        GL::bindVAO(_vao);
+        return;
+    }
+    glDispatch.bindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    if (_glProgramState) _glProgramState->applyAttributes(true);
+    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+}
+
+void MeshCommand::buildVAO()
+{
+    releaseVAO();
+    glExtensions.genVertexArraysOES(1, &_vao);
+    GL::bindVAO(_vao);
+    glDispatch.bindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    if (_glProgramState) {
+        const uint32_t flags = _glProgramState->getVertexAttribsFlags();
+        for (GLuint location = 0; location < 32; ++location) {
+            if (flags & (1u << location)) glDispatch.enableVertexAttribArray(location);
+        }
+        _glProgramState->applyAttributes(false);
+    }
+    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    GL::bindVAO(0);
+    glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
+    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void MeshCommand::releaseVAO()
+{
+    if (!_vao) return;
+    if (glExtensions.deleteVertexArraysOES) glExtensions.deleteVertexArraysOES(1, &_vao);
+    _vao = 0;
+    GL::bindVAO(0);
+}
+
+void MeshCommand::draw()
+{
+    glDispatch.drawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
+    Director* director = Director::getInstance();
+    if (Renderer* renderer = director ? director->getRenderer() : nullptr) {
+        renderer->addDrawnBatches(1);
+        renderer->addDrawnVertices(_indexCount);
+    }
+}
+
+void MeshCommand::batchDraw()
+{
+    if (_glProgramState) {
+        _glProgramState->applyGLProgram(_mv);
+        _glProgramState->applyUniforms();
+    }
+    GL::bindTexture2D(_textureID);
+    if (_stateBlock) _stateBlock->bind();
+    draw();
+}
+
+void MeshCommand::postBatchDraw()
+{
+    if (_vao) {
+        GL::bindVAO(0);
+    } else {
+        glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
+        glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    RenderState::StateBlock::restore(0);
+}
+
+void MeshCommand::execute()
+{
+    glDispatch.bindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    if (_glProgramState) _glProgramState->apply(_mv);
+    GL::bindTexture2D(_textureID);
+    if (_stateBlock) _stateBlock->bind();
+    draw();
+    glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
+    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+} // namespace ember

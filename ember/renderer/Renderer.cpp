@@ -1,0 +1,510 @@
+#include "ember/renderer/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "ember/2d/Camera.h"
+#include "ember/base/Director.h"
+#include "ember/base/Log.h"
+#include "ember/math/Geometry.h"
+#include "ember/math/Mat4.h"
+#include "ember/math/Vec3.h"
+#include "ember/renderer/Configuration.h"
+#include "ember/renderer/CustomCommand.h"
+#include "ember/renderer/GLDispatch.h"
+#include "ember/renderer/GLExtensions.h"
+#include "ember/renderer/GLProgram.h"
+#include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/GroupCommand.h"
+#include "ember/renderer/MeshCommand.h"
+#include "ember/renderer/PrimitiveCommand.h"
+#include "ember/renderer/RenderState.h"
+#include "ember/renderer/TrianglesCommand.h"
+
+namespace ember {
+
+namespace {
+
+constexpr int kInitialBatchTableSize = 500;
+constexpr uint32_t kNoMaterial = 0xFFFFFFFFu;
+
+bool supportsVAO()
+{
+    const Configuration* configuration = Configuration::getInstance();
+    return configuration && configuration->supportsShareableVAO();
+}
+
+bool supportsMapBuffer()
+{
+    const Configuration* configuration = Configuration::getInstance();
+    return configuration && configuration->supportsMapBuffer();
+}
+
+// Points attributes 0-2 at the batch vertex layout in the bound buffer.
+void setBatchVertexPointers()
+{
+    constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
+    glDispatch.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
+    glDispatch.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                   reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
+    glDispatch.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                                   reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+void setCapability(GLenum capability, bool enabled)
+{
+    if (enabled) {
+        glDispatch.enable(capability);
+    } else {
+        glDispatch.disable(capability);
+    }
+}
+
+} // namespace
+
+Renderer::Renderer()
+    : _verts(std::make_unique<V3F_C4B_T2F[]>(VBO_SIZE)),
+      _indices(std::make_unique<GLushort[]>(INDEX_VBO_SIZE)),
+      _triBatchesToDraw(kInitialBatchTableSize)
+{
+    _commandGroupStack.push_back(0);
+    _renderGroups.emplace_back();
+    _queueInUse.push_back(false);
+    _queuedTriangleCommands.reserve(BATCH_TRIAGCOMMAND_RESERVED_SIZE);
+    _groupCommandManager = new GroupCommandManager(this);
+}
+
+Renderer::~Renderer()
+{
+    _renderGroups.clear();
+    _groupCommandManager->detachRenderer();
+    _groupCommandManager->release();
+
+    if (_buffersVBO[0] || _buffersVBO[1]) glDeleteBuffers(2, _buffersVBO);
+    if (_buffersVAO && supportsVAO()) {
+        glExtensions.deleteVertexArraysOES(1, &_buffersVAO);
+        GL::bindVAO(0);
+    }
+}
+
+void Renderer::initGLView()
+{
+    setupBuffer();
+    _glViewAssigned = true;
+}
+
+void Renderer::setupBuffer()
+{
+    if (supportsVAO()) {
+        setupVBOAndVAO();
+    } else {
+        setupVBO();
+    }
+}
+
+void Renderer::setupVBO()
+{
+    if (!_buffersVBO[0]) glGenBuffers(2, _buffersVBO);
+}
+
+void Renderer::setupVBOAndVAO()
+{
+    if (!_buffersVAO) glExtensions.genVertexArraysOES(1, &_buffersVAO);
+    GL::bindVAO(_buffersVAO);
+
+    setupVBO();
+    glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(V3F_C4B_T2F) * VBO_SIZE, _verts.get(), GL_DYNAMIC_DRAW);
+
+    glDispatch.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
+    glDispatch.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
+    glDispatch.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
+    setBatchVertexPointers();
+
+    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(GLushort) * INDEX_VBO_SIZE, _indices.get(), GL_STATIC_DRAW);
+
+    GL::bindVAO(0);
+    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// --- queuing ------------------------------------------------------------------
+
+void Renderer::addCommand(RenderCommand* command)
+{
+    addCommand(command, _commandGroupStack.back());
+}
+
+void Renderer::addCommand(RenderCommand* command, int renderQueue)
+{
+    if (!command) return;
+    if (renderQueue < 0 || renderQueue >= static_cast<int>(_renderGroups.size())) {
+        log("Renderer: no render queue %d; the command is dropped", renderQueue);
+        return;
+    }
+    _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueID)
+{
+    _commandGroupStack.push_back(renderQueueID);
+}
+
+void Renderer::popGroup()
+{
+    // Queue 0 stays at the bottom.
+    if (_commandGroupStack.size() > 1) _commandGroupStack.pop_back();
+}
+
+int Renderer::createRenderQueue()
+{
+    _renderGroups.emplace_back();
+    _queueInUse.push_back(false);
+    return static_cast<int>(_renderGroups.size()) - 1;
+}
+
+// --- frame --------------------------------------------------------------------
+
+void Renderer::clear()
+{
+    glDispatch.depthMask(GL_TRUE);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDispatch.depthMask(GL_FALSE);
+    if (auto* defaults = RenderState::StateBlock::getDefaultState()) defaults->setDepthWrite(false);
+}
+
+void Renderer::setDepthTest(bool enable)
+{
+    RenderState::StateBlock* defaults = RenderState::StateBlock::getDefaultState();
+    if (enable) {
+        glClearDepthf(1.0f);
+        glDispatch.enable(GL_DEPTH_TEST);
+        glDispatch.depthFunc(GL_LEQUAL);
+        if (defaults) {
+            defaults->setDepthTest(true);
+            defaults->setDepthFunction(GL_LEQUAL);
+        }
+    } else {
+        glDispatch.disable(GL_DEPTH_TEST);
+        if (defaults) defaults->setDepthTest(false);
+    }
+    _isDepthTestFor2D = enable;
+}
+
+void Renderer::render()
+{
+    if (_glViewAssigned) {
+        for (RenderQueue& queue : _renderGroups) queue.sort();
+        visitRenderQueue(0);
+    }
+    clean();
+}
+
+void Renderer::clean()
+{
+    for (RenderQueue& queue : _renderGroups) queue.clear();
+    _queuedTriangleCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+    _lastBatchedMeshCommand = nullptr;
+}
+
+void Renderer::visitRenderQueue(int queueID)
+{
+    const auto id = static_cast<size_t>(queueID);
+    _queueInUse[id] = true;
+    _renderGroups[id].saveRenderState();
+
+    for (int group = 0; group < RenderQueue::QUEUE_COUNT; ++group) {
+        const auto kind = static_cast<RenderQueue::Group>(group);
+        if (_renderGroups[id].getSubQueueSize(kind) == 0) continue;
+        setGroupGLState(kind);
+        // By index and re-fetched: a command may add commands or queues.
+        for (size_t i = 0; i < _renderGroups[id].getSubQueueSize(kind); ++i) {
+            processRenderCommand(_renderGroups[id].getSubQueue(kind)[i]);
+        }
+        flush();
+    }
+
+    _renderGroups[id].restoreRenderState();
+    _queueInUse[id] = false;
+}
+
+void Renderer::setGroupGLState(RenderQueue::Group group)
+{
+    bool depthTest = _isDepthTestFor2D;
+    bool depthWrite = _isDepthTestFor2D;
+    bool blend = true;
+    bool cull = false;
+    if (group == RenderQueue::OPAQUE_3D) {
+        depthTest = depthWrite = cull = true;
+        blend = false;
+    } else if (group == RenderQueue::TRANSPARENT_3D) {
+        depthTest = cull = true;
+        depthWrite = false;
+    }
+
+    setCapability(GL_DEPTH_TEST, depthTest);
+    glDispatch.depthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    setCapability(GL_BLEND, blend);
+    setCapability(GL_CULL_FACE, cull);
+
+    if (auto* defaults = RenderState::StateBlock::getDefaultState()) {
+        defaults->setDepthTest(depthTest);
+        defaults->setDepthWrite(depthWrite);
+        defaults->setBlend(blend);
+        defaults->setCullFace(cull);
+    }
+}
+
+void Renderer::processRenderCommand(RenderCommand* command)
+{
+    switch (command->getType()) {
+    case RenderCommand::Type::TRIANGLES: {
+        closeMeshBatch();
+        auto* triangles = static_cast<TrianglesCommand*>(command);
+        const int vertexCount = triangles->getVertexCount();
+        const int indexCount = triangles->getIndexCount();
+        if (indexCount <= 0 || vertexCount <= 0) return; // nothing to draw
+        if (vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE || !triangles->getVertices() ||
+            !triangles->getIndices()) {
+            log("Renderer: a triangles command of %d vertices and %d indices does not fit the batch (at most %d "
+                "and %d, with both arrays set); it is not drawn",
+                vertexCount, indexCount, VBO_SIZE, INDEX_VBO_SIZE);
+            return;
+        }
+        if (_filledVertex + vertexCount > VBO_SIZE || _filledIndex + indexCount > INDEX_VBO_SIZE) {
+            drawBatchedTriangles();
+        }
+        _queuedTriangleCommands.push_back(triangles);
+        _filledVertex += vertexCount;
+        _filledIndex += indexCount;
+        break;
+    }
+    case RenderCommand::Type::MESH: {
+        drawBatchedTriangles();
+        auto* mesh = static_cast<MeshCommand*>(command);
+        if (!mesh->isSkipBatching() && _lastBatchedMeshCommand &&
+            _lastBatchedMeshCommand->getMaterialID() == mesh->getMaterialID()) {
+            mesh->batchDraw();
+            break;
+        }
+        closeMeshBatch();
+        if (mesh->isSkipBatching()) {
+            mesh->execute();
+        } else {
+            mesh->preBatchDraw();
+            mesh->batchDraw();
+            _lastBatchedMeshCommand = mesh;
+        }
+        break;
+    }
+    case RenderCommand::Type::CUSTOM:
+        flush();
+        static_cast<CustomCommand*>(command)->execute();
+        break;
+    case RenderCommand::Type::GROUP: {
+        flush();
+        const int queueID = static_cast<GroupCommand*>(command)->getRenderQueueID();
+        // Queue 0 and a queue being drawn would draw into themselves.
+        if (queueID <= 0 || queueID >= static_cast<int>(_renderGroups.size()) ||
+            _queueInUse[static_cast<size_t>(queueID)]) {
+            return;
+        }
+        visitRenderQueue(queueID);
+        break;
+    }
+    case RenderCommand::Type::PRIMITIVE:
+        flush();
+        static_cast<PrimitiveCommand*>(command)->execute();
+        break;
+    default:
+        // BATCH arrives with the texture atlas; unknown kinds are skipped.
+        break;
+    }
+}
+
+void Renderer::flush()
+{
+    drawBatchedTriangles();
+    closeMeshBatch();
+}
+
+void Renderer::closeMeshBatch()
+{
+    if (_lastBatchedMeshCommand) {
+        _lastBatchedMeshCommand->postBatchDraw();
+        _lastBatchedMeshCommand = nullptr;
+    }
+}
+
+void Renderer::drawBatchedTriangles()
+{
+    if (_queuedTriangleCommands.empty()) return;
+
+    _filledVertex = 0;
+    _filledIndex = 0;
+    _triBatchesToDraw[0] = TriangleBatchToDraw{};
+    uint32_t previousMaterial = kNoMaterial;
+    size_t batch = 0;
+    bool first = true;
+
+    for (TrianglesCommand* command : _queuedTriangleCommands) {
+        fillVerticesAndIndices(command);
+        const uint32_t material = command->getMaterialID();
+        const bool skip = command->isSkipBatching();
+
+        if ((!first && material != previousMaterial) || skip) {
+            if (!first) {
+                ++batch;
+                _triBatchesToDraw[batch].offset =
+                    _triBatchesToDraw[batch - 1].offset + _triBatchesToDraw[batch - 1].indicesToDraw;
+            }
+            _triBatchesToDraw[batch].cmd = command;
+            _triBatchesToDraw[batch].indicesToDraw = command->getIndexCount();
+            previousMaterial = skip ? kNoMaterial : material;
+        } else {
+            _triBatchesToDraw[batch].indicesToDraw += command->getIndexCount();
+            _triBatchesToDraw[batch].cmd = command;
+            previousMaterial = material;
+        }
+        first = false;
+
+        if (batch + 1 >= _triBatchesToDraw.size()) {
+            const auto grown = static_cast<size_t>(static_cast<float>(_triBatchesToDraw.size()) * 1.4f);
+            _triBatchesToDraw.resize(grown);
+        }
+    }
+
+    // Upload.
+    const auto vertexBytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * static_cast<size_t>(_filledVertex));
+    const bool useVAO = supportsVAO() && _buffersVAO != 0;
+    if (useVAO && supportsMapBuffer()) {
+        GL::bindVAO(_buffersVAO);
+        glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        // Orphans the old storage so the driver need not wait for it.
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
+        void* mapped = glExtensions.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+        if (mapped) {
+            std::memcpy(mapped, _verts.get(), static_cast<size_t>(vertexBytes));
+            glExtensions.unmapBufferOES(GL_ARRAY_BUFFER);
+        } else {
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts.get(), GL_STATIC_DRAW);
+        }
+        glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
+    } else if (useVAO) {
+        GL::bindVAO(_buffersVAO);
+        glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts.get(), GL_DYNAMIC_DRAW);
+        glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts.get(), GL_DYNAMIC_DRAW);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        setBatchVertexPointers();
+    }
+    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(_filledIndex)),
+                 _indices.get(), GL_STATIC_DRAW);
+
+    // Draw.
+    for (size_t i = 0; i <= batch; ++i) {
+        const TriangleBatchToDraw& row = _triBatchesToDraw[i];
+        row.cmd->useMaterial();
+        glDispatch.drawElements(GL_TRIANGLES, static_cast<GLsizei>(row.indicesToDraw), GL_UNSIGNED_SHORT,
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(row.offset) * sizeof(GLushort)));
+        _drawnBatches += 1;
+        _drawnVertices += row.indicesToDraw;
+    }
+
+    if (useVAO) {
+        GL::bindVAO(0);
+    } else {
+        glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
+        glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+
+    _queuedTriangleCommands.clear();
+    _filledVertex = 0;
+    _filledIndex = 0;
+}
+
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
+{
+    const int vertexCount = command->getVertexCount();
+    const int indexCount = command->getIndexCount();
+    V3F_C4B_T2F* destination = _verts.get() + _filledVertex;
+    std::memcpy(destination, command->getVertices(), sizeof(V3F_C4B_T2F) * static_cast<size_t>(vertexCount));
+
+    // To world space: the batch programs take only the projection.
+    const float* m = command->getModelView().m;
+    for (int i = 0; i < vertexCount; ++i) {
+        Vertex3F& p = destination[i].vertices;
+        const float x = p.x;
+        const float y = p.y;
+        const float z = p.z;
+        p.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+        p.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+        p.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+    }
+
+    const unsigned short* source = command->getIndices();
+    GLushort* indices = _indices.get() + _filledIndex;
+    const auto base = static_cast<GLushort>(_filledVertex);
+    bool outOfRange = false;
+    for (int i = 0; i < indexCount; ++i) {
+        unsigned short index = source[i];
+        // An index past the command's own vertices would make GL read
+        // another command's vertices or past the upload.
+        if (index >= vertexCount) {
+            index = 0;
+            outOfRange = true;
+        }
+        indices[i] = static_cast<GLushort>(base + index);
+    }
+    if (outOfRange) {
+        log("Renderer: a triangles command has indices past its %d vertices; they draw vertex 0 instead",
+            vertexCount);
+    }
+
+    _filledVertex += vertexCount;
+    _filledIndex += indexCount;
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
+{
+    Director* director = Director::getInstance();
+    const Camera* visiting = Camera::getVisitingCamera();
+    const Camera* defaultCamera = Camera::getDefaultCamera();
+    if (!director || !director->getRunningScene() || !defaultCamera || visiting != defaultCamera) return true;
+
+    const Vec2 visibleOrigin = director->getVisibleOrigin();
+    const Size visibleSize = director->getVisibleSize();
+
+    const float hx = size.width / 2.0f;
+    const float hy = size.height / 2.0f;
+    Vec3 centre;
+    transform.transformPoint(Vec3(hx, hy, 0.0f), &centre);
+
+    // A centre in the eye's plane has no window position: keep the node.
+    const Mat4& viewProjection = visiting->getViewProjectionMatrix();
+    const float* vp = viewProjection.m;
+    const float w = vp[3] * centre.x + vp[7] * centre.y + vp[11] * centre.z + vp[15];
+    if (w == 0.0f) return true;
+    const Vec2 onScreen = visiting->projectGL(centre);
+
+    const float* m = transform.m;
+    const float wx = std::max(std::abs(hx * m[0] + hy * m[4]), std::abs(hx * m[0] - hy * m[4]));
+    const float wy = std::max(std::abs(hx * m[1] + hy * m[5]), std::abs(hx * m[1] - hy * m[5]));
+
+    const Rect visible(visibleOrigin.x - wx, visibleOrigin.y - wy, visibleSize.width + wx * 2.0f,
+                       visibleSize.height + wy * 2.0f);
+    return visible.containsPoint(onScreen);
+}
+
+} // namespace ember

@@ -1,0 +1,141 @@
+// Turns the commands that nodes queue during the visit into GL ES 2.0 draw
+// calls: sorts the queues, draws queue 0 group by group, merges consecutive
+// triangles commands of equal material into one draw call, and empties the
+// queues. One renderer for the whole run; main thread, GL context current.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <GLES2/gl2.h>
+
+#include "ember/math/Colors.h"
+#include "ember/renderer/RenderQueue.h"
+#include "ember/renderer/Types.h"
+
+namespace ember {
+
+class GroupCommandManager;
+class Mat4;
+class MeshCommand;
+class RenderCommand;
+class TrianglesCommand;
+struct Size;
+
+class Renderer
+{
+public:
+    // The batch arrays hold this much; one triangles command larger than
+    // either is refused with a log line.
+    static constexpr int VBO_SIZE = 65536;
+    static constexpr int INDEX_VBO_SIZE = VBO_SIZE * 6 / 4;
+    static constexpr int BATCH_TRIAGCOMMAND_RESERVED_SIZE = 64;
+    static constexpr int MATERIAL_ID_DO_NOT_BATCH = 0;
+
+    Renderer();
+    ~Renderer();
+
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Makes the GL buffers; until then render() draws nothing but still
+    // empties the queues.
+    void initGLView();
+
+    // Queues on the queue on top of the group stack, or on `renderQueue`.
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueue);
+
+    void pushGroup(int renderQueueID);
+    void popGroup();
+    // Appends an empty queue and returns its id.
+    int createRenderQueue();
+
+    // Sorts and draws what is queued, then empties the queues.
+    void render();
+    // Clears colour and depth with the clear colour.
+    void clear();
+
+    void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
+    const Color4F& getClearColor() const { return _clearColor; }
+
+    // Depth test for the 2D groups.
+    void setDepthTest(bool enable);
+    bool getDepthTest() const { return _isDepthTestFor2D; }
+
+    // Draw statistics; the director zeroes them before each visit.
+    void addDrawnBatches(int64_t number) { _drawnBatches += number; }
+    int64_t getDrawnBatches() const { return _drawnBatches; }
+    void addDrawnVertices(int64_t number) { _drawnVertices += number; }
+    int64_t getDrawnVertices() const { return _drawnVertices; }
+    void clearDrawStats()
+    {
+        _drawnBatches = 0;
+        _drawnVertices = 0;
+    }
+
+    // Culling for the default camera: false when a node of `size` under
+    // `transform` lies wholly outside the visible rectangle.
+    bool checkVisibility(const Mat4& transform, const Size& size);
+
+    GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
+
+    // Rows of the batch table (grows by 1.4, never shrinks).
+    int getBatchTableCapacity() const { return static_cast<int>(_triBatchesToDraw.size()); }
+    size_t getRenderQueueCount() const { return _renderGroups.size(); }
+
+private:
+    struct TriangleBatchToDraw
+    {
+        TrianglesCommand* cmd = nullptr;
+        int indicesToDraw = 0;
+        int offset = 0;
+    };
+
+    void setupBuffer();
+    void setupVBOAndVAO();
+    void setupVBO();
+
+    void visitRenderQueue(int queueID);
+    void processRenderCommand(RenderCommand* command);
+    void setGroupGLState(RenderQueue::Group group);
+    void drawBatchedTriangles();
+    void fillVerticesAndIndices(const TrianglesCommand* command);
+    void flush();
+    void flushTriangles() { drawBatchedTriangles(); }
+    void closeMeshBatch();
+    void clean();
+
+    Color4F _clearColor = Color4F::BLACK;
+    std::vector<int> _commandGroupStack;
+    std::vector<RenderQueue> _renderGroups;
+    // Queues being drawn right now; a group command naming one is skipped
+    // rather than drawn into itself.
+    std::vector<bool> _queueInUse;
+
+    MeshCommand* _lastBatchedMeshCommand = nullptr;
+    std::vector<TrianglesCommand*> _queuedTriangleCommands;
+
+    // Allocated once with the renderer, never reallocated.
+    std::unique_ptr<V3F_C4B_T2F[]> _verts;
+    std::unique_ptr<GLushort[]> _indices;
+    GLuint _buffersVAO = 0;
+    GLuint _buffersVBO[2] = {0, 0};
+
+    std::vector<TriangleBatchToDraw> _triBatchesToDraw;
+
+    int _filledVertex = 0;
+    int _filledIndex = 0;
+
+    bool _glViewAssigned = false;
+
+    int64_t _drawnBatches = 0;
+    int64_t _drawnVertices = 0;
+
+    bool _isDepthTestFor2D = false;
+
+    GroupCommandManager* _groupCommandManager = nullptr;
+};
+
+} // namespace ember

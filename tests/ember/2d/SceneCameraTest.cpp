@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ember/2d/Camera.h"
+#include "ember/2d/Layer.h"
+#include "ember/2d/Scene.h"
+#include "ember/base/EventListenerTouch.h"
+#include "tests/ember/base/EventTestSupport.h"
+
+namespace ember {
+namespace {
+
+class SceneCameraTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        director = Director::getInstance();
+        director->setWinSize(Size(960, 640));
+    }
+    void TearDown() override
+    {
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director::destroyInstance();
+    }
+
+    void run(Scene* scene)
+    {
+        director->runWithScene(scene);
+        director->mainLoop();
+        ASSERT_EQ(director->getRunningScene(), scene);
+    }
+
+    Director* director = nullptr;
+};
+
+TEST_F(SceneCameraTest, UnenteredSceneHasItsDefaultCameraButNoCameras)
+{
+    Scene* scene = Scene::create();
+    ASSERT_NE(scene->getDefaultCamera(), nullptr);
+    EXPECT_EQ(scene->getDefaultCamera()->getParent(), scene);
+    EXPECT_EQ(scene->getDefaultCamera()->getCameraFlag(), 1);
+    EXPECT_TRUE(scene->getCameras().empty());
+
+    run(scene);
+    EXPECT_EQ(scene->getCameras(), (std::vector<Camera*>{scene->getDefaultCamera()}));
+}
+
+TEST_F(SceneCameraTest, RemoveAllChildrenKeepsTheDefaultCamera)
+{
+    Scene* scene = Scene::create();
+    scene->addChild(Node::create());
+    scene->addChild(Camera::create());
+    run(scene);
+
+    scene->removeAllChildren();
+    ASSERT_EQ(scene->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->getChildren().at(0), scene->getDefaultCamera());
+    EXPECT_EQ(scene->getCameras(), (std::vector<Camera*>{scene->getDefaultCamera()}));
+}
+
+TEST_F(SceneCameraTest, CamerasSortByOrderThenByJoining)
+{
+    Scene* scene = Scene::create();
+    Camera* first = Camera::create();
+    Camera* second = Camera::create();
+    Camera* behind = Camera::create();
+    behind->setDepth(-1);
+    scene->addChild(first);
+    scene->addChild(second);
+    scene->addChild(behind);
+    run(scene);
+    EXPECT_EQ(scene->getCameras(), (std::vector<Camera*>{behind, scene->getDefaultCamera(), first, second}));
+
+    first->setDepth(1);
+    EXPECT_EQ(scene->getCameras(), (std::vector<Camera*>{behind, scene->getDefaultCamera(), second, first}));
+}
+
+TEST_F(SceneCameraTest, ProjectionChangeReaimsTheDefaultCamera)
+{
+    director->getEventDispatcher()->setEnabled(true);
+    director->setProjection(Director::Projection::_2D);
+    Scene* scene = Scene::create();
+    Camera* camera = scene->getDefaultCamera();
+    EXPECT_EQ(camera->getType(), Camera::Type::ORTHOGRAPHIC);
+
+    director->setProjection(Director::Projection::_3D);
+    EXPECT_EQ(camera->getType(), Camera::Type::PERSPECTIVE);
+    EXPECT_NEAR(camera->getPositionZ(), 640.0f / 1.1566f, 1e-3f);
+}
+
+TEST_F(SceneCameraTest, DestroyedSceneStopsListening)
+{
+    director->getEventDispatcher()->setEnabled(true);
+    Scene::create();
+    PoolManager::getInstance()->getCurrentPool()->clear(); // frees the scene
+    // Must not reach the freed scene.
+    director->setProjection(Director::Projection::_2D);
+}
+
+// Touches reach layers through the cameras that show them, the camera drawn
+// last first; the camera is the visiting camera while the handler runs.
+class TwoCameraTouchTest : public test::RunningSceneTest
+{
+protected:
+    EventListenerTouchOneByOne* claimAll(Node* node, const std::string& name)
+    {
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(true);
+        listener->onTouchBegan = [this, name](Touch*, Event*) {
+            const Camera* camera = Camera::getVisitingCamera();
+            calls.push_back(name + ":" + std::to_string(camera ? camera->getCameraFlag() : 0));
+            return true;
+        };
+        dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+        return listener;
+    }
+};
+
+TEST_F(TwoCameraTouchTest, CameraDrawnLastIsAskedFirst)
+{
+    Camera* overlay = Camera::createOrthographic(960, 640, -1, 1);
+    overlay->setCameraFlag(2);
+    overlay->setDepth(1);
+    scene->addChild(overlay);
+
+    Layer* world = Layer::create();
+    Layer* hud = Layer::create();
+    hud->setCameraMask(2);
+    // The world layer is in front in the tree, but its camera draws first.
+    scene->addChild(hud);
+    scene->addChild(world, 1);
+    claimAll(world, "world");
+    claimAll(hud, "hud");
+
+    test::TouchSet touches(1);
+    test::dispatchTouches(dispatcher, EventTouch::EventCode::BEGAN, touches.all());
+    EXPECT_EQ(calls, (test::CallLog{"hud:2"}));
+    EXPECT_EQ(Camera::getVisitingCamera(), nullptr);
+
+    // A hidden camera offers nothing.
+    overlay->setVisible(false);
+    calls.clear();
+    test::dispatchTouches(dispatcher, EventTouch::EventCode::BEGAN, touches.all());
+    EXPECT_EQ(calls, (test::CallLog{"world:1"}));
+}
+
+} // namespace
+} // namespace ember

@@ -1,0 +1,78 @@
+#include "ember/platform/linux/HeadlessGLView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <GLES2/gl2.h>
+
+#include "ember/base/AutoreleasePool.h"
+#include "ember/base/Director.h"
+
+namespace ember {
+namespace {
+
+TEST(GLViewHeadlessTest, DrawsOffscreenUntilEnded)
+{
+    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+    std::string error;
+    HeadlessGLView* view = HeadlessGLView::create(32, 24, &error);
+    if (!view) GTEST_SKIP() << "no headless GL ES context: " << error;
+    view->retain();
+
+    EXPECT_TRUE(view->isOpenGLReady());
+    EXPECT_FALSE(view->windowShouldClose());
+    EXPECT_EQ(view->getFrameSize(), Size(32, 24));
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(32, 24));
+    EXPECT_EQ(view->getViewPortRect(), Rect(0, 0, 32, 24));
+    view->pollEvents();
+
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    view->swapBuffers();
+    const std::vector<uint8_t> pixel = view->readPixels(31, 23, 1, 1);
+    EXPECT_EQ(pixel, (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_TRUE(view->readPixels(0, 0, 33, 1).empty()) << "outside the frame";
+
+    // Scissor boxes go to GL in pixels and come back in design units.
+    view->setDesignResolutionSize(16, 12, ResolutionPolicy::SHOW_ALL);
+    view->setScissorInPoints(1, 2, 3, 4);
+    GLint box[4] = {};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 2);
+    EXPECT_EQ(box[1], 4);
+    EXPECT_EQ(box[2], 6);
+    EXPECT_EQ(box[3], 8);
+    EXPECT_EQ(view->getScissorRect(), Rect(1, 2, 3, 4));
+    EXPECT_FALSE(view->isScissorEnabled());
+    glEnable(GL_SCISSOR_TEST);
+    EXPECT_TRUE(view->isScissorEnabled());
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    view->end();
+    EXPECT_FALSE(view->isOpenGLReady());
+    EXPECT_TRUE(view->windowShouldClose());
+    EXPECT_FALSE(view->makeCurrent());
+    EXPECT_TRUE(view->readPixels(0, 0, 1, 1).empty());
+    view->swapBuffers();
+    view->end();
+
+    view->release();
+    Director::destroyInstance();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(GLViewHeadlessTest, RefusesWhatCannotWork)
+{
+    std::string error;
+    EXPECT_EQ(HeadlessGLView::create(0, 10, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_EQ(HeadlessGLView::createWithContext(nullptr, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
+} // namespace ember
