@@ -30,6 +30,8 @@
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/RenderState.h"
 #include "ember/renderer/Renderer.h"
+#include "ember/renderer/Texture2D.h"
+#include "ember/renderer/TextureCache.h"
 
 namespace ember {
 
@@ -99,6 +101,7 @@ Director::~Director()
 {
     // The statistics labels are released here once they exist.
     safeRelease(_runningScene);
+    destroyTextureCache();
     // Normally ended and dropped by the purge already.
     safeRelease(_openGLView);
     safeRelease(_scheduler);
@@ -152,9 +155,11 @@ void Director::setDefaultValues()
     else if (projection == "2d") _projection = Projection::_2D;
     else if (projection == "custom") _projection = Projection::CUSTOM;
 
-    // "ember.texture.pixel_format_for_png" ("rgba8888", "rgba4444",
-    // "rgba5551") sets the textures' default alpha pixel format here once
-    // textures exist.
+    const std::string pngFormat =
+        configuration->getValue("ember.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (pngFormat == "rgba4444") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    else if (pngFormat == "rgb5a1") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+    else Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
 
     Image::setPVRImagesHavePremultipliedAlpha(
         configuration->getValue("ember.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
@@ -209,6 +214,7 @@ bool Director::init()
     if (!_eventResetDirector) return false;
 
     initTextureCache();
+    if (!_textureCache) return false;
     initMatrixStack();
 
     _renderer = new (std::nothrow) Renderer();
@@ -219,15 +225,16 @@ bool Director::init()
 
 void Director::initTextureCache()
 {
-    // The texture cache is created here once it exists.
+    _textureCache = new (std::nothrow) TextureCache();
 }
 
+// reset() calls this before it destroys the file utilities, which the loader
+// thread reads images through.
 void Director::destroyTextureCache()
 {
-    // Once the texture cache exists: stop its loader thread and wait for it
-    // (TextureCache::waitForQuit), then release the cache. reset() calls this
-    // before it destroys the file utilities, which the loader thread reads
-    // images through.
+    if (!_textureCache) return;
+    _textureCache->waitForQuit();
+    _textureCache->release();
     _textureCache = nullptr;
 }
 

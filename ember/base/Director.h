@@ -247,7 +247,6 @@ private:
     GLView* _openGLView = nullptr;
     // Owned by the event dispatcher.
     EventListenerCustom* _configFileLoadedListener = nullptr;
-    // Arrives with the texture cache.
     TextureCache* _textureCache = nullptr;
 
     float _animationInterval = 1.0f / 60.0f;

@@ -143,7 +143,7 @@ TEST_F(DirectorTest, InitCreatesSubsystemsAndInstallsTheConsole)
     EXPECT_NE(director->getEventDispatcher(), nullptr);
     EXPECT_NE(director->getRenderer(), nullptr);
     EXPECT_EQ(director->getOpenGLView(), nullptr);
-    EXPECT_EQ(director->getTextureCache(), nullptr);
+    EXPECT_NE(director->getTextureCache(), nullptr);
     ASSERT_NE(director->getConsole(), nullptr);
     EXPECT_EQ(Console::getLogConsole(), director->getConsole());
     EXPECT_TRUE(director->getScheduler()->hasPerFrameEntry(director->getActionManager()));
