@@ -64,6 +64,8 @@ TEST_F(GLStateCacheTest, TextureBindingsSkipWhatIsAlreadyBound)
     const GLuint five = makeTexture();
     const GLuint six = makeTexture();
     const GLuint seven = makeTexture();
+    // Start from unit 1, whatever an earlier test in this process left active.
+    GL::bindTexture2DN(1, 0);
     test::GLCallRecorder recorder;
 
     GL::bindTexture2DN(0, five);
