@@ -4,7 +4,10 @@
 #include <new>
 
 #include "ember/2d/ActionManager.h"
+#include "ember/2d/Animation.h"
 #include "ember/2d/Scene.h"
+#include "ember/2d/SpriteFrameCache.h"
+#include "ember/2d/TransitionScene.h"
 #include "ember/base/AsyncTaskPool.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Console.h"
@@ -25,6 +28,7 @@
 #include "ember/platform/image/ImageCapabilities.h"
 #include "ember/platform/image/NinePatchImageParser.h"
 #include "ember/renderer/Configuration.h"
+#include "ember/renderer/FrameBuffer.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLProgramStateCache.h"
 #include "ember/renderer/GLStateCache.h"
@@ -106,7 +110,7 @@ Director::~Director()
     safeRelease(_openGLView);
     safeRelease(_scheduler);
     safeRelease(_actionManager);
-    // The default frame buffer is destroyed here once frame buffers exist.
+    safeRelease(_defaultFrameBuffer);
 
     safeRelease(_eventBeforeUpdate);
     safeRelease(_eventAfterUpdate);
@@ -284,7 +288,7 @@ void Director::drawScene()
     }
 
     _renderer->clear();
-    // Every frame buffer is cleared here once frame buffers exist.
+    experimental::FrameBuffer::clearAllFBOs();
 
     if (_nextScene) setNextScene();
 
@@ -416,10 +420,10 @@ void Director::reset()
     // stop it (and drop the cache) before anything it reads is destroyed.
     destroyTextureCache();
 
-    // Once they exist, the bitmap-font configuration cache, the font-atlas
-    // cache, the FreeType library, the primitive-drawing program, the
-    // animation cache and the sprite-frame cache are destroyed here, in that
-    // order.
+    // The bitmap-font configuration cache, the font-atlas cache and the
+    // FreeType library go here, before the animation cache, once text exists.
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
@@ -450,11 +454,10 @@ void Director::purgeDirector()
 
 void Director::setNextScene()
 {
-    // Transition scenes, which make the outgoing scene's exit calls and the
-    // incoming scene's enter calls themselves, arrive later; until then
-    // neither side is one.
-    const bool runningIsTransition = false;
-    const bool nextIsTransition = false;
+    // A transition makes the outgoing scene's exit calls and the incoming
+    // scene's enter calls itself.
+    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(_nextScene) != nullptr;
 
     Scene* const outgoing = _runningScene;
     if (!nextIsTransition && outgoing)
@@ -853,8 +856,16 @@ void Director::setOpenGLView(GLView* openGLView)
         }
     }
 
-    // The view's default frame buffer is created and retained here once
-    // frame buffers exist.
+    if (!_defaultFrameBuffer)
+    {
+        _defaultFrameBuffer = experimental::FrameBuffer::getOrCreateDefaultFBO(_openGLView);
+        if (_defaultFrameBuffer)
+        {
+            _defaultFrameBuffer->retain();
+            // Cleared after the renderer each frame: keep the director's colour.
+            _defaultFrameBuffer->setClearColor(_renderer->getClearColor());
+        }
+    }
 }
 
 void Director::installImageLoaderHooks()
@@ -885,6 +896,7 @@ void Director::setGLDefaultValues()
 void Director::setClearColor(const Color4F& clearColor)
 {
     _renderer->setClearColor(clearColor);
+    if (_defaultFrameBuffer) _defaultFrameBuffer->setClearColor(clearColor);
 }
 
 void Director::setDepthTest(bool on)

@@ -27,6 +27,9 @@ class Renderer;
 class Scene;
 class Scheduler;
 class TextureCache;
+namespace experimental {
+class FrameBuffer;
+}
 
 class Director : public Ref
 {
@@ -248,6 +251,7 @@ private:
     // Owned by the event dispatcher.
     EventListenerCustom* _configFileLoadedListener = nullptr;
     TextureCache* _textureCache = nullptr;
+    experimental::FrameBuffer* _defaultFrameBuffer = nullptr;
 
     float _animationInterval = 1.0f / 60.0f;
     float _oldAnimationInterval = 1.0f / 60.0f;

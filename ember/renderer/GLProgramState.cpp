@@ -8,6 +8,7 @@
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLProgramStateCache.h"
 #include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/Texture2D.h"
 
 namespace ember {
 
@@ -162,6 +163,12 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& 
 {
     GLProgram* program = GLProgramCache::getInstance()->getGLProgram(name);
     return program ? getOrCreateWithGLProgram(program) : nullptr;
+}
+
+GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& name, Texture2D* texture)
+{
+    const bool hasAlpha = texture && texture->getAlphaTexture() != nullptr;
+    return getOrCreateWithGLProgramName(getProgramNameForAlphaTexture(name, hasAlpha));
 }
 
 std::string GLProgramState::getProgramNameForAlphaTexture(const std::string& name, bool textureHasAlpha)

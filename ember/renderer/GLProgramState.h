@@ -16,6 +16,7 @@
 namespace ember {
 
 class Mat4;
+class Texture2D;
 class Node;
 
 // The value a state holds for one user uniform.
@@ -124,6 +125,10 @@ public:
     // The shared state of the program cache's program `name`; null when the
     // cache has no such program.
     static GLProgramState* getOrCreateWithGLProgramName(const std::string& name);
+    // The same for drawing `texture`: a texture with a separate alpha plane
+    // gets the alpha-plane variant of the batch programs. Null texture: as
+    // the form above.
+    static GLProgramState* getOrCreateWithGLProgramName(const std::string& name, Texture2D* texture);
     // The program key to use for a texture: with a separate alpha plane the
     // three batch programs give way to their alpha-plane variants.
     static std::string getProgramNameForAlphaTexture(const std::string& name, bool textureHasAlpha);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ember/base/Log.h"
+#include "ember/renderer/Texture2D.h"
 
 namespace ember {
 
@@ -37,6 +38,14 @@ void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* prog
     triangles.vertCount = quadCount * 4;
     triangles.indexCount = quadCount * 6;
     TrianglesCommand::init(globalOrder, textureID, programState, blendType, triangles, modelView, flags);
+}
+
+void QuadCommand::init(float globalOrder, Texture2D* texture, GLProgramState* programState, BlendFunc blendType,
+                       V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& modelView, uint32_t flags)
+{
+    init(globalOrder, texture ? texture->getName() : 0, programState, blendType, quads, quadCount, modelView,
+         flags);
+    _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
 }
 
 void QuadCommand::reIndex(int indexCount)

@@ -26,6 +26,15 @@ public:
     // then draws nothing.
     void init(float globalOrder, GLuint textureID, GLProgramState* programState, BlendFunc blendType,
               V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& modelView, uint32_t flags);
+    // The same with the texture's GL name and its alpha-plane texture.
+    void init(float globalOrder, Texture2D* texture, GLProgramState* programState, BlendFunc blendType,
+              V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& modelView, uint32_t flags);
+    // Keeps a literal 0 texture name from being ambiguous with the form above.
+    void init(float globalOrder, int textureID, GLProgramState* programState, BlendFunc blendType,
+              V3F_C4B_T2F_Quad* quads, int quadCount, const Mat4& modelView, uint32_t flags)
+    {
+        init(globalOrder, static_cast<GLuint>(textureID), programState, blendType, quads, quadCount, modelView, flags);
+    }
 
     // The number of shared indices this command last asked for.
     int getIndexSize() const { return _indexSize; }

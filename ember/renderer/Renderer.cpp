@@ -11,6 +11,7 @@
 #include "ember/math/Geometry.h"
 #include "ember/math/Mat4.h"
 #include "ember/math/Vec3.h"
+#include "ember/renderer/BatchCommand.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/GLDispatch.h"
@@ -323,8 +324,12 @@ void Renderer::processRenderCommand(RenderCommand* command)
         flush();
         static_cast<PrimitiveCommand*>(command)->execute();
         break;
+    case RenderCommand::Type::BATCH:
+        flush();
+        static_cast<BatchCommand*>(command)->execute();
+        break;
     default:
-        // BATCH arrives with the texture atlas; unknown kinds are skipped.
+        // Unknown kinds are skipped.
         break;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/Texture2D.h"
 
 namespace ember {
 
@@ -25,6 +26,13 @@ void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState*
         _glProgramState = programState;
         generateMaterialID();
     }
+}
+
+void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* programState, BlendFunc blendType,
+                            const Triangles& triangles, const Mat4& modelView, uint32_t flags)
+{
+    init(globalOrder, texture ? texture->getName() : 0, programState, blendType, triangles, modelView, flags);
+    _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
 }
 
 void TrianglesCommand::generateMaterialID()

@@ -15,6 +15,7 @@
 namespace ember {
 
 class GLProgramState;
+class Texture2D;
 
 class TrianglesCommand : public RenderCommand
 {
@@ -36,6 +37,16 @@ public:
     // program state changes.
     void init(float globalOrder, GLuint textureID, GLProgramState* programState, BlendFunc blendType,
               const Triangles& triangles, const Mat4& modelView, uint32_t flags);
+    // The same with the texture's GL name; also takes its alpha-plane
+    // texture (0 when it has none). A null texture draws with name 0.
+    void init(float globalOrder, Texture2D* texture, GLProgramState* programState, BlendFunc blendType,
+              const Triangles& triangles, const Mat4& modelView, uint32_t flags);
+    // Keeps a literal 0 texture name from being ambiguous with the form above.
+    void init(float globalOrder, int textureID, GLProgramState* programState, BlendFunc blendType,
+              const Triangles& triangles, const Mat4& modelView, uint32_t flags)
+    {
+        init(globalOrder, static_cast<GLuint>(textureID), programState, blendType, triangles, modelView, flags);
+    }
 
     // Binds the texture(s), sets the blend function and applies the program
     // state with this command's model-view.

@@ -18,6 +18,7 @@
 #include "ember/platform/linux/HeadlessGLContext.h"
 #include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/renderer/CustomCommand.h"
+#include "ember/renderer/FrameBuffer.h"
 #include "ember/renderer/Renderer.h"
 
 namespace ember {
@@ -153,6 +154,10 @@ TEST_F(SceneRenderTest, DepthBrushResetsTheDepthBufferBeforeTheCameraDraws)
     // (at mid depth) only passes the depth test where the brush reset it.
     director->setDepthTest(true);
     glClearDepthf(0.0f);
+    // The default frame buffer's clear comes last in the frame's clear.
+    experimental::FrameBuffer* screen = experimental::FrameBuffer::getDefaultFBO();
+    ASSERT_NE(screen, nullptr);
+    screen->setClearDepth(0.0f);
 
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));

@@ -1,0 +1,549 @@
+// Sprite-sheet keys by "metadata"."format" (all geometry in page pixels):
+//   0: "x" "y" "width" "height" "offsetX" "offsetY" "originalWidth"
+//      "originalHeight" (never rotated; the absolute original size is used)
+//   1: "frame" {{x,y},{w,h}}, "offset" {x,y}, "sourceSize" {w,h}
+//   2: as 1, plus "rotated"
+//   3: "spriteSize", "spriteOffset", "spriteSourceSize", "textureRect" (its
+//      origin), "textureRotated", optional "aliases", "anchor", and a
+//      polygon: "vertices", "verticesUV", "triangles" (integers split at
+//      single spaces).
+// A frame with a missing key or malformed geometry is logged and skipped.
+#include "ember/2d/SpriteFrameCache.h"
+
+#include <cstdlib>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "ember/2d/PolygonInfo.h"
+#include "ember/2d/SpriteFrame.h"
+#include "ember/base/Director.h"
+#include "ember/base/Log.h"
+#include "ember/math/GeometryText.h"
+#include "ember/platform/FileUtils.h"
+#include "ember/platform/Image.h"
+#include "ember/platform/image/NinePatchImageParser.h"
+#include "ember/renderer/Texture2D.h"
+#include "ember/renderer/TextureCache.h"
+
+namespace ember {
+
+namespace {
+
+SpriteFrameCache* sharedSpriteFrameCache = nullptr;
+
+TextureCache* textureCache()
+{
+    Director* director = Director::getInstance();
+    return director ? director->getTextureCache() : nullptr;
+}
+
+float contentScale()
+{
+    Director* director = Director::getInstance();
+    return director ? director->getContentScaleFactor() : 1.0f;
+}
+
+// "pixelFormat" names; null for names the table does not hold.
+const PixelFormat* pixelFormatNamed(const std::string& name)
+{
+    static const std::unordered_map<std::string, PixelFormat> kFormats = {
+        {"RGBA8888", PixelFormat::RGBA8888}, {"RGBA4444", PixelFormat::RGBA4444},
+        {"RGB5A1", PixelFormat::RGB5A1},     {"RGBA5551", PixelFormat::RGB5A1},
+        {"RGB565", PixelFormat::RGB565},     {"A8", PixelFormat::A8},
+        {"ALPHA", PixelFormat::A8},          {"I8", PixelFormat::I8},
+        {"AI88", PixelFormat::AI88},         {"ALPHA_INTENSITY", PixelFormat::AI88},
+        {"RGB888", PixelFormat::RGB888},
+    };
+    const auto found = kFormats.find(name);
+    return found == kFormats.end() ? nullptr : &found->second;
+}
+
+const Value* find(const ValueMap& map, const char* key)
+{
+    const auto found = map.find(key);
+    return found == map.end() || found->second.isNull() ? nullptr : &found->second;
+}
+
+// The map under `key`; null when absent or not a map.
+const ValueMap* findMap(const ValueMap& map, const char* key)
+{
+    const Value* value = find(map, key);
+    return value && value->getType() == Value::Type::MAP ? &value->asValueMap() : nullptr;
+}
+
+bool isPairText(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    return splitWithForm(text, pieces);
+}
+
+// {{x,y},{w,h}}, checked the way RectFromString reads it.
+bool isRectText(const std::string& text)
+{
+    const std::size_t open = text.find('{');
+    std::size_t close = text.find('}');
+    for (int i = 0; i < 2 && close != std::string::npos; ++i) close = text.find('}', close + 1);
+    if (open == std::string::npos || close == std::string::npos || close < open) return false;
+    const std::string content = text.substr(open + 1, close - open - 1);
+    const std::size_t pointEnd = content.find('}');
+    if (pointEnd == std::string::npos) return false;
+    const std::size_t comma = content.find(',', pointEnd);
+    if (comma == std::string::npos) return false;
+    return isPairText(content.substr(0, comma)) && isPairText(content.substr(comma + 1));
+}
+
+// Integers split at single spaces: one entry more than there are spaces,
+// each read by atoi (an empty piece gives 0).
+std::vector<int> integersFromText(const std::string& text)
+{
+    std::vector<int> values;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t space = text.find(' ', start);
+        values.push_back(std::atoi(text.substr(start, space - start).c_str()));
+        if (space == std::string::npos) break;
+        start = space + 1;
+    }
+    return values;
+}
+
+// Reads one frame's geometry; on failure `error` says why.
+struct FrameGeometry
+{
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size originalSize;
+};
+
+class FrameReader
+{
+public:
+    FrameReader(const ValueMap& dictionary, std::string* error) : _dictionary(dictionary), _error(error) {}
+
+    bool has(const char* key) const { return find(_dictionary, key) != nullptr; }
+
+    bool number(const char* key, float* out)
+    {
+        const Value* value = require(key);
+        if (!value) return false;
+        *out = value->asFloat();
+        return true;
+    }
+    bool boolean(const char* key, bool* out)
+    {
+        const Value* value = find(_dictionary, key);
+        *out = value && value->asBool();
+        return true;
+    }
+    bool pair(const char* key, Vec2* out)
+    {
+        const Value* value = require(key);
+        if (!value) return false;
+        const std::string text = value->asString();
+        if (!isPairText(text)) return fail(key, text);
+        *out = PointFromString(text);
+        return true;
+    }
+    bool size(const char* key, Size* out)
+    {
+        Vec2 point;
+        if (!pair(key, &point)) return false;
+        *out = Size(point.x, point.y);
+        return true;
+    }
+    bool rect(const char* key, Rect* out)
+    {
+        const Value* value = require(key);
+        if (!value) return false;
+        const std::string text = value->asString();
+        if (!isRectText(text)) return fail(key, text);
+        *out = RectFromString(text);
+        return true;
+    }
+
+private:
+    const Value* require(const char* key)
+    {
+        const Value* value = find(_dictionary, key);
+        if (!value) *_error = std::string("no \"") + key + "\"";
+        return value;
+    }
+    bool fail(const char* key, const std::string& text)
+    {
+        *_error = std::string("\"") + key + "\" is not a geometry text: \"" + text + "\"";
+        return false;
+    }
+
+    const ValueMap& _dictionary;
+    std::string* _error;
+};
+
+bool readGeometry(int format, FrameReader& reader, FrameGeometry* geometry)
+{
+    switch (format) {
+    case 0: {
+        float x, y, w, h, ox = 0.0f, oy = 0.0f, ow, oh;
+        if (!reader.number("x", &x) || !reader.number("y", &y) || !reader.number("width", &w) ||
+            !reader.number("height", &h) || !reader.number("offsetX", &ox) || !reader.number("offsetY", &oy) ||
+            !reader.number("originalWidth", &ow) || !reader.number("originalHeight", &oh))
+            return false;
+        geometry->rect = Rect(x, y, w, h);
+        geometry->offset = Vec2(ox, oy);
+        // Whole pixels, as the format writes them; the sign is not kept.
+        geometry->originalSize = Size(static_cast<float>(std::abs(static_cast<int>(ow))),
+                                      static_cast<float>(std::abs(static_cast<int>(oh))));
+        return true;
+    }
+    case 1:
+    case 2:
+        if (!reader.rect("frame", &geometry->rect) || !reader.pair("offset", &geometry->offset) ||
+            !reader.size("sourceSize", &geometry->originalSize))
+            return false;
+        if (format == 2) reader.boolean("rotated", &geometry->rotated);
+        return true;
+    case 3: {
+        Size spriteSize;
+        Rect textureRect;
+        if (!reader.size("spriteSize", &spriteSize) || !reader.pair("spriteOffset", &geometry->offset) ||
+            !reader.size("spriteSourceSize", &geometry->originalSize) || !reader.rect("textureRect", &textureRect))
+            return false;
+        geometry->rect = Rect(textureRect.origin, spriteSize);
+        reader.boolean("textureRotated", &geometry->rotated);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The polygon of a format-3 frame; false (with `error`) when its lists do
+// not fit together.
+bool readPolygon(const ValueMap& dictionary, const Size& untrimmed, const Size& pageSize, PolygonInfo* info,
+                 std::string* error)
+{
+    const Value* uvText = find(dictionary, "verticesUV");
+    const Value* trianglesText = find(dictionary, "triangles");
+    if (!uvText || !trianglesText) {
+        *error = "a polygon needs \"verticesUV\" and \"triangles\"";
+        return false;
+    }
+    const std::vector<int> v = integersFromText(find(dictionary, "vertices")->asString());
+    const std::vector<int> t = integersFromText(uvText->asString());
+    const std::vector<int> i = integersFromText(trianglesText->asString());
+    if (v.size() % 2 != 0 || t.size() != v.size()) {
+        *error = "\"vertices\" and \"verticesUV\" differ in length or are odd";
+        return false;
+    }
+    const std::size_t n = v.size() / 2;
+    if (n > 65536) {
+        *error = "the polygon has more points than 16-bit indices reach";
+        return false;
+    }
+    for (int index : i) {
+        if (index < 0 || static_cast<std::size_t>(index) >= n) {
+            *error = "\"triangles\" names a point the polygon does not have";
+            return false;
+        }
+    }
+    if (pageSize.width <= 0.0f || pageSize.height <= 0.0f) {
+        *error = "a polygon needs the page \"size\" in \"metadata\"";
+        return false;
+    }
+
+    auto* verts = new (std::nothrow) V3F_C4B_T2F[n]();
+    auto* indices = new (std::nothrow) unsigned short[i.size()]();
+    if (!verts || !indices) {
+        delete[] verts;
+        delete[] indices;
+        *error = "no memory for the polygon";
+        return false;
+    }
+    const float scale = contentScale();
+    for (std::size_t k = 0; k < n; ++k) {
+        verts[k].vertices = {static_cast<float>(v[2 * k]) / scale,
+                             (untrimmed.height - static_cast<float>(v[2 * k + 1])) / scale, 0.0f};
+        verts[k].colors = Color4B::WHITE;
+        verts[k].texCoords = {static_cast<float>(t[2 * k]) / pageSize.width,
+                              static_cast<float>(t[2 * k + 1]) / pageSize.height};
+    }
+    for (std::size_t j = 0; j < i.size(); ++j) indices[j] = static_cast<unsigned short>(i[j]);
+
+    TrianglesCommand::Triangles triangles;
+    triangles.verts = verts;
+    triangles.indices = indices;
+    triangles.vertCount = static_cast<int>(n);
+    triangles.indexCount = static_cast<int>(i.size());
+    info->setTriangles(triangles);
+    info->rect = Rect(0.0f, 0.0f, untrimmed.width, untrimmed.height);
+    return true;
+}
+
+bool endsWithNinePatch(const std::string& name)
+{
+    static const std::string kSuffix = ".9.png";
+    return name.size() >= 7 && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
+}
+
+} // namespace
+
+// --- life cycle ------------------------------------------------------------------
+
+SpriteFrameCache* SpriteFrameCache::getInstance()
+{
+    if (!sharedSpriteFrameCache) {
+        sharedSpriteFrameCache = new (std::nothrow) SpriteFrameCache();
+        if (sharedSpriteFrameCache && !sharedSpriteFrameCache->init()) safeRelease(sharedSpriteFrameCache);
+    }
+    return sharedSpriteFrameCache;
+}
+
+void SpriteFrameCache::destroyInstance()
+{
+    safeRelease(sharedSpriteFrameCache);
+}
+
+SpriteFrameCache::~SpriteFrameCache() = default;
+
+bool SpriteFrameCache::init()
+{
+    _spriteFramesAliases.reserve(20);
+    _loadedFileNames = std::make_unique<std::set<std::string>>();
+    return true;
+}
+
+// --- loading ---------------------------------------------------------------------
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files ? files->fullPathForFilename(plist) : std::string();
+    if (fullPath.empty()) {
+        log("SpriteFrameCache: cannot find the sprite sheet \"%s\"", plist.c_str());
+        return;
+    }
+    if (_loadedFileNames->count(plist)) return;
+
+    const ValueMap dictionary = files->getValueMapFromFile(fullPath);
+
+    std::string texturePath;
+    if (const ValueMap* metadata = findMap(dictionary, "metadata"))
+        if (const Value* name = find(*metadata, "textureFileName")) texturePath = name->asString();
+    if (!texturePath.empty()) {
+        texturePath = files->fullPathFromRelativeFile(texturePath, plist);
+    } else {
+        texturePath = plist;
+        const std::size_t dot = texturePath.rfind('.');
+        if (dot != std::string::npos) texturePath.erase(dot);
+        texturePath += ".png";
+    }
+
+    addSpriteFramesWithDictionary(dictionary, texturePath);
+    _loadedFileNames->insert(plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files ? files->fullPathForFilename(plist) : std::string();
+    if (fullPath.empty()) {
+        log("SpriteFrameCache: cannot find the sprite sheet \"%s\"", plist.c_str());
+        return;
+    }
+    if (_loadedFileNames->count(plist)) return;
+    addSpriteFramesWithDictionary(files->getValueMapFromFile(fullPath), textureFileName);
+    _loadedFileNames->insert(plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files ? files->fullPathForFilename(plist) : std::string();
+    if (fullPath.empty()) {
+        log("SpriteFrameCache: cannot find the sprite sheet \"%s\"", plist.c_str());
+        return;
+    }
+    if (_loadedFileNames->count(plist)) return;
+    addSpriteFramesWithDictionary(files->getValueMapFromFile(fullPath), texture);
+    _loadedFileNames->insert(plist);
+}
+
+bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const
+{
+    return _loadedFileNames->count(plist) != 0;
+}
+
+void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, const std::string& texturePath)
+{
+    TextureCache* cache = textureCache();
+    if (!cache) return;
+    // No page is loaded for a sheet that has nothing to cut from it.
+    if (!findMap(dictionary, "frames")) {
+        log("SpriteFrameCache: a sprite sheet of page \"%s\" has no \"frames\" dictionary; no frames added",
+            texturePath.c_str());
+        return;
+    }
+
+    Texture2D* texture = nullptr;
+    const ValueMap* metadata = findMap(dictionary, "metadata");
+    const Value* formatName = metadata ? find(*metadata, "pixelFormat") : nullptr;
+    const PixelFormat* format = formatName ? pixelFormatNamed(formatName->asString()) : nullptr;
+    if (format) {
+        const PixelFormat saved = Texture2D::getDefaultAlphaPixelFormat();
+        Texture2D::setDefaultAlphaPixelFormat(*format);
+        texture = cache->addImage(texturePath);
+        Texture2D::setDefaultAlphaPixelFormat(saved);
+    } else {
+        texture = cache->addImage(texturePath);
+    }
+
+    if (!texture) {
+        log("SpriteFrameCache: the page \"%s\" of a sprite sheet cannot be loaded; no frames added",
+            texturePath.c_str());
+        return;
+    }
+    addSpriteFramesWithDictionary(dictionary, texture);
+}
+
+void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture)
+{
+    if (!texture) return;
+    const ValueMap* frames = findMap(dictionary, "frames");
+    if (!frames) {
+        log("SpriteFrameCache: a sprite sheet of page \"%s\" has no \"frames\" dictionary; no frames added",
+            texture->getPath().c_str());
+        return;
+    }
+
+    int format = 0;
+    Size pageSize;
+    if (const ValueMap* metadata = findMap(dictionary, "metadata")) {
+        if (const Value* value = find(*metadata, "format")) format = value->asInt();
+        if (const Value* value = find(*metadata, "size")) pageSize = SizeFromString(value->asString());
+    }
+    if (format < 0 || format > 3) {
+        log("SpriteFrameCache: sprite-sheet format %d (page \"%s\") is not supported; no frames added", format,
+            texture->getPath().c_str());
+        return;
+    }
+
+    TextureCache* cache = textureCache();
+    const std::string textureFilePath = cache ? cache->getTextureFilePath(texture) : std::string();
+    Image* page = nullptr;
+    bool pageTried = false;
+
+    for (const auto& [name, entry] : *frames) {
+        if (_spriteFrames.at(name)) continue;
+
+        std::string error;
+        if (entry.getType() != Value::Type::MAP) {
+            log("SpriteFrameCache: frame \"%s\" is not a dictionary; skipped", name.c_str());
+            continue;
+        }
+        const ValueMap& frameDictionary = entry.asValueMap();
+        FrameReader reader(frameDictionary, &error);
+        FrameGeometry geometry;
+        if (!readGeometry(format, reader, &geometry)) {
+            log("SpriteFrameCache: frame \"%s\": %s; skipped", name.c_str(), error.c_str());
+            continue;
+        }
+
+        PolygonInfo polygon;
+        bool hasPolygon = false;
+        Vec2 anchor;
+        bool hasAnchor = false;
+        if (format == 3) {
+            if (reader.has("vertices")) {
+                if (!readPolygon(frameDictionary, geometry.originalSize, pageSize, &polygon, &error)) {
+                    log("SpriteFrameCache: frame \"%s\": %s; skipped", name.c_str(), error.c_str());
+                    continue;
+                }
+                hasPolygon = true;
+            }
+            if (reader.has("anchor")) {
+                if (!reader.pair("anchor", &anchor)) {
+                    log("SpriteFrameCache: frame \"%s\": %s; skipped", name.c_str(), error.c_str());
+                    continue;
+                }
+                hasAnchor = true;
+            }
+            if (const Value* aliases = find(frameDictionary, "aliases"))
+                for (const Value& alias : aliases->asValueVector())
+                    if (const std::string aliasName = alias.asString(); !aliasName.empty())
+                        _spriteFramesAliases[aliasName] = Value(name);
+        }
+
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, geometry.rect, geometry.rotated, geometry.offset,
+                                                            geometry.originalSize);
+        if (!frame) continue;
+        if (hasPolygon) frame->setPolygonInfo(polygon);
+        if (hasAnchor) frame->setAnchorPoint(anchor);
+
+        if (endsWithNinePatch(name) && !textureFilePath.empty()) {
+            if (!pageTried) {
+                pageTried = true;
+                page = new (std::nothrow) Image();
+                if (page && !page->initWithImageFile(textureFilePath)) safeRelease(page);
+            }
+            if (page) {
+                NinePatchImageParser parser(page, geometry.rect, geometry.rotated);
+                texture->addSpriteFrameCapInset(frame, parser.parseCapInset());
+            }
+        }
+
+        _spriteFrames.insert(name, frame);
+    }
+    safeRelease(page);
+}
+
+// --- frames ------------------------------------------------------------------------
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName)
+{
+    if (frame && !_spriteFrames.at(frameName)) _spriteFrames.insert(frameName, frame);
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const
+{
+    if (SpriteFrame* frame = _spriteFrames.at(name)) return frame;
+    const auto alias = _spriteFramesAliases.find(name);
+    if (alias == _spriteFramesAliases.end()) return nullptr;
+    const std::string target = alias->second.asString();
+    return target.empty() ? nullptr : _spriteFrames.at(target);
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames()
+{
+    std::vector<std::string> unused;
+    for (const auto& [name, frame] : _spriteFrames) {
+        if (frame->getReferenceCount() != 1) continue;
+        if (Texture2D* texture = frame->getTexture()) texture->removeSpriteFrameCapInset(frame);
+        unused.push_back(name);
+    }
+    for (const std::string& name : unused) _spriteFrames.erase(name);
+    // Sheets load again on request; frames still held stay as they are.
+    if (!unused.empty()) _loadedFileNames->clear();
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name)
+{
+    if (name.empty()) return;
+    std::string key = name;
+    if (!_spriteFrames.at(key)) {
+        const auto alias = _spriteFramesAliases.find(name);
+        if (alias == _spriteFramesAliases.end()) return;
+        key = alias->second.asString();
+        _spriteFramesAliases.erase(alias);
+    }
+    if (_spriteFrames.erase(key)) _loadedFileNames->clear();
+}
+
+void SpriteFrameCache::removeSpriteFrames()
+{
+    _spriteFrames.clear();
+    _spriteFramesAliases.clear();
+    _loadedFileNames->clear();
+}
+
+} // namespace ember

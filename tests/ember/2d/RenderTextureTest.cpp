@@ -1,0 +1,248 @@
+// Render textures drawn for real into an offscreen GL ES 2.0 surface: what
+// they capture, what they restore, and how they show the result.
+#include "ember/2d/RenderTexture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include "ember/2d/Camera.h"
+#include "ember/2d/Layer.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/Sprite.h"
+#include "ember/base/AutoreleasePool.h"
+#include "ember/base/Director.h"
+#include "ember/platform/Image.h"
+#include "ember/platform/linux/HeadlessGLContext.h"
+#include "ember/platform/linux/HeadlessGLView.h"
+#include "ember/renderer/Configuration.h"
+#include "ember/renderer/FrameBuffer.h"
+#include "ember/renderer/Renderer.h"
+#include "ember/renderer/Texture2D.h"
+
+namespace ember {
+namespace {
+
+constexpr int kSize = 64;
+using MST = Director::MATRIX_STACK_TYPE;
+
+// One context for the process, never torn down: unloading Mesa's driver at
+// teardown would leave its last allocations to the leak checker.
+HeadlessGLContext* sharedContext(std::string* error)
+{
+    static std::string reason;
+    static HeadlessGLContext* context = [] {
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+        return HeadlessGLContext::create(kSize, kSize, &reason).release();
+    }();
+    *error = reason;
+    return context;
+}
+
+class RenderTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        HeadlessGLContext* context = sharedContext(&error);
+        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
+        view = HeadlessGLView::createWithContext(context, &error);
+        ASSERT_NE(view, nullptr) << error;
+        view->retain();
+        director = Director::getInstance();
+        director->setOpenGLView(view);
+        director->setProjection(Director::Projection::_2D);
+    }
+    void TearDown() override
+    {
+        if (!view) return;
+        director->end();
+        director->mainLoop();
+        view->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    static void expectRGB(const uint8_t* pixel, int r, int g, int b, const std::string& what)
+    {
+        EXPECT_NEAR(pixel[0], r, 2) << what;
+        EXPECT_NEAR(pixel[1], g, 2) << what;
+        EXPECT_NEAR(pixel[2], b, 2) << what;
+    }
+    // (x, y) from the image's top-left corner.
+    static void expectImagePixel(Image* image, int x, int y, int r, int g, int b, const std::string& what)
+    {
+        expectRGB(image->getData() + (size_t(y) * size_t(image->getWidth()) + size_t(x)) * 4u, r, g, b, what);
+    }
+    // (x, y) from the screen's bottom-left corner.
+    void expectScreenPixel(int x, int y, int r, int g, int b, const std::string& what)
+    {
+        const std::vector<uint8_t> pixel = view->readPixels(x, y, 1, 1);
+        ASSERT_EQ(pixel.size(), 4u);
+        expectRGB(pixel.data(), r, g, b, what);
+    }
+
+    HeadlessGLView* view = nullptr;
+    Director* director = nullptr;
+};
+
+TEST_F(RenderTextureTest, CapturesNodesIntoItsTextureAndRestoresTheFrameState)
+{
+    RenderTexture* target = RenderTexture::create(32, 16);
+    ASSERT_NE(target, nullptr);
+    target->retain();
+    Texture2D* texture = target->getSprite()->getTexture();
+    EXPECT_EQ(texture->getPixelsWide(), 32);
+    EXPECT_EQ(texture->getPixelsHigh(), 16);
+    EXPECT_EQ(target->getDepthRenderBuffer(), 0u) << "no depth buffer asked for";
+    EXPECT_EQ(target->getSprite()->getParent(), target);
+    EXPECT_TRUE(target->getSprite()->isFlippedY());
+    EXPECT_EQ(target->getSprite()->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_TRUE(target->getSprite()->isOpacityModifyRGB());
+
+    // Red over the bottom-left quarter, on blue.
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 16, 8);
+    red->retain();
+    const Mat4 projection = director->getMatrix(MST::MATRIX_STACK_PROJECTION);
+    Mat4 modelView;
+    Mat4::createTranslation(3.0f, 4.0f, 0.0f, &modelView);
+    director->loadMatrix(MST::MATRIX_STACK_MODELVIEW, modelView);
+    const uint32_t projectionDepth = director->getProjectionMatrixStackSize();
+
+    target->beginWithClear(0.0f, 0.0f, 1.0f, 1.0f);
+    EXPECT_NE(director->getMatrix(MST::MATRIX_STACK_PROJECTION), projection) << "narrowed to the texture";
+    red->visit();
+    target->end();
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_PROJECTION), projection);
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_MODELVIEW), modelView);
+    EXPECT_EQ(director->getProjectionMatrixStackSize(), projectionDepth);
+    director->loadIdentityMatrix(MST::MATRIX_STACK_MODELVIEW);
+
+    glViewport(1, 2, 3, 4);
+    director->getRenderer()->render();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const Viewport& expectedViewport = Camera::getDefaultViewport();
+    EXPECT_EQ(viewport[2], static_cast<GLint>(expectedViewport.width)) << "viewport restored";
+    EXPECT_EQ(viewport[3], static_cast<GLint>(expectedViewport.height)) << "viewport restored";
+    GLint binding = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    EXPECT_EQ(binding, 0) << "screen frame buffer bound again";
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_PROJECTION), projection) << "projection back after the pass";
+
+    Image* image = target->newImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getWidth(), 32);
+    EXPECT_EQ(image->getHeight(), 16);
+    // Rows of the image run top down.
+    expectImagePixel(image, 4, 12, 255, 0, 0, "red at the bottom left");
+    expectImagePixel(image, 15, 15, 255, 0, 0, "red up to its corner");
+    expectImagePixel(image, 4, 3, 0, 0, 255, "blue above the red");
+    expectImagePixel(image, 20, 12, 0, 0, 255, "blue right of the red");
+    image->release();
+
+    // A capture with nothing visited and no clear leaves the texture alone.
+    target->begin();
+    target->end();
+    director->getRenderer()->render();
+    image = target->newImage();
+    ASSERT_NE(image, nullptr);
+    expectImagePixel(image, 4, 12, 255, 0, 0, "red kept");
+    expectImagePixel(image, 20, 3, 0, 0, 255, "blue kept");
+    image->release();
+
+    // On the screen the flipped sprite shows the picture upright.
+    Scene* scene = Scene::create();
+    target->setPosition(16.0f, 8.0f);
+    scene->addChild(target);
+    director->runWithScene(scene);
+    director->mainLoop();
+    expectScreenPixel(4, 4, 255, 0, 0, "red at the bottom left of the screen");
+    expectScreenPixel(4, 12, 0, 0, 255, "blue above it");
+    expectScreenPixel(20, 4, 0, 0, 255, "blue right of it");
+    expectScreenPixel(40, 40, 0, 0, 0, "the frame's clear outside the sprite");
+
+    // clear() fills the colour alone.
+    target->clear(0.0f, 1.0f, 0.0f, 1.0f);
+    director->getRenderer()->render();
+    image = target->newImage();
+    ASSERT_NE(image, nullptr);
+    expectImagePixel(image, 4, 12, 0, 255, 0, "cleared to green");
+    image->release();
+
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    red->release();
+    target->release();
+}
+
+TEST_F(RenderTextureTest, SizesTargetsAndRefusals)
+{
+    // The default frame buffer came with the view and follows the
+    // director's clear colour.
+    experimental::FrameBuffer* defaultFBO = experimental::FrameBuffer::getDefaultFBO();
+    ASSERT_NE(defaultFBO, nullptr);
+    EXPECT_TRUE(defaultFBO->isDefaultFBO());
+    director->setClearColor(Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(defaultFBO->getClearColor(), Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+    director->runWithScene(Scene::create());
+    director->mainLoop();
+    expectScreenPixel(10, 10, 0, 0, 255, "the frame clears to the director's colour");
+
+    // Sizes are in points: at scale 2 the texture has twice the pixels and
+    // the sprite keeps the size in points.
+    director->setContentScaleFactor(2.0f);
+    RenderTexture* large = RenderTexture::create(480, 320);
+    director->setContentScaleFactor(1.0f);
+    ASSERT_NE(large, nullptr);
+    ASSERT_TRUE(Configuration::getInstance()->supportsNPOT());
+    EXPECT_EQ(large->getSprite()->getTexture()->getPixelsWide(), 960);
+    EXPECT_EQ(large->getSprite()->getTexture()->getPixelsHigh(), 640);
+    EXPECT_EQ(large->getFullViewport().size, Size(960.0f, 640.0f));
+    EXPECT_EQ(large->getSprite()->getContentSize(), Size(480.0f, 320.0f));
+
+    // A packed depth-stencil buffer is attached as both depth and stencil.
+    if (Configuration::getInstance()->supportsOESPackedDepthStencil())
+    {
+        RenderTexture* deep = RenderTexture::create(16, 16, PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8_OES);
+        ASSERT_NE(deep, nullptr);
+        ASSERT_NE(deep->getDepthRenderBuffer(), 0u);
+        glBindFramebuffer(GL_FRAMEBUFFER, deep->getFBO());
+        for (GLenum attachment : {GLenum(GL_DEPTH_ATTACHMENT), GLenum(GL_STENCIL_ATTACHMENT)})
+        {
+            GLint name = 0;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            EXPECT_EQ(static_cast<GLuint>(name), deep->getDepthRenderBuffer()) << std::hex << attachment;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // An incomplete frame buffer (a colour format as the depth buffer) is
+    // refused with a log line, and leaves no GL error behind.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RenderTexture::create(16, 16, PixelFormat::RGBA8888, GL_RGB565), nullptr);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("incomplete"), std::string::npos) << output;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint binding = -1;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    EXPECT_EQ(binding, 0);
+
+    // Sizes that make no texture.
+    const int badSizes[][2] = {{0, 16}, {16, 0}, {-4, 16}, {1 << 20, 16}};
+    for (const auto& size : badSizes)
+    {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(RenderTexture::create(size[0], size[1]), nullptr) << size[0] << " x " << size[1];
+        testing::internal::GetCapturedStdout();
+    }
+}
+
+} // namespace
+} // namespace ember

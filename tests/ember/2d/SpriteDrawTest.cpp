@@ -1,0 +1,221 @@
+// Sprites drawn for real through the director's frame into an offscreen
+// GL ES 2.0 surface, pixels read back.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "SpriteTestSupport.h"
+
+#include "ember/2d/Scene.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/SpriteFrame.h"
+#include "ember/2d/SpriteFromBase64.h"
+#include "ember/platform/linux/HeadlessGLContext.h"
+#include "ember/platform/linux/HeadlessGLView.h"
+#include "ember/renderer/Renderer.h"
+#include "ember/renderer/TextureCache.h"
+
+namespace ember {
+namespace {
+
+constexpr int kSize = 128;
+
+struct Rgb
+{
+    int r, g, b;
+};
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+// One context for the process, never torn down: unloading Mesa's driver at
+// teardown would leave its last allocations to the leak checker.
+HeadlessGLContext* sharedContext(std::string* error)
+{
+    static std::string reason;
+    static HeadlessGLContext* context = [] {
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+        return HeadlessGLContext::create(kSize, kSize, &reason).release();
+    }();
+    *error = reason;
+    return context;
+}
+
+// A 4 x 4 page of quadrants: red top left, green top right, blue bottom
+// left, white bottom right.
+std::vector<std::uint8_t> quadrantPixels()
+{
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const Rgb c = y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kWhite);
+            pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
+        }
+    }
+    return pixels;
+}
+
+std::string base64Encode(const std::string& bytes)
+{
+    static const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned n = (std::uint8_t(bytes[i]) << 16) | (std::uint8_t(bytes[i + 1]) << 8) | std::uint8_t(bytes[i + 2]);
+        for (int shift : {18, 12, 6, 0}) out += kAlphabet[(n >> shift) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned n = std::uint8_t(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= std::uint8_t(bytes[i + 1]) << 8;
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+class SpriteDrawTest : public test::SpriteResourceTest
+{
+protected:
+    void SetUp() override
+    {
+        SpriteResourceTest::SetUp();
+        std::string error;
+        HeadlessGLContext* context = sharedContext(&error);
+        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
+        view = HeadlessGLView::createWithContext(context, &error);
+        ASSERT_NE(view, nullptr) << error;
+        view->retain();
+        director = Director::getInstance();
+        director->setOpenGLView(view);
+        director->setProjection(Director::Projection::_2D);
+        director->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 1.0f));
+        ASSERT_TRUE(test::writePNG(dir.file("quads.png"), 4, 4, quadrantPixels()));
+    }
+    void TearDown() override
+    {
+        if (view) {
+            // The next pass resets the director and ends the view (the
+            // context stays).
+            director->end();
+            director->mainLoop();
+            view->release();
+        }
+        SpriteResourceTest::TearDown();
+    }
+
+    void expectPixel(int x, int y, Rgb expected, const char* what)
+    {
+        const std::vector<uint8_t> pixel = view->readPixels(x, y, 1, 1);
+        ASSERT_EQ(pixel.size(), 4u);
+        EXPECT_NEAR(pixel[0], expected.r, 4) << what << " at " << x << "," << y;
+        EXPECT_NEAR(pixel[1], expected.g, 4) << what << " at " << x << "," << y;
+        EXPECT_NEAR(pixel[2], expected.b, 4) << what << " at " << x << "," << y;
+    }
+
+    // Quadrant centres of a 40 x 40 sprite centred at (cx, cy), in the
+    // order top left, top right, bottom left, bottom right.
+    void expectQuadrants(int cx, int cy, Rgb tl, Rgb tr, Rgb bl, Rgb br, const char* what)
+    {
+        expectPixel(cx - 10, cy + 10, tl, what);
+        expectPixel(cx + 10, cy + 10, tr, what);
+        expectPixel(cx - 10, cy - 10, bl, what);
+        expectPixel(cx + 10, cy - 10, br, what);
+    }
+
+    HeadlessGLView* view = nullptr;
+    Director* director = nullptr;
+};
+
+Sprite* placed(Sprite* sprite, float x, float y, Scene* scene)
+{
+    sprite->setScale(10.0f);
+    sprite->setPosition(x, y);
+    scene->addChild(sprite);
+    return sprite;
+}
+
+TEST_F(SpriteDrawTest, SpritesDrawTheirPicturesTheRightWayRound)
+{
+    Scene* scene = Scene::create();
+    Sprite* plain = Sprite::create("quads.png");
+    ASSERT_NE(plain, nullptr);
+    placed(plain, 30, 30, scene);
+    Sprite* flipped = placed(Sprite::create("quads.png"), 90, 30, scene);
+    flipped->setFlippedX(true);
+
+    // The whole page as a frame stored turned clockwise: shown turned back.
+    SpriteFrame* rotated = SpriteFrame::createWithTexture(plain->getTexture(), Rect(0, 0, 4, 4), true, Vec2(), Size(4, 4));
+    placed(Sprite::createWithSpriteFrame(rotated), 30, 90, scene);
+
+    // The white texture takes the node's colour.
+    Sprite* tinted = Sprite::create();
+    tinted->setTextureRect(Rect(0, 0, 20, 20));
+    tinted->setColor(Color3B(255, 255, 0));
+    tinted->setPosition(90, 90);
+    scene->addChild(tinted);
+
+    // Far outside the window: culled.
+    Sprite* away = placed(Sprite::create("quads.png"), 5000, 5000, scene);
+
+    director->runWithScene(scene);
+    director->mainLoop();
+
+    expectQuadrants(30, 30, kRed, kGreen, kBlue, kWhite, "plain");
+    expectQuadrants(90, 30, kGreen, kRed, kWhite, kBlue, "flipped x");
+    expectQuadrants(30, 90, kGreen, kWhite, kRed, kBlue, "rotated frame");
+    expectPixel(90, 90, {255, 255, 0}, "tinted white sprite");
+    expectPixel(70, 64, {0, 0, 0}, "clear colour between the sprites");
+    EXPECT_FALSE(away->isInsideBounds());
+    EXPECT_TRUE(plain->isInsideBounds());
+
+    // Brought back and flipped vertically it draws on the next frame.
+    away->setPosition(90, 30);
+    away->setFlippedY(true);
+    flipped->setVisible(false);
+    director->mainLoop();
+    EXPECT_TRUE(away->isInsideBounds());
+    expectQuadrants(90, 30, kBlue, kWhite, kRed, kGreen, "flipped y");
+}
+
+TEST_F(SpriteDrawTest, SpritesFromBase64Images)
+{
+    std::vector<std::uint8_t> green;
+    for (int i = 0; i < 4; ++i) green.insert(green.end(), {0, 255, 0, 255});
+    ASSERT_TRUE(test::writePNG(dir.file("green.png"), 2, 2, green));
+    const std::string encoded = base64Encode(test::readFile(dir.file("green.png")));
+
+    Sprite* cached = utils::createSpriteFromBase64Cached(encoded.c_str(), "/__greenImage");
+    ASSERT_NE(cached, nullptr);
+    Texture2D* texture = director->getTextureCache()->getTextureForKey("/__greenImage");
+    EXPECT_EQ(cached->getTexture(), texture);
+    // The cached texture wins over whatever the text holds now.
+    EXPECT_EQ(utils::createSpriteFromBase64Cached("not an image", "/__greenImage")->getTexture(), texture);
+
+    Sprite* uncached = utils::createSpriteFromBase64(encoded.c_str());
+    ASSERT_NE(uncached, nullptr);
+    EXPECT_NE(uncached->getTexture(), texture);
+    EXPECT_FALSE(uncached->getTexture()->isAntialiased());
+
+    EXPECT_EQ(utils::createSpriteFromBase64("AAAA"), nullptr);
+    EXPECT_EQ(utils::createSpriteFromBase64Cached("AAAA", "/__nothing"), nullptr);
+    EXPECT_EQ(utils::createSpriteFromBase64(nullptr), nullptr);
+
+    Scene* scene = Scene::create();
+    cached->setScale(10.0f);
+    cached->setPosition(30, 30);
+    scene->addChild(cached);
+    uncached->setScale(10.0f);
+    uncached->setPosition(90, 90);
+    scene->addChild(uncached);
+    director->runWithScene(scene);
+    director->mainLoop();
+    expectPixel(30, 30, kGreen, "cached base64 sprite");
+    expectPixel(90, 90, kGreen, "uncached base64 sprite");
+}
+
+} // namespace
+} // namespace ember

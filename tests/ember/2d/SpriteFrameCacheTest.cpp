@@ -1,0 +1,304 @@
+// Sprite sheets written as property lists into a temp resource folder and
+// loaded through the sprite-frame cache.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "SpriteTestSupport.h"
+
+#include "ember/2d/Sprite.h"
+#include "ember/2d/SpriteFrame.h"
+#include "ember/renderer/TextureCache.h"
+
+namespace ember {
+namespace {
+
+class SpriteFrameCacheTest : public test::SpriteResourceTest
+{
+protected:
+    void SetUp() override
+    {
+        SpriteResourceTest::SetUp();
+        std::filesystem::create_directories(dir.file("ui"));
+        ASSERT_TRUE(test::writeSolidPNG(dir.file("ui/menu.png"), 64, 64, 255, 0, 0));
+        ASSERT_TRUE(test::writeSolidPNG(dir.file("ui/menu-hd.png"), 128, 128, 0, 255, 0));
+        cache = SpriteFrameCache::getInstance();
+    }
+
+    // Pages default to ui/menu.png.
+    static ValueMap sheet(int format, ValueMap frames, ValueMap metadataExtra = {{"textureFileName", "menu.png"}})
+    {
+        ValueMap metadata = std::move(metadataExtra);
+        metadata["format"] = format;
+        return ValueMap{{"frames", Value(std::move(frames))}, {"metadata", Value(std::move(metadata))}};
+    }
+
+    SpriteFrameCache* cache = nullptr;
+};
+
+struct FormatCase
+{
+    const char* what;
+    int format;
+    ValueMap frame;
+    Rect rectInPixels;
+    bool rotated;
+    Vec2 offset;
+    Size originalSize;
+};
+
+TEST_F(SpriteFrameCacheTest, EachFormatReadsItsKeys)
+{
+    const FormatCase cases[] = {
+        {"format 0",
+         0,
+         {{"x", 1}, {"y", 2}, {"width", 30}, {"height", 40}, {"offsetX", 1.5f}, {"offsetY", -2},
+          {"originalWidth", -64}, {"originalHeight", 48}},
+         {1, 2, 30, 40},
+         false,
+         {1.5f, -2},
+         {64, 48}},
+        // Format 1 ignores "rotated".
+        {"format 1",
+         1,
+         {{"frame", "{{10,20},{30,40}}"}, {"offset", "{2,3}"}, {"sourceSize", "{34,46}"}, {"rotated", true}},
+         {10, 20, 30, 40},
+         false,
+         {2, 3},
+         {34, 46}},
+        {"format 2, rotated",
+         2,
+         {{"frame", "{{10,20},{30,40}}"}, {"offset", "{0,0}"}, {"sourceSize", "{30,40}"}, {"rotated", true}},
+         {10, 20, 30, 40},
+         true,
+         {0, 0},
+         {30, 40}},
+        // The size comes from "spriteSize", only the origin from "textureRect".
+        {"format 3",
+         3,
+         {{"spriteSize", "{12,14}"}, {"spriteOffset", "{-1,1}"}, {"spriteSourceSize", "{16,16}"},
+          {"textureRect", "{{5,6},{99,99}}"}, {"textureRotated", false}},
+         {5, 6, 12, 14},
+         false,
+         {-1, 1},
+         {16, 16}},
+    };
+    int index = 0;
+    for (const FormatCase& c : cases) {
+        const std::string name = "sheet" + std::to_string(index++) + ".plist";
+        ASSERT_TRUE(writeSheet("ui/" + name, sheet(c.format, {{"f.png", Value(c.frame)}},
+                                                   {{"textureFileName", "menu.png"}})));
+        cache->removeSpriteFrames();
+        cache->addSpriteFramesWithFile("ui/" + name);
+        SpriteFrame* frame = cache->getSpriteFrameByName("f.png");
+        ASSERT_NE(frame, nullptr) << c.what;
+        EXPECT_EQ(frame->getRectInPixels(), c.rectInPixels) << c.what;
+        EXPECT_EQ(frame->isRotated(), c.rotated) << c.what;
+        EXPECT_EQ(frame->getOffsetInPixels(), c.offset) << c.what;
+        EXPECT_EQ(frame->getOriginalSizeInPixels(), c.originalSize) << c.what;
+        EXPECT_EQ(frame->getTexture()->getPixelsWide(), 64) << c.what;
+    }
+}
+
+TEST_F(SpriteFrameCacheTest, PageNameComesFromTheSheet)
+{
+    const ValueMap frame{{"frame", "{{0,0},{8,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{8,8}"}};
+    // Without "textureFileName": the sheet's name with ".png".
+    ASSERT_TRUE(writeSheet("ui/menu.plist", sheet(2, {{"a.png", Value(frame)}}, {})));
+    // With it: relative to the sheet's folder.
+    ASSERT_TRUE(writeSheet("ui/other.plist", sheet(2, {{"b.png", Value(frame)}}, {{"textureFileName", "menu-hd.png"}})));
+    cache->addSpriteFramesWithFile("ui/menu.plist");
+    cache->addSpriteFramesWithFile("ui/other.plist");
+    ASSERT_NE(cache->getSpriteFrameByName("a.png"), nullptr);
+    ASSERT_NE(cache->getSpriteFrameByName("b.png"), nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("a.png")->getTexture()->getPixelsWide(), 64);
+    EXPECT_EQ(cache->getSpriteFrameByName("b.png")->getTexture()->getPixelsWide(), 128);
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded("ui/menu.plist"));
+
+    // A sprite made by frame name shows it.
+    Sprite* sprite = Sprite::createWithSpriteFrameName("b.png");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 8));
+}
+
+TEST_F(SpriteFrameCacheTest, SheetsLoadOnceAndAgainAfterUnusedFramesGo)
+{
+    auto frame = [](const char* rect) {
+        return Value(ValueMap{{"frame", rect}, {"offset", "{0,0}"}, {"sourceSize", "{8,8}"}});
+    };
+    ASSERT_TRUE(writeSheet("ui/menu.plist", sheet(2, {{"a.png", frame("{{0,0},{8,8}}")}, {"b.png", frame("{{8,0},{8,8}}")}})));
+    ASSERT_TRUE(writeSheet("ui/second.plist", sheet(2, {{"a.png", frame("{{16,0},{8,8}}")}}, {{"textureFileName", "menu.png"}})));
+
+    cache->addSpriteFramesWithFile("ui/menu.plist");
+    EXPECT_EQ(cache->getSpriteFrameCount(), 2u);
+    SpriteFrame* first = cache->getSpriteFrameByName("a.png");
+    // The frame of the sheet loaded first stays.
+    cache->addSpriteFramesWithFile("ui/second.plist");
+    EXPECT_EQ(cache->getSpriteFrameByName("a.png"), first);
+    EXPECT_EQ(first->getRectInPixels().origin.x, 0);
+
+    // Loaded already: a changed file is not read again.
+    ASSERT_TRUE(writeSheet("ui/menu.plist", sheet(2, {{"c.png", frame("{{0,8},{8,8}}")}})));
+    cache->addSpriteFramesWithFile("ui/menu.plist");
+    EXPECT_EQ(cache->getSpriteFrameByName("c.png"), nullptr);
+
+    // Frames in use stay; the rest go, and every sheet loads again.
+    Sprite* holder = Sprite::createWithSpriteFrameName("a.png");
+    ASSERT_NE(holder, nullptr);
+    holder->retain();
+    // As at the end of a frame: only owners hold references.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    cache->removeUnusedSpriteFrames();
+    EXPECT_EQ(cache->getSpriteFrameByName("a.png"), first);
+    EXPECT_EQ(cache->getSpriteFrameByName("b.png"), nullptr);
+    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("ui/menu.plist"));
+    cache->addSpriteFramesWithFile("ui/menu.plist");
+    EXPECT_NE(cache->getSpriteFrameByName("c.png"), nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("a.png"), first);
+    holder->release();
+}
+
+TEST_F(SpriteFrameCacheTest, Format3AliasesAnchorAndPolygon)
+{
+    const ValueMap frame{{"spriteSize", "{10,10}"},
+                         {"spriteOffset", "{0,0}"},
+                         {"spriteSourceSize", "{10,10}"},
+                         {"textureRect", "{{0,0},{10,10}}"},
+                         {"textureRotated", false},
+                         {"aliases", Value(ValueVector{Value("a"), Value("b")})},
+                         {"anchor", "{0.25,0.75}"},
+                         {"vertices", "0 0 10 0 0 10"},
+                         {"verticesUV", "0 0 16 0 0 32"},
+                         // Two spaces make an empty entry, read as 0.
+                         {"triangles", "2  1"}};
+    ASSERT_TRUE(writeSheet("ui/menu.plist", sheet(3, {{"poly.png", Value(frame)}}, {{"size", "{64,64}"}, {"textureFileName", "menu.png"}})));
+    cache->addSpriteFramesWithFile("ui/menu.plist");
+
+    SpriteFrame* poly = cache->getSpriteFrameByName("poly.png");
+    ASSERT_NE(poly, nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("a"), poly);
+    EXPECT_EQ(cache->getSpriteFrameByName("b"), poly);
+    ASSERT_TRUE(poly->hasAnchorPoint());
+    EXPECT_EQ(poly->getAnchorPoint(), Vec2(0.25f, 0.75f));
+
+    ASSERT_TRUE(poly->hasPolygonInfo());
+    const auto& triangles = poly->getPolygonInfo().triangles;
+    ASSERT_EQ(triangles.vertCount, 3);
+    ASSERT_EQ(triangles.indexCount, 3);
+    EXPECT_EQ(triangles.indices[0], 2);
+    EXPECT_EQ(triangles.indices[1], 0);
+    EXPECT_EQ(triangles.indices[2], 1);
+    // y turns upwards inside the untrimmed picture; UVs are page fractions.
+    EXPECT_EQ(triangles.verts[2].vertices.y, 0.0f);
+    EXPECT_EQ(triangles.verts[0].vertices.y, 10.0f);
+    EXPECT_EQ(triangles.verts[1].texCoords.u, 0.25f);
+    EXPECT_EQ(triangles.verts[2].texCoords.v, 0.5f);
+
+    Sprite* sprite = Sprite::createWithSpriteFrameName("a");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getRenderMode(), Sprite::RenderMode::POLYGON);
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.25f, 0.75f));
+}
+
+TEST_F(SpriteFrameCacheTest, PixelFormatAppliesToThePageOnly)
+{
+    const ValueMap frame{{"frame", "{{0,0},{8,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{8,8}"}};
+    ASSERT_TRUE(writeSheet("ui/menu.plist", sheet(2, {{"a.png", Value(frame)}}, {{"pixelFormat", "RGBA4444"}, {"textureFileName", "menu.png"}})));
+    // The director sets the default when it starts.
+    Director::getInstance();
+    const PixelFormat before = Texture2D::getDefaultAlphaPixelFormat();
+    cache->addSpriteFramesWithFile("ui/menu.plist");
+    ASSERT_NE(cache->getSpriteFrameByName("a.png"), nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("a.png")->getTexture()->getPixelFormat(), PixelFormat::RGBA4444);
+    EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), before);
+}
+
+// Sheets that must add no frames, with a log line, and never crash.
+struct BadSheetCase
+{
+    const char* what;
+    std::function<ValueMap()> make;
+    const char* expectedLog;
+};
+
+TEST_F(SpriteFrameCacheTest, MalformedSheetsAreLoggedAndAddNothing)
+{
+    auto good2 = [] { return ValueMap{{"frame", "{{0,0},{8,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{8,8}"}}; };
+    const BadSheetCase cases[] = {
+        {"no frames",
+         [] { return ValueMap{{"metadata", Value(ValueMap{{"format", 2}, {"textureFileName", "menu.png"}})}}; },
+         "no \"frames\""},
+        {"frames not a dictionary",
+         [] {
+             return ValueMap{{"frames", "oops"}, {"metadata", Value(ValueMap{{"textureFileName", "menu.png"}})}};
+         },
+         "no \"frames\""},
+        {"frame not a dictionary", [] { return sheet(2, {{"f.png", Value(7)}}); }, "not a dictionary"},
+        {"missing key",
+         [&] {
+             ValueMap frame = good2();
+             frame.erase("sourceSize");
+             return sheet(2, {{"f.png", Value(frame)}});
+         },
+         "no \"sourceSize\""},
+        {"format 0 missing key", [] { return sheet(0, {{"f.png", Value(ValueMap{{"x", 1}})}}); }, "no \"y\""},
+        {"bad rectangle text",
+         [&] {
+             ValueMap frame = good2();
+             frame["frame"] = "{{0,0},{8}}";
+             return sheet(2, {{"f.png", Value(frame)}});
+         },
+         "not a geometry text"},
+        {"bad point text",
+         [&] {
+             ValueMap frame = good2();
+             frame["offset"] = "0,0";
+             return sheet(2, {{"f.png", Value(frame)}});
+         },
+         "not a geometry text"},
+        {"unsupported format", [&] { return sheet(7, {{"f.png", Value(good2())}}); }, "format 7"},
+        {"missing page",
+         [&] { return sheet(2, {{"f.png", Value(good2())}}, {{"textureFileName", "nothing.png"}}); },
+         "cannot be loaded"},
+        {"page outside the resources",
+         [&] { return sheet(2, {{"f.png", Value(good2())}}, {{"textureFileName", "../../../etc/passwd"}}); },
+         "cannot be loaded"},
+        {"polygon point out of range",
+         [] {
+             return sheet(3,
+                          {{"f.png", Value(ValueMap{{"spriteSize", "{4,4}"},
+                                                    {"spriteOffset", "{0,0}"},
+                                                    {"spriteSourceSize", "{4,4}"},
+                                                    {"textureRect", "{{0,0},{4,4}}"},
+                                                    {"vertices", "0 0 4 0 0 4"},
+                                                    {"verticesUV", "0 0 4 0 0 4"},
+                                                    {"triangles", "0 1 9"}})}},
+                          {{"size", "{64,64}"}, {"textureFileName", "menu.png"}});
+         },
+         "names a point"},
+    };
+    int index = 0;
+    for (const BadSheetCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "ui/bad" + std::to_string(index++) + ".plist";
+        ASSERT_TRUE(writeSheet(name, c.make()));
+        testing::internal::CaptureStdout();
+        cache->addSpriteFramesWithFile(name);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
+        EXPECT_NE(output.find(c.expectedLog), std::string::npos) << output;
+    }
+
+    // A sheet that is not there, or not a property list.
+    testing::internal::CaptureStdout();
+    cache->addSpriteFramesWithFile("ui/absent.plist");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot find"), std::string::npos);
+    ASSERT_TRUE(test::writeSolidPNG(dir.file("ui/garbage.plist"), 2, 2, 0, 0, 0));
+    cache->addSpriteFramesWithFile("ui/garbage.plist");
+    EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
+}
+
+} // namespace
+} // namespace ember

@@ -1,0 +1,116 @@
+// A cross-fade drawn for real: both scenes captured at the start, the
+// outgoing picture fading off the incoming one, then the live incoming scene.
+#include "ember/2d/TransitionCrossFade.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ember/2d/Layer.h"
+#include "ember/2d/Scene.h"
+#include "ember/base/AutoreleasePool.h"
+#include "ember/base/Director.h"
+#include "ember/base/EventDispatcher.h"
+#include "ember/platform/linux/HeadlessGLContext.h"
+#include "ember/platform/linux/HeadlessGLView.h"
+
+namespace ember {
+namespace {
+
+constexpr int kSize = 32;
+
+// One context for the process, never torn down: unloading Mesa's driver at
+// teardown would leave its last allocations to the leak checker.
+HeadlessGLContext* sharedContext(std::string* error)
+{
+    static std::string reason;
+    static HeadlessGLContext* context = [] {
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+        return HeadlessGLContext::create(kSize, kSize, &reason).release();
+    }();
+    *error = reason;
+    return context;
+}
+
+Scene* sceneOfColour(const Color4B& colour)
+{
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(colour));
+    return scene;
+}
+
+TEST(TransitionCrossFadeTest, BlendsTheCapturedScenesThenRunsTheIncomingOne)
+{
+    std::string error;
+    HeadlessGLContext* context = sharedContext(&error);
+    if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
+    HeadlessGLView* view = HeadlessGLView::createWithContext(context, &error);
+    ASSERT_NE(view, nullptr) << error;
+    view->retain();
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setProjection(Director::Projection::_2D);
+    Director::Clock::time_point now{};
+    director->setTimeSource([&now] { return now; });
+    auto frame = [&] {
+        now += std::chrono::milliseconds(250);
+        director->mainLoop();
+    };
+    auto pixel = [&] {
+        const std::vector<uint8_t> rgba = view->readPixels(kSize / 2, kSize / 2, 1, 1);
+        return rgba.size() == 4 ? std::vector<int>{rgba[0], rgba[1], rgba[2]} : std::vector<int>{};
+    };
+
+    director->runWithScene(sceneOfColour(Color4B(255, 0, 0, 255)));
+    frame();
+    EXPECT_EQ(pixel(), (std::vector<int>{255, 0, 0}));
+
+    Scene* incoming = sceneOfColour(Color4B(0, 255, 0, 255));
+    TransitionCrossFade* transition = TransitionCrossFade::create(1.0f, incoming);
+    ASSERT_NE(transition, nullptr);
+    director->replaceScene(transition);
+
+    // Entered: both pictures taken, the outgoing one fully on top.
+    frame();
+    ASSERT_EQ(director->getRunningScene(), transition);
+    EXPECT_TRUE(transition->hasCapturedScenes());
+    EXPECT_FALSE(director->getEventDispatcher()->isEnabled());
+    EXPECT_EQ(pixel(), (std::vector<int>{255, 0, 0}));
+
+    // The fade's first step is at progress 0; then a quarter per frame. Red
+    // fades (premultiplied by its opacity and blended by it again) while the
+    // green picture below shows through.
+    frame();
+    EXPECT_EQ(pixel(), (std::vector<int>{255, 0, 0}));
+    int lastRed = 255;
+    int lastGreen = 0;
+    for (int i = 0; i < 3; ++i)
+    {
+        frame();
+        const std::vector<int> rgb = pixel();
+        ASSERT_EQ(rgb.size(), 3u);
+        EXPECT_LT(rgb[0], lastRed) << "frame " << i;
+        EXPECT_GT(rgb[1], lastGreen) << "frame " << i;
+        lastRed = rgb[0];
+        lastGreen = rgb[1];
+    }
+
+    // Done: the live incoming scene runs and input is back.
+    for (int i = 0; i < 4 && director->getRunningScene() != incoming; ++i) frame();
+    ASSERT_EQ(director->getRunningScene(), incoming);
+    EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+    frame();
+    EXPECT_EQ(pixel(), (std::vector<int>{0, 255, 0}));
+
+    director->end();
+    director->mainLoop();
+    view->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+} // namespace
+} // namespace ember
