@@ -36,6 +36,9 @@ EMBER_LIBRARY_PACKAGES=(
   libfreetype-dev
   libfontconfig-dev
   fonts-dejavu-core
+  # 3D physics and navigation meshes behind the scene's dormant hooks.
+  libbullet-dev
+  librecast-dev
 )
 
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's compiler runtime.

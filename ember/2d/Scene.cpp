@@ -4,6 +4,8 @@
 #include <new>
 
 #include "ember/2d/Camera.h"
+#include "ember/3d/navmesh/NavigationMesh.h"
+#include "ember/3d/physics/Physics3DSimulation.h"
 #include "ember/base/Director.h"
 #include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerCustom.h"
@@ -12,6 +14,14 @@
 #include "ember/renderer/Renderer.h"
 
 namespace ember {
+
+namespace {
+
+// The flag of the scene's own camera, which draws the physics debug lines
+// when no camera is chosen for them.
+constexpr unsigned short kDefaultCameraFlag = 1;
+
+} // namespace
 
 Scene::Scene()
 {
@@ -41,6 +51,10 @@ Scene::~Scene()
     for (Camera* camera : _cameras)
         camera->_scene = nullptr;
     _cameras.clear();
+    safeRelease(_physics3DWorld);
+    safeRelease(_physics3DDebugCamera);
+    safeRelease(_navMesh);
+    safeRelease(_navMeshDebugCamera);
     if (_projectionListener) {
         if (_eventDispatcher)
             _eventDispatcher->removeEventListener(_projectionListener);
@@ -127,55 +141,101 @@ void Scene::render(Renderer* renderer, const Mat4& eyeTransform, const Mat4* eye
 void Scene::render(Renderer* renderer, const Mat4* eyeTransforms, const Mat4* eyeProjections,
                    unsigned int multiViewCount)
 {
-    Director* director = _director;
     const Mat4 transform = getNodeToParentTransform();
     // Logic-only runs have no view and so no GL context: the cameras then
     // leave viewport and depth buffer alone.
-    const bool drawsToGL = director && director->getOpenGLView();
+    const bool drawsToGL = _director && _director->getOpenGLView();
 
     // A copy: a camera entering or leaving during a visit must not disturb
     // the walk.
     const std::vector<Camera*> cameras = getCameras();
+    Camera* defaultCamera = nullptr;
     for (Camera* camera : cameras) {
         if (!camera->isVisible())
             continue;
         Camera::setVisitingCamera(camera);
+        if (camera->getCameraFlag() == kDefaultCameraFlag)
+            defaultCamera = camera;
 
-        for (unsigned int i = 0; i < multiViewCount; ++i) {
-            if (eyeProjections)
-                camera->setAdditionalProjection(eyeProjections[i] * camera->getProjectionMatrix().getInversed());
-            if (eyeTransforms)
-                camera->setAdditionalTransform(eyeTransforms[i].getInversed());
-            if (director) {
-                director->pushProjectionMatrix(i);
-                director->loadProjectionMatrix(camera->getViewProjectionMatrix(), i);
-            }
-        }
-
-        if (drawsToGL) {
-            camera->apply();
-            camera->clearBackground();
-        }
-
+        beginCameraPass(camera, eyeTransforms, eyeProjections, multiViewCount, drawsToGL);
         visit(renderer, transform, 0);
-
+        if (_navMesh && _navMeshDebugCamera == camera)
+            _navMesh->debugDraw(renderer);
         if (renderer)
             renderer->render();
+        endCameraPass(camera, multiViewCount, drawsToGL);
+    }
 
-        if (drawsToGL)
-            camera->restore();
-        if (director) {
-            for (unsigned int i = 0; i < multiViewCount; ++i)
-                director->popProjectionMatrix(i);
+    if (_physics3DWorld && _physics3DWorld->isDebugDrawEnabled()) {
+        Camera* camera = _physics3DDebugCamera ? _physics3DDebugCamera : defaultCamera;
+        if (camera) {
+            Camera::setVisitingCamera(camera);
+            beginCameraPass(camera, eyeTransforms, eyeProjections, multiViewCount, drawsToGL);
+            _physics3DWorld->debugDraw(renderer);
+            if (renderer)
+                renderer->render();
+            endCameraPass(camera, multiViewCount, drawsToGL);
         }
     }
 
     Camera::setVisitingCamera(nullptr);
 }
 
-void Scene::stepPhysicsAndNavigation(float /*deltaTime*/)
+void Scene::beginCameraPass(Camera* camera, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                            unsigned int multiViewCount, bool drawsToGL)
 {
-    // The physics and navigation hooks are stepped here once they exist.
+    for (unsigned int i = 0; i < multiViewCount; ++i) {
+        if (eyeProjections)
+            camera->setAdditionalProjection(eyeProjections[i] * camera->getProjectionMatrix().getInversed());
+        if (eyeTransforms)
+            camera->setAdditionalTransform(eyeTransforms[i].getInversed());
+        if (_director) {
+            _director->pushProjectionMatrix(i);
+            _director->loadProjectionMatrix(camera->getViewProjectionMatrix(), i);
+        }
+    }
+    if (drawsToGL) {
+        camera->apply();
+        camera->clearBackground();
+    }
+}
+
+void Scene::endCameraPass(Camera* camera, unsigned int multiViewCount, bool drawsToGL)
+{
+    if (drawsToGL)
+        camera->restore();
+    if (_director) {
+        for (unsigned int i = 0; i < multiViewCount; ++i)
+            _director->popProjectionMatrix(i);
+    }
+}
+
+void Scene::stepPhysicsAndNavigation(float deltaTime)
+{
+    if (_physics3DWorld)
+        _physics3DWorld->stepSimulate(deltaTime);
+    if (_navMesh)
+        _navMesh->update(deltaTime);
+}
+
+void Scene::setPhysics3DWorld(Physics3DSimulation* world)
+{
+    safeAssign(_physics3DWorld, world);
+}
+
+void Scene::setPhysics3DDebugCamera(Camera* camera)
+{
+    safeAssign(_physics3DDebugCamera, camera);
+}
+
+void Scene::setNavMesh(NavigationMesh* navMesh)
+{
+    safeAssign(_navMesh, navMesh);
+}
+
+void Scene::setNavMeshDebugCamera(Camera* camera)
+{
+    safeAssign(_navMeshDebugCamera, camera);
 }
 
 } // namespace ember

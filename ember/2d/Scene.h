@@ -13,6 +13,8 @@ namespace ember {
 
 class Camera;
 class EventListenerCustom;
+class NavigationMesh;
+class Physics3DSimulation;
 
 class Scene : public Node
 {
@@ -47,8 +49,21 @@ public:
                         unsigned int multiViewCount);
 
     // Steps the physics and navigation hooks; called by the director each
-    // frame before drawing. No hook is attached yet, so this does nothing.
+    // frame before drawing. Without a world or mesh attached it does nothing.
     void stepPhysicsAndNavigation(float deltaTime);
+
+    // Optional 3D physics world and navigation mesh (retained). The engine
+    // attaches neither, so by default their hooks stay idle.
+    void setPhysics3DWorld(Physics3DSimulation* world);
+    Physics3DSimulation* getPhysics3DWorld() const { return _physics3DWorld; }
+    // Draws the physics debug lines after all cameras; null: the default camera.
+    void setPhysics3DDebugCamera(Camera* camera);
+    Camera* getPhysics3DDebugCamera() const { return _physics3DDebugCamera; }
+    void setNavMesh(NavigationMesh* navMesh);
+    NavigationMesh* getNavMesh() const { return _navMesh; }
+    // The navigation debug geometry is drawn in this camera's pass only.
+    void setNavMeshDebugCamera(Camera* camera);
+    Camera* getNavMeshDebugCamera() const { return _navMeshDebugCamera; }
 
 protected:
     Scene();
@@ -57,6 +72,11 @@ protected:
     // Re-aims the default camera after the director's projection changed.
     void onProjectionChanged();
 
+    // What every camera pass does before and after its drawing.
+    void beginCameraPass(Camera* camera, const Mat4* eyeTransforms, const Mat4* eyeProjections,
+                         unsigned int multiViewCount, bool drawsToGL);
+    void endCameraPass(Camera* camera, unsigned int multiViewCount, bool drawsToGL);
+
 private:
     friend class Camera;
 
@@ -64,6 +84,11 @@ private:
     Camera* _defaultCamera = nullptr;
     bool _cameraOrderDirty = true;
     EventListenerCustom* _projectionListener = nullptr;
+
+    Physics3DSimulation* _physics3DWorld = nullptr;
+    Camera* _physics3DDebugCamera = nullptr;
+    NavigationMesh* _navMesh = nullptr;
+    Camera* _navMeshDebugCamera = nullptr;
 };
 
 } // namespace ember
