@@ -140,20 +140,20 @@ TEST(ImagePNGTest, ColourTypesAndTransparency)
     struct Case
     {
         const char* name;
-        test::PngSpec spec;
+        test::PngRecipe recipe;
         PixelFormat format;
         Bytes pixels;
         bool premultiplied;
     };
-    test::PngSpec rgba{2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 100, 50, 128, 1, 2, 3, 255}, {}, {}, -1};
-    test::PngSpec rgb{1, 2, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, {}, {}, -1};
-    test::PngSpec grey{2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 9}, {}, {}, -1};
-    test::PngSpec greyAlpha{1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {40, 100}, {}, {}, -1};
+    test::PngRecipe rgba{2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, {200, 100, 50, 128, 1, 2, 3, 255}, {}, {}, -1};
+    test::PngRecipe rgb{1, 2, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}, {}, {}, -1};
+    test::PngRecipe grey{2, 1, PNG_COLOR_TYPE_GRAY, 8, {7, 9}, {}, {}, -1};
+    test::PngRecipe greyAlpha{1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {40, 100}, {}, {}, -1};
     // Two-bit grey with tRNS: expanded to 8 bits, then to grey with alpha.
-    test::PngSpec greyTrns{2, 1, PNG_COLOR_TYPE_GRAY, 2, {0b01110000}, {}, {}, 3};
-    test::PngSpec palette{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {200, 100, 50, 10, 20, 30}, {128}, -1};
-    test::PngSpec palette4{2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x10}, {1, 2, 3, 4, 5, 6}, {}, -1};
-    test::PngSpec rgb16{1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}, {}, {}, -1};
+    test::PngRecipe greyTrns{2, 1, PNG_COLOR_TYPE_GRAY, 2, {0b01110000}, {}, {}, 3};
+    test::PngRecipe palette{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {200, 100, 50, 10, 20, 30}, {128}, -1};
+    test::PngRecipe palette4{2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x10}, {1, 2, 3, 4, 5, 6}, {}, -1};
+    test::PngRecipe rgb16{1, 1, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}, {}, {}, -1};
     const Case cases[] = {
         {"rgba premultiplied", rgba, PixelFormat::RGBA8888, {100, 50, 25, 128, 1, 2, 3, 255}, true},
         {"rgb", rgb, PixelFormat::RGB888, {1, 2, 3, 4, 5, 6}, false},
@@ -166,14 +166,14 @@ TEST(ImagePNGTest, ColourTypesAndTransparency)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = test::encodePNG(c.spec);
+        const Bytes file = test::encodePNG(c.recipe);
         ASSERT_FALSE(file.empty());
         ImageHolder image;
         ASSERT_TRUE(load(image, file));
         EXPECT_EQ(image->getFileType(), Image::Format::PNG);
         EXPECT_EQ(image->getRenderFormat(), c.format);
-        EXPECT_EQ(image->getWidth(), c.spec.width);
-        EXPECT_EQ(image->getHeight(), c.spec.height);
+        EXPECT_EQ(image->getWidth(), c.recipe.width);
+        EXPECT_EQ(image->getHeight(), c.recipe.height);
         EXPECT_EQ(pixelsOf(image.image), c.pixels);
         EXPECT_EQ(image->hasPremultipliedAlpha(), c.premultiplied);
     }
@@ -181,7 +181,7 @@ TEST(ImagePNGTest, ColourTypesAndTransparency)
 
 TEST(ImagePNGTest, GzipWrappedDecodes)
 {
-    test::PngSpec rgb{1, 1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7}, {}, {}, -1};
+    test::PngRecipe rgb{1, 1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7}, {}, {}, -1};
     ImageHolder image;
     ASSERT_TRUE(load(image, test::gzip(test::encodePNG(rgb))));
     EXPECT_EQ(image->getFileType(), Image::Format::PNG);
@@ -194,7 +194,7 @@ TEST(ImagePNGTest, GzipWrappedDecodes)
 
 TEST(ImagePNGTest, TruncatedAndCorruptFilesFail)
 {
-    test::PngSpec rgb{4, 4, PNG_COLOR_TYPE_RGB, 8, Bytes(48, 77), {}, {}, -1};
+    test::PngRecipe rgb{4, 4, PNG_COLOR_TYPE_RGB, 8, Bytes(48, 77), {}, {}, -1};
     const Bytes file = test::encodePNG(rgb);
     for (std::size_t length : {std::size_t(9), std::size_t(20), std::size_t(33), file.size() / 2, file.size() - 13}) {
         ImageHolder image;
@@ -331,7 +331,7 @@ protected:
 
 TEST_F(ImageFileTest, LoadsThroughFileUtils)
 {
-    test::PngSpec grey{1, 1, PNG_COLOR_TYPE_GRAY, 8, {42}, {}, {}, -1};
+    test::PngRecipe grey{1, 1, PNG_COLOR_TYPE_GRAY, 8, {42}, {}, {}, -1};
     const Bytes file = test::encodePNG(grey);
     std::ofstream(_dir / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                              std::streamsize(file.size()));

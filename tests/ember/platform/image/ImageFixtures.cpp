@@ -26,7 +26,7 @@ void pngFlush(png_structp) {}
 
 } // namespace
 
-Bytes encodePNG(const PngSpec& spec)
+Bytes encodePNG(const PngRecipe& recipe)
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -36,24 +36,24 @@ Bytes encodePNG(const PngSpec& spec)
         return {};
     }
     png_set_write_fn(png, &out, pngWrite, pngFlush);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colourType,
+    png_set_IHDR(png, info, png_uint_32(recipe.width), png_uint_32(recipe.height), recipe.bitDepth, recipe.colourType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (std::size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (std::size_t i = 0; i + 2 < recipe.palette.size(); i += 3)
+        palette.push_back({recipe.palette[i], recipe.palette[i + 1], recipe.palette[i + 2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
     png_color_16 grey{};
-    if (spec.trnsGrey >= 0) {
-        grey.gray = png_uint_16(spec.trnsGrey);
+    if (recipe.trnsGrey >= 0) {
+        grey.gray = png_uint_16(recipe.trnsGrey);
         png_set_tRNS(png, info, nullptr, 0, &grey);
-    } else if (!spec.trnsAlpha.empty()) {
-        png_set_tRNS(png, info, spec.trnsAlpha.data(), int(spec.trnsAlpha.size()), nullptr);
+    } else if (!recipe.trnsAlpha.empty()) {
+        png_set_tRNS(png, info, recipe.trnsAlpha.data(), int(recipe.trnsAlpha.size()), nullptr);
     }
     png_write_info(png, info);
-    const std::size_t rowBytes = spec.rows.size() / std::size_t(spec.height);
-    for (int y = 0; y < spec.height; ++y)
-        png_write_row(png, spec.rows.data() + std::size_t(y) * rowBytes);
+    const std::size_t rowBytes = recipe.rows.size() / std::size_t(recipe.height);
+    for (int y = 0; y < recipe.height; ++y)
+        png_write_row(png, recipe.rows.data() + std::size_t(y) * rowBytes);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;

@@ -10,7 +10,7 @@ namespace ember::test {
 
 using Bytes = std::vector<unsigned char>;
 
-struct PngSpec
+struct PngRecipe
 {
     int width = 1;
     int height = 1;
@@ -25,7 +25,7 @@ struct PngSpec
     int trnsGrey = -1;
 };
 
-Bytes encodePNG(const PngSpec& spec);
+Bytes encodePNG(const PngRecipe& recipe);
 // components 1 (grey) or 3 (RGB); quality 100.
 Bytes encodeJPEG(int width, int height, int components, const Bytes& pixels);
 // RGBA8888 pixels, uncompressed; `bigEndian` picks the byte order.
