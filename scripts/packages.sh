@@ -36,6 +36,8 @@ EMBER_LIBRARY_PACKAGES=(
   libfreetype-dev
   libfontconfig-dev
   fonts-dejavu-core
+  # The desktop window, its input and its GL ES context.
+  libsdl2-dev
 )
 
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's compiler runtime.
