@@ -39,6 +39,8 @@ EMBER_LIBRARY_PACKAGES=(
   # 3D physics and navigation meshes behind the scene's dormant hooks.
   libbullet-dev
   librecast-dev
+  # The desktop window, its input and its GL ES context.
+  libsdl2-dev
 )
 
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's compiler runtime.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "ember/base/Log.h"
 #include "ember/base/ScriptHooks.h"
 #include "ember/platform/GLView.h"
+#include "ember/platform/linux/EmDirectorCaller.h"
 
 extern char** environ;
 
@@ -52,6 +52,7 @@ Application::Application()
 Application::~Application()
 {
     if (s_sharedApplication == this) s_sharedApplication = nullptr;
+    EmDirectorCaller::destroy();
 }
 
 Application* Application::getInstance()
@@ -73,25 +74,22 @@ int Application::run()
     }
     // Kept until the loop is done: the director's purge ends it.
     view->retain();
-
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point nextFrame = Clock::now();
-    for (;;)
+    EmDirectorCaller* caller = EmDirectorCaller::sharedDirectorCaller();
+    if (caller)
     {
-        if (view->windowShouldClose() || !view->isOpenGLReady()) director->end();
-        const bool lastPass = director->isPurgeDirectorInNextLoop();
-        // The purge deletes the director; it is not touched after this pass.
-        director->mainLoop();
-        if (lastPass) break;
-
-        const auto period = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<float>(std::max(_animationInterval, 0.0f)));
-        nextFrame += period;
-        const Clock::time_point current = Clock::now();
-        // A frame that ran late does not make the following ones hurry.
-        if (nextFrame < current) nextFrame = current;
-        else std::this_thread::sleep_until(nextFrame);
+        caller->setAnimationInterval(_animationInterval);
+        caller->startMainLoop();
+        // Returns once the director is purged; the view's end may have
+        // destroyed the driver by then.
+        caller->run();
     }
+    else
+    {
+        log("Application::run: no frame driver (out of memory)");
+        director->end();
+        director->mainLoop();
+    }
+    EmDirectorCaller::destroy();
     view->release();
     return 0;
 }
@@ -99,6 +97,7 @@ int Application::run()
 void Application::setAnimationInterval(float interval)
 {
     _animationInterval = interval;
+    if (EmDirectorCaller* caller = EmDirectorCaller::sharedDirectorCaller()) caller->setAnimationInterval(interval);
 }
 
 void Application::languageCodeFromLocale(const char* locale, char* out, size_t outSize)

@@ -79,11 +79,13 @@ public:
     // The application, or null.
     static Application* getInstance();
 
-    // Launches, then drives the director's frame until the director ends
-    // or its view closes. Returns 0 in every case.
+    // Launches, then runs the frame driver (EmDirectorCaller) on this
+    // thread until the director ends or its view closes. Returns 0 in every
+    // case.
     int run();
 
-    // The frame loop's period; the director passes on its own interval.
+    // The frame loop's period, passed on to the frame driver; the director
+    // passes on its own interval.
     void setAnimationInterval(float interval) override;
     float getAnimationInterval() const { return _animationInterval; }
 

@@ -1,0 +1,234 @@
+// SDL's events to the engine: touches, keys, text and the window's life cycle.
+#include <cstring>
+
+#include <SDL.h>
+
+#include "ember/base/Director.h"
+#include "ember/base/EventDispatcher.h"
+#include "ember/base/EventKeyboard.h"
+#include "ember/base/IMEDispatcher.h"
+#include "ember/platform/Application.h"
+#include "ember/platform/linux/EmDirectorCaller.h"
+#include "ember/platform/linux/GLViewImpl.h"
+
+namespace ember {
+
+namespace {
+
+enum TouchPhase
+{
+    kTouchBegan,
+    kTouchMoved,
+    kTouchEnded,
+    kTouchCancelled,
+};
+
+// The keys the engine has codes for; KEY_NONE for the others.
+EventKeyboard::KeyCode keyCodeFromSdl(SDL_Keycode key)
+{
+    switch (key)
+    {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return EventKeyboard::KeyCode::KEY_BACK;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return EventKeyboard::KeyCode::KEY_ENTER;
+    case SDLK_SPACE: return EventKeyboard::KeyCode::KEY_SPACE;
+    case SDLK_LEFT: return EventKeyboard::KeyCode::KEY_LEFT_ARROW;
+    case SDLK_RIGHT: return EventKeyboard::KeyCode::KEY_RIGHT_ARROW;
+    case SDLK_UP: return EventKeyboard::KeyCode::KEY_UP_ARROW;
+    case SDLK_DOWN: return EventKeyboard::KeyCode::KEY_DOWN_ARROW;
+    default: return EventKeyboard::KeyCode::KEY_NONE;
+    }
+}
+
+} // namespace
+
+void GLViewImpl::pollEvents()
+{
+    if (_closed) return;
+    SDL_Event event;
+    while (!_closed && SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void GLViewImpl::handleEvent(const SDL_Event& event)
+{
+    switch (event.type)
+    {
+    case SDL_QUIT: _shouldClose = true; break;
+    case SDL_WINDOWEVENT: handleWindowEvent(event); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: handleFinger(event); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: handleMouseButton(event); break;
+    case SDL_MOUSEMOTION: handleMouseMotion(event); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: handleKey(event); break;
+    case SDL_TEXTINPUT: handleTextInput(event.text.text); break;
+    case SDL_TEXTEDITING: handleTextEditing(event.edit.text); break;
+    default: break;
+    }
+}
+
+void GLViewImpl::handleWindowEvent(const SDL_Event& event)
+{
+    switch (event.window.event)
+    {
+    case SDL_WINDOWEVENT_CLOSE: _shouldClose = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        // Ends of touches that began here may never arrive now.
+        _mouseDown = false;
+        cancelAllTouches();
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: enterBackground(); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    {
+        const Size before = _screenSize;
+        updateFrameSize();
+        if (!before.equals(_screenSize))
+        {
+            if (Application* application = Application::getInstance())
+            {
+                application->applicationScreenSizeChanged(static_cast<int>(_screenSize.width),
+                                                          static_cast<int>(_screenSize.height));
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void GLViewImpl::enterBackground()
+{
+    if (_inBackground) return;
+    _inBackground = true;
+    // As on a phone: first no more frames, then the game's handler.
+    if (EmDirectorCaller* caller = EmDirectorCaller::existingDirectorCaller()) caller->appDidBecomeInactive();
+    _mouseDown = false;
+    cancelAllTouches();
+    if (Application* application = Application::getInstance()) application->applicationDidEnterBackground();
+}
+
+void GLViewImpl::enterForeground()
+{
+    if (!_inBackground) return;
+    _inBackground = false;
+    if (Application* application = Application::getInstance()) application->applicationWillEnterForeground();
+    if (EmDirectorCaller* caller = EmDirectorCaller::existingDirectorCaller()) caller->appDidBecomeActive();
+}
+
+void GLViewImpl::dispatchTouch(int phase, intptr_t id, float x, float y)
+{
+    intptr_t ids[1] = {id};
+    float xs[1] = {x};
+    float ys[1] = {y};
+    switch (phase)
+    {
+    case kTouchBegan: handleTouchesBegin(1, ids, xs, ys); break;
+    case kTouchMoved: handleTouchesMove(1, ids, xs, ys); break;
+    case kTouchEnded: handleTouchesEnd(1, ids, xs, ys); break;
+    default: handleTouchesCancel(1, ids, xs, ys); break;
+    }
+}
+
+void GLViewImpl::handleFinger(const SDL_Event& event)
+{
+    // Fingers made up from the mouse arrive as mouse events already.
+    if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
+    // Positions are fractions of the window; the view wants pixels.
+    const float x = event.tfinger.x * _screenSize.width;
+    const float y = event.tfinger.y * _screenSize.height;
+    const auto id = static_cast<intptr_t>(event.tfinger.fingerId);
+    const int phase = event.type == SDL_FINGERDOWN ? kTouchBegan
+                      : event.type == SDL_FINGERMOTION ? kTouchMoved
+                                                       : kTouchEnded;
+    dispatchTouch(phase, id, x, y);
+}
+
+void GLViewImpl::handleMouseButton(const SDL_Event& event)
+{
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+    const float scale = getContentScaleFactor();
+    const float x = static_cast<float>(event.button.x) * scale;
+    const float y = static_cast<float>(event.button.y) * scale;
+    if (event.type == SDL_MOUSEBUTTONDOWN)
+    {
+        // A press whose release was lost (outside the window) ends first.
+        if (_mouseDown) dispatchTouch(kTouchCancelled, kMouseTouchId, x, y);
+        _mouseDown = true;
+        dispatchTouch(kTouchBegan, kMouseTouchId, x, y);
+    }
+    else if (_mouseDown)
+    {
+        _mouseDown = false;
+        dispatchTouch(kTouchEnded, kMouseTouchId, x, y);
+    }
+}
+
+void GLViewImpl::handleMouseMotion(const SDL_Event& event)
+{
+    if (!_mouseDown || event.motion.which == SDL_TOUCH_MOUSEID) return;
+    const float scale = getContentScaleFactor();
+    dispatchTouch(kTouchMoved, kMouseTouchId, static_cast<float>(event.motion.x) * scale,
+                  static_cast<float>(event.motion.y) * scale);
+}
+
+void GLViewImpl::handleKey(const SDL_Event& event)
+{
+    const bool pressed = event.type == SDL_KEYDOWN;
+    const SDL_Keycode key = event.key.keysym.sym;
+
+    // While text input is open, editing keys go to the text field. Held
+    // keys repeat there, as typing does.
+    if (_keyboardShown && pressed)
+    {
+        if (key == SDLK_BACKSPACE)
+        {
+            _markedText.clear();
+            IMEDispatcher::getInstance()->dispatchDeleteBackward();
+            return;
+        }
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+        {
+            _markedText.clear();
+            IMEDispatcher::getInstance()->dispatchInsertText("\n", 1);
+            return;
+        }
+    }
+
+    // A held key is one press for listeners: a repeating back key would
+    // leave several screens at once.
+    if (event.key.repeat) return;
+    const EventKeyboard::KeyCode code = keyCodeFromSdl(key);
+    if (code == EventKeyboard::KeyCode::KEY_NONE) return;
+    // A space typed into a text field is text, not a key for the screen.
+    if (_keyboardShown && code == EventKeyboard::KeyCode::KEY_SPACE) return;
+    Director* director = Director::getInstance();
+    EventDispatcher* dispatcher = director ? director->getEventDispatcher() : nullptr;
+    if (!dispatcher) return;
+    EventKeyboard keyEvent(code, pressed);
+    dispatcher->dispatchEvent(&keyEvent);
+}
+
+void GLViewImpl::handleTextInput(const char* text)
+{
+    if (!_keyboardShown) return;
+    // Committed text replaces whatever was being composed.
+    _markedText.clear();
+    const size_t length = strnlen(text, sizeof(SDL_TextInputEvent::text));
+    if (length == 0) return;
+    IMEDispatcher::getInstance()->dispatchInsertText(text, length);
+}
+
+void GLViewImpl::handleTextEditing(const char* text)
+{
+    if (!_keyboardShown) return;
+    _markedText.assign(text, strnlen(text, sizeof(SDL_TextEditingEvent::text)));
+}
+
+} // namespace ember

@@ -1,0 +1,288 @@
+#include "ember/platform/linux/GLViewImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "ember/base/AutoreleasePool.h"
+#include "ember/base/Director.h"
+#include "ember/base/EventDispatcher.h"
+#include "ember/base/EventListenerKeyboard.h"
+#include "ember/base/EventListenerTouch.h"
+#include "ember/base/IMEDispatcher.h"
+#include "ember/base/Touch.h"
+#include "ember/platform/Application.h"
+#include "ember/platform/linux/EmDirectorCaller.h"
+#include "ProcessGLContext.h"
+
+namespace ember {
+namespace {
+
+// Pushes synthetic events the way SDL queues real ones.
+void pushWindowEvent(uint8_t what)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+}
+
+void pushFinger(uint32_t type, SDL_FingerID finger, float x, float y)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    SDL_PushEvent(&event);
+}
+
+void pushMouseButton(uint32_t type, uint8_t button, int x, int y, uint32_t which = 0)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.button.which = which;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+void pushMouseMotion(int x, int y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+}
+
+void pushKey(uint32_t type, SDL_Keycode key, bool repeat = false)
+{
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&event);
+}
+
+void pushText(uint32_t type, const char* text)
+{
+    SDL_Event event{};
+    event.type = type;
+    // TEXTINPUT and TEXTEDITING keep their text at the same place.
+    std::strncpy(type == SDL_TEXTINPUT ? event.text.text : event.edit.text, text, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
+    SDL_PushEvent(&event);
+}
+
+// What the view handed to the engine, one line per call.
+class RecordingDelegate : public IMEDelegate
+{
+public:
+    std::vector<std::string> calls;
+
+protected:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+    void insertText(const char* text, size_t length) override { calls.push_back("insert " + std::string(text, length)); }
+    void deleteBackward() override { calls.push_back("delete"); }
+    void keyboardWillShow(IMEKeyboardNotificationInfo&) override { calls.push_back("will show"); }
+    void keyboardDidShow(IMEKeyboardNotificationInfo&) override { calls.push_back("did show"); }
+    void keyboardWillHide(IMEKeyboardNotificationInfo&) override { calls.push_back("will hide"); }
+    void keyboardDidHide(IMEKeyboardNotificationInfo&) override { calls.push_back("did hide"); }
+};
+
+class LifeCycleApplication : public Application
+{
+public:
+    std::vector<std::string> calls;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+};
+
+// A headless view installed in the director, with listeners that log what
+// reaches the engine.
+class GLViewImplTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        HeadlessGLContext* context = test::processGLContext(&error);
+        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
+        view = GLViewImpl::createHeadlessWithContext("test", context, &error);
+        ASSERT_NE(view, nullptr) << error;
+        view->retain();
+        director = Director::getInstance();
+        director->setOpenGLView(view);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+        auto* touches = EventListenerTouchAllAtOnce::create();
+        auto record = [this](const char* phase) {
+            return [this, phase](const std::vector<Touch*>& list, Event*) {
+                for (Touch* touch : list)
+                {
+                    const Vec2 at = touch->getLocationInView();
+                    log.push_back(std::string(phase) + " " + std::to_string(touch->getID()) + " " +
+                                  std::to_string(static_cast<int>(at.x)) + "," +
+                                  std::to_string(static_cast<int>(at.y)));
+                }
+            };
+        };
+        touches->onTouchesBegan = record("began");
+        touches->onTouchesMoved = record("moved");
+        touches->onTouchesEnded = record("ended");
+        touches->onTouchesCancelled = record("cancelled");
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(touches, 1);
+
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](EventKeyboard::KeyCode code, Event*) {
+            log.push_back("pressed " + std::to_string(static_cast<int>(code)));
+        };
+        keys->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) {
+            log.push_back("released " + std::to_string(static_cast<int>(code)));
+        };
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+    }
+    void TearDown() override
+    {
+        if (view)
+        {
+            Director::destroyInstance();
+            EXPECT_TRUE(view->windowShouldClose());
+            view->release();
+        }
+        EmDirectorCaller::destroy();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    std::vector<std::string> takeLog()
+    {
+        view->pollEvents();
+        std::vector<std::string> taken;
+        taken.swap(log);
+        return taken;
+    }
+
+    GLViewImpl* view = nullptr;
+    Director* director = nullptr;
+    std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(GLViewImplTest, FingersAndTheLeftButtonBecomeTouches)
+{
+    EXPECT_TRUE(view->isHeadless());
+    EXPECT_EQ(view->getFrameSize(), Size(96, 64));
+    EXPECT_EQ(view->getEAGLView(), nullptr);
+    EXPECT_FLOAT_EQ(view->getContentScaleFactor(), 1.0f);
+
+    // Finger positions are fractions of the frame.
+    pushFinger(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    pushFinger(SDL_FINGERMOTION, 7, 0.75f, 0.5f);
+    pushFinger(SDL_FINGERUP, 7, 0.75f, 0.5f);
+    EXPECT_EQ(takeLog(), (Log{"began 0 48,16", "moved 0 72,32", "ended 0 72,32"}));
+
+    // The left button is one more finger; other buttons, hovering and
+    // mouse events made up from touches are not.
+    pushMouseMotion(5, 5);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 9, 9, SDL_TOUCH_MOUSEID);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+    pushMouseMotion(12, 22);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 12, 22);
+    pushMouseMotion(30, 30);
+    EXPECT_EQ(takeLog(), (Log{"began 0 10,20", "moved 0 12,22", "ended 0 12,22"}));
+    EXPECT_EQ(view->getLiveTouchCount(), 0);
+}
+
+TEST_F(GLViewImplTest, FocusLossCancelsTouchesWhoseEndNeverComes)
+{
+    pushFinger(SDL_FINGERDOWN, 3, 0.0f, 0.0f);
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 30);
+    EXPECT_EQ(takeLog(), (Log{"began 0 0,0", "began 1 40,30"}));
+    EXPECT_EQ(view->getLiveTouchCount(), 2);
+
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    const Log cancelled = takeLog();
+    EXPECT_EQ(cancelled.size(), 2u);
+    EXPECT_EQ(view->getLiveTouchCount(), 0);
+
+    // The ends that arrive late change nothing; the slots are free again.
+    pushFinger(SDL_FINGERUP, 3, 0.0f, 0.0f);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 30);
+    pushFinger(SDL_FINGERDOWN, 4, 0.0f, 0.0f);
+    EXPECT_EQ(takeLog(), (Log{"began 0 0,0"}));
+}
+
+TEST_F(GLViewImplTest, EscapeIsTheBackKeyAndTextGoesToTheIME)
+{
+    // Escape presses and releases code 6 once, however long it is held.
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, true);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDLK_F5);
+    EXPECT_EQ(takeLog(), (Log{"pressed 6", "released 6"}));
+
+    RecordingDelegate field;
+    ASSERT_TRUE(field.attachWithIME());
+    // Text typed before the engine opens the keyboard is not for it.
+    pushText(SDL_TEXTINPUT, "lost");
+    takeLog();
+    EXPECT_TRUE(field.calls.empty());
+
+    view->setIMEKeyboardState(true);
+    EXPECT_TRUE(view->isKeyboardShown());
+    pushText(SDL_TEXTINPUT, "h\xC3\xA9");
+    pushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
+    pushKey(SDL_KEYDOWN, SDLK_BACKSPACE, true);
+    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    // Composed text waits; committing replaces it.
+    pushText(SDL_TEXTEDITING, "ka");
+    pushText(SDL_TEXTINPUT, "\xE3\x81\x8B");
+    pushText(SDL_TEXTEDITING, "ki");
+    takeLog();
+    EXPECT_EQ(view->getMarkedText(), "ki");
+    // Closing commits what is still composed.
+    view->setIMEKeyboardState(false);
+    EXPECT_FALSE(view->isKeyboardShown());
+    EXPECT_EQ(field.calls, (Log{"will show", "did show", "insert h\xC3\xA9", "delete", "delete", "insert \n",
+                                "insert \xE3\x81\x8B", "insert ki", "will hide", "did hide"}));
+}
+
+TEST_F(GLViewImplTest, MinimiseAndRestoreDriveTheLifeCycle)
+{
+    LifeCycleApplication app;
+    EmDirectorCaller* caller = EmDirectorCaller::sharedDirectorCaller();
+    ASSERT_NE(caller, nullptr);
+
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    takeLog();
+    EXPECT_EQ(app.calls, (Log{"background"}));
+    EXPECT_FALSE(caller->isAppActive());
+    EXPECT_EQ(view->getLiveTouchCount(), 0);
+
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_SHOWN);
+    takeLog();
+    EXPECT_EQ(app.calls, (Log{"background", "foreground"}));
+    EXPECT_TRUE(caller->isAppActive());
+
+    EXPECT_FALSE(view->windowShouldClose());
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    takeLog();
+    EXPECT_TRUE(view->windowShouldClose());
+}
+
+} // namespace
+} // namespace ember
