@@ -2,7 +2,7 @@
 
 #include <sys/time.h>
 
-#include <cctype>
+#include <ctype.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,13 +44,13 @@ double atof(const char* text)
     {
         char* digit = point + 1;
         std::size_t kept = 0;
-        while (kept < kKeptFractionDigits && std::isdigit(static_cast<unsigned char>(*digit)))
+        while (kept < kKeptFractionDigits && isdigit(static_cast<unsigned char>(*digit)))
         {
             ++digit;
             ++kept;
         }
         char* rest = digit;
-        while (std::isdigit(static_cast<unsigned char>(*rest))) ++rest;
+        while (isdigit(static_cast<unsigned char>(*rest))) ++rest;
         if (rest != digit) std::memmove(digit, rest, std::strlen(rest) + 1);
     }
     return std::atof(buffer);

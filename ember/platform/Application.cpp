@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cctype>
+#include <ctype.h>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -110,12 +110,12 @@ void Application::languageCodeFromLocale(const char* locale, char* out, size_t o
     for (const char* p = locale; valid && *p && !std::strchr("_-.@:", *p); ++p)
     {
         const auto c = static_cast<unsigned char>(*p);
-        if (!std::isalpha(c) || c > 0x7f || length == 3)
+        if (!isalpha(c) || c > 0x7f || length == 3)
         {
             valid = false;
             break;
         }
-        code[length++] = static_cast<char>(std::tolower(c));
+        code[length++] = static_cast<char>(tolower(c));
     }
     // "C" and "POSIX" name no language.
     if (!valid || length < 2 || std::strcmp(code, "posix") == 0) std::strcpy(code, "en");

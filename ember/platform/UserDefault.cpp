@@ -1,6 +1,6 @@
 #include "ember/platform/UserDefault.h"
 
-#include <cctype>
+#include <ctype.h>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -140,7 +140,7 @@ std::optional<std::string> legacyText(const char* key, LegacyLookup& lookup)
 int legacyInteger(const std::string& text)
 {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long magnitude = 0;

@@ -1,7 +1,7 @@
 #include "ember/platform/linux/SystemFontLinux.h"
 
 #include <algorithm>
-#include <cctype>
+#include <ctype.h>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,7 +20,7 @@ bool sameName(const std::string& a, const char* b)
     if (a.size() != length) return false;
     for (std::size_t i = 0; i < length; ++i)
     {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
