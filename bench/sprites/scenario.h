@@ -285,14 +285,15 @@ Result run(const Options& o, Scene& scene, Frame&& frame) {
     return r;
 }
 
-inline void printResult(const char* program, const Options& o, const Result& r) {
+// `variantLabel` names a case of one program's own in place of the variant.
+inline void printResult(const char* program, const Options& o, const Result& r, const char* variantLabel = nullptr) {
     char calls[32];
     if (r.drawCallsPerFrame < 0) std::snprintf(calls, sizeof calls, "null");
     else std::snprintf(calls, sizeof calls, "%.2f", r.drawCallsPerFrame);
     std::printf(
         "{\"program\":\"%s\",\"n\":%d,\"size\":%d,\"variant\":\"%s\",\"frames\":%d,"
         "\"median_ms\":%.4f,\"p95_ms\":%.4f,\"draw_calls_per_frame\":%s}\n",
-        program, o.n, o.size, variantName(o.variant), o.frames, r.medianMs, r.p95Ms, calls);
+        program, o.n, o.size, variantLabel ? variantLabel : variantName(o.variant), o.frames, r.medianMs, r.p95Ms, calls);
     std::fflush(stdout);
 }
 

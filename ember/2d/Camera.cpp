@@ -36,6 +36,7 @@ Vec3 cross(const Vec3& p, const Vec3& q)
 } // namespace
 
 Camera* Camera::_visitingCamera = nullptr;
+uint32_t Camera::_visitGeneration = 0;
 Viewport Camera::_defaultViewport;
 
 Camera::Camera()

@@ -49,7 +49,14 @@ public:
     // The camera a scene is drawing with (or dispatching touches through)
     // right now; null otherwise.
     static const Camera* getVisitingCamera() { return _visitingCamera; }
-    static void setVisitingCamera(Camera* camera) { _visitingCamera = camera; }
+    static void setVisitingCamera(Camera* camera)
+    {
+        _visitingCamera = camera;
+        ++_visitGeneration;
+    }
+    // Changes whenever a visit with a camera begins or ends, so that what is
+    // worked out once per visit (the culling rectangle) knows it is stale.
+    static uint32_t getVisitGeneration() { return _visitGeneration; }
 
     // The GL view's viewport in pixels; cameras without a frame buffer draw
     // into it.
@@ -139,6 +146,7 @@ private:
     friend class Scene;
 
     static Camera* _visitingCamera;
+    static uint32_t _visitGeneration;
     static Viewport _defaultViewport;
 
     Scene* _scene = nullptr;

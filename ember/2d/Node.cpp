@@ -1,7 +1,9 @@
 #include "ember/2d/Node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <regex>
@@ -23,6 +25,14 @@ namespace ember {
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
+
+// Compared as bits: cheaper than float compares on the hot path, and a -0.0
+// only takes the general path, which gives the same matrix.
+uint32_t bits(float value)
+{
+    return std::bit_cast<uint32_t>(value);
+}
+constexpr uint32_t kOneBits = 0x3f800000u;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr auto kModelView = Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
 
@@ -797,10 +807,8 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         return;
 
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    if (_director) {
-        _director->pushMatrix(kModelView);
-        _director->loadMatrix(kModelView, _modelViewTransform);
-    }
+    if (_director)
+        _director->pushModelView(_modelViewTransform);
 
     const bool drawSelf = isVisitableByVisitingCamera();
     if (!_children.empty()) {
@@ -815,7 +823,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     }
 
     if (_director)
-        _director->popMatrix(kModelView);
+        _director->popModelView();
 }
 
 // --- transforms -------------------------------------------------------------
@@ -837,10 +845,20 @@ const Mat4& Node::getNodeToParentTransform() const
             y += _anchorPointInPoints.y;
         }
 
-        Mat4 translation;
-        Mat4::createTranslation(x, y, z, &translation);
-        Mat4 rotation;
-        Mat4::createRotation(_rotationQuat, &rotation);
+        // Translation × rotation is the rotation with the translation in
+        // its last column; most nodes never turn, so the rotation is built
+        // only when there is one.
+        Mat4& rotation = _transform;
+        const Quaternion& q = _rotationQuat;
+        const bool turns = (bits(q.x) | bits(q.y) | bits(q.z) | (bits(q.w) ^ kOneBits)) != 0;
+        if (turns)
+            Mat4::createRotation(q, &rotation);
+        else
+            rotation.setIdentity();
+        _transformIsTranslation =
+            !turns && bits(_rotationZ_X) == bits(_rotationZ_Y) &&
+            ((bits(_scaleX) ^ kOneBits) | (bits(_scaleY) ^ kOneBits) | (bits(_scaleZ) ^ kOneBits) | bits(_skewX) |
+             bits(_skewY)) == 0;
 
         if (_rotationZ_X != _rotationZ_Y) {
             // Skew-rotation: the X and Y axes turn by different angles.
@@ -856,7 +874,9 @@ const Mat4& Node::getNodeToParentTransform() const
             }
         }
 
-        _transform = translation * rotation;
+        _transform.m[12] = x;
+        _transform.m[13] = y;
+        _transform.m[14] = z;
 
         if (_scaleX != 1.0f) {
             _transform.m[0] *= _scaleX;
@@ -892,6 +912,7 @@ const Mat4& Node::getNodeToParentTransform() const
     }
 
     if (_additionalTransform) {
+        _transformIsTranslation = false;
         if (_transformDirty)
             _additionalTransform[1] = _transform;
         if (_transformUpdated)
@@ -1008,7 +1029,19 @@ void Node::setAdditionalTransform(const Mat4* additionalTransform)
 
 Mat4 Node::transform(const Mat4& parentTransform)
 {
-    return parentTransform * getNodeToParentTransform();
+    const Mat4& local = getNodeToParentTransform();
+    if (!_transformIsTranslation)
+        return parentTransform * local;
+    // Parent × translation: the parent with its last column moved; the same
+    // sums as the full product, without the products by 0 and 1.
+    Mat4 result = parentTransform;
+    const float* p = parentTransform.m;
+    const float x = local.m[12], y = local.m[13], z = local.m[14];
+    result.m[12] = p[0] * x + p[4] * y + p[8] * z + p[12];
+    result.m[13] = p[1] * x + p[5] * y + p[9] * z + p[13];
+    result.m[14] = p[2] * x + p[6] * y + p[10] * z + p[14];
+    result.m[15] = p[3] * x + p[7] * y + p[11] * z + p[15];
+    return result;
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const

@@ -407,6 +407,9 @@ protected:
     Mat4 _modelViewTransform;
     mutable Mat4 _transform;
     mutable bool _transformDirty = true;
+    // The local transform is a plain translation (nothing turns, scales or
+    // skews): composing it with the parent's is cheap.
+    mutable bool _transformIsTranslation = true;
     mutable Mat4 _inverse;
     mutable bool _inverseDirty = true;
     mutable bool _inverseValid = true;

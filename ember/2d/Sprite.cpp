@@ -740,15 +740,13 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (!_texture || !renderer || _renderMode == RenderMode::QUAD_BATCHNODE || !getGLProgramState()) return;
 
-    const Camera* visiting = Camera::getVisitingCamera();
-    const Camera* defaultCamera = Camera::getDefaultCamera();
-    if (visiting && visiting == defaultCamera) {
-        // The default camera moves rarely: test again only when something changed.
-        if ((flags & FLAGS_DIRTY_MASK) || visiting->isViewProjectionUpdated())
-            _insideBounds = renderer->checkVisibility(transform, _contentSize);
-    } else {
-        _insideBounds = renderer->checkVisibility(transform, _contentSize);
-    }
+    // Only the default camera culls. It moves rarely: test again only when
+    // something changed.
+    const Renderer::CullingView& view = renderer->cullingView();
+    if (!view.culls)
+        _insideBounds = true;
+    else if ((flags & FLAGS_DIRTY_MASK) || view.camera->isViewProjectionUpdated())
+        _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
     if (!_insideBounds) return;
 
     _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, _polyInfo.triangles, transform,

@@ -599,6 +599,13 @@ void Director::pushMatrix(MATRIX_STACK_TYPE type)
     stack->push_back(stack->back());
 }
 
+void Director::pushMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
+{
+    MatrixStack* stack = stackFor(type);
+    if (!stack || stack->empty()) return;
+    stack->push_back(mat);
+}
+
 void Director::popMatrix(MATRIX_STACK_TYPE type)
 {
     MatrixStack* stack = stackFor(type);

@@ -160,6 +160,18 @@ public:
     void initMatrixStack();
     void resetMatrixStack() { initMatrixStack(); }
     void pushMatrix(MATRIX_STACK_TYPE type);
+    // Pushes `mat` as the new top: a push and a load in one copy.
+    void pushMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    // The visit's pair, once per node and frame: push `mat` on the
+    // model-view stack, and pop it again.
+    void pushModelView(const Mat4& mat) { _modelViewMatrixStack.push_back(mat); }
+    void popModelView()
+    {
+        if (_modelViewMatrixStack.size() > 1)
+            _modelViewMatrixStack.pop_back();
+        else
+            popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW); // refuses, with a log line
+    }
     void popMatrix(MATRIX_STACK_TYPE type);
     void loadIdentityMatrix(MATRIX_STACK_TYPE type);
     void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);

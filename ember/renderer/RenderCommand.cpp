@@ -5,17 +5,13 @@
 
 namespace ember {
 
-void RenderCommand::init(float globalZOrder, const Mat4& modelView, uint32_t flags)
+static_assert(RenderCommand::kRenderAs3DFlag == FLAGS_RENDER_AS_3D, "the render-as-3D flag moved");
+
+void RenderCommand::init3D(const Mat4& modelView)
 {
-    _globalOrder = globalZOrder;
-    if (flags & FLAGS_RENDER_AS_3D) {
-        _is3D = true;
-        // Without a visiting camera the depth keeps its last value.
-        if (const Camera* camera = Camera::getVisitingCamera()) _depth = camera->getDepthInView(modelView);
-    } else {
-        _is3D = false;
-        _depth = 0.0f;
-    }
+    _is3D = true;
+    // Without a visiting camera the depth keeps its last value.
+    if (const Camera* camera = Camera::getVisitingCamera()) _depth = camera->getDepthInView(modelView);
 }
 
 } // namespace ember

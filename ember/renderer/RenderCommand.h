@@ -25,9 +25,22 @@ public:
 
     virtual ~RenderCommand() = default;
 
+    // The visit flag that asks for 3D rendering (the node's
+    // FLAGS_RENDER_AS_3D).
+    static constexpr uint32_t kRenderAs3DFlag = 1u << 3;
+
     // Stores the global order; with the render-as-3D visit flag the command
     // becomes 3D and takes its depth in the visiting camera's view.
-    void init(float globalZOrder, const Mat4& modelView, uint32_t flags);
+    void init(float globalZOrder, const Mat4& modelView, uint32_t flags)
+    {
+        _globalOrder = globalZOrder;
+        if (flags & kRenderAs3DFlag) {
+            init3D(modelView);
+        } else {
+            _is3D = false;
+            _depth = 0.0f;
+        }
+    }
 
     Type getType() const { return _type; }
     float getGlobalOrder() const { return _globalOrder; }
@@ -41,6 +54,11 @@ public:
 
 protected:
     RenderCommand() = default;
+
+private:
+    void init3D(const Mat4& modelView);
+
+protected:
 
     Type _type = Type::UNSET;
     float _globalOrder = 0.0f;

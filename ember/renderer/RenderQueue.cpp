@@ -22,23 +22,6 @@ bool compare3DCommand(const RenderCommand* a, const RenderCommand* b)
 
 } // namespace
 
-void RenderQueue::push_back(RenderCommand* command)
-{
-    const float z = command->getGlobalOrder();
-    if (z < 0.0f) {
-        _commands[GLOBALZ_NEG].push_back(command);
-    } else if (z > 0.0f) {
-        _commands[GLOBALZ_POS].push_back(command);
-    } else if (!command->is3D()) {
-        // 0, and also NaN
-        _commands[GLOBALZ_ZERO].push_back(command);
-    } else if (command->isTransparent()) {
-        _commands[TRANSPARENT_3D].push_back(command);
-    } else {
-        _commands[OPAQUE_3D].push_back(command);
-    }
-}
-
 size_t RenderQueue::size() const
 {
     size_t total = 0;

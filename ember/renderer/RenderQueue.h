@@ -7,9 +7,9 @@
 
 #include <GLES2/gl2.h>
 
-namespace ember {
+#include "ember/renderer/RenderCommand.h"
 
-class RenderCommand;
+namespace ember {
 
 class RenderQueue
 {
@@ -24,8 +24,24 @@ public:
         QUEUE_COUNT = 5,
     };
 
-    // Files the command by its global order and its 3D and transparent flags.
-    void push_back(RenderCommand* command);
+    // Files the command by its global order and its 3D and transparent
+    // flags. Once per node and frame, hence inline.
+    void push_back(RenderCommand* command)
+    {
+        const float z = command->getGlobalOrder();
+        if (z < 0.0f) {
+            _commands[GLOBALZ_NEG].push_back(command);
+        } else if (z > 0.0f) {
+            _commands[GLOBALZ_POS].push_back(command);
+        } else if (!command->is3D()) {
+            // 0, and also NaN
+            _commands[GLOBALZ_ZERO].push_back(command);
+        } else if (command->isTransparent()) {
+            _commands[TRANSPARENT_3D].push_back(command);
+        } else {
+            _commands[OPAQUE_3D].push_back(command);
+        }
+    }
     // Number of commands in all groups.
     size_t size() const;
     // Transparent 3D by depth (far first); negative and positive groups by

@@ -1,6 +1,7 @@
 #include "ember/renderer/Renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -53,6 +54,19 @@ void setBatchVertexPointers()
                                    reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
     glDispatch.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                                    reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+// True when the matrix's first three columns are the identity's, bit for
+// bit (a -0.0 only sends the caller down its general path).
+bool isTranslation(const float* m)
+{
+    static constexpr float kIdentityColumns[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    // Row 3 (m[3], m[7], m[11]) plays no part in the batch's vertices.
+    uint32_t row[12];
+    std::memcpy(row, m, sizeof row);
+    uint32_t difference = 0;
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) difference |= row[i] ^ std::bit_cast<uint32_t>(kIdentityColumns[i]);
+    return difference == 0;
 }
 
 void setCapability(GLenum capability, bool enabled)
@@ -135,19 +149,9 @@ void Renderer::setupVBOAndVAO()
 
 // --- queuing ------------------------------------------------------------------
 
-void Renderer::addCommand(RenderCommand* command)
+void Renderer::refuseCommand(int renderQueue)
 {
-    addCommand(command, _commandGroupStack.back());
-}
-
-void Renderer::addCommand(RenderCommand* command, int renderQueue)
-{
-    if (!command) return;
-    if (renderQueue < 0 || renderQueue >= static_cast<int>(_renderGroups.size())) {
-        log("Renderer: no render queue %d; the command is dropped", renderQueue);
-        return;
-    }
-    _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+    log("Renderer: no render queue %d; the command is dropped", renderQueue);
 }
 
 void Renderer::pushGroup(int renderQueueID)
@@ -227,7 +231,13 @@ void Renderer::visitRenderQueue(int queueID)
         setGroupGLState(kind);
         // By index and re-fetched: a command may add commands or queues.
         for (size_t i = 0; i < _renderGroups[id].getSubQueueSize(kind); ++i) {
-            processRenderCommand(_renderGroups[id].getSubQueue(kind)[i]);
+            RenderCommand* command = _renderGroups[id].getSubQueue(kind)[i];
+            // Triangles, by far the most common, skip the dispatch.
+            if (command->getType() == RenderCommand::Type::TRIANGLES) {
+                queueTriangles(static_cast<TrianglesCommand*>(command));
+            } else {
+                processRenderCommand(command);
+            }
         }
         flush();
     }
@@ -266,27 +276,9 @@ void Renderer::setGroupGLState(RenderQueue::Group group)
 void Renderer::processRenderCommand(RenderCommand* command)
 {
     switch (command->getType()) {
-    case RenderCommand::Type::TRIANGLES: {
-        closeMeshBatch();
-        auto* triangles = static_cast<TrianglesCommand*>(command);
-        const int vertexCount = triangles->getVertexCount();
-        const int indexCount = triangles->getIndexCount();
-        if (indexCount <= 0 || vertexCount <= 0) return; // nothing to draw
-        if (vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE || !triangles->getVertices() ||
-            !triangles->getIndices()) {
-            log("Renderer: a triangles command of %d vertices and %d indices does not fit the batch (at most %d "
-                "and %d, with both arrays set); it is not drawn",
-                vertexCount, indexCount, VBO_SIZE, INDEX_VBO_SIZE);
-            return;
-        }
-        if (_filledVertex + vertexCount > VBO_SIZE || _filledIndex + indexCount > INDEX_VBO_SIZE) {
-            drawBatchedTriangles();
-        }
-        _queuedTriangleCommands.push_back(triangles);
-        _filledVertex += vertexCount;
-        _filledIndex += indexCount;
+    case RenderCommand::Type::TRIANGLES:
+        queueTriangles(static_cast<TrianglesCommand*>(command));
         break;
-    }
     case RenderCommand::Type::MESH: {
         drawBatchedTriangles();
         auto* mesh = static_cast<MeshCommand*>(command);
@@ -334,6 +326,27 @@ void Renderer::processRenderCommand(RenderCommand* command)
     }
 }
 
+void Renderer::queueTriangles(TrianglesCommand* triangles)
+{
+    if (_lastBatchedMeshCommand) closeMeshBatch();
+    const int vertexCount = triangles->getVertexCount();
+    const int indexCount = triangles->getIndexCount();
+    if (indexCount <= 0 || vertexCount <= 0) return; // nothing to draw
+    if (vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE || !triangles->getVertices() ||
+        !triangles->getIndices()) {
+        log("Renderer: a triangles command of %d vertices and %d indices does not fit the batch (at most %d "
+            "and %d, with both arrays set); it is not drawn",
+            vertexCount, indexCount, VBO_SIZE, INDEX_VBO_SIZE);
+        return;
+    }
+    if (_filledVertex + vertexCount > VBO_SIZE || _filledIndex + indexCount > INDEX_VBO_SIZE) {
+        drawBatchedTriangles();
+    }
+    _queuedTriangleCommands.push_back(triangles);
+    _filledVertex += vertexCount;
+    _filledIndex += indexCount;
+}
+
 void Renderer::flush()
 {
     drawBatchedTriangles();
@@ -352,6 +365,28 @@ void Renderer::drawBatchedTriangles()
 {
     if (_queuedTriangleCommands.empty()) return;
 
+    const int vertexTotal = _filledVertex;
+    const int indexTotal = _filledIndex;
+    const auto vertexBytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * static_cast<size_t>(vertexTotal));
+    const bool useVAO = supportsVAO() && _buffersVAO != 0;
+
+    // With a mappable buffer the vertices are written once, straight into
+    // GL's storage; otherwise into our array, which GL then copies.
+    V3F_C4B_T2F* vertices = _verts.get();
+    bool mapped = false;
+    if (useVAO) {
+        GL::bindVAO(_buffersVAO);
+        glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
+        if (supportsMapBuffer()) {
+            // Orphans the old storage so the driver need not wait for it.
+            glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
+            if (void* storage = glExtensions.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
+                vertices = static_cast<V3F_C4B_T2F*>(storage);
+                mapped = true;
+            }
+        }
+    }
+
     _filledVertex = 0;
     _filledIndex = 0;
     _triBatchesToDraw[0] = TriangleBatchToDraw{};
@@ -360,7 +395,7 @@ void Renderer::drawBatchedTriangles()
     bool first = true;
 
     for (TrianglesCommand* command : _queuedTriangleCommands) {
-        fillVerticesAndIndices(command);
+        fillVerticesAndIndices(command, vertices);
         const uint32_t material = command->getMaterialID();
         const bool skip = command->isSkipBatching();
 
@@ -387,24 +422,10 @@ void Renderer::drawBatchedTriangles()
     }
 
     // Upload.
-    const auto vertexBytes = static_cast<GLsizeiptr>(sizeof(V3F_C4B_T2F) * static_cast<size_t>(_filledVertex));
-    const bool useVAO = supportsVAO() && _buffersVAO != 0;
-    if (useVAO && supportsMapBuffer()) {
-        GL::bindVAO(_buffersVAO);
-        glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-        // Orphans the old storage so the driver need not wait for it.
-        glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STATIC_DRAW);
-        void* mapped = glExtensions.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
-        if (mapped) {
-            std::memcpy(mapped, _verts.get(), static_cast<size_t>(vertexBytes));
-            glExtensions.unmapBufferOES(GL_ARRAY_BUFFER);
-        } else {
-            glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts.get(), GL_STATIC_DRAW);
-        }
+    if (mapped) {
+        glExtensions.unmapBufferOES(GL_ARRAY_BUFFER);
         glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
     } else if (useVAO) {
-        GL::bindVAO(_buffersVAO);
-        glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
         glBufferData(GL_ARRAY_BUFFER, vertexBytes, _verts.get(), GL_DYNAMIC_DRAW);
         glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
     } else {
@@ -414,7 +435,7 @@ void Renderer::drawBatchedTriangles()
         setBatchVertexPointers();
     }
     glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(_filledIndex)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(GLushort) * static_cast<size_t>(indexTotal)),
                  _indices.get(), GL_STATIC_DRAW);
 
     // Draw.
@@ -439,77 +460,127 @@ void Renderer::drawBatchedTriangles()
     _filledIndex = 0;
 }
 
-void Renderer::fillVerticesAndIndices(const TrianglesCommand* command)
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, V3F_C4B_T2F* vertices)
 {
     const int vertexCount = command->getVertexCount();
     const int indexCount = command->getIndexCount();
-    V3F_C4B_T2F* destination = _verts.get() + _filledVertex;
-    std::memcpy(destination, command->getVertices(), sizeof(V3F_C4B_T2F) * static_cast<size_t>(vertexCount));
+    const V3F_C4B_T2F* source = command->getVertices();
+    // Written once and never read back: the storage may be GL's mapped
+    // buffer, slow to read.
+    V3F_C4B_T2F* destination = vertices + _filledVertex;
 
-    // To world space: the batch programs take only the projection.
+    // To world space: the batch programs take only the projection. The
+    // matrix is read into locals once; the stores below could alias it.
     const float* m = command->getModelView().m;
+    const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
+    const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
+    if (isTranslation(m)) {
+        // A plain translation, as most 2D nodes have: the same result
+        // without the products by 0 and 1.
+        for (int i = 0; i < vertexCount; ++i) {
+            const V3F_C4B_T2F& in = source[i];
+            V3F_C4B_T2F& out = destination[i];
+            out.vertices.x = in.vertices.x + m12;
+            out.vertices.y = in.vertices.y + m13;
+            out.vertices.z = in.vertices.z + m14;
+            out.colors = in.colors;
+            out.texCoords = in.texCoords;
+        }
+    } else {
     for (int i = 0; i < vertexCount; ++i) {
-        Vertex3F& p = destination[i].vertices;
-        const float x = p.x;
-        const float y = p.y;
-        const float z = p.z;
-        p.x = m[0] * x + m[4] * y + m[8] * z + m[12];
-        p.y = m[1] * x + m[5] * y + m[9] * z + m[13];
-        p.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+        const V3F_C4B_T2F& in = source[i];
+        const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
+        V3F_C4B_T2F& out = destination[i];
+        out.vertices.x = m0 * x + m4 * y + m8 * z + m12;
+        out.vertices.y = m1 * x + m5 * y + m9 * z + m13;
+        out.vertices.z = m2 * x + m6 * y + m10 * z + m14;
+        out.colors = in.colors;
+        out.texCoords = in.texCoords;
+    }
     }
 
-    const unsigned short* source = command->getIndices();
+    const unsigned short* sourceIndices = command->getIndices();
     GLushort* indices = _indices.get() + _filledIndex;
     const auto base = static_cast<GLushort>(_filledVertex);
-    bool outOfRange = false;
-    for (int i = 0; i < indexCount; ++i) {
-        unsigned short index = source[i];
-        // An index past the command's own vertices would make GL read
-        // another command's vertices or past the upload.
-        if (index >= vertexCount) {
-            index = 0;
-            outOfRange = true;
+    if (vertexCount == 4 && indexCount == 6 &&
+        (sourceIndices[0] | sourceIndices[1] | sourceIndices[2] | sourceIndices[3] | sourceIndices[4] |
+         sourceIndices[5]) < 4) {
+        // A quad, every index in range: the common case, unrolled.
+        for (int i = 0; i < 6; ++i) indices[i] = static_cast<GLushort>(base + sourceIndices[i]);
+    } else {
+        // An index past the command's own vertices would make GL read another
+        // command's vertices or past the upload: it draws vertex 0 instead.
+        const auto last = static_cast<unsigned short>(vertexCount - 1);
+        bool outOfRange = false;
+        for (int i = 0; i < indexCount; ++i) {
+            const unsigned short index = sourceIndices[i];
+            outOfRange |= index > last;
+            indices[i] = static_cast<GLushort>(base + (index > last ? 0 : index));
         }
-        indices[i] = static_cast<GLushort>(base + index);
-    }
-    if (outOfRange) {
-        log("Renderer: a triangles command has indices past its %d vertices; they draw vertex 0 instead",
-            vertexCount);
+        if (outOfRange) {
+            log("Renderer: a triangles command has indices past its %d vertices; they draw vertex 0 instead",
+                vertexCount);
+        }
     }
 
     _filledVertex += vertexCount;
     _filledIndex += indexCount;
 }
 
-bool Renderer::checkVisibility(const Mat4& transform, const Size& size)
+const Renderer::CullingView& Renderer::cullingView()
 {
-    Director* director = Director::getInstance();
     const Camera* visiting = Camera::getVisitingCamera();
-    const Camera* defaultCamera = Camera::getDefaultCamera();
-    if (!director || !director->getRunningScene() || !defaultCamera || visiting != defaultCamera) return true;
+    const uint32_t generation = Camera::getVisitGeneration();
+    if (_culling.valid && _culling.generation == generation && _culling.camera == visiting) return _culling;
 
+    _culling = CullingView{};
+    _culling.valid = true;
+    _culling.generation = generation;
+    _culling.camera = visiting;
+    Director* director = Director::getInstance();
+    // Only the default camera culls: other cameras may look anywhere.
+    if (!director || !director->getRunningScene() || !visiting || visiting != Camera::getDefaultCamera()) {
+        return _culling;
+    }
+    _culling.culls = true;
+    _culling.viewProjection = visiting->getViewProjectionMatrix();
+    const Size& winSize = director->getWinSize();
+    _culling.winWidth = winSize.width;
+    _culling.winHeight = winSize.height;
     const Vec2 visibleOrigin = director->getVisibleOrigin();
     const Size visibleSize = director->getVisibleSize();
+    _culling.visibleX = visibleOrigin.x;
+    _culling.visibleY = visibleOrigin.y;
+    _culling.visibleWidth = visibleSize.width;
+    _culling.visibleHeight = visibleSize.height;
+    return _culling;
+}
+
+bool Renderer::checkVisibility(const CullingView& view, const Mat4& transform, const Size& size)
+{
+    if (!view.culls) return true;
 
     const float hx = size.width / 2.0f;
     const float hy = size.height / 2.0f;
-    Vec3 centre;
-    transform.transformPoint(Vec3(hx, hy, 0.0f), &centre);
+    const float* m = transform.m;
+    const float cx = m[0] * hx + m[4] * hy + m[12];
+    const float cy = m[1] * hx + m[5] * hy + m[13];
+    const float cz = m[2] * hx + m[6] * hy + m[14];
 
     // A centre in the eye's plane has no window position: keep the node.
-    const Mat4& viewProjection = visiting->getViewProjectionMatrix();
-    const float* vp = viewProjection.m;
-    const float w = vp[3] * centre.x + vp[7] * centre.y + vp[11] * centre.z + vp[15];
+    const float* vp = view.viewProjection.m;
+    const float w = vp[3] * cx + vp[7] * cy + vp[11] * cz + vp[15];
     if (w == 0.0f) return true;
-    const Vec2 onScreen = visiting->projectGL(centre);
+    const float clipX = vp[0] * cx + vp[4] * cy + vp[8] * cz + vp[12];
+    const float clipY = vp[1] * cx + vp[5] * cy + vp[9] * cz + vp[13];
+    const float screenX = view.winWidth * (clipX / w + 1.0f) * 0.5f;
+    const float screenY = (clipY / w + 1.0f) * 0.5f * view.winHeight;
 
-    const float* m = transform.m;
     const float wx = std::max(std::abs(hx * m[0] + hy * m[4]), std::abs(hx * m[0] - hy * m[4]));
     const float wy = std::max(std::abs(hx * m[1] + hy * m[5]), std::abs(hx * m[1] - hy * m[5]));
-
-    const Rect visible(visibleOrigin.x - wx, visibleOrigin.y - wy, visibleSize.width + wx * 2.0f,
-                       visibleSize.height + wy * 2.0f);
-    return visible.containsPoint(onScreen);
+    // Inclusive edges, as Rect::containsPoint.
+    return screenX >= view.visibleX - wx && screenX <= view.visibleX + view.visibleWidth + wx &&
+           screenY >= view.visibleY - wy && screenY <= view.visibleY + view.visibleHeight + wy;
 }
 
 } // namespace ember

@@ -11,13 +11,14 @@
 #include <GLES2/gl2.h>
 
 #include "ember/math/Colors.h"
+#include "ember/math/Mat4.h"
 #include "ember/renderer/RenderQueue.h"
 #include "ember/renderer/Types.h"
 
 namespace ember {
 
+class Camera;
 class GroupCommandManager;
-class Mat4;
 class MeshCommand;
 class RenderCommand;
 class TrianglesCommand;
@@ -44,8 +45,15 @@ public:
     void initGLView();
 
     // Queues on the queue on top of the group stack, or on `renderQueue`.
-    void addCommand(RenderCommand* command);
-    void addCommand(RenderCommand* command, int renderQueue);
+    void addCommand(RenderCommand* command) { addCommand(command, _commandGroupStack.back()); }
+    void addCommand(RenderCommand* command, int renderQueue)
+    {
+        if (command && renderQueue >= 0 && renderQueue < static_cast<int>(_renderGroups.size())) {
+            _renderGroups[static_cast<size_t>(renderQueue)].push_back(command);
+        } else if (command) {
+            refuseCommand(renderQueue);
+        }
+    }
 
     void pushGroup(int renderQueueID);
     void popGroup();
@@ -75,9 +83,32 @@ public:
         _drawnVertices = 0;
     }
 
+    // The culling facts of one camera visit.
+    struct CullingView
+    {
+        uint32_t generation = 0;
+        const Camera* camera = nullptr;
+        bool valid = false;
+        bool culls = false; // false: every node counts as visible
+        Mat4 viewProjection;
+        float winWidth = 0.0f;
+        float winHeight = 0.0f;
+        float visibleX = 0.0f;
+        float visibleY = 0.0f;
+        float visibleWidth = 0.0f;
+        float visibleHeight = 0.0f;
+    };
+
+    // The culling facts of the visit going on, worked out at the first call
+    // of each camera visit.
+    const CullingView& cullingView();
     // Culling for the default camera: false when a node of `size` under
     // `transform` lies wholly outside the visible rectangle.
-    bool checkVisibility(const Mat4& transform, const Size& size);
+    bool checkVisibility(const Mat4& transform, const Size& size)
+    {
+        return checkVisibility(cullingView(), transform, size);
+    }
+    static bool checkVisibility(const CullingView& view, const Mat4& transform, const Size& size);
 
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
 
@@ -93,15 +124,21 @@ private:
         int offset = 0;
     };
 
+    void refuseCommand(int renderQueue);
     void setupBuffer();
     void setupVBOAndVAO();
     void setupVBO();
 
     void visitRenderQueue(int queueID);
     void processRenderCommand(RenderCommand* command);
+    // Adds the command to the batch being gathered; draws the batch first
+    // when the command would not fit.
+    void queueTriangles(TrianglesCommand* triangles);
     void setGroupGLState(RenderQueue::Group group);
     void drawBatchedTriangles();
-    void fillVerticesAndIndices(const TrianglesCommand* command);
+    // Appends the command's vertices, moved to world space, to `vertices`
+    // and its indices, offset, to the index array.
+    void fillVerticesAndIndices(const TrianglesCommand* command, V3F_C4B_T2F* vertices);
     void flush();
     void flushTriangles() { drawBatchedTriangles(); }
     void closeMeshBatch();
@@ -134,6 +171,8 @@ private:
     int64_t _drawnVertices = 0;
 
     bool _isDepthTestFor2D = false;
+
+    CullingView _culling;
 
     GroupCommandManager* _groupCommandManager = nullptr;
 };

@@ -427,11 +427,6 @@ void Texture2D::setAlphaTexture(Texture2D* alphaTexture)
     _hasPremultipliedAlpha = true;
 }
 
-GLuint Texture2D::getAlphaTextureName() const
-{
-    return _alphaTexture ? _alphaTexture->getName() : 0;
-}
-
 // --- nine-patch -------------------------------------------------------------
 
 void Texture2D::addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets)

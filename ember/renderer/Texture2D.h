@@ -108,7 +108,7 @@ public:
     // colour channels then count as premultiplied.
     void setAlphaTexture(Texture2D* alphaTexture);
     Texture2D* getAlphaTexture() const { return _alphaTexture; }
-    GLuint getAlphaTextureName() const;
+    GLuint getAlphaTextureName() const { return _alphaTexture ? _alphaTexture->getName() : 0; }
 
     // Nine-patch cap insets: a null frame means the whole texture.
     void addSpriteFrameCapInset(SpriteFrame* spriteFrame, const Rect& capInsets);
