@@ -834,6 +834,69 @@ void Node::updateTransform()
         child->updateTransform();
 }
 
+// Rotation, skew-rotation, scale, skew and anchor, for nodes that do more
+// than move.
+void Node::composeGeneralTransform(float x, float y, float z, bool turns) const
+{
+    // Translation × rotation is the rotation with the translation in
+    // its last column; the rotation is built only when there is one.
+    Mat4& rotation = _transform;
+    if (turns)
+        Mat4::createRotation(_rotationQuat, &rotation);
+    else
+        rotation.setIdentity();
+
+    if (_rotationZ_X != _rotationZ_Y) {
+        // Skew-rotation: the X and Y axes turn by different angles.
+        const float radiansX = -_rotationZ_X * kDegreesToRadians;
+        const float radiansY = -_rotationZ_Y * kDegreesToRadians;
+        const float cx = std::cos(radiansX), sx = std::sin(radiansX);
+        const float cy = std::cos(radiansY), sy = std::sin(radiansY);
+        for (int column : {0, 4, 8}) {
+            const float p = rotation.m[column];
+            const float q = rotation.m[column + 1];
+            rotation.m[column] = cy * p - sx * q;
+            rotation.m[column + 1] = sy * p + cx * q;
+        }
+    }
+
+    _transform.m[12] = x;
+    _transform.m[13] = y;
+    _transform.m[14] = z;
+
+    if (_scaleX != 1.0f) {
+        _transform.m[0] *= _scaleX;
+        _transform.m[1] *= _scaleX;
+        _transform.m[2] *= _scaleX;
+    }
+    if (_scaleY != 1.0f) {
+        _transform.m[4] *= _scaleY;
+        _transform.m[5] *= _scaleY;
+        _transform.m[6] *= _scaleY;
+    }
+    if (_scaleZ != 1.0f) {
+        _transform.m[8] *= _scaleZ;
+        _transform.m[9] *= _scaleZ;
+        _transform.m[10] *= _scaleZ;
+    }
+
+    if (_skewX != 0.0f || _skewY != 0.0f) {
+        Mat4 skew;
+        skew.m[1] = std::tan(_skewY * kDegreesToRadians);
+        skew.m[4] = std::tan(_skewX * kDegreesToRadians);
+        _transform.multiply(skew);
+    }
+
+    // The anchor is the origin of rotation and scale, ignored or not.
+    if (!_anchorPointInPoints.isZero()) {
+        const float px = _anchorPointInPoints.x;
+        const float py = _anchorPointInPoints.y;
+        _transform.m[12] -= _transform.m[0] * px + _transform.m[4] * py;
+        _transform.m[13] -= _transform.m[1] * px + _transform.m[5] * py;
+        _transform.m[14] -= _transform.m[2] * px + _transform.m[6] * py;
+    }
+}
+
 const Mat4& Node::getNodeToParentTransform() const
 {
     if (_transformDirty) {
@@ -845,69 +908,22 @@ const Mat4& Node::getNodeToParentTransform() const
             y += _anchorPointInPoints.y;
         }
 
-        // Translation × rotation is the rotation with the translation in
-        // its last column; most nodes never turn, so the rotation is built
-        // only when there is one.
-        Mat4& rotation = _transform;
         const Quaternion& q = _rotationQuat;
         const bool turns = (bits(q.x) | bits(q.y) | bits(q.z) | (bits(q.w) ^ kOneBits)) != 0;
-        if (turns)
-            Mat4::createRotation(q, &rotation);
-        else
-            rotation.setIdentity();
         _transformIsTranslation =
             !turns && bits(_rotationZ_X) == bits(_rotationZ_Y) &&
             ((bits(_scaleX) ^ kOneBits) | (bits(_scaleY) ^ kOneBits) | (bits(_scaleZ) ^ kOneBits) | bits(_skewX) |
              bits(_skewY)) == 0;
-
-        if (_rotationZ_X != _rotationZ_Y) {
-            // Skew-rotation: the X and Y axes turn by different angles.
-            const float radiansX = -_rotationZ_X * kDegreesToRadians;
-            const float radiansY = -_rotationZ_Y * kDegreesToRadians;
-            const float cx = std::cos(radiansX), sx = std::sin(radiansX);
-            const float cy = std::cos(radiansY), sy = std::sin(radiansY);
-            for (int column : {0, 4, 8}) {
-                const float p = rotation.m[column];
-                const float q = rotation.m[column + 1];
-                rotation.m[column] = cy * p - sx * q;
-                rotation.m[column + 1] = sy * p + cx * q;
-            }
-        }
-
-        _transform.m[12] = x;
-        _transform.m[13] = y;
-        _transform.m[14] = z;
-
-        if (_scaleX != 1.0f) {
-            _transform.m[0] *= _scaleX;
-            _transform.m[1] *= _scaleX;
-            _transform.m[2] *= _scaleX;
-        }
-        if (_scaleY != 1.0f) {
-            _transform.m[4] *= _scaleY;
-            _transform.m[5] *= _scaleY;
-            _transform.m[6] *= _scaleY;
-        }
-        if (_scaleZ != 1.0f) {
-            _transform.m[8] *= _scaleZ;
-            _transform.m[9] *= _scaleZ;
-            _transform.m[10] *= _scaleZ;
-        }
-
-        if (_skewX != 0.0f || _skewY != 0.0f) {
-            Mat4 skew;
-            skew.m[1] = std::tan(_skewY * kDegreesToRadians);
-            skew.m[4] = std::tan(_skewX * kDegreesToRadians);
-            _transform.multiply(skew);
-        }
-
-        // The anchor is the origin of rotation and scale, ignored or not.
-        if (!_anchorPointInPoints.isZero()) {
-            const float px = _anchorPointInPoints.x;
-            const float py = _anchorPointInPoints.y;
-            _transform.m[12] -= _transform.m[0] * px + _transform.m[4] * py;
-            _transform.m[13] -= _transform.m[1] * px + _transform.m[5] * py;
-            _transform.m[14] -= _transform.m[2] * px + _transform.m[6] * py;
+        if (_transformIsTranslation) {
+            // Most nodes only move: the identity with the position, less
+            // the anchor, in its last column (the general path below gives
+            // the very same numbers).
+            _transform.setIdentity();
+            _transform.m[12] = x - _anchorPointInPoints.x;
+            _transform.m[13] = y - _anchorPointInPoints.y;
+            _transform.m[14] = z;
+        } else {
+            composeGeneralTransform(x, y, z, turns);
         }
     }
 

@@ -466,6 +466,8 @@ private:
     friend class ComponentContainer;
     // Called when the last components went all at once.
     void stopComponentUpdate();
+    // The local transform of a node that turns, scales or skews.
+    void composeGeneralTransform(float x, float y, float z, bool turns) const;
 };
 
 } // namespace ember

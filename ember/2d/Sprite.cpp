@@ -653,6 +653,7 @@ void Sprite::setBatchNode(SpriteBatchNode* batchNode)
     _batchNode = batchNode;
     if (batchNode) {
         _renderMode = RenderMode::QUAD_BATCHNODE;
+        _batchTextureCoordsFresh = false;
         _transformToBatch = Mat4::IDENTITY;
         _textureAtlas = batchNode->getTextureAtlas();
         return;
@@ -725,7 +726,12 @@ void Sprite::updateTransform()
             _quad.br.vertices = map(x2, y1);
             _quad.tr.vertices = map(x2, y2);
             _quad.tl.vertices = map(x1, y2);
-            setTextureCoords(_rect);
+            const float scale = contentScale();
+            if (!_batchTextureCoordsFresh || scale != _batchTextureCoordsScale) {
+                setTextureCoords(_rect);
+                _batchTextureCoordsFresh = true;
+                _batchTextureCoordsScale = scale;
+            }
         }
         if (_textureAtlas && _atlasIndex != INDEX_NOT_INITIALIZED) _textureAtlas->updateQuad(_quad, _atlasIndex);
         _recursiveDirty = false;
@@ -774,8 +780,7 @@ void Sprite::markTransformDirty()
 
 void Sprite::setPosition(const Vec2& position)
 {
-    Node::setPosition(position);
-    markTransformDirty();
+    Sprite::setPosition(position.x, position.y);
 }
 
 void Sprite::setPosition(float x, float y)

@@ -190,6 +190,11 @@ protected:
     bool _dirty = false;
     bool _recursiveDirty = false;
     bool _shouldBeHidden = false;
+    // The quad's texture coordinates were worked out for the batch's texture
+    // at this content scale; only joining a batch or a new scale makes the
+    // batch pass work them out again (rectangle and flips refresh them).
+    bool _batchTextureCoordsFresh = false;
+    float _batchTextureCoordsScale = 0.0f;
     Mat4 _transformToBatch;
 
     BlendFunc _blendFunc;

@@ -465,28 +465,36 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, V3F_C4B_T
     const int vertexCount = command->getVertexCount();
     const int indexCount = command->getIndexCount();
     const V3F_C4B_T2F* source = command->getVertices();
+    const unsigned short* sourceIndices = command->getIndices();
     // Written once and never read back: the storage may be GL's mapped
     // buffer, slow to read.
     V3F_C4B_T2F* destination = vertices + _filledVertex;
+    GLushort* indices = _indices.get() + _filledIndex;
+    const auto base = static_cast<GLushort>(_filledVertex);
+    _filledVertex += vertexCount;
+    _filledIndex += indexCount;
 
-    // To world space: the batch programs take only the projection. The
-    // matrix is read into locals once; the stores below could alias it.
+    // To world space: the batch programs take only the projection.
     const float* m = command->getModelView().m;
+    if (vertexCount == 4 && indexCount == 6 && isTranslation(m) &&
+        (sourceIndices[0] | sourceIndices[1] | sourceIndices[2] | sourceIndices[3] | sourceIndices[4] |
+         sourceIndices[5]) < 4) {
+        // A moved quad, every index in range: the sprite's case, unrolled.
+        // Adding the translation is the general product without its
+        // products by 0 and 1, so the numbers are the same.
+        const float tx = m[12], ty = m[13], tz = m[14];
+        for (int i = 0; i < 4; ++i) {
+            destination[i].vertices = {source[i].vertices.x + tx, source[i].vertices.y + ty, source[i].vertices.z + tz};
+            destination[i].colors = source[i].colors;
+            destination[i].texCoords = source[i].texCoords;
+        }
+        for (int i = 0; i < 6; ++i) indices[i] = static_cast<GLushort>(base + sourceIndices[i]);
+        return;
+    }
+
+    // The matrix is read into locals once; the stores below could alias it.
     const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
     const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
-    if (isTranslation(m)) {
-        // A plain translation, as most 2D nodes have: the same result
-        // without the products by 0 and 1.
-        for (int i = 0; i < vertexCount; ++i) {
-            const V3F_C4B_T2F& in = source[i];
-            V3F_C4B_T2F& out = destination[i];
-            out.vertices.x = in.vertices.x + m12;
-            out.vertices.y = in.vertices.y + m13;
-            out.vertices.z = in.vertices.z + m14;
-            out.colors = in.colors;
-            out.texCoords = in.texCoords;
-        }
-    } else {
     for (int i = 0; i < vertexCount; ++i) {
         const V3F_C4B_T2F& in = source[i];
         const float x = in.vertices.x, y = in.vertices.y, z = in.vertices.z;
@@ -497,34 +505,20 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, V3F_C4B_T
         out.colors = in.colors;
         out.texCoords = in.texCoords;
     }
-    }
 
-    const unsigned short* sourceIndices = command->getIndices();
-    GLushort* indices = _indices.get() + _filledIndex;
-    const auto base = static_cast<GLushort>(_filledVertex);
-    if (vertexCount == 4 && indexCount == 6 &&
-        (sourceIndices[0] | sourceIndices[1] | sourceIndices[2] | sourceIndices[3] | sourceIndices[4] |
-         sourceIndices[5]) < 4) {
-        // A quad, every index in range: the common case, unrolled.
-        for (int i = 0; i < 6; ++i) indices[i] = static_cast<GLushort>(base + sourceIndices[i]);
-    } else {
-        // An index past the command's own vertices would make GL read another
-        // command's vertices or past the upload: it draws vertex 0 instead.
-        const auto last = static_cast<unsigned short>(vertexCount - 1);
-        bool outOfRange = false;
-        for (int i = 0; i < indexCount; ++i) {
-            const unsigned short index = sourceIndices[i];
-            outOfRange |= index > last;
-            indices[i] = static_cast<GLushort>(base + (index > last ? 0 : index));
-        }
-        if (outOfRange) {
-            log("Renderer: a triangles command has indices past its %d vertices; they draw vertex 0 instead",
-                vertexCount);
-        }
+    // An index past the command's own vertices would make GL read another
+    // command's vertices or past the upload: it draws vertex 0 instead.
+    const auto last = static_cast<unsigned short>(vertexCount - 1);
+    bool outOfRange = false;
+    for (int i = 0; i < indexCount; ++i) {
+        const unsigned short index = sourceIndices[i];
+        outOfRange |= index > last;
+        indices[i] = static_cast<GLushort>(base + (index > last ? 0 : index));
     }
-
-    _filledVertex += vertexCount;
-    _filledIndex += indexCount;
+    if (outOfRange) {
+        log("Renderer: a triangles command has indices past its %d vertices; they draw vertex 0 instead",
+            vertexCount);
+    }
 }
 
 const Renderer::CullingView& Renderer::cullingView()

@@ -33,12 +33,6 @@ bool supportsVAO()
     return configuration && configuration->supportsShareableVAO();
 }
 
-bool supportsMapBuffer()
-{
-    const Configuration* configuration = Configuration::getInstance();
-    return configuration && configuration->supportsMapBuffer();
-}
-
 void setVertexPointers()
 {
     constexpr GLsizei stride = sizeof(V3F_C4B_T2F);
@@ -428,18 +422,11 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start)
     if (useVAO && _vao) {
         if (_dirty) {
             glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-            void* mapped = nullptr;
-            if (supportsMapBuffer()) {
-                // Orphans the old storage so the driver need not wait for it.
-                glBufferData(GL_ARRAY_BUFFER, bytesOf(_capacity, kQuadBytes), nullptr, GL_DYNAMIC_DRAW);
-                mapped = glExtensions.mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
-            }
-            if (mapped) {
-                std::memcpy(mapped, _quads, static_cast<size_t>(_totalQuads) * kQuadBytes);
-                glExtensions.unmapBufferOES(GL_ARRAY_BUFFER);
-            } else {
-                glBufferSubData(GL_ARRAY_BUFFER, 0, bytesOf(_totalQuads, kQuadBytes), _quads);
-            }
+            // Orphans the old storage so the driver need not wait for it. The
+            // quads already sit in our array: mapping would only wrap the same
+            // copy in two more calls.
+            glBufferData(GL_ARRAY_BUFFER, bytesOf(_capacity, kQuadBytes), nullptr, GL_DYNAMIC_DRAW);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, bytesOf(_totalQuads, kQuadBytes), _quads);
             glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
             _dirty = false;
         }

@@ -10,29 +10,24 @@
 
 namespace ember {
 
-void TrianglesCommand::init(float globalOrder, GLuint textureID, GLProgramState* programState, BlendFunc blendType,
-                            const Triangles& triangles, const Mat4& modelView, uint32_t flags)
-{
-    RenderCommand::init(globalOrder, modelView, flags);
-
-    _triangles = triangles;
-    if (_triangles.indexCount % 3 != 0) _triangles.indexCount -= _triangles.indexCount % 3;
-    _mv = modelView;
-
-    if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
-        _glProgramState != programState) {
-        _textureID = textureID;
-        _blendType = blendType;
-        _glProgramState = programState;
-        generateMaterialID();
-    }
-}
-
 void TrianglesCommand::init(float globalOrder, Texture2D* texture, GLProgramState* programState, BlendFunc blendType,
                             const Triangles& triangles, const Mat4& modelView, uint32_t flags)
 {
-    init(globalOrder, texture ? texture->getName() : 0, programState, blendType, triangles, modelView, flags);
-    _alphaTextureID = texture ? texture->getAlphaTextureName() : 0;
+    if (texture) {
+        init(globalOrder, texture->getName(), programState, blendType, triangles, modelView, flags);
+        _alphaTextureID = texture->getAlphaTextureName();
+    } else {
+        init(globalOrder, GLuint{0}, programState, blendType, triangles, modelView, flags);
+        _alphaTextureID = 0;
+    }
+}
+
+void TrianglesCommand::setMaterial(GLuint textureID, GLProgramState* programState, BlendFunc blendType)
+{
+    _textureID = textureID;
+    _blendType = blendType;
+    _glProgramState = programState;
+    generateMaterialID();
 }
 
 void TrianglesCommand::generateMaterialID()

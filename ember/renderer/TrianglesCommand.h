@@ -35,8 +35,19 @@ public:
     // An index count that is not a multiple of 3 is cut down to one. The
     // material id is recomputed only when the texture, blend function or
     // program state changes.
+    // Once per node and frame, hence inline.
     void init(float globalOrder, GLuint textureID, GLProgramState* programState, BlendFunc blendType,
-              const Triangles& triangles, const Mat4& modelView, uint32_t flags);
+              const Triangles& triangles, const Mat4& modelView, uint32_t flags)
+    {
+        RenderCommand::init(globalOrder, modelView, flags);
+        _triangles = triangles;
+        if (const int extra = _triangles.indexCount % 3) _triangles.indexCount -= extra;
+        _mv = modelView;
+        if (_textureID != textureID || _blendType.src != blendType.src || _blendType.dst != blendType.dst ||
+            _glProgramState != programState) {
+            setMaterial(textureID, programState, blendType);
+        }
+    }
     // The same with the texture's GL name; also takes its alpha-plane
     // texture (0 when it has none). A null texture draws with name 0.
     void init(float globalOrder, Texture2D* texture, GLProgramState* programState, BlendFunc blendType,
@@ -70,6 +81,7 @@ protected:
     // XXH32 (seed 0) over texture name, blend source, blend destination, four
     // zero bytes and the program state's address.
     void generateMaterialID();
+    void setMaterial(GLuint textureID, GLProgramState* programState, BlendFunc blendType);
 
     uint32_t _materialID = 0;
     GLuint _textureID = 0;
