@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +296,226 @@ TEST_F(NodeTransformTest, PositionForms)
     EXPECT_EQ(y, 2.0f);
     EXPECT_EQ(n->getPositionZ(), 7.0f);
     EXPECT_EQ(n->getNodeToParentTransform().m[14], 7.0f);
+}
+
+// --- the local transform against the product it stands for -----------------
+
+// What a node is set to; the same record configures the node and builds the
+// matrix expected of it.
+struct Pose
+{
+    const char* name;
+    Vec3 position{};
+    Size size{};
+    Vec2 anchor{};
+    bool ignoreAnchor = false;
+    float rotation = 0.0f;
+    float rotationSkewX = 0.0f;
+    float rotationSkewY = 0.0f;
+    float turnAboutX = 0.0f;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+    Vec2 skew{};
+    bool additional = false;
+};
+
+Mat4 translation(float x, float y, float z)
+{
+    Mat4 m;
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
+    return m;
+}
+
+// Turns, moves and leans: the extra transform of the poses that take one.
+Mat4 extraTransform()
+{
+    Mat4 m = translation(7.0f, -2.0f, 0.5f);
+    m.m[0] = 0.0f;
+    m.m[1] = 1.0f;
+    m.m[4] = -1.0f;
+    m.m[5] = 0.0f;
+    m.m[8] = 0.25f;
+    return m;
+}
+
+void configure(Node* n, const Pose& p)
+{
+    n->setContentSize(p.size);
+    n->setAnchorPoint(p.anchor);
+    n->setIgnoreAnchorPointForPosition(p.ignoreAnchor);
+    n->setPosition3D(p.position);
+    if (p.rotation != 0.0f) n->setRotation(p.rotation);
+    if (p.rotationSkewX != 0.0f) n->setRotationSkewX(p.rotationSkewX);
+    if (p.rotationSkewY != 0.0f) n->setRotationSkewY(p.rotationSkewY);
+    if (p.turnAboutX != 0.0f) n->setRotation3D(Vec3(p.turnAboutX, 0.0f, 0.0f));
+    n->setScaleX(p.scale.x);
+    n->setScaleY(p.scale.y);
+    n->setScaleZ(p.scale.z);
+    n->setSkewX(p.skew.x);
+    n->setSkewY(p.skew.y);
+    if (p.additional) n->setAdditionalTransform(extraTransform());
+}
+
+// Position × turn about x × turn in the plane × scale × skew × (−anchor),
+// then the extra transform, each factor built here from its angles.
+Mat4 expectedLocal(const Pose& p)
+{
+    const float ax = p.size.width * p.anchor.x;
+    const float ay = p.size.height * p.anchor.y;
+    Mat4 m = p.ignoreAnchor ? translation(p.position.x + ax, p.position.y + ay, p.position.z)
+                            : translation(p.position.x, p.position.y, p.position.z);
+
+    const float rad = 3.14159265358979f / 180.0f;
+    Mat4 aboutX;
+    aboutX.m[5] = std::cos(p.turnAboutX * rad);
+    aboutX.m[6] = std::sin(p.turnAboutX * rad);
+    aboutX.m[9] = -std::sin(p.turnAboutX * rad);
+    aboutX.m[10] = std::cos(p.turnAboutX * rad);
+
+    // Angles turn clockwise; the x axis turns by the Y skew-rotation and the
+    // y axis by the X one (both by the rotation when there is one).
+    const float turnOfX = (p.rotation != 0.0f ? p.rotation : p.rotationSkewY) * rad;
+    const float turnOfY = (p.rotation != 0.0f ? p.rotation : p.rotationSkewX) * rad;
+    Mat4 inPlane;
+    inPlane.m[0] = std::cos(turnOfX);
+    inPlane.m[1] = -std::sin(turnOfX);
+    inPlane.m[4] = std::sin(turnOfY);
+    inPlane.m[5] = std::cos(turnOfY);
+
+    Mat4 scale;
+    scale.m[0] = p.scale.x;
+    scale.m[5] = p.scale.y;
+    scale.m[10] = p.scale.z;
+
+    Mat4 skew;
+    skew.m[1] = std::tan(p.skew.y * rad);
+    skew.m[4] = std::tan(p.skew.x * rad);
+
+    m = m * aboutX * inPlane * scale * skew * translation(-ax, -ay, 0.0f);
+    return p.additional ? m * extraTransform() : m;
+}
+
+void expectMatrixNear(const Mat4& got, const Mat4& want, const std::string& what)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(got.m[i], want.m[i], 1e-4f * std::max(1.0f, std::fabs(want.m[i]))) << what << ", m[" << i << "]";
+}
+
+// Equal up to rounding of the same sums (four units in the last place).
+void expectMatrixFloatEq(const Mat4& got, const Mat4& want, const std::string& what)
+{
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(got.m[i], want.m[i]) << what << ", m[" << i << "]";
+}
+
+// Parents a child may have: none, a plain move, and one that turns, scales
+// and has a projective bottom row, so that every column of the product counts.
+std::vector<std::pair<const char*, Mat4>> parents()
+{
+    Mat4 general;
+    const float values[16] = {0.8f, -0.6f, 0.1f, 0.001f, 0.6f, 0.8f, -0.2f, -0.002f,
+                              0.05f, 0.3f, 1.5f, 0.0005f, 40.0f, -25.0f, 3.0f, 1.25f};
+    std::copy(std::begin(values), std::end(values), general.m);
+    return {{"identity parent", Mat4::IDENTITY}, {"moved parent", translation(5.0f, -3.0f, 2.0f)},
+            {"general parent", general}};
+}
+
+const Pose kPoses[] = {
+    {.name = "moved", .position = {12.5f, -7.25f, 0.0f}},
+    {.name = "moved with anchor", .position = {100.0f, 50.0f, 0.0f}, .size = {40.0f, 20.0f}, .anchor = {0.5f, 0.25f}},
+    {.name = "anchor ignored for position", .position = {100.0f, 50.0f, 0.0f}, .size = {40.0f, 20.0f},
+     .anchor = {0.5f, 0.25f}, .ignoreAnchor = true},
+    {.name = "moved in depth", .position = {3.0f, 4.0f, -9.5f}, .size = {10.0f, 10.0f}, .anchor = {1.0f, 0.0f}},
+    {.name = "rotated", .position = {10.0f, 20.0f, 0.0f}, .size = {40.0f, 20.0f}, .anchor = {0.5f, 0.5f},
+     .rotation = 30.0f},
+    {.name = "scaled", .position = {10.0f, 20.0f, 0.0f}, .size = {40.0f, 20.0f}, .anchor = {0.5f, 0.5f},
+     .scale = {2.0f, -0.5f, 1.0f}},
+    {.name = "scaled in depth only", .position = {1.0f, 2.0f, 3.0f}, .scale = {1.0f, 1.0f, 3.0f}},
+    {.name = "skewed", .position = {-4.0f, 8.0f, 0.0f}, .size = {16.0f, 8.0f}, .anchor = {0.5f, 0.5f},
+     .skew = {20.0f, -10.0f}},
+    {.name = "rotation-skewed", .position = {6.0f, 6.0f, 0.0f}, .size = {10.0f, 30.0f}, .anchor = {0.25f, 0.75f},
+     .rotationSkewX = 15.0f, .rotationSkewY = -40.0f},
+    {.name = "turned about x", .position = {2.0f, 3.0f, 4.0f}, .size = {8.0f, 8.0f}, .anchor = {0.5f, 0.5f},
+     .turnAboutX = 40.0f},
+    {.name = "everything at once", .position = {30.0f, -15.0f, 1.0f}, .size = {20.0f, 10.0f},
+     .anchor = {0.5f, 0.5f}, .ignoreAnchor = true, .rotation = 45.0f, .scale = {1.5f, 2.0f, 1.0f},
+     .skew = {10.0f, 5.0f}},
+    {.name = "moved with an additional transform", .position = {9.0f, 1.0f, 0.0f}, .size = {4.0f, 4.0f},
+     .anchor = {0.5f, 0.5f}, .additional = true},
+    {.name = "scaled with an additional transform", .position = {9.0f, 1.0f, 0.0f}, .scale = {3.0f, 3.0f, 1.0f},
+     .additional = true},
+};
+
+bool onlyMoves(const Pose& p)
+{
+    return p.rotation == 0.0f && p.rotationSkewX == 0.0f && p.rotationSkewY == 0.0f && p.turnAboutX == 0.0f &&
+           p.scale == Vec3(1.0f, 1.0f, 1.0f) && p.skew == Vec2() && !p.additional;
+}
+
+TEST_F(NodeTransformTest, LocalTransformIsTheProductOfItsParts)
+{
+    for (const Pose& pose : kPoses) {
+        Node* n = Node::create();
+        configure(n, pose);
+        const Mat4 local = n->getNodeToParentTransform();
+        expectMatrixNear(local, expectedLocal(pose), pose.name);
+        if (onlyMoves(pose)) {
+            // No products at all: the identity with position less anchor,
+            // to the bit.
+            const float ax = pose.size.width * pose.anchor.x, ay = pose.size.height * pose.anchor.y;
+            const float x = pose.ignoreAnchor ? pose.position.x + ax : pose.position.x;
+            const float y = pose.ignoreAnchor ? pose.position.y + ay : pose.position.y;
+            EXPECT_EQ(local, translation(x - ax, y - ay, pose.position.z)) << pose.name;
+        }
+        for (const auto& [parentName, parent] : parents()) {
+            const std::string what = std::string(pose.name) + ", " + parentName;
+            expectMatrixFloatEq(n->transform(parent), parent * local, what);
+            expectMatrixNear(n->transform(parent), parent * expectedLocal(pose), what);
+        }
+    }
+}
+
+TEST_F(NodeTransformTest, UndoingATurnScaleOrSkewGivesThePlainTranslationAgain)
+{
+    struct Detour
+    {
+        const char* name;
+        std::function<void(Node*)> change;
+        std::function<void(Node*)> undo;
+    };
+    const Mat4 extra = extraTransform();
+    const Detour detours[] = {
+        {"rotation", [](Node* n) { n->setRotation(30.0f); }, [](Node* n) { n->setRotation(0.0f); }},
+        {"scale", [](Node* n) { n->setScale(2.0f, 0.5f); }, [](Node* n) { n->setScale(1.0f); }},
+        {"depth scale", [](Node* n) { n->setScaleZ(4.0f); }, [](Node* n) { n->setScaleZ(1.0f); }},
+        {"skew", [](Node* n) { n->setSkewX(10.0f); }, [](Node* n) { n->setSkewX(0.0f); }},
+        {"rotation skew", [](Node* n) { n->setRotationSkewY(20.0f); }, [](Node* n) { n->setRotationSkewY(0.0f); }},
+        {"turn about x", [](Node* n) { n->setRotation3D(Vec3(25.0f, 0.0f, 0.0f)); },
+         [](Node* n) { n->setRotation3D(Vec3()); }},
+        {"additional transform", [&extra](Node* n) { n->setAdditionalTransform(extra); },
+         [](Node* n) { n->setAdditionalTransform(nullptr); }},
+    };
+    const Mat4 plain = translation(10.0f - 5.0f, 20.0f - 2.5f, 0.0f);
+    for (const Detour& d : detours) {
+        Node* n = Node::create();
+        n->setContentSize(Size(10.0f, 5.0f));
+        n->setAnchorPoint(Vec2(0.5f, 0.5f));
+        n->setPosition(10.0f, 20.0f);
+        ASSERT_EQ(n->getNodeToParentTransform(), plain) << d.name;
+        d.change(n);
+        EXPECT_FALSE(n->getNodeToParentTransform() == plain) << d.name;
+        for (const auto& [parentName, parent] : parents())
+            expectMatrixFloatEq(n->transform(parent), parent * n->getNodeToParentTransform(),
+                                std::string(d.name) + " on, " + parentName);
+        d.undo(n);
+        EXPECT_EQ(n->getNodeToParentTransform(), plain) << d.name << " undone";
+        // Moved again after the detour.
+        n->setPosition(11.0f, 20.0f);
+        EXPECT_EQ(n->getNodeToParentTransform(), translation(6.0f, 17.5f, 0.0f)) << d.name << " undone, moved";
+        for (const auto& [parentName, parent] : parents())
+            expectMatrixFloatEq(n->transform(parent), parent * translation(6.0f, 17.5f, 0.0f),
+                                std::string(d.name) + " undone, " + parentName);
+    }
 }
 
 } // namespace

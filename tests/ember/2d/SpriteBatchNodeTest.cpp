@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -307,6 +308,107 @@ TEST_F(SpriteBatchNodeTest, ManySpritesOfOneTextureDrawWithOneCall)
     batch->removeAllChildrenWithCleanup(true);
     director->mainLoop();
     EXPECT_EQ(renderer->getDrawnBatches(), 0);
+}
+
+// A 32 x 32 texture: red where x < 8, green elsewhere. Coordinates worked
+// out for it, read on the 16-wide texture, land in the red half.
+Texture2D* wideTexture()
+{
+    std::vector<uint8_t> pixels(32 * 32 * 4, 255);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            uint8_t* p = &pixels[static_cast<size_t>((y * 32 + x) * 4)];
+            p[0] = x < 8 ? 255 : 0;
+            p[1] = x < 8 ? 0 : 255;
+            p[2] = 0;
+        }
+    }
+    auto* texture = new Texture2D();
+    texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), PixelFormat::RGBA8888, 32, 32,
+                          Size(32, 32));
+    texture->autorelease();
+    return texture;
+}
+
+TEST_F(SpriteBatchNodeTest, BatchedSpritesShowTheirRectangleOfTheBatchTexture)
+{
+    Texture2D* texture = redGreenTexture();
+    Texture2D* wide = wideTexture();
+    Scene* scene = Scene::create();
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 0);
+    SpriteBatchNode* wideBatch = SpriteBatchNode::createWithTexture(wide, 0);
+    scene->addChild(batch);
+    scene->addChild(wideBatch);
+
+    auto place = [](Sprite* sprite, float x, float y) {
+        sprite->setAnchorPoint(Vec2::ZERO);
+        sprite->setPosition(x, y);
+        return sprite;
+    };
+    // Each shows the green rectangle (8, 0, 8, 8) of the batch texture, its
+    // coordinates worked out before it joined or for another texture.
+    Sprite* rectBeforeJoining = place(Sprite::createWithTexture(texture, kRed), 0, 0);
+    rectBeforeJoining->setTextureRect(kGreen);
+    batch->addChild(rectBeforeJoining);
+    Sprite* madeFromWide = place(Sprite::createWithTexture(wide, kGreen), 16, 0);
+    batch->addChild(madeFromWide);
+    Sprite* movedOver = place(Sprite::createWithTexture(wide, kGreen), 32, 0);
+    wideBatch->addChild(movedOver);
+    // Half red, half green; flipped later.
+    Sprite* half = place(Sprite::createWithTexture(texture, Rect(4, 0, 8, 8)), 48, 0);
+    batch->addChild(half);
+
+    director->runWithScene(scene);
+    director->mainLoop();
+    expectPixel(36, 4, 0, 255, 0, "drawn by the wide batch");
+    // Into the 16-wide batch after the wide one worked its coordinates out.
+    movedOver->retain();
+    wideBatch->removeChild(movedOver, false);
+    batch->addChild(movedOver);
+    movedOver->release();
+    director->mainLoop();
+
+    struct Probe
+    {
+        int x, y;
+        int r, g, b;
+        const char* what;
+    };
+    auto expectAll = [this](std::initializer_list<Probe> probes) {
+        for (const Probe& p : probes) expectPixel(p.x, p.y, p.r, p.g, p.b, p.what);
+    };
+    expectAll({{4, 4, 0, 255, 0, "rectangle set before joining"},
+               {20, 4, 0, 255, 0, "made from another texture"},
+               {36, 4, 0, 255, 0, "moved over from another batch"},
+               {49, 4, 255, 0, 0, "left half"},
+               {54, 4, 0, 255, 0, "right half"}});
+
+    // Changed while batched.
+    rectBeforeJoining->setTextureRect(kRed);
+    half->setFlippedX(true);
+    director->mainLoop();
+    expectAll({{4, 4, 255, 0, 0, "rectangle changed in the batch"},
+               {49, 4, 0, 255, 0, "flipped: left half"},
+               {54, 4, 255, 0, 0, "flipped: right half"},
+               {20, 4, 0, 255, 0, "untouched sprite"}});
+
+    // Moved only: the same pictures at the new places.
+    rectBeforeJoining->setPosition(0, 16);
+    madeFromWide->setPosition(16, 16);
+    half->setPosition(Vec2(48, 16));
+    director->mainLoop();
+    expectAll({{4, 20, 255, 0, 0, "moved: changed rectangle"},
+               {20, 20, 0, 255, 0, "moved: made from another texture"},
+               {49, 20, 0, 255, 0, "moved: flipped left half"},
+               {54, 20, 255, 0, 0, "moved: flipped right half"},
+               {4, 4, 0, 0, 0, "left behind"},
+               {20, 4, 0, 0, 0, "left behind"},
+               {49, 4, 0, 0, 0, "left behind"}});
+
+    // Flipped back after the move.
+    half->setFlippedX(false);
+    director->mainLoop();
+    expectAll({{49, 20, 255, 0, 0, "flipped back: left half"}, {54, 20, 0, 255, 0, "flipped back: right half"}});
 }
 
 } // namespace

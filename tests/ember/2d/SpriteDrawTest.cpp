@@ -10,6 +10,8 @@
 
 #include "SpriteTestSupport.h"
 
+#include "ember/2d/Camera.h"
+#include "ember/2d/PolygonInfo.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrame.h"
@@ -43,14 +45,15 @@ HeadlessGLContext* sharedContext(std::string* error)
     return context;
 }
 
-// A 4 x 4 page of quadrants: red top left, green top right, blue bottom
-// left, white bottom right.
-std::vector<std::uint8_t> quadrantPixels()
+// A side x side page of quadrants: red top left, green top right, blue
+// bottom left, white bottom right.
+std::vector<std::uint8_t> quadrantPixels(int side = 4)
 {
     std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            const Rgb c = y < 2 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kWhite);
+    const int half = side / 2;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const Rgb c = y < half ? (x < half ? kRed : kGreen) : (x < half ? kBlue : kWhite);
             pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
         }
     }
@@ -94,6 +97,8 @@ protected:
         director->setProjection(Director::Projection::_2D);
         director->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 1.0f));
         ASSERT_TRUE(test::writePNG(dir.file("quads.png"), 4, 4, quadrantPixels()));
+        // Drawn at its own size: sprites of it need no scale.
+        ASSERT_TRUE(test::writePNG(dir.file("quads40.png"), 40, 40, quadrantPixels(40)));
     }
     void TearDown() override
     {
@@ -215,6 +220,155 @@ TEST_F(SpriteDrawTest, SpritesFromBase64Images)
     director->mainLoop();
     expectPixel(30, 30, kGreen, "cached base64 sprite");
     expectPixel(90, 90, kGreen, "uncached base64 sprite");
+}
+
+// A triangle over the green quadrant, given as the sprite's own polygon.
+PolygonInfo greenTriangle()
+{
+    auto* verts = new V3F_C4B_T2F[3];
+    const float corners[3][2] = {{0.0f, 0.0f}, {16.0f, 0.0f}, {0.0f, 16.0f}};
+    for (int i = 0; i < 3; ++i) {
+        verts[i].vertices = {corners[i][0], corners[i][1], 0.0f};
+        verts[i].colors = Color4B(255, 255, 255, 255);
+        verts[i].texCoords = {0.75f, 0.25f};
+    }
+    PolygonInfo info;
+    info.setTriangles({verts, new unsigned short[3]{0, 1, 2}, 3, 3});
+    return info;
+}
+
+TEST_F(SpriteDrawTest, MovedTurnedSlicedAndPolygonSpritesShareOneBatchAtTheirPlaces)
+{
+    Scene* scene = Scene::create();
+    // In drawing order: a quad only moved, a triangle, a turned quad, nine
+    // quads in one command, and a moved quad under a turned parent.
+    Sprite* moved = Sprite::create("quads40.png");
+    ASSERT_NE(moved, nullptr);
+    moved->setPosition(30, 30);
+    scene->addChild(moved);
+
+    Sprite* triangle = Sprite::create("quads40.png");
+    triangle->setPolygonInfo(greenTriangle());
+    triangle->setAnchorPoint(Vec2::ZERO);
+    triangle->setPosition(52, 52);
+    scene->addChild(triangle);
+
+    Sprite* turned = Sprite::create("quads40.png");
+    turned->setRotation(90.0f);
+    turned->setPosition(90, 30);
+    scene->addChild(turned);
+
+    Sprite* sliced = Sprite::create("quads40.png");
+    sliced->setCenterRectNormalized(Rect(0.25f, 0.25f, 0.5f, 0.5f));
+    ASSERT_EQ(sliced->getRenderMode(), Sprite::RenderMode::SLICE9);
+    sliced->setPosition(30, 90);
+    scene->addChild(sliced);
+
+    Node* upsideDown = Node::create();
+    upsideDown->setRotation(180.0f);
+    upsideDown->setPosition(100, 90);
+    scene->addChild(upsideDown);
+    Sprite* child = Sprite::create("quads40.png");
+    child->setPosition(10, 0);
+    upsideDown->addChild(child);
+
+    director->runWithScene(scene);
+    director->mainLoop();
+    Renderer* renderer = director->getRenderer();
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_EQ(renderer->getDrawnVertices(), 6 + 3 + 6 + 54 + 6);
+    expectQuadrants(30, 30, kRed, kGreen, kBlue, kWhite, "moved");
+    expectPixel(55, 55, kGreen, "triangle");
+    expectPixel(66, 66, {0, 0, 0}, "beyond the triangle's long side");
+    expectQuadrants(90, 30, kBlue, kRed, kWhite, kGreen, "turned a quarter clockwise");
+    expectQuadrants(30, 90, kRed, kGreen, kBlue, kWhite, "sliced");
+    expectQuadrants(90, 90, kWhite, kBlue, kGreen, kRed, "under a parent turned half way");
+
+    // Only moved, to where the turned one was.
+    turned->setVisible(false);
+    moved->setPosition(90, 30);
+    director->mainLoop();
+    expectQuadrants(90, 30, kRed, kGreen, kBlue, kWhite, "moved again");
+    expectPixel(30, 30, {0, 0, 0}, "where the moved sprite was");
+}
+
+TEST_F(SpriteDrawTest, TheDefaultCameraCullsWhatItCannotSeeAndLooksAgainWhenItMoves)
+{
+    Scene* scene = Scene::create();
+    Sprite* near = Sprite::create("quads40.png");
+    ASSERT_NE(near, nullptr);
+    near->setPosition(30, 30);
+    scene->addChild(near);
+    Sprite* far = Sprite::create("quads40.png");
+    far->setPosition(300, 30);
+    scene->addChild(far);
+    director->runWithScene(scene);
+    Renderer* renderer = director->getRenderer();
+    Camera* camera = scene->getDefaultCamera();
+    ASSERT_NE(camera, nullptr);
+    const Vec3 home = camera->getPosition3D();
+
+    // The sprites never move: only the camera does, between frames.
+    struct Frame
+    {
+        float cameraShift;
+        bool nearSeen, farSeen;
+        const char* what;
+    };
+    const Frame frames[] = {
+        {0.0f, true, false, "camera at home"},
+        {240.0f, false, true, "camera moved right"},
+        {240.0f, false, true, "camera still"},
+        {0.0f, true, false, "camera back home"},
+    };
+    for (const Frame& f : frames) {
+        camera->setPosition3D(Vec3(home.x + f.cameraShift, home.y, home.z));
+        director->mainLoop();
+        EXPECT_EQ(near->isInsideBounds(), f.nearSeen) << f.what;
+        EXPECT_EQ(far->isInsideBounds(), f.farSeen) << f.what;
+        EXPECT_EQ(renderer->getDrawnVertices(), 6) << f.what << ": one quad drawn";
+        if (f.nearSeen)
+            expectQuadrants(30, 30, kRed, kGreen, kBlue, kWhite, f.what);
+        else
+            expectQuadrants(60, 30, kRed, kGreen, kBlue, kWhite, f.what);
+    }
+}
+
+TEST_F(SpriteDrawTest, ACameraOfItsOwnNeverCulls)
+{
+    Scene* scene = Scene::create();
+    // Sees the world from x = 240: where the default camera sees nothing.
+    Camera* own = Camera::createOrthographic(kSize, kSize, -1, 1);
+    own->setCameraFlag(2);
+    own->setDepth(1);
+    own->setPosition(240, 0);
+    scene->addChild(own);
+
+    Sprite* ownOnly = Sprite::create("quads40.png");
+    ownOnly->setPosition(300, 30);
+    ownOnly->setCameraMask(2);
+    scene->addChild(ownOnly);
+    // Culled by the default camera's pass, then drawn by the own camera's.
+    Sprite* both = Sprite::create("quads40.png");
+    both->setPosition(300, 90);
+    both->setCameraMask(1 | 2);
+    scene->addChild(both);
+    // Out of the own camera's sight: still not culled by it.
+    Sprite* unseen = Sprite::create("quads40.png");
+    unseen->setPosition(30, 30);
+    unseen->setCameraMask(2);
+    scene->addChild(unseen);
+
+    director->runWithScene(scene);
+    for (int frame = 0; frame < 2; ++frame) {
+        director->mainLoop();
+        EXPECT_TRUE(ownOnly->isInsideBounds()) << "frame " << frame;
+        EXPECT_TRUE(both->isInsideBounds()) << "frame " << frame;
+        EXPECT_TRUE(unseen->isInsideBounds()) << "frame " << frame;
+        expectQuadrants(60, 30, kRed, kGreen, kBlue, kWhite, "seen by its own camera only");
+        expectQuadrants(60, 90, kRed, kGreen, kBlue, kWhite, "seen by both cameras");
+        expectPixel(30, 30, {0, 0, 0}, "out of the own camera's sight");
+    }
 }
 
 } // namespace

@@ -539,6 +539,87 @@ TEST_F(DirectorTest, UnknownKindsReadModelViewAndChangeNothing)
     EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_PROJECTION), Mat4::IDENTITY);
 }
 
+TEST_F(DirectorTest, ModelViewPushMakesTheTopAndPopRestoresButKeepsTheLast)
+{
+    director->loadMatrix(MST::MATRIX_STACK_MODELVIEW, translation(1, 2, 3));
+    director->pushModelView(translation(4, 0, 0));
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_MODELVIEW), translation(4, 0, 0));
+    director->pushModelView(translation(0, 5, 0));
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_MODELVIEW), translation(0, 5, 0));
+    director->popModelView();
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_MODELVIEW), translation(4, 0, 0));
+    director->popModelView();
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_MODELVIEW), translation(1, 2, 3));
+
+    // The last matrix stays, with a word in the log.
+    testing::internal::CaptureStdout();
+    director->popModelView();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("only its last matrix"), std::string::npos);
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_MODELVIEW), translation(1, 2, 3));
+    director->pushModelView(translation(7, 7, 7));
+    director->popModelView();
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_MODELVIEW), translation(1, 2, 3));
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_PROJECTION), Mat4::IDENTITY);
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_TEXTURE), Mat4::IDENTITY);
+
+    // Pushing a given matrix onto any stack is the push and load in one.
+    for (MST type : {MST::MATRIX_STACK_MODELVIEW, MST::MATRIX_STACK_PROJECTION, MST::MATRIX_STACK_TEXTURE})
+    {
+        SCOPED_TRACE(static_cast<int>(type));
+        const Mat4 below = director->getMatrix(type);
+        director->pushMatrix(type, translation(9, 8, 7));
+        EXPECT_EQ(director->getMatrix(type), translation(9, 8, 7));
+        director->popMatrix(type);
+        EXPECT_EQ(director->getMatrix(type), below);
+    }
+    director->pushMatrix(static_cast<MST>(7), translation(9, 9, 9));
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_MODELVIEW), translation(1, 2, 3));
+}
+
+// Records the model-view top the director holds while it draws.
+class ModelViewRecorder : public Node
+{
+public:
+    static ModelViewRecorder* create()
+    {
+        auto* node = new ModelViewRecorder();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer*, const Mat4&, uint32_t) override
+    {
+        seen = Director::getInstance()->getMatrix(MST::MATRIX_STACK_MODELVIEW);
+    }
+    Mat4 seen;
+};
+
+TEST_F(DirectorTest, EachNodeDrawsWithItsOwnModelViewOnTop)
+{
+    // The parent draws after a child below it and before one above it: each
+    // child's pop must give the parent's matrix back.
+    auto* scene = Scene::create();
+    ModelViewRecorder* parent = ModelViewRecorder::create();
+    ModelViewRecorder* below = ModelViewRecorder::create();
+    ModelViewRecorder* above = ModelViewRecorder::create();
+    parent->setPosition(10, 20);
+    parent->setRotation(90);
+    below->setPosition(1, 0);
+    above->setPosition(0, 1);
+    above->setScale(2);
+    scene->addChild(parent);
+    parent->addChild(below, -1);
+    parent->addChild(above, 1);
+    director->loadMatrix(MST::MATRIX_STACK_MODELVIEW, translation(0, 0, -1));
+    runScene(scene);
+
+    EXPECT_EQ(parent->seen, parent->getModelViewTransform());
+    EXPECT_EQ(below->seen, below->getModelViewTransform());
+    EXPECT_EQ(above->seen, above->getModelViewTransform());
+    EXPECT_FALSE(below->seen == parent->seen);
+    EXPECT_EQ(director->getMatrix(MST::MATRIX_STACK_MODELVIEW), translation(0, 0, -1));
+}
+
 TEST_F(DirectorTest, ProjectionStacksByIndex)
 {
     director->loadProjectionMatrix(translation(1, 0, 0), 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -313,4 +314,134 @@ TEST_F(RendererTest, WithoutVertexArrayObjectsTheBatchSetsItsOwnAttributePointer
         expectNear(pixel(8, 8), {0, 0, 255, 255}, 0);
     }
     glExtensions = saved;
+}
+
+namespace {
+
+V3F_C4B_T2F vertex(float x, float y, Color4B color)
+{
+    V3F_C4B_T2F v;
+    v.vertices = {x, y, 0.0f};
+    v.colors = color;
+    return v;
+}
+
+Mat4 moveTo(float x, float y)
+{
+    Mat4 m;
+    m.m[12] = x;
+    m.m[13] = y;
+    return m;
+}
+
+const Color4B kRed(255, 0, 0, 255), kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255), kWhite(255, 255, 255, 255),
+    kYellow(255, 255, 0, 255), kCyan(0, 255, 255, 255);
+
+} // namespace
+
+TEST_F(RendererTest, MovedTurnedAndManyQuadCommandsShareOneBatchAndLandWhereTheirMatricesSay)
+{
+    // Cell centres of the 16 x 16 surface: pixel i sits at -1 + (2i + 1) / 16.
+    // A: a quad only moved. B: one triangle, moved. C: the right half of a
+    // square, turned a quarter anticlockwise and moved. D: two quads in one
+    // command. E: a quad whose indices name one triangle twice.
+    V3F_C4B_T2F_Quad a = quad(-0.25f, -0.25f, 0.25f, 0.25f, kRed);
+    V3F_C4B_T2F b[3] = {vertex(-0.25f, -0.25f, kGreen), vertex(0.25f, -0.25f, kGreen), vertex(-0.25f, 0.25f, kGreen)};
+    unsigned short bIndices[3] = {0, 1, 2};
+    V3F_C4B_T2F_Quad c = quad(0.0f, -0.25f, 0.25f, 0.25f, kBlue);
+    Mat4 turned = moveTo(-0.5f, 0.5f);
+    turned.m[0] = 0.0f;
+    turned.m[1] = 1.0f;
+    turned.m[4] = -1.0f;
+    turned.m[5] = 0.0f;
+    V3F_C4B_T2F_Quad d[2] = {quad(-0.25f, -0.25f, 0.0f, 0.25f, kWhite), quad(0.0f, -0.25f, 0.25f, 0.25f, kYellow)};
+    V3F_C4B_T2F_Quad e = quad(-0.125f, -0.125f, 0.125f, 0.125f, kCyan);
+    unsigned short quadIndices[6] = {0, 1, 2, 3, 2, 1};
+    unsigned short halfIndices[6] = {0, 1, 2, 0, 1, 2}; // tl, bl, tr twice
+
+    struct Probe
+    {
+        int x, y;
+        std::array<int, 4> rgba;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {4, 4, {255, 0, 0, 255}, "moved quad"},
+        {1, 1, {0, 0, 0, 255}, "outside the moved quad"},
+        {10, 4, {0, 255, 0, 255}, "moved triangle"},
+        {12, 5, {0, 0, 0, 255}, "the square's other half, not drawn"},
+        {2, 13, {0, 0, 255, 255}, "turned half square"},
+        {5, 10, {0, 0, 0, 255}, "where the half square lies unturned"},
+        {10, 12, {255, 255, 255, 255}, "first quad of the pair"},
+        {13, 12, {255, 255, 0, 255}, "second quad of the pair"},
+        {7, 8, {0, 255, 255, 255}, "the triangle the indices name"},
+        {8, 7, {0, 0, 0, 255}, "the quad's other triangle, not named"},
+    };
+
+    const GLExtensions saved = glExtensions;
+    for (const bool mapped : {true, false}) {
+        // Written straight into GL's mapped storage, or into our array first.
+        SCOPED_TRACE(mapped ? "into mapped storage" : "through the array");
+        if (!mapped) {
+            glExtensions.mapBufferOES = nullptr;
+            glExtensions.unmapBufferOES = nullptr;
+        }
+        TrianglesCommand commandA, commandB, commandC, commandE;
+        QuadCommand commandD;
+        commandA.init(0.0f, 0, state, BlendFunc::DISABLE, {&a.tl, quadIndices, 4, 6}, moveTo(-0.5f, -0.5f), 0);
+        commandB.init(0.0f, 0, state, BlendFunc::DISABLE, {b, bIndices, 3, 3}, moveTo(0.5f, -0.5f), 0);
+        commandC.init(0.0f, 0, state, BlendFunc::DISABLE, {&c.tl, quadIndices, 4, 6}, turned, 0);
+        commandD.init(0.0f, 0, state, BlendFunc::DISABLE, d, 2, moveTo(0.5f, 0.5f), 0);
+        commandE.init(0.0f, 0, state, BlendFunc::DISABLE, {&e.tl, halfIndices, 4, 6}, Mat4::IDENTITY, 0);
+
+        clearTo(Color4F::BLACK);
+        renderer->clearDrawStats();
+        for (RenderCommand* command : std::initializer_list<RenderCommand*>{&commandA, &commandB, &commandC,
+                                                                            &commandD, &commandE})
+            renderer->addCommand(command);
+        renderer->render();
+        EXPECT_EQ(renderer->getDrawnBatches(), 1);
+        EXPECT_EQ(renderer->getDrawnVertices(), 6 + 3 + 6 + 12 + 6);
+        for (const Probe& p : probes) {
+            SCOPED_TRACE(p.what);
+            expectNear(pixel(p.x, p.y), p.rgba, 0);
+        }
+        glExtensions = saved;
+    }
+}
+
+TEST_F(RendererTest, IndicesPastACommandsVerticesDrawItsFirstVertexInstead)
+{
+    // F: a strip along the left edge whose second triangle names one index
+    // too many; G: a strip along the right edge right after it in the batch.
+    // Read through, the bad index would reach one of G's vertices and span
+    // the window.
+    V3F_C4B_T2F f[4] = {vertex(-1.0f, -1.0f, kRed), vertex(-1.0f, 1.0f, kRed), vertex(-0.75f, -1.0f, kRed),
+                        vertex(-0.75f, 1.0f, kRed)};
+    V3F_C4B_T2F g[4] = {vertex(0.75f, -1.0f, kGreen), vertex(0.75f, 1.0f, kGreen), vertex(1.0f, -1.0f, kGreen),
+                        vertex(1.0f, 1.0f, kGreen)};
+    unsigned short gIndices[6] = {0, 2, 1, 1, 2, 3};
+
+    struct Case
+    {
+        unsigned short badIndex;
+        int probeX, probeY; // inside the triangle the bad index would make
+    };
+    const Case cases[] = {{4, 4, 3}, {7, 4, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.badIndex);
+        unsigned short fIndices[6] = {0, 2, 1, 0, 1, c.badIndex};
+        TrianglesCommand commandF, commandG;
+        commandF.init(0.0f, 0, state, BlendFunc::DISABLE, {f, fIndices, 4, 6}, Mat4::IDENTITY, 0);
+        commandG.init(0.0f, 0, state, BlendFunc::DISABLE, {g, gIndices, 4, 6}, Mat4::IDENTITY, 0);
+        clearTo(Color4F::BLACK);
+        testing::internal::CaptureStdout();
+        renderer->addCommand(&commandF);
+        renderer->addCommand(&commandG);
+        renderer->render();
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("indices past its 4 vertices"), std::string::npos);
+        expectNear(pixel(0, 4), {255, 0, 0, 255}, 0);
+        expectNear(pixel(15, 8), {0, 255, 0, 255}, 0);
+        expectNear(pixel(c.probeX, c.probeY), {0, 0, 0, 255}, 0);
+    }
 }

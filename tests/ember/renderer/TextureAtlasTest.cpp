@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <tuple>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,6 +16,9 @@
 #include "ember/base/Director.h"
 #include "ember/math/Geometry.h"
 #include "ember/renderer/GLExtensions.h"
+#include "ember/renderer/GLProgram.h"
+#include "ember/renderer/GLProgramCache.h"
+#include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureAtlas.h"
@@ -363,6 +369,88 @@ TEST_F(TextureAtlasDrawTest, OneDrawCallWithAndWithoutVertexArrayObjects)
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     glExtensions = saved;
+    texture->release();
+}
+
+// A quad over [x0, x1] × [y0, y1] in clip space, one colour, the whole texture.
+V3F_C4B_T2F_Quad colouredQuad(float x0, float y0, float x1, float y1, Color4B color)
+{
+    V3F_C4B_T2F_Quad q;
+    q.tl.vertices = {x0, y1, 0.0f};
+    q.bl.vertices = {x0, y0, 0.0f};
+    q.tr.vertices = {x1, y1, 0.0f};
+    q.br.vertices = {x1, y0, 0.0f};
+    q.tl.colors = q.bl.colors = q.tr.colors = q.br.colors = color;
+    q.tl.texCoords = {0.0f, 0.0f};
+    q.bl.texCoords = {0.0f, 1.0f};
+    q.tr.texCoords = {1.0f, 0.0f};
+    q.br.texCoords = {1.0f, 1.0f};
+    return q;
+}
+
+TEST_F(TextureAtlasDrawTest, QuadsChangedBetweenDrawsAreDrawnChanged)
+{
+    auto* texture = new Texture2D();
+    const std::vector<uint8_t> white(4 * 4 * 4, 255);
+    ASSERT_TRUE(texture->initWithData(white.data(), static_cast<ssize_t>(white.size()), PixelFormat::RGBA8888, 4,
+                                      4, Size(4, 4)));
+    // Clip space straight through: identity projection and model-view.
+    Director::getInstance()->loadProjectionIdentityMatrix(0);
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    ASSERT_NE(program, nullptr);
+
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), yellow(255, 255, 0, 255);
+    using Pixel = std::array<int, 3>;
+    const Pixel black{0, 0, 0};
+    const GLExtensions saved = glExtensions;
+    for (const bool withVAO : {true, false}) {
+        SCOPED_TRACE(withVAO ? "with VAO" : "without VAO");
+        if (!withVAO) glExtensions.genVertexArraysOES = nullptr;
+        TextureAtlas* atlas = TextureAtlas::createWithTexture(texture, 4);
+        ASSERT_NE(atlas, nullptr);
+
+        // Draws the atlas over a black surface and reads three probes: the
+        // left half, the top right and the bottom right quarter.
+        auto drawAndProbe = [&](const char* when, Pixel left, Pixel topRight, Pixel bottomRight) {
+            SCOPED_TRACE(when);
+            // Whatever an earlier test left on, nothing but the quads decides.
+            glViewport(0, 0, test::kSurfaceSize, test::kSurfaceSize);
+            for (GLenum capability : {GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST, GL_STENCIL_TEST})
+                glDisable(capability);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            program->use();
+            program->setUniformsForBuiltins(Mat4::IDENTITY);
+            GL::blendFunc(GL_ONE, GL_ZERO);
+            atlas->drawQuads();
+            EXPECT_FALSE(atlas->isDirty());
+            for (const auto& [x, y, want] : {std::tuple{4, 8, left}, {12, 12, topRight}, {12, 4, bottomRight}}) {
+                unsigned char rgba[4] = {};
+                glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                EXPECT_EQ((Pixel{rgba[0], rgba[1], rgba[2]}), want) << "at " << x << "," << y;
+            }
+        };
+
+        atlas->updateQuad(colouredQuad(-1.0f, -1.0f, 0.0f, 1.0f, red), 0);
+        atlas->updateQuad(colouredQuad(0.0f, -1.0f, 1.0f, 1.0f, green), 1);
+        drawAndProbe("first upload", {255, 0, 0}, {0, 255, 0}, {0, 255, 0});
+
+        // Recoloured and shrunk in place.
+        atlas->updateQuad(colouredQuad(-1.0f, -1.0f, 0.0f, 1.0f, blue), 0);
+        atlas->updateQuad(colouredQuad(0.0f, 0.0f, 1.0f, 1.0f, green), 1);
+        drawAndProbe("quads updated", {0, 0, 255}, {0, 255, 0}, black);
+
+        // Unchanged: drawn again from what was uploaded.
+        drawAndProbe("nothing changed", {0, 0, 255}, {0, 255, 0}, black);
+
+        // A third quad in use, then the first removed (the others move down).
+        atlas->updateQuad(colouredQuad(0.0f, -1.0f, 1.0f, 0.0f, yellow), 2);
+        drawAndProbe("quad added", {0, 0, 255}, {0, 255, 0}, {255, 255, 0});
+        atlas->removeQuadAtIndex(0);
+        EXPECT_EQ(atlas->getTotalQuads(), 2);
+        drawAndProbe("first quad removed", black, {0, 255, 0}, {255, 255, 0});
+        glExtensions = saved;
+    }
     texture->release();
 }
 
