@@ -518,5 +518,51 @@ TEST_F(NodeTransformTest, UndoingATurnScaleOrSkewGivesThePlainTranslationAgain)
     }
 }
 
+TEST_F(NodeTransformTest, AGivenLocalTransformIsComposedWholeWithTheParent)
+{
+    // A quarter turn with a move, given outright: its rotation must reach
+    // the composed transform whatever the node computed before.
+    Mat4 given = translation(3.0f, 4.0f, 0.0f);
+    given.m[0] = 0.0f;
+    given.m[1] = -1.0f;
+    given.m[4] = 1.0f;
+    given.m[5] = 0.0f;
+
+    struct Start
+    {
+        const char* name;
+        std::function<void(Node*)> before;
+    };
+    const Start starts[] = {
+        {"fresh node", [](Node*) {}},
+        {"moved node, transform computed", [](Node* n) {
+             n->setPosition(1.0f, 2.0f);
+             n->getNodeToParentTransform();
+         }},
+        {"rotated node, transform computed", [](Node* n) {
+             n->setRotation(10.0f);
+             n->getNodeToParentTransform();
+         }},
+    };
+    for (const Start& s : starts) {
+        RecordingNode* n = node(s.name);
+        s.before(n);
+        n->setNodeToParentTransform(given);
+        EXPECT_EQ(n->getNodeToParentTransform(), given) << s.name;
+        for (const auto& [parentName, parent] : parents())
+            expectMatrixFloatEq(n->transform(parent), parent * given, std::string(s.name) + ", " + parentName);
+        // What a visit draws with.
+        const Mat4 parent = translation(100.0f, 0.0f, 0.0f);
+        n->visit(nullptr, parent, FLAGS_TRANSFORM_DIRTY);
+        expectMatrixFloatEq(n->lastDrawTransform, parent * given, std::string(s.name) + ", drawn");
+    }
+
+    // With an extra transform the given one is its base.
+    Node* n = Node::create();
+    n->setAdditionalTransform(extraTransform());
+    n->setNodeToParentTransform(given);
+    expectMatrixFloatEq(n->transform(Mat4::IDENTITY), given * extraTransform(), "given with an extra transform");
+}
+
 } // namespace
 } // namespace ember::test
