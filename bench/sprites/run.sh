@@ -39,9 +39,10 @@ out="${out:-$build/results}"
 # llvmpipe compiles shader variants during the first frames; callgrind's
 # warm-up must cover that or LLVM lands in the counts (report.py flags it).
 if ((quick)); then
-  counts=(1000); warmup=5; frames=50; cg_warmup=3; cg_frames=2; repeats="${repeats:-3}"
+  counts=(1000); particles=(150 1000); warmup=5; frames=50; cg_warmup=3; cg_frames=2; repeats="${repeats:-3}"
 else
-  counts=(1000 10000 50000); warmup=20; frames=200; cg_warmup=5; cg_frames=3; repeats="${repeats:-1}"
+  counts=(1000 10000 50000); particles=(150 1000 10000); warmup=20; frames=200; cg_warmup=5; cg_frames=3
+  repeats="${repeats:-1}"
 fi
 sizes=(2 32)
 variants=(single multi atlas)
@@ -71,8 +72,9 @@ notes=()
 # Our engine's program: bench/sprites/ember_sprites.cpp, same options and
 # same JSON line through scenario.h, "program":"ember".
 if [[ -x "$build/ember_sprites" && -f "$here/ember_sprites.cpp" ]]; then
-  names+=(ember)
+  names+=(ember ember-batch-node)
   commands[ember]="$build/ember_sprites"
+  commands[ember-batch-node]="$build/ember_sprites --batch-node"
 else
   notes+=("ember: skipped, bench/sprites/ember_sprites.cpp is not written yet")
 fi
@@ -94,6 +96,15 @@ cases=()
 for n in "${counts[@]}"; do for size in "${sizes[@]}"; do for variant in "${variants[@]}"; do
   cases+=("$n $size $variant")
 done; done; done
+# Ours alone: one emitter of N live particles.
+if [[ -n "${commands[ember]:-}" ]]; then
+  for n in "${particles[@]}"; do for size in "${sizes[@]}"; do cases+=("$n $size particles"); done; done
+fi
+
+# programs_for VARIANT: the programs that run a case.
+programs_for() {
+  if [[ "$1" == particles ]]; then echo ember; else echo "${names[@]}"; fi
+}
 
 # run_one PROGRAM N SIZE VARIANT WARMUP FRAMES [prefix command...]
 run_one() {
@@ -107,9 +118,10 @@ run_one() {
 echo "timing: ${#cases[@]} cases x ${#names[@]} programs x $repeats runs" >&2
 for c in "${cases[@]}"; do
   read -r n size variant <<<"$c"
+  read -r -a runners <<<"$(programs_for "$variant")"
   for ((r = 0; r < repeats; r++)); do
-    for ((i = 0; i < ${#names[@]}; i++)); do
-      name="${names[$(( (i + r) % ${#names[@]} ))]}"
+    for ((i = 0; i < ${#runners[@]}; i++)); do
+      name="${runners[$(( (i + r) % ${#runners[@]} ))]}"
       if line="$(run_one "$name" "$n" "$size" "$variant" "$warmup" "$frames" 2>>"$out/stderr.log")"; then
         printf '%s\t%s\t%s\n' "$r" "$name" "$line" >>"$out/timing.tsv"
       else
@@ -123,7 +135,7 @@ done
 echo "draw calls: counting shim" >&2
 for c in "${cases[@]}"; do
   read -r n size variant <<<"$c"
-  for name in "${names[@]}"; do
+  for name in $(programs_for "$variant"); do
     if line="$(run_one "$name" "$n" "$size" "$variant" 2 5 env LD_PRELOAD="$build/gl_draw_counter.so" 2>>"$out/stderr.log")"; then
       printf '%s\t%s\n' "$name" "$line" >>"$out/draws.tsv"
     fi
@@ -140,7 +152,8 @@ if ((callgrind)); then
   commands_decl="$(declare -p commands)"
   export commands_decl
   for c in "${cases[@]}"; do
-    for name in "${names[@]}"; do
+    read -r _ _ variant <<<"$c"
+    for name in $(programs_for "$variant"); do
       echo "$name $c"
     done
   done | xargs -P "$jobs" -L 1 bash -c '
