@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The side-by-side sprite benchmark, in one command:
 #   bench/sprites/run.sh [--quick] [--repeats R] [--jobs J] [--no-callgrind] [--out DIR]
+#                        [--counts "N ..."] [--variants "V ..."] [--append]
 # Installs what it needs, builds the programs in build/bench-sprites (its own
 # CMake project; the main build is untouched), starts one Xvfb and prints one
 # Markdown table: milliseconds per frame, instructions per frame and draw calls
@@ -12,6 +13,10 @@
 #   --jobs J        callgrind runs in parallel, after the timing (default nproc/2)
 #   --no-callgrind  skip the instruction counts (the slowest part)
 #   --out DIR       where raw results go (default build/bench-sprites/results)
+#   --counts LIST   sprite counts to run (default "1000 10000 50000", quick "1000")
+#   --variants LIST among "single multi atlas particles" (default all four)
+#   --append        add to the results in DIR instead of starting afresh; the
+#                   table then covers every case run so far
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -22,6 +27,9 @@ repeats=""
 jobs=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
 callgrind=1
 out=""
+counts_option=""
+variants_option="single multi atlas particles"
+append=0
 while (($#)); do
   case "$1" in
     --quick) quick=1 ;;
@@ -29,7 +37,10 @@ while (($#)); do
     --jobs) jobs="$2"; shift ;;
     --no-callgrind) callgrind=0 ;;
     --out) out="$2"; shift ;;
-    -h|--help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --counts) counts_option="$2"; shift ;;
+    --variants) variants_option="$2"; shift ;;
+    --append) append=1 ;;
+    -h|--help) sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -45,7 +56,16 @@ else
   repeats="${repeats:-1}"
 fi
 sizes=(2 32)
-variants=(single multi atlas)
+if [[ -n "$counts_option" ]]; then read -r -a counts <<<"$counts_option"; fi
+variants=()
+with_particles=0
+for v in $variants_option; do
+  case "$v" in
+    single|multi|atlas) variants+=("$v") ;;
+    particles) with_particles=1 ;;
+    *) echo "run.sh: unknown variant $v" >&2; exit 2 ;;
+  esac
+done
 
 # --- what the benchmark needs (not the engine's list: these are ours alone) ---
 packages=(build-essential cmake ninja-build pkg-config python3
@@ -91,13 +111,14 @@ export LP_NUM_THREADS=1 MESA_SHADER_CACHE_DISABLE=true GALLIUM_DRIVER=llvmpipe
 export vblank_mode=0 __GL_SYNC_TO_VBLANK=0 SDL_VIDEODRIVER=x11
 unset LD_PRELOAD
 
-rm -rf "$out"; mkdir -p "$out/callgrind"
+if ((!append)); then rm -rf "$out"; fi
+mkdir -p "$out/callgrind"
 cases=()
 for n in "${counts[@]}"; do for size in "${sizes[@]}"; do for variant in "${variants[@]}"; do
   cases+=("$n $size $variant")
 done; done; done
 # Ours alone: one emitter of N live particles.
-if [[ -n "${commands[ember]:-}" ]]; then
+if [[ -n "${commands[ember]:-}" ]] && ((with_particles)); then
   for n in "${particles[@]}"; do for size in "${sizes[@]}"; do cases+=("$n $size particles"); done; done
 fi
 
