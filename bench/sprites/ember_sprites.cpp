@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,15 @@ int main(int argc, char** argv)
     if (!sprites::parseOptions(static_cast<int>(args.size()), args.data(), options, {"--batch-node"})) return 2;
     const bool batchNodes = options.has("--batch-node");
 
+    // The surface a desktop program asks for (the engine's default is the
+    // 16-bit colour of small devices): 8 bits a channel, as SDL2 and SFML
+    // get, and SDL2's default 16-bit depth.
+    GLContextAttrs attrs;
+    attrs.redBits = attrs.greenBits = attrs.blueBits = attrs.alphaBits = 8;
+    attrs.depthBits = 16;
+    attrs.stencilBits = 0;
+    GLView::setGLContextAttrs(attrs);
+
     std::string error;
     GLViewImpl* view = GLViewImpl::createWithRect(
         "ember_sprites", Rect(-1, -1, sprites::kWindowWidth, sprites::kWindowHeight), &error);
@@ -162,9 +172,10 @@ int main(int argc, char** argv)
     sprites::Scene scene(sceneOptions);
     std::vector<Sprite*> nodes;
     nodes.reserve(scene.sprites.size());
-    // With batch nodes: the one each texture is filling now.
+    // With batch nodes: the one each texture is filling now (in `atlas` the
+    // four regions share one texture, hence one batch node).
     constexpr ssize_t kBatchNodeCapacity = 16384;
-    std::vector<SpriteBatchNode*> openBatch(textures.size(), nullptr);
+    std::map<Texture2D*, SpriteBatchNode*> openBatch;
     for (const sprites::Sprite& s : scene.sprites)
     {
         const auto k = static_cast<size_t>(s.texture);
@@ -176,7 +187,7 @@ int main(int argc, char** argv)
         Node* parent = stage;
         if (batchNodes)
         {
-            SpriteBatchNode*& batch = openBatch[k];
+            SpriteBatchNode*& batch = openBatch[textures[k]];
             if (!batch || batch->getChildrenCount() >= kBatchNodeCapacity)
             {
                 batch = SpriteBatchNode::createWithTexture(textures[k], kBatchNodeCapacity);

@@ -35,16 +35,25 @@ def is_mesa_driver(obj):
 
 def costs_by_object(path):
     """From one callgrind dump: instructions (Ir) spent in each object's own
-    code, and the inclusive Ir of calls from one object into another. A cost
-    line counts for the current ob=, except the line after calls=, which is
-    that call's inclusive cost. Reads compressed names too."""
-    names = {}
+    code, the inclusive Ir of calls from one object into another, and each
+    function's own Ir. A cost line counts for the current ob= and fn=, except
+    the line after calls=, which is that call's inclusive cost. Reads
+    compressed names too."""
+    names = {"ob": {}, "fn": {}}
     self_cost = collections.Counter()
     call_cost = collections.Counter()  # (caller object, callee object) -> Ir
+    function_cost = collections.Counter()
     obj = "???"
+    function = "???"
     callee = None
     in_call = False
-    pattern = re.compile(r"c?ob=(\(\d+\))?\s*(.*)")
+    pattern = re.compile(r"(c?ob|fn)=(\(\d+\))?\s*(.*)")
+
+    def resolve(kind, ident, name):
+        if ident and name:
+            names[kind][ident] = name
+        return names[kind].get(ident, name) if ident else name
+
     with open(path, errors="replace") as f:
         for line in f:
             first = line[:1]
@@ -57,19 +66,32 @@ def costs_by_object(path):
                     callee = None
                 else:
                     self_cost[obj] += ir
-            elif line.startswith(("ob=", "cob=")):
+                    function_cost[function] += ir
+            elif line.startswith(("ob=", "cob=", "fn=")):
                 m = pattern.match(line.rstrip("\n"))
-                ident, name = m.group(1), m.group(2)
-                if ident and name:
-                    names[ident] = name
-                resolved = names.get(ident, name) if ident else name
-                if line.startswith("ob="):
+                kind = "fn" if m.group(1) == "fn" else "ob"
+                resolved = resolve(kind, m.group(2), m.group(3))
+                if m.group(1) == "ob":
                     obj = resolved
-                else:
+                elif m.group(1) == "cob":
                     callee = resolved
+                else:
+                    function = resolved
             elif line.startswith("calls="):
                 in_call = True
-    return self_cost, call_cost
+    return self_cost, call_cost, function_cost
+
+
+def engine_cost(program, self_cost, function_cost):
+    """The library's own instructions, without the program around it or the
+    system libraries it calls: libSDL2's code for SDL2, libsfml-*'s for SFML,
+    the ember:: functions for ours (linked into the program)."""
+    if program.startswith("ember"):
+        return sum(v for fn, v in function_cost.items() if fn.startswith("ember::"))
+    prefix = "libSDL2" if program.startswith("sdl2") else "libsfml" if program.startswith("sfml") else None
+    if prefix is None:
+        return None
+    return sum(v for obj, v in self_cost.items() if os.path.basename(obj).startswith(prefix))
 
 
 def outside_mesa(self_cost, call_cost):
@@ -153,11 +175,14 @@ def main():
             m = re.fullmatch(r"(.+)-(\d+)-(\d+)-(\w+)\.out\.1", file)
             if not m:
                 continue
-            cost, calls = costs_by_object(os.path.join(cg_dir, file))
+            cost, calls, functions = costs_by_object(os.path.join(cg_dir, file))
             whole = sum(cost.values())
             frames = max(1, args.callgrind_frames)
             key = ((int(m.group(2)), int(m.group(3)), m.group(4)), m.group(1))
-            instructions[key] = (whole / frames, outside_mesa(cost, calls) / frames)
+            engine = engine_cost(m.group(1), cost, functions)
+            sprite_frames = frames * max(1, int(m.group(2)))
+            instructions[key] = (whole / frames, outside_mesa(cost, calls) / frames,
+                                 None if engine is None else engine / sprite_frames)
             compiling = sum(v for obj, v in cost.items() if os.path.basename(obj).startswith("libLLVM"))
             if whole and compiling > 0.01 * whole:
                 shader_compiles.add(key)
@@ -171,8 +196,8 @@ def main():
 
     print(f"### {args.title}\n")
     print("| N | size | variant | program | median ms | p95 ms | median ×SDL2 | p95 ×SDL2 "
-          "| Ir/frame | ×SDL2 | Ir/frame outside Mesa | ×SDL2 | draw calls/frame |")
-    print("|---:|---:|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+          "| Ir/frame | ×SDL2 | Ir/frame outside Mesa | ×SDL2 | engine Ir/sprite | ×SDL2 | draw calls/frame |")
+    print("|---:|---:|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     for key in keys:
         ref_runs = {run: (med, p95) for run, med, p95 in times[key].get(REFERENCE, [])}
         ref_ir = instructions.get((key, REFERENCE))
@@ -185,6 +210,8 @@ def main():
             ir = instructions.get((key, program))
             whole_ratio = ir[0] / ref_ir[0] if ir and ref_ir and ref_ir[0] else None
             own_ratio = ir[1] / ref_ir[1] if ir and ref_ir and ref_ir[1] else None
+            engine = ir[2] if ir else None
+            engine_ratio = engine / ref_ir[2] if engine is not None and ref_ir and ref_ir[2] else None
             calls = draws.get((key, program))
             if not runs and ir is None and calls is None:
                 continue
@@ -193,6 +220,7 @@ def main():
                   f"| {ratio(statistics.median(p95_ratios)) if p95_ratios else '–'} "
                   f"| {si(ir[0]) if ir else '–'}{'*' if (key, program) in shader_compiles else ''} | {ratio(whole_ratio)} "
                   f"| {si(ir[1]) if ir else '–'}{'†' if (key, program) in x_polling else ''} | {ratio(own_ratio)} "
+                  f"| {num(engine, 0)} | {ratio(engine_ratio)} "
                   f"| {num(calls, 1) if calls is not None else '–'} |")
     if shader_compiles:
         print("\n\\* Over 1% of these instructions were LLVM compiling shaders: callgrind's warm-up was too short.")

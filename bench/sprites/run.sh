@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The side-by-side sprite benchmark, in one command:
 #   bench/sprites/run.sh [--quick] [--repeats R] [--jobs J] [--no-callgrind] [--out DIR]
+#                        [--counts "N ..."] [--variants "V ..."] [--append]
 # Installs what it needs, builds the programs in build/bench-sprites (its own
 # CMake project; the main build is untouched), starts one Xvfb and prints one
 # Markdown table: milliseconds per frame, instructions per frame and draw calls
@@ -12,6 +13,10 @@
 #   --jobs J        callgrind runs in parallel, after the timing (default nproc/2)
 #   --no-callgrind  skip the instruction counts (the slowest part)
 #   --out DIR       where raw results go (default build/bench-sprites/results)
+#   --counts LIST   sprite counts to run (default "1000 10000 50000", quick "1000")
+#   --variants LIST among "single multi atlas particles" (default all four)
+#   --append        add to the results in DIR instead of starting afresh; the
+#                   table then covers every case run so far
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -22,6 +27,9 @@ repeats=""
 jobs=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
 callgrind=1
 out=""
+counts_option=""
+variants_option="single multi atlas particles"
+append=0
 while (($#)); do
   case "$1" in
     --quick) quick=1 ;;
@@ -29,7 +37,10 @@ while (($#)); do
     --jobs) jobs="$2"; shift ;;
     --no-callgrind) callgrind=0 ;;
     --out) out="$2"; shift ;;
-    -h|--help) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --counts) counts_option="$2"; shift ;;
+    --variants) variants_option="$2"; shift ;;
+    --append) append=1 ;;
+    -h|--help) sed -n '2,20p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -39,12 +50,22 @@ out="${out:-$build/results}"
 # llvmpipe compiles shader variants during the first frames; callgrind's
 # warm-up must cover that or LLVM lands in the counts (report.py flags it).
 if ((quick)); then
-  counts=(1000); warmup=5; frames=50; cg_warmup=3; cg_frames=2; repeats="${repeats:-3}"
+  counts=(1000); particles=(150 1000); warmup=5; frames=50; cg_warmup=3; cg_frames=2; repeats="${repeats:-3}"
 else
-  counts=(1000 10000 50000); warmup=20; frames=200; cg_warmup=5; cg_frames=3; repeats="${repeats:-1}"
+  counts=(1000 10000 50000); particles=(150 1000 10000); warmup=20; frames=200; cg_warmup=5; cg_frames=3
+  repeats="${repeats:-1}"
 fi
 sizes=(2 32)
-variants=(single multi atlas)
+if [[ -n "$counts_option" ]]; then read -r -a counts <<<"$counts_option"; fi
+variants=()
+with_particles=0
+for v in $variants_option; do
+  case "$v" in
+    single|multi|atlas) variants+=("$v") ;;
+    particles) with_particles=1 ;;
+    *) echo "run.sh: unknown variant $v" >&2; exit 2 ;;
+  esac
+done
 
 # --- what the benchmark needs (not the engine's list: these are ours alone) ---
 packages=(build-essential cmake ninja-build pkg-config python3
@@ -71,8 +92,9 @@ notes=()
 # Our engine's program: bench/sprites/ember_sprites.cpp, same options and
 # same JSON line through scenario.h, "program":"ember".
 if [[ -x "$build/ember_sprites" && -f "$here/ember_sprites.cpp" ]]; then
-  names+=(ember)
+  names+=(ember ember-batch-node)
   commands[ember]="$build/ember_sprites"
+  commands[ember-batch-node]="$build/ember_sprites --batch-node"
 else
   notes+=("ember: skipped, bench/sprites/ember_sprites.cpp is not written yet")
 fi
@@ -89,11 +111,21 @@ export LP_NUM_THREADS=1 MESA_SHADER_CACHE_DISABLE=true GALLIUM_DRIVER=llvmpipe
 export vblank_mode=0 __GL_SYNC_TO_VBLANK=0 SDL_VIDEODRIVER=x11
 unset LD_PRELOAD
 
-rm -rf "$out"; mkdir -p "$out/callgrind"
+if ((!append)); then rm -rf "$out"; fi
+mkdir -p "$out/callgrind"
 cases=()
 for n in "${counts[@]}"; do for size in "${sizes[@]}"; do for variant in "${variants[@]}"; do
   cases+=("$n $size $variant")
 done; done; done
+# Ours alone: one emitter of N live particles.
+if [[ -n "${commands[ember]:-}" ]] && ((with_particles)); then
+  for n in "${particles[@]}"; do for size in "${sizes[@]}"; do cases+=("$n $size particles"); done; done
+fi
+
+# programs_for VARIANT: the programs that run a case.
+programs_for() {
+  if [[ "$1" == particles ]]; then echo ember; else echo "${names[@]}"; fi
+}
 
 # run_one PROGRAM N SIZE VARIANT WARMUP FRAMES [prefix command...]
 run_one() {
@@ -107,9 +139,10 @@ run_one() {
 echo "timing: ${#cases[@]} cases x ${#names[@]} programs x $repeats runs" >&2
 for c in "${cases[@]}"; do
   read -r n size variant <<<"$c"
+  read -r -a runners <<<"$(programs_for "$variant")"
   for ((r = 0; r < repeats; r++)); do
-    for ((i = 0; i < ${#names[@]}; i++)); do
-      name="${names[$(( (i + r) % ${#names[@]} ))]}"
+    for ((i = 0; i < ${#runners[@]}; i++)); do
+      name="${runners[$(( (i + r) % ${#runners[@]} ))]}"
       if line="$(run_one "$name" "$n" "$size" "$variant" "$warmup" "$frames" 2>>"$out/stderr.log")"; then
         printf '%s\t%s\t%s\n' "$r" "$name" "$line" >>"$out/timing.tsv"
       else
@@ -123,7 +156,7 @@ done
 echo "draw calls: counting shim" >&2
 for c in "${cases[@]}"; do
   read -r n size variant <<<"$c"
-  for name in "${names[@]}"; do
+  for name in $(programs_for "$variant"); do
     if line="$(run_one "$name" "$n" "$size" "$variant" 2 5 env LD_PRELOAD="$build/gl_draw_counter.so" 2>>"$out/stderr.log")"; then
       printf '%s\t%s\n' "$name" "$line" >>"$out/draws.tsv"
     fi
@@ -140,7 +173,8 @@ if ((callgrind)); then
   commands_decl="$(declare -p commands)"
   export commands_decl
   for c in "${cases[@]}"; do
-    for name in "${names[@]}"; do
+    read -r _ _ variant <<<"$c"
+    for name in $(programs_for "$variant"); do
       echo "$name $c"
     done
   done | xargs -P "$jobs" -L 1 bash -c '

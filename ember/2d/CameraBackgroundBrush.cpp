@@ -2,12 +2,14 @@
 
 #include <new>
 
+#include "ember/base/Director.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/Renderer.h"
 
 namespace ember {
 
@@ -76,8 +78,58 @@ bool CameraBackgroundDepthBrush::init()
     return true;
 }
 
+void CameraBackgroundDepthBrush::clearDepthOfViewport()
+{
+    // The write masks end as after the quad below.
+    glStencilMask(kStencilMaskAfterDraw);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // A quad at a depth outside the clip volume is clipped away: no write.
+    if (!(_depth >= -1.0f && _depth <= 1.0f))
+        return;
+    GLfloat range[2] = {0.0f, 1.0f};
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    // The window depth the quad's vertices would have had.
+    const GLfloat windowDepth = range[0] + (range[1] - range[0]) * (_depth + 1.0f) * 0.5f;
+    // The first camera of a frame usually finds the depth just cleared to
+    // that value by the frame's own clear.
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    Director* director = Director::getInstance();
+    Renderer* renderer = director ? director->getRenderer() : nullptr;
+    if (renderer && renderer->isDepthClearedTo(windowDepth, framebuffer))
+        return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLboolean scissorWasOn = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissor[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    GLfloat clearDepth = 1.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &clearDepth);
+    GLboolean depthWriteWasOn = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWriteWasOn);
+
+    glDispatch.enable(GL_SCISSOR_TEST);
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glDispatch.depthMask(GL_TRUE);
+    glClearDepthf(windowDepth);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    glClearDepthf(clearDepth);
+    if (!depthWriteWasOn)
+        glDispatch.depthMask(GL_FALSE);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissorWasOn)
+        glDispatch.disable(GL_SCISSOR_TEST);
+}
+
 void CameraBackgroundDepthBrush::drawBackground(Camera*)
 {
+    if (!_clearColor) {
+        // Depth alone over the whole viewport is a scissored depth clear: the
+        // same values without rasterising a screen-sized quad.
+        clearDepthOfViewport();
+        return;
+    }
     if (!_glProgramState) {
         GLProgramCache* programs = GLProgramCache::getInstance();
         GLProgram* program = programs ? programs->getGLProgram(GLProgram::SHADER_CAMERA_CLEAR) : nullptr;

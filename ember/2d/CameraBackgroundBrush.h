@@ -67,6 +67,8 @@ protected:
     CameraBackgroundDepthBrush() = default;
 
 private:
+    void clearDepthOfViewport();
+
     float _depth = 0.0f;
     bool _clearColor = false;
     V3F_C4B_T2F_Quad _quad;

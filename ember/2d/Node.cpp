@@ -219,12 +219,18 @@ void Node::setDirtyTransforms()
     _transformUpdated = true;
 }
 
+void Node::setDirtyShape()
+{
+    setDirtyTransforms();
+    _shapeDirty = true;
+}
+
 void Node::setScaleX(float scaleX)
 {
     if (_scaleX == scaleX)
         return;
     _scaleX = scaleX;
-    setDirtyTransforms();
+    setDirtyShape();
 }
 
 void Node::setScaleY(float scaleY)
@@ -232,7 +238,7 @@ void Node::setScaleY(float scaleY)
     if (_scaleY == scaleY)
         return;
     _scaleY = scaleY;
-    setDirtyTransforms();
+    setDirtyShape();
 }
 
 void Node::setScaleZ(float scaleZ)
@@ -240,7 +246,7 @@ void Node::setScaleZ(float scaleZ)
     if (_scaleZ == scaleZ)
         return;
     _scaleZ = scaleZ;
-    setDirtyTransforms();
+    setDirtyShape();
 }
 
 void Node::setScale(float scale)
@@ -248,7 +254,7 @@ void Node::setScale(float scale)
     if (_scaleX == scale && _scaleY == scale && _scaleZ == scale)
         return;
     _scaleX = _scaleY = _scaleZ = scale;
-    setDirtyTransforms();
+    setDirtyShape();
 }
 
 void Node::setScale(float scaleX, float scaleY)
@@ -257,7 +263,7 @@ void Node::setScale(float scaleX, float scaleY)
         return;
     _scaleX = scaleX;
     _scaleY = scaleY;
-    setDirtyTransforms();
+    setDirtyShape();
 }
 
 void Node::setPosition(float x, float y)
@@ -306,7 +312,7 @@ void Node::setSkewX(float skewX)
     if (_skewX == skewX)
         return;
     _skewX = skewX;
-    setDirtyTransforms();
+    setDirtyShape();
 }
 
 void Node::setSkewY(float skewY)
@@ -314,7 +320,7 @@ void Node::setSkewY(float skewY)
     if (_skewY == skewY)
         return;
     _skewY = skewY;
-    setDirtyTransforms();
+    setDirtyShape();
 }
 
 void Node::setAnchorPoint(const Vec2& anchorPoint)
@@ -360,7 +366,7 @@ void Node::setRotation(float rotation)
     if (_rotationZ_X == rotation)
         return;
     _rotationZ_X = _rotationZ_Y = rotation;
-    setDirtyTransforms();
+    setDirtyShape();
     updateRotationQuat();
 }
 
@@ -368,7 +374,7 @@ void Node::setRotation3D(const Vec3& rotation)
 {
     if (_rotationX == rotation.x && _rotationY == rotation.y && _rotationZ_X == rotation.z)
         return;
-    setDirtyTransforms();
+    setDirtyShape();
     _rotationX = rotation.x;
     _rotationY = rotation.y;
     _rotationZ_X = _rotationZ_Y = rotation.z;
@@ -379,7 +385,7 @@ void Node::setRotationQuat(const Quaternion& quat)
 {
     _rotationQuat = quat;
     updateRotation3D();
-    setDirtyTransforms();
+    setDirtyShape();
 }
 
 void Node::setRotationSkewX(float rotationX)
@@ -387,7 +393,7 @@ void Node::setRotationSkewX(float rotationX)
     if (_rotationZ_X == rotationX)
         return;
     _rotationZ_X = rotationX;
-    setDirtyTransforms();
+    setDirtyShape();
     updateRotationQuat();
 }
 
@@ -396,7 +402,7 @@ void Node::setRotationSkewY(float rotationY)
     if (_rotationZ_Y == rotationY)
         return;
     _rotationZ_Y = rotationY;
-    setDirtyTransforms();
+    setDirtyShape();
     updateRotationQuat();
 }
 
@@ -783,7 +789,7 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     if (_contentSizeDirty)
         flags |= FLAGS_CONTENT_SIZE_DIRTY;
     if (flags & FLAGS_DIRTY_MASK)
-        _modelViewTransform = transform(parentTransform);
+        composeModelView(parentTransform);
     _transformUpdated = false;
     _contentSizeDirty = false;
     return flags;
@@ -908,12 +914,16 @@ const Mat4& Node::getNodeToParentTransform() const
             y += _anchorPointInPoints.y;
         }
 
-        const Quaternion& q = _rotationQuat;
-        const bool turns = (bits(q.x) | bits(q.y) | bits(q.z) | (bits(q.w) ^ kOneBits)) != 0;
-        _transformIsTranslation =
-            !turns && bits(_rotationZ_X) == bits(_rotationZ_Y) &&
-            ((bits(_scaleX) ^ kOneBits) | (bits(_scaleY) ^ kOneBits) | (bits(_scaleZ) ^ kOneBits) | bits(_skewX) |
-             bits(_skewY)) == 0;
+        if (_shapeDirty) {
+            const Quaternion& q = _rotationQuat;
+            _turns = (bits(q.x) | bits(q.y) | bits(q.z) | (bits(q.w) ^ kOneBits)) != 0;
+            _shapeIsPlain =
+                !_turns && bits(_rotationZ_X) == bits(_rotationZ_Y) &&
+                ((bits(_scaleX) ^ kOneBits) | (bits(_scaleY) ^ kOneBits) | (bits(_scaleZ) ^ kOneBits) |
+                 bits(_skewX) | bits(_skewY)) == 0;
+            _shapeDirty = false;
+        }
+        _transformIsTranslation = _shapeIsPlain;
         if (_transformIsTranslation) {
             // Most nodes only move: the identity with the position, less
             // the anchor, in its last column (the general path below gives
@@ -923,7 +933,7 @@ const Mat4& Node::getNodeToParentTransform() const
             _transform.m[13] = y - _anchorPointInPoints.y;
             _transform.m[14] = z;
         } else {
-            composeGeneralTransform(x, y, z, turns);
+            composeGeneralTransform(x, y, z, _turns);
         }
     }
 
@@ -1045,19 +1055,31 @@ void Node::setAdditionalTransform(const Mat4* additionalTransform)
 
 Mat4 Node::transform(const Mat4& parentTransform)
 {
+    Mat4 result;
+    composeTransform(parentTransform, &result);
+    return result;
+}
+
+void Node::composeTransform(const Mat4& parentTransform, Mat4* out) const
+{
     const Mat4& local = getNodeToParentTransform();
-    if (!_transformIsTranslation)
-        return parentTransform * local;
+    if (!_transformIsTranslation) {
+        Mat4::multiply(parentTransform, local, out);
+        return;
+    }
     // Parent × translation: the parent with its last column moved; the same
     // sums as the full product, without the products by 0 and 1.
-    Mat4 result = parentTransform;
     const float* p = parentTransform.m;
     const float x = local.m[12], y = local.m[13], z = local.m[14];
-    result.m[12] = p[0] * x + p[4] * y + p[8] * z + p[12];
-    result.m[13] = p[1] * x + p[5] * y + p[9] * z + p[13];
-    result.m[14] = p[2] * x + p[6] * y + p[10] * z + p[14];
-    result.m[15] = p[3] * x + p[7] * y + p[11] * z + p[15];
-    return result;
+    const float m12 = p[0] * x + p[4] * y + p[8] * z + p[12];
+    const float m13 = p[1] * x + p[5] * y + p[9] * z + p[13];
+    const float m14 = p[2] * x + p[6] * y + p[10] * z + p[14];
+    const float m15 = p[3] * x + p[7] * y + p[11] * z + p[15];
+    *out = parentTransform;
+    out->m[12] = m12;
+    out->m[13] = m13;
+    out->m[14] = m14;
+    out->m[15] = m15;
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const

@@ -374,6 +374,8 @@ protected:
     // Orders a child list by sort key: local z-order, then arrival.
     static void sortBySortKey(Vector<Node*>& nodes);
     void setDirtyTransforms();
+    // The same for rotation, scale and skew, which change the transform's shape.
+    void setDirtyShape();
     void updateRotationQuat();
     void updateRotation3D();
     // Visits children with a local z-order below 0; answers the index of
@@ -410,6 +412,11 @@ protected:
     // The local transform is a plain translation (nothing turns, scales or
     // skews): composing it with the parent's is cheap.
     mutable bool _transformIsTranslation = true;
+    // Whether the node turns, and whether it only moves, as of the last
+    // rebuild; the rotation, scale and skew setters mark them stale.
+    mutable bool _shapeDirty = true;
+    mutable bool _turns = false;
+    mutable bool _shapeIsPlain = true;
     mutable Mat4 _inverse;
     mutable bool _inverseDirty = true;
     mutable bool _inverseValid = true;
@@ -468,6 +475,9 @@ private:
     void stopComponentUpdate();
     // The local transform of a node that turns, scales or skews.
     void composeGeneralTransform(float x, float y, float z, bool turns) const;
+    // Parent transform times the local transform, into `out`.
+    void composeTransform(const Mat4& parentTransform, Mat4* out) const;
+    void composeModelView(const Mat4& parentTransform) { composeTransform(parentTransform, &_modelViewTransform); }
 };
 
 } // namespace ember

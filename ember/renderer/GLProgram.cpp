@@ -538,8 +538,12 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
     BuiltinInputs inputs;
     Mat4 projections[kMultiViewCount];
     if (director) {
+        // Once per draw call: copy only the projections the program reads.
+        const int wanted = (_flags & (USES_MULTI_VIEW_P | USES_MULTI_VIEW_MVP)) ? kMultiViewCount
+                           : (_flags & (USES_P | USES_MVP))                     ? 1
+                                                                                : 0;
         const int stacks = static_cast<int>(director->getProjectionMatrixStackSize());
-        inputs.projectionCount = std::min(stacks, kMultiViewCount);
+        inputs.projectionCount = std::min(stacks, wanted);
         for (int i = 0; i < inputs.projectionCount; ++i) {
             projections[i] = director->getProjectionMatrix(static_cast<size_t>(i));
         }

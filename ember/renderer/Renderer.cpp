@@ -179,6 +179,10 @@ void Renderer::clear()
     glDispatch.depthMask(GL_TRUE);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A scissored clear covers only part of the buffer.
+    _depthCleared = !glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_depthClearFramebuffer);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &_depthClearValue);
     glDispatch.depthMask(GL_FALSE);
     if (auto* defaults = RenderState::StateBlock::getDefaultState()) defaults->setDepthWrite(false);
 }
@@ -203,6 +207,7 @@ void Renderer::setDepthTest(bool enable)
 
 void Renderer::render()
 {
+    _depthCleared = false;
     if (_glViewAssigned) {
         for (RenderQueue& queue : _renderGroups) queue.sort();
         visitRenderQueue(0);

@@ -64,6 +64,13 @@ public:
     void render();
     // Clears colour and depth with the clear colour.
     void clear();
+    // True from clear() until the renderer next draws, while the frame
+    // buffer bound at the clear is bound: its depth is then all `depth` (a
+    // window depth), and clearing it to that again would change nothing.
+    bool isDepthClearedTo(float depth, GLint framebuffer) const
+    {
+        return _depthCleared && _depthClearFramebuffer == framebuffer && _depthClearValue == depth;
+    }
 
     void setClearColor(const Color4F& clearColor) { _clearColor = clearColor; }
     const Color4F& getClearColor() const { return _clearColor; }
@@ -171,6 +178,11 @@ private:
     int64_t _drawnVertices = 0;
 
     bool _isDepthTestFor2D = false;
+
+    // What the last clear left in the depth buffer (see isDepthClearedTo).
+    bool _depthCleared = false;
+    GLint _depthClearFramebuffer = 0;
+    GLfloat _depthClearValue = 1.0f;
 
     CullingView _culling;
 

@@ -352,6 +352,7 @@ void TextureAtlas::setupVBOAndVAO()
     glGenBuffers(2, _buffersVBO);
     glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
     glBufferData(GL_ARRAY_BUFFER, bytesOf(_capacity, kQuadBytes), _quads, GL_DYNAMIC_DRAW);
+    _uploadedQuads = _capacity;
     glDispatch.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_POSITION);
     glDispatch.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_COLOR);
     glDispatch.enableVertexAttribArray(GLProgram::VERTEX_ATTRIB_TEX_COORD);
@@ -378,6 +379,7 @@ void TextureAtlas::mapBuffers()
     GL::bindVAO(0);
     glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
     glBufferData(GL_ARRAY_BUFFER, bytesOf(_capacity, kQuadBytes), _quads, GL_DYNAMIC_DRAW);
+    _uploadedQuads = _capacity;
     glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
     glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _buffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytesOf(_capacity, kIndexBytes), _indices, GL_STATIC_DRAW);
@@ -420,14 +422,16 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start)
     const auto* offset = reinterpret_cast<const void*>(static_cast<uintptr_t>(start) * kIndexBytes);
     const auto indexCount = static_cast<GLsizei>(numberOfQuads * static_cast<ssize_t>(kIndicesPerQuad));
     if (useVAO && _vao) {
-        if (_dirty) {
+        const ssize_t needed = std::max(_totalQuads, start + numberOfQuads);
+        if (_dirty || needed > _uploadedQuads) {
             glDispatch.bindBuffer(GL_ARRAY_BUFFER, _buffersVBO[0]);
-            // Orphans the old storage so the driver need not wait for it. The
-            // quads already sit in our array: mapping would only wrap the same
-            // copy in two more calls.
-            glBufferData(GL_ARRAY_BUFFER, bytesOf(_capacity, kQuadBytes), nullptr, GL_DYNAMIC_DRAW);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, bytesOf(_totalQuads, kQuadBytes), _quads);
+            // Fresh storage (the driver need not wait for the old one) of just
+            // the quads in use: orphaning the whole capacity has some drivers
+            // clear all of it, and the quads already sit in our array, so
+            // mapping would only wrap the same copy in two more calls.
+            glBufferData(GL_ARRAY_BUFFER, bytesOf(needed, kQuadBytes), _quads, GL_DYNAMIC_DRAW);
             glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
+            _uploadedQuads = needed;
             _dirty = false;
         }
         GL::bindVAO(_vao);

@@ -106,6 +106,8 @@ private:
     GLuint _vao = 0;
     GLuint _buffersVBO[2] = {0, 0};
     bool _dirty = false;
+    // Quads the GL vertex buffer holds now.
+    ssize_t _uploadedQuads = 0;
     // The GL buffers are missing or sized for an old capacity.
     bool _buffersStale = false;
     ssize_t _totalQuads = 0;
