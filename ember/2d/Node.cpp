@@ -1,9 +1,7 @@
 #include "ember/2d/Node.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <new>
 #include <regex>
@@ -25,14 +23,6 @@ namespace ember {
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-
-// Compared as bits: cheaper than float compares on the hot path, and a -0.0
-// only takes the general path, which gives the same matrix.
-uint32_t bits(float value)
-{
-    return std::bit_cast<uint32_t>(value);
-}
-constexpr uint32_t kOneBits = 0x3f800000u;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr auto kModelView = Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
 
@@ -915,19 +905,18 @@ const Mat4& Node::getNodeToParentTransform() const
         }
 
         if (_shapeDirty) {
+            // A -0.0 left by turning back counts as no turn.
             const Quaternion& q = _rotationQuat;
-            _turns = (bits(q.x) | bits(q.y) | bits(q.z) | (bits(q.w) ^ kOneBits)) != 0;
-            _shapeIsPlain =
-                !_turns && bits(_rotationZ_X) == bits(_rotationZ_Y) &&
-                ((bits(_scaleX) ^ kOneBits) | (bits(_scaleY) ^ kOneBits) | (bits(_scaleZ) ^ kOneBits) |
-                 bits(_skewX) | bits(_skewY)) == 0;
+            _turns = !(q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f);
+            _shapeIsPlain = !_turns && _rotationZ_X == _rotationZ_Y && _scaleX == 1.0f && _scaleY == 1.0f &&
+                            _scaleZ == 1.0f && _skewX == 0.0f && _skewY == 0.0f;
             _shapeDirty = false;
         }
         _transformIsTranslation = _shapeIsPlain;
         if (_transformIsTranslation) {
             // Most nodes only move: the identity with the position, less
             // the anchor, in its last column (the general path below gives
-            // the very same numbers).
+            // the same values).
             _transform.setIdentity();
             _transform.m[12] = x - _anchorPointInPoints.x;
             _transform.m[13] = y - _anchorPointInPoints.y;
@@ -974,6 +963,7 @@ AffineTransform Node::getNodeToParentAffineTransform(Node* ancestor) const
 void Node::setNodeToParentTransform(const Mat4& transform)
 {
     _transform = transform;
+    _transformIsTranslation = false;
     _transformDirty = false;
     _transformUpdated = true;
     if (_additionalTransform)
@@ -1063,7 +1053,8 @@ Mat4 Node::transform(const Mat4& parentTransform)
 void Node::composeTransform(const Mat4& parentTransform, Mat4* out) const
 {
     const Mat4& local = getNodeToParentTransform();
-    if (!_transformIsTranslation) {
+    // The flag describes our own matrix; a subclass may hand back another.
+    if (!_transformIsTranslation || &local != &_transform) {
         Mat4::multiply(parentTransform, local, out);
         return;
     }

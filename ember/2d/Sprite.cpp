@@ -727,10 +727,17 @@ void Sprite::updateTransform()
             _quad.tr.vertices = map(x2, y2);
             _quad.tl.vertices = map(x1, y2);
             const float scale = contentScale();
-            if (!_batchTextureCoordsFresh || scale != _batchTextureCoordsScale) {
+            const Texture2D* texture = _textureAtlas ? _textureAtlas->getTexture() : _texture;
+            const int width = texture ? texture->getPixelsWide() : 0;
+            const int height = texture ? texture->getPixelsHigh() : 0;
+            if (!_batchTextureCoordsFresh || texture != _batchCoordsTexture || width != _batchCoordsWidth ||
+                height != _batchCoordsHeight || scale != _batchCoordsScale) {
                 setTextureCoords(_rect);
                 _batchTextureCoordsFresh = true;
-                _batchTextureCoordsScale = scale;
+                _batchCoordsTexture = texture;
+                _batchCoordsWidth = width;
+                _batchCoordsHeight = height;
+                _batchCoordsScale = scale;
             }
         }
         if (_textureAtlas && _atlasIndex != INDEX_NOT_INITIALIZED) _textureAtlas->updateQuad(_quad, _atlasIndex);

@@ -190,11 +190,15 @@ protected:
     bool _dirty = false;
     bool _recursiveDirty = false;
     bool _shouldBeHidden = false;
-    // The quad's texture coordinates were worked out for the batch's texture
-    // at this content scale; only joining a batch or a new scale makes the
-    // batch pass work them out again (rectangle and flips refresh them).
+    // What the quad's texture coordinates were last worked out for in a
+    // batch: the batch pass works them out again only after joining a batch
+    // or when the texture, its size or the content scale changed (rectangle
+    // and flips refresh them themselves).
     bool _batchTextureCoordsFresh = false;
-    float _batchTextureCoordsScale = 0.0f;
+    const Texture2D* _batchCoordsTexture = nullptr;
+    int _batchCoordsWidth = 0;
+    int _batchCoordsHeight = 0;
+    float _batchCoordsScale = 0.0f;
     Mat4 _transformToBatch;
 
     BlendFunc _blendFunc;
