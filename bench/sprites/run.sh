@@ -7,9 +7,9 @@
 # Markdown table: milliseconds per frame, instructions per frame and draw calls
 # per frame, each program against SDL2 in the same run. See bench/README.md.
 #
-#   --quick         N = 1000 only, fewer frames: a smoke run of about five minutes
+#   --quick         N = 1000 only, fewer frames: a smoke run of about ten minutes
 #   --repeats R     timing runs per program and case, interleaved (default 3
-#                   in --quick, 1 in a full run, which takes over an hour)
+#                   in --quick, 1 in a full run, which takes hours)
 #   --jobs J        callgrind runs in parallel, after the timing (default nproc/2)
 #   --no-callgrind  skip the instruction counts (the slowest part)
 #   --out DIR       where raw results go (default build/bench-sprites/results)
