@@ -168,10 +168,8 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         return;
 
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
-    using Stack = Director::MATRIX_STACK_TYPE;
     if (_director) {
-        _director->pushMatrix(Stack::MATRIX_STACK_MODELVIEW);
-        _director->loadMatrix(Stack::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+        _director->pushModelView(_modelViewTransform);
     }
 
     // Everything below lands in the group's own queue, so the callbacks run
@@ -214,7 +212,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
 
     renderer->popGroup();
     if (_director)
-        _director->popMatrix(Stack::MATRIX_STACK_MODELVIEW);
+        _director->popModelView();
 }
 
 } // namespace ember

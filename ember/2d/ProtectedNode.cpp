@@ -8,10 +8,6 @@
 
 namespace ember {
 
-namespace {
-constexpr auto kModelView = Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
-} // namespace
-
 ProtectedNode* ProtectedNode::create()
 {
     ProtectedNode* node = new (std::nothrow) ProtectedNode();
@@ -139,8 +135,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
 
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     if (_director) {
-        _director->pushMatrix(kModelView);
-        _director->loadMatrix(kModelView, _modelViewTransform);
+        _director->pushModelView(_modelViewTransform);
     }
 
     sortAllChildren();
@@ -158,7 +153,7 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
         _children.at(i)->visit(renderer, _modelViewTransform, flags);
 
     if (_director)
-        _director->popMatrix(kModelView);
+        _director->popModelView();
 }
 
 void ProtectedNode::onEnter()

@@ -418,14 +418,13 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     Director* director = Director::getInstance();
     if (director)
     {
-        director->pushMatrix(kModelView);
-        director->loadMatrix(kModelView, _modelViewTransform);
+        director->pushModelView(_modelViewTransform);
     }
 
     if (_sprite) _sprite->visit(renderer, _modelViewTransform, flags);
     if (isVisitableByVisitingCamera()) draw(renderer, _modelViewTransform, flags);
 
-    if (director) director->popMatrix(kModelView);
+    if (director) director->popModelView();
 }
 
 void RenderTexture::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

@@ -17,12 +17,6 @@
 
 namespace ember {
 
-namespace {
-
-constexpr auto kModelView = Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW;
-
-} // namespace
-
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t capacity)
 {
     auto* node = new (std::nothrow) SpriteBatchNode();
@@ -392,11 +386,10 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
     if (!isVisitableByVisitingCamera()) return;
     if (_director) {
-        _director->pushMatrix(kModelView);
-        _director->loadMatrix(kModelView, _modelViewTransform);
+        _director->pushModelView(_modelViewTransform);
     }
     draw(renderer, _modelViewTransform, flags);
-    if (_director) _director->popMatrix(kModelView);
+    if (_director) _director->popModelView();
 }
 
 void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

@@ -147,7 +147,6 @@ private:
     // and its indices, offset, to the index array.
     void fillVerticesAndIndices(const TrianglesCommand* command, V3F_C4B_T2F* vertices);
     void flush();
-    void flushTriangles() { drawBatchedTriangles(); }
     void closeMeshBatch();
     void clean();
 
