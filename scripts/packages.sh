@@ -41,6 +41,23 @@ EMBER_LIBRARY_PACKAGES=(
   librecast-dev
   # The desktop window, its input and its GL ES context.
   libsdl2-dev
+  # Korean and Japanese text.
+  fonts-noto-cjk
+  # The HTTP client, and the tests' own HTTP servers.
+  libcurl4-openssl-dev
+  libcpp-httplib-dev
+  openssl
+  # Sound: OpenAL Soft plays, libsndfile decodes and writes.
+  libopenal-dev
+  libsndfile1-dev
+  # The game's data tables, save-file cipher and drawn content.
+  rapidjson-dev
+  libssl-dev
+  libcairo2-dev
+  # The ranking server's database.
+  libsqlite3-dev
+  # Content generators of the data tables.
+  python3
 )
 
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's compiler runtime.

@@ -10,6 +10,7 @@ source "$here/packages.sh"
 "$here/install-packages.sh" "${EMBER_PACKAGES[@]}"
 
 build_dir="$1"; build_type="$2"; shift 2
-jobs="$(nproc)"
+# EMBER_JOBS limits the parallel compiles (several trees building at once).
+jobs="${EMBER_JOBS:-$(nproc)}"
 cmake -S "$root" -B "$root/$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "$@" >/dev/null
 cmake --build "$root/$build_dir" --parallel "$jobs"
