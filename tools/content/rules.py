@@ -173,6 +173,36 @@ TEXT_FORMATS = {
     30157: "ds",    # change class? price, class
     30173: "d",     # new ether capacity
 }
+# Boxes the screens draw texts in: ((first id, last id), width, height,
+# font size), points. Texts that need more lines than fit are refused.
+TEXT_BOXES = [
+    ((20002, 20140), 224, 80, 12),    # skill description in the skill list
+    ((21311, 21324), 224, 100, 12),   # passive description
+    ((21334, 21336), 224, 100, 12),
+    ((30001, 30107), 136, 48, 13),    # macro code name on a bar
+    ((30158, 30172), 136, 48, 13),
+    ((30175, 30181), 136, 48, 13),
+    ((30183, 30187), 136, 48, 13),
+    ((21286, 21297), 330, 150, 18),   # gate toasts and questions
+    ((30108, 30131), 330, 150, 18),   # formation, option and title pop-ups
+    ((30156, 30157), 330, 150, 18),
+    ((30173, 30173), 330, 150, 18),
+    ((21358, 21358), 340, 220, 16),   # three-button arena question
+    ((21351, 21353), 320, 250, 18),   # arena notices
+    ((21340, 21340), 160, 60, 14),    # gate hub: bag full
+    ((21375, 21375), 220, 100, 14),   # gate vibration switch
+    ((30182, 30182), 220, 86, 14),    # gate bless board
+    ((30133, 30155), 400, 170, 14),   # class lock box, under its prefix line
+    ((31101, 31130), 500, 500, 16),   # gate message body
+    ((32001, 32050), 200, 124, 16),   # hire candidate's speech bubble
+    ((33001, 33002), 750, 160, 18),   # tutorial, wide panel
+    ((33003, 33005), 216, 350, 18),   # tutorial, narrow panel
+    ((33006, 33011), 750, 160, 18),
+    ((33012, 33014), 216, 350, 18),
+    ((33015, 33019), 750, 160, 18),
+    ((34001, 34001), 1000, 600, 20),  # prologue
+    ((30174, 30174), 800, 400, 24),   # epilogue
+]
 NAME_TEXTS = range(40001, 40205)  # rename keeps 8 UTF-16 units (7 after a CJK first)
 COMMENT_TEXT, COMMENT_LIMIT = 21350, 70
 LANGUAGES = ("en", "kr", "jp")
@@ -187,6 +217,37 @@ def text_ids():
 def conversions(text):
     """printf conversion letters of a text, '%%' left out."""
     return "".join(c[-1] for c in _CONVERSION.findall(text) if c != "%%")
+
+
+def _glyph_width(ch):
+    """Rough advance in ems: CJK and Hangul are square, the rest narrower."""
+    return 1.0 if is_cjk(ch) else (0.3 if ch == " " else 0.58)
+
+
+def text_lines(text, width, size):
+    """Lines a label of the given width wraps the text into (words wrap at
+    spaces; a CJK run may break anywhere)."""
+    lines = 0
+    for paragraph in text.split("\n"):
+        used, count = 0.0, 1
+        for word in re.findall(r"\S+\s*", paragraph):
+            w = sum(_glyph_width(c) for c in word) * size
+            if used + w <= width:
+                used += w
+            elif any(is_cjk(c) for c in word):
+                for c in word:  # CJK text breaks between characters
+                    cw = _glyph_width(c) * size
+                    if used + cw > width:
+                        count, used = count + 1, 0.0
+                    used += cw
+            else:
+                count, used = (count + 1, w) if used > 0 else (count, w)
+        lines += count
+    return lines
+
+
+def fits(text, width, height, size):
+    return text_lines(text, width, size) * size * 1.3 <= height
 
 
 def utf16_units(text):
@@ -361,6 +422,9 @@ def check_texts(records, errors):
                 limit = 7 if is_cjk(v[0]) else 8
                 if utf16_units(v) > limit:
                     errors.append("%s (%s): name longer than %d" % (where, lang, limit))
+            box = next((b for b in TEXT_BOXES if b[0][0] <= tid <= b[0][1]), None)
+            if box and not fits(v, *box[1:]):
+                errors.append("%s (%s): does not fit its %dx%d box" % (where, lang, box[1], box[2]))
             if tid == COMMENT_TEXT and utf16_units(v) > COMMENT_LIMIT:
                 errors.append("%s (%s): comment longer than %d" % (where, lang, COMMENT_LIMIT))
     return texts
@@ -372,4 +436,5 @@ def check_tables(units, items, waves, texts):
     unit_table = check_units(units, errors)
     check_items(items, errors)
     check_waves(waves, unit_table, errors)
+    check_texts(texts, errors)
     return errors
