@@ -22,15 +22,9 @@
 #
 # Rewards draw a number from the start of each group up to a point that
 # grows with how much of the stage was cleared, so every group runs from
-# weak to strong: reqlv never falls within a group. Names are texts (item
-# name texts, in the same order); the icon is "<part>_<number>.png".
-
-# Weapon type of each run of weapon numbers (the class table says which
-# classes wield each type; 0 on heads, bodies and accessories fits all).
-WEAPON_TYPES = [
-    (1, 31, 1), (32, 57, 2), (58, 63, 3), (64, 69, 4), (70, 75, 5),
-    (76, 81, 6), (82, 87, 7), (88, 93, 8), (94, 106, 9), (107, 111, 10),
-]
+# weak to strong: reqlv never falls within a group. The weapon type follows
+# from the number (the groups below name it). Names are texts (item name
+# texts, in the same order); the icon is "<part>_<number>.png".
 
 ITEMS = """
 # Heads 1-17 (rewards: group 1; shop list 0 sells 1-8). Every third is a

@@ -72,11 +72,6 @@ def item_records(items, texts):
     return records
 
 
-def weapon_types_agree(items):
-    """The designer's weapon-type runs must be the game's."""
-    return [tuple(r) for r in items["WEAPON_TYPES"]] == rules.WEAPON_TYPE_RANGES
-
-
 def text_records(texts):
     return [{"index": tid, "en": en, "kr": kr, "jp": jp} for tid, (en, kr, jp) in texts.items()]
 
@@ -98,8 +93,6 @@ def build(data_dir):
     }
     errors = rules.check_tables(tables["unitParam"], tables["itemList"],
                                 tables["stageInfoData"], tables["localString"])
-    if not weapon_types_agree(items):
-        errors.append("items.py WEAPON_TYPES differs from the game's weapon types")
     return tables, errors
 
 

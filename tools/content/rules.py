@@ -114,7 +114,7 @@ def weapon_type(item_id):
 # A wave's spawn point (x, y) stands on column x + 9 and row y + 4; the
 # player's formation holds columns 0-2 and its summons columns 3-5 of rows
 # 4-7, so enemies keep off those.
-BOARD_COLUMNS, BOARD_ROWS, USABLE_COLUMNS = 24, 12, 12
+BOARD_ROWS, USABLE_COLUMNS = 12, 12
 MAX_WAVE_ENEMIES = 12
 
 
@@ -270,22 +270,21 @@ def _int32(value):
     return isinstance(value, int) and not isinstance(value, bool) and INT32[0] <= value <= INT32[1]
 
 
-def _keyed(records, key, errors, what):
+def _table(records, key, wanted, what, errors):
+    """Records by key; reports repeated keys, and keys missing from or
+    beyond those the game asks for."""
     table = {}
     for r in records:
         if r.get(key) in table:
             errors.append("%s %s is written twice" % (what, r.get(key)))
         table[r.get(key)] = r
-    return table
-
-
-def _exact_keys(table, wanted, errors, what):
     missing = [k for k in wanted if k not in table]
     extra = sorted(set(table) - set(wanted), key=str)
     if missing:
-        errors.append("%s missing: %s" % (what, _short(missing)))
+        errors.append("%s ids missing: %s" % (what, _short(missing)))
     if extra:
-        errors.append("%s not used by the game: %s" % (what, _short(extra)))
+        errors.append("%s ids the game never asks for: %s" % (what, _short(extra)))
+    return table
 
 
 def _short(items, limit=12):
@@ -294,8 +293,7 @@ def _short(items, limit=12):
 
 
 def check_units(records, errors):
-    units = _keyed(records, "classid", errors, "class")
-    _exact_keys(units, CLASS_IDS, errors, "classes")
+    units = _table(records, "classid", CLASS_IDS, "class", errors)
     for cid, u in units.items():
         where = "class %s" % cid
         for k in UNIT_INT_KEYS:
@@ -329,8 +327,7 @@ def check_units(records, errors):
 
 
 def check_items(records, errors):
-    items = _keyed(records, "ItemID", errors, "item")
-    _exact_keys(items, item_ids(), errors, "items")
+    items = _table(records, "ItemID", item_ids(), "item", errors)
     for iid, it in items.items():
         where = "item %s" % iid
         for k in ITEM_INT_KEYS:
@@ -370,8 +367,7 @@ def check_items(records, errors):
 
 
 def check_waves(records, units, errors):
-    waves = _keyed(records, "stageIndex", errors, "wave")
-    _exact_keys(waves, all_wave_keys(), errors, "waves")
+    waves = _table(records, "stageIndex", all_wave_keys(), "wave", errors)
     for key, w in waves.items():
         where = "wave %s" % key
         if not _int32(w.get("unitLevel")) or w.get("unitLevel") < 1:
@@ -400,8 +396,7 @@ def check_waves(records, units, errors):
 
 
 def check_texts(records, errors):
-    texts = _keyed(records, "index", errors, "text")
-    _exact_keys(texts, text_ids(), errors, "texts")
+    texts = _table(records, "index", text_ids(), "text", errors)
     for tid, t in texts.items():
         where = "text %s" % tid
         if not _int32(tid):
