@@ -77,7 +77,8 @@ PLAYER_CLASSES = """
 # Monsters and bosses of the waves (51-96), and the units skills create
 # (machines 101 and 102, turret 201). They never level up, so they have no
 # growth or stars; their base grows with the region they first appear in
-# (noted per row), and the wave level adds the rest.
+# (noted per row), and the wave level adds the rest. Those whose basic
+# attack or skills are magic (spells, breaths, drains, heals) have magic.
 MONSTERS = """
 # id key                hp     att  matt rng def mdef mv spd cri ratio cost
 # Region 1: plains vermin.
