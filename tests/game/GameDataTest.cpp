@@ -4,7 +4,9 @@
 #include <set>
 
 #include "GameTestSupport.h"
+#include "ember/2d/SpriteFrame.h"
 #include "ember/platform/Application.h"
+#include "ember/renderer/Texture2D.h"
 #include "game/model/Language.h"
 #include "game/model/Stages.h"
 #include "game/model/Unit.h"
@@ -175,6 +177,30 @@ TEST_F(GameDataTest, EquipSoundsByItemType)
     data->seOn = false;
     data->playEquipSound(1);
     EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(GameDataTest, VibrationGoesToTheDevice)
+{
+    services.calls.clear();
+    vibrate();
+    EXPECT_EQ(services.calls, std::vector<std::string>({"vibrate"}));
+    // Without installed services it does nothing at all.
+    setGameServices(nullptr);
+    vibrate();
+    EXPECT_EQ(services.calls.size(), 1u);
+}
+
+TEST_F(GameDataTest, PurgeDropsFramesAndTexturesNothingHolds)
+{
+    ember::SpriteFrameCache* frames = ember::SpriteFrameCache::getInstance();
+    ember::Texture2D* texture = new ember::Texture2D();
+    ASSERT_TRUE(texture->initWithData(nullptr, 0, ember::PixelFormat::RGBA8888, 4, 4, ember::Size(4, 4)));
+    frames->addSpriteFrame(ember::SpriteFrame::createWithTexture(texture, ember::Rect(0, 0, 4, 4)), "dot.png");
+    texture->release();
+    ember::PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_NE(frames->getSpriteFrameByName("dot.png"), nullptr);
+    game()->purgeUnusedCaches();
+    EXPECT_EQ(frames->getSpriteFrameByName("dot.png"), nullptr);
 }
 
 TEST_F(GameDataTest, OpenClassProgressCountsOpenedClasses)

@@ -73,6 +73,8 @@ TEST_F(UnitTest, StatisticsByClassAndLevel)
         EXPECT_EQ(u->currentSpeed, c.speed);
         EXPECT_EQ(u->critical, c.critical);
     }
+    // Asking for a class the table lacks adds nothing to it.
+    EXPECT_EQ(game()->tables().findUnitParam(30), nullptr);
 }
 
 TEST_F(UnitTest, InitResetsTheBattleFields)
