@@ -5,6 +5,7 @@
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/SpriteLoading.h"
+#include "game/model/StatMath.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ void Item::loadDataNames()
         name = "consume";
         return;
     }
-    const ItemInfo info = GameData::getInstance()->tables().item(itemId % 1000 + type * 10000);
+    // A type no table key can have finds nothing rather than overflowing.
+    const ItemInfo info = GameData::getInstance()->tables().item(capAmount(itemId % 1000 + std::int64_t{type} * 10000));
     imageFile = info.ImageFileName;
     name = info.ItemName;
 }

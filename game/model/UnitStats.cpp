@@ -127,7 +127,7 @@ void Unit::addEquipmentBonus(const Item* item)
 void Unit::levelUp()
 {
     if (level >= kMaxUnitLevel - 1) gameServices().unlockAchievement("level9999");
-    level = std::min(level + 1, kMaxUnitLevel);
+    level = level >= kMaxUnitLevel ? kMaxUnitLevel : level + 1;
     // Only the player classes have class levels; other units just grow.
     if (isPlayerClass(classId) && classLevels[classId - 1] < std::numeric_limits<std::int32_t>::max()) {
         ++classLevels[classId - 1];

@@ -203,6 +203,9 @@ TEST_F(ItemTest, IconNodes)
     named->createIcon();
     EXPECT_EQ(named->imageFile, "own.png");
     EXPECT_EQ(named->name, "");
+
+    // A type far beyond the table's keys finds no record.
+    EXPECT_EQ(Item::createWithRecord({.type = 2'000'000'000, .itemId = 31112, .level = 1}, true)->imageFile, "");
 }
 
 TEST(ItemGroups, Sizes)

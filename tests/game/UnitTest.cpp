@@ -133,6 +133,9 @@ TEST_F(UnitTest, LevelStopsAt9999AndReportsIt)
     Unit* nobody = unit(30, 3);
     nobody->levelUp();
     EXPECT_EQ(nobody->getLevel(), 4);
+    Unit* absurd = unit(51, INT_MAX);
+    absurd->levelUp();
+    EXPECT_EQ(absurd->level, 9999);
 }
 
 TEST_F(UnitTest, EquipmentBonusesAndSpecialSkills)
