@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build/fuzz and runs each one.
 #   scripts/fuzz.sh [seconds-per-target] [target...]
-# Corpora grow in build/fuzz/corpus/<target>; crashing inputs land in
-# build/fuzz/artifacts/. Exits non-zero when any target finds a fault.
+# Corpora grow in build/fuzz/corpus/<target>, starting from the seeds in
+# fuzz/corpus/<target without _fuzz>/ when there are any; crashing inputs
+# land in build/fuzz/artifacts/. Exits non-zero when any target finds a fault.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
@@ -16,7 +17,7 @@ source "$here/packages.sh"
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEMBER_BUILD_FUZZ=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${EMBER_JOBS:-$(nproc)}"
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -34,8 +35,12 @@ for target in "${targets[@]}"; do
   if [ -z "$(ls -A "$corpus")" ]; then
     printf 'ember fuzz seed ember fuzz seed\n' | gzip -c >"$corpus/seed.gz"
   fi
+  seeds=()
+  if [ -d "$root/fuzz/corpus/${target%_fuzz}" ]; then
+    seeds=("$root/fuzz/corpus/${target%_fuzz}")
+  fi
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+  "$build/fuzz/$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
     -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 || status=1
 done
 exit "$status"

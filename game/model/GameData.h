@@ -1,0 +1,173 @@
+// The game's process-wide state apart from the save slot: the persisted
+// settings (volumes, switches, battle speed, last region, bless choice,
+// end-of-battle vibration), the language, the data tables with the text
+// lookup, the per-stage shop values and the state through which the screens
+// hand over to each other. Screens read and write the plain fields directly;
+// the setters below are the ones that also write the settings store.
+// Created on first use, main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/model/DataTables.h"
+#include "game/model/Stages.h"
+
+namespace ember {
+class Layer;
+}
+
+// Arena records: GameData holds them for the arena screens without reading
+// them.
+class ArenaRankEntry;
+class ArenaPlayerInfo;
+class Unit;
+
+// Settings keys.
+inline constexpr const char* kSettingCurrentMapIndex = "currentMapIndex";
+inline constexpr const char* kSettingMusicVolume = "bgm_vol";
+inline constexpr const char* kSettingEffectsVolume = "se_vol";
+inline constexpr const char* kSettingBattleSpeed = "battle_speed";
+inline constexpr const char* kSettingMusicOn = "bgm_on";
+inline constexpr const char* kSettingEffectsOn = "se_on";
+inline constexpr const char* kSettingBlessResult = "isBlessResult";
+inline constexpr const char* kSettingEndVibration = "isEndViberator";
+
+// Screens (sceneId, formationReturnScene).
+inline constexpr std::int32_t kSceneTitle = 1;
+inline constexpr std::int32_t kSceneWorldMap = 2;
+inline constexpr std::int32_t kSceneFormation = 3;
+inline constexpr std::int32_t kSceneDungeonGate = 4;
+inline constexpr std::int32_t kSceneBattle = 7;
+inline constexpr std::int32_t kSceneResult = 8;
+inline constexpr std::int32_t kSceneArena = 9;
+
+// What the loading screen opens next (gameState); other values: world map.
+inline constexpr std::int32_t kGameStateWorldMap = 1;
+inline constexpr std::int32_t kGameStateBattle = 3;
+inline constexpr std::int32_t kGameStateTitle = 4;
+inline constexpr std::int32_t kGameStateArena = 5;
+
+// The "none" value of the party screens' hand-over.
+inline constexpr std::int32_t kNoSelection = -99;
+
+class GameData
+{
+public:
+    // Created on the first call: reads the settings, sets the volumes,
+    // chooses the language from the device, rolls the stage values and
+    // loads the data tables (see dataTablesLoaded).
+    static GameData* getInstance();
+    // Deletes the instance; the next getInstance builds a new one. For tests
+    // and tools: the game keeps one for the whole run.
+    static void destroyInstance();
+
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+
+    // Writes bgmVolume and seVolume to the settings.
+    void saveVolume();
+    void setCurrentMapIndex(std::int32_t region);
+    void setBattleSpeed(float speed);
+    void setMusicOn(bool on);
+    void setEffectsOn(bool on);
+    void setEndVibration(bool on);
+
+    // The bless choice holds only while the save slot has a bless left
+    // (blessCount, from the save slot): with none it is forced off, in the
+    // field and in the settings.
+    void setBlessResult(bool use, std::int32_t blessCount);
+    bool isBlessResult(std::int32_t blessCount);
+
+    void setTitleScene(ember::Layer* layer) { titleScene = layer; }
+    void setWorldMapScene(ember::Layer* layer) { worldMapScene = layer; }
+    void setBattleScene(ember::Layer* layer) { battleScene = layer; }
+    void setArenaScene(ember::Layer* layer) { arenaScene = layer; }
+    ember::Layer* getBattleScene() const { return battleScene; }
+    ember::Layer* getArenaScene() const { return arenaScene; }
+
+    // The equip sound of an item type (1 helmet, 2 armour, 3 weapon, 4
+    // accessory, anything else a potion) when effects are on.
+    void playEquipSound(std::int32_t itemType);
+    // Reports how many of the 25 player classes the unit has opened (when
+    // at least one) as the progress of the "openAllClass" achievement.
+    void reportOpenClassProgress(const Unit& unit);
+    // Drops the sprite frames and then the textures that only the caches
+    // still hold.
+    void purgeUnusedCaches();
+    // Rolls every stage's shop item list and level, and the reward groups.
+    void rollStageValues();
+
+    // Reads the four data tables again. False when a table is left empty;
+    // start-up must then stop, with dataTablesError() naming the files.
+    bool loadDataTables();
+    bool dataTablesLoaded() const { return _tablesLoaded; }
+    const std::string& dataTablesError() const { return _tablesError; }
+    const DataTables& tables() const { return _tables; }
+
+    // The text in the current language; "error: " and the id when missing.
+    std::string getLocalString(std::int32_t textId) const;
+
+    // Live screen layers (null when not shown).
+    ember::Layer* titleScene = nullptr;
+    ember::Layer* worldMapScene = nullptr;
+    ember::Layer* battleScene = nullptr;
+    ember::Layer* arenaScene = nullptr;
+
+    bool blessResult = false;
+    std::string localFolder;
+    std::string fontPath;
+    std::string arenaServerAddress;
+    float labelOffsetY = 0;
+    std::int32_t currentMapIndex = 0;
+    std::int32_t currentStage = 1;
+    std::int32_t currentWave = 1;
+    std::int32_t sceneId = 0;
+    std::int32_t formationReturnScene = 0;
+    std::int32_t itemPackCount = 0;
+    std::int32_t gameState = kGameStateWorldMap;
+    float bgmVolume = 0.7f;
+    float seVolume = 0.5f;
+    float battleSpeed = 1.0f;
+    std::int32_t battleTime = 0;
+    std::int32_t waveStartTime = 0;
+    // 0 English, 1 Korean, 2 Japanese (see Language.h).
+    std::int32_t language = 0;
+    // 0 to be started, 1 under way, 2 done, 3 failed.
+    std::int32_t cloudState = 0;
+    bool stageCleared = false;
+    bool hasPartySelection = false;
+    bool isArenaBattle = false;
+    bool isEndViberator = true;
+    bool resultCommitted = false;
+    std::int32_t resultGold = 0;
+    std::int32_t resultPoints = 0;
+    std::int32_t partySelection = kNoSelection;
+    bool bgmOn = true;
+    bool seOn = true;
+    // Per stage index: which of the eight item lists the gate's shop offers
+    // (0 to 7), and the level of its items.
+    std::array<std::int32_t, kStageCount> shopItemSet{};
+    std::array<std::int32_t, kStageCount> shopItemLevel{};
+    // Every macro condition code, ascending.
+    std::vector<std::int32_t> conditionCodes;
+    // Three ascending reward groups: two distinct from 3 to 12, then 13.
+    std::vector<std::int32_t> rewardGroups;
+    std::vector<std::shared_ptr<ArenaRankEntry>> arenaRankList;
+    std::vector<std::shared_ptr<ArenaRankEntry>> arenaBestList;
+    std::vector<std::shared_ptr<ArenaRankEntry>> arenaHistoryList;
+    std::shared_ptr<ArenaPlayerInfo> arenaOpponent;
+    // 1 friendly match, 2 ranking match.
+    std::int32_t arenaMatchMode = 1;
+
+private:
+    GameData();
+    ~GameData() = default;
+
+    DataTables _tables;
+    bool _tablesLoaded = false;
+    std::string _tablesError;
+};

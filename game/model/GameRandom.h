@@ -1,0 +1,50 @@
+// The game's one source of randomness: shop rolls, rewards and every battle
+// draw come from here, so a fixed seed replays a game exactly. The numbers
+// are our own arithmetic over a Mersenne twister's 32-bit output (whose
+// sequence the C++ standard fixes), not the library's distributions, whose
+// results differ between standard-library versions. The engine's own random
+// engine is separate, so particles and other engine draws never shift the
+// game's sequence. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <utility>
+
+class GameRandom
+{
+public:
+    // The process-wide source, seeded from the system's random device on
+    // first use.
+    static GameRandom& shared();
+
+    explicit GameRandom(std::uint32_t seed) : _engine(seed) {}
+
+    void seed(std::uint32_t value) { _engine.seed(value); }
+
+    // The next raw 32-bit output.
+    std::uint32_t next() { return static_cast<std::uint32_t>(_engine()); }
+
+    // Uniform in [low, high], both included; low when high <= low. A range
+    // of one value draws nothing.
+    int intInRange(int low, int high);
+
+    // Uniform in [0, 1).
+    double real();
+
+    // Fisher-Yates, from the back.
+    template <typename RandomIt>
+    void shuffle(RandomIt first, RandomIt last)
+    {
+        const auto count = std::distance(first, last);
+        for (auto i = count - 1; i > 0; --i) {
+            const auto j = intInRange(0, static_cast<int>(i));
+            using std::swap;
+            swap(first[i], first[j]);
+        }
+    }
+
+private:
+    std::mt19937 _engine;
+};

@@ -1,0 +1,35 @@
+// What the game model asks of the device and the outside world: music and
+// effect output, the vibration at the end of a battle and the game-service
+// achievements. The model calls them through one replaceable object; the
+// application installs the real services at start-up, and until then (and
+// on a desktop without them) every call does nothing. Tests install a
+// recorder to see the calls. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class GameServices
+{
+public:
+    virtual ~GameServices() = default;
+
+    virtual void setMusicVolume(float) {}
+    virtual void setEffectsVolume(float) {}
+    // One effect, not looped, at pitch 1, pan 0 and gain 1.
+    virtual void playEffect(const std::string&) {}
+    // A short buzz; desktops have none.
+    virtual void vibrate() {}
+    // The achievement named (without the application prefix) as complete.
+    virtual void unlockAchievement(const std::string&) {}
+    // Progress current of maximum of the named achievement.
+    virtual void reportAchievementProgress(const std::string&, std::int32_t, std::int32_t) {}
+};
+
+// The installed services, or the silent default.
+GameServices& gameServices();
+// Installs services the caller keeps alive; null restores the default.
+void setGameServices(GameServices* services);
+
+// Vibrates the device (the end-of-battle signal).
+void vibrate();
