@@ -16,6 +16,10 @@ namespace {
 // Far above the largest upload a party makes (two texts of at most 64 KiB).
 constexpr std::size_t kMaxBodyBytes = 160 * 1024;
 constexpr time_t kSocketTimeoutSeconds = 10;
+// A kept-alive connection holds its request thread while it waits for the
+// next request; a short wait keeps idle players from tying up the pool.
+constexpr time_t kKeepAliveSeconds = 1;
+constexpr std::size_t kKeepAliveRequests = 100;
 
 std::string ownAddress(const std::string& host, int port)
 {
@@ -52,6 +56,11 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_read_timeout(kSocketTimeoutSeconds);
     http.set_write_timeout(kSocketTimeoutSeconds);
+    // A reply goes out in two writes (head, body); without this the second
+    // waits for the peer's delayed acknowledgement.
+    http.set_tcp_nodelay(true);
+    http.set_keep_alive_timeout(kKeepAliveSeconds);
+    http.set_keep_alive_max_count(kKeepAliveRequests);
 
     if (options.port == 0) {
         server->port_ = http.bind_to_any_port(options.host);

@@ -27,7 +27,9 @@ struct ServerOptions
     // server's own address ("http://host:port/"). Commands are served below
     // its path; server_info_get is served at "/" as well.
     std::string baseAddress;
-    std::size_t threads = 8;
+    // Request threads, each with a database connection. An open connection
+    // holds a thread while it is served or kept alive (at most 1 s idle).
+    std::size_t threads = 32;
     bool logRequests = true;
     // Clock, draws and match time limit; the base address is filled in.
     ServiceOptions service;

@@ -79,6 +79,8 @@ ServiceReply RankingService::handle(std::string_view command, std::string_view b
         return malformedReply();
     }
 
+    std::unique_lock<std::mutex> writing;
+    if (entry->access == Connection::Access::Write) writing = std::unique_lock(writer_);
     auto connection = pool_.acquire();
     CommandContext context {*connection, options_, options_.clock(), random_};
     connection->begin(entry->access);

@@ -59,6 +59,9 @@ private:
     ConnectionPool& pool_;
     ServiceOptions options_;
     RandomSource random_;
+    // Writers queue here rather than in SQLite's busy handler, which waits
+    // by sleeping in steps of up to 100 ms.
+    std::mutex writer_;
 };
 
 } // namespace ranking::server
