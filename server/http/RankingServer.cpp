@@ -34,6 +34,18 @@ std::string pathOf(const std::string& baseAddress)
     return baseAddress.substr(baseAddress.find('/', hostStart));
 }
 
+// The path arrives percent-decoded: control bytes must not reach the log,
+// where they could forge lines.
+std::string printable(const std::string& text)
+{
+    constexpr std::size_t kLongest = 200;
+    std::string out = text.substr(0, kLongest);
+    for (auto& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
+
 } // namespace
 
 std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::string& error)
@@ -108,7 +120,8 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
     if (options.logRequests) {
         // Paths and status only: bodies carry account keys.
         http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            serverLog("%s %s %d", request.method.c_str(), request.path.c_str(), response.status);
+            serverLog("%s %s %d", printable(request.method).c_str(), printable(request.path).c_str(),
+                      response.status);
         });
     }
 

@@ -22,7 +22,8 @@ namespace ranking::server {
 class Connection;
 
 // One use of a prepared statement: bind, step through the rows, read the
-// columns. The statement is reset when the query goes out of scope.
+// columns. The statement is reset when the query goes out of scope, so a
+// query must end before its statement is used again.
 class Query
 {
 public:
