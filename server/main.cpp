@@ -72,8 +72,8 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
         if (!valid) return usage();
     }
 
-    // Signals are taken by this thread alone, after the request threads
-    // (which inherit the mask) have started.
+    // Blocked before the request threads start, which inherit the mask, so
+    // that only the sigwait below takes them.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
