@@ -1,0 +1,118 @@
+#include "server/admin/Admin.h"
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "server/protocol/PartyCodec.h"
+#include "server/service/AccountKeys.h"
+#include "server/storage/ConnectionPool.h"
+#include "server/storage/Matches.h"
+#include "server/storage/Players.h"
+
+namespace ranking::server {
+
+namespace {
+
+// Runs `work` in one write transaction; it returns false (with `error` set)
+// to roll everything back.
+bool changeDatabase(const std::string& path, std::string& error, const std::function<bool(Connection&)>& work)
+{
+    auto pool = ConnectionPool::open(path, 1, error);
+    if (!pool) return false;
+    auto connection = pool->acquire();
+    connection->begin(Connection::Access::Write);
+    const bool done = work(*connection);
+    if (!connection->finish()) {
+        if (done) error = "the database failed; nothing was changed";
+        return false;
+    }
+    return done;
+}
+
+UnitBlock seededUnit(std::mt19937_64& random, const ArenaFormationSlot& slot, std::int32_t unitId)
+{
+    UnitBlock unit;
+    unit.classId = slot.classId;
+    unit.unitId = unitId;
+    unit.level = std::uniform_int_distribution<std::int32_t>(1, 99)(random);
+    unit.column = slot.column;
+    unit.row = slot.row;
+    unit.classLevels[static_cast<std::size_t>(slot.classId - 1)] = 1;
+    unit.conditions.fill(1101);
+    unit.actions.fill(2001);
+    unit.name = "Unit" + std::to_string(unitId);
+    return unit;
+}
+
+} // namespace
+
+bool setBanned(const std::string& databasePath, std::string_view nickname, bool banned, std::string& error)
+{
+    return changeDatabase(databasePath, error, [&](Connection& db) {
+        Players players(db);
+        const auto player = players.byNickname(nickname);
+        if (!player) {
+            error = "no player has that nickname";
+            return false;
+        }
+        players.setBanned(player->id, banned);
+        return true;
+    });
+}
+
+bool setClosed(const std::string& databasePath, bool closed, std::string& error)
+{
+    return changeDatabase(databasePath, error, [&](Connection& db) {
+        Settings(db).setClosed(closed);
+        return true;
+    });
+}
+
+bool seedOpponents(const std::string& databasePath, int count, std::uint64_t seed, std::string& error)
+{
+    return changeDatabase(databasePath, error, [&](Connection& db) {
+        Players players(db);
+        std::mt19937_64 random(seed);
+        constexpr const char* kNations[] = {"kr", "jp", "us", "fr", "de"};
+        int number = 0;
+        for (int added = 0; added < count; ++number) {
+            const std::string nickname = "seed-" + std::to_string(number);
+            if (players.nicknameTaken(nickname)) continue;
+            const auto key = newAccountKey();
+            if (!key) {
+                error = "no random bits for an account";
+                return false;
+            }
+            const auto id = players.add(hashAccount(*Account::parse(*key)), nickname, 0);
+
+            // One to four units on distinct tiles of the board.
+            std::vector<int> tiles(PartyLimits::kMaxPlaced);
+            for (int i = 0; i < PartyLimits::kMaxPlaced; ++i) tiles[static_cast<std::size_t>(i)] = i;
+            std::shuffle(tiles.begin(), tiles.end(), random);
+            RankData rankData;
+            std::vector<UnitBlock> units;
+            const int placed = std::uniform_int_distribution<int>(1, 4)(random);
+            for (int i = 0; i < placed; ++i) {
+                const int tile = tiles[static_cast<std::size_t>(i)];
+                const ArenaFormationSlot slot {tile % PartyLimits::kColumns, tile / PartyLimits::kColumns,
+                                               std::uniform_int_distribution<std::int32_t>(1, 25)(random)};
+                rankData.formation.push_back(slot);
+                units.push_back(seededUnit(random, slot, 10001 + i));
+            }
+            rankData.comment = "Seeded opponent";
+            rankData.nation = kNations[random() % std::size(kNations)];
+            players.saveParty(id, intsToString(encodeRankData(rankData)),
+                              intsToString(encodeSaveData(units)));
+
+            auto player = players.byId(id);
+            if (!player) return false;
+            player->point = std::uniform_int_distribution<std::int64_t>(0, 2000)(random);
+            players.saveStanding(*player);
+            ++added;
+        }
+        return true;
+    });
+}
+
+} // namespace ranking::server

@@ -1,0 +1,124 @@
+// ostrevan-server: the arena's ranking server, and the operator's commands
+// on its database. See README.md.
+#include <charconv>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/admin/Admin.h"
+#include "server/http/RankingServer.h"
+#include "server/log/ServerLog.h"
+
+namespace {
+
+using namespace ranking::server;
+
+constexpr const char* kUsage
+    = "usage:\n"
+      "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N] [--quiet]\n"
+      "  ostrevan-server ban DATABASE NICKNAME\n"
+      "  ostrevan-server unban DATABASE NICKNAME\n"
+      "  ostrevan-server close DATABASE\n"
+      "  ostrevan-server open DATABASE\n"
+      "  ostrevan-server seed DATABASE COUNT [--seed N]\n";
+
+template <typename Number>
+bool parseNumber(std::string_view text, Number& value)
+{
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return status == std::errc() && end == text.data() + text.size();
+}
+
+int usage()
+{
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
+int finish(bool done, const std::string& error)
+{
+    if (done) return 0;
+    std::fprintf(stderr, "ostrevan-server: %s\n", error.c_str());
+    return 1;
+}
+
+int serve(const std::string& database, const std::vector<std::string_view>& flags)
+{
+    ServerOptions options;
+    options.databasePath = database;
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        const std::string_view flag = flags[i];
+        if (flag == "--quiet") {
+            options.logRequests = false;
+            continue;
+        }
+        if (i + 1 >= flags.size()) return usage();
+        const std::string_view value = flags[++i];
+        bool valid = true;
+        if (flag == "--host") {
+            options.host = value;
+        } else if (flag == "--port") {
+            valid = parseNumber(value, options.port) && options.port >= 0 && options.port <= 65535;
+        } else if (flag == "--base") {
+            options.baseAddress = value;
+        } else if (flag == "--threads") {
+            valid = parseNumber(value, options.threads) && options.threads >= 1 && options.threads <= 256;
+        } else {
+            valid = false;
+        }
+        if (!valid) return usage();
+    }
+
+    // Blocked before the request threads start, which inherit the mask, so
+    // that only the sigwait below takes them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    std::string error;
+    auto server = RankingServer::start(options, error);
+    if (!server) return finish(false, error);
+    // The line a launcher reads the port from.
+    std::printf("ostrevan-server: serving %s (base %s)\n", server->firstAddress().c_str(),
+                server->baseAddress().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    serverLog("stopping on signal %d", received);
+    server->stop();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (args.size() < 2) return usage();
+    const std::string_view action = args[0];
+    const std::string database(args[1]);
+    const std::vector<std::string_view> rest(args.begin() + 2, args.end());
+    std::string error;
+
+    if (action == "serve") return serve(database, rest);
+    if ((action == "ban" || action == "unban") && rest.size() == 1) {
+        return finish(setBanned(database, rest[0], action == "ban", error), error);
+    }
+    if ((action == "close" || action == "open") && rest.empty()) {
+        return finish(setClosed(database, action == "close", error), error);
+    }
+    if (action == "seed" && (rest.size() == 1 || rest.size() == 3)) {
+        int count = 0;
+        std::uint64_t seed = 1;
+        if (!parseNumber(rest[0], count) || count < 0) return usage();
+        if (rest.size() == 3 && (rest[1] != "--seed" || !parseNumber(rest[2], seed))) return usage();
+        return finish(seedOpponents(database, count, seed, error), error);
+    }
+    return usage();
+}

@@ -1,0 +1,100 @@
+// Ranking matches: drawing an opponent, and recording the end once.
+#include <algorithm>
+#include <limits>
+
+#include "server/protocol/Commands.h"
+#include "server/service/CommandContext.h"
+#include "server/service/Points.h"
+#include "server/service/Requests.h"
+#include "server/storage/Matches.h"
+
+namespace ranking::server {
+
+namespace {
+
+// The opponent is drawn from this many players nearest in points.
+constexpr std::int64_t kOpponentChoices = 5;
+
+std::int64_t capped(std::int64_t value)
+{
+    return std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max());
+}
+
+// One side's totals after a match; the defender's away figures grow too.
+void countMatch(Player& player, bool won, std::int64_t gain, bool defended)
+{
+    (won ? player.win : player.defeat) = capped((won ? player.win : player.defeat) + 1);
+    player.point = capped(player.point + gain);
+    if (!defended) return;
+    player.awayBattleCount = capped(player.awayBattleCount + 1);
+    (won ? player.awayWin : player.awayDefeat) = capped((won ? player.awayWin : player.awayDefeat) + 1);
+    player.awayGainPoint
+        = std::clamp<std::int64_t>(player.awayGainPoint + gain, std::numeric_limits<std::int32_t>::min(),
+                                   std::numeric_limits<std::int32_t>::max());
+}
+
+} // namespace
+
+ServiceReply battleStart(CommandContext& context, const rapidjson::Value& body)
+{
+    const auto request = parseAccountRequest(body);
+    if (!request) return malformedReply();
+    ServiceReply failure;
+    const auto player = findPlayer(context, request->account, failure);
+    if (!player) return failure;
+    // A closed arena or a banned player starts no match; "101" is what the
+    // arena shows a notice for.
+    if (player->banned || Settings(context.db).closed()) return errorReply(error::kNoOpponent);
+
+    Players players(context.db);
+    const auto candidates = players.nearest(*player, kOpponentChoices);
+    if (candidates.empty()) return errorReply(error::kNoOpponent);
+    const Player& opponent = candidates[context.random.below(candidates.size())];
+    Matches(context.db).start(player->id, opponent.id, context.now);
+
+    ReplyWriter writer(error::kOk);
+    writePlayerInfo(writer, players, opponent);
+    return okReply(writer);
+}
+
+ServiceReply battleEndModify(CommandContext& context, const rapidjson::Value& body)
+{
+    const auto request = parseBattleEnd(body);
+    if (!request) return malformedReply();
+    ServiceReply failure;
+    auto player = findPlayer(context, request->account, failure);
+    if (!player) return failure;
+    if (player->banned) return errorReply(error::kBanned);
+
+    // Only the match that battle_start recorded, within its time, and only
+    // once; the totals come from the server's own records.
+    Matches matches(context.db);
+    Players players(context.db);
+    const auto match = matches.open(player->id);
+    if (!match || context.now - match->startedAt > context.options.matchTimeLimit) {
+        return errorReply(error::kNoOpenMatch);
+    }
+    auto opponent = players.byId(match->opponentId);
+    if (!opponent || opponent->nickname != request->opponentNickname) return errorReply(error::kNoOpenMatch);
+
+    const auto score = request->won ? scoreMatch(player->point, opponent->point)
+                                    : scoreMatch(opponent->point, player->point);
+    const std::int64_t playerGain = request->won ? score.winnerGain : -score.loserLoss;
+    const std::int64_t opponentGain = request->won ? -score.loserLoss : score.winnerGain;
+    if (!matches.record(match->id, request->won, context.now, playerGain, opponentGain)) {
+        return errorReply(error::kNoOpenMatch);
+    }
+    countMatch(*player, request->won, playerGain, false);
+    countMatch(*opponent, !request->won, opponentGain, true);
+    players.saveStanding(*player);
+    players.saveStanding(*opponent);
+
+    ReplyWriter writer(error::kOk);
+    writer.number("win", player->win)
+        .number("defeat", player->defeat)
+        .number("point", player->point)
+        .number("gain_point", playerGain);
+    return okReply(writer);
+}
+
+} // namespace ranking::server

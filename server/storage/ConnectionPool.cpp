@@ -1,0 +1,42 @@
+#include "server/storage/ConnectionPool.h"
+
+#include "server/storage/Schema.h"
+
+namespace ranking::server {
+
+std::unique_ptr<ConnectionPool> ConnectionPool::open(const std::string& path, std::size_t size,
+                                                     std::string& error)
+{
+    if (path == ":memory:" || size == 0) size = 1;
+    std::unique_ptr<ConnectionPool> pool(new ConnectionPool());
+    for (std::size_t i = 0; i < size; ++i) {
+        auto connection = Connection::open(path, error);
+        if (!connection) return nullptr;
+        // The first connection brings the file up to date before the others
+        // set their per-connection options.
+        if (i == 0 ? !prepareDatabase(*connection, error) : !prepareConnection(*connection, error))
+            return nullptr;
+        pool->idle_.push_back(std::move(connection));
+    }
+    return pool;
+}
+
+ConnectionPool::Lease ConnectionPool::acquire()
+{
+    std::unique_lock lock(mutex_);
+    returned_.wait(lock, [this] { return !idle_.empty(); });
+    auto connection = std::move(idle_.back());
+    idle_.pop_back();
+    return Lease(*this, std::move(connection));
+}
+
+void ConnectionPool::giveBack(std::unique_ptr<Connection> connection)
+{
+    {
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(connection));
+    }
+    returned_.notify_one();
+}
+
+} // namespace ranking::server

@@ -1,0 +1,56 @@
+// The connections that request threads share: one per thread at most, each
+// lent out to one request at a time.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/storage/Sqlite.h"
+
+namespace ranking::server {
+
+class ConnectionPool
+{
+public:
+    // Opens `size` connections to the database (one for ":memory:", whose
+    // connections would each see a database of their own) and brings its
+    // schema up to date. Null on failure, with the reason in `error`.
+    static std::unique_ptr<ConnectionPool> open(const std::string& path, std::size_t size,
+                                                std::string& error);
+
+    // A connection lent to one request; it goes back to the pool with the
+    // lease.
+    class Lease
+    {
+    public:
+        Lease(ConnectionPool& pool, std::unique_ptr<Connection> connection)
+            : pool_(pool), connection_(std::move(connection))
+        {}
+        ~Lease() { pool_.giveBack(std::move(connection_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        Connection& operator*() const { return *connection_; }
+        Connection* operator->() const { return connection_.get(); }
+
+    private:
+        ConnectionPool& pool_;
+        std::unique_ptr<Connection> connection_;
+    };
+
+    // Waits until a connection is free.
+    Lease acquire();
+
+private:
+    ConnectionPool() = default;
+    void giveBack(std::unique_ptr<Connection> connection);
+
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+};
+
+} // namespace ranking::server

@@ -1,0 +1,98 @@
+#include "server/storage/Matches.h"
+
+namespace ranking::server {
+
+namespace {
+
+constexpr std::int64_t kOpen = 0;
+constexpr std::int64_t kRecorded = 1;
+constexpr std::int64_t kAbandoned = 2;
+constexpr std::int64_t kWon = 1;
+constexpr std::int64_t kLost = 2;
+
+} // namespace
+
+std::int64_t Matches::start(std::int64_t playerId, std::int64_t opponentId, std::int64_t now)
+{
+    auto abandon = db_.query("UPDATE matches SET state = ?2 WHERE player_id = ?1 AND state = ?3");
+    abandon.bind(1, playerId).bind(2, kAbandoned).bind(3, kOpen).run();
+    auto insert = db_.query(
+        "INSERT INTO matches (player_id, opponent_id, started_at, state) VALUES (?1, ?2, ?3, ?4)");
+    insert.bind(1, playerId).bind(2, opponentId).bind(3, now).bind(4, kOpen).run();
+    return db_.lastInsertId();
+}
+
+std::optional<OpenMatch> Matches::open(std::int64_t playerId)
+{
+    auto query = db_.query("SELECT id, opponent_id, started_at FROM matches WHERE player_id = ?1 AND state = "
+                           "?2 ORDER BY id DESC LIMIT 1");
+    query.bind(1, playerId).bind(2, kOpen);
+    if (!query.next()) return std::nullopt;
+    return OpenMatch {query.integer(0), query.integer(1), query.integer(2)};
+}
+
+bool Matches::record(std::int64_t matchId, bool playerWon, std::int64_t now, std::int64_t playerGain,
+                     std::int64_t opponentGain)
+{
+    // The state test makes a second end of the same match change nothing.
+    auto query = db_.query(
+        "UPDATE matches SET state = ?2, ended_at = ?3, result = ?4, player_gain = ?5, opponent_gain = ?6 "
+        "WHERE id = ?1 AND state = ?7");
+    query.bind(1, matchId)
+        .bind(2, kRecorded)
+        .bind(3, now)
+        .bind(4, playerWon ? kWon : kLost)
+        .bind(5, playerGain)
+        .bind(6, opponentGain)
+        .bind(7, kOpen)
+        .run();
+    return db_.changes() == 1;
+}
+
+std::vector<HistoryEntry> Matches::history(std::int64_t playerId, std::int64_t first, std::int64_t count)
+{
+    // Each side of the union walks one of the two partial indexes.
+    auto query = db_.query(
+        "SELECT o.id, o.nickname, o.win, o.defeat, o.point, o.uploaded, o.banned, o.rank_data, "
+        "       m.ended_at, m.id, m.result = ?4 AS won, 1 AS attacked, m.player_gain AS gain "
+        "FROM matches m JOIN players o ON o.id = m.opponent_id WHERE m.player_id = ?1 AND m.state = ?5 "
+        "UNION ALL "
+        "SELECT p.id, p.nickname, p.win, p.defeat, p.point, p.uploaded, p.banned, p.rank_data, "
+        "       m.ended_at, m.id, m.result != ?4 AS won, 0 AS attacked, m.opponent_gain AS gain "
+        "FROM matches m JOIN players p ON p.id = m.player_id WHERE m.opponent_id = ?1 AND m.state = ?5 "
+        "ORDER BY 9 DESC, 10 DESC LIMIT ?2 OFFSET ?3");
+    query.bind(1, playerId).bind(2, count).bind(3, first - 1).bind(4, kWon).bind(5, kRecorded);
+    std::vector<HistoryEntry> entries;
+    while (query.next()) {
+        HistoryEntry entry;
+        entry.other.id = query.integer(0);
+        entry.other.nickname = query.text(1);
+        entry.other.win = query.integer(2);
+        entry.other.defeat = query.integer(3);
+        entry.other.point = query.integer(4);
+        entry.other.uploaded = query.integer(5) != 0;
+        entry.other.banned = query.integer(6) != 0;
+        entry.other.rankData = query.text(7);
+        entry.endedAt = query.integer(8);
+        entry.won = query.integer(10) != 0;
+        entry.attacked = query.integer(11) != 0;
+        entry.gain = query.integer(12);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+bool Settings::closed()
+{
+    auto query = db_.query("SELECT value FROM settings WHERE name = 'closed'");
+    return query.next() && query.integer(0) != 0;
+}
+
+void Settings::setClosed(bool closed)
+{
+    auto query = db_.query("INSERT INTO settings (name, value) VALUES ('closed', ?1) ON CONFLICT (name) DO "
+                           "UPDATE SET value = ?1");
+    query.bind(1, closed ? 1 : 0).run();
+}
+
+} // namespace ranking::server

@@ -1,0 +1,65 @@
+// The matches table: ranking matches from their start to their one recorded
+// end, and the histories they make.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "server/storage/Players.h"
+#include "server/storage/Sqlite.h"
+
+namespace ranking::server {
+
+struct OpenMatch
+{
+    std::int64_t id = 0;
+    std::int64_t opponentId = 0;
+    std::int64_t startedAt = 0;
+};
+
+// One recorded match seen from one of its two players.
+struct HistoryEntry
+{
+    Player other;
+    std::int64_t endedAt = 0;
+    bool won = false; // this player won
+    bool attacked = false; // this player started the match
+    std::int64_t gain = 0; // points this player gained (negative: lost)
+};
+
+class Matches
+{
+public:
+    explicit Matches(Connection& db) : db_(db) {}
+
+    // Opens a match; any match the player still had open is abandoned.
+    std::int64_t start(std::int64_t playerId, std::int64_t opponentId, std::int64_t now);
+    std::optional<OpenMatch> open(std::int64_t playerId);
+    // Records the end of an open match, once: false when it was not open.
+    bool record(std::int64_t matchId, bool playerWon, std::int64_t now, std::int64_t playerGain,
+                std::int64_t opponentGain);
+
+    // The player's recorded matches, fought and defended, newest first, from
+    // the `first`-th (1-based), at most `count`.
+    std::vector<HistoryEntry> history(std::int64_t playerId, std::int64_t first, std::int64_t count);
+
+private:
+    Connection& db_;
+};
+
+// The server-wide switches kept in the database, so that the admin commands
+// reach a running server.
+class Settings
+{
+public:
+    explicit Settings(Connection& db) : db_(db) {}
+
+    bool closed();
+    void setClosed(bool closed);
+
+private:
+    Connection& db_;
+};
+
+} // namespace ranking::server

@@ -1,0 +1,167 @@
+#include "server/storage/Players.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ranking::server {
+
+namespace {
+
+#define PLAYER_COLUMNS                                                                                       \
+    "id, nickname, win, defeat, point, uploaded, banned, rank_data, save_data, away_battle_count, "          \
+    "away_win, "                                                                                             \
+    "away_defeat, away_gain_point"
+
+// The ranking's order; "ranked" must match the partial index's condition.
+#define RANKED "banned = 0 AND uploaded = 1"
+
+Player readPlayer(const Query& query)
+{
+    Player player;
+    player.id = query.integer(0);
+    player.nickname = query.text(1);
+    player.win = query.integer(2);
+    player.defeat = query.integer(3);
+    player.point = query.integer(4);
+    player.uploaded = query.integer(5) != 0;
+    player.banned = query.integer(6) != 0;
+    player.rankData = query.text(7);
+    player.saveData = query.text(8);
+    player.awayBattleCount = query.integer(9);
+    player.awayWin = query.integer(10);
+    player.awayDefeat = query.integer(11);
+    player.awayGainPoint = query.integer(12);
+    return player;
+}
+
+} // namespace
+
+std::optional<Player> Players::one(Query& query)
+{
+    if (!query.next()) return std::nullopt;
+    return readPlayer(query);
+}
+
+std::vector<Player> Players::all(Query& query)
+{
+    std::vector<Player> players;
+    while (query.next()) players.push_back(readPlayer(query));
+    return players;
+}
+
+bool Players::nicknameTaken(std::string_view nickname)
+{
+    auto query = db_.query("SELECT 1 FROM players WHERE nickname = ?1");
+    query.bind(1, nickname);
+    return query.next();
+}
+
+std::int64_t Players::add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now)
+{
+    auto query = db_.query("INSERT INTO players (account_hash, nickname, created_at) VALUES (?1, ?2, ?3)");
+    query.bindBlob(1, accountHash).bind(2, nickname).bind(3, now).run();
+    return db_.lastInsertId();
+}
+
+std::optional<Player> Players::byAccount(const AccountHash& accountHash)
+{
+    auto query = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE account_hash = ?1");
+    query.bindBlob(1, accountHash);
+    return one(query);
+}
+
+std::optional<Player> Players::byNickname(std::string_view nickname)
+{
+    auto query = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE nickname = ?1");
+    query.bind(1, nickname);
+    return one(query);
+}
+
+std::optional<Player> Players::byId(std::int64_t id)
+{
+    auto query = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE id = ?1");
+    query.bind(1, id);
+    return one(query);
+}
+
+void Players::saveParty(std::int64_t id, std::string_view rankData, std::string_view saveData)
+{
+    auto query = db_.query("UPDATE players SET rank_data = ?2, save_data = ?3, uploaded = 1 WHERE id = ?1");
+    query.bind(1, id).bind(2, rankData).bind(3, saveData).run();
+}
+
+void Players::saveStanding(const Player& player)
+{
+    auto query = db_.query(
+        "UPDATE players SET win = ?2, defeat = ?3, point = ?4, away_battle_count = ?5, away_win = ?6, "
+        "away_defeat = ?7, away_gain_point = ?8 WHERE id = ?1");
+    query.bind(1, player.id)
+        .bind(2, player.win)
+        .bind(3, player.defeat)
+        .bind(4, player.point)
+        .bind(5, player.awayBattleCount)
+        .bind(6, player.awayWin)
+        .bind(7, player.awayDefeat)
+        .bind(8, player.awayGainPoint)
+        .run();
+}
+
+void Players::clearAway(std::int64_t id)
+{
+    auto query = db_.query(
+        "UPDATE players SET away_battle_count = 0, away_win = 0, away_defeat = 0, away_gain_point = 0 "
+        "WHERE id = ?1");
+    query.bind(1, id).run();
+}
+
+void Players::setBanned(std::int64_t id, bool banned)
+{
+    auto query = db_.query("UPDATE players SET banned = ?2 WHERE id = ?1");
+    query.bind(1, id).bind(2, banned ? 1 : 0).run();
+}
+
+std::int64_t Players::place(const Player& player)
+{
+    if (!player.ranked()) return 0;
+    auto query = db_.query("SELECT COUNT(*) FROM players WHERE " RANKED
+                           " AND (point > ?1 OR (point = ?1 AND id < ?2))");
+    query.bind(1, player.point).bind(2, player.id);
+    return query.next() ? query.integer(0) + 1 : 0;
+}
+
+std::int64_t Players::rankedCount()
+{
+    auto query = db_.query("SELECT COUNT(*) FROM players WHERE " RANKED);
+    return query.next() ? query.integer(0) : 0;
+}
+
+std::vector<Player> Players::rankPage(std::int64_t first, std::int64_t count)
+{
+    auto query = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE " RANKED
+                           " ORDER BY point DESC, id LIMIT ?1 OFFSET ?2");
+    query.bind(1, count).bind(2, first - 1);
+    return all(query);
+}
+
+std::vector<Player> Players::nearest(const Player& around, std::int64_t count)
+{
+    // The nearest above and the nearest below, each a walk along the
+    // ranking's index, then merged by distance.
+    auto above = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE " RANKED
+                           " AND point >= ?1 AND id != ?2 ORDER BY point, id LIMIT ?3");
+    above.bind(1, around.point).bind(2, around.id).bind(3, count);
+    std::vector<Player> candidates = all(above);
+    auto below = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE " RANKED
+                           " AND point < ?1 AND id != ?2 ORDER BY point DESC, id LIMIT ?3");
+    below.bind(1, around.point).bind(2, around.id).bind(3, count);
+    for (auto& player : all(below)) candidates.push_back(std::move(player));
+
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const Player& a, const Player& b) {
+        return std::llabs(a.point - around.point) < std::llabs(b.point - around.point);
+    });
+    if (candidates.size() > static_cast<std::size_t>(count))
+        candidates.resize(static_cast<std::size_t>(count));
+    return candidates;
+}
+
+} // namespace ranking::server

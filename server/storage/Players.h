@@ -1,0 +1,72 @@
+// The players table: accounts (by the hash of their key), standings,
+// uploaded parties and the ranking.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/storage/Sqlite.h"
+
+namespace ranking::server {
+
+using AccountHash = std::vector<std::uint8_t>;
+
+struct Player
+{
+    std::int64_t id = 0;
+    std::string nickname;
+    std::int64_t win = 0;
+    std::int64_t defeat = 0;
+    std::int64_t point = 0;
+    bool uploaded = false;
+    bool banned = false;
+    std::string rankData;
+    std::string saveData;
+    std::int64_t awayBattleCount = 0;
+    std::int64_t awayWin = 0;
+    std::int64_t awayDefeat = 0;
+    std::int64_t awayGainPoint = 0;
+
+    // Only these appear in the ranking and can be drawn as opponents.
+    bool ranked() const { return uploaded && !banned; }
+};
+
+class Players
+{
+public:
+    explicit Players(Connection& db) : db_(db) {}
+
+    bool nicknameTaken(std::string_view nickname);
+    // The new player's id.
+    std::int64_t add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now);
+
+    std::optional<Player> byAccount(const AccountHash& accountHash);
+    std::optional<Player> byNickname(std::string_view nickname);
+    std::optional<Player> byId(std::int64_t id);
+
+    void saveParty(std::int64_t id, std::string_view rankData, std::string_view saveData);
+    // Writes win, defeat, point and the away figures.
+    void saveStanding(const Player& player);
+    void clearAway(std::int64_t id);
+    void setBanned(std::int64_t id, bool banned);
+
+    // The player's place in the ranking (1 = best), 0 when not ranked.
+    std::int64_t place(const Player& player);
+    std::int64_t rankedCount();
+    // Ranked players from place `first` (1-based) on, at most `count`.
+    std::vector<Player> rankPage(std::int64_t first, std::int64_t count);
+    // Up to `count` ranked players nearest to `around` in points (not
+    // `around` itself), nearest first.
+    std::vector<Player> nearest(const Player& around, std::int64_t count);
+
+private:
+    std::optional<Player> one(Query& query);
+    std::vector<Player> all(Query& query);
+
+    Connection& db_;
+};
+
+} // namespace ranking::server

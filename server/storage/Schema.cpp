@@ -1,0 +1,97 @@
+#include "server/storage/Schema.h"
+
+namespace ranking::server {
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+
+// Players are ranked by points, then by who registered first; only players
+// who are not banned and have uploaded a party appear in the ranking, and
+// the partial index holds exactly those.
+//
+// A match is open (state 0) from battle_start until its end is recorded
+// (state 1) once; a later start abandons it (state 2). Recorded matches form
+// both players' histories.
+constexpr const char* kCreateTables = R"sql(
+CREATE TABLE players (
+    id                INTEGER PRIMARY KEY,
+    account_hash      BLOB    NOT NULL UNIQUE,
+    nickname          TEXT    NOT NULL UNIQUE,
+    created_at        INTEGER NOT NULL,
+    win               INTEGER NOT NULL DEFAULT 0,
+    defeat            INTEGER NOT NULL DEFAULT 0,
+    point             INTEGER NOT NULL DEFAULT 0,
+    uploaded          INTEGER NOT NULL DEFAULT 0,
+    rank_data         TEXT    NOT NULL DEFAULT '0 1 0 1 0',
+    save_data         TEXT    NOT NULL DEFAULT '0',
+    away_battle_count INTEGER NOT NULL DEFAULT 0,
+    away_win          INTEGER NOT NULL DEFAULT 0,
+    away_defeat       INTEGER NOT NULL DEFAULT 0,
+    away_gain_point   INTEGER NOT NULL DEFAULT 0,
+    banned            INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX players_ranked ON players (point DESC, id) WHERE banned = 0 AND uploaded = 1;
+
+CREATE TABLE matches (
+    id            INTEGER PRIMARY KEY,
+    player_id     INTEGER NOT NULL REFERENCES players (id),
+    opponent_id   INTEGER NOT NULL REFERENCES players (id),
+    started_at    INTEGER NOT NULL,
+    state         INTEGER NOT NULL DEFAULT 0,
+    ended_at      INTEGER,
+    result        INTEGER,
+    player_gain   INTEGER,
+    opponent_gain INTEGER
+);
+CREATE INDEX matches_open ON matches (player_id) WHERE state = 0;
+CREATE INDEX matches_fought ON matches (player_id, ended_at) WHERE state = 1;
+CREATE INDEX matches_defended ON matches (opponent_id, ended_at) WHERE state = 1;
+
+CREATE TABLE settings (
+    name  TEXT PRIMARY KEY,
+    value INTEGER NOT NULL
+);
+)sql";
+
+int schemaVersion(Connection& connection)
+{
+    auto query = connection.query("PRAGMA user_version");
+    return query.next() ? static_cast<int>(query.integer(0)) : -1;
+}
+
+} // namespace
+
+bool prepareConnection(Connection& connection, std::string& error)
+{
+    // WAL lets readers run beside the one writer; NORMAL syncs at each
+    // checkpoint, which keeps every commit through a crash of this process.
+    connection.execute("PRAGMA foreign_keys = ON");
+    connection.execute("PRAGMA synchronous = NORMAL");
+    if (connection.failed()) error = "cannot set the connection's options";
+    return !connection.failed();
+}
+
+bool prepareDatabase(Connection& connection, std::string& error)
+{
+    connection.execute("PRAGMA journal_mode = WAL");
+    if (!prepareConnection(connection, error)) return false;
+
+    connection.begin(Connection::Access::Write);
+    const int version = schemaVersion(connection);
+    if (version == 0) {
+        connection.execute(kCreateTables);
+        static_assert(kSchemaVersion == 1, "the version written below");
+        connection.execute("PRAGMA user_version = 1");
+    } else if (version != kSchemaVersion) {
+        connection.fail("unknown schema version");
+    }
+    if (!connection.finish()) {
+        error = version > kSchemaVersion ? "the database was written by a newer server"
+                                         : "cannot create the tables";
+        return false;
+    }
+    return true;
+}
+
+} // namespace ranking::server

@@ -1,0 +1,152 @@
+#include "ServerTestSupport.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <httplib.h>
+
+#include "server/log/ServerLog.h"
+#include "server/protocol/JsonFields.h"
+#include "server/protocol/Replies.h"
+
+extern char** environ;
+
+namespace ranking::server::test {
+
+void RankingServerTest::SetUp()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "ranking-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    databasePath_ = (folder_ / "ranking.db").string();
+    // Failures the tests provoke would otherwise fill the output.
+    setServerLogEnabled(false);
+
+    ServerOptions options;
+    options.databasePath = databasePath_;
+    options.port = 0;
+    options.threads = 4;
+    options.logRequests = false;
+    options.service.clock = [this] { return now_.load(); };
+    options.service.seed = 7;
+    std::string error;
+    server_ = RankingServer::start(options, error);
+    ASSERT_TRUE(server_) << error;
+}
+
+void RankingServerTest::TearDown()
+{
+    server_.reset();
+    std::filesystem::remove_all(folder_);
+}
+
+HttpReply RankingServerTest::post(const ArenaRequest& request)
+{
+    return postTo(server_->baseAddress(), request);
+}
+
+HttpReply RankingServerTest::postTo(const std::string& address, const ArenaRequest& request)
+{
+    // Addresses of this server: "http://127.0.0.1:port/path/".
+    const auto path = address.substr(address.find('/', address.find("://") + 3));
+    return postRaw(path + std::string(request.command), request.body);
+}
+
+HttpReply RankingServerTest::postRaw(const std::string& path, const std::string& body,
+                                     const std::string& contentType)
+{
+    httplib::Client client("127.0.0.1", server_->port());
+    HttpReply reply;
+    const auto result = client.Post(path.c_str(), body, contentType.c_str());
+    if (!result) return reply;
+    reply.status = result->status;
+    reply.body = result->body;
+    if (parseJsonObject(reply.body, reply.json)) reply.error = readError(reply.json).value_or("");
+    return reply;
+}
+
+Account RankingServerTest::registerPlayer(const std::string& nickname)
+{
+    const HttpReply reply = post(request::accountCreate(nickname));
+    EXPECT_EQ(reply.error, "0") << nickname;
+    const auto created = parseAccountCreated(reply.json);
+    if (!created) {
+        ADD_FAILURE() << "no account for " << nickname;
+        return *Account::parse("missing");
+    }
+    EXPECT_EQ(created->nickname, nickname);
+    return created->account;
+}
+
+void RankingServerTest::upload(const Account& account, const RankData& rankData,
+                               const std::vector<UnitBlock>& units)
+{
+    EXPECT_EQ(post(request::myInfoModify(account, encodeRankData(rankData), encodeSaveData(units))).error,
+              "0");
+}
+
+Account RankingServerTest::registerWithParty(const std::string& nickname)
+{
+    Account account = registerPlayer(nickname);
+    upload(account, sampleRankData(), sampleUnits());
+    return account;
+}
+
+pid_t RankingServerTest::spawnServerProgram(const std::vector<std::string>& arguments, int outputFd)
+{
+    std::vector<std::string> storage = {RANKING_SERVER_EXECUTABLE};
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : storage) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+int RankingServerTest::runServerProgram(const std::vector<std::string>& arguments)
+{
+    const pid_t child = spawnServerProgram(arguments);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+RankData sampleRankData()
+{
+    return RankData {{{1, 2, 7}}, "Hello", "kr"};
+}
+
+std::vector<UnitBlock> sampleUnits()
+{
+    UnitBlock unit;
+    unit.classId = 7;
+    unit.unitId = 10001;
+    unit.level = 12;
+    unit.column = 1;
+    unit.row = 2;
+    unit.growthTenths = {12, 0, 0, 0, 0, 0, 3};
+    unit.classLevels[6] = 3;
+    unit.skills = {2101};
+    unit.equipment[0] = {1, 2, 101, 0, 1, 0, 0, 5, 5, 10, 0, 0};
+    unit.conditions = {1101, 0, 0, 0, 0};
+    unit.actions = {2001, 0, 0, 0, 0};
+    unit.name = "Aria";
+    return {unit};
+}
+
+} // namespace ranking::server::test

@@ -1,0 +1,69 @@
+// A real ranking server on 127.0.0.1 with a fresh database in a temporary
+// folder, a driven clock, and a client that posts as the arena does (form
+// content type, bodies from the protocol's builders).
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include "server/http/RankingServer.h"
+#include "server/protocol/PartyCodec.h"
+#include "server/protocol/PercentCoding.h"
+#include "server/protocol/RequestBodies.h"
+
+namespace ranking::server::test {
+
+struct HttpReply
+{
+    int status = 0;
+    std::string body;
+    rapidjson::Document json;
+    // "error" of a JSON reply, empty otherwise.
+    std::string error;
+};
+
+class RankingServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Posts to `address` (the base address by default) followed by the
+    // request's command.
+    HttpReply post(const ArenaRequest& request);
+    HttpReply postTo(const std::string& address, const ArenaRequest& request);
+    // Posts a raw body to a path of this server.
+    HttpReply postRaw(const std::string& path, const std::string& body,
+                      const std::string& contentType = "application/x-www-form-urlencoded");
+
+    // Registers a nickname; the new account.
+    Account registerPlayer(const std::string& nickname);
+    void upload(const Account& account, const RankData& rankData, const std::vector<UnitBlock>& units);
+    // Registers and uploads a one-unit party.
+    Account registerWithParty(const std::string& nickname);
+
+    // Starts ostrevan-server with these arguments, its standard output on
+    // `outputFd` (or discarded) and its log discarded; its process id.
+    pid_t spawnServerProgram(const std::vector<std::string>& arguments, int outputFd = -1);
+    // Runs ostrevan-server to its end; its exit status.
+    int runServerProgram(const std::vector<std::string>& arguments);
+
+    std::filesystem::path folder_;
+    std::string databasePath_;
+    std::atomic<std::int64_t> now_ {1700000000};
+    std::unique_ptr<RankingServer> server_;
+};
+
+RankData sampleRankData();
+std::vector<UnitBlock> sampleUnits();
+
+} // namespace ranking::server::test
