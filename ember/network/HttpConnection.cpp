@@ -216,8 +216,9 @@ void HttpConnection::configureTrust(CURL* transfer, std::string* pemAnchor, cons
     curl_easy_setopt(transfer, CURLOPT_CAINFO, nullptr);
     *pemAnchor = readDerAsPem(*_settings.anchorCertificate);
     if (pemAnchor->empty()) {
-        log("HttpClient: cannot read the certificate \"%s\"; %s cannot be verified",
-            _settings.anchorCertificate->c_str(), url.c_str());
+        if (http::equalsIgnoringCase(std::string_view(url).substr(0, 6), "https:"))
+            log("HttpClient: cannot read the certificate \"%s\"; %s cannot be verified",
+                _settings.anchorCertificate->c_str(), url.c_str());
         return;
     }
     curl_blob blob{pemAnchor->data(), pemAnchor->size(), CURL_BLOB_NOCOPY};
