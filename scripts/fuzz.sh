@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build/fuzz and runs each one.
 #   scripts/fuzz.sh [seconds-per-target] [target...]
-# Corpora grow in build/fuzz/corpus/<target>; crashing inputs land in
-# build/fuzz/artifacts/. Exits non-zero when any target finds a fault.
+# Corpora grow in build/fuzz/corpus/<target>, starting from the seeds in
+# fuzz/corpus/<name> for fuzz/<name>_fuzz.cpp when there are any; crashing
+# inputs land in build/fuzz/artifacts/. Exits non-zero when any target finds
+# a fault.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
@@ -34,8 +36,12 @@ for target in "${targets[@]}"; do
   if [ -z "$(ls -A "$corpus")" ]; then
     printf 'ember fuzz seed ember fuzz seed\n' | gzip -c >"$corpus/seed.gz"
   fi
+  # Seeds are read, never written: new inputs go to the first folder.
+  corpora=("$corpus")
+  seeds="$root/fuzz/corpus/${target%_fuzz}"
+  if [ -d "$seeds" ]; then corpora+=("$seeds"); fi
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+  "$build/fuzz/$target" "${corpora[@]}" -max_total_time="$seconds" -timeout=10 \
     -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 || status=1
 done
 exit "$status"

@@ -146,8 +146,11 @@ std::optional<CookieEntry> HttpCookieJar::parseLine(std::string_view line)
     const std::optional<bool> secure = parseFlag(fields[3]);
     if (!tailMatch || !secure || !parseExpiry(fields[4])) return std::nullopt;
 
+    // One leading dot marks a domain cookie in other writers' files. What
+    // is left must not read as a comment or another dot form when written.
     std::string_view domain = fields[0];
     if (domain.starts_with('.')) domain.remove_prefix(1);
+    if (domain.starts_with('.') || domain.starts_with('#')) return std::nullopt;
     return CookieEntry{std::string(domain), *tailMatch, std::string(fields[2]), *secure,
                        std::string(fields[5]), std::string(fields[6]), std::string(fields[4])};
 }

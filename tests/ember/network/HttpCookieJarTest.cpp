@@ -140,6 +140,8 @@ TEST(HttpCookieJarTest, DamagedLinesAreNamed)
         "a.org\tFALSE\t/\tFALSE\t12x\tname\tvalue",
         "a.org\tFALSE\t/\tFALSE\t99999999999999999999\tname\tvalue",
         "a.org\tFALSE\t/\tFALSE\t0\tname\tva\x01lue",
+        "..a.org\tTRUE\t/\tFALSE\t0\tname\tvalue",
+        "#HttpOnly_#a.org\tTRUE\t/\tFALSE\t0\tname\tvalue",
         "just some words",
     };
     for (const char* line : damaged) {
