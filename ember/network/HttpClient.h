@@ -20,8 +20,10 @@
 // succeed, with code -1 and the reason in its error text.
 //
 // The client lives until destroyInstance, which the director's reset also
-// calls: the worker ends (a running exchange is cancelled) and requests not
-// yet answered are dropped without their callbacks.
+// calls (through its reset event, so once the event dispatcher is enabled,
+// as setting the GL view does): the worker ends (a running exchange is
+// cancelled) and requests not yet answered are dropped without their
+// callbacks.
 //
 // Everything here is for the main thread.
 #pragma once

@@ -118,17 +118,7 @@ bool HttpConnection::perform(const HttpRequest& request, HttpTransferLoop& loop)
     curl_easy_setopt(transfer, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(transfer, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(transfer, CURLOPT_ACCEPT_ENCODING, "");
-
-    // Silence longer than the connect time-out ends the exchange, and so
-    // does the read time-out for the whole of it: a server that sends a
-    // byte now and then cannot hold the worker forever.
-    const long connectTimeout = std::max(1, _settings.connectTimeout);
-    curl_easy_setopt(transfer, CURLOPT_CONNECTTIMEOUT, connectTimeout);
-    curl_easy_setopt(transfer, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(transfer, CURLOPT_LOW_SPEED_TIME, connectTimeout);
-    curl_easy_setopt(transfer, CURLOPT_TIMEOUT, static_cast<long>(std::max(1, _settings.readTimeout)));
-    curl_easy_setopt(transfer, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_settings.maxResponseSize));
-
+    configureLimits(transfer);
     curl_easy_setopt(transfer, CURLOPT_HEADERFUNCTION, &HttpConnection::onHeaderLine);
     curl_easy_setopt(transfer, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(transfer, CURLOPT_WRITEFUNCTION, &HttpConnection::onBody);
@@ -160,6 +150,21 @@ bool HttpConnection::perform(const HttpRequest& request, HttpTransferLoop& loop)
     curl_slist_free_all(headers);
     if (!_error.empty()) _body.clear();
     return _error.empty();
+}
+
+void HttpConnection::configureLimits(CURL* transfer) const
+{
+    // Silence longer than the connect time-out ends the exchange, and so
+    // does the read time-out for the whole of it: a server that sends a
+    // byte now and then cannot hold the worker forever. A zero would mean
+    // "no limit" to curl.
+    const long connectTimeout = std::max(1, _settings.connectTimeout);
+    curl_easy_setopt(transfer, CURLOPT_CONNECTTIMEOUT, connectTimeout);
+    curl_easy_setopt(transfer, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(transfer, CURLOPT_LOW_SPEED_TIME, connectTimeout);
+    curl_easy_setopt(transfer, CURLOPT_TIMEOUT, static_cast<long>(std::max(1, _settings.readTimeout)));
+    // Refuses a declared length at once; onBody checks the rest.
+    curl_easy_setopt(transfer, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(_settings.maxResponseSize));
 }
 
 void HttpConnection::configureMethod(CURL* transfer, const HttpRequest& request) const

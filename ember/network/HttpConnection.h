@@ -82,6 +82,7 @@ private:
     static size_t onHeaderLine(char* bytes, size_t size, size_t count, void* self);
     static size_t onBody(char* bytes, size_t size, size_t count, void* self);
 
+    void configureLimits(CURL* transfer) const;
     void configureMethod(CURL* transfer, const HttpRequest& request) const;
     curl_slist* buildHeaderList(const HttpRequest& request) const;
     void configureTrust(CURL* transfer, std::string* pemAnchor, const std::string& url) const;
