@@ -147,3 +147,9 @@
 // platform/image
 #include "ember/platform/image/ImageCapabilities.h"
 #include "ember/platform/image/NinePatchImageParser.h"
+
+// network
+#include "ember/network/HttpClient.h"
+#include "ember/network/HttpCookieJar.h"
+#include "ember/network/HttpRequest.h"
+#include "ember/network/HttpResponse.h"

@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets with clang in build/fuzz and runs each one.
 #   scripts/fuzz.sh [seconds-per-target] [target...]
 # Corpora grow in build/fuzz/corpus/<target>, starting from the seeds in
-# fuzz/corpus/<target without _fuzz>/ when there are any; crashing inputs
-# land in build/fuzz/artifacts/. Exits non-zero when any target finds a fault.
+# fuzz/corpus/<name> for fuzz/<name>_fuzz.cpp when there are any; crashing
+# inputs land in build/fuzz/artifacts/. Exits non-zero when any target finds
+# a fault.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
@@ -35,12 +36,12 @@ for target in "${targets[@]}"; do
   if [ -z "$(ls -A "$corpus")" ]; then
     printf 'ember fuzz seed ember fuzz seed\n' | gzip -c >"$corpus/seed.gz"
   fi
-  seeds=()
-  if [ -d "$root/fuzz/corpus/${target%_fuzz}" ]; then
-    seeds=("$root/fuzz/corpus/${target%_fuzz}")
-  fi
+  # Seeds are read, never written: new inputs go to the first folder.
+  corpora=("$corpus")
+  seeds="$root/fuzz/corpus/${target%_fuzz}"
+  if [ -d "$seeds" ]; then corpora+=("$seeds"); fi
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
+  "$build/fuzz/$target" "${corpora[@]}" -max_total_time="$seconds" -timeout=10 \
     -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 || status=1
 done
 exit "$status"

@@ -23,6 +23,9 @@ INTERNAL = {
     "platform/image/ATITC.h",
     "platform/image/ETC1.h",
     "platform/image/PVRTC.h",
+    "network/HttpConnection.h",
+    "network/HttpText.h",
+    "network/HttpReplyHeader.h",
 }
 
 lines = ["// Umbrella header: every public header of the engine.",

@@ -1,21 +1,23 @@
 #include "ember/base/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace ember {
 
 namespace {
 
 constexpr signed char kNotInAlphabet = -1;
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 constexpr std::array<signed char, 256> makeDecodeTable()
 {
     std::array<signed char, 256> table{};
     for (auto& entry : table) entry = kNotInAlphabet;
-    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<signed char>(i);
     return table;
 }
 
@@ -105,6 +107,23 @@ unsigned int base64Decode(const unsigned char* in, unsigned int inLength, unsign
 
     *out = buffer;
     return decodedLength;
+}
+
+std::string base64Encode(const unsigned char* in, size_t length)
+{
+    std::string text;
+    if (in == nullptr) return text;
+    text.reserve((length + 2) / 3 * 4);
+    for (size_t i = 0; i < length; i += 3) {
+        const size_t count = std::min<size_t>(3, length - i);
+        unsigned int bits = static_cast<unsigned int>(in[i]) << 16;
+        if (count > 1) bits |= static_cast<unsigned int>(in[i + 1]) << 8;
+        if (count > 2) bits |= in[i + 2];
+        for (size_t k = 0; k < 4; ++k) {
+            text.push_back(k <= count ? kAlphabet[(bits >> (18 - 6 * k)) & 0x3F] : '=');
+        }
+    }
+    return text;
 }
 
 } // namespace ember

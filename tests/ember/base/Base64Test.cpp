@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "ember/base/Base64.h"
 
@@ -80,4 +81,16 @@ TEST(Base64Decode, NullInputIsAnErrorNotACrash)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Base64Utils: error decoding"), std::string::npos);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(base64Decode(reinterpret_cast<const unsigned char*>("TWFu"), 4, nullptr), 0u);
+}
+
+TEST(Base64Test, EncodesTheStandardVectorsAndDecodesThemBack)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},          {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\0\xff\x10", 3), "AP8Q"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), text) << text;
+        EXPECT_EQ(decode(text).bytes, bytes) << text;
+    }
 }
