@@ -1,6 +1,6 @@
 #include "Generator.h"
 namespace artgen {
-void addUiGroups(std::vector<Group>&) {}
+
 void addImageGroups(std::vector<Group>&) {}
 void addEffectGroups(std::vector<Group>&) {}
 void addParticleGroups(std::vector<Group>&) {}

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Canvas.h"
 #include "DataFile.h"
@@ -66,6 +68,11 @@ void drawUnit(cairo_t* cr, const Look& look, const Pose& pose, bool back, double
 // The turret: direction 0 down .. 4 up (facing left side), frame 0 idle,
 // 1-3 firing.
 void drawTurret(cairo_t* cr, const Look& look, int direction, int frame, double x, double y, double scale);
+
+// The looks of the 25 player classes by class key ("soldier"), from the
+// unit table (art/units.txt under `contentDir`).
+bool readPlayerLooks(const std::string& contentDir, std::vector<std::pair<std::string, Look>>* looks,
+                     std::string* error);
 
 // A head-and-shoulders portrait filling a size x size square.
 Canvas drawPortrait(const Look& look, int size, bool framed);

@@ -209,6 +209,16 @@ Task sheetTask(std::function<Sheet()> build)
 
 } // namespace
 
+bool readPlayerLooks(const std::string& contentDir, std::vector<std::pair<std::string, Look>>* looks,
+                     std::string* error)
+{
+    UnitTable table;
+    if (!readTable(Paths{contentDir, ""}, &table, error)) return false;
+    for (const UnitSpec& u : table.units)
+        if (u.kind == "unit" && u.classId >= 1 && u.classId <= 25) looks->emplace_back(u.classKey(), u.look);
+    return true;
+}
+
 void addUnitGroups(std::vector<Group>& groups)
 {
     groups.push_back({"units", {kUnitSource}, [](const Paths& paths, std::vector<Task>* tasks, std::string* error) {
