@@ -215,7 +215,8 @@ Canvas drawBattleGround(const Region& region, int w, int h)
             const double cx = col * tw + (row % 2 ? tw / 2 : 0), cy = row * th / 2;
             const double pts[] = {cx, cy - th / 2, cx + tw / 2, cy, cx, cy + th / 2, cx - tw / 2, cy};
             polygon(cr, pts, 4);
-            fill(cr, ((row + col) % 2 ? Rgb{0, 0, 0, 0.06} : Rgb{1, 1, 1, 0.05}));
+            // Neighbours across an edge lie in the next row: rows alternate.
+            fill(cr, ((row & 1) ? Rgb{0, 0, 0, 0.06} : Rgb{1, 1, 1, 0.05}));
         }
     Random random(uint64_t(region.number) * 977);
     for (int i = 0; i < 60; ++i) {

@@ -1281,6 +1281,13 @@ void drawTurret(cairo_t* cr, const Look& look, int direction, int frame, double 
     cairo_restore(cr);
 }
 
+void drawWeaponShape(cairo_t* cr, const std::string& weapon, const Look& look)
+{
+    Pose pose;
+    pose.glow = 0.5;
+    drawWeapon(cr, weapon, look, pose);
+}
+
 Canvas drawPortrait(const Look& look, int size, bool framed)
 {
     Canvas canvas(size, size);

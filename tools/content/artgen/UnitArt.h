@@ -74,6 +74,9 @@ void drawTurret(cairo_t* cr, const Look& look, int direction, int frame, double 
 bool readPlayerLooks(const std::string& contentDir, std::vector<std::pair<std::string, Look>>* looks,
                      std::string* error);
 
+// A weapon alone, pointing right from its grip at the origin (icons).
+void drawWeaponShape(cairo_t* cr, const std::string& weapon, const Look& look);
+
 // A head-and-shoulders portrait filling a size x size square.
 Canvas drawPortrait(const Look& look, int size, bool framed);
 
