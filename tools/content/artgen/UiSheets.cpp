@@ -1,6 +1,7 @@
 // Interface sheets from art/ui.txt and the language caption sheets from
 // art/captions.txt (drawn with the game's own fonts).
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "DataFile.h"
@@ -130,6 +131,11 @@ void addUiGroups(std::vector<Group>& groups)
                               const std::string fontFile = paths.resources + "/" + font;
                               const std::string lang = language;
                               tasks->push_back([records, lang, fontFile](Sink& sink, std::string* e) {
+                                  // Captions must show the game's own face, never a fallback.
+                                  if (!std::filesystem::exists(fontFile)) {
+                                      *e = "no font " + fontFile + " for the " + lang + " captions";
+                                      return false;
+                                  }
                                   Sheet sheet;
                                   sheet.path = "local/" + lang + "/btnTitle";
                                   for (const Record& r : *records) {

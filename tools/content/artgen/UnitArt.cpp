@@ -142,7 +142,7 @@ void drawWeapon(cairo_t* cr, const std::string& w, const Look& look, const Pose&
         cairo_close_path(cr);
         fillOutlined(cr, look.magic.mix(steel, 0.5), kInk, 1.2);
     } else if (w == "spear" || w == "lance" || w == "halberd" || w == "trident") {
-        const double len = w == "lance" ? 46 : 40;
+        const double len = w == "lance" ? 34 : 30;
         limb(cr, -14, 0, len, 0, w == "lance" ? 4 : 2.5, w == "lance" ? look.second : wood);
         if (w == "lance") {
             cairo_move_to(cr, len - 2, -5); cairo_line_to(cr, len + 12, 0); cairo_line_to(cr, len - 2, 5);
@@ -244,9 +244,11 @@ void drawWeaponInHand(cairo_t* cr, const Look& look, const std::string& weapon, 
     double angle; // weapon direction: 0 = pointing left
     switch (grip) {
     case Grip::Aim: angle = 0; break;
-    case Grip::Thrust: angle = -0.15; break;
-    case Grip::Cast: angle = -1.2 - 0.4 * pose.glow; break;
-    default: angle = (M_PI / 2 + 0.5) - armAngle; break;
+    case Grip::Thrust: angle = 0.1; break;
+    case Grip::Cast: angle = 1.2 + 0.3 * pose.glow; break;
+    // Held across the fist: forward-up at rest, back over the shoulder when
+    // the arm winds up, forward-down after the blow.
+    default: angle = armAngle + 0.25; break;
     }
     // Hand frame: +x points left (the figure's front) rotated by angle.
     cairo_rotate(cr, M_PI + angle);
