@@ -4,16 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "ExpectedContent.h"
+#include "ember/2d/DrawNodeTestSupport.h"
 #include "ember/2d/SpriteFrameCache.h"
-#include "ember/base/AutoreleasePool.h"
 #include "ember/base/Director.h"
 #include "ember/platform/FileUtils.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/renderer/TextureCache.h"
 
 namespace ember::content {
@@ -31,31 +28,15 @@ inline const ExpectedContent& expected()
     return content;
 }
 
-// One context per process, never torn down (Mesa's driver unloading at
-// exit would leave its last allocations to the leak checker).
-inline HeadlessGLContext* contentContext(std::string* error)
-{
-    static std::string reason;
-    static HeadlessGLContext* context = [] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(16, 16, &reason).release();
-    }();
-    *error = reason;
-    return context;
-}
-
-class ContentTest : public ::testing::Test
+// The draw tests' headless GL fixture, with resources resolving in this
+// build tree's resource folder.
+class ContentTest : public test::DrawSceneTest
 {
 protected:
     void SetUp() override
     {
-        std::string error;
-        HeadlessGLContext* context = contentContext(&error);
-        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
-        view = HeadlessGLView::createWithContext(context, &error);
-        ASSERT_NE(view, nullptr) << error;
-        view->retain();
-        Director::getInstance()->setOpenGLView(view);
+        DrawSceneTest::SetUp();
+        if (!view) return;
         FileUtils* files = FileUtils::getInstance();
         files->setDefaultResourceRootPath(resourceDir() + "/");
         files->setSearchPaths({});
@@ -63,19 +44,14 @@ protected:
     }
     void TearDown() override
     {
-        if (!view) return;
-        SpriteFrameCache::getInstance()->removeSpriteFrames();
-        textures()->removeAllTextures();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::getInstance()->end();
-        Director::getInstance()->mainLoop();
-        view->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        if (view) {
+            SpriteFrameCache::getInstance()->removeSpriteFrames();
+            textures()->removeAllTextures();
+        }
+        DrawSceneTest::TearDown();
     }
 
     static TextureCache* textures() { return Director::getInstance()->getTextureCache(); }
-
-    HeadlessGLView* view = nullptr;
 };
 
 } // namespace ember::content

@@ -140,6 +140,24 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
     cairo_close_path(cr);
 }
 
+void inkLine(cairo_t* cr, double x0, double y0, double x1, double y1, double width, const Rgb& colour,
+             const Rgb& ink, double inkWidth)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_move_to(cr, x0, y0);
+        cairo_line_to(cr, x1, y1);
+        pass ? stroke(cr, colour, width) : stroke(cr, ink, width + 2 * inkWidth);
+    }
+}
+
+void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, std::initializer_list<std::array<double, 5>> stops)
+{
+    for (const auto& s : stops) cairo_pattern_add_color_stop_rgba(pattern, s[0], s[1], s[2], s[3], s[4]);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_pattern_destroy(pattern);
+}
+
 void fillGradient(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom)
 {
     cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y0, 0, y1);

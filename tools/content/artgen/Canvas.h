@@ -5,7 +5,9 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -59,6 +61,13 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double rad
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 void polygon(cairo_t* cr, const double* xy, int points);
 void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation = 0);
+
+// A line drawn twice: a wider ink outline under the colour.
+void inkLine(cairo_t* cr, double x0, double y0, double x1, double y1, double width, const Rgb& colour,
+             const Rgb& ink, double inkWidth);
+// Paints the whole surface with `pattern` (destroyed here) after giving it
+// its colour stops: offset, red, green, blue, alpha.
+void paintPattern(cairo_t* cr, cairo_pattern_t* pattern, std::initializer_list<std::array<double, 5>> stops);
 
 // A vertical two-colour gradient over the current path.
 void fillGradient(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom);

@@ -279,13 +279,8 @@ bool drawImage(const std::string& style, const Record& a, int w, int h, Canvas* 
         fillGradient(cr, h * 0.25, h * 0.75, Rgb::hex("#a07050"), Rgb::hex("#402010"));
         stroke(cr, Rgb::hex("#ff8020"), 3);
     } else if (style == "pillar") {
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
-        cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 0.7, 0);
-        cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 0.85, 0.95);
-        cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 0.7, 0);
-        cairo_set_source(cr, p);
-        cairo_paint(cr);
-        cairo_pattern_destroy(p);
+        paintPattern(cr, cairo_pattern_create_linear(0, 0, w, 0),
+                     {{0, 1, 1, 0.7, 0}, {0.5, 1, 1, 0.85, 0.95}, {1, 1, 1, 0.7, 0}});
     } else if (style == "slot") {
         roundedRect(cr, 3, 3, w - 6, h - 6, w * 0.15);
         fill(cr, Rgb{0, 0, 0, 0.35});
@@ -294,12 +289,8 @@ bool drawImage(const std::string& style, const Record& a, int w, int h, Canvas* 
         stroke(cr, Rgb{1, 1, 1, 0.5}, 2);
     } else if (style == "vignette") {
         // Opaque at the rim, clear in the middle: it darkens the map's edge.
-        cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, w * 0.3, w / 2.0, h / 2.0, w * 0.72);
-        cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 1);
-        cairo_set_source(cr, p);
-        cairo_paint(cr);
-        cairo_pattern_destroy(p);
+        paintPattern(cr, cairo_pattern_create_radial(w / 2.0, h / 2.0, w * 0.3, w / 2.0, h / 2.0, w * 0.72),
+                     {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 1}});
     } else if (style == "clouds") {
         for (int i = 0; i < 40; ++i)
             softEllipse(cr, random.range(0, w), random.range(0, h), random.range(90, 220), random.range(60, 140),

@@ -55,8 +55,6 @@ void box(cairo_t* cr, double x, double y, double w, double h, double radius, con
 {
     roundedRect(cr, x, y, w, h, radius);
     fillGradient(cr, y, y + h, top, bottom);
-    cairo_new_path(cr);
-    roundedRect(cr, x, y, w, h, radius);
     stroke(cr, border, borderWidth);
 }
 
@@ -68,8 +66,6 @@ void drawButton(cairo_t* cr, const UiSpec& s)
     if (s.attributes.get("shape") == "circle") {
         ellipse(cr, w / 2, h / 2 + press / 2, w / 2 - 2, h / 2 - 2);
         fillGradient(cr, 0, h, base.lighter(0.35), base.darker(0.2));
-        cairo_new_path(cr);
-        ellipse(cr, w / 2, h / 2 + press / 2, w / 2 - 2, h / 2 - 2);
         stroke(cr, kInk, 2.5);
     } else {
         box(cr, 2, 2 + press, w - 4, h - 4 - press, r, base.lighter(0.35), base.darker(0.25), kInk, 2.5);
@@ -201,12 +197,8 @@ void drawBackdrop(cairo_t* cr, const UiSpec& s)
         stroke(cr, Rgb{1, 1, 1, 0.05}, 1);
     }
     if (s.attributes.get("vignette") == "1") {
-        cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, std::min(w, h) * 0.3, w / 2, h / 2, std::max(w, h) * 0.75);
-        cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.55);
-        cairo_set_source(cr, p);
-        cairo_paint(cr);
-        cairo_pattern_destroy(p);
+        paintPattern(cr, cairo_pattern_create_radial(w / 2, h / 2, std::min(w, h) * 0.3, w / 2, h / 2, std::max(w, h) * 0.75),
+                     {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0.55}});
     }
     const std::string text = textOf(s);
     if (!text.empty()) label(cr, s, w / 2, h * 0.3, w * 0.8, h * 0.12, Rgb{1, 0.95, 0.8});
@@ -219,8 +211,6 @@ void drawBanner(cairo_t* cr, const UiSpec& s)
     const double pts[] = {0, h * 0.15, w * 0.08, h / 2, 0, h * 0.85, w, h * 0.85, w * 0.92, h / 2, w, h * 0.15};
     polygon(cr, pts, 6);
     fillGradient(cr, 0, h, c.lighter(0.25), c.darker(0.25));
-    cairo_new_path(cr);
-    polygon(cr, pts, 6);
     stroke(cr, kInk, 2.5);
     cairo_move_to(cr, w * 0.1, h * 0.25);
     cairo_line_to(cr, w * 0.9, h * 0.25);
@@ -253,8 +243,6 @@ void drawBadge(cairo_t* cr, const UiSpec& s)
     } else {
         ellipse(cr, w / 2, h / 2, r, r);
         fillGradient(cr, 0, h, c.lighter(0.3), c.darker(0.2));
-        cairo_new_path(cr);
-        ellipse(cr, w / 2, h / 2, r, r);
         stroke(cr, kInk, std::max(1.2, r / 10));
     }
     drawSymbol(cr, s.attributes.get("symbol", "star"), w / 2, h / 2, r * 1.25, attrColour(s, "symbolColour", "#ffffff"));
@@ -276,14 +264,7 @@ void drawRank(cairo_t* cr, const UiSpec& s)
     cairo_curve_to(cr, w * 0.9, h * 0.8, w * 0.5, h * 0.95, w * 0.5, h * 0.95);
     cairo_curve_to(cr, w * 0.5, h * 0.95, w * 0.1, h * 0.8, w * 0.1, h * 0.5);
     cairo_close_path(cr);
-    fillGradient(cr, 0, h, metal.lighter(0.35), metal.darker(0.3));
-    cairo_new_path(cr);
-    cairo_move_to(cr, w * 0.1, h * 0.08);
-    cairo_line_to(cr, w * 0.9, h * 0.08);
-    cairo_line_to(cr, w * 0.9, h * 0.5);
-    cairo_curve_to(cr, w * 0.9, h * 0.8, w * 0.5, h * 0.95, w * 0.5, h * 0.95);
-    cairo_curve_to(cr, w * 0.5, h * 0.95, w * 0.1, h * 0.8, w * 0.1, h * 0.5);
-    cairo_close_path(cr);
+    fillGradient(cr, 0, h, metal.lighter(0.35), metal.darker(0.3)); // keeps the path for its outline
     stroke(cr, kInk, 2.5);
     if (level == 0) {
         drawSymbol(cr, "boot", w / 2, h * 0.45, w * 0.4, kInk.withAlpha(0.7));
@@ -381,12 +362,7 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
     const double line = std::max(1.5, size / 14);
     auto outlined = [&](const Rgb& c) { fillOutlined(cr, c, kInk, line); };
     auto thick = [&](double x0, double y0, double x1, double y1, double width, const Rgb& c) {
-        cairo_move_to(cr, x0, y0);
-        cairo_line_to(cr, x1, y1);
-        stroke(cr, kInk, width + 2 * line);
-        cairo_move_to(cr, x0, y0);
-        cairo_line_to(cr, x1, y1);
-        stroke(cr, c, width);
+        inkLine(cr, x0, y0, x1, y1, width, c, kInk, line);
     };
     if (sym == "close" || sym == "cross" || sym == "x") {
         thick(-r * 0.6, -r * 0.6, r * 0.6, r * 0.6, r * 0.3, colour);

@@ -18,12 +18,7 @@ void armVector(double a, double* dx, double* dy) { *dx = -std::sin(a); *dy = std
 
 void limb(cairo_t* cr, double x0, double y0, double x1, double y1, double width, const Rgb& colour)
 {
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    stroke(cr, kInk, width + 2 * kLine);
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    stroke(cr, colour, width);
+    inkLine(cr, x0, y0, x1, y1, width, colour, kInk, kLine);
 }
 
 void blob(cairo_t* cr, double cx, double cy, double rx, double ry, const Rgb& colour)
