@@ -27,6 +27,41 @@ void evenOut(int* start, int* size, int full)
     else if (*start > 0) { --*start; ++*size; }
 }
 
+// Pages loaded at four bits a channel are dithered to those levels here
+// (an ordered 4x4 pattern), so soft edges and glows do not band when the
+// loader drops the low bits.
+void ditherToFourBits(Canvas& page)
+{
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    cairo_surface_flush(page.surface());
+    unsigned char* data = cairo_image_surface_get_data(page.surface());
+    const int stride = cairo_image_surface_get_stride(page.surface());
+    auto level = [](double value, double threshold) {
+        return std::clamp(std::floor(value / 17.0 + threshold), 0.0, 15.0) * 17.0;
+    };
+    for (int y = 0; y < page.height(); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < page.width(); ++x) {
+            const uint32_t p = row[x];
+            const double a = p >> 24;
+            if (a == 0) continue;
+            const double threshold = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
+            const double qa = level(a, threshold);
+            if (qa == 0) {
+                row[x] = 0;
+                continue;
+            }
+            uint32_t out = uint32_t(qa) << 24;
+            for (int shift : {16, 8, 0}) {
+                const double straight = std::min(255.0, ((p >> shift) & 0xff) * 255.0 / a);
+                out |= uint32_t(std::lround(level(straight, threshold) * qa / 255.0)) << shift;
+            }
+            row[x] = out;
+        }
+    }
+    cairo_surface_mark_dirty(page.surface());
+}
+
 } // namespace
 
 void Sheet::add(std::string name, Canvas picture, bool trim)
@@ -127,6 +162,8 @@ bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* erro
                                                 {"sourceSize", pairText(fullW, fullH)}});
     }
     std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    if (sheet.pixelFormat == "RGBA4444") ditherToFourBits(page);
 
     const size_t slash = sheet.path.rfind('/');
     const std::string pageName = (slash == std::string::npos ? sheet.path : sheet.path.substr(slash + 1)) + ".png";

@@ -1187,8 +1187,9 @@ void drawUnit(cairo_t* cr, const Look& look, const Pose& pose, bool back, double
     cairo_push_group(cr);
     cairo_translate(cr, pose.shiftX, pose.bob);
     if (pose.fall > 0) {
-        // Topple backwards, away from the facing.
-        cairo_translate(cr, 10 * pose.fall, 0);
+        // Topple backwards, away from the facing; the feet slide forward
+        // so the fallen body stays inside its frame.
+        cairo_translate(cr, -16 * pose.fall, 0);
         cairo_rotate(cr, 1.35 * pose.fall);
     }
     if (back) {
