@@ -2,6 +2,7 @@
 // in it, and each screen finds its frames in the sheets it loads itself.
 #include "ContentTestSupport.h"
 
+#include <cstdio>
 #include <set>
 
 #include "ember/2d/SpriteFrame.h"
@@ -67,6 +68,8 @@ TEST_F(SheetTest, UnitSheetsLoadInFourBitsPerChannel)
 TEST_F(SheetTest, EachScreenFindsItsFramesInItsOwnSet)
 {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    std::string largest;
+    size_t largestBytes = 0;
     for (const auto& [screen, sheets] : expected().screens) {
         // As after the loading screen's purge: only this screen's sheets.
         cache->removeSpriteFrames();
@@ -81,8 +84,21 @@ TEST_F(SheetTest, EachScreenFindsItsFramesInItsOwnSet)
             for (const std::string& name : uses->second)
                 EXPECT_NE(cache->getSpriteFrameByName(name), nullptr) << screen << " uses " << name;
         }
+        std::set<Texture2D*> pages;
+        for (const std::string& sheet : sheets)
+            if (SpriteFrame* frame = cache->getSpriteFrameByName(expected().sheets.at(sheet).front()))
+                pages.insert(frame->getTexture());
+        size_t bytes = 0;
+        for (Texture2D* page : pages)
+            bytes += size_t(page->getPixelsWide()) * size_t(page->getPixelsHigh()) * page->getBitsPerPixel() / 8;
+        if (bytes > largestBytes) {
+            largestBytes = bytes;
+            largest = screen;
+        }
         textures()->removeAllTextures();
     }
+    std::printf("[ memory ] the largest screen set, %s, loads %.1f MB of sheets\n", largest.c_str(),
+                largestBytes / 1048576.0);
 }
 
 TEST_F(SheetTest, CaptionSheetResolvesWithADoubleSlash)
