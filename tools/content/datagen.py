@@ -69,7 +69,7 @@ def item_records(items, texts):
             "ItemID": iid, "ItemType": t, "WeaponType": rules.weapon_type(iid),
             "ReqLv": row["reqlv"], "HP": row["hp"], "Att": row["att"], "Matt": row["matt"],
             "Def": row["def"], "Mdef": row["mdef"], "Speed": row["spd"], "SpecialSkill": row["skill"],
-            "ItemName": name, "ImageFileName": "%s_%03d.png" % (ITEM_PARTS.get(t, "item"), n)})
+            "ItemName": name, "ImageFileName": "item_%d.png" % iid})
     return records
 
 
