@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ember/2d/text/Font.h"
+#include "ember/2d/text/FontAtlas.h"
+#include "ember/base/Value.h"
+#include "ember/math/Geometry.h"
 
 namespace ember {
 
@@ -13,6 +18,22 @@ class Texture2D;
 class FontCharMap : public Font
 {
 public:
+    // What a character-map property list says.
+    struct Description
+    {
+        std::string textureFilename;
+        int itemWidth = 0;
+        int itemHeight = 0;
+        int firstChar = 0;
+    };
+    // False (with a log line) when the list names no texture or a cell
+    // size is not positive.
+    static bool describe(const ValueMap& plist, Description& out);
+    // One definition per cell of a texture of `texturePixels`, in code order
+    // from `startChar` (codes taken as 16 bits; at most 65536 cells).
+    static std::vector<std::pair<char16_t, FontLetterDefinition>>
+    cellDefinitions(const Size& texturePixels, int itemWidth, int itemHeight, int startChar, float contentScale);
+
     // Autoreleased; null (with a log line) when the image cannot be loaded
     // or a cell size is not positive.
     static FontCharMap* create(const std::string& plistFile);
