@@ -1,8 +1,8 @@
+#include "ember/2d/text/TextSupport.h"
 #include "ember/2d/text/FontAtlas.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iconv.h>
 
 #include "ember/2d/text/Font.h"
 #include "ember/2d/text/FontFreeType.h"
@@ -15,16 +15,6 @@ namespace ember {
 
 const char* const FontAtlas::EVENT_PURGE_TEXTURES = "__em_PURGE_FONTATLAS";
 const char* const FontAtlas::EVENT_RESET_TEXTURES = "__em_RESET_FONTATLAS";
-
-namespace {
-
-float contentScaleFactor()
-{
-    Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
-}
-
-} // namespace
 
 FontAtlas::FontAtlas(Font* font)
     : _font(font)
@@ -46,7 +36,6 @@ FontAtlas::FontAtlas(Font* font)
 FontAtlas::~FontAtlas()
 {
     releaseTextures();
-    if (_iconv) iconv_close(static_cast<iconv_t>(_iconv));
     if (_font) _font->release();
 }
 
@@ -171,36 +160,6 @@ void FontAtlas::setAliasTexParameters()
 
 // --- rendering new glyphs -----------------------------------------------------------
 
-unsigned int FontAtlas::gb2312Code(char16_t letter)
-{
-    if (letter < 256) return letter;
-    if (!_iconv && !_iconvFailed) {
-        iconv_t handle = iconv_open("GBK//TRANSLIT", "UTF-16LE");
-        if (handle == reinterpret_cast<iconv_t>(-1)) {
-            log("FontAtlas: no UTF-16 to GBK conversion; GB2312 glyphs are not rendered");
-            _iconvFailed = true;
-        } else {
-            _iconv = handle;
-        }
-    }
-    if (!_iconv) return 0;
-    // One character at a time, so that a character without a code cannot
-    // shift the codes of the ones after it.
-    char in[2] = {static_cast<char>(letter & 0xFF), static_cast<char>(letter >> 8)};
-    char out[8] = {};
-    char* inPtr = in;
-    char* outPtr = out;
-    size_t inLeft = sizeof(in);
-    size_t outLeft = sizeof(out);
-    auto* handle = static_cast<iconv_t>(_iconv);
-    iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(handle, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return 0;
-    const size_t written = sizeof(out) - outLeft;
-    if (written == 1) return static_cast<unsigned char>(out[0]);
-    if (written == 2) return (static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]);
-    return 0;
-}
-
 std::unordered_map<char16_t, unsigned int> FontAtlas::findNewCharacters(const std::u16string& text)
 {
     std::unordered_map<char16_t, unsigned int> codes;
@@ -209,7 +168,7 @@ std::unordered_map<char16_t, unsigned int> FontAtlas::findNewCharacters(const st
     for (char16_t letter : text) {
         if (_letterDefinitions.count(letter) || codes.count(letter)) continue;
         if (encoding == FontFreeType::ENCODING_UNICODE) codes.emplace(letter, letter);
-        else if (encoding == FontFreeType::ENCODING_GB2312) codes.emplace(letter, gb2312Code(letter));
+        else if (encoding == FontFreeType::ENCODING_GB2312) codes.emplace(letter, _gb2312.code(letter));
         // Faces of other encodings get no codes: nothing is rendered.
     }
     return codes;
@@ -251,7 +210,7 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& utf16Text)
 
     const int halfPadding = _letterPadding / 2;
     const int halfExtend = _letterEdgeExtend / 2;
-    const float scale = contentScaleFactor();
+    const float scale = text::contentScaleFactor();
     const int spacing = _letterPadding + _letterEdgeExtend;
     int startRow = static_cast<int>(_currentPageOrigY);
 

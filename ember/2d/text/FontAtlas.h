@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ember/2d/text/GB2312Codes.h"
 #include "ember/base/Ref.h"
 
 namespace ember {
@@ -85,7 +86,6 @@ private:
     void releaseTextures();
     // Char code per new character, by the face's encoding.
     std::unordered_map<char16_t, unsigned int> findNewCharacters(const std::u16string& text);
-    unsigned int gb2312Code(char16_t letter);
     void uploadRows(int startRow, int rows);
     bool startNewPage();
 
@@ -94,8 +94,7 @@ private:
     float _lineHeight = 0.0f;
     Font* _font = nullptr;
     FontFreeType* _fontFreeType = nullptr;
-    void* _iconv = nullptr; // opened on first use
-    bool _iconvFailed = false;
+    GB2312Codes _gb2312;
     int _currentPage = 0;
     std::vector<std::uint8_t> _currentPageData;
     int _bytesPerPixel = 1;

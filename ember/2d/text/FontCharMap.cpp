@@ -4,7 +4,7 @@
 #include <new>
 
 #include "ember/2d/text/FontAtlas.h"
-#include "ember/base/Director.h"
+#include "ember/2d/text/TextSupport.h"
 #include "ember/base/Log.h"
 #include "ember/base/Value.h"
 #include "ember/platform/FileUtils.h"
@@ -15,14 +15,6 @@ namespace ember {
 
 namespace {
 
-Texture2D* loadImage(const std::string& path)
-{
-    Director* director = Director::getInstance();
-    TextureCache* cache = director ? director->getTextureCache() : nullptr;
-    Texture2D* texture = cache ? cache->addImage(path) : nullptr;
-    if (!texture) log("FontCharMap: the image \"%s\" cannot be loaded", path.c_str());
-    return texture;
-}
 
 int intValue(const ValueMap& map, const char* key)
 {
@@ -57,14 +49,14 @@ FontCharMap* FontCharMap::create(const std::string& plistFile)
     const std::string folder = slash == std::string::npos ? path + "/" : path.substr(0, slash + 1);
     Description description;
     if (!describe(FileUtils::getInstance()->getValueMapFromFile(path), description)) return nullptr;
-    Texture2D* texture = loadImage(folder + description.textureFilename);
+    Texture2D* texture = text::loadCachedTexture(folder + description.textureFilename, "FontCharMap");
     if (!texture) return nullptr;
     return create(texture, description.itemWidth, description.itemHeight, description.firstChar);
 }
 
 FontCharMap* FontCharMap::create(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
 {
-    Texture2D* texture = loadImage(charMapFile);
+    Texture2D* texture = text::loadCachedTexture(charMapFile, "FontCharMap");
     return texture ? create(texture, itemWidth, itemHeight, startCharMap) : nullptr;
 }
 
@@ -118,8 +110,7 @@ FontAtlas* FontCharMap::createFontAtlas()
     auto* atlas = new (std::nothrow) FontAtlas(this);
     if (!atlas) return nullptr;
     atlas->setLineHeight(static_cast<float>(_itemHeight));
-    Director* director = Director::getInstance();
-    const float scale = director ? director->getContentScaleFactor() : 1.0f;
+    const float scale = text::contentScaleFactor();
     for (const auto& [code, letter] :
          cellDefinitions(_texture->getContentSizeInPixels(), _itemWidth, _itemHeight, _mapStartChar, scale))
         atlas->addLetterDefinition(code, letter);

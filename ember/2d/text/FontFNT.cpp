@@ -1,3 +1,4 @@
+#include "ember/2d/text/TextSupport.h"
 #include "ember/2d/text/FontFNT.h"
 
 #include <cmath>
@@ -5,7 +6,6 @@
 
 #include "ember/2d/text/BMFontConfiguration.h"
 #include "ember/2d/text/FontAtlas.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureCache.h"
@@ -16,20 +16,7 @@ namespace {
 
 constexpr float kEpsilon = 1.1920929e-07f;
 
-float contentScaleFactor()
-{
-    Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
-}
 
-Texture2D* loadPage(const std::string& path)
-{
-    Director* director = Director::getInstance();
-    TextureCache* cache = director ? director->getTextureCache() : nullptr;
-    Texture2D* texture = cache ? cache->addImage(path) : nullptr;
-    if (!texture) log("FontFNT: the page image \"%s\" cannot be loaded", path.c_str());
-    return texture;
-}
 
 } // namespace
 
@@ -37,7 +24,7 @@ FontFNT* FontFNT::create(const std::string& fntFilePath, const Vec2& imageOffset
 {
     BMFontConfiguration* configuration = FNTConfigLoadFile(fntFilePath);
     if (!configuration) return nullptr;
-    if (!loadPage(configuration->atlasName)) return nullptr;
+    if (!text::loadCachedTexture(configuration->atlasName, "FontFNT")) return nullptr;
     auto* font = new (std::nothrow) FontFNT(configuration, imageOffset);
     if (!font) return nullptr;
     font->setFontSize(static_cast<float>(configuration->fontSize));
@@ -52,7 +39,7 @@ void FontFNT::purgeCachedData()
 
 FontFNT::FontFNT(BMFontConfiguration* configuration, const Vec2& imageOffset)
     : _configuration(configuration)
-    , _imageOffset(imageOffset / contentScaleFactor())
+    , _imageOffset(imageOffset / text::contentScaleFactor())
 {
     _configuration->retain();
 }
@@ -95,7 +82,7 @@ FontAtlas* FontFNT::createFontAtlas()
         = std::fabs(_fontSize - configurationSize) < kEpsilon || configurationSize == 0.0f ? 1.0f : _fontSize / configurationSize;
     atlas->setLineHeight(static_cast<float>(_configuration->commonHeight) * factor);
 
-    const float scale = contentScaleFactor();
+    const float scale = text::contentScaleFactor();
     for (const auto& [id, def] : _configuration->fontDefDictionary) {
         if (id > 65535) continue;
         FontLetterDefinition letter;
@@ -111,7 +98,7 @@ FontAtlas* FontFNT::createFontAtlas()
         atlas->addLetterDefinition(static_cast<char16_t>(id), letter);
     }
 
-    Texture2D* page = loadPage(_configuration->atlasName);
+    Texture2D* page = text::loadCachedTexture(_configuration->atlasName, "FontFNT");
     if (!page) {
         atlas->release();
         return nullptr;

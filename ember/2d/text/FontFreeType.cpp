@@ -1,3 +1,4 @@
+#include "ember/2d/text/TextSupport.h"
 #include "ember/2d/text/FontFreeType.h"
 
 #include <algorithm>
@@ -62,11 +63,6 @@ bool initFreeType()
     return true;
 }
 
-float contentScaleFactor()
-{
-    Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
-}
 
 const char kNeheGlyphs[] = "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~ ";
 const char kAsciiGlyphs[] = "\"!#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
@@ -184,7 +180,7 @@ FontFreeType::FontFreeType(bool distanceFieldEnabled, int outline)
 {
     liveFonts().insert(this);
     if (outline <= 0) return;
-    _outlineSize = static_cast<float>(outline) * contentScaleFactor();
+    _outlineSize = static_cast<float>(outline) * text::contentScaleFactor();
     if (!initFreeType()) return;
     FT_Stroker stroker = nullptr;
     if (FT_Stroker_New(s_library, &stroker) != 0) return;
@@ -242,7 +238,7 @@ bool FontFreeType::createFontObject(const std::string& fontName, float fontSize)
         _encoding = static_cast<std::uint32_t>(chosen->encoding);
     }
 
-    const float pixels = 64.0f * fontSize * contentScaleFactor();
+    const float pixels = 64.0f * fontSize * text::contentScaleFactor();
     // FreeType takes 26.6 sizes in a long; nonsense sizes are refused here.
     if (!(pixels >= 1.0f) || pixels > 64.0f * 4096.0f) {
         log("FontFreeType: font size %g refused for \"%s\"", static_cast<double>(fontSize), fontName.c_str());

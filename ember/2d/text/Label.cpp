@@ -6,6 +6,7 @@
 #include "ember/2d/DrawNode.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
+#include "ember/2d/text/TextSupport.h"
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/FontAtlasCache.h"
 #include "ember/2d/text/FontFNT.h"
@@ -25,16 +26,7 @@ namespace {
 
 constexpr float kEpsilon = 1.1920929e-07f;
 
-float contentScaleFactor()
-{
-    Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
-}
 
-Color4F toColor4F(const Color4B& c)
-{
-    return Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-}
 
 template <typename T>
 T* finish(T* label, bool ok)
@@ -183,6 +175,8 @@ void Label::reset()
     safeRelease(_textSprite);
     safeRelease(_shadowNode);
     Node::removeAllChildrenWithCleanup(true);
+    // The underline node went with the children.
+    _underlineNode = nullptr;
     safeRelease(_reusedLetter);
     _letters.clear();
     _batchNodes.clear();
@@ -243,10 +237,6 @@ void Label::reset()
     _overflow = Overflow::NONE;
     _originalFontSize = 0.0f;
     _boldEnabled = false;
-    if (_underlineNode) {
-        removeChild(_underlineNode, true);
-        _underlineNode = nullptr;
-    }
     _strikethroughEnabled = false;
     setRotationSkewX(0.0f);
 }
@@ -294,7 +284,7 @@ bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& ima
     }
     if (std::fabs(fontSize) < kEpsilon) {
         if (auto* font = dynamic_cast<FontFNT*>(atlas->getFont()))
-            _bmFontSize = static_cast<float>(font->getOriginalFontSize()) / contentScaleFactor();
+            _bmFontSize = static_cast<float>(font->getOriginalFontSize()) / text::contentScaleFactor();
     }
     if (fontSize > 0.0f) _bmFontSize = fontSize;
     _bmFontPath = bmfontFilePath;
@@ -303,9 +293,8 @@ bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& ima
     return true;
 }
 
-bool Label::setCharMapFile(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
+bool Label::useCharMapAtlas(FontAtlas* atlas)
 {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap);
     if (!atlas) {
         reset();
         return false;
@@ -313,30 +302,21 @@ bool Label::setCharMapFile(const std::string& charMapFile, int itemWidth, int it
     _currentLabelType = LabelType::CHARMAP;
     setFontAtlas(atlas);
     return true;
+}
+
+bool Label::setCharMapFile(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap)
+{
+    return useCharMapAtlas(FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap));
 }
 
 bool Label::setCharMapTexture(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap)
 {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap);
-    if (!atlas) {
-        reset();
-        return false;
-    }
-    _currentLabelType = LabelType::CHARMAP;
-    setFontAtlas(atlas);
-    return true;
+    return useCharMapAtlas(FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap));
 }
 
 bool Label::setCharMapPlist(const std::string& plistFile)
 {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(plistFile);
-    if (!atlas) {
-        reset();
-        return false;
-    }
-    _currentLabelType = LabelType::CHARMAP;
-    setFontAtlas(atlas);
-    return true;
+    return useCharMapAtlas(FontAtlasCache::getFontAtlasCharMap(plistFile));
 }
 
 void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader)
@@ -564,7 +544,7 @@ void Label::setTextColor(const Color4B& color)
 {
     if (_currentLabelType == LabelType::STRING_TEXTURE && !(_textColor == color)) _contentDirty = true;
     _textColor = color;
-    _textColorF = toColor4F(color);
+    _textColorF = text::toColor4F(color);
 }
 
 // --- the update cycle ----------------------------------------------------------------

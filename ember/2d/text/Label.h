@@ -216,6 +216,7 @@ protected:
 
     void reset();
     bool applyTTFConfig(const TTFConfig& config);
+    bool useCharMapAtlas(FontAtlas* atlas);
     void scaleFontSize(float fontSize);
     void restoreFontSize();
     void rescaleWithOriginalFontSize();

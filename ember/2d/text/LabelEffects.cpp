@@ -9,6 +9,7 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/Label.h"
+#include "ember/2d/text/TextSupport.h"
 #include "ember/base/Director.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramState.h"
@@ -21,10 +22,6 @@ namespace ember {
 
 namespace {
 
-Color4F toColor4F(const Color4B& c)
-{
-    return Color4F(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-}
 
 void setUniformColor(GLProgram* program, int location, const Color4F& color)
 {
@@ -81,14 +78,14 @@ void Label::enableOutline(const Color4B& outlineColor, int outlineSize)
 {
     if (outlineSize <= 0 && _currLabelEffect != LabelEffect::OUTLINE) return;
     if (_currentLabelType == LabelType::TTF) {
-        _effectColorF = toColor4F(outlineColor);
+        _effectColorF = text::toColor4F(outlineColor);
         if (outlineSize > 0 && _fontConfig.outlineSize != outlineSize) {
             TTFConfig config = _fontConfig;
             config.outlineSize = outlineSize;
             setTTFConfig(config);
         }
-    } else if (!(_effectColorF == toColor4F(outlineColor)) || _outlineSize != static_cast<float>(outlineSize)) {
-        _effectColorF = toColor4F(outlineColor);
+    } else if (!(_effectColorF == text::toColor4F(outlineColor)) || _outlineSize != static_cast<float>(outlineSize)) {
+        _effectColorF = text::toColor4F(outlineColor);
         _currLabelEffect = LabelEffect::OUTLINE;
         _contentDirty = true;
     }
@@ -108,14 +105,14 @@ void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blu
         const FontDefinition definition = buildFontDefinition();
         if (!_shadowNode) {
             createShadowSpriteForSystemFont(definition);
-        } else if (!(_shadowColor4F == toColor4F(shadowColor))) {
+        } else if (!(_shadowColor4F == text::toColor4F(shadowColor))) {
             safeRelease(_shadowNode);
             createShadowSpriteForSystemFont(definition);
         } else {
             _shadowNode->setPosition(Vec2(_shadowOffset.width, _shadowOffset.height));
         }
     }
-    _shadowColor4F = toColor4F(shadowColor);
+    _shadowColor4F = text::toColor4F(shadowColor);
     if (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP) {
         Texture2D* firstPage = _fontAtlas ? _fontAtlas->getTexture(0) : nullptr;
         if (GLProgramState* state
@@ -135,7 +132,7 @@ void Label::enableGlow(const Color4B& glowColor)
         _contentDirty = true;
     }
     _currLabelEffect = LabelEffect::GLOW;
-    _effectColorF = toColor4F(glowColor);
+    _effectColorF = text::toColor4F(glowColor);
     updateShaderProgram();
 }
 

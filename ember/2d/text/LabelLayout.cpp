@@ -7,10 +7,10 @@
 
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
+#include "ember/2d/text/TextSupport.h"
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/FontFNT.h"
 #include "ember/2d/text/Label.h"
-#include "ember/base/Director.h"
 #include "ember/base/StringUtils.h"
 #include "ember/renderer/TextureAtlas.h"
 
@@ -18,11 +18,6 @@ namespace ember {
 
 namespace {
 
-float contentScaleFactor()
-{
-    Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
-}
 
 bool isSpace(char16_t c)
 {
@@ -38,7 +33,7 @@ void Label::updateBMFontScale()
     auto* font = dynamic_cast<FontFNT*>(_fontAtlas->getFont());
     // A description without a size scales nothing.
     if (font && font->getOriginalFontSize() != 0)
-        _bmfontScale = _bmFontSize * contentScaleFactor() / static_cast<float>(font->getOriginalFontSize());
+        _bmfontScale = _bmFontSize * text::contentScaleFactor() / static_cast<float>(font->getOriginalFontSize());
 }
 
 void Label::recordPlaceholder(int letterIndex, char16_t utf16Char)
@@ -67,7 +62,7 @@ int Label::wordLength(const std::u16string& text, int startIndex, int textLength
     const char16_t first = text[static_cast<size_t>(startIndex)];
     if (StringUtils::isCJKUnicode(first) || first == u'\n' || isSpace(first)) return 1;
 
-    const float scale = contentScaleFactor();
+    const float scale = text::contentScaleFactor();
     int length = 1;
     int x = 0;
     for (int index = startIndex + 1; index < textLength; ++index) {
@@ -92,7 +87,7 @@ int Label::wordLength(const std::u16string& text, int startIndex, int textLength
 bool Label::wrapText(TokenLength tokenLength)
 {
     const int textLength = getStringLength();
-    const float scale = contentScaleFactor();
+    const float scale = text::contentScaleFactor();
     const float lineSpacingInPixels = _lineSpacing * scale;
     updateBMFontScale();
 

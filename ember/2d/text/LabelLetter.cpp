@@ -41,19 +41,7 @@ void LabelLetter::updateTransform()
 {
     if (isDirty()) {
         _transformToBatch = getNodeToParentTransform();
-        const float* m = _transformToBatch.m;
-        const float x1 = _offsetPosition.x;
-        const float y1 = _offsetPosition.y;
-        const float x2 = x1 + _rect.size.width;
-        const float y2 = y1 + _rect.size.height;
-        const float z = _positionZ;
-        auto map = [m, z](float px, float py) {
-            return Vertex3F{px * m[0] + py * m[4] + m[12], px * m[1] + py * m[5] + m[13], z};
-        };
-        _quad.bl.vertices = map(x1, y1);
-        _quad.br.vertices = map(x2, y1);
-        _quad.tl.vertices = map(x1, y2);
-        _quad.tr.vertices = map(x2, y2);
+        setQuadVerticesThrough(_transformToBatch);
         if (_textureAtlas && _atlasIndex >= 0 && _atlasIndex < _textureAtlas->getCapacity())
             _textureAtlas->updateQuad(_quad, _atlasIndex);
         _recursiveDirty = false;

@@ -6,23 +6,15 @@
 #include "TextTestSupport.h"
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/FontFreeType.h"
+#include "ember/2d/text/GB2312Codes.h"
 #include "ember/2d/text/Label.h"
 #include "ember/base/AutoreleasePool.h"
 
 namespace ember {
 namespace {
 
-class FontAtlasTest : public test::TextSceneTest
+class FontAtlasTest : public test::LatinFontTest
 {
-protected:
-    void SetUp() override
-    {
-        TextSceneTest::SetUp();
-        if (IsSkipped()) return;
-        font = test::latinFont();
-        if (font.empty()) GTEST_SKIP() << "no DejaVu Sans font installed";
-    }
-    std::string font;
 };
 
 TEST_F(FontAtlasTest, KeysFollowSizeOutlineAndDistanceField)
@@ -181,6 +173,18 @@ TEST_F(FontAtlasTest, FontsThatCannotLoadGiveNoAtlas)
     EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(notAFont, 12.0f)), nullptr);
     EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(empty, 12.0f)), nullptr);
     EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(font, 0.0f)), nullptr);
+}
+
+TEST(GB2312CodesTest, EachCharacterHasItsOwnCode)
+{
+    GB2312Codes codes;
+    EXPECT_EQ(codes.code(u'A'), 0x41u);
+    EXPECT_EQ(codes.code(u'\u4E2D'), 0xD6D0u); // 中
+    // A character GBK lacks gets no code or a stand-in; the next one's code
+    // does not move.
+    codes.code(u'\xD83D'); // a lone surrogate
+    codes.code(u'\uAC00');
+    EXPECT_EQ(codes.code(u'\u6587'), 0xCEC4u); // 文
 }
 
 } // namespace

@@ -11,20 +11,20 @@ namespace {
 
 using test::kBlack;
 
+Scene* sceneWith(Label* label, const Vec2& position)
+{
+    Scene* scene = Scene::create();
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(position);
+    scene->addChild(label);
+    return scene;
+}
+bool red(int r, int g, int b) { return r > 150 && g < 90 && b < 90; }
+bool blue(int r, int g, int b) { return b > 150 && r < 90 && g < 90; }
+bool white(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+
 class LabelDrawTest : public test::TextSceneTest
 {
-protected:
-    Scene* sceneWith(Label* label, const Vec2& position)
-    {
-        Scene* scene = Scene::create();
-        label->setAnchorPoint(Vec2::ZERO);
-        label->setPosition(position);
-        scene->addChild(label);
-        return scene;
-    }
-    static bool red(int r, int g, int b) { return r > 150 && g < 90 && b < 90; }
-    static bool blue(int r, int g, int b) { return b > 150 && r < 90 && g < 90; }
-    static bool white(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 };
 
 TEST_F(LabelDrawTest, CharacterMapDrawsItsCells)
@@ -58,17 +58,8 @@ TEST_F(LabelDrawTest, BitmapFontDrawsFromItsPage)
     expectPixel(17, 12, kBlack, "gap between the letters");
 }
 
-class TrueTypeDrawTest : public LabelDrawTest
+class TrueTypeDrawTest : public test::LatinFontTest
 {
-protected:
-    void SetUp() override
-    {
-        LabelDrawTest::SetUp();
-        if (IsSkipped()) return;
-        font = test::latinFont();
-        if (font.empty()) GTEST_SKIP() << "no DejaVu Sans font installed";
-    }
-    std::string font;
 };
 
 TEST_F(TrueTypeDrawTest, OutlineSurroundsTheGlyph)

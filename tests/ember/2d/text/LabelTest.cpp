@@ -15,16 +15,9 @@
 namespace ember {
 namespace {
 
-class LabelTest : public test::TextSceneTest
+class LabelTest : public test::LatinFontTest
 {
 protected:
-    void SetUp() override
-    {
-        TextSceneTest::SetUp();
-        if (IsSkipped()) return;
-        font = test::latinFont();
-        if (font.empty()) GTEST_SKIP() << "no DejaVu Sans font installed";
-    }
     Label* ttf(const std::string& text, float size = 20.0f) { return Label::createWithTTF(text, font, size); }
     Label* charMap() { return Label::createWithCharMap(test::solidTexture(160, 120), 10, 20, ' '); }
     static std::string programName(Label* label)
@@ -38,7 +31,6 @@ protected:
             if (program && GLProgramCache::getInstance()->getGLProgram(name) == program) return name;
         return {};
     }
-    std::string font;
 };
 
 TEST_F(LabelTest, SetStringRaisesDirtyOnlyForANewText)

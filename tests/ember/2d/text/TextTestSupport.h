@@ -113,6 +113,20 @@ inline std::string tgaImage(int width, int height, uint8_t r, uint8_t g, uint8_t
     return bytes;
 }
 
+// The drawing fixture with the Latin test font found (skipped without it).
+class LatinFontTest : public TextSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        TextSceneTest::SetUp();
+        if (IsSkipped()) return;
+        font = latinFont();
+        if (font.empty()) GTEST_SKIP() << "no DejaVu Sans font installed";
+    }
+    std::string font;
+};
+
 // An RGBA texture of `width` x `height` whose pixels are all `value`.
 inline Texture2D* solidTexture(int width, int height, uint8_t value = 255)
 {
