@@ -108,6 +108,18 @@ TEST_F(TrueTypeDrawTest, CJKLineDraws)
     EXPECT_GT(countBright(0, 150, 28, 20, 56, 48), 20); // 日
 }
 
+TEST_F(TrueTypeDrawTest, SystemFontTextIsOneSpriteWithItsShadow)
+{
+    Label* label = Label::createWithSystemFont("II", "DejaVu Sans", 30.0f);
+    label->enableShadow(Color4B::BLUE, Size(6, -6));
+    drawAndRead(sceneWith(label, Vec2(10, 20)), 0, 0);
+    EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
+    ASSERT_NE(label->getTextSprite(), nullptr);
+    ASSERT_NE(label->getShadowSprite(), nullptr);
+    EXPECT_GT(countPixels(white), 20);
+    EXPECT_GT(countPixels(blue), 20);
+}
+
 TEST_F(TrueTypeDrawTest, EmptyTextDrawsNothingButChildrenStillShow)
 {
     Label* label = Label::createWithTTF("", font, 20.0f);
