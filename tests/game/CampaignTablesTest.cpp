@@ -86,12 +86,10 @@ class RegionNameTest : public GameTest
 
 TEST_F(RegionNameTest, NamesComeFromTheTextTable)
 {
-    gametest::FixtureTables tables = gametest::FixtureTables::standard();
-    tables.texts.push_back({21260, "Plains", "", ""});
-    tables.texts.push_back({21273, "Abyss Gate", "", ""});
-    tables.texts.push_back({21274, "not a region", "", ""});
-    tables.texts.push_back({21341, "The Deep", "", ""});
-    writeTables(tables);
+    writeTablesWithTexts({{21260, "Plains", "", ""},
+                          {21273, "Abyss Gate", "", ""},
+                          {21274, "not a region", "", ""},
+                          {21341, "The Deep", "", ""}});
 
     EXPECT_EQ(getStateName(1), "Plains");
     EXPECT_EQ(getStateName(14), "Abyss Gate");

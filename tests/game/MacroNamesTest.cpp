@@ -70,12 +70,10 @@ class MacroNameTest : public GameTest
 
 TEST_F(MacroNameTest, NamesAndTheDisplayRule)
 {
-    gametest::FixtureTables tables = gametest::FixtureTables::standard();
-    tables.texts.push_back({30001, "None", "", ""});
-    tables.texts.push_back({30002, "Always", "", ""});
-    tables.texts.push_back({30103, "Attack", "", ""});
-    tables.texts.push_back({20001, "Power Strike", "", ""});
-    writeTables(tables);
+    writeTablesWithTexts({{30001, "None", "", ""},
+                          {30002, "Always", "", ""},
+                          {30103, "Attack", "", ""},
+                          {20001, "Power Strike", "", ""}});
 
     EXPECT_EQ(getMacroName(1101), "Always");
     EXPECT_EQ(getMacroName(0), "None");
