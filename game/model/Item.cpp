@@ -167,7 +167,9 @@ std::int32_t Item::getRequiredLevel() const
 
 std::int32_t Item::getBuyPrice() const
 {
-    if (type == kItemConsumable && itemId >= 5001 && itemId <= 5004) return kConsumablePrices[itemId - 5001];
+    if (type == kItemConsumable) {
+        if (const std::int32_t price = getConsumablePrice(itemId); price > 0) return price;
+    }
     // Summed in single precision in this order.
     const float skillTerm =
         specialSkill >= 1 ? static_cast<float>(2 * std::int64_t{specialSkill} + 1248) : 0.0f;
@@ -190,6 +192,11 @@ ItemRecord Item::toRecord() const
     if (type == kItemNone) return {};
     return {type, itemId, weaponType, level, requiredLevel, hp, attack, magic, defence, magicDefence, speed,
             specialSkill};
+}
+
+std::int32_t getConsumablePrice(std::int32_t itemId)
+{
+    return itemId >= 5001 && itemId <= 5004 ? kConsumablePrices[itemId - 5001] : 0;
 }
 
 std::int32_t getItemGroupSize(std::int32_t group)

@@ -96,6 +96,10 @@ private:
     void releaseIcon();
 };
 
+// The buy price of one consumable 5001 to 5004 (200, 1000, 1500, 1500); 0
+// for any other id.
+std::int32_t getConsumablePrice(std::int32_t itemId);
+
 // The number of items in a reward group: 1 head items, 2 body items, 3 to
 // 12 the weapons of weapon types 1 to 10, 13 accessories; 0 for any other.
 std::int32_t getItemGroupSize(std::int32_t group);

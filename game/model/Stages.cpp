@@ -15,6 +15,13 @@ int getStageIndex(int region, int stage)
     return kFirstStageOfRegion[std::max(region, 1) - 1] + stage - 1;
 }
 
+int getRegionStageCount(int region)
+{
+    if (region < 1 || region > kRegionCount) return 0;
+    const int next = region < kRegionCount ? kFirstStageOfRegion[region] : kStageCount;
+    return next - kFirstStageOfRegion[region - 1];
+}
+
 int findRegionAfterStage(int stageIndex)
 {
     // Region 0 starts at index 0 like region 1.

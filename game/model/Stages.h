@@ -13,6 +13,10 @@ inline constexpr int kStageCount = 86;
 // regions below 1 count as region 1.
 int getStageIndex(int region, int stage);
 
+// How many stages a region has: 5 to 8 for regions 1 to 14, 1 for region
+// 15, 0 for any other number.
+int getRegionStageCount(int region);
+
 // The first region (0 to 13) whose first stage index lies beyond the given
 // index, or 0 when none does: the following region for a stage of regions
 // 1 to 12, and 0 from index 71 (region 13) up.

@@ -24,6 +24,8 @@
 #include "game/model/Language.h"
 #include "game/model/SkillTable.h"
 #include "game/model/Stages.h"
+#include "game/party/MacroNames.h"
+#include "game/world/CampaignTables.h"
 
 namespace {
 
@@ -321,6 +323,12 @@ TEST_F(ContentTablesTest, TheModelsOwnTextLookUpsFindTheirTexts)
             const Item* item = Item::createWithRecord({.type = info.ItemType, .itemId = itemId + 1000, .level = 1}, false);
             expectShown(item->name, "name of item " + std::to_string(itemId) + in);
         }
+        for (int region = 1; region <= kRegionCount; ++region) {
+            expectShown(getStateName(region), "name of region " + std::to_string(region) + in);
+        }
+        std::vector<std::int32_t> codes = game()->conditionCodes;
+        codes.insert(codes.end(), {0, 2001, 2002, 2003, 2004});
+        for (std::int32_t code : codes) expectShown(getMacroName(code), "name of macro " + std::to_string(code) + in);
     }
     EXPECT_TRUE(none(problems));
 }

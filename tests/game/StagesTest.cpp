@@ -19,6 +19,19 @@ TEST(Stages, GlobalIndexOfRegionAndStage)
     }
 }
 
+TEST(Stages, StageCountsOfTheRegions)
+{
+    const int counts[] = {0, 5, 6, 6, 6, 5, 6, 7, 6, 6, 6, 6, 6, 6, 8, 1, 0};
+    for (int region = 0; region <= 16; ++region) {
+        EXPECT_EQ(getRegionStageCount(region), counts[region]) << "region " << region;
+    }
+    EXPECT_EQ(getRegionStageCount(-1), 0);
+    // The counts and the numbering describe the same campaign.
+    for (int region = 1; region < kRegionCount; ++region) {
+        EXPECT_EQ(getStageIndex(region, 1) + getRegionStageCount(region), getStageIndex(region + 1, 1));
+    }
+}
+
 TEST(Stages, RegionAfterAStageAndTheShopLevelBound)
 {
     struct Case
