@@ -55,4 +55,6 @@ struct UnitRecord
     std::array<ItemRecord, kEquipSlotCount> equipment{};
     std::array<std::int32_t, 5> conditions{};
     std::array<std::int32_t, 5> actions{};
+
+    friend bool operator==(const UnitRecord&, const UnitRecord&) = default;
 };
