@@ -26,9 +26,9 @@ constexpr std::int32_t kConsumablePrices[] = {200, 1000, 1500, 1500};
 
 } // namespace
 
-Item* Item::createWithId(std::int32_t baseId, std::int32_t level)
+Item* Item::createWithId(std::int32_t baseId, std::int32_t level, bool withIcon)
 {
-    return createItem([&](Item& item) { return item.initWithId(baseId, level); });
+    return createItem([&](Item& item) { return item.initWithId(baseId, level, withIcon); });
 }
 
 Item* Item::createWithRecord(const ItemRecord& record, bool withIcon)
@@ -65,7 +65,7 @@ void Item::resetData()
     unusable = false;
 }
 
-bool Item::initWithId(std::int32_t baseId, std::int32_t itemLevel)
+bool Item::initWithId(std::int32_t baseId, std::int32_t itemLevel, bool withIcon)
 {
     if (!init()) return false;
     const ItemInfo info = GameData::getInstance()->tables().item(baseId);
@@ -85,7 +85,7 @@ bool Item::initWithId(std::int32_t baseId, std::int32_t itemLevel)
     specialSkill = info.SpecialSkill;
     requiredLevel = getRequiredLevel();
     applyLevelGrowth();
-    createIcon();
+    if (withIcon) createIcon();
     setItemText();
     return true;
 }

@@ -23,7 +23,7 @@ class Item : public ember::Node
 public:
     // Autoreleased items made by the init operations below (null when the
     // node base fails).
-    static Item* createWithId(std::int32_t baseId, std::int32_t level);
+    static Item* createWithId(std::int32_t baseId, std::int32_t level, bool withIcon = true);
     static Item* createWithRecord(const ItemRecord& record, bool withIcon);
     static Item* createWithItem(const Item* other, bool withIcon);
     static Item* createConsumable(std::int32_t id);
@@ -33,9 +33,10 @@ public:
 
     // Resets the data: no bonuses, count 1, usable.
     bool init() override;
-    // Equipment of the item table at a level, with its icon. A base id the
-    // table lacks gives an empty item (type 0, no stats, no image).
-    bool initWithId(std::int32_t baseId, std::int32_t level);
+    // Equipment of the item table at a level, with its icon unless told
+    // otherwise. A base id the table lacks gives an empty item (type 0, no
+    // stats, no image).
+    bool initWithId(std::int32_t baseId, std::int32_t level, bool withIcon = true);
     // A saved item; a record of type 0 gives an empty item.
     bool initWithRecord(const ItemRecord& record, bool withIcon);
     // A copy of another item's data (null or empty gives an empty item).

@@ -55,6 +55,8 @@ struct UnitRecord
     std::array<ItemRecord, kEquipSlotCount> equipment{};
     std::array<std::int32_t, 5> conditions{};
     std::array<std::int32_t, 5> actions{};
+
+    friend bool operator==(const UnitRecord&, const UnitRecord&) = default;
 };
 
 // One of the four consumable slots the party carries into battle. A slot
