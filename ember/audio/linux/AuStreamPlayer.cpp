@@ -155,10 +155,10 @@ void AuStreamPlayer::setNumberOfLoops(long loops)
     _wake.notify_one();
 }
 
-ALuint AuStreamPlayer::sourceId() const
+double AuStreamPlayer::bufferedSeconds() const
 {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _publishedSource;
+    return static_cast<double>(_bufferedFrames) / _info.samplerate;
 }
 
 void AuStreamPlayer::onInterruption(bool began)
@@ -216,7 +216,7 @@ void AuStreamPlayer::run()
             alGetSourcei(_source, AL_SOURCE_STATE, &state);
             if (state != AL_PLAYING) {
                 // Not started yet, or starved: play what is queued.
-                if (!_queuedStarts.empty()) alSourcePlay(_source);
+                if (!_queued.empty()) alSourcePlay(_source);
                 else if (_endOfFile) finished = true;
             }
         } else {
@@ -225,9 +225,11 @@ void AuStreamPlayer::run()
         }
         alGetError();
         const sf_count_t position = playedFrame();
+        const sf_count_t buffered = bufferedFrames();
 
         lock.lock();
         if (!_seekPending) _position = position;
+        _bufferedFrames = buffered;
         // A request that came in meanwhile outranks the end of the track.
         if (finished && serial == _commandSerial) {
             _playing = false;
@@ -263,8 +265,6 @@ void AuStreamPlayer::openOutput()
     alGenBuffers(kBufferCount, _buffers.data());
     _freeBuffers = _buffers;
     alGetError();
-    std::lock_guard<std::mutex> lock(_mutex);
-    _publishedSource = _source;
 }
 
 void AuStreamPlayer::closeOutput()
@@ -292,7 +292,7 @@ void AuStreamPlayer::seekTo(sf_count_t frame)
         alSourceUnqueueBuffers(_source, 1, &buffer);
         _freeBuffers.push_back(buffer);
     }
-    _queuedStarts.clear();
+    _queued.clear();
     _endOfFile = sf_seek(_file, frame, SEEK_SET) < 0;
     _decodeFrame = frame;
 }
@@ -305,7 +305,7 @@ void AuStreamPlayer::refill()
         ALuint buffer = 0;
         alSourceUnqueueBuffers(_source, 1, &buffer);
         _freeBuffers.push_back(buffer);
-        if (!_queuedStarts.empty()) _queuedStarts.pop_front();
+        if (!_queued.empty()) _queued.pop_front();
     }
 
     static thread_local std::vector<short> samples;
@@ -320,7 +320,7 @@ void AuStreamPlayer::refill()
         alBufferData(buffer, format, samples.data(), static_cast<ALsizei>(frames * _info.channels * sizeof(short)),
                      _info.samplerate);
         alSourceQueueBuffers(_source, 1, &buffer);
-        _queuedStarts.push_back(start);
+        _queued.push_back({start, frames});
     }
 }
 
@@ -349,12 +349,21 @@ sf_count_t AuStreamPlayer::decode(std::vector<short>& samples)
 
 sf_count_t AuStreamPlayer::playedFrame() const
 {
-    if (_queuedStarts.empty()) return _decodeFrame;
+    if (_queued.empty()) return _decodeFrame;
     ALint offset = 0;
     alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
-    sf_count_t frame = _queuedStarts.front() + offset;
+    sf_count_t frame = _queued.front().start + offset;
     if (_info.frames > 0) frame %= _info.frames;
     return frame;
+}
+
+sf_count_t AuStreamPlayer::bufferedFrames() const
+{
+    sf_count_t frames = 0;
+    for (const QueuedBuffer& buffer : _queued) frames += buffer.frames;
+    ALint offset = 0;
+    if (!_queued.empty()) alGetSourcei(_source, AL_SAMPLE_OFFSET, &offset);
+    return frames - offset;
 }
 
 } // namespace ember::audio

@@ -73,8 +73,8 @@ public:
     long numberOfLoops() const { return _numberOfLoops; }
     void setNumberOfLoops(long loops);
 
-    // The OpenAL source the worker plays on; 0 until the worker made it.
-    ALuint sourceId() const;
+    // How much decoded sound waits in the queue, in seconds.
+    double bufferedSeconds() const;
 
 private:
     enum class Command
@@ -97,6 +97,7 @@ private:
     void refill();
     sf_count_t decode(std::vector<short>& samples);
     sf_count_t playedFrame() const;
+    sf_count_t bufferedFrames() const;
 
     // The main thread's side, read by the worker under _mutex.
     mutable std::mutex _mutex;
@@ -111,7 +112,7 @@ private:
     bool _quit = false;
     // Published by the worker.
     sf_count_t _position = 0;
-    ALuint _publishedSource = 0;
+    sf_count_t _bufferedFrames = 0;
 
     float _volume = 1.0f;
     long _numberOfLoops = 0;
@@ -130,7 +131,12 @@ private:
     ALuint _source = 0;
     std::vector<ALuint> _buffers;
     std::vector<ALuint> _freeBuffers;
-    std::deque<sf_count_t> _queuedStarts; // file frame at the start of each queued buffer
+    struct QueuedBuffer
+    {
+        sf_count_t start; // the file frame it begins with
+        sf_count_t frames;
+    };
+    std::deque<QueuedBuffer> _queued;
     sf_count_t _decodeFrame = 0;
     long _loopsLeft = 0;
     bool _endOfFile = false;
