@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build/fuzz and runs each one.
 #   scripts/fuzz.sh [seconds-per-target] [target...]
-# Corpora grow in build/fuzz/corpus/<target>; crashing inputs land in
+# Corpora grow in build/fuzz/corpus/<target>, seeded from fuzz/corpus/<name>/
+# where the repository has small samples; crashing inputs land in
 # build/fuzz/artifacts/. Exits non-zero when any target finds a fault.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -34,8 +35,11 @@ for target in "${targets[@]}"; do
   if [ -z "$(ls -A "$corpus")" ]; then
     printf 'ember fuzz seed ember fuzz seed\n' | gzip -c >"$corpus/seed.gz"
   fi
+  # Seeds kept in the repository (fuzz/corpus/<name>/) are read, never written.
+  seeds=()
+  if [ -d "$root/fuzz/corpus/${target%_fuzz}" ]; then seeds=("$root/fuzz/corpus/${target%_fuzz}"); fi
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+  "$build/fuzz/$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
     -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 || status=1
 done
 exit "$status"

@@ -79,21 +79,20 @@ void AuStreamPlayer::prepareToPlay()
 void AuStreamPlayer::play()
 {
     prepareToPlay();
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _playing = true;
-        _command = Command::Play;
-        ++_commandSerial;
-    }
-    _wake.notify_one();
+    request(Command::Play);
 }
 
 void AuStreamPlayer::pause()
 {
+    request(Command::Pause);
+}
+
+void AuStreamPlayer::request(Command command)
+{
     {
         std::lock_guard<std::mutex> lock(_mutex);
-        _playing = false;
-        _command = Command::Pause;
+        _playing = command == Command::Play;
+        _command = command;
         ++_commandSerial;
     }
     _wake.notify_one();

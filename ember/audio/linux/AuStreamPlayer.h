@@ -86,6 +86,7 @@ private:
     AuStreamPlayer(SNDFILE* file, const SF_INFO& info, std::shared_ptr<AuOutputDevice> output,
                    MainThreadPoster postToMainThread);
 
+    void request(Command command);
     void onInterruption(bool began);
     void postFinished();
 

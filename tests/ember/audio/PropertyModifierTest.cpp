@@ -136,8 +136,8 @@ protected:
     {
         for (AuLongAudioSource* channel : {manager->audioSourceForChannel(0), manager->audioSourceForChannel(1)}) {
             AuStreamPlayer* player = channel->audioSourcePlayer();
-            if (player && player->isPlaying())
-                EXPECT_TRUE(test::eventually([&] { return player->bufferedSeconds() > 0.3; }));
+            if (!player || !player->isPlaying()) continue;
+            EXPECT_TRUE(test::eventually([&] { return player->bufferedSeconds() > 0.3; }));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(40)); // requests reach the workers
         test::renderFrames(mixer, 4096);
