@@ -283,20 +283,15 @@ void AuStreamPlayer::closeOutput()
 
 void AuStreamPlayer::seekTo(sf_count_t frame)
 {
+    // A stopped source counts every queued buffer as played.
     alSourceStop(_source);
-    ALint queued = 0;
-    alGetSourcei(_source, AL_BUFFERS_QUEUED, &queued);
-    for (ALint i = 0; i < queued; ++i) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(_source, 1, &buffer);
-        _freeBuffers.push_back(buffer);
-    }
+    unqueuePlayed();
     _queued.clear();
     _endOfFile = sf_seek(_file, frame, SEEK_SET) < 0;
     _decodeFrame = frame;
 }
 
-void AuStreamPlayer::refill()
+void AuStreamPlayer::unqueuePlayed()
 {
     ALint processed = 0;
     alGetSourcei(_source, AL_BUFFERS_PROCESSED, &processed);
@@ -306,6 +301,11 @@ void AuStreamPlayer::refill()
         _freeBuffers.push_back(buffer);
         if (!_queued.empty()) _queued.pop_front();
     }
+}
+
+void AuStreamPlayer::refill()
+{
+    unqueuePlayed();
 
     static thread_local std::vector<short> samples;
     samples.resize(static_cast<size_t>(kBufferFrames) * static_cast<size_t>(_info.channels));

@@ -95,6 +95,7 @@ private:
     void openOutput();
     void closeOutput();
     void seekTo(sf_count_t frame);
+    void unqueuePlayed();
     void refill();
     sf_count_t decode(std::vector<short>& samples);
     sf_count_t playedFrame() const;
