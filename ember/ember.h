@@ -3,16 +3,16 @@
 #pragma once
 
 // base
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/AsyncTaskPool.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Base64.h"
 #include "ember/base/Console.h"
 #include "ember/base/Data.h"
-#include "ember/base/Director.h"
 #include "ember/base/Event.h"
 #include "ember/base/EventAcceleration.h"
 #include "ember/base/EventCustom.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventFocus.h"
 #include "ember/base/EventKeyboard.h"
 #include "ember/base/EventListener.h"
@@ -101,6 +101,7 @@
 #include "ember/3d/navmesh/NavigationObstacle.h"
 
 // renderer
+#include "ember/platform/PixelFormat.h"
 #include "ember/renderer/BatchCommand.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/CustomCommand.h"
@@ -115,7 +116,6 @@
 #include "ember/renderer/GroupCommand.h"
 #include "ember/renderer/MeshCommand.h"
 #include "ember/renderer/PixelConversion.h"
-#include "ember/renderer/PixelFormat.h"
 #include "ember/renderer/Primitive.h"
 #include "ember/renderer/PrimitiveCommand.h"
 #include "ember/renderer/QuadCommand.h"

@@ -11,14 +11,17 @@
 #include "ember/2d/Camera.h"
 #include "ember/2d/Component.h"
 #include "ember/2d/ComponentContainer.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/Log.h"
 #include "ember/base/ScriptHooks.h"
 #include "ember/renderer/GLProgramState.h"
+#include "ember/renderer/RenderCommand.h"
 
 namespace ember {
+
+static_assert(RenderCommand::kRenderAs3DFlag == FLAGS_RENDER_AS_3D, "the render-as-3D flag moved");
 
 namespace {
 

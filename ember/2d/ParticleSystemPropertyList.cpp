@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/ParticleSystem.h"
 #include "ember/base/Base64.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/ZipUtils.h"
 #include "ember/platform/FileUtils.h"

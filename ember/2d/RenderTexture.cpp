@@ -7,8 +7,8 @@
 #include <new>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/Utils.h"
 #include "ember/platform/Image.h"

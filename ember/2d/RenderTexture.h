@@ -10,9 +10,9 @@
 #include "ember/math/Colors.h"
 #include "ember/math/Geometry.h"
 #include "ember/math/Mat4.h"
+#include "ember/platform/PixelFormat.h"
 #include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/GroupCommand.h"
-#include "ember/renderer/PixelFormat.h"
 
 namespace ember {
 

@@ -6,10 +6,10 @@
 
 #include "ember/2d/Animation.h"
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/SpriteFrame.h"
 #include "ember/2d/SpriteFrameCache.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/platform/Image.h"
@@ -755,10 +755,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 
     // Only the default camera culls. It moves rarely: test again only when
     // something changed.
-    const Renderer::CullingView& view = renderer->cullingView();
+    const Renderer::CullingView& view = Camera::getCullingView();
     if (!view.culls)
         _insideBounds = true;
-    else if ((flags & FLAGS_DIRTY_MASK) || view.camera->isViewProjectionUpdated())
+    else if ((flags & FLAGS_DIRTY_MASK) || Camera::getVisitingCamera()->isViewProjectionUpdated())
         _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
     if (!_insideBounds) return;
 

@@ -15,9 +15,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/PolygonInfo.h"
 #include "ember/2d/SpriteFrame.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/math/GeometryText.h"
 #include "ember/platform/FileUtils.h"

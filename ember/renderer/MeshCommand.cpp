@@ -1,11 +1,11 @@
 #include "ember/renderer/MeshCommand.h"
 
-#include "ember/base/Director.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLExtensions.h"
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/RenderHost.h"
 #include "ember/renderer/Renderer.h"
 
 namespace ember {
@@ -77,8 +77,8 @@ void MeshCommand::releaseVAO()
 void MeshCommand::draw()
 {
     glDispatch.drawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
-    Director* director = Director::getInstance();
-    if (Renderer* renderer = director ? director->getRenderer() : nullptr) {
+    RenderHost* host = RenderHost::get();
+    if (Renderer* renderer = host ? host->getRenderer() : nullptr) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(_indexCount);
     }

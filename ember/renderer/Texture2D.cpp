@@ -7,7 +7,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/platform/Device.h"
 #include "ember/platform/FontDefinition.h"
@@ -17,6 +16,7 @@
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/PixelConversion.h"
+#include "ember/renderer/RenderHost.h"
 
 namespace ember {
 
@@ -79,10 +79,10 @@ int deviceAlignmentCode(TextVAlignment vertical, TextHAlignment horizontal)
     }
 }
 
-float directorContentScaleFactor()
+float hostContentScaleFactor()
 {
-    const Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
+    const RenderHost* host = RenderHost::get();
+    return host ? host->getContentScaleFactor() : 1.0f;
 }
 
 // Refuses (with a log line) sizes the GPU cannot hold. An unqueried
@@ -287,7 +287,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
     if (alignment < 0)
         return false;
 
-    const float scale = directorContentScaleFactor();
+    const float scale = hostContentScaleFactor();
     FontDefinition scaled = textDefinition;
     scaled._fontSize = int(float(scaled._fontSize) * scale);
     scaled._dimensions.width *= scale;
@@ -410,7 +410,7 @@ unsigned int Texture2D::getBitsPerPixel() const
 
 Size Texture2D::getContentSize() const
 {
-    return _contentSize / directorContentScaleFactor();
+    return _contentSize / hostContentScaleFactor();
 }
 
 void Texture2D::setGLProgram(GLProgram* program)

@@ -8,10 +8,10 @@
 
 #include "ember/2d/ActionAnimate.h"
 #include "ember/2d/Animation.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrame.h"
 #include "ember/base/EventCustom.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerCustom.h"
 
 namespace ember {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ember/2d/CameraBackgroundBrush.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 
 namespace ember {
 namespace {

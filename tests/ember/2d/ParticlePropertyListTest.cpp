@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ParticleTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/RandomHelper.h"
 #include "ember/platform/TempDir.h"
 

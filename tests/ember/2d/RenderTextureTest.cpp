@@ -13,61 +13,27 @@
 #include <GLES2/gl2ext.h>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/platform/Image.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/FrameBuffer.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/Texture2D.h"
+#include "support/HeadlessScene.h"
 
 namespace ember {
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kSize = test::kDrawSurfaceSize;
 using MST = Director::MATRIX_STACK_TYPE;
 
-// One context for the process, never torn down: unloading Mesa's driver at
-// teardown would leave its last allocations to the leak checker.
-HeadlessGLContext* sharedContext(std::string* error)
-{
-    static std::string reason;
-    static HeadlessGLContext* context = [] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(kSize, kSize, &reason).release();
-    }();
-    *error = reason;
-    return context;
-}
-
-class RenderTextureTest : public ::testing::Test
+class RenderTextureTest : public test::HeadlessSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        HeadlessGLContext* context = sharedContext(&error);
-        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
-        view = HeadlessGLView::createWithContext(context, &error);
-        ASSERT_NE(view, nullptr) << error;
-        view->retain();
-        director = Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(Director::Projection::_2D);
-    }
-    void TearDown() override
-    {
-        if (!view) return;
-        director->end();
-        director->mainLoop();
-        view->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
 
     static void expectRGB(const uint8_t* pixel, int r, int g, int b, const std::string& what)
     {
@@ -87,9 +53,6 @@ protected:
         ASSERT_EQ(pixel.size(), 4u);
         expectRGB(pixel.data(), r, g, b, what);
     }
-
-    HeadlessGLView* view = nullptr;
-    Director* director = nullptr;
 };
 
 TEST_F(RenderTextureTest, CapturesNodesIntoItsTextureAndRestoresTheFrameState)

@@ -13,9 +13,9 @@
 #include <png.h>
 
 #include "ember/2d/Animation.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/TempDir.h"
 #include "ember/renderer/Texture2D.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/Touch.h"
+#include "ember/platform/Viewport.h"
 
 namespace ember {
 namespace {
@@ -137,17 +137,17 @@ TEST_F(GLViewTest, FrameSizeSeedsTheDesignSizeOnly)
     EXPECT_FLOAT_EQ(view->getScaleX(), 2.0f);
 }
 
-TEST_F(GLViewTest, ViewportInPointsBecomesTheCamerasDefaultViewport)
+TEST_F(GLViewTest, ViewportInPointsBecomesTheDefaultViewport)
 {
     BareGLView* view = BareGLView::create(1136, 640);
     view->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
     view->setViewPortInPoints(10, 20, 100, 50);
-    const Viewport& viewport = Camera::getDefaultViewport();
+    const Viewport& viewport = Viewport::getDefault();
     EXPECT_FLOAT_EQ(viewport.x, 98.0f);
     EXPECT_FLOAT_EQ(viewport.y, 20.0f);
     EXPECT_FLOAT_EQ(viewport.width, 100.0f);
     EXPECT_FLOAT_EQ(viewport.height, 50.0f);
-    Camera::setDefaultViewport(Viewport{});
+    Viewport::setDefault(Viewport{});
 }
 
 TEST_F(GLViewTest, ContextAttributesAreProgramWide)

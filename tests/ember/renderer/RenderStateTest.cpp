@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "GLTestSupport.h"
 #include "ember/renderer/RenderState.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 using Block = RenderState::StateBlock;

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "GLTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
-#include "ember/base/Director.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/GLExtensions.h"
@@ -18,6 +17,7 @@
 #include "ember/renderer/QuadCommand.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/TrianglesCommand.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "GLTestSupport.h"
 #include "TextureTestSupport.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/platform/FontDefinition.h"
 #include "ember/platform/Image.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/Texture2D.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 using test::Pixels;

@@ -1,11 +1,11 @@
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/EventDispatcher.h"
 
 #include <algorithm>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
 #include "ember/2d/Scene.h"
-#include "ember/base/Director.h"
 #include "ember/base/EventCustom.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/base/EventListenerTouch.h"

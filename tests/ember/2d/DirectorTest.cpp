@@ -1,4 +1,4 @@
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 
 #include "ember/2d/Action.h"
 #include "ember/2d/ActionManager.h"
+#include "ember/2d/Camera.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Console.h"
 #include "ember/base/EventCustom.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/Scheduler.h"
 #include "ember/math/Vec4.h"
-#include "ember/2d/Camera.h"
 #include "ember/platform/GLView.h"
 #include "ember/platform/Image.h"
 #include "ember/platform/image/ImageCapabilities.h"

@@ -1,12 +1,12 @@
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/EventAcceleration.h"
 #include "ember/base/EventCustom.h"
 #include "ember/base/EventListenerAcceleration.h"
