@@ -178,9 +178,10 @@ void Director::setDefaultValues()
 
     const std::string pngFormat =
         configuration->getValue("ember.texture.pixel_format_for_png", Value("rgba8888")).asString();
-    if (pngFormat == "rgba4444") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
-    else if (pngFormat == "rgb5a1") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
-    else Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    // Any other text leaves the format as it is.
+    if (pngFormat == "rgba8888") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    else if (pngFormat == "rgba4444") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    else if (pngFormat == "rgba5551") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
 
     Image::setPVRImagesHavePremultipliedAlpha(
         configuration->getValue("ember.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
@@ -577,7 +578,10 @@ void Director::popScene()
         return;
     }
     _sendCleanupToScene = true;
-    _nextScene = _scenesStack.back();
+    // Popping a scene pushed in this same frame lands on the running scene:
+    // there is nothing to switch to, and switching would exit and clean it up.
+    Scene* const top = _scenesStack.back();
+    _nextScene = top == _runningScene ? nullptr : top;
 }
 
 Vec2 Director::convertToGL(const Vec2& uiPoint) const

@@ -454,23 +454,29 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name)
     addChildHelper(child, localZOrder, INVALID_TAG, name, false);
 }
 
-void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag)
+bool Node::canAddChild(const Node* child) const
 {
     // Refused rather than corrupting the tree (a second parent, or a cycle).
     if (!child) {
         log("Node::addChild: the child is null");
-        return;
+        return false;
     }
     if (child->_parent) {
         log("Node::addChild: the child already has a parent");
-        return;
+        return false;
     }
     for (const Node* ancestor = this; ancestor; ancestor = ancestor->_parent) {
         if (ancestor == child) {
             log("Node::addChild: a node cannot be added below itself");
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag)
+{
+    if (!canAddChild(child)) return;
 
     if (_children.empty())
         _children.reserve(4);

@@ -887,27 +887,27 @@ Sprite* batchableChild(Node* child)
 
 } // namespace
 
+bool Sprite::joinBatchAsChild(Node* child)
+{
+    if (_renderMode != RenderMode::QUAD_BATCHNODE || !_batchNode) return true;
+    // Only a child the tree takes may enter the atlas: the batch keeps a
+    // plain pointer to every sprite in it.
+    Sprite* sprite = batchableChild(child);
+    if (!sprite || !canAddChild(child)) return false;
+    _batchNode->appendChild(sprite);
+    if (!_reorderChildDirty) setReorderChildDirtyRecursively();
+    return true;
+}
+
 void Sprite::addChild(Node* child, int localZOrder, int tag)
 {
-    if (!child) return;
-    if (_renderMode == RenderMode::QUAD_BATCHNODE && _batchNode) {
-        Sprite* sprite = batchableChild(child);
-        if (!sprite) return;
-        _batchNode->appendChild(sprite);
-        if (!_reorderChildDirty) setReorderChildDirtyRecursively();
-    }
+    if (!child || !joinBatchAsChild(child)) return;
     Node::addChild(child, localZOrder, tag);
 }
 
 void Sprite::addChild(Node* child, int localZOrder, const std::string& name)
 {
-    if (!child) return;
-    if (_renderMode == RenderMode::QUAD_BATCHNODE && _batchNode) {
-        Sprite* sprite = batchableChild(child);
-        if (!sprite) return;
-        _batchNode->appendChild(sprite);
-        if (!_reorderChildDirty) setReorderChildDirtyRecursively();
-    }
+    if (!child || !joinBatchAsChild(child)) return;
     Node::addChild(child, localZOrder, name);
 }
 
@@ -922,7 +922,8 @@ void Sprite::reorderChild(Node* child, int localZOrder)
 
 void Sprite::removeChild(Node* child, bool cleanup)
 {
-    if (child && _renderMode == RenderMode::QUAD_BATCHNODE && _batchNode)
+    if (!child || child->getParent() != this) return;
+    if (_renderMode == RenderMode::QUAD_BATCHNODE && _batchNode)
         if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->removeSpriteFromAtlas(sprite);
     Node::removeChild(child, cleanup);
 }

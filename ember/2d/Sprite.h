@@ -183,6 +183,9 @@ protected:
     // After a transform setter: marks the sprite (and its sprite children)
     // for the batch pass.
     void markTransformDirty();
+    // A batched sprite puts a child the tree will take into its batch first;
+    // false when the child is refused. Unbatched sprites take any child.
+    bool joinBatchAsChild(Node* child);
 
     TextureAtlas* _textureAtlas = nullptr;
     ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;

@@ -265,13 +265,12 @@ void Renderer::setGroupGLState(RenderQueue::Group group)
 
     setCapability(GL_DEPTH_TEST, depthTest);
     glDispatch.depthMask(depthWrite ? GL_TRUE : GL_FALSE);
-    setCapability(GL_BLEND, blend);
+    GL::setBlendEnabled(blend);
     setCapability(GL_CULL_FACE, cull);
 
     if (auto* defaults = RenderState::StateBlock::getDefaultState()) {
         defaults->setDepthTest(depthTest);
         defaults->setDepthWrite(depthWrite);
-        defaults->setBlend(blend);
         defaults->setCullFace(cull);
     }
 }

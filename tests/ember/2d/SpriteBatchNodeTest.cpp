@@ -135,6 +135,65 @@ TEST_F(SpriteBatchNodeTest, CapacityGrowsByAThirdAndRemovalShiftsLaterSprites)
     EXPECT_EQ(before->getBatchNode(), nullptr);
 }
 
+// A child the tree refuses never reaches the atlas, so freeing it later
+// leaves the batch nothing stale to read.
+TEST_F(SpriteBatchNodeTest, ChildrenTheTreeRefusesStayOutOfTheAtlas)
+{
+    Texture2D* texture = redGreenTexture();
+    texture->retain(); // the pool is emptied between cases
+    struct Case
+    {
+        const char* name;
+        bool cycle; // else: the child has another parent
+    };
+    for (const Case& c : {Case {"child of another node", false}, Case {"ancestor of the sprite", true}}) {
+        // root (an unbatched sprite) > batch > parent; the refused child is
+        // either a sprite under another node or the root itself.
+        Sprite* root = markedSprite(texture, 9);
+        root->retain();
+        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 4);
+        root->addChild(batch);
+        Sprite* parent = markedSprite(texture, 1);
+        batch->addChild(parent);
+        Node* elsewhere = Node::create();
+        elsewhere->retain();
+        Sprite* refused = c.cycle ? root : markedSprite(texture, 2);
+        if (!c.cycle) elsewhere->addChild(refused);
+
+        parent->addChild(refused, 0, 7);
+        EXPECT_EQ(atlasOrder(batch), (std::vector<int> {1})) << c.name;
+        EXPECT_NE(refused->getBatchNode(), batch) << c.name;
+        expectAtlasMatchesDescendants(batch, c.name);
+
+        // Freeing the refused child first, then tearing the batch down, reads
+        // nothing freed.
+        elsewhere->release();
+        batch->removeChild(parent, true);
+        root->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    texture->release();
+}
+
+// Removing a node that is not its child leaves a batched sprite's batch as
+// it was.
+TEST_F(SpriteBatchNodeTest, RemovingAStrangerChangesNothing)
+{
+    Texture2D* texture = redGreenTexture();
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 4);
+    Sprite* parent = markedSprite(texture, 1);
+    Sprite* sibling = markedSprite(texture, 2);
+    batch->addChild(parent);
+    batch->addChild(sibling);
+    parent->addChild(markedSprite(texture, 3));
+
+    parent->removeChild(sibling, true);
+    EXPECT_EQ(sibling->getParent(), batch);
+    EXPECT_EQ(sibling->getBatchNode(), batch);
+    EXPECT_EQ(atlasOrder(batch), (std::vector<int> {1, 2, 3}));
+    expectAtlasMatchesDescendants(batch, "after removing a stranger");
+}
+
 TEST_F(SpriteBatchNodeTest, AtlasOrderFollowsDrawingOrderAfterTheReorderPass)
 {
     Texture2D* texture = redGreenTexture();

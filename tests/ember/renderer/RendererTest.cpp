@@ -445,3 +445,34 @@ TEST_F(RendererTest, IndicesPastACommandsVerticesDrawItsFirstVertexInstead)
         expectNear(pixel(c.probeX, c.probeY), {0, 0, 0, 255}, 0);
     }
 }
+
+// Each queue group switches blending on or off for itself; a command that
+// asks for no blending must then still get none, in a later group of the
+// frame and in a later frame alike.
+TEST_F(RendererTest, CommandsWithBlendingOffStayUnblendedAfterBlendedOnes)
+{
+    V3F_C4B_T2F_Quad halfRed = quad(-1.0f, -1.0f, 0.0f, 1.0f, Color4B(255, 0, 0, 128));
+    V3F_C4B_T2F_Quad halfGreen = quad(0.0f, -1.0f, 1.0f, 1.0f, Color4B(0, 255, 0, 128));
+    struct Case
+    {
+        const char* name;
+        bool laterFrame; // else a later group of the same frame
+    };
+    for (const Case& c : {Case {"later group", false}, Case {"later frame", true}}) {
+        clearTo(Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+        QuadCommand blended, unblendedBefore, unblended;
+        blended.init(-1.0f, 0, state, BlendFunc::ALPHA_NON_PREMULTIPLIED, &halfRed, 1, Mat4::IDENTITY, 0);
+        unblendedBefore.init(-1.0f, 0, state, BlendFunc::DISABLE, &halfRed, 1, Mat4::IDENTITY, 0);
+        renderer->addCommand(&blended);
+        renderer->addCommand(&unblendedBefore);
+        if (c.laterFrame) {
+            renderer->render();
+            clearTo(Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+        }
+        unblended.init(0.0f, 0, state, BlendFunc::DISABLE, &halfGreen, 1, Mat4::IDENTITY, 0);
+        renderer->addCommand(&unblended);
+        renderer->render();
+        SCOPED_TRACE(c.name);
+        expectNear(pixel(12, 8), {0, 255, 0, 128}, 1);
+    }
+}
