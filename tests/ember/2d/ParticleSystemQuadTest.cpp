@@ -220,6 +220,17 @@ TEST_F(ParticleSystemQuadTest, TexturesFromFilesBesideTheListAndFromEmbeddedData
     bare->addParticles(1);
     bare->draw(director->getRenderer(), Mat4::IDENTITY, 0);
 
+    // No list at all: an empty system that runs in a scene showing nothing.
+    ParticleSystemQuad* absent = ParticleSystemQuad::create("particle/absent.plist");
+    ASSERT_NE(absent, nullptr);
+    EXPECT_EQ(absent->getTotalParticles(), 0);
+    Scene* scene = Scene::create();
+    scene->addChild(absent);
+    director->runWithScene(scene);
+    director->mainLoop();
+    director->mainLoop();
+    EXPECT_EQ(absent->getParticleCount(), 0);
+
     files->setSearchPaths(searchPaths);
 }
 
