@@ -368,4 +368,27 @@ void Camera::clearBackground()
         _clearBrush->drawBackground(this);
 }
 
+bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToNode, const Rect& rect,
+                         Vec3* hit)
+{
+    if (!camera || !(rect.size.width > 0.0f) || !(rect.size.height > 0.0f)) return false;
+
+    // Two points of the ray under the window point, in the node's space.
+    Vec3 nearPoint;
+    Vec3 farPoint;
+    worldToNode.transformPoint(camera->unprojectGL(Vec3(point.x, point.y, -1.0f)), &nearPoint);
+    worldToNode.transformPoint(camera->unprojectGL(Vec3(point.x, point.y, 1.0f)), &farPoint);
+    const Vec3 direction = farPoint - nearPoint;
+
+    const Vec3 corner(rect.origin.x, rect.origin.y, 0.0f);
+    Vec3 normal;
+    Vec3::cross(Vec3(rect.size.width, 0.0f, 0.0f), Vec3(0.0f, rect.size.height, 0.0f), &normal);
+    const float along = normal.dot(direction);
+    if (along == 0.0f) return false;
+    const float t = (normal.dot(corner) - normal.dot(nearPoint)) / along;
+    const Vec3 onPlane = nearPoint + direction * t;
+    if (hit) *hit = onPlane;
+    return rect.containsPoint(Vec2(onPlane.x, onPlane.y));
+}
+
 } // namespace ember

@@ -168,4 +168,13 @@ private:
     int _savedViewport[4] = {0, 0, 0, 0};
 };
 
+// Whether a window point (origin bottom left) seen through `camera` falls on
+// `rect`, given in the space of the node whose world-to-node transform is
+// `worldToNode` (edges included): the ray under the point meets the rect's
+// plane inside it. `hit` (when not null) receives where it meets the plane.
+// False without a camera, for an empty rect, or for a ray along the plane.
+// The menus' and the widgets' touch tests.
+bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToNode, const Rect& rect,
+                         Vec3* hit = nullptr);
+
 } // namespace ember

@@ -85,13 +85,19 @@ float hostContentScaleFactor()
     return host ? host->getContentScaleFactor() : 1.0f;
 }
 
-// Refuses (with a log line) sizes the GPU cannot hold. An unqueried
-// configuration (limit 0) refuses nothing.
+// Refuses (with a log line) sizes the GPU cannot hold. Until the GPU facts
+// are gathered (when the GL view is installed) the limit is 0 and every
+// size is refused: nothing can be uploaded before there is a GL to take it.
 bool fitsMaxTextureSize(int width, int height, const char* what)
 {
     const Configuration* configuration = Configuration::getInstance();
     const int maxSize = configuration ? configuration->getMaxTextureSize() : 0;
-    if (maxSize > 0 && (width > maxSize || height > maxSize)) {
+    if (maxSize <= 0) {
+        log("Texture2D: %s of %d x %d is refused: the GPU's maximum texture size is not known yet", what, width,
+            height);
+        return false;
+    }
+    if (width > maxSize || height > maxSize) {
         log("Texture2D: %s of %d x %d is larger than the GPU's maximum texture size %d x %d", what, width, height,
             maxSize, maxSize);
         return false;

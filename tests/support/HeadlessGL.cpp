@@ -75,13 +75,23 @@ const std::string& glUnavailableReason()
     return reason;
 }
 
+bool useSharedGLContext(std::string* reason)
+{
+    HeadlessGLContext* context = sharedGLContext();
+    if (!context || !context->makeCurrent()) {
+        *reason = "no headless GL ES context: " + glUnavailableReason();
+        return false;
+    }
+    Configuration::getInstance()->gatherGPUInfo();
+    return true;
+}
+
 void GLTest::SetUp()
 {
-    if (!sharedGLContext()) GTEST_SKIP() << "no headless GL ES context: " << glUnavailableReason();
-    ASSERT_TRUE(sharedGLContext()->makeCurrent());
+    std::string reason;
+    if (!useSharedGLContext(&reason)) GTEST_SKIP() << reason;
     GL::invalidateStateCache();
     RenderState::initialize();
-    Configuration::getInstance()->gatherGPUInfo();
 }
 
 void GLTest::TearDown()

@@ -25,6 +25,9 @@ HeadlessGLContext* headlessGLContext(int width, int height, std::string* error =
 inline constexpr int kSurfaceSize = 16;
 HeadlessGLContext* sharedGLContext();
 const std::string& glUnavailableReason();
+// Makes the shared context current and gathers the GPU facts (textures are
+// refused before that). False, with the reason, when there is no context.
+bool useSharedGLContext(std::string* reason);
 
 // Base of every test that needs GL: skips without a context, and gives each
 // test a fresh state cache, render state, configuration and program cache.

@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         SpriteResourceTest::SetUp();
+        if (IsSkipped()) return;
         page = test::makeTexture(64, 64);
         ASSERT_NE(page, nullptr);
         for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrame::createWithTexture(page, Rect(8.0f * i, 0, 8, 8)));

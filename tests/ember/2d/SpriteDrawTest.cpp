@@ -72,6 +72,7 @@ protected:
     void SetUp() override
     {
         SpriteResourceTest::SetUp();
+        if (IsSkipped()) return;
         std::string reason;
         if (!openScene(kSize, kSize, &reason)) GTEST_SKIP() << reason;
         ASSERT_TRUE(test::writePNG(dir.file("quads.png"), 4, 4, quadrantPixels()));

@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         SpriteResourceTest::SetUp();
+        if (IsSkipped()) return;
         std::filesystem::create_directories(dir.file("ui"));
         ASSERT_TRUE(test::writeSolidPNG(dir.file("ui/menu.png"), 64, 64, 255, 0, 0));
         ASSERT_TRUE(test::writeSolidPNG(dir.file("ui/menu-hd.png"), 128, 128, 0, 255, 0));

@@ -19,6 +19,7 @@
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/TempDir.h"
 #include "ember/renderer/Texture2D.h"
+#include "support/HeadlessGL.h"
 
 namespace ember::test {
 
@@ -63,6 +64,8 @@ class SpriteResourceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        std::string reason;
+        if (!useSharedGLContext(&reason)) GTEST_SKIP() << reason;
         ASSERT_FALSE(dir.path().empty());
         FileUtils::getInstance()->setDefaultResourceRootPath(dir.path() + "/");
         FileUtils::getInstance()->setSearchPaths({});
