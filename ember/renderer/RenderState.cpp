@@ -204,9 +204,8 @@ void RenderState::finalize()
 
 RenderState* RenderState::create(RenderState* parent)
 {
-    auto* state = new (std::nothrow) RenderState();
+    auto* state = new (std::nothrow) RenderState(parent);
     if (!state) return nullptr;
-    state->_parent = parent;
     state->autorelease();
     return state;
 }
