@@ -245,6 +245,49 @@ TEST_F(GLViewTouchTest, PositionsAreConvertedToDesignUnits)
     end({7});
 }
 
+// At a view scale of 2 (a frame twice the design, with borders left and
+// right) touches land in design units, and on the world point under them.
+TEST_F(GLViewTouchTest, AtAScaleOfTwoTouchesLandInDesignUnitsAndOnTheWorld)
+{
+    BareGLView* scaled = BareGLView::create(2272, 1280);
+    scaled->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
+    ASSERT_FLOAT_EQ(scaled->getScaleX(), 2.0f);
+    ASSERT_FLOAT_EQ(scaled->getViewPortRect().origin.x, 176.0f);
+    Director* director = Director::getInstance();
+    director->setWinSize(Size(960, 640));
+    director->setProjection(Director::Projection::_2D);
+    Vec2 world;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* touch, Event*) {
+        world = touch->getLocation();
+        return false;
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+
+    struct Case
+    {
+        Vec2 frame;
+        Vec2 inView;
+        Vec2 inWorld;
+    };
+    const Case cases[] = {
+        {{376, 100}, {100, 50}, {100, 590}},
+        {{176, 0}, {0, 0}, {0, 640}},
+        {{2096, 1280}, {960, 640}, {960, 0}},
+    };
+    intptr_t id = 1;
+    for (const Case& c : cases) {
+        float x = c.frame.x, y = c.frame.y;
+        scaled->handleTouchesBegin(1, &id, &x, &y);
+        ASSERT_FALSE(phases.empty());
+        EXPECT_EQ(phases.back().points, std::vector<Vec2>{c.inView});
+        EXPECT_NEAR(world.x, c.inWorld.x, 1e-3f);
+        EXPECT_NEAR(world.y, c.inWorld.y, 1e-3f);
+        scaled->handleTouchesEnd(1, &id, &x, &y);
+        ++id;
+    }
+}
+
 TEST_F(GLViewTouchTest, FifteenSlotsAndTheSixteenthTouchIsDropped)
 {
     std::vector<intptr_t> ids;
