@@ -90,8 +90,11 @@ protected:
         return {rgba[0], rgba[1], rgba[2]};
     }
 
+    // Passes draw with the engine's default render state, depth test on:
+    // clear the depth to the far plane whatever an earlier test left.
     void clear()
     {
+        glClearDepthf(1.0f);
         renderer->setClearColor(Color4F::BLACK);
         renderer->clear();
         renderer->clearDrawStats();
