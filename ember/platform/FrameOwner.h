@@ -14,10 +14,10 @@ class FrameOwner
 {
 public:
     // The installed owner; null while none exists.
-    static FrameOwner* get();
+    static FrameOwner* get() { return s_owner; }
     // The owner calls this with itself once it is set up, and with null as
     // it goes away.
-    static void install(FrameOwner* owner);
+    static void install(FrameOwner* owner) { s_owner = owner; }
 
     // The view the frames are drawn into; null before one is installed.
     virtual GLView* getOpenGLView() const = 0;
@@ -34,6 +34,9 @@ public:
 protected:
     FrameOwner() = default;
     ~FrameOwner() = default;
+
+private:
+    static inline FrameOwner* s_owner = nullptr;
 };
 
 } // namespace ember

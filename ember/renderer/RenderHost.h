@@ -17,10 +17,10 @@ class RenderHost : public MatrixStacks
 {
 public:
     // The installed host; null while none exists.
-    static RenderHost* get();
+    static RenderHost* get() { return s_host; }
     // The host calls this with itself once it is set up, and with null as it
     // goes away.
-    static void install(RenderHost* host);
+    static void install(RenderHost* host) { s_host = host; }
 
     virtual Renderer* getRenderer() const = 0;
     virtual TextureCache* getTextureCache() const = 0;
@@ -33,6 +33,9 @@ public:
 protected:
     RenderHost() = default;
     ~RenderHost() = default;
+
+private:
+    static inline RenderHost* s_host = nullptr;
 };
 
 } // namespace ember

@@ -11,8 +11,8 @@ class VisitingView
 {
 public:
     // Null outside a visit through a view.
-    static const VisitingView* get();
-    static void set(const VisitingView* view);
+    static const VisitingView* get() { return s_view; }
+    static void set(const VisitingView* view) { s_view = view; }
 
     // Depth of the transform's translation in front of the view.
     virtual float getDepthInView(const Mat4& transform) const = 0;
@@ -20,6 +20,9 @@ public:
 protected:
     VisitingView() = default;
     ~VisitingView() = default;
+
+private:
+    static inline const VisitingView* s_view = nullptr;
 };
 
 } // namespace ember

@@ -117,14 +117,21 @@ protected:
         dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
         return listener;
     }
+
+    // A second camera (flag 2) drawn after the default one.
+    Camera* addOverlayCamera()
+    {
+        Camera* overlay = Camera::createOrthographic(960, 640, -1, 1);
+        overlay->setCameraFlag(2);
+        overlay->setDepth(1);
+        scene->addChild(overlay);
+        return overlay;
+    }
 };
 
 TEST_F(TwoCameraTouchTest, CameraDrawnLastIsAskedFirst)
 {
-    Camera* overlay = Camera::createOrthographic(960, 640, -1, 1);
-    overlay->setCameraFlag(2);
-    overlay->setDepth(1);
-    scene->addChild(overlay);
+    Camera* overlay = addOverlayCamera();
 
     Layer* world = Layer::create();
     Layer* hud = Layer::create();
@@ -152,10 +159,7 @@ TEST_F(TwoCameraTouchTest, CameraDrawnLastIsAskedFirst)
 // the next one.
 TEST_F(TwoCameraTouchTest, ListenerShownByTwoCamerasHearsEachPhaseOnce)
 {
-    Camera* overlay = Camera::createOrthographic(960, 640, -1, 1);
-    overlay->setCameraFlag(2);
-    overlay->setDepth(1);
-    scene->addChild(overlay);
+    addOverlayCamera();
     Layer* both = Layer::create();
     both->setCameraMask(1 | 2);
     scene->addChild(both);

@@ -15,25 +15,20 @@
 #include "ember/renderer/RenderState.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/VertexAttribBinding.h"
-#include "support/HeadlessGL.h"
+#include "RendererTestSupport.h"
 
 using namespace ember;
 
 namespace {
 
-// The director's renderer with an identity projection, and one mesh: a quad
-// over the whole of clip space in a buffer of its own.
-class MeshCommandTest : public test::GLTest
+// One mesh: a quad over the whole of clip space in buffers of its own.
+class MeshCommandTest : public test::DirectorRendererTest
 {
 protected:
     void SetUp() override
     {
-        test::GLTest::SetUp();
+        DirectorRendererTest::SetUp();
         if (IsSkipped()) return;
-        renderer = Director::getInstance()->getRenderer();
-        ASSERT_NE(renderer, nullptr);
-        Director::getInstance()->loadProjectionIdentityMatrix(0);
-        renderer->initGLView();
 
         const GLfloat corners[] = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
         const GLushort indices[] = {0, 1, 2, 0, 2, 3};
@@ -47,11 +42,8 @@ protected:
     }
     void TearDown() override
     {
-        if (renderer) {
-            glDeleteBuffers(2, buffers);
-            Director::destroyInstance();
-        }
-        test::GLTest::TearDown();
+        if (renderer) glDeleteBuffers(2, buffers);
+        DirectorRendererTest::TearDown();
     }
 
     // A state of its own that draws the mesh in one colour.
@@ -100,7 +92,6 @@ protected:
         renderer->clearDrawStats();
     }
 
-    Renderer* renderer = nullptr;
     GLuint buffers[2] = {};
     GLProgramState* ownerState = nullptr;
 };

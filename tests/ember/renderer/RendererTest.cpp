@@ -17,32 +17,22 @@
 #include "ember/renderer/QuadCommand.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/TrianglesCommand.h"
+#include "RendererTestSupport.h"
 #include "support/HeadlessGL.h"
 
 using namespace ember;
 
 namespace {
 
-// The director's renderer with its buffers made in the test context; the
-// projection is identity, so geometry is given in clip space.
-class RendererTest : public test::GLTest
+class RendererTest : public test::DirectorRendererTest
 {
 protected:
     void SetUp() override
     {
-        test::GLTest::SetUp();
+        DirectorRendererTest::SetUp();
         if (IsSkipped()) return;
-        renderer = Director::getInstance()->getRenderer();
-        ASSERT_NE(renderer, nullptr);
-        Director::getInstance()->loadProjectionIdentityMatrix(0);
-        renderer->initGLView();
         state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
         ASSERT_NE(state, nullptr);
-    }
-    void TearDown() override
-    {
-        if (renderer) Director::destroyInstance();
-        test::GLTest::TearDown();
     }
 
     // A quad over [x0, x1] × [y0, y1] in clip space, one colour.
@@ -77,7 +67,6 @@ protected:
         renderer->clear();
     }
 
-    Renderer* renderer = nullptr;
     GLProgramState* state = nullptr;
 };
 
