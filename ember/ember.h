@@ -3,8 +3,6 @@
 #pragma once
 
 // base
-#include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
 #include "ember/base/AsyncTaskPool.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Base64.h"
@@ -68,7 +66,9 @@
 #include "ember/2d/ClippingNode.h"
 #include "ember/2d/Component.h"
 #include "ember/2d/ComponentContainer.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/DrawNode.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Node.h"
 #include "ember/2d/ParticleSystem.h"
@@ -101,7 +101,6 @@
 #include "ember/3d/navmesh/NavigationObstacle.h"
 
 // renderer
-#include "ember/platform/PixelFormat.h"
 #include "ember/renderer/BatchCommand.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/CustomCommand.h"
@@ -114,6 +113,8 @@
 #include "ember/renderer/GLProgramStateCache.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/GroupCommand.h"
+#include "ember/renderer/Material.h"
+#include "ember/renderer/MatrixStacks.h"
 #include "ember/renderer/MeshCommand.h"
 #include "ember/renderer/PixelConversion.h"
 #include "ember/renderer/Primitive.h"
@@ -129,6 +130,7 @@
 #include "ember/renderer/TextureCache.h"
 #include "ember/renderer/TrianglesCommand.h"
 #include "ember/renderer/Types.h"
+#include "ember/renderer/VertexAttribBinding.h"
 #include "ember/renderer/VertexData.h"
 #include "ember/renderer/VertexIndexBuffer.h"
 
@@ -140,9 +142,11 @@
 #include "ember/platform/FontDefinition.h"
 #include "ember/platform/GLView.h"
 #include "ember/platform/Image.h"
+#include "ember/platform/PixelFormat.h"
 #include "ember/platform/PlatformFiles.h"
 #include "ember/platform/PropertyList.h"
 #include "ember/platform/UserDefault.h"
+#include "ember/platform/Viewport.h"
 
 // platform/image
 #include "ember/platform/image/ImageCapabilities.h"

@@ -10,6 +10,9 @@ FOLDERS = ["base", "math", "2d", "3d/physics", "3d/navmesh", "renderer", "platfo
            "ui", "network", "audio"]
 INTERNAL = {
     "2d/ActionCreate.h",
+    "platform/FrameOwner.h",
+    "renderer/RenderHost.h",
+    "renderer/VisitingView.h",
     "platform/PropertyListDetail.h",
     "renderer/BuiltinShaders.h",
     "platform/SettingsStore.h",
