@@ -15,7 +15,7 @@
 
 #include "ember/audio/SimpleAudioEngine.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Scheduler.h"
 
 namespace {

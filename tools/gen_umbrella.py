@@ -10,6 +10,9 @@ FOLDERS = ["base", "math", "2d", "2d/console", "3d/physics", "3d/navmesh", "rend
            "ui", "network", "audio", "audio/linux"]
 INTERNAL = {
     "2d/ActionCreate.h",
+    "platform/FrameOwner.h",
+    "renderer/RenderHost.h",
+    "renderer/VisitingView.h",
     "platform/PropertyListDetail.h",
     "renderer/BuiltinShaders.h",
     "platform/SettingsStore.h",

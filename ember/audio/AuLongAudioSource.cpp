@@ -5,7 +5,7 @@
 #include "ember/audio/AuAudioManager.h"
 #include "ember/audio/AuSoundEngine.h"
 #include "ember/audio/AuUtilities.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Scheduler.h"
 
 namespace ember::audio {

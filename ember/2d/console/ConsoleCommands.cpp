@@ -11,7 +11,7 @@
 #include "ember/2d/Scene.h"
 #include "ember/2d/console/ConsoleProtocol.h"
 #include "ember/base/Console.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/RandomHelper.h"
 #include "ember/base/Scheduler.h"
 #include "ember/base/Utils.h"

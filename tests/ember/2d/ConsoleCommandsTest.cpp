@@ -13,7 +13,7 @@
 #include "ember/2d/console/ConsoleProtocol.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Console.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Scheduler.h"
 #include "ember/base/Version.h"
 #include "ember/platform/FileUtils.h"

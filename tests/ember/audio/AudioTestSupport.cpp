@@ -11,7 +11,7 @@
 #include "ember/audio/linux/AuAudioSession.h"
 #include "ember/audio/linux/AuOutputDevice.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Scheduler.h"
 #include "ember/platform/FileUtils.h"
 

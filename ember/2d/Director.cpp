@@ -1,10 +1,11 @@
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 
 #include <climits>
 #include <new>
 
 #include "ember/2d/ActionManager.h"
 #include "ember/2d/Animation.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/TransitionScene.h"
@@ -18,11 +19,12 @@
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Console.h"
 #include "ember/base/EventCustom.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/base/EventListenerCustom.h"
 #include "ember/base/Log.h"
 #include "ember/base/Scheduler.h"
 #include "ember/base/StringUtils.h"
 #include "ember/base/EventListenerCustom.h"
+#include "ember/base/Touch.h"
 #include "ember/base/Value.h"
 #include "ember/math/Colors.h"
 #include "ember/math/Vec3.h"
@@ -76,6 +78,11 @@ ImageCapabilities capabilitiesFromConfiguration()
     return capabilities;
 }
 
+Vec2 viewToGL(const Vec2& viewPoint)
+{
+    return s_sharedDirector ? s_sharedDirector->convertToGL(viewPoint) : viewPoint;
+}
+
 // Nine-patch images measure their insets in points; never creates a director.
 float directorContentScaleFactor()
 {
@@ -91,6 +98,11 @@ Director* Director::getInstance()
         auto* director = new (std::nothrow) Director();
         if (!director) return nullptr;
         s_sharedDirector = director;
+        // Drawing code, the platform and touches reach the director through
+        // these from the start: init already creates nodes and GL objects.
+        RenderHost::install(director);
+        FrameOwner::install(director);
+        Touch::setViewToGLConversion(&viewToGL);
         if (!director->init())
         {
             log("Director: could not create the engine's subsystems");
@@ -147,7 +159,13 @@ Director::~Director()
     }
     Configuration::destroyInstance();
 
-    if (s_sharedDirector == this) s_sharedDirector = nullptr;
+    if (s_sharedDirector == this)
+    {
+        s_sharedDirector = nullptr;
+        RenderHost::install(nullptr);
+        FrameOwner::install(nullptr);
+        Touch::setViewToGLConversion(nullptr);
+    }
 
     for (Scene* scene : _scenesStack) scene->release();
     _scenesStack.clear();
@@ -172,9 +190,10 @@ void Director::setDefaultValues()
 
     const std::string pngFormat =
         configuration->getValue("ember.texture.pixel_format_for_png", Value("rgba8888")).asString();
-    if (pngFormat == "rgba4444") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
-    else if (pngFormat == "rgb5a1") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
-    else Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    // Any other text leaves the format as it is.
+    if (pngFormat == "rgba8888") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    else if (pngFormat == "rgba4444") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    else if (pngFormat == "rgba5551") Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
 
     Image::setPVRImagesHavePremultipliedAlpha(
         configuration->getValue("ember.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
@@ -274,6 +293,11 @@ void Director::dispatch(EventCustom* event)
     if (_eventDispatcher && event) _eventDispatcher->dispatchEvent(event);
 }
 
+void Director::dispatchInput(Event* event)
+{
+    if (_eventDispatcher && event) _eventDispatcher->dispatchEvent(event);
+}
+
 void Director::mainLoop()
 {
     if (_purgeDirectorInNextLoop)
@@ -310,16 +334,9 @@ void Director::drawScene()
     {
         _runningScene->stepPhysicsAndNavigation(_deltaTime);
         _renderer->clearDrawStats();
-        if (_openGLView)
-        {
-            _openGLView->renderScene(_runningScene, _renderer);
-        }
-        else
-        {
-            // Without a view (logic-only runs) the scene is still visited
-            // through its cameras; GL calls then reach no context.
-            _runningScene->render(_renderer, Mat4::IDENTITY, nullptr);
-        }
+        // Without a view (logic-only runs) the scene is still visited through
+        // its cameras; GL calls then reach no context.
+        _runningScene->render(_renderer, Mat4::IDENTITY, nullptr);
         dispatch(_eventAfterVisit);
     }
     if (_displayStats) showStats();
@@ -578,147 +595,10 @@ void Director::popScene()
         return;
     }
     _sendCleanupToScene = true;
-    _nextScene = _scenesStack.back();
-}
-
-// --- matrix stacks ------------------------------------------------------------
-
-void Director::initMatrixStack()
-{
-    _modelViewMatrixStack.clear();
-    _projectionMatrixStackList.clear();
-    _textureMatrixStack.clear();
-
-    _modelViewMatrixStack.push_back(Mat4::IDENTITY);
-    _projectionMatrixStackList.emplace_back(1, Mat4::IDENTITY);
-    _textureMatrixStack.push_back(Mat4::IDENTITY);
-}
-
-Director::MatrixStack* Director::stackFor(MATRIX_STACK_TYPE type)
-{
-    switch (type)
-    {
-    case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW:
-        return &_modelViewMatrixStack;
-    case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION:
-        return _projectionMatrixStackList.empty() ? nullptr : &_projectionMatrixStackList.front();
-    case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE:
-        return &_textureMatrixStack;
-    }
-    return nullptr;
-}
-
-void Director::pushMatrix(MATRIX_STACK_TYPE type)
-{
-    MatrixStack* stack = stackFor(type);
-    if (!stack || stack->empty()) return;
-    stack->push_back(stack->back());
-}
-
-void Director::pushMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
-{
-    MatrixStack* stack = stackFor(type);
-    if (!stack || stack->empty()) return;
-    stack->push_back(mat);
-}
-
-void Director::popMatrix(MATRIX_STACK_TYPE type)
-{
-    MatrixStack* stack = stackFor(type);
-    // The last matrix stays: every stack keeps a top to read.
-    if (!stack || stack->size() <= 1)
-    {
-        log("Director::popMatrix: the stack holds only its last matrix");
-        return;
-    }
-    stack->pop_back();
-}
-
-void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type)
-{
-    loadMatrix(type, Mat4::IDENTITY);
-}
-
-void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
-{
-    MatrixStack* stack = stackFor(type);
-    if (!stack || stack->empty()) return;
-    stack->back() = mat;
-}
-
-void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat)
-{
-    MatrixStack* stack = stackFor(type);
-    if (!stack || stack->empty()) return;
-    stack->back() = stack->back() * mat;
-}
-
-const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const
-{
-    const MatrixStack* stack = const_cast<Director*>(this)->stackFor(type);
-    // Unknown kinds read the model-view stack.
-    if (!stack) stack = &_modelViewMatrixStack;
-    return stack->empty() ? Mat4::IDENTITY : stack->back();
-}
-
-namespace {
-
-bool validProjectionIndex(size_t index, size_t count, const char* operation)
-{
-    if (index < count) return true;
-    log("Director::%s: no projection stack %zu", operation, index);
-    return false;
-}
-
-} // namespace
-
-void Director::pushProjectionMatrix(size_t index)
-{
-    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "pushProjectionMatrix")) return;
-    MatrixStack& stack = _projectionMatrixStackList[index];
-    stack.push_back(stack.back());
-}
-
-void Director::popProjectionMatrix(size_t index)
-{
-    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "popProjectionMatrix")) return;
-    MatrixStack& stack = _projectionMatrixStackList[index];
-    if (stack.size() <= 1)
-    {
-        log("Director::popProjectionMatrix: the stack holds only its last matrix");
-        return;
-    }
-    stack.pop_back();
-}
-
-void Director::loadProjectionIdentityMatrix(size_t index)
-{
-    loadProjectionMatrix(Mat4::IDENTITY, index);
-}
-
-void Director::loadProjectionMatrix(const Mat4& mat, size_t index)
-{
-    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "loadProjectionMatrix")) return;
-    _projectionMatrixStackList[index].back() = mat;
-}
-
-void Director::multiplyProjectionMatrix(const Mat4& mat, size_t index)
-{
-    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "multiplyProjectionMatrix")) return;
-    Mat4& top = _projectionMatrixStackList[index].back();
-    top = top * mat;
-}
-
-const Mat4& Director::getProjectionMatrix(size_t index) const
-{
-    if (!validProjectionIndex(index, _projectionMatrixStackList.size(), "getProjectionMatrix")) return Mat4::IDENTITY;
-    return _projectionMatrixStackList[index].back();
-}
-
-void Director::getClipTransform(Mat4* out) const
-{
-    if (!out) return;
-    *out = getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    // Popping a scene pushed in this same frame lands on the running scene:
+    // there is nothing to switch to, and switching would exit and clean it up.
+    Scene* const top = _scenesStack.back();
+    _nextScene = top == _runningScene ? nullptr : top;
 }
 
 Vec2 Director::convertToGL(const Vec2& uiPoint) const

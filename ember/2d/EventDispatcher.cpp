@@ -1,11 +1,11 @@
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/EventDispatcher.h"
 
 #include <algorithm>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
 #include "ember/2d/Scene.h"
-#include "ember/base/Director.h"
 #include "ember/base/EventCustom.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/base/EventListenerTouch.h"
@@ -36,8 +36,8 @@ private:
     int& _depth;
 };
 
-template <class T>
-bool contains(const std::vector<T>& list, const T& value)
+template <class T, class U>
+bool contains(const std::vector<T>& list, const U& value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -108,9 +108,17 @@ EventDispatcher::~EventDispatcher()
     _toAddedListeners.clear();
 }
 
-bool EventDispatcher::isCallable(const EventListener* listener)
+bool EventDispatcher::isLive(const EventListener* listener) const
 {
-    return listener->isEnabled() && !listener->isPaused() && listener->isRegistered();
+    // An entry removed in this dispatch stays in its list until the dispatch
+    // ends; the listener may be registered again meanwhile, but that entry
+    // is gone for good.
+    return listener->isRegistered() && (_toRemovedListeners.empty() || !contains(_toRemovedListeners, listener));
+}
+
+bool EventDispatcher::isCallable(const EventListener* listener) const
+{
+    return listener->isEnabled() && !listener->isPaused() && isLive(listener);
 }
 
 void EventDispatcher::markUnregistered(EventListener* listener)
@@ -189,9 +197,7 @@ void EventDispatcher::forceAddEventListener(EventListener* listener)
         setDirty(id, DirtyFlag::SCENE_GRAPH_PRIORITY);
         Node* node = listener->getAssociatedNode();
         associateNodeAndEventListener(node, listener);
-        // A node paused by its owner keeps every listener paused, the new
-        // one included, until it resumes.
-        if (node->isRunning() && !_pausedNodes.count(node)) resumeEventListenersForTarget(node);
+        if (node->isRunning()) resumeEventListenersForTarget(node);
     } else {
         setDirty(id, DirtyFlag::FIXED_PRIORITY);
     }
@@ -243,7 +249,17 @@ EventDispatcher::ListenerID EventDispatcher::listenerIDForEvent(Event* event)
 
 void EventDispatcher::removeEventListener(EventListener* listener)
 {
-    if (!listener || contains(_toRemovedListeners, listener)) return;
+    if (!listener) return;
+    // Registered during this dispatch: it only waits in the queue (an entry
+    // it had before is already going).
+    auto queued = std::find(_toAddedListeners.begin(), _toAddedListeners.end(), listener);
+    if (queued != _toAddedListeners.end()) {
+        _toAddedListeners.erase(queued);
+        markUnregistered(listener);
+        listener->release();
+        return;
+    }
+    if (contains(_toRemovedListeners, listener)) return;
 
     bool isFound = false;
     auto removeFromList = [&](ListenerList* list) {
@@ -283,17 +299,7 @@ void EventDispatcher::removeEventListener(EventListener* listener)
         if (isFound) break;
     }
 
-    if (isFound) {
-        listener->release();
-        return;
-    }
-
-    auto queued = std::find(_toAddedListeners.begin(), _toAddedListeners.end(), listener);
-    if (queued != _toAddedListeners.end()) {
-        _toAddedListeners.erase(queued);
-        markUnregistered(listener);
-        listener->release();
-    }
+    if (isFound) listener->release();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive)
@@ -301,7 +307,6 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
     if (!target) return;
     _nodePriorityMap.erase(target);
     _dirtyNodes.erase(target);
-    _pausedNodes.erase(target);
 
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end()) {
@@ -344,6 +349,9 @@ void EventDispatcher::removeEventListenersForListenerID(const ListenerID& id)
                     it = list->erase(it);
                     listener->release();
                 } else {
+                    // Taken out when the outermost dispatch ends, whatever it
+                    // dispatched, so it can never be filed twice.
+                    if (!contains(_toRemovedListeners, listener)) _toRemovedListeners.push_back(listener);
                     ++it;
                 }
             }
@@ -351,13 +359,7 @@ void EventDispatcher::removeEventListenersForListenerID(const ListenerID& id)
         removeAll(record->sceneGraphListeners.get());
         removeAll(record->fixedListeners.get());
         _priorityDirtyFlagMap.erase(id);
-        if (_inDispatch == 0) {
-            _listenerMap.erase(found);
-        } else {
-            // Taken out of the lists when the outermost dispatch ends, whatever
-            // it dispatched, so they can never be filed twice.
-            _idsToClean.insert(id);
-        }
+        if (_inDispatch == 0) _listenerMap.erase(found);
     }
 
     for (auto it = _toAddedListeners.begin(); it != _toAddedListeners.end();) {
@@ -392,7 +394,6 @@ void EventDispatcher::removeAllEventListeners()
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 {
     if (!target) return;
-    _pausedNodes.insert(target);
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end()) {
         for (EventListener* listener : *found->second) listener->setPaused(true);
@@ -408,7 +409,6 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive)
 {
     if (!target) return;
-    _pausedNodes.erase(target);
     auto found = _nodeListenersMap.find(target);
     if (found != _nodeListenersMap.end()) {
         for (EventListener* listener : *found->second) listener->setPaused(false);
@@ -555,7 +555,7 @@ void EventDispatcher::dispatchEvent(Event* event)
         else
             dispatchEventToListeners(listeners, onEvent);
     }
-    updateListeners(event);
+    updateListeners();
 }
 
 void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
@@ -586,7 +586,8 @@ void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
 }
 
 void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listeners,
-                                                    const std::function<bool(EventListener*)>& onEvent)
+                                                    const std::function<bool(EventListener*)>& onEvent,
+                                                    const std::function<bool(EventListener*)>& askAgain)
 {
     ListenerList* fixed = listeners->fixedListeners.get();
     ListenerList* sceneGraph = listeners->sceneGraphListeners.get();
@@ -608,16 +609,21 @@ void EventDispatcher::dispatchTouchEventToListeners(EventListenerVector* listene
         }
 
         // The camera drawn last is asked first; each visible camera offers the
-        // event to the listeners whose node it shows.
+        // event to the listeners whose node it shows. A listener gets the
+        // event from one camera only, so that what begins and what ends
+        // balance; only `askAgain` (a touch not claimed yet) lets the next
+        // camera offer it again.
         bool stopped = false;
         forEachCameraTopFirst(scene, [&](unsigned short cameraFlag) {
-            for (EventListener* listener : snapshot) {
+            for (EventListener*& listener : snapshot) {
+                if (!listener) continue;
                 Node* node = listener->getAssociatedNode();
                 if (!node || (node->getCameraMask() & cameraFlag) == 0) continue;
                 if (onEvent(listener)) {
                     stopped = true;
                     return false;
                 }
+                if (!askAgain || !askAgain(listener)) listener = nullptr;
             }
             return true;
         });
@@ -653,7 +659,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
 
             auto onTouchEvent = [&](EventListener* base) -> bool {
                 auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
-                if (!listener->isRegistered()) return false;
+                if (!isLive(listener)) return false;
                 event->setCurrentTarget(listener->getAssociatedNode());
 
                 bool claimed = false;
@@ -683,7 +689,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                 }
 
                 if (event->isStopped()) {
-                    updateListeners(event);
+                    updateListeners();
                     return true;
                 }
                 if (claimed && listener->isRegistered() && listener->isSwallowTouches()) {
@@ -696,7 +702,13 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                 return false;
             };
 
-            dispatchTouchEventToListeners(oneByOne, onTouchEvent);
+            // A camera whose view missed the node may leave the touch to the
+            // next camera.
+            auto notClaimedYet = [&](EventListener* base) {
+                return code == EventTouch::EventCode::BEGAN &&
+                       !static_cast<EventListenerTouchOneByOne*>(base)->hasClaimedTouch(touch);
+            };
+            dispatchTouchEventToListeners(oneByOne, onTouchEvent, notClaimedYet);
             if (event->isStopped()) {
                 forgetEndedTouches(event);
                 return;
@@ -708,7 +720,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
     if (allAtOnce && !mutableTouches.empty()) {
         auto onTouchesEvent = [&](EventListener* base) -> bool {
             auto* listener = static_cast<EventListenerTouchAllAtOnce*>(base);
-            if (!listener->isRegistered()) return false;
+            if (!isLive(listener)) return false;
             event->setCurrentTarget(listener->getAssociatedNode());
 
             const EventListenerTouchAllAtOnce::TouchesCallback* callback = nullptr;
@@ -721,7 +733,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
             if (callback && *callback) (*callback)(mutableTouches, event);
 
             if (event->isStopped()) {
-                updateListeners(event);
+                updateListeners();
                 return true;
             }
             return false;
@@ -735,7 +747,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
     }
 
     forgetEndedTouches(event);
-    updateListeners(event);
+    updateListeners();
 }
 
 void EventDispatcher::forgetEndedTouches(EventTouch* event)
@@ -759,19 +771,13 @@ void EventDispatcher::forgetEndedTouches(EventTouch* event)
 
 // --- applying queued changes --------------------------------------------------
 
-void EventDispatcher::updateListeners(Event* event)
+void EventDispatcher::updateListeners()
 {
     if (_inDispatch > 1) return;
 
-    if (event->getType() == Event::Type::TOUCH) {
-        onUpdateListeners(listener_id::TOUCH_ONE_BY_ONE);
-        onUpdateListeners(listener_id::TOUCH_ALL_AT_ONCE);
-    } else {
-        onUpdateListeners(listenerIDForEvent(event));
-    }
-    const std::set<ListenerID> idsToClean = std::move(_idsToClean);
-    _idsToClean.clear();
-    for (const ListenerID& id : idsToClean) onUpdateListeners(id);
+    // Entries removed in this dispatch go before anything is filed, so that a
+    // listener removed and registered again ends up filed exactly once.
+    if (!_toRemovedListeners.empty()) cleanToRemovedListeners();
 
     for (auto it = _listenerMap.begin(); it != _listenerMap.end();) {
         if (it->second->empty()) {
@@ -790,57 +796,25 @@ void EventDispatcher::updateListeners(Event* event)
         toAdd.swap(_toAddedListeners);
         for (EventListener* listener : toAdd) forceAddEventListener(listener);
     }
-
-    if (!_toRemovedListeners.empty()) cleanToRemovedListeners();
-}
-
-void EventDispatcher::onUpdateListeners(const ListenerID& id)
-{
-    EventListenerVector* record = getListeners(id);
-    if (!record) return;
-
-    auto dropUnregistered = [this](std::unique_ptr<ListenerList>& list) {
-        if (!list) return;
-        for (auto it = list->begin(); it != list->end();) {
-            EventListener* listener = *it;
-            if (listener->isRegistered()) {
-                ++it;
-                continue;
-            }
-            it = list->erase(it);
-            auto queued = std::find(_toRemovedListeners.begin(), _toRemovedListeners.end(), listener);
-            if (queued != _toRemovedListeners.end()) _toRemovedListeners.erase(queued);
-            listener->release();
-        }
-        if (list->empty()) list.reset();
-    };
-    dropUnregistered(record->sceneGraphListeners);
-    dropUnregistered(record->fixedListeners);
 }
 
 void EventDispatcher::cleanToRemovedListeners()
 {
     const ListenerList toRemove = std::move(_toRemovedListeners);
     _toRemovedListeners.clear();
+    // Each holds the reference of its list entry until here.
     for (EventListener* listener : toRemove) {
         EventListenerVector* record = getListeners(listener->getListenerID());
-        if (!record) {
-            listener->release();
-            continue;
-        }
-        bool found = false;
-        auto removeFrom = [&](std::unique_ptr<ListenerList>& list) {
-            if (!list) return;
+        if (!record) continue;
+        auto removeFrom = [listener](std::unique_ptr<ListenerList>& list) {
+            if (!list) return false;
             auto it = std::find(list->begin(), list->end(), listener);
-            if (it == list->end()) return;
-            found = true;
+            if (it == list->end()) return false;
             list->erase(it);
-            listener->release();
             if (list->empty()) list.reset();
+            return true;
         };
-        removeFrom(record->sceneGraphListeners);
-        removeFrom(record->fixedListeners);
-        if (!found) listener->release();
+        if (removeFrom(record->sceneGraphListeners) || removeFrom(record->fixedListeners)) listener->release();
     }
 }
 

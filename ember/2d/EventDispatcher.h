@@ -106,16 +106,21 @@ private:
 
     void dispatchEventToListeners(EventListenerVector* listeners,
                                   const std::function<bool(EventListener*)>& onEvent);
+    // Like dispatchEventToListeners, with scene-graph listeners asked through
+    // the running scene's cameras, each at most once unless `askAgain` says.
     void dispatchTouchEventToListeners(EventListenerVector* listeners,
-                                       const std::function<bool(EventListener*)>& onEvent);
+                                       const std::function<bool(EventListener*)>& onEvent,
+                                       const std::function<bool(EventListener*)>& askAgain = {});
     void dispatchTouchEvent(EventTouch* event);
     void forgetEndedTouches(EventTouch* event);
 
-    void updateListeners(Event* event);
-    void onUpdateListeners(const ListenerID& id);
+    void updateListeners();
     void cleanToRemovedListeners();
 
-    static bool isCallable(const EventListener* listener);
+    // Registered, and not an entry removed during this dispatch.
+    bool isLive(const EventListener* listener) const;
+    // Live, enabled and not paused.
+    bool isCallable(const EventListener* listener) const;
 
     std::unordered_map<ListenerID, std::unique_ptr<EventListenerVector>> _listenerMap;
     std::unordered_map<ListenerID, uint32_t> _priorityDirtyFlagMap;
@@ -125,12 +130,6 @@ private:
     ListenerList _toAddedListeners;
     ListenerList _toRemovedListeners;
     std::set<Node*> _dirtyNodes;
-    // Nodes whose listeners were paused by the node itself; a listener added
-    // to such a node stays paused until the node resumes.
-    std::unordered_set<Node*> _pausedNodes;
-    // IDs whose listeners were all removed during a dispatch; cleaned when the
-    // outermost dispatch ends, whatever it dispatched.
-    std::set<ListenerID> _idsToClean;
     int _inDispatch = 0;
     bool _isEnabled = false;
     int _nodePriorityIndex = 0;

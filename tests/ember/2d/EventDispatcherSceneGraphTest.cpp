@@ -134,23 +134,24 @@ TEST_F(EventSceneGraphTest, PauseAndResumeFollowTheNode)
     EXPECT_EQ(dispatch(), (CallLog{"child", "node"}));
 }
 
-TEST_F(EventSceneGraphTest, AddingToAPausedRunningNodeKeepsItPaused)
+// Filing a listener on a running node resumes every listener of that node,
+// even when its owner paused it; the game's screens count on that.
+TEST_F(EventSceneGraphTest, AddingToAPausedRunningNodeResumesItsListeners)
 {
     Node* node = addNode(scene);
     auto* first = listenOn(node, "first");
     node->pause();
-    auto* second = listenOn(node, "second");
-    // The node is running but paused by its owner: neither listener wakes up.
-    EXPECT_TRUE(first->isPaused());
-    EXPECT_TRUE(second->isPaused());
     EXPECT_TRUE(dispatch().empty());
-    node->resume();
+    auto* second = listenOn(node, "second");
+    EXPECT_FALSE(first->isPaused());
+    EXPECT_FALSE(second->isPaused());
     EXPECT_EQ(dispatch(), (CallLog{"first", "second"}));
 }
 
-TEST_F(EventSceneGraphTest, ListenerAddedToAPausedNodeDuringDispatchStaysPaused)
+TEST_F(EventSceneGraphTest, ListenerAddedToAPausedNodeDuringDispatchResumesItWhenFiled)
 {
     Node* node = addNode(scene);
+    auto* first = listenOn(node, "first");
     node->pause();
     EventListenerCustom* late = nullptr;
     dispatcher->addCustomEventListener("e", [&](EventCustom*) {
@@ -158,10 +159,9 @@ TEST_F(EventSceneGraphTest, ListenerAddedToAPausedNodeDuringDispatchStaysPaused)
     });
     dispatch();
     ASSERT_NE(late, nullptr);
-    EXPECT_TRUE(late->isPaused());
-    EXPECT_TRUE(dispatch().empty());
-    node->resume();
-    EXPECT_EQ(dispatch(), CallLog{"late"});
+    EXPECT_FALSE(late->isPaused());
+    EXPECT_FALSE(first->isPaused());
+    EXPECT_EQ(dispatch(), (CallLog{"first", "late"}));
 }
 
 TEST_F(EventSceneGraphTest, RemovingListenersForATarget)

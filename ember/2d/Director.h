@@ -13,6 +13,8 @@
 #include "ember/math/Geometry.h"
 #include "ember/math/Mat4.h"
 #include "ember/math/Vec2.h"
+#include "ember/platform/FrameOwner.h"
+#include "ember/renderer/RenderHost.h"
 
 namespace ember {
 
@@ -20,6 +22,7 @@ class ActionManager;
 struct Color4F;
 class Console;
 class ConsoleCommands;
+class Event;
 class EventCustom;
 class EventDispatcher;
 class EventListenerCustom;
@@ -33,19 +36,12 @@ namespace experimental {
 class FrameBuffer;
 }
 
-class Director : public Ref
+class Director : public Ref, public RenderHost, public FrameOwner
 {
 public:
     // The frame's time source; steady by default, replaceable for tests.
     using Clock = std::chrono::steady_clock;
     using TimeSource = std::function<Clock::time_point()>;
-
-    enum class MATRIX_STACK_TYPE
-    {
-        MATRIX_STACK_MODELVIEW,
-        MATRIX_STACK_PROJECTION,
-        MATRIX_STACK_TEXTURE
-    };
 
     enum class Projection
     {
@@ -79,7 +75,7 @@ public:
     // --- frame ------------------------------------------------------------
     // One pass of the frame driver: purge when requested, else draw and clear
     // the autorelease pool.
-    void mainLoop();
+    void mainLoop() override;
     void drawScene();
 
     // Replaces the clock the frame measures delta time with; an empty
@@ -89,7 +85,7 @@ public:
     float getDeltaTime() const { return _deltaTime; }
     void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
     bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
-    unsigned int getTotalFrames() const { return _totalFrames; }
+    unsigned int getTotalFrames() const override { return _totalFrames; }
     float getSecondsPerFrame() const { return _secondsPerFrame; }
     float getFrameRate() const { return _frameRate; }
     std::thread::id getMainThreadId() const { return _mainThreadId; }
@@ -98,7 +94,7 @@ public:
     void startAnimation();
     void stopAnimation();
     void setAnimationInterval(float interval);
-    float getAnimationInterval() const { return _animationInterval; }
+    float getAnimationInterval() const override { return _animationInterval; }
     bool isValid() const { return !_invalid; }
 
     void pause();
@@ -106,8 +102,8 @@ public:
     bool isPaused() const { return _paused; }
 
     // Requests the purge; the next mainLoop pass performs it.
-    void end();
-    bool isPurgeDirectorInNextLoop() const { return _purgeDirectorInNextLoop; }
+    void end() override;
+    bool isPurgeDirectorInNextLoop() const override { return _purgeDirectorInNextLoop; }
     // Stops everything scheduled, drops listeners and scenes, and destroys
     // the shared singletons.
     void reset();
@@ -132,13 +128,13 @@ public:
     void popScene();
 
     // --- owned subsystems ---------------------------------------------------
-    Scheduler* getScheduler() const { return _scheduler; }
+    Scheduler* getScheduler() const override { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     Console* getConsole() const { return _console; }
     ConsoleCommands* getConsoleCommands() const { return _consoleCommands; }
-    Renderer* getRenderer() const { return _renderer; }
-    TextureCache* getTextureCache() const { return _textureCache; }
+    Renderer* getRenderer() const override { return _renderer; }
+    TextureCache* getTextureCache() const override { return _textureCache; }
 
     // --- GL view ----------------------------------------------------------------
     // Installs the view (retained): gathers the GPU facts, takes the window
@@ -146,7 +142,7 @@ public:
     // the projection, sets up the renderer's buffers and enables the event
     // dispatcher. Needs the view's GL context current.
     void setOpenGLView(GLView* openGLView);
-    GLView* getOpenGLView() const { return _openGLView; }
+    GLView* getOpenGLView() const override { return _openGLView; }
 
     // Alpha blending with premultiplied alpha, no depth test, and the
     // current projection again.
@@ -158,39 +154,6 @@ public:
     void setAlphaBlending(bool on);
     // The view's viewport in points := the whole window.
     void setViewport();
-
-    // --- matrix stacks ------------------------------------------------------
-    void initMatrixStack();
-    void resetMatrixStack() { initMatrixStack(); }
-    void pushMatrix(MATRIX_STACK_TYPE type);
-    // Pushes `mat` as the new top: a push and a load in one copy.
-    void pushMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
-    // The visit's pair, once per node and frame: push `mat` on the
-    // model-view stack, and pop it again.
-    void pushModelView(const Mat4& mat) { _modelViewMatrixStack.push_back(mat); }
-    void popModelView()
-    {
-        if (_modelViewMatrixStack.size() > 1)
-            _modelViewMatrixStack.pop_back();
-        else
-            popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW); // refuses, with a log line
-    }
-    void popMatrix(MATRIX_STACK_TYPE type);
-    void loadIdentityMatrix(MATRIX_STACK_TYPE type);
-    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
-    void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
-    const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
-
-    void pushProjectionMatrix(size_t index);
-    void popProjectionMatrix(size_t index);
-    void loadProjectionIdentityMatrix(size_t index);
-    void loadProjectionMatrix(const Mat4& mat, size_t index);
-    void multiplyProjectionMatrix(const Mat4& mat, size_t index);
-    const Mat4& getProjectionMatrix(size_t index) const;
-    uint32_t getProjectionMatrixStackSize() const { return static_cast<uint32_t>(_projectionMatrixStackList.size()); }
-
-    // Projection top × model-view top into `out` (ignored when null).
-    void getClipTransform(Mat4* out) const;
 
     // A point in UI coordinates (origin top left, design units) to the world
     // point on the plane z = 0 under the current projection.
@@ -213,7 +176,7 @@ public:
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
 
-    float getContentScaleFactor() const { return _contentScaleFactor; }
+    float getContentScaleFactor() const override { return _contentScaleFactor; }
     void setContentScaleFactor(float scaleFactor);
 
     bool isDisplayStats() const { return _displayStats; }
@@ -223,9 +186,10 @@ private:
     // Only getInstance constructs: there is one director.
     Director();
 
-    // The GL view tells the director when its design resolution changes.
-    friend class GLView;
-    void onDesignResolutionChanged(const Size& designResolutionSize);
+    // What the platform hands over: input for the event dispatcher, and the
+    // installed view's new design resolution.
+    void dispatchInput(Event* event) override;
+    void onDesignResolutionChanged(const Size& designResolutionSize) override;
 
     void setDefaultValues();
     void installImageLoaderHooks();
@@ -240,14 +204,7 @@ private:
     Clock::time_point now() const;
     void dispatch(EventCustom* event);
 
-    using MatrixStack = std::vector<Mat4>;
-    MatrixStack* stackFor(MATRIX_STACK_TYPE type);
-
     bool _purgeDirectorInNextLoop = false;
-
-    MatrixStack _modelViewMatrixStack;
-    std::vector<MatrixStack> _projectionMatrixStackList;
-    MatrixStack _textureMatrixStack;
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;

@@ -1,5 +1,6 @@
-// A headless GL ES 2.0 context for the renderer tests, and a recorder of
-// the GL calls that go through the engine's dispatch table.
+// Offscreen GL ES 2.0 contexts for the tests, a fixture for tests that
+// drive GL directly, and a recorder of the GL calls that go through the
+// engine's dispatch table.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,12 +14,20 @@
 
 namespace ember::test {
 
-inline constexpr int kSurfaceSize = 16;
+// One context per surface size for the whole process, never torn down:
+// tearing the display down unloads Mesa's driver, whose last few
+// allocations the leak checker would then report. Kept to GL ES 2.0 even
+// where the driver offers more. Null when this machine has no usable EGL,
+// with the reason in `error` when given.
+HeadlessGLContext* headlessGLContext(int width, int height, std::string* error = nullptr);
 
-// The process's context, made once; null when this machine has no usable
-// EGL (the reason is in `glUnavailableReason`).
+// The context of the tests that drive GL directly: kSurfaceSize square.
+inline constexpr int kSurfaceSize = 16;
 HeadlessGLContext* sharedGLContext();
 const std::string& glUnavailableReason();
+// Makes the shared context current and gathers the GPU facts (textures are
+// refused before that). False, with the reason, when there is no context.
+bool useSharedGLContext(std::string* reason);
 
 // Base of every test that needs GL: skips without a context, and gives each
 // test a fresh state cache, render state, configuration and program cache.

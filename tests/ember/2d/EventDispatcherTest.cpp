@@ -1,12 +1,12 @@
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/EventDispatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/EventAcceleration.h"
 #include "ember/base/EventCustom.h"
 #include "ember/base/EventListenerAcceleration.h"
@@ -313,6 +313,65 @@ TEST_F(EventDispatcherTest, ListenerRemovedWithItsIDDuringDispatchCanBeAddedAgai
     dispatcher->dispatchCustomEvent("other");
     EXPECT_EQ(calls, CallLog{"other"});
     other->release();
+}
+
+// Whatever a callback does to a listener, the last call wins: the listener
+// ends up filed once or not at all, is not called again in the dispatch that
+// changed it, and the dispatcher holds one reference exactly while it is
+// filed.
+TEST_F(EventDispatcherTest, ChangesInsideADispatchEndWithTheCallersLastWord)
+{
+    struct Case
+    {
+        std::vector<std::string> steps; // "add", "remove" or "removeAll"
+        bool filedBefore;
+        bool filedAfter;
+    };
+    const Case cases[] = {
+        {{"removeAll", "add"}, true, true},
+        {{"remove", "add"}, true, true},
+        {{"remove", "add", "remove"}, true, false},
+        {{"removeAll", "add", "remove"}, true, false},
+        {{"add", "remove", "add"}, false, true},
+        {{"remove", "add", "remove", "add"}, true, true},
+    };
+    for (const Case& c : cases) {
+        for (const char* id : {"e", "other"}) {
+            std::string name;
+            for (const std::string& step : c.steps) name += step + " ";
+            name += std::string("on ") + id;
+            SCOPED_TRACE(name);
+            EventListenerCustom* listener = recorder(id, "listener");
+            listener->retain();
+            if (c.filedBefore) dispatcher->addEventListenerWithFixedPriority(listener, 2);
+            EventListenerCustom* changer = dispatcher->addCustomEventListener("e", [&](EventCustom*) {
+                calls.push_back("changer");
+                for (const std::string& step : c.steps) {
+                    if (step == "add")
+                        dispatcher->addEventListenerWithFixedPriority(listener, 2);
+                    else if (step == "remove")
+                        dispatcher->removeEventListener(listener);
+                    else
+                        dispatcher->removeAllEventListeners();
+                }
+            });
+            changer->retain();
+            calls.clear();
+            dispatcher->dispatchCustomEvent("e");
+            EXPECT_EQ(calls, CallLog{"changer"}) << "changed within the dispatch, so not called in it";
+
+            dispatcher->removeEventListener(changer);
+            changer->release();
+            calls.clear();
+            dispatcher->dispatchCustomEvent(id);
+            EXPECT_EQ(calls, c.filedAfter ? CallLog{"listener"} : CallLog{});
+            EXPECT_EQ(listener->isRegistered(), c.filedAfter);
+            EXPECT_EQ(listener->getReferenceCount(), c.filedAfter ? 3u : 2u); // pool, test, dispatcher
+            dispatcher->removeAllEventListeners();
+            listener->release();
+            PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+    }
 }
 
 TEST_F(EventDispatcherTest, InternalIDsSurviveRemoveAll)

@@ -1,7 +1,9 @@
-#include "GLTestSupport.h"
+#include "support/HeadlessGL.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <utility>
 #include <type_traits>
 
 #include "ember/base/AutoreleasePool.h"
@@ -16,12 +18,11 @@ namespace ember::test {
 
 namespace {
 
-// Lives until the process exits: tearing the display down unloads Mesa's
-// driver, whose few remaining allocations the leak checker would then
-// report without a module to name.
-HeadlessGLContext* context = nullptr;
-std::string unavailableReason;
-bool contextTried = false;
+struct MadeContext
+{
+    HeadlessGLContext* context = nullptr;
+    std::string error;
+};
 
 std::vector<std::string> recordedCalls;
 GLDispatch forwardTo;
@@ -49,29 +50,48 @@ std::string describe(First first, Rest... rest)
 
 } // namespace
 
+HeadlessGLContext* headlessGLContext(int width, int height, std::string* error)
+{
+    // Never destroyed, so that the contexts stay reachable at exit.
+    static auto* contexts = new std::map<std::pair<int, int>, MadeContext>();
+    const auto [made, fresh] = contexts->try_emplace({width, height});
+    if (fresh) {
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+        made->second.context = HeadlessGLContext::create(width, height, &made->second.error).release();
+    }
+    if (error) *error = made->second.error;
+    return made->second.context;
+}
+
 HeadlessGLContext* sharedGLContext()
 {
-    if (!contextTried) {
-        contextTried = true;
-        // Keep to GL ES 2.0 even where the driver offers more.
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        context = HeadlessGLContext::create(kSurfaceSize, kSurfaceSize, &unavailableReason).release();
-    }
-    return context;
+    return headlessGLContext(kSurfaceSize, kSurfaceSize);
 }
 
 const std::string& glUnavailableReason()
 {
-    return unavailableReason;
+    static std::string reason;
+    headlessGLContext(kSurfaceSize, kSurfaceSize, &reason);
+    return reason;
+}
+
+bool useSharedGLContext(std::string* reason)
+{
+    HeadlessGLContext* context = sharedGLContext();
+    if (!context || !context->makeCurrent()) {
+        *reason = "no headless GL ES context: " + glUnavailableReason();
+        return false;
+    }
+    Configuration::getInstance()->gatherGPUInfo();
+    return true;
 }
 
 void GLTest::SetUp()
 {
-    if (!sharedGLContext()) GTEST_SKIP() << "no headless GL ES context: " << glUnavailableReason();
-    ASSERT_TRUE(sharedGLContext()->makeCurrent());
+    std::string reason;
+    if (!useSharedGLContext(&reason)) GTEST_SKIP() << reason;
     GL::invalidateStateCache();
     RenderState::initialize();
-    Configuration::getInstance()->gatherGPUInfo();
 }
 
 void GLTest::TearDown()

@@ -1,4 +1,4 @@
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +9,19 @@
 
 #include "ember/2d/Action.h"
 #include "ember/2d/ActionManager.h"
+#include "ember/2d/Camera.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Console.h"
 #include "ember/base/EventCustom.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/Scheduler.h"
 #include "ember/math/Vec4.h"
-#include "ember/2d/Camera.h"
 #include "ember/platform/GLView.h"
 #include "ember/platform/Image.h"
 #include "ember/platform/image/ImageCapabilities.h"
 #include "ember/renderer/Configuration.h"
+#include "ember/renderer/Texture2D.h"
 #include "ember/renderer/Renderer.h"
 #include "tests/ember/base/TrackedRef.h"
 
@@ -405,6 +406,25 @@ TEST_F(DirectorTest, PushKeepsTheSceneAndPopReturnsToIt)
     EXPECT_EQ(log, (Log{"B:exitStart", "B:exit", "B:cleanup", "B:deleted", "A:enter", "A:enterDone", "A:visit"}));
     EXPECT_EQ(director->getRunningScene(), a);
     EXPECT_EQ(director->getSceneStackSize(), 1u);
+}
+
+// A push undone within the frame leaves the running scene alone: no exit,
+// no cleanup, and its timers and actions go on.
+TEST_F(DirectorTest, PushAndPopInOneFrameKeepTheRunningScene)
+{
+    auto* a = RecordingScene::create("A", &log);
+    runScene(a);
+    int steps = 0;
+    director->getScheduler()->registerPerFrame([&steps](float) { ++steps; }, a, 0, false);
+    director->pushScene(RecordingScene::create("B", &log));
+    director->popScene();
+    director->mainLoop();
+    director->mainLoop();
+    EXPECT_EQ(log, (Log{"A:visit", "B:deleted", "A:visit"}));
+    EXPECT_EQ(director->getRunningScene(), a);
+    EXPECT_EQ(director->getNextScene(), nullptr);
+    EXPECT_EQ(director->getSceneStackSize(), 1u);
+    EXPECT_EQ(steps, 2);
 }
 
 TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector)
@@ -851,6 +871,33 @@ TEST_F(DirectorTest, SettingsChooseTheFrameRateAndProjection)
         EXPECT_FLOAT_EQ(director->getAnimationInterval(), c.interval) << c.fps.asInt();
         EXPECT_EQ(director->getProjection(), c.expected) << c.projection.asString();
     }
+}
+
+TEST_F(DirectorTest, PngPixelFormatSettingPicksTheFormatOrLeavesIt)
+{
+    using Format = Texture2D::PixelFormat;
+    struct Case
+    {
+        const char* setting;
+        Format before;
+        Format expected;
+    };
+    const Case cases[] = {
+        {"rgba8888", Format::RGBA4444, Format::RGBA8888},
+        {"rgba4444", Format::RGBA8888, Format::RGBA4444},
+        {"rgba5551", Format::RGBA8888, Format::RGB5A1},
+        {"rgb5a1", Format::RGBA4444, Format::RGBA4444},
+        {"bgra", Format::RGB5A1, Format::RGB5A1},
+    };
+    for (const Case& c : cases)
+    {
+        Director::destroyInstance();
+        Texture2D::setDefaultAlphaPixelFormat(c.before);
+        Configuration::getInstance()->setValue("ember.texture.pixel_format_for_png", Value(c.setting));
+        director = Director::getInstance();
+        EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), c.expected) << c.setting;
+    }
+    Texture2D::setDefaultAlphaPixelFormat(Format::RGBA8888);
 }
 
 } // namespace
