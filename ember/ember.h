@@ -77,6 +77,7 @@
 #include "ember/2d/ProtectedNode.h"
 #include "ember/2d/RenderTexture.h"
 #include "ember/2d/Scene.h"
+#include "ember/2d/ScreenHitTest.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/SpriteFrame.h"
@@ -86,6 +87,12 @@
 #include "ember/2d/TransitionCrossFade.h"
 #include "ember/2d/TransitionFade.h"
 #include "ember/2d/TransitionScene.h"
+
+// 2d/menu
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/menu/MenuItemToggle.h"
 
 // 3d/physics
 #include "ember/3d/physics/Physics3DBody.h"

@@ -6,7 +6,7 @@ import glob
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FOLDERS = ["base", "math", "2d", "3d/physics", "3d/navmesh", "renderer", "platform", "platform/image",
+FOLDERS = ["base", "math", "2d", "2d/menu", "3d/physics", "3d/navmesh", "renderer", "platform", "platform/image",
            "ui", "network", "audio"]
 INTERNAL = {
     "2d/ActionCreate.h",
