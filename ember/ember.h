@@ -130,6 +130,7 @@
 #include "ember/renderer/RenderQueue.h"
 #include "ember/renderer/RenderState.h"
 #include "ember/renderer/Renderer.h"
+#include "ember/renderer/ScissorStateManager.h"
 #include "ember/renderer/StencilStateManager.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureAtlas.h"
@@ -154,6 +155,18 @@
 // platform/image
 #include "ember/platform/image/ImageCapabilities.h"
 #include "ember/platform/image/NinePatchImageParser.h"
+
+// ui
+#include "ember/ui/EventListenerFocus.h"
+#include "ember/ui/Layout.h"
+#include "ember/ui/LayoutComponent.h"
+#include "ember/ui/LayoutManager.h"
+#include "ember/ui/LayoutParameter.h"
+#include "ember/ui/LayoutProtocol.h"
+#include "ember/ui/ObjectFactory.h"
+#include "ember/ui/Scale9Sprite.h"
+#include "ember/ui/Widget.h"
+#include "ember/ui/WidgetUtils.h"
 
 // network
 #include "ember/network/HttpClient.h"

@@ -26,6 +26,7 @@ INTERNAL = {
     "network/HttpConnection.h",
     "network/HttpText.h",
     "network/HttpReplyHeader.h",
+    "ui/FocusSearch.h",
 }
 
 lines = ["// Umbrella header: every public header of the engine.",
