@@ -84,6 +84,7 @@
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/SpriteFromBase64.h"
 #include "ember/2d/TextureProtocol.h"
+#include "ember/2d/TouchHandlerBinding.h"
 #include "ember/2d/TransitionCrossFade.h"
 #include "ember/2d/TransitionFade.h"
 #include "ember/2d/TransitionScene.h"

@@ -193,6 +193,9 @@ protected:
     Size getLayoutAccumulatedSize() const;
     float calculateNearestDistance(Widget* baseWidget);
     float calculateFarthestDistance(Widget* baseWidget);
+    // The two searches in one: the nearest or the farthest.
+    int findChildWidgetIndexByDistance(Widget* baseWidget, bool nearest);
+    float calculateDistance(Widget* baseWidget, bool nearest);
     bool checkFocusEnabledChild() const;
 
     // Background.

@@ -120,42 +120,31 @@ void Layout::findProperSearchingFunctor(FocusDirection direction, Widget* baseWi
 
 int Layout::findNearestChildWidgetIndex(FocusDirection, Widget* baseWidget)
 {
-    if (!baseWidget || baseWidget == this)
-        return findFirstFocusEnabledWidgetIndex();
-    const Vec2 base = getWorldCenterPoint(baseWidget);
-    float nearest = FLT_MAX;
-    int found = 0;
-    for (size_t i = 0; i < _children.size(); ++i) {
-        auto* widget = dynamic_cast<Widget*>(_children.at(i));
-        if (!widget || !widget->isFocusEnabled())
-            continue;
-        auto* layout = dynamic_cast<Layout*>(widget);
-        const float distance = layout ? layout->calculateNearestDistance(baseWidget)
-                                      : (getWorldCenterPoint(widget) - base).length();
-        if (distance < nearest) {
-            nearest = distance;
-            found = static_cast<int>(i);
-        }
-    }
-    return found;
+    return findChildWidgetIndexByDistance(baseWidget, true);
 }
 
 int Layout::findFarthestChildWidgetIndex(FocusDirection, Widget* baseWidget)
 {
+    return findChildWidgetIndexByDistance(baseWidget, false);
+}
+
+int Layout::findChildWidgetIndexByDistance(Widget* baseWidget, bool nearest)
+{
     if (!baseWidget || baseWidget == this)
         return findFirstFocusEnabledWidgetIndex();
     const Vec2 base = getWorldCenterPoint(baseWidget);
-    float farthest = -FLT_MAX;
+    float best = nearest ? FLT_MAX : -FLT_MAX;
     int found = 0;
     for (size_t i = 0; i < _children.size(); ++i) {
         auto* widget = dynamic_cast<Widget*>(_children.at(i));
         if (!widget || !widget->isFocusEnabled())
             continue;
         auto* layout = dynamic_cast<Layout*>(widget);
-        const float distance = layout ? layout->calculateFarthestDistance(baseWidget)
+        const float distance = layout ? layout->calculateDistance(baseWidget, nearest)
                                       : (getWorldCenterPoint(widget) - base).length();
-        if (distance > farthest) {
-            farthest = distance;
+        // Strictly better only: the earliest of equal children wins.
+        if (nearest ? distance < best : distance > best) {
+            best = distance;
             found = static_cast<int>(i);
         }
     }
@@ -164,37 +153,29 @@ int Layout::findFarthestChildWidgetIndex(FocusDirection, Widget* baseWidget)
 
 float Layout::calculateNearestDistance(Widget* baseWidget)
 {
-    const Vec2 base = getWorldCenterPoint(baseWidget);
-    float nearest = FLT_MAX;
-    for (Node* child : _children) {
-        auto* widget = dynamic_cast<Widget*>(child);
-        if (!widget || !widget->isFocusEnabled())
-            continue;
-        auto* layout = dynamic_cast<Layout*>(widget);
-        // Whole points: children a fraction apart count as equally near.
-        const float distance = layout ? layout->calculateNearestDistance(baseWidget)
-                                      : std::trunc((getWorldCenterPoint(widget) - base).length());
-        if (distance < nearest)
-            nearest = distance;
-    }
-    return nearest;
+    return calculateDistance(baseWidget, true);
 }
 
 float Layout::calculateFarthestDistance(Widget* baseWidget)
 {
+    return calculateDistance(baseWidget, false);
+}
+
+float Layout::calculateDistance(Widget* baseWidget, bool nearest)
+{
     const Vec2 base = getWorldCenterPoint(baseWidget);
-    float farthest = -FLT_MAX;
+    float best = nearest ? FLT_MAX : -FLT_MAX;
     for (Node* child : _children) {
         auto* widget = dynamic_cast<Widget*>(child);
         if (!widget || !widget->isFocusEnabled())
             continue;
         auto* layout = dynamic_cast<Layout*>(widget);
-        const float distance = layout ? layout->calculateFarthestDistance(baseWidget)
+        // Whole points: children a fraction apart count as equally far.
+        const float distance = layout ? layout->calculateDistance(baseWidget, nearest)
                                       : std::trunc((getWorldCenterPoint(widget) - base).length());
-        if (distance > farthest)
-            farthest = distance;
+        best = nearest ? std::min(best, distance) : std::max(best, distance);
     }
-    return farthest;
+    return best;
 }
 
 int Layout::findFirstFocusEnabledWidgetIndex()

@@ -6,6 +6,7 @@
 
 #include "ember/2d/Camera.h"
 #include "ember/2d/ScreenHitTest.h"
+#include "ember/2d/TouchHandlerBinding.h"
 #include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/Touch.h"
@@ -43,10 +44,7 @@ void Widget::setTouchEnabled(bool enabled)
         }
         _touchListener->retain();
         _touchListener->setSwallowTouches(true);
-        _touchListener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-        _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-        _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-        _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+        bindTouchHandlers(_touchListener, this);
         if (_eventDispatcher)
             _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
     } else {

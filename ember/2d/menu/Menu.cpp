@@ -4,6 +4,7 @@
 
 #include "ember/2d/Camera.h"
 #include "ember/2d/ScreenHitTest.h"
+#include "ember/2d/TouchHandlerBinding.h"
 #include "ember/base/Director.h"
 #include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerTouch.h"
@@ -71,10 +72,7 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items)
     // even after someone cleared the dispatcher.
     _listener->retain();
     _listener->setSwallowTouches(true);
-    _listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-    _listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-    _listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-    _listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+    bindTouchHandlers(_listener, this);
     if (_eventDispatcher)
         _eventDispatcher->addEventListenerWithSceneGraphPriority(_listener, this);
     return true;

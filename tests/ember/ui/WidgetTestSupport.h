@@ -1,5 +1,5 @@
 // Helpers of the widget tests: a widget that logs its look hooks and its
-// touch events, and a frame-less fixture that leaves nothing behind.
+// touch events, and a frame-less fixture.
 #pragma once
 
 #include <new>
@@ -8,13 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/ui/Widget.h"
+#include "tests/ember/2d/RecordingNode.h"
 
 namespace ember::test {
 
-using Log = std::vector<std::string>;
+using Log = CallLog;
 
 // A widget of a given size that writes "<name>:normal", ":pressed",
 // ":disabled" for its look hooks and "<name>:began", ":moved", ":ended",
@@ -54,17 +53,7 @@ private:
     Log* _log = nullptr;
 };
 
-class WidgetTestBase : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::destroyInstance();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    Log log;
-};
+// Leaves neither pooled objects nor a director behind.
+using WidgetTestBase = NodeTestBase;
 
 } // namespace ember::test
