@@ -169,7 +169,6 @@ public:
     // Also records the position as a fraction of the widget parent's size.
     void setPosition(const Vec2& position) override;
     void setPosition(float x, float y) override { setPosition(Vec2(x, y)); }
-    using ProtectedNode::getPosition;
     void setPositionPercent(const Vec2& percent);
     const Vec2& getPositionPercent() const { return _positionPercent; }
     void setPositionType(PositionType type);
