@@ -83,6 +83,7 @@
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/SpriteFromBase64.h"
 #include "ember/2d/TextureProtocol.h"
+#include "ember/2d/TouchHandlerBinding.h"
 #include "ember/2d/TransitionCrossFade.h"
 #include "ember/2d/TransitionFade.h"
 #include "ember/2d/TransitionScene.h"
@@ -90,6 +91,12 @@
 // 2d/console
 #include "ember/2d/console/ConsoleCommands.h"
 #include "ember/2d/console/ConsoleProtocol.h"
+
+// 2d/menu
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/menu/MenuItemToggle.h"
 
 // 3d/physics
 #include "ember/3d/physics/Physics3DBody.h"
@@ -128,6 +135,7 @@
 #include "ember/renderer/RenderQueue.h"
 #include "ember/renderer/RenderState.h"
 #include "ember/renderer/Renderer.h"
+#include "ember/renderer/ScissorStateManager.h"
 #include "ember/renderer/StencilStateManager.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureAtlas.h"
@@ -155,6 +163,18 @@
 // platform/image
 #include "ember/platform/image/ImageCapabilities.h"
 #include "ember/platform/image/NinePatchImageParser.h"
+
+// ui
+#include "ember/ui/EventListenerFocus.h"
+#include "ember/ui/Layout.h"
+#include "ember/ui/LayoutComponent.h"
+#include "ember/ui/LayoutManager.h"
+#include "ember/ui/LayoutParameter.h"
+#include "ember/ui/LayoutProtocol.h"
+#include "ember/ui/ObjectFactory.h"
+#include "ember/ui/Scale9Sprite.h"
+#include "ember/ui/Widget.h"
+#include "ember/ui/WidgetUtils.h"
 
 // network
 #include "ember/network/HttpClient.h"

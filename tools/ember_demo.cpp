@@ -1,8 +1,9 @@
 // The engine on the desktop until the game can start on its own: a window
-// with a scene of coloured layers in motion, a tune playing and a blip on
-// every click. Escape or closing the window ends it. `--headless --frames N`
-// draws N frames without a display and exits, for machines with no screen.
-// Without a sound device everything runs silently.
+// with a scene of coloured layers in motion, a menu of buttons, a panel made
+// of widgets, a tune playing and a blip on every click. Escape or closing the
+// window ends it. `--headless --frames N` draws N frames without a display and
+// exits, for machines with no screen. Without a sound device everything runs
+// silently.
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -23,6 +25,10 @@
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
+#include "ember/2d/SpriteFrame.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/2d/text/Label.h"
 #include "ember/audio/SimpleAudioEngine.h"
 #include "ember/audio/linux/AuAudioSession.h"
@@ -34,6 +40,9 @@
 #include "ember/platform/Application.h"
 #include "ember/platform/linux/GLViewImpl.h"
 #include "ember/platform/linux/SystemFontLinux.h"
+#include "ember/renderer/Texture2D.h"
+#include "ember/ui/Layout.h"
+#include "ember/ui/Scale9Sprite.h"
 
 namespace {
 
@@ -193,6 +202,134 @@ void addGreetings(Scene* scene)
     }
 }
 
+// A button face: a coloured box with a caption.
+Node* buttonFace(const Color4B& fill, const std::string& caption)
+{
+    LayerColor* face = LayerColor::create(fill, 150.0f, 44.0f);
+    if (Label* text = makeText(caption, "DejaVu Sans", 20.0f, Vec2(75.0f, 22.0f))) face->addChild(text);
+    return face;
+}
+
+// A menu in the bottom left corner: a button that sends a spark up from
+// the middle, and a toggle that shows and hides the panel.
+Menu* makeMenu(Scene* scene, Node* panel)
+{
+    auto* jump = MenuItemSprite::createWithCallback(
+        buttonFace(Color4B(60, 120, 200, 255), "Jump!"), buttonFace(Color4B(120, 180, 255, 255), "Jump!"),
+        [scene](Ref*) {
+            LayerColor* spark = LayerColor::create(Color4B(255, 255, 255, 255), 30.0f, 30.0f);
+            spark->setPosition(Vec2(kDesignWidth / 2.0f - 15.0f, kDesignHeight / 2.0f - 15.0f));
+            spark->runAction(Sequence::create(JumpBy::create(0.8f, Vec2(0.0f, 0.0f), 160.0f, 1),
+                                              FadeOut::create(0.4f),
+                                              CallFuncN::create([](Node* node) { node->removeFromParent(); })));
+            scene->addChild(spark);
+        });
+    auto* shown = MenuItemSprite::createWithoutCallback(buttonFace(Color4B(60, 160, 90, 255), "Panel: on"),
+                                                        buttonFace(Color4B(120, 220, 150, 255), "Panel: on"),
+                                                        nullptr);
+    auto* hidden = MenuItemSprite::createWithoutCallback(buttonFace(Color4B(140, 60, 60, 255), "Panel: off"),
+                                                         buttonFace(Color4B(200, 110, 110, 255), "Panel: off"),
+                                                         nullptr);
+    auto* toggle = MenuItemToggle::createWithCallback(
+        [panel](Ref* sender) { panel->setVisible(static_cast<MenuItemToggle*>(sender)->getSelectedIndex() == 0); },
+        shown, hidden);
+    if (!jump || !toggle) return nullptr;
+    jump->setPosition(Vec2(100.0f, 110.0f));
+    toggle->setPosition(Vec2(270.0f, 110.0f));
+    Menu* menu = Menu::create(jump, toggle);
+    if (menu) menu->setPosition(Vec2::ZERO);
+    return menu;
+}
+
+// A 24 x 24 frame: a dark 6-pixel border round a light centre, to stretch
+// as nine slices.
+Texture2D* makeFrameTexture()
+{
+    constexpr int kSide = 24, kBorder = 6;
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool border = x < kBorder || y < kBorder || x >= kSide - kBorder || y >= kSide - kBorder;
+            const std::uint8_t shade = border ? 50 : 235;
+            pixels.insert(pixels.end(), {shade, shade, static_cast<std::uint8_t>(shade + 20), 255});
+        }
+    auto* texture = new Texture2D();
+    if (!texture->initWithData(pixels.data(), static_cast<ssize_t>(pixels.size()), PixelFormat::RGBA8888, kSide,
+                               kSide, Size(kSide, kSide)))
+    {
+        texture->release();
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+// A panel of widgets: a clipping layout on a nine-slice frame that stacks
+// a title and a row of colour swatches; tapping a swatch tints the frame.
+ui::Layout* makePanel()
+{
+    ui::Layout* panel = ui::Layout::create();
+    panel->setContentSize(Size(320.0f, 190.0f));
+    panel->setPosition(Vec2(kDesignWidth - 350.0f, 210.0f));
+    panel->setLayoutType(ui::Layout::Type::VERTICAL);
+    panel->setClippingEnabled(true);
+    if (Texture2D* texture = makeFrameTexture())
+    {
+        ui::Scale9Sprite* frame = ui::Scale9Sprite::createWithSpriteFrame(
+            SpriteFrame::createWithTexture(texture, Rect(0.0f, 0.0f, 24.0f, 24.0f)), Rect(8.0f, 8.0f, 8.0f, 8.0f));
+        frame->setAnchorPoint(Vec2::ZERO);
+        frame->setPreferredSize(panel->getContentSize());
+        panel->addProtectedChild(frame, -1);
+    }
+
+    // The title: a widget holding a label, so that the layout places it.
+    ui::Widget* title = ui::Widget::create();
+    title->ignoreContentAdaptWithSize(false);
+    title->setContentSize(Size(300.0f, 60.0f));
+    if (Label* text = makeText("A panel of widgets", "DejaVu Sans", 24.0f, Vec2(150.0f, 30.0f)))
+    {
+        text->setTextColor(Color4B(30, 30, 60, 255));
+        title->addChild(text);
+    }
+    auto* titleParameter = ui::LinearLayoutParameter::create();
+    titleParameter->setGravity(ui::LinearLayoutParameter::LinearGravity::CENTER_HORIZONTAL);
+    titleParameter->setMargin(ui::Margin(0.0f, 12.0f, 0.0f, 0.0f));
+    title->setLayoutParameter(titleParameter);
+    panel->addChild(title);
+
+    ui::Layout* row = ui::Layout::create();
+    row->setLayoutType(ui::Layout::Type::HORIZONTAL);
+    row->setContentSize(Size(280.0f, 80.0f));
+    auto* rowParameter = ui::LinearLayoutParameter::create();
+    rowParameter->setGravity(ui::LinearLayoutParameter::LinearGravity::CENTER_HORIZONTAL);
+    rowParameter->setMargin(ui::Margin(0.0f, 20.0f, 0.0f, 0.0f));
+    row->setLayoutParameter(rowParameter);
+    panel->addChild(row);
+
+    const Color3B swatches[] = {Color3B(230, 90, 90), Color3B(90, 200, 120), Color3B(90, 140, 240)};
+    for (const Color3B& colour : swatches)
+    {
+        ui::Layout* swatch = ui::Layout::create();
+        swatch->setContentSize(Size(72.0f, 72.0f));
+        swatch->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+        swatch->setBackGroundColor(colour);
+        swatch->setTouchEnabled(true);
+        // Pressed: a little smaller while the finger stays on it.
+        swatch->addTouchEventListener([swatch](Ref*, ui::Widget::TouchEventType) {
+            swatch->setScale(swatch->isHighlighted() ? 0.9f : 1.0f);
+        });
+        swatch->addClickEventListener([panel, colour](Ref*) {
+            for (Node* part : panel->getProtectedChildren()) part->setColor(colour);
+        });
+        auto* parameter = ui::LinearLayoutParameter::create();
+        parameter->setGravity(ui::LinearLayoutParameter::LinearGravity::CENTER_VERTICAL);
+        parameter->setMargin(ui::Margin(16.0f, 0.0f, 0.0f, 0.0f));
+        swatch->setLayoutParameter(parameter);
+        row->addChild(swatch);
+    }
+    return panel;
+}
+
 Scene* makeScene(const DemoSounds& sounds)
 {
     Scene* scene = Scene::create();
@@ -223,6 +360,12 @@ Scene* makeScene(const DemoSounds& sounds)
         return true;
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, scene);
+
+    // Above the background, so that buttons and swatches take their touches
+    // first (the spark listener belongs to the scene, drawn below them).
+    ui::Layout* panel = makePanel();
+    scene->addChild(panel);
+    if (Menu* menu = makeMenu(scene, panel)) scene->addChild(menu);
     return scene;
 }
 

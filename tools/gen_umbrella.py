@@ -6,8 +6,8 @@ import glob
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FOLDERS = ["base", "math", "2d", "2d/console", "3d/physics", "3d/navmesh", "renderer", "platform", "platform/image",
-           "ui", "network", "audio", "audio/linux"]
+FOLDERS = ["base", "math", "2d", "2d/console", "2d/menu", "3d/physics", "3d/navmesh", "renderer", "platform",
+           "platform/image", "ui", "network", "audio", "audio/linux"]
 INTERNAL = {
     "2d/ActionCreate.h",
     "platform/FrameOwner.h",
@@ -29,6 +29,7 @@ INTERNAL = {
     "network/HttpConnection.h",
     "network/HttpText.h",
     "network/HttpReplyHeader.h",
+    "ui/FocusSearch.h",
 }
 
 lines = ["// Umbrella header: every public header of the engine.",

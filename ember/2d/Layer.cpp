@@ -5,6 +5,7 @@
 
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
+#include "ember/2d/TouchHandlerBinding.h"
 #include "ember/base/EventAcceleration.h"
 #include "ember/base/EventListenerAcceleration.h"
 #include "ember/base/EventListenerKeyboard.h"
@@ -84,10 +85,7 @@ void Layer::registerTouchListener()
         if (!listener)
             return;
         listener->setSwallowTouches(_swallowsTouches);
-        listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
-        listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
-        listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
-        listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchCancelled(touch, event); };
+        bindTouchHandlers(listener, this);
         _touchListener = listener;
     } else {
         auto* listener = EventListenerTouchAllAtOnce::create();

@@ -137,7 +137,13 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     if (_director) {
         _director->pushModelView(_modelViewTransform);
     }
+    visitChildrenAndSelf(renderer, flags);
+    if (_director)
+        _director->popModelView();
+}
 
+void ProtectedNode::visitChildrenAndSelf(Renderer* renderer, uint32_t flags)
+{
     sortAllChildren();
     sortAllProtectedChildren();
 
@@ -151,9 +157,6 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
         _protectedChildren.at(j)->visit(renderer, _modelViewTransform, flags);
     for (; i < _children.size(); ++i)
         _children.at(i)->visit(renderer, _modelViewTransform, flags);
-
-    if (_director)
-        _director->popModelView();
 }
 
 void ProtectedNode::onEnter()

@@ -45,6 +45,10 @@ public:
 protected:
     ProtectedNode() = default;
 
+    // The visit's drawing part, with the model-view already pushed: children
+    // and protected children below z 0, the node itself, then the rest.
+    void visitChildrenAndSelf(Renderer* renderer, uint32_t flags);
+
     Vector<Node*> _protectedChildren;
     bool _reorderProtectedChildDirty = false;
 };

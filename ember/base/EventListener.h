@@ -38,6 +38,7 @@ public:
         TOUCH_ALL_AT_ONCE = 2,
         KEYBOARD = 3,
         ACCELERATION = 5,
+        FOCUS = 6,
         CUSTOM = 8,
     };
 
