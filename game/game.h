@@ -16,3 +16,4 @@
 #include "game/model/Stages.h"
 #include "game/model/StatMath.h"
 #include "game/model/Unit.h"
+#include "game/model/UnitBattleState.h"
