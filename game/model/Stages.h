@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 inline constexpr int kRegionCount = 15;
 // Regions 1 to 14 hold 5 to 8 stages each; region 15 is one endless stage.
@@ -21,3 +22,7 @@ int findRegionAfterStage(int stageIndex);
 // The highest shop item level of a stage: 1 + (the following region / 2.8),
 // so 1 in region 1 up to 5 in regions 11 and 12, and 1 from region 13 on.
 int shopItemLevelBound(int stageIndex);
+
+// The number of waves of each stage of a region (1 to 15), stage 1 first;
+// empty for any other region.
+std::vector<int> getStageList(int region);

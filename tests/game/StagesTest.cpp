@@ -35,4 +35,19 @@ TEST(Stages, RegionAfterAStageAndTheShopLevelBound)
     }
 }
 
+TEST(Stages, WaveCountsFollowTheStageNumbering)
+{
+    // Every region lists one count per stage of the numbering above.
+    for (int region = 1; region <= kRegionCount; ++region) {
+        const int stages = (region == kRegionCount ? kStageCount : getStageIndex(region + 1, 1)) -
+                           getStageIndex(region, 1);
+        EXPECT_EQ(static_cast<int>(getStageList(region).size()), stages) << "region " << region;
+    }
+    EXPECT_EQ(getStageList(1), (std::vector<int>{10, 10, 10, 12, 15}));
+    EXPECT_EQ(getStageList(14).back(), 100);
+    EXPECT_EQ(getStageList(15), std::vector<int>{10});
+    EXPECT_TRUE(getStageList(0).empty());
+    EXPECT_TRUE(getStageList(16).empty());
+}
+
 } // namespace
