@@ -14,6 +14,7 @@
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
+#include "ember/2d/text/Label.h"
 #include "ember/base/Director.h"
 #include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerCustom.h"
@@ -23,6 +24,7 @@
 #include "ember/base/Version.h"
 #include "ember/platform/Application.h"
 #include "ember/platform/linux/GLViewImpl.h"
+#include "ember/platform/linux/SystemFontLinux.h"
 
 namespace {
 
@@ -79,6 +81,51 @@ LayerColor* makeDancer(const Color4B& color, const Vec2& position, float size, f
     return square;
 }
 
+// A line of text in a font from the system's packages; none when the font
+// is missing (the demo runs on without it).
+Label* makeText(const std::string& text, const char* family, float size, const Vec2& position)
+{
+    const std::string font = system_font::findFontFile(family);
+    Label* label = font.empty() ? nullptr : Label::createWithTTF(text, font, size);
+    if (label) label->setPosition(position);
+    return label;
+}
+
+// Greetings in the game's three languages, each with an effect of its own.
+void addGreetings(Scene* scene)
+{
+    if (Label* english = makeText("Welcome to Ostrevan", "DejaVu Sans", 44.0f, Vec2(kDesignWidth / 2.0f, 580.0f)))
+    {
+        english->enableOutline(Color4B(40, 30, 90, 255), 3);
+        scene->addChild(english);
+    }
+    // Korean and Japanese: "welcome" in each.
+    if (Label* korean = makeText("\xec\x98\xa4\xec\x8a\xa4\xed\x8a\xb8\xeb\xb0\x98\xec\x97\x90 "
+                                 "\xec\x98\xa4\xec\x8b\xa0 \xea\xb2\x83\xec\x9d\x84 "
+                                 "\xed\x99\x98\xec\x98\x81\xed\x95\xa9\xeb\x8b\x88\xeb\x8b\xa4",
+                                 "Noto Sans CJK KR", 34.0f, Vec2(kDesignWidth / 2.0f, 520.0f)))
+    {
+        korean->enableShadow(Color4B(0, 0, 0, 200), Size(3, -3));
+        korean->setTextColor(Color4B(255, 230, 150, 255));
+        scene->addChild(korean);
+    }
+    if (Label* japanese = makeText("\xe3\x82\xaa\xe3\x82\xb9\xe3\x83\x88\xe3\x83\xac\xe3\x83\xb4\xe3\x82\xa1"
+                                   "\xe3\x83\xb3\xe3\x81\xb8\xe3\x82\x88\xe3\x81\x86\xe3\x81\x93\xe3\x81\x9d",
+                                   "Noto Sans CJK JP", 34.0f, Vec2(kDesignWidth / 2.0f, 470.0f)))
+    {
+        japanese->enableOutline(Color4B(150, 20, 40, 255), 2);
+        scene->addChild(japanese);
+    }
+    // Wrapped and centred in a box, as the game's dialogues are.
+    if (Label* wrapped = makeText("Labels wrap by words, break CJK text anywhere, align, clamp and shrink.",
+                                  "DejaVu Sans", 22.0f, Vec2(kDesignWidth - 200.0f, 120.0f)))
+    {
+        wrapped->setDimensions(300.0f, 0.0f);
+        wrapped->setAlignment(TextHAlignment::CENTER);
+        scene->addChild(wrapped);
+    }
+}
+
 Scene* makeScene()
 {
     Scene* scene = Scene::create();
@@ -94,6 +141,7 @@ Scene* makeScene()
     scene->addChild(makeDancer(Color4B(230, 70, 70, 255), Vec2(200.0f, 480.0f), 120.0f, 2.0f));
     scene->addChild(makeDancer(Color4B(70, 200, 120, 255), Vec2(300.0f, 160.0f), 90.0f, 3.0f));
     scene->addChild(makeDancer(Color4B(80, 140, 240, 255), Vec2(620.0f, 320.0f), 150.0f, 4.0f));
+    addGreetings(scene);
 
     // A touch (or click) sends a small square jumping from where it landed.
     auto* touches = EventListenerTouchOneByOne::create();
@@ -147,6 +195,7 @@ public:
         director->setOpenGLView(view);
         view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
         director->setAnimationInterval(1.0f / 60.0f);
+        director->setDisplayStats(true);
         director->runWithScene(makeScene());
 
         EventDispatcher* dispatcher = director->getEventDispatcher();

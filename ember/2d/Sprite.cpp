@@ -713,19 +713,7 @@ void Sprite::updateTransform()
             else
                 _transformToBatch = getNodeToParentTransform(_batchNode);
 
-            const float* m = _transformToBatch.m;
-            const float x1 = _offsetPosition.x;
-            const float y1 = _offsetPosition.y;
-            const float x2 = x1 + _rect.size.width;
-            const float y2 = y1 + _rect.size.height;
-            const float z = _positionZ;
-            auto map = [m, z](float px, float py) {
-                return Vertex3F{m[12] + px * m[0] + py * m[4], m[13] + px * m[1] + py * m[5], z};
-            };
-            _quad.bl.vertices = map(x1, y1);
-            _quad.br.vertices = map(x2, y1);
-            _quad.tr.vertices = map(x2, y2);
-            _quad.tl.vertices = map(x1, y2);
+            setQuadVerticesThrough(_transformToBatch);
             const float scale = contentScale();
             const Texture2D* texture = _textureAtlas ? _textureAtlas->getTexture() : _texture;
             const int width = texture ? texture->getPixelsWide() : 0;
@@ -745,6 +733,23 @@ void Sprite::updateTransform()
         setDirty(false);
     }
     Node::updateTransform();
+}
+
+void Sprite::setQuadVerticesThrough(const Mat4& transform)
+{
+    const float* m = transform.m;
+    const float x1 = _offsetPosition.x;
+    const float y1 = _offsetPosition.y;
+    const float x2 = x1 + _rect.size.width;
+    const float y2 = y1 + _rect.size.height;
+    const float z = _positionZ;
+    auto map = [m, z](float px, float py) {
+        return Vertex3F{m[12] + px * m[0] + py * m[4], m[13] + px * m[1] + py * m[5], z};
+    };
+    _quad.bl.vertices = map(x1, y1);
+    _quad.br.vertices = map(x2, y1);
+    _quad.tr.vertices = map(x2, y2);
+    _quad.tl.vertices = map(x1, y2);
 }
 
 // --- drawing ------------------------------------------------------------------------------------

@@ -183,6 +183,9 @@ protected:
     // After a transform setter: marks the sprite (and its sprite children)
     // for the batch pass.
     void markTransformDirty();
+    // The quad's corners (offset and rectangle) through `transform`, at the
+    // node's z.
+    void setQuadVerticesThrough(const Mat4& transform);
 
     TextureAtlas* _textureAtlas = nullptr;
     ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;

@@ -8,6 +8,11 @@
 #include "ember/2d/Scene.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/TransitionScene.h"
+#include "ember/2d/text/FontAtlasCache.h"
+#include "ember/2d/text/FontFNT.h"
+#include "ember/2d/text/FontFreeType.h"
+#include "ember/2d/text/LabelAtlas.h"
+#include "ember/2d/text/StatsCharacterImage.h"
 #include "ember/base/AsyncTaskPool.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Console.h"
@@ -15,6 +20,7 @@
 #include "ember/base/EventDispatcher.h"
 #include "ember/base/Log.h"
 #include "ember/base/Scheduler.h"
+#include "ember/base/StringUtils.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/base/Value.h"
 #include "ember/math/Colors.h"
@@ -103,7 +109,9 @@ Director::Director() = default;
 
 Director::~Director()
 {
-    // The statistics labels are released here once they exist.
+    safeRelease(_FPSLabel);
+    safeRelease(_drawnBatchesLabel);
+    safeRelease(_drawnVerticesLabel);
     safeRelease(_runningScene);
     destroyTextureCache();
     // Normally ended and dropped by the purge already.
@@ -414,14 +422,17 @@ void Director::reset()
 
     stopAnimation();
 
-    // The statistics labels are released here once they exist.
+    safeRelease(_FPSLabel);
+    safeRelease(_drawnBatchesLabel);
+    safeRelease(_drawnVerticesLabel);
 
     // The texture cache's loader thread decodes through the file utilities:
     // stop it (and drop the cache) before anything it reads is destroyed.
     destroyTextureCache();
 
-    // The bitmap-font configuration cache, the font-atlas cache and the
-    // FreeType library go here, before the animation cache, once text exists.
+    FontFNT::purgeCachedData();
+    FontAtlasCache::purgeCachedData();
+    FontFreeType::shutdownFreeType();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
@@ -932,22 +943,86 @@ void Director::showStats()
         _isStatusLabelUpdated = false;
     }
     _accumDt += _deltaTime;
-    // Once the atlas label exists, with all three labels built: smooth the
-    // delta (0.1 new, 0.9 old, starting at 0.016) into the frame rate;
-    // rewrite the frame-rate label ("%.1f / %.3f" of the rate and the seconds
-    // per frame) when the accumulated delta passes 0.1 s and zero it; rewrite
-    // the draw-call ("GL calls:%6lu") and vertex ("GL verts:%6lu") labels
-    // when the renderer's counts change; visit the vertex, draw-call and
-    // frame-rate labels into the renderer with the identity transform.
+    if (!_displayStats || !_FPSLabel || !_drawnBatchesLabel || !_drawnVerticesLabel) return;
+
+    _smoothedStatsDelta = 0.1f * _deltaTime + 0.9f * _smoothedStatsDelta;
+    _frameRate = 1.0f / _smoothedStatsDelta;
+    if (_accumDt > 0.1f)
+    {
+        _FPSLabel->setString(StringUtils::format("%.1f / %.3f", static_cast<double>(_frameRate),
+                                                 static_cast<double>(_secondsPerFrame)));
+        _accumDt = 0.0f;
+    }
+    const int64_t batches = _renderer->getDrawnBatches();
+    if (batches != _shownDrawnBatches)
+    {
+        _drawnBatchesLabel->setString(StringUtils::format("GL calls:%6lu", static_cast<unsigned long>(batches)));
+        _shownDrawnBatches = batches;
+    }
+    const int64_t vertices = _renderer->getDrawnVertices();
+    if (vertices != _shownDrawnVertices)
+    {
+        _drawnVerticesLabel->setString(StringUtils::format("GL verts:%6lu", static_cast<unsigned long>(vertices)));
+        _shownDrawnVertices = vertices;
+    }
+    _drawnVerticesLabel->visit(_renderer, Mat4::IDENTITY, 0);
+    _drawnBatchesLabel->visit(_renderer, Mat4::IDENTITY, 0);
+    _FPSLabel->visit(_renderer, Mat4::IDENTITY, 0);
 }
 
 void Director::createStatsLabel()
 {
-    // Once the atlas label exists: keep the texts of labels already built
-    // (else "00.0", "000", "00000"), decode the built-in character image at
-    // RGBA4444 into the texture cache under "/em_fps_images", build the three
-    // labels (12 × 32 items from '.', scale 1 / content scale factor) and
-    // stack them from the visible origin 22 / content scale factor apart.
+    static const char* const kTextureKey = "/em_fps_images";
+    std::string fpsText = "00.0";
+    std::string batchesText = "000";
+    std::string verticesText = "00000";
+    if (_FPSLabel)
+    {
+        fpsText = _FPSLabel->getString();
+        batchesText = _drawnBatchesLabel ? _drawnBatchesLabel->getString() : batchesText;
+        verticesText = _drawnVerticesLabel ? _drawnVerticesLabel->getString() : verticesText;
+        safeRelease(_FPSLabel);
+        safeRelease(_drawnBatchesLabel);
+        safeRelease(_drawnVerticesLabel);
+        if (_textureCache) _textureCache->removeTextureForKey(kTextureKey);
+        FileUtils::getInstance()->purgeCachedEntries();
+    }
+    if (!_textureCache) return;
+
+    const PixelFormat previousFormat = Texture2D::getDefaultAlphaPixelFormat();
+    Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444);
+    Texture2D* texture = nullptr;
+    auto* image = new (std::nothrow) Image();
+    const std::vector<uint8_t> pixels = stats_image::pixels();
+    if (image && image->initWithRawData(pixels.data(), static_cast<ssize_t>(pixels.size()), stats_image::kWidth,
+                                        stats_image::kHeight, 8, true))
+        texture = _textureCache->addImage(image, kTextureKey);
+    if (image) image->release();
+    if (texture)
+    {
+        const float scale = 1.0f / _contentScaleFactor;
+        auto makeLabel = [&](const std::string& text) -> LabelAtlas* {
+            LabelAtlas* label = LabelAtlas::create();
+            if (!label) return nullptr;
+            label->retain();
+            label->setIgnoreContentScaleFactor(true);
+            label->initWithString(text, texture, stats_image::kCellWidth, stats_image::kCellHeight,
+                                  stats_image::kFirstCharacter);
+            label->setScale(scale);
+            return label;
+        };
+        _FPSLabel = makeLabel(fpsText);
+        _drawnBatchesLabel = makeLabel(batchesText);
+        _drawnVerticesLabel = makeLabel(verticesText);
+    }
+    Texture2D::setDefaultAlphaPixelFormat(previousFormat);
+    if (!_FPSLabel || !_drawnBatchesLabel || !_drawnVerticesLabel) return;
+
+    const float step = static_cast<float>(static_cast<int>(22.0f / _contentScaleFactor));
+    const Vec2 origin = getVisibleOrigin();
+    _drawnVerticesLabel->setPosition(Vec2(0.0f, step * 2.0f) + origin);
+    _drawnBatchesLabel->setPosition(Vec2(0.0f, step) + origin);
+    _FPSLabel->setPosition(origin);
 }
 
 } // namespace ember

@@ -23,6 +23,7 @@ class EventCustom;
 class EventDispatcher;
 class EventListenerCustom;
 class GLView;
+class LabelAtlas;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -298,6 +299,12 @@ private:
 
     // The statistics labels need rebuilding before they are next drawn.
     bool _isStatusLabelUpdated = true;
+    LabelAtlas* _FPSLabel = nullptr;
+    LabelAtlas* _drawnBatchesLabel = nullptr;
+    LabelAtlas* _drawnVerticesLabel = nullptr;
+    float _smoothedStatsDelta = 0.016f;
+    int64_t _shownDrawnBatches = 0;
+    int64_t _shownDrawnVertices = 0;
     std::thread::id _mainThreadId;
     bool _invalid = true;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace ember::platform {
@@ -23,8 +24,12 @@ bool makeDirectories(const std::string& path, unsigned int mode = 0777);
 // old file or the whole new one, never a mix. A replaced file keeps its
 // permissions. The folder must exist. On failure returns false, leaves the
 // old file as it was and, when `error` is given, says why.
+//
+// `beforeReplace`, when given, runs once the new bytes are safely on disk and
+// before they replace the old file (a caller keeps a copy of the old file
+// there); when it returns false the old file stays and the write fails.
 bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, const std::function<bool()>& beforeReplace = {});
 
 inline bool writeFileAtomically(const std::string& path, const std::string& contents, std::string* error = nullptr)
 {

@@ -29,13 +29,14 @@
 #include "game/battle/MapTile.h"
 #include "game/model/DataRecords.h"
 #include "game/model/Unit.h"
+#include "game/save/BattleFiles.h"
 
 namespace ember {
 class SpriteBatchNode;
 }
 
-class BattleSaveSlot;
 class GameData;
+class UserData;
 
 inline constexpr int kEffectSheetCount = 19;
 inline constexpr int kSharedCooldownCount = 5;
@@ -177,7 +178,7 @@ public:
     // Data, in the order of the board's record ------------------------------
 
     GameData* gameData = nullptr;
-    BattleSaveSlot* saveSlot = nullptr;
+    UserData* userData = nullptr;
     ember::Size visibleSize;
     // The board node's position as the camera last set it.
     ember::Vec2 cameraPosition;
@@ -257,7 +258,7 @@ private:
     // Spawning parts.
     Unit* makeUnit(std::int32_t classId, std::int32_t side, std::int32_t unitId, MapTile* tile, std::int32_t level);
     void placeUnit(Unit* unit, bool shiftToNextPiece);
-    void restoreSaved(Unit* unit, std::int32_t hp, const std::vector<std::pair<std::int32_t, std::int32_t>>& buffs);
+    void restoreSaved(Unit* unit, const TempUnitEntry& saved);
     void createEffectSheets();
 
     BattleHost _silentHost;

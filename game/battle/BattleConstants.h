@@ -39,10 +39,6 @@ inline constexpr std::int32_t kSpawnWaveEnemy = 2;
 inline constexpr std::int32_t kSpawnSavedSummon = 4;
 inline constexpr std::int32_t kSpawnArenaOpponent = 5;
 
-// The side a summoned unit is saved with.
-inline constexpr std::int32_t kSideSavedSummon = 4;
-// The unit id of "no such unit" answers.
-inline constexpr std::int32_t kNoUnitId = -9999;
 inline constexpr std::int32_t kFirstBoardUnitId = 50001;
 
 // Class groups. Units above kLastFighterClass are board objects that take

@@ -3,7 +3,7 @@
 // starts regeneration and shortens the lives of timed units.
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
-#include "game/battle/BattleSaveSlot.h"
+#include "game/save/UserData.h"
 #include "game/model/GameData.h"
 
 void BattleBoard::oneSecondEvent(float)
@@ -41,7 +41,7 @@ void BattleBoard::generateEther(Unit* unit)
     if (unit->specialSkill != kSpecialEtherGeneration || !unit->alive || !unit->battle.active) return;
     std::int32_t& pool = unit->side == kSidePlayer ? playerEther : enemyEther;
     // Nothing is drawn for a pool that is full already.
-    if (pool >= saveSlot->getMaxEther() - 100) return;
+    if (pool >= userData->getMaxEther() - 100) return;
     const std::int32_t gain = random.uniformInt(4, 32) + (isBossClass(unit->classId) ? 100 : 0);
     pool += gain;
     if (unit->side == kSidePlayer && gain > 0) host().drawEtherBall(unit->getPosition());

@@ -11,10 +11,11 @@
 #include "game/arena/ArenaPlayerInfo.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
-#include "game/battle/BattleSaveSlot.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/Stages.h"
+#include "game/save/UserData.h"
+#include "game/world/CampaignTables.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ constexpr MapFire kMapFires[] = {
     {13, 632, 764}, {14, 120, 510}, {14, 386, 654}, {14, 644, 778}, {15, 240, 560}, {15, 526, 710},
 };
 
-constexpr int kEndlessRegion = 15;
 constexpr std::int32_t kMaxSavedBuffTicks = 20;
 
 // The number of the last wave: region 15 runs to the next multiple of ten
@@ -49,12 +49,19 @@ constexpr std::int32_t kMaxSavedBuffTicks = 20;
 std::int32_t lastWave(const GameData& game)
 {
     if (game.currentMapIndex == kEndlessRegion) return (game.currentWave + 9) / 10 * 10;
-    const std::vector<int> counts = getStageList(game.currentMapIndex);
+    const std::vector<std::int32_t> counts = getStageList(game.currentMapIndex);
     const int index = game.currentStage - 1;
     if (index >= 0 && index < static_cast<int>(counts.size())) return counts[index];
     ember::log("battle: region %d has no stage %d; the battle ends with its current wave", game.currentMapIndex,
                game.currentStage);
     return game.currentWave;
+}
+
+// The formation in use; none for an index out of range.
+std::vector<FormationEntry> formationInUse(const UserData& user)
+{
+    if (user.currentFormation < 0 || user.currentFormation >= kFormationCount) return {};
+    return user.formations[user.currentFormation];
 }
 
 // The record's items gave their bonuses already; the battle holds no items.
@@ -99,7 +106,7 @@ bool BattleBoard::init()
 {
     if (!Layer::init()) return false;
     gameData = GameData::getInstance();
-    saveSlot = &battleSaveSlot();
+    userData = UserData::getInstance();
     visibleSize = ember::Director::getInstance()->getVisibleSize();
 
     boardOrigin = ember::Vec2(visibleSize.width * 0.5f + 300.0f, 860.0f);
@@ -107,22 +114,24 @@ bool BattleBoard::init()
     nextUnitId = kFirstBoardUnitId;
     readinessCount = 1;
     soundLimit = 3;
-    startItemCount = saveSlot->inventoryCount();
+    startItemCount = static_cast<std::int32_t>(userData->inventory.size());
 
     createEffectSheets();
     initMap();
 
-    for (const FormationPlace& place : saveSlot->currentFormation()) {
+    for (const FormationEntry& place : formationInUse(*userData)) {
         spawnUnit(place.classId, place.unitId, place.tileX, place.tileY, kSpawnFormation, true);
     }
     if (!gameData->isArenaBattle) {
-        if (saveSlot->hasBattleProgress()) {
-            const SavedBattle& saved = saveSlot->savedBattle();
-            playerEther = saved.playerEther;
-            battleGold = saved.battleGold;
-            for (const SavedBattleUnit& entry : saved.units) {
-                if (entry.side != kSideSavedSummon) continue;
-                spawnUnit(entry.classId, entry.unitId, entry.tileColumn, entry.tileRow, kSpawnSavedSummon, true);
+        if (userData->hasBattleProgress()) {
+            const TempData& saved = *userData->tempData;
+            playerEther = saved.boardEtherA;
+            battleGold = saved.boardEtherB;
+            // A saved unit's link holds its home tile's column and row.
+            for (const TempUnitEntry& entry : saved.units) {
+                if (entry.side != kSideSummoned) continue;
+                spawnUnit(entry.classId, entry.unitId, entry.linkedSide, entry.linkedUnitId, kSpawnSavedSummon,
+                          true);
             }
         }
         totalWaves = lastWave(*gameData);
@@ -194,12 +203,11 @@ Unit* BattleBoard::makeUnit(std::int32_t classId, std::int32_t side, std::int32_
     return unit;
 }
 
-void BattleBoard::restoreSaved(Unit* unit, std::int32_t hp,
-                               const std::vector<std::pair<std::int32_t, std::int32_t>>& buffs)
+void BattleBoard::restoreSaved(Unit* unit, const TempUnitEntry& saved)
 {
-    unit->hp = hp;
-    unit->battle.displayedHp = hp;
-    for (const auto& [type, ticks] : buffs) attachBuff(unit, type, std::min(ticks, kMaxSavedBuffTicks));
+    unit->hp = saved.hp;
+    unit->battle.displayedHp = saved.hp;
+    for (const auto& [type, ticks] : saved.buffs) attachBuff(unit, type, std::min(ticks, kMaxSavedBuffTicks));
 }
 
 void BattleBoard::spawnUnit(std::int32_t classId, std::int32_t unitId, std::int32_t tileX, std::int32_t tileY,
@@ -208,12 +216,12 @@ void BattleBoard::spawnUnit(std::int32_t classId, std::int32_t unitId, std::int3
     Unit* unit = nullptr;
     switch (kind) {
     case kSpawnFormation: {
-        const UnitRecord record = saveSlot->getUnitRecord(unitId);
-        if (record.unitId == kNoUnitId) return;
-        const bool resuming = !gameData->isArenaBattle && saveSlot->hasBattleProgress();
-        const SavedBattleUnit saved = saveSlot->getSavedBattleUnit(unitId);
+        const UnitRecord record = userData->getUnitRecord(unitId);
+        if (record.unitId == kMissingUnitId) return;
+        const bool resuming = !gameData->isArenaBattle && userData->hasBattleProgress();
+        const TempUnitEntry saved = userData->getSavedBattleUnit(unitId);
         // A unit without an entry fell in the battle being continued.
-        if (resuming && saved.unitId == kNoUnitId) return;
+        if (resuming && saved.unitId == kMissingUnitId) return;
         MapTile* tile = findTile(2 - tileX, 7 - tileY);
         if (!tile) return;
         unit = makeUnit(classId, kSidePlayer, unitId, tile, record.level);
@@ -222,9 +230,10 @@ void BattleBoard::spawnUnit(std::int32_t classId, std::int32_t unitId, std::int3
         unit->battle.displayedHp = unit->hp;
         unit->faceToward(unit->getPosition() + ember::Vec2(100.0f, 100.0f));
         if (resuming) {
-            unit->battle.contribution = saved.contribution;
-            unit->skillsEnabled = saved.skillsEnabled;
-            restoreSaved(unit, saved.hp, saved.buffs);
+            // The saved flag and value are the skill switch and the score.
+            unit->battle.contribution = saved.value;
+            unit->skillsEnabled = saved.flag;
+            restoreSaved(unit, saved);
         }
         dropEquipment(unit);
         break;
@@ -234,28 +243,28 @@ void BattleBoard::spawnUnit(std::int32_t classId, std::int32_t unitId, std::int3
         if (!tile) return;
         unit = makeUnit(classId, kSideEnemy, nextUnitId++, tile, enemyLevel);
         if (!unit) return;
-        unit->setBestMacros(saveSlot->ownedMacroCodes());
+        unit->setBestMacros(userData->ownedMacroCodes);
         unit->faceToward(unit->getPosition() - ember::Vec2(100.0f, 100.0f));
         break;
     }
     case kSpawnSavedSummon: {
-        const SavedBattleUnit saved = saveSlot->getSavedBattleUnit(unitId);
-        if (saved.unitId == kNoUnitId) return;
+        const TempUnitEntry saved = userData->getSavedBattleUnit(unitId);
+        if (saved.unitId == kMissingUnitId) return;
         MapTile* tile = findTile(tileX, tileY);
         if (!tile) return;
         unit = makeUnit(classId, kSidePlayer, nextUnitId++, tile, saved.level);
         if (!unit) return;
-        unit->setBestMacros(saveSlot->ownedMacroCodes());
+        unit->setBestMacros(userData->ownedMacroCodes);
         unit->faceToward(unit->getPosition() + ember::Vec2(100.0f, 100.0f));
         unit->battle.summoned = true;
-        restoreSaved(unit, saved.hp, saved.buffs);
+        restoreSaved(unit, saved);
         break;
     }
     case kSpawnArenaOpponent: {
         const ArenaPlayerInfo* opponent = gameData->arenaOpponent.get();
         if (!opponent) return;
         const UnitRecord record = opponent->getUnitRecord(unitId);
-        if (record.unitId == kNoUnitId) return;
+        if (record.unitId == kMissingUnitId) return;
         MapTile* tile = findTile(tileX + 9, tileY + 4);
         if (!tile) return;
         unit = makeUnit(classId, kSideEnemy, nextUnitId++, tile, record.level);

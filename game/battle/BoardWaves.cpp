@@ -6,13 +6,13 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
-#include "game/battle/BattleSaveSlot.h"
 #include "game/model/GameData.h"
 #include "game/model/SkillTable.h"
+#include "game/save/UserData.h"
+#include "game/world/CampaignTables.h"
 
 namespace {
 
-constexpr int kEndlessRegion = 15;
 constexpr std::int32_t kRevivalPotion = 5003;
 constexpr std::int32_t kReviveOneSkill = 2147;
 constexpr std::int32_t kReviveAllSkill = 2165;
@@ -32,11 +32,11 @@ void silence(ember::Node* node)
 bool BattleBoard::runBetweenWaves()
 {
     if (gameData->currentMapIndex != kEndlessRegion) {
-        for (QuickSlotEntry& slot : saveSlot->quickSlots()) {
-            if (slot.itemId != kRevivalPotion || slot.count < 1) continue;
+        for (int slot = 0; slot < kQuickSlotCount; ++slot) {
+            if (userData->quickSlotItem[slot] != kRevivalPotion || userData->quickSlotCount[slot] < 1) continue;
             if (!hasRevivableUnit()) break;
             useItem(kRevivalPotion);
-            --slot.count;
+            --userData->quickSlotCount[slot];
             host().refreshPotionBoxes();
             return false;
         }

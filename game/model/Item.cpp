@@ -26,9 +26,9 @@ constexpr std::int32_t kConsumablePrices[] = {200, 1000, 1500, 1500};
 
 } // namespace
 
-Item* Item::createWithId(std::int32_t baseId, std::int32_t level)
+Item* Item::createWithId(std::int32_t baseId, std::int32_t level, bool withIcon)
 {
-    return createItem([&](Item& item) { return item.initWithId(baseId, level); });
+    return createItem([&](Item& item) { return item.initWithId(baseId, level, withIcon); });
 }
 
 Item* Item::createWithRecord(const ItemRecord& record, bool withIcon)
@@ -65,7 +65,7 @@ void Item::resetData()
     unusable = false;
 }
 
-bool Item::initWithId(std::int32_t baseId, std::int32_t itemLevel)
+bool Item::initWithId(std::int32_t baseId, std::int32_t itemLevel, bool withIcon)
 {
     if (!init()) return false;
     const ItemInfo info = GameData::getInstance()->tables().item(baseId);
@@ -85,7 +85,7 @@ bool Item::initWithId(std::int32_t baseId, std::int32_t itemLevel)
     specialSkill = info.SpecialSkill;
     requiredLevel = getRequiredLevel();
     applyLevelGrowth();
-    createIcon();
+    if (withIcon) createIcon();
     setItemText();
     return true;
 }
@@ -167,7 +167,9 @@ std::int32_t Item::getRequiredLevel() const
 
 std::int32_t Item::getBuyPrice() const
 {
-    if (type == kItemConsumable && itemId >= 5001 && itemId <= 5004) return kConsumablePrices[itemId - 5001];
+    if (type == kItemConsumable) {
+        if (const std::int32_t price = getConsumablePrice(itemId); price > 0) return price;
+    }
     // Summed in single precision in this order.
     const float skillTerm =
         specialSkill >= 1 ? static_cast<float>(2 * std::int64_t{specialSkill} + 1248) : 0.0f;
@@ -190,6 +192,11 @@ ItemRecord Item::toRecord() const
     if (type == kItemNone) return {};
     return {type, itemId, weaponType, level, requiredLevel, hp, attack, magic, defence, magicDefence, speed,
             specialSkill};
+}
+
+std::int32_t getConsumablePrice(std::int32_t itemId)
+{
+    return itemId >= 5001 && itemId <= 5004 ? kConsumablePrices[itemId - 5001] : 0;
 }
 
 std::int32_t getItemGroupSize(std::int32_t group)

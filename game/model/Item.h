@@ -23,7 +23,7 @@ class Item : public ember::Node
 public:
     // Autoreleased items made by the init operations below (null when the
     // node base fails).
-    static Item* createWithId(std::int32_t baseId, std::int32_t level);
+    static Item* createWithId(std::int32_t baseId, std::int32_t level, bool withIcon = true);
     static Item* createWithRecord(const ItemRecord& record, bool withIcon);
     static Item* createWithItem(const Item* other, bool withIcon);
     static Item* createConsumable(std::int32_t id);
@@ -33,9 +33,10 @@ public:
 
     // Resets the data: no bonuses, count 1, usable.
     bool init() override;
-    // Equipment of the item table at a level, with its icon. A base id the
-    // table lacks gives an empty item (type 0, no stats, no image).
-    bool initWithId(std::int32_t baseId, std::int32_t level);
+    // Equipment of the item table at a level, with its icon unless told
+    // otherwise. A base id the table lacks gives an empty item (type 0, no
+    // stats, no image).
+    bool initWithId(std::int32_t baseId, std::int32_t level, bool withIcon = true);
     // A saved item; a record of type 0 gives an empty item.
     bool initWithRecord(const ItemRecord& record, bool withIcon);
     // A copy of another item's data (null or empty gives an empty item).
@@ -95,6 +96,10 @@ private:
     void applyAccessoryRule();
     void releaseIcon();
 };
+
+// The buy price of one consumable 5001 to 5004 (200, 1000, 1500, 1500); 0
+// for any other id.
+std::int32_t getConsumablePrice(std::int32_t itemId);
 
 // The number of items in a reward group: 1 head items, 2 body items, 3 to
 // 12 the weapons of weapon types 1 to 10, 13 accessories; 0 for any other.

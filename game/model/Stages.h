@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 inline constexpr int kRegionCount = 15;
 // Regions 1 to 14 hold 5 to 8 stages each; region 15 is one endless stage.
@@ -14,6 +13,10 @@ inline constexpr int kStageCount = 86;
 // regions below 1 count as region 1.
 int getStageIndex(int region, int stage);
 
+// How many stages a region has: 5 to 8 for regions 1 to 14, 1 for region
+// 15, 0 for any other number.
+int getRegionStageCount(int region);
+
 // The first region (0 to 13) whose first stage index lies beyond the given
 // index, or 0 when none does: the following region for a stage of regions
 // 1 to 12, and 0 from index 71 (region 13) up.
@@ -22,7 +25,3 @@ int findRegionAfterStage(int stageIndex);
 // The highest shop item level of a stage: 1 + (the following region / 2.8),
 // so 1 in region 1 up to 5 in regions 11 and 12, and 1 from region 13 on.
 int shopItemLevelBound(int stageIndex);
-
-// The number of waves of each stage of a region (1 to 15), stage 1 first;
-// empty for any other region.
-std::vector<int> getStageList(int region);

@@ -213,6 +213,14 @@ protected:
         writeFile(kLocalStringFile, jsonArray(tables.texts));
     }
 
+    // The standard tables with these texts added.
+    void writeTablesWithTexts(const std::vector<LocalString>& texts)
+    {
+        FixtureTables tables = FixtureTables::standard();
+        tables.texts.insert(tables.texts.end(), texts.begin(), texts.end());
+        writeTables(tables);
+    }
+
     // The game's state, made on first use from the folders above.
     GameData* game() { return GameData::getInstance(); }
 

@@ -120,6 +120,7 @@ TEST_F(ItemTest, ConsumablesHaveFixedPricesAndSellForThem)
         EXPECT_EQ(item->type, kItemConsumable);
         EXPECT_EQ(item->getBuyPrice(), price) << id;
         EXPECT_EQ(item->getSellPrice(), price) << id;
+        EXPECT_EQ(getConsumablePrice(id), id == 5009 ? 0 : price) << id;
     }
 }
 

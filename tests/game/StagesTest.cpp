@@ -19,6 +19,19 @@ TEST(Stages, GlobalIndexOfRegionAndStage)
     }
 }
 
+TEST(Stages, StageCountsOfTheRegions)
+{
+    const int counts[] = {0, 5, 6, 6, 6, 5, 6, 7, 6, 6, 6, 6, 6, 6, 8, 1, 0};
+    for (int region = 0; region <= 16; ++region) {
+        EXPECT_EQ(getRegionStageCount(region), counts[region]) << "region " << region;
+    }
+    EXPECT_EQ(getRegionStageCount(-1), 0);
+    // The counts and the numbering describe the same campaign.
+    for (int region = 1; region < kRegionCount; ++region) {
+        EXPECT_EQ(getStageIndex(region, 1) + getRegionStageCount(region), getStageIndex(region + 1, 1));
+    }
+}
+
 TEST(Stages, RegionAfterAStageAndTheShopLevelBound)
 {
     struct Case
@@ -33,21 +46,6 @@ TEST(Stages, RegionAfterAStageAndTheShopLevelBound)
         EXPECT_EQ(findRegionAfterStage(c.stageIndex), c.regionAfter) << "stage " << c.stageIndex;
         EXPECT_EQ(shopItemLevelBound(c.stageIndex), c.bound) << "stage " << c.stageIndex;
     }
-}
-
-TEST(Stages, WaveCountsFollowTheStageNumbering)
-{
-    // Every region lists one count per stage of the numbering above.
-    for (int region = 1; region <= kRegionCount; ++region) {
-        const int stages = (region == kRegionCount ? kStageCount : getStageIndex(region + 1, 1)) -
-                           getStageIndex(region, 1);
-        EXPECT_EQ(static_cast<int>(getStageList(region).size()), stages) << "region " << region;
-    }
-    EXPECT_EQ(getStageList(1), (std::vector<int>{10, 10, 10, 12, 15}));
-    EXPECT_EQ(getStageList(14).back(), 100);
-    EXPECT_EQ(getStageList(15), std::vector<int>{10});
-    EXPECT_TRUE(getStageList(0).empty());
-    EXPECT_TRUE(getStageList(16).empty());
 }
 
 } // namespace

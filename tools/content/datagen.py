@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Builds the game's four data tables from the sources in content/data.
 
-    datagen.py --data content/data --out <resources>/data
+    datagen.py --data content/data --out <resources>/data [--ids <file>]
 
 Writes unitParam.json, itemList.json, stageInfoData.json and
-localString.json, each a JSON array sorted by key. Nothing is written when a
-source breaks a rule of the game (rules.py); the errors go to stderr and the
-exit status is 1, which fails the build.
+localString.json, each a JSON array sorted by key, and with --ids the ids the
+game asks for (rules.py) for the game's tests. Nothing is written when a
+source breaks a rule of the game; the errors go to stderr and the exit
+status is 1, which fails the build.
 """
 
 import argparse
@@ -68,7 +69,7 @@ def item_records(items, texts):
             "ItemID": iid, "ItemType": t, "WeaponType": rules.weapon_type(iid),
             "ReqLv": row["reqlv"], "HP": row["hp"], "Att": row["att"], "Matt": row["matt"],
             "Def": row["def"], "Mdef": row["mdef"], "Speed": row["spd"], "SpecialSkill": row["skill"],
-            "ItemName": name, "ImageFileName": "%s_%03d.png" % (ITEM_PARTS.get(t, "item"), n)})
+            "ItemName": name, "ImageFileName": "item_%d.png" % iid})
     return records
 
 
@@ -96,19 +97,25 @@ def build(data_dir):
     return tables, errors
 
 
-def write_json(path, records):
-    """One record per line, through a temporary file so a failed run never
-    leaves half a table."""
-    lines = ",\n".join(json.dumps(r, ensure_ascii=False, separators=(",", ":")) for r in records)
+def write_file(path, text):
+    """Through a temporary file, so a failed run never leaves half a file."""
+    path.parent.mkdir(parents=True, exist_ok=True)
     tmp = path.with_suffix(".tmp")
-    tmp.write_text("[\n" + lines + "\n]\n", encoding="utf-8")
+    tmp.write_text(text, encoding="utf-8")
     os.replace(tmp, path)
+
+
+def write_json(path, records):
+    """One record per line."""
+    lines = ",\n".join(json.dumps(r, ensure_ascii=False, separators=(",", ":")) for r in records)
+    write_file(path, "[\n" + lines + "\n]\n")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data", required=True, help="folder of the sources")
     parser.add_argument("--out", required=True, help="folder the tables are written to")
+    parser.add_argument("--ids", help="file the required ids are written to")
     args = parser.parse_args()
     try:
         tables, errors = build(args.data)
@@ -118,10 +125,10 @@ def main():
         for e in errors:
             print("datagen: %s" % e, file=sys.stderr)
         return 1
-    out = pathlib.Path(args.out)
-    out.mkdir(parents=True, exist_ok=True)
     for name, records in tables.items():
-        write_json(out / (name + ".json"), records)
+        write_json(pathlib.Path(args.out) / (name + ".json"), records)
+    if args.ids:
+        write_file(pathlib.Path(args.ids), json.dumps(rules.required_ids()) + "\n")
     return 0
 
 

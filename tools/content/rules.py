@@ -115,17 +115,19 @@ def weapon_type(item_id):
 # player's formation holds columns 0-2 and its summons columns 3-5 of rows
 # 4-7, so enemies keep off those.
 BOARD_ROWS, USABLE_COLUMNS = 12, 12
+SPAWN_OFFSET = (9, 4)
+PARTY_COLUMNS, PARTY_ROWS = (0, 5), (4, 7)
 MAX_WAVE_ENEMIES = 12
 
 
 def enemy_tile(x, y):
-    return x + 9, y + 4
+    return x + SPAWN_OFFSET[0], y + SPAWN_OFFSET[1]
 
 
 def is_free_enemy_tile(x, y):
     col, row = enemy_tile(x, y)
     in_board = 0 <= col < USABLE_COLUMNS and 0 <= row < BOARD_ROWS
-    players_area = col <= 5 and 4 <= row <= 7
+    players_area = PARTY_COLUMNS[0] <= col <= PARTY_COLUMNS[1] and PARTY_ROWS[0] <= row <= PARTY_ROWS[1]
     return in_board and not players_area
 
 
@@ -256,6 +258,24 @@ def utf16_units(text):
 
 def is_cjk(ch):
     return ord(ch) >= 0x1100
+
+
+def required_ids():
+    """The ids and rules above as plain JSON data, for the game's own test
+    that reads the tables through the game's code."""
+    return {
+        "classes": CLASS_IDS,
+        "waveClasses": sorted(WAVE_CLASSES),
+        "stageWaves": [STAGE_WAVES[r] for r in sorted(STAGE_WAVES)],
+        "endlessRegion": ENDLESS_REGION,
+        "endlessWaves": ENDLESS_RECORDS,
+        "rewardGroups": [[t * 10000 + lo, t * 10000 + hi] for t, lo, hi in REWARD_RUNS],
+        "shopItems": SHOP_STOCK + STARTING_ITEMS,
+        "texts": text_ids(),
+        "textFormats": {str(tid): f for tid, f in sorted(TEXT_FORMATS.items())},
+        "board": {"rows": BOARD_ROWS, "enemyColumns": USABLE_COLUMNS, "spawnOffset": list(SPAWN_OFFSET),
+                  "partyColumns": list(PARTY_COLUMNS), "partyRows": list(PARTY_ROWS)},
+    }
 
 
 # Checks over the four tables in their file form (lists of JSON objects).

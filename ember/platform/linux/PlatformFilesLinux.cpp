@@ -116,7 +116,8 @@ bool makeDirectories(const std::string& path, unsigned int mode)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size, std::string* error)
+bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t size, std::string* error,
+                         const std::function<bool()>& beforeReplace)
 {
     std::string ignored;
     if (error == nullptr) error = &ignored;
@@ -156,6 +157,10 @@ bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t
     }
     if (::close(fd) != 0 && ok) {
         *error = errnoText("close failed");
+        ok = false;
+    }
+    if (ok && beforeReplace && !beforeReplace()) {
+        *error = "the old file could not be kept";
         ok = false;
     }
     if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {

@@ -37,6 +37,35 @@ TEST(AtomicWriteTest, ReplacesTheFileInsteadOfRewritingIt)
     EXPECT_EQ(entriesIn(dir.path()), 2u); // no temporary left behind
 }
 
+TEST(AtomicWriteTest, CallerActsBeforeTheOldFileIsReplaced)
+{
+    TempDir dir;
+    const std::string path = dir.file("slot");
+    writeFile(path, "old");
+
+    // The hook sees the old file in place, with the new bytes beside it.
+    std::string seen;
+    std::size_t entries = 0;
+    const auto keepCopy = [&] {
+        seen = readFile(path);
+        entries = entriesIn(dir.path());
+        writeFile(dir.file("slot.kept"), seen);
+        return true;
+    };
+    std::string error;
+    ASSERT_TRUE(writeFileAtomically(path, "new", 3, &error, keepCopy)) << error;
+    EXPECT_EQ(seen, "old");
+    EXPECT_EQ(entries, 2u);
+    EXPECT_EQ(readFile(path), "new");
+    EXPECT_EQ(readFile(dir.file("slot.kept")), "old");
+
+    // A hook that fails keeps the old file and leaves nothing behind.
+    EXPECT_FALSE(writeFileAtomically(path, "newer", 5, &error, [] { return false; }));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readFile(path), "new");
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+}
+
 TEST(AtomicWriteTest, SettingsFilesCreateTheirMissingFolders)
 {
     TempDir dir;

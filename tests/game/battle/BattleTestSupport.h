@@ -1,6 +1,6 @@
 // Helpers of the battle tests: a party and a small stage of the tests' own,
-// a memory save slot, a host that records what the board asks of the
-// screen, and a board stepped headless.
+// the save slot in a temp folder, a host that records what the board asks
+// of the screen, and a board stepped headless.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,9 +14,10 @@
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BattleHost.h"
-#include "game/battle/BattleSaveSlot.h"
 #include "game/battle/BattleStepper.h"
 #include "game/model/GameData.h"
+#include "game/save/SaveFiles.h"
+#include "game/save/UserData.h"
 
 namespace battletest {
 
@@ -72,10 +73,15 @@ protected:
             {"1_1_010", 8, {{0, 0, 51}, {1, 2, 51}}},
         };
         writeTables(tables);
-        slot.roster = {record(1, 10001, 5), record(3, 10002, 5)};
-        slot.formation = {{1, 10001, 0, 0}, {3, 10002, 1, 2}};
-        slot.rank = 2;
-        setBattleSaveSlot(&slot);
+        setSaveFolder(dir.file("save"));
+        user = UserData::getInstance();
+        user->roster = {record(1, 10001, 5), record(3, 10002, 5)};
+        user->currentFormation = 0;
+        user->formations[0] = {{1, 10001, 0, 0}, {3, 10002, 1, 2}};
+        user->rankLevel = 2;
+        user->quickSlotItem = {};
+        user->quickSlotCount = {};
+        user->tempData = std::make_unique<TempData>();
         game()->currentMapIndex = 1;
         game()->currentStage = 1;
         game()->currentWave = 9;
@@ -85,7 +91,8 @@ protected:
     void TearDown() override
     {
         stepper.reset();
-        setBattleSaveSlot(nullptr);
+        UserData::destroyInstance();
+        setSaveFolder("");
         GameTest::TearDown();
     }
 
@@ -125,7 +132,7 @@ protected:
         for (Unit* unit : livingOf(board, side)) unit->takeDamage(unit->hp);
     }
 
-    MemoryBattleSlot slot;
+    UserData* user = nullptr;
     RecordingHost host;
     std::unique_ptr<BattleStepper> stepper;
 };

@@ -186,7 +186,7 @@ TEST_F(BoardLoopTest, ClockTicksOncePer30GameFrames)
 
 TEST_F(BoardLoopTest, EtherGenerationStopsNearTheCapacity)
 {
-    slot.rank = 3; // capacity 800
+    user->rankLevel = 3; // capacity 800
     BattleBoard* board = openBoard();
     Unit* generator = livingOf(board, kSidePlayer).front();
     generator->specialSkill = kSpecialEtherGeneration;
@@ -238,8 +238,8 @@ TEST_F(BoardLoopTest, EtherCapacityByRankAndArena)
     const Case cases[] = {{false, 0, 500}, {false, 7, 1200}, {false, 17, 2200}, {true, 0, 2300}, {true, 17, 2300}};
     for (const Case& c : cases) {
         game()->isArenaBattle = c.arena;
-        slot.rank = c.rank;
-        EXPECT_EQ(battleSaveSlot().getMaxEther(), c.capacity);
+        user->rankLevel = c.rank;
+        EXPECT_EQ(user->getMaxEther(), c.capacity);
     }
 }
 

@@ -64,8 +64,8 @@ TEST_F(BoardSetupTest, GridOf288TilesRowByRowWithThePlayingFieldLeft)
 
 TEST_F(BoardSetupTest, PartyEnemiesAndLaterWavesStandOnTheirTiles)
 {
-    slot.formation.push_back({1, 10009, 0, 0}); // no such unit in the roster
-    slot.formation.push_back({1, 10001, 5, 0}); // column -3: off the grid
+    user->formations[0].push_back({1, 10009, 0, 0}); // no such unit in the roster
+    user->formations[0].push_back({1, 10001, 5, 0}); // column -3: off the grid
     BattleBoard* board = openBoard();
 
     struct Case
@@ -167,15 +167,17 @@ TEST_F(BoardSetupTest, LaterWavesGiveTheEnemyEtherFromRegion12)
 
 TEST_F(BoardSetupTest, ContinuedBattleKeepsTheSurvivorsAndTheirSummons)
 {
-    slot.saved.valid = true;
-    slot.saved.playerEther = 140;
-    slot.saved.battleGold = 33;
-    SavedBattleUnit soldier{.skillsEnabled = false, .unitId = 10001, .classId = 1, .side = 1, .hp = 30,
-                            .contribution = 12, .level = 5};
-    SavedBattleUnit summon{.skillsEnabled = true, .unitId = 50123, .classId = 51, .side = kSideSavedSummon,
-                           .hp = 44, .level = 3, .tileColumn = 4, .tileRow = 5};
-    SavedBattleUnit lost{.unitId = 50124, .classId = 51, .side = kSideSavedSummon, .hp = 9, .tileColumn = 30};
-    slot.saved.units = {soldier, summon, lost};
+    TempData& saved = *user->tempData;
+    saved.valid = true;
+    saved.boardEtherA = 140;
+    saved.boardEtherB = 33;
+    // Flag and value: skills switch and score; the link: the home tile.
+    TempUnitEntry soldier{.flag = false, .unitId = 10001, .classId = 1, .side = 1, .hp = 30, .value = 12,
+                          .level = 5};
+    TempUnitEntry summon{.flag = true, .unitId = 50123, .classId = 51, .side = kSideSummoned, .hp = 44,
+                         .level = 3, .linkedSide = 4, .linkedUnitId = 5};
+    TempUnitEntry lost{.unitId = 50124, .classId = 51, .side = kSideSummoned, .hp = 9, .linkedSide = 30};
+    saved.units = {soldier, summon, lost};
     BattleBoard* board = openBoard();
 
     EXPECT_EQ(board->playerEther, 140);

@@ -1,0 +1,214 @@
+#include "game/save/SaveFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "ember/base/Log.h"
+#include "ember/platform/PlatformFiles.h"
+#include "ember/platform/UserDefault.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far above the largest slot the bounds of its lists allow.
+constexpr std::uintmax_t kMaxSaveFileBytes = 4 * 1024 * 1024;
+
+std::string& folderOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
+std::function<void(SaveWritePoint)>& writeHook()
+{
+    static std::function<void(SaveWritePoint)> hook;
+    return hook;
+}
+
+void reachPoint(SaveWritePoint point)
+{
+    if (writeHook()) writeHook()(point);
+}
+
+struct RawFile
+{
+    SaveFileBytes::Status status = SaveFileBytes::Status::kMissing;
+    std::vector<std::uint8_t> bytes;
+    std::string problem;
+};
+
+RawFile readRawFile(const std::string& path)
+{
+    RawFile file;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status)) return file;
+    file.status = SaveFileBytes::Status::kDamaged;
+    if (!fs::is_regular_file(status)) {
+        file.problem = "not a plain file";
+        return file;
+    }
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error || size > kMaxSaveFileBytes) {
+        file.problem = error ? "its size cannot be read" : "larger than any save (" + std::to_string(size) + " bytes)";
+        return file;
+    }
+    std::ifstream in(path, std::ios::binary);
+    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        file.problem = "cannot be read";
+        return file;
+    }
+    file.status = SaveFileBytes::Status::kRead;
+    return file;
+}
+
+SaveFileBytes decrypted(RawFile raw)
+{
+    SaveFileBytes file{raw.status, {}, std::move(raw.problem)};
+    if (file.status != SaveFileBytes::Status::kRead) return file;
+    const auto length = static_cast<std::int32_t>(raw.bytes.size());
+    if (saveFileCipher().decrypt(raw.bytes.data(), length, file.plain) < 0) {
+        file.status = SaveFileBytes::Status::kDamaged;
+        file.problem = "shorter than one cipher block (" + std::to_string(length) + " bytes)";
+    }
+    return file;
+}
+
+bool writeEncrypted(const std::string& path, const std::vector<std::uint8_t>& plain,
+                    const std::function<bool()>& beforeReplace)
+{
+    std::vector<std::uint8_t> encrypted;
+    if (path.empty() || saveFileCipher().encrypt(plain.data(), static_cast<std::int32_t>(plain.size()), encrypted) < 0) {
+        ember::log("save file %s: nothing to write", path.empty() ? "(no save folder)" : path.c_str());
+        return false;
+    }
+    std::string error;
+    const std::string folder = fs::path(path).parent_path().string();
+    if (!ember::platform::makeDirectories(folder)) {
+        error = "cannot create the folder " + folder;
+    } else if (ember::platform::writeFileAtomically(path, encrypted.data(), encrypted.size(), &error, beforeReplace)) {
+        return true;
+    }
+    ember::log("save file %s not written: %s; the previous file is kept", path.c_str(), error.c_str());
+    return false;
+}
+
+} // namespace
+
+std::string saveKeyString()
+{
+    std::string key = ember::UserDefault::getInstance()->getStringForKey(kSettingSaveKey, kDefaultSaveKey);
+    // An empty key would be a key of zeros, which reads none of the files.
+    return key.empty() ? kDefaultSaveKey : key;
+}
+
+EnDeTool saveFileCipher()
+{
+    EnDeTool cipher;
+    cipher.setKey(saveKeyString());
+    return cipher;
+}
+
+std::string getSaveFolder()
+{
+    return folderOverride().empty() ? ember::platform::userDataFolder() : folderOverride();
+}
+
+void setSaveFolder(const std::string& folder)
+{
+    folderOverride() = folder;
+}
+
+std::string getSavePath(std::int32_t kind)
+{
+    const char* name = nullptr;
+    switch (kind) {
+    case kSaveKindSlot:
+        name = "saveData.sav";
+        break;
+    case kSaveKindBattle:
+        name = "tempData.sav";
+        break;
+    case kSaveKindReward:
+        name = "tempReward.sav";
+        break;
+    case kSaveKindGateCopy:
+        name = "saveDataGate.sav";
+        break;
+    default:
+        return "";
+    }
+    const std::string folder = getSaveFolder();
+    return folder.empty() ? "" : folder + "/" + name;
+}
+
+std::string previousGenerationPath(const std::string& path)
+{
+    return path + ".previous";
+}
+
+SaveFileBytes readSaveFile(const std::string& path)
+{
+    return decrypted(readRawFile(path));
+}
+
+bool writeSaveFile(const std::string& path, const std::vector<std::uint8_t>& plain)
+{
+    return writeEncrypted(path, plain, [] {
+        reachPoint(SaveWritePoint::kNewBytesSynced);
+        return true;
+    });
+}
+
+bool writeSaveFileKeepingPrevious(const std::string& path, const std::vector<std::uint8_t>& plain,
+                                  const SaveFileCheck& readable)
+{
+    return writeEncrypted(path, plain, [&] {
+        reachPoint(SaveWritePoint::kNewBytesSynced);
+        RawFile old = readRawFile(path);
+        const std::vector<std::uint8_t> oldBytes = old.bytes;
+        const SaveFileBytes oldPlain = decrypted(std::move(old));
+        if (oldPlain.status == SaveFileBytes::Status::kRead && readable(oldPlain.plain)) {
+            const std::string previous = previousGenerationPath(path);
+            std::string error;
+            if (ember::platform::writeFileAtomically(previous, oldBytes.data(), oldBytes.size(), &error)) {
+                // The copy keeps the old file's time: loading picks the newest
+                // fallback by it.
+                std::error_code timeError;
+                const fs::file_time_type oldTime = fs::last_write_time(path, timeError);
+                if (!timeError) fs::last_write_time(previous, oldTime, timeError);
+            } else {
+                ember::log("save file %s: the previous generation is not kept: %s", path.c_str(), error.c_str());
+            }
+        } else if (oldPlain.status != SaveFileBytes::Status::kMissing) {
+            setAsideUnreadable(path, oldPlain.problem.empty() ? "its contents do not read" : oldPlain.problem);
+        }
+        reachPoint(SaveWritePoint::kPreviousKept);
+        return true;
+    });
+}
+
+std::string setAsideUnreadable(const std::string& path, const std::string& problem)
+{
+    std::error_code error;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const std::string aside = path + ".unreadable" + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        if (fs::exists(fs::symlink_status(aside, error))) continue;
+        fs::rename(path, aside, error);
+        if (error) break;
+        ember::log("save file %s cannot be read (%s); it is kept as %s", path.c_str(), problem.c_str(),
+                   aside.c_str());
+        return aside;
+    }
+    ember::log("save file %s cannot be read (%s) and cannot be set aside", path.c_str(), problem.c_str());
+    return "";
+}
+
+void setSaveWriteHook(std::function<void(SaveWritePoint)> hook)
+{
+    writeHook() = std::move(hook);
+}

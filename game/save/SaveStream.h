@@ -1,0 +1,80 @@
+// The stream every save file holds: signed 32-bit values, little-endian,
+// lists as a count and their elements, strings as their length in bytes
+// plus one, one value per byte (sign-extended) and a closing 0, closed as a
+// whole by the value 2016. The reader never reads past the data it was
+// given: the first value it cannot read, or a count or length beyond its
+// bound, stops it for good (every later read gives 0) and says why.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The value closing every save stream.
+inline constexpr std::int32_t kStreamEndMark = 2016;
+// Longest string a save file holds, in bytes.
+inline constexpr std::int32_t kMaxSavedStringBytes = 1024;
+
+class SaveWriter
+{
+public:
+    void put(std::int32_t value) { _values.push_back(value); }
+    void putBool(bool value) { put(value ? 1 : 0); }
+    // Longer strings are cut to kMaxSavedStringBytes, at a character start.
+    void putString(std::string_view text);
+    // A growth bonus as its tenfold, truncated (the product taken in single
+    // precision, so a value read back is written back unchanged).
+    void putGrowth(float value);
+    void putEndMark() { put(kStreamEndMark); }
+
+    const std::vector<std::int32_t>& values() const { return _values; }
+    // The values as little-endian bytes.
+    std::vector<std::uint8_t> bytes() const;
+
+private:
+    std::vector<std::int32_t> _values;
+};
+
+class SaveReader
+{
+public:
+    SaveReader(const std::uint8_t* data, std::size_t size) : _data(data), _size(size) {}
+    explicit SaveReader(const std::vector<std::uint8_t>& bytes) : SaveReader(bytes.data(), bytes.size()) {}
+
+    // The next value; 0 once the reader has failed.
+    std::int32_t next();
+    // True for the value 1 only.
+    bool nextBool() { return next() == 1; }
+    // A count from 0 to `max`; anything else fails the reader.
+    std::int32_t count(std::int32_t max, const char* what);
+    // A string: each value's low 8 bits, up to the first 0.
+    std::string string();
+    float growth() { return static_cast<float>(next()) / 10.0f; }
+    // Reads the closing 2016; anything else fails the reader.
+    void endMark();
+    // `count` values skipped.
+    void skip(std::size_t count);
+
+    // Stops the reader with a reason (the first reason is kept).
+    void fail(std::string reason);
+    bool failed() const { return !_problem.empty(); }
+    // Why the reader stopped, with the value's position.
+    const std::string& problem() const { return _problem; }
+    // Values read so far.
+    std::size_t position() const { return _next; }
+
+private:
+    const std::uint8_t* _data;
+    std::size_t _size;
+    std::size_t _next = 0;
+    std::string _problem;
+};
+
+// Gold as the file splits it: the whole amount modulo 1,000,000,000, and
+// the whole amount divided by it.
+std::pair<std::int32_t, std::int32_t> splitGold(double gold);
+// Gold rebuilt from its parts; 0 when the sum is negative.
+double joinGold(std::int32_t low, std::int32_t high);

@@ -1,0 +1,136 @@
+// Loading and saving the slot, and its cloud copies.
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "ember/base/Log.h"
+#include "game/model/GameData.h"
+#include "game/model/GameServices.h"
+#include "game/save/UserData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isSlotKind(std::int32_t kind)
+{
+    return kind == kSaveKindSlot || kind == kSaveKindGateCopy;
+}
+
+// A slot file on disk as the loader found it.
+struct SlotCandidate
+{
+    std::string path;
+    SaveFileBytes file;
+    SaveSlotDecoding decoding;
+
+    bool present() const { return file.status != SaveFileBytes::Status::kMissing; }
+    bool readable() const { return decoding.readable; }
+    bool clean() const { return decoding.readable && decoding.refused.empty(); }
+    std::string problem() const
+    {
+        return file.status == SaveFileBytes::Status::kDamaged ? file.problem : decoding.problem;
+    }
+};
+
+// The slot first (the file the game saves to); then, newest first, the
+// slot's previous generation, the gate's copy and that copy's previous
+// generation.
+std::vector<std::string> slotCandidatePaths()
+{
+    const std::string slot = getSavePath(kSaveKindSlot);
+    const std::string gate = getSavePath(kSaveKindGateCopy);
+    std::vector<std::pair<std::string, fs::file_time_type>> fallbacks;
+    for (const std::string& path : {previousGenerationPath(slot), gate, previousGenerationPath(gate)}) {
+        std::error_code error;
+        fallbacks.emplace_back(path, fs::last_write_time(path, error));
+    }
+    std::stable_sort(fallbacks.begin(), fallbacks.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::string> paths{slot};
+    for (const auto& fallback : fallbacks) paths.push_back(fallback.first);
+    return paths;
+}
+
+bool isReadableSlot(const std::vector<std::uint8_t>& plain)
+{
+    return decodeSaveSlot(plain.data(), plain.size(), nullptr).readable;
+}
+
+} // namespace
+
+bool UserData::load()
+{
+    if (getSaveFolder().empty()) {
+        ember::log("save slot: no per-user data folder; nothing is loaded");
+        return false;
+    }
+    const DataTables& tables = GameData::getInstance()->tables();
+    std::vector<SlotCandidate> candidates;
+    for (const std::string& path : slotCandidatePaths()) {
+        SlotCandidate candidate{path, readSaveFile(path), {}};
+        if (candidate.file.status == SaveFileBytes::Status::kRead) {
+            candidate.decoding = decodeSaveSlot(candidate.file.plain.data(), candidate.file.plain.size(), &tables);
+        }
+        candidates.push_back(std::move(candidate));
+    }
+
+    // The first file that passes every check; failing that, the first whole
+    // one, without the records that failed theirs.
+    auto chosen = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.clean(); });
+    if (chosen == candidates.end()) {
+        chosen = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.readable(); });
+    }
+    // Newer files passed over are kept apart, so no later save replaces
+    // the good copy with one of them.
+    for (auto passed = candidates.begin(); passed != chosen; ++passed) {
+        if (!passed->present()) continue;
+        setAsideUnreadable(passed->path, passed->readable() ? "some of its records fail their checks" : passed->problem());
+    }
+    if (chosen == candidates.end()) {
+        if (std::any_of(candidates.begin(), candidates.end(), [](const auto& c) { return c.present(); })) {
+            ember::log("save slot: no save file can be read; a new game starts");
+        }
+        return false;
+    }
+    if (chosen != candidates.begin()) ember::log("save slot: loaded from %s", chosen->path.c_str());
+    for (const std::string& line : chosen->decoding.refused) {
+        ember::log("save file %s: %s", chosen->path.c_str(), line.c_str());
+    }
+
+    static_cast<SaveSlot&>(*this) = std::move(chosen->decoding.slot);
+    tempData = std::make_unique<TempData>();
+    tempData->load();
+    tempReward = std::make_unique<TempReward>();
+    tempReward->load();
+    updateRankTier();
+    return true;
+}
+
+bool UserData::save(std::int32_t kind)
+{
+    if (!isSlotKind(kind)) {
+        ember::log("save slot: kind %d holds no slot; nothing is written", kind);
+        return false;
+    }
+    return writeSaveFileKeepingPrevious(getSavePath(kind), encodeSaveSlot(*this), isReadableSlot);
+}
+
+void UserData::uploadFileToCloud(std::int32_t kind)
+{
+    const SaveFileBytes file = readSaveFile(getSavePath(kind));
+    if (file.status != SaveFileBytes::Status::kRead) return;
+    gameServices().saveSlotToCloud(file.plain, kind);
+}
+
+void UserData::writeFileFromCloud(const std::uint8_t* bytes, std::int32_t count, std::int32_t kind)
+{
+    const std::string path = getSavePath(kind);
+    if (!bytes || count <= 0 || path.empty()) return;
+    const std::vector<std::uint8_t> plain(bytes, bytes + count);
+    if (isSlotKind(kind)) {
+        writeSaveFileKeepingPrevious(path, plain, isReadableSlot);
+    } else {
+        writeSaveFile(path, plain);
+    }
+}

@@ -1,0 +1,94 @@
+// Whole pictures, effect grids and particle files load; everything the game
+// loads fits the memory budget printed here.
+#include "ContentTestSupport.h"
+
+#include <cstdio>
+
+#include "ember/2d/ParticleSystemQuad.h"
+#include "ember/renderer/Texture2D.h"
+
+namespace ember::content {
+namespace {
+
+using MediaTest = ContentTest;
+
+size_t bytesOf(const Texture2D* texture)
+{
+    return size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()) * texture->getBitsPerPixel() / 8;
+}
+
+TEST_F(MediaTest, SourcesListEveryPictureKind)
+{
+    // Pictures of fixed names, 15 battle grounds and 195 equipment icons;
+    // 22 effect grids; 33 particle effects.
+    size_t icons = 0, grounds = 0;
+    for (const std::string& path : expected().images) {
+        icons += path.starts_with("item/item_") && path.find("item_con") == std::string::npos &&
+                 path != "item/item_shadow.png" && path != "item/item_lock.png" && path != "item/item_pack.png";
+        grounds += path.starts_with("map/map_");
+    }
+    EXPECT_EQ(icons, 195u);
+    EXPECT_EQ(grounds, 15u);
+    EXPECT_EQ(expected().grids.size(), 22u);
+    EXPECT_EQ(expected().particles.size(), 33u);
+}
+
+TEST_F(MediaTest, EveryPictureLoads)
+{
+    for (const std::string& path : expected().images) {
+        Texture2D* texture = textures()->addImage(path);
+        ASSERT_NE(texture, nullptr) << path;
+        EXPECT_GT(texture->getPixelsWide(), 0) << path;
+    }
+}
+
+TEST_F(MediaTest, GridSheetsHoldEveryCellTheirEffectsRead)
+{
+    for (const GridSheet& grid : expected().grids) {
+        Texture2D* texture = textures()->addImage(grid.path);
+        ASSERT_NE(texture, nullptr) << grid.path;
+        const int rows = (grid.frames + grid.perRow - 1) / grid.perRow;
+        EXPECT_GE(texture->getPixelsWide(), grid.cell * grid.perRow) << grid.path;
+        EXPECT_GE(texture->getPixelsHigh(), grid.cell * rows) << grid.path;
+    }
+}
+
+TEST_F(MediaTest, EveryParticleFileLoadsWithItsTexture)
+{
+    for (const std::string& path : expected().particles) {
+        ParticleSystemQuad* system = ParticleSystemQuad::create(path);
+        ASSERT_NE(system, nullptr) << path;
+        EXPECT_GT(system->getTotalParticles(), 0) << path;
+        EXPECT_NE(system->getTexture(), nullptr) << path << ": texture missing";
+        // Stopped effects are removed a second later: particles live about that long.
+        EXPECT_LE(system->getLife() + system->getLifeVar(), 2.5f) << path;
+    }
+}
+
+// Every page and picture at once, in the formats they load in: a ceiling
+// no screen reaches (a screen loads a fraction of it).
+TEST_F(MediaTest, EverythingLoadsWithinTheMemoryBudget)
+{
+    constexpr size_t kBudget = size_t(400) << 20;
+    size_t total = 0, sheets = 0, units = 0;
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    for (const auto& [path, frames] : expected().sheets) {
+        cache->addSpriteFramesWithFile(path + ".plist");
+        SpriteFrame* frame = cache->getSpriteFrameByName(frames.front());
+        ASSERT_NE(frame, nullptr) << path;
+        const size_t bytes = bytesOf(frame->getTexture());
+        sheets += bytes;
+        if (path.starts_with("unit/")) units += bytes;
+    }
+    size_t pictures = 0;
+    for (const std::string& path : expected().images) pictures += bytesOf(textures()->addImage(path));
+    for (const GridSheet& grid : expected().grids) pictures += bytesOf(textures()->addImage(grid.path));
+    total = sheets + pictures;
+    std::printf("[ memory ] sheets %.1f MB (units %.1f MB), pictures and grids %.1f MB, all %.1f MB of %.0f MB\n",
+                sheets / 1048576.0, units / 1048576.0, pictures / 1048576.0, total / 1048576.0, kBudget / 1048576.0);
+    RecordProperty("texture_bytes", std::to_string(total));
+    EXPECT_LE(total, kBudget);
+}
+
+} // namespace
+} // namespace ember::content

@@ -1,0 +1,113 @@
+// Sprite sheets: each parses with its page, every frame the game names is
+// in it, and each screen finds its frames in the sheets it loads itself.
+#include "ContentTestSupport.h"
+
+#include <cstdio>
+#include <set>
+
+#include "ember/2d/SpriteFrame.h"
+#include "ember/renderer/Texture2D.h"
+
+namespace ember::content {
+namespace {
+
+using SheetTest = ContentTest;
+
+// The manifest of the game's content: sheet counts by kind.
+TEST_F(SheetTest, SourcesListEverySheetTheGameLoads)
+{
+    int units = 0, interface = 0, captions = 0;
+    for (const auto& [path, frames] : expected().sheets) {
+        if (path.starts_with("unit/")) ++units;
+        else if (path.starts_with("local/")) ++captions;
+        else ++interface;
+    }
+    // 71 classes, two machines, the turret, the summoned dragon, list mode;
+    // 15 interface sheets and the two portrait sheets; three languages.
+    EXPECT_EQ(units, 76);
+    EXPECT_EQ(interface, 17);
+    EXPECT_EQ(captions, 3);
+}
+
+TEST_F(SheetTest, EverySheetHoldsItsFramesOnOnePage)
+{
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    for (const auto& [path, frames] : expected().sheets) {
+        cache->removeSpriteFrames();
+        ASSERT_FALSE(frames.empty()) << path;
+        cache->addSpriteFramesWithFile(path + ".plist");
+        EXPECT_EQ(cache->getSpriteFrameCount(), std::set<std::string>(frames.begin(), frames.end()).size())
+            << path << ": frames beyond or short of its list";
+        for (const std::string& name : frames) {
+            SpriteFrame* frame = cache->getSpriteFrameByName(name);
+            ASSERT_NE(frame, nullptr) << path << " lacks " << name;
+            Texture2D* page = frame->getTexture();
+            ASSERT_NE(page, nullptr);
+            EXPECT_LE(page->getPixelsWide(), 4096) << path;
+            EXPECT_LE(page->getPixelsHigh(), 4096) << path;
+            const Rect& r = frame->getRectInPixels();
+            EXPECT_LE(r.getMaxX(), page->getPixelsWide()) << name;
+            EXPECT_LE(r.getMaxY(), page->getPixelsHigh()) << name;
+        }
+        textures()->removeAllTextures();
+    }
+}
+
+TEST_F(SheetTest, UnitSheetsLoadInFourBitsPerChannel)
+{
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    for (const char* sheet : {"unit/soldier_blue-hd", "unit/meteorDragon", "unit/unit_simpleAni-hd"}) {
+        cache->removeSpriteFrames();
+        cache->addSpriteFramesWithFile(std::string(sheet) + ".plist");
+        SpriteFrame* frame = cache->getSpriteFrameByName(expected().sheets.at(sheet).front());
+        ASSERT_NE(frame, nullptr) << sheet;
+        EXPECT_EQ(frame->getTexture()->getPixelFormat(), PixelFormat::RGBA4444) << sheet;
+    }
+}
+
+TEST_F(SheetTest, EachScreenFindsItsFramesInItsOwnSet)
+{
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    std::string largest;
+    size_t largestBytes = 0;
+    for (const auto& [screen, sheets] : expected().screens) {
+        // As after the loading screen's purge: only this screen's sheets.
+        cache->removeSpriteFrames();
+        for (const std::string& sheet : sheets) cache->addSpriteFramesWithFile(sheet + ".plist");
+        for (const std::string& sheet : sheets) {
+            ASSERT_TRUE(expected().sheets.count(sheet)) << screen << " loads the unknown sheet " << sheet;
+            for (const std::string& name : expected().sheets.at(sheet))
+                EXPECT_NE(cache->getSpriteFrameByName(name), nullptr) << screen << ": " << name;
+        }
+        const std::string base = screen.substr(0, screen.find('@'));
+        if (const auto uses = expected().uses.find(base); uses != expected().uses.end()) {
+            for (const std::string& name : uses->second)
+                EXPECT_NE(cache->getSpriteFrameByName(name), nullptr) << screen << " uses " << name;
+        }
+        std::set<Texture2D*> pages;
+        for (const std::string& sheet : sheets)
+            if (SpriteFrame* frame = cache->getSpriteFrameByName(expected().sheets.at(sheet).front()))
+                pages.insert(frame->getTexture());
+        size_t bytes = 0;
+        for (Texture2D* page : pages)
+            bytes += size_t(page->getPixelsWide()) * size_t(page->getPixelsHigh()) * page->getBitsPerPixel() / 8;
+        if (bytes > largestBytes) {
+            largestBytes = bytes;
+            largest = screen;
+        }
+        textures()->removeAllTextures();
+    }
+    std::printf("[ memory ] the largest screen set, %s, loads %.1f MB of sheets\n", largest.c_str(),
+                largestBytes / 1048576.0);
+}
+
+TEST_F(SheetTest, CaptionSheetResolvesWithADoubleSlash)
+{
+    // One screen builds the path with an empty part between two slashes.
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile("local/en//btnTitle.plist");
+    EXPECT_NE(cache->getSpriteFrameByName("local_confirm.png"), nullptr);
+}
+
+} // namespace
+} // namespace ember::content

@@ -1,0 +1,268 @@
+// Damaged, missing and foreign save files never cost more than the last
+// save: loading falls back to the newest copy that reads, sets aside what it
+// passed over, and starts a new game only when nothing reads.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SaveTestSupport.h"
+#include "game/save/SaveSlot.h"
+
+namespace {
+
+using gametest::SaveTest;
+using Files = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+class SaveDamageTest : public SaveTest
+{
+protected:
+    // Two saves: gold 100, then gold 200 (the previous generation holds 100).
+    void saveTwice()
+    {
+        UserData* data = UserData::getInstance();
+        data->gold = 100;
+        ASSERT_TRUE(data->save(kSaveKindSlot));
+        data->gold = 200;
+        ASSERT_TRUE(data->save(kSaveKindSlot));
+        UserData::destroyInstance();
+    }
+
+    void truncate(const std::string& path, std::size_t length)
+    {
+        setFileBytes(path, fileBytes(path).substr(0, length));
+    }
+
+    // Flips a bit of the value at `index` of the stream; the whole cipher
+    // block around it decrypts to other bytes.
+    void flipValue(const std::string& path, std::size_t index)
+    {
+        std::string bytes = fileBytes(path);
+        ASSERT_LT(index * 4, bytes.size());
+        bytes[index * 4] ^= 0x10;
+        setFileBytes(path, bytes);
+    }
+
+    // Where the new game's stream holds the roster count: 12 values, 85
+    // stage pairs, 8 quick-slot values, 6 owned codes and their count, 5
+    // empty formations, the inventory count and 8 items.
+    static constexpr std::size_t kRosterCountIndex = 12 + 170 + 8 + 7 + 5 + 1 + 8 * 12;
+
+    std::string previousPath() const { return previousGenerationPath(slotPath()); }
+};
+
+TEST_F(SaveDamageTest, DamagedSlotFilesFallBack)
+{
+    const std::size_t newGameBytes = [this] {
+        saveTwice();
+        return fileBytes(slotPath()).size();
+    }();
+    ASSERT_GT(newGameBytes, 1000u);
+
+    struct Case
+    {
+        std::string name;
+        std::function<void()> damage;
+        double gold;
+        Files files;
+    };
+    const Files fellBack = {"saveData.sav.previous", "saveData.sav.unreadable"};
+    std::vector<Case> cases = {
+        {"intact", [] {}, 200, {"saveData.sav", "saveData.sav.previous"}},
+        {"empty", [&] { truncate(slotPath(), 0); }, 100, fellBack},
+        {"last block flipped", [&] { flipValue(slotPath(), newGameBytes / 4 - 1); }, 100, fellBack},
+        {"roster count flipped", [&] { flipValue(slotPath(), kRosterCountIndex); }, 100, fellBack},
+        // The first unit's class, id, level and kills share a block.
+        {"unit class flipped", [&] { flipValue(slotPath(), kRosterCountIndex + 1); }, 100, fellBack},
+        {"written with another key",
+         [&] {
+             const SaveFileBytes ours = readSaveFile(slotPath());
+             ember::UserDefault::getInstance()->setStringForKey(kSettingSaveKey, "other key");
+             writeSaveFile(slotPath(), ours.plain);
+             ember::UserDefault::getInstance()->setStringForKey(kSettingSaveKey, kDefaultSaveKey);
+         },
+         100, fellBack},
+        {"larger than any save", [&] { setFileBytes(slotPath(), std::string(5 << 20, 'x')); }, 100, fellBack},
+        {"a folder in its place",
+         [&] {
+             fs::remove(slotPath());
+             fs::create_directory(slotPath());
+         },
+         100, fellBack},
+        {"only the previous generation", [&] { fs::remove(slotPath()); }, 100, {"saveData.sav.previous"}},
+        {"both damaged",
+         [&] {
+             truncate(slotPath(), 100);
+             flipValue(previousPath(), newGameBytes / 4 - 1);
+         },
+         0, {"saveData.sav", "saveData.sav.previous.unreadable", "saveData.sav.unreadable"}},
+        {"nothing there",
+         [&] {
+             fs::remove(slotPath());
+             fs::remove(previousPath());
+         },
+         0, {"saveData.sav"}},
+    };
+    for (const std::size_t length : {1ul, 15ul, 16ul, 39ul, 40ul, 41ul, 100ul, 1000ul, newGameBytes / 2,
+                                     newGameBytes - 16, newGameBytes - 1}) {
+        cases.push_back({"cut to " + std::to_string(length) + " bytes", [&, length] { truncate(slotPath(), length); },
+                         100, fellBack});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(saveFolder());
+        saveTwice();
+        c.damage();
+        testing::internal::CaptureStdout();
+        const UserData* data = UserData::getInstance();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(data->getGold(), c.gold);
+        EXPECT_EQ(saveFiles(), c.files);
+        if (c.gold == 0 && c.files.size() > 1) {
+            EXPECT_NE(log.find("a new game starts"), std::string::npos) << log;
+        }
+        if (c.files == fellBack) {
+            EXPECT_NE(log.find("cannot be read"), std::string::npos) << log;
+        }
+        UserData::destroyInstance();
+    }
+}
+
+TEST_F(SaveDamageTest, NewestReadableCopyWins)
+{
+    // Slot saved (gold 100), gate copy (gold 150), slot saved again (gold
+    // 200): when the slot breaks, the gate copy is newer than the slot's
+    // previous generation.
+    UserData* data = UserData::getInstance();
+    data->gold = 100;
+    data->save(kSaveKindSlot);
+    data->gold = 150;
+    data->save(kSaveKindGateCopy);
+    const auto gateTime = fs::last_write_time(getSavePath(kSaveKindGateCopy));
+    fs::last_write_time(slotPath(), gateTime - std::chrono::seconds(10));
+    data->gold = 200;
+    data->save(kSaveKindSlot);
+    EXPECT_LT(fs::last_write_time(previousPath()), gateTime);
+    UserData::destroyInstance();
+
+    truncate(slotPath(), 64);
+    EXPECT_EQ(UserData::getInstance()->getGold(), 150.0);
+    UserData::destroyInstance();
+
+    // With the gate copy broken too, the slot's previous generation serves.
+    truncate(getSavePath(kSaveKindGateCopy), 64);
+    EXPECT_EQ(UserData::getInstance()->getGold(), 100.0);
+}
+
+TEST_F(SaveDamageTest, RecordsThatFailTheirChecks)
+{
+    // A unit of no player class and an item the tables lack.
+    SaveSlot slot = *UserData::getInstance();
+    slot.roster[1].classId = 99;
+    slot.inventory[2].itemId = 11077;
+    slot.roster[0].equipment[3] = {.type = 4, .itemId = 41999, .level = 1};
+    slot.quickSlotItem[0] = 77;
+    slot.currentFormation = 7;
+    slot.nextUnitId = 10002;
+    UserData::destroyInstance();
+    ASSERT_TRUE(writeSaveFile(slotPath(), encodeSaveSlot(slot)));
+
+    // With nothing cleaner to fall back to, the file is used without them.
+    testing::internal::CaptureStdout();
+    const UserData* data = UserData::getInstance();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data->roster.size(), 3u);
+    EXPECT_EQ(data->getUnitRecord(10002).unitId, kMissingUnitId);
+    EXPECT_EQ(data->inventory.size(), 7u);
+    EXPECT_EQ(data->roster[0].equipment[3], ItemRecord{});
+    EXPECT_EQ(data->quickSlotItem[0], 0);
+    EXPECT_EQ(data->currentFormation, 0);
+    EXPECT_EQ(data->nextUnitId, 10005);
+    for (const char* line : {"class 99", "item 11077", "item 41999", "quick slot 1", "current formation 7",
+                             "next unit id"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_EQ(saveFiles(), Files{"saveData.sav"});
+
+    // With a clean previous generation, that one is used and the newer file
+    // is set aside.
+    UserData::destroyInstance();
+    fs::remove_all(saveFolder());
+    saveTwice();
+    ASSERT_TRUE(writeSaveFile(slotPath(), encodeSaveSlot(slot)));
+    EXPECT_EQ(UserData::getInstance()->getGold(), 100.0);
+    EXPECT_EQ(UserData::getInstance()->roster.size(), 4u);
+    EXPECT_EQ(saveFiles(), (Files{"saveData.sav.previous", "saveData.sav.unreadable"}));
+}
+
+TEST_F(SaveDamageTest, ADamagedSlotIsNeverKeptAsThePreviousGeneration)
+{
+    saveTwice();
+    UserData* data = UserData::getInstance();
+    EXPECT_EQ(data->getGold(), 200.0);
+    // Damaged while the game runs: the next save sets it aside instead of
+    // keeping it as the previous generation.
+    truncate(slotPath(), 50);
+    data->gold = 300;
+    ASSERT_TRUE(data->save(kSaveKindSlot));
+    EXPECT_EQ(saveFiles(), (Files{"saveData.sav", "saveData.sav.previous", "saveData.sav.unreadable"}));
+    EXPECT_EQ(reload()->getGold(), 300.0);
+    UserData::destroyInstance();
+    fs::remove(slotPath());
+    EXPECT_EQ(reload()->getGold(), 100.0);
+}
+
+// A save killed at any point of its write leaves the last finished save
+// loadable.
+TEST_F(SaveDamageTest, SaveKilledMidWrite)
+{
+    for (const SaveWritePoint point : {SaveWritePoint::kNewBytesSynced, SaveWritePoint::kPreviousKept}) {
+        SCOPED_TRACE(static_cast<int>(point));
+        fs::remove_all(saveFolder());
+        saveTwice();
+        UserData::getInstance()->gold = 300;
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setSaveWriteHook([point](SaveWritePoint reached) {
+                if (reached == point) ::raise(SIGKILL);
+            });
+            UserData::getInstance()->save(kSaveKindSlot);
+            ::_exit(3);
+        }
+        int status = 0;
+        pid_t done = 0;
+        for (int wait = 0; wait < 2000 && done == 0; ++wait) {
+            done = ::waitpid(child, &status, WNOHANG);
+            if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            FAIL() << "the saving child did not finish";
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        EXPECT_EQ(reload()->getGold(), 200.0);
+        // The next save goes through as usual.
+        UserData::getInstance()->gold = 400;
+        ASSERT_TRUE(UserData::getInstance()->save(kSaveKindSlot));
+        EXPECT_EQ(reload()->getGold(), 400.0);
+        fs::remove(slotPath());
+        EXPECT_EQ(reload()->getGold(), 200.0);
+        UserData::destroyInstance();
+    }
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// Helpers of the save tests: the game-model fixture with the save files in
+// a temp folder, the starting items and texts in the tables, and a clock
+// the tests set.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "GameTestSupport.h"
+#include "game/save/ArenaData.h"
+#include "game/save/SaveFiles.h"
+#include "game/save/SaveStream.h"
+#include "game/save/UserData.h"
+
+namespace gametest {
+
+// Stream values as the bytes a save file holds before encryption.
+inline std::vector<std::uint8_t> streamBytes(const std::vector<std::int32_t>& values)
+{
+    SaveWriter writer;
+    for (const std::int32_t value : values) writer.put(value);
+    return writer.bytes();
+}
+
+class SaveTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        FixtureTables tables = FixtureTables::standard();
+        tables.items.push_back({.ItemID = 10001, .ItemType = 1, .ReqLv = 1, .HP = 20, .Def = 1, .ItemName = "hood",
+                                .ImageFileName = "head01.png"});
+        tables.unitParams.push_back({.classid = 2, .hp = 80, .att = 8, .range = 2, .cost = 8});
+        tables.texts.push_back({40201, "Aldo", "Aldo", "Aldo"});
+        tables.texts.push_back({40202, "Bera", "Bera", "Bera"});
+        tables.texts.push_back({40203, "Cato", "Cato", "Cato"});
+        tables.texts.push_back({40204, "Dara", "Dara", "Dara"});
+        tables.texts.push_back({21350, "Hello!", "Annyeong!", "Konnichiwa!"});
+        writeTables(tables);
+        setSaveFolder(saveFolder());
+        setUnixClock([this] { return now; });
+    }
+
+    void TearDown() override
+    {
+        UserData::destroyInstance();
+        setSaveWriteHook({});
+        setUnixClock({});
+        setSaveFolder("");
+        GameTest::TearDown();
+    }
+
+    std::string saveFolder() const { return dir.file("save"); }
+    std::string slotPath() const { return getSavePath(kSaveKindSlot); }
+
+    // The slot as a fresh start of the game finds it.
+    UserData* reload()
+    {
+        UserData::destroyInstance();
+        return UserData::getInstance();
+    }
+
+    // The names in the save folder, sorted.
+    std::vector<std::string> saveFiles() const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(saveFolder(), error)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string fileBytes(const std::string& path) const { return ember::test::readFile(path); }
+    void setFileBytes(const std::string& path, const std::string& bytes) const { ember::test::writeFile(path, bytes); }
+
+    // Unix seconds of the installed clock.
+    std::int64_t now = kArenaEpoch + 1'000'000;
+};
+
+} // namespace gametest

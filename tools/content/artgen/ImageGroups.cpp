@@ -1,0 +1,115 @@
+// Whole pictures from art/images.txt: single images, item grade marks,
+// battle grounds per region and the equipment icons.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "DataFile.h"
+#include "Generator.h"
+#include "ImageArt.h"
+#include "MapArt.h"
+
+namespace artgen {
+
+namespace {
+
+constexpr const char* kImageSource = "art/images.txt";
+constexpr const char* kRegionSource = "art/regions.txt";
+
+bool parseSize(const std::string& text, int* w, int* h)
+{
+    return std::sscanf(text.c_str(), "%dx%d", w, h) == 2 && *w > 0 && *h > 0;
+}
+
+bool parseRange(const std::string& text, int* first, int* last)
+{
+    return std::sscanf(text.c_str(), "%d-%d", first, last) == 2 && *first <= *last;
+}
+
+std::string lineError(const Record& r, const std::string& what)
+{
+    return std::string(kImageSource) + ":" + std::to_string(r.line) + ": " + what;
+}
+
+} // namespace
+
+void addImageGroups(std::vector<Group>& groups)
+{
+    groups.push_back({"images", {kImageSource, kRegionSource},
+                      [](const Paths& paths, std::vector<Task>* tasks, std::string* error) {
+                          auto records = std::make_shared<std::vector<Record>>();
+                          auto regions = std::make_shared<std::vector<Region>>();
+                          if (!readRecords(paths.content + "/" + kImageSource, records.get(), error) ||
+                              !readRegions(paths.content + "/" + kRegionSource, regions.get(), error))
+                              return false;
+                          for (Record& r : *records) {
+                              // Fonts are named relative to the resource folder.
+                              if (r.has("font")) {
+                                  std::string font = r.get("font");
+                                  std::replace(font.begin(), font.end(), '_', ' ');
+                                  r.attributes["font"] = paths.resources + "/" + font;
+                              }
+                          }
+                          for (const Record& r : *records) {
+                              const std::string& kind = r.word(0);
+                              if (kind == "image") {
+                                  int w, h;
+                                  if (!parseSize(r.word(2), &w, &h)) {
+                                      *error = lineError(r, "no size");
+                                      return false;
+                                  }
+                                  tasks->push_back([&r, records, w, h](Sink& sink, std::string* e) {
+                                      Canvas canvas(1, 1);
+                                      if (!drawImage(r.word(3), r, w, h, &canvas)) {
+                                          *e = lineError(r, "unknown style " + r.word(3));
+                                          return false;
+                                      }
+                                      return sink.image(r.word(1), canvas);
+                                  });
+                              } else if (kind == "grades") {
+                                  int first, last, w, h;
+                                  if (!parseRange(r.word(2), &first, &last) || !parseSize(r.word(3), &w, &h)) {
+                                      *error = lineError(r, "expected grades <stem> <first>-<last> <w>x<h>");
+                                      return false;
+                                  }
+                                  tasks->push_back([&r, records, first, last, w](Sink& sink, std::string*) {
+                                      for (int level = first; level <= last; ++level)
+                                          if (!sink.image(r.word(1) + "_" + std::to_string(level) + ".png", drawGradeMark(level, w)))
+                                              return false;
+                                      return true;
+                                  });
+                              } else if (kind == "grounds") {
+                                  int w, h;
+                                  if (!parseSize(r.word(2), &w, &h)) {
+                                      *error = lineError(r, "no size");
+                                      return false;
+                                  }
+                                  for (const Region& region : *regions)
+                                      tasks->push_back([&r, &region, records, regions, w, h](Sink& sink, std::string*) {
+                                          char name[64];
+                                          std::snprintf(name, sizeof name, "%s_%02d.png", r.word(1).c_str(), region.number);
+                                          return sink.image(name, drawBattleGround(region, w, h));
+                                      });
+                              } else if (kind == "items") {
+                                  int first, last;
+                                  if (!parseRange(r.word(2), &first, &last)) {
+                                      *error = lineError(r, "no id range");
+                                      return false;
+                                  }
+                                  tasks->push_back([&r, records, first, last](Sink& sink, std::string*) {
+                                      const std::string itemKind = r.get("kind", r.word(1));
+                                      for (int id = first; id <= last; ++id) {
+                                          const double strength = last > first ? double(id - first) / (last - first + 1) : 0;
+                                          if (!sink.image("item/item_" + std::to_string(id) + ".png",
+                                                          drawItemIcon(itemKind, strength, id, 60)))
+                                              return false;
+                                      }
+                                      return true;
+                                  });
+                              }
+                          }
+                          return true;
+                      }});
+}
+
+} // namespace artgen

@@ -1,0 +1,187 @@
+#include "Sheet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "Plist.h"
+
+namespace artgen {
+
+namespace {
+
+constexpr int kPadding = 2;
+
+std::string pairText(double a, double b)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "{%g,%g}", a, b);
+    return buffer;
+}
+
+// Whole offsets: the trimmed size keeps the parity of the full size.
+void evenOut(int* start, int* size, int full)
+{
+    if ((full - *size) % 2 == 0) return;
+    if (*start + *size < full) ++*size;
+    else if (*start > 0) { --*start; ++*size; }
+}
+
+// Pages loaded at four bits a channel are dithered to those levels here
+// (an ordered 4x4 pattern), so soft edges and glows do not band when the
+// loader drops the low bits.
+void ditherToFourBits(Canvas& page)
+{
+    static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    cairo_surface_flush(page.surface());
+    unsigned char* data = cairo_image_surface_get_data(page.surface());
+    const int stride = cairo_image_surface_get_stride(page.surface());
+    auto level = [](double value, double threshold) {
+        return std::clamp(std::floor(value / 17.0 + threshold), 0.0, 15.0) * 17.0;
+    };
+    for (int y = 0; y < page.height(); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < page.width(); ++x) {
+            const uint32_t p = row[x];
+            const double a = p >> 24;
+            if (a == 0) continue;
+            const double threshold = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
+            const double qa = level(a, threshold);
+            if (qa == 0) {
+                row[x] = 0;
+                continue;
+            }
+            uint32_t out = uint32_t(qa) << 24;
+            for (int shift : {16, 8, 0}) {
+                const double straight = std::min(255.0, ((p >> shift) & 0xff) * 255.0 / a);
+                out |= uint32_t(std::lround(level(straight, threshold) * qa / 255.0)) << shift;
+            }
+            row[x] = out;
+        }
+    }
+    cairo_surface_mark_dirty(page.surface());
+}
+
+} // namespace
+
+void Sheet::add(std::string name, Canvas picture, bool trim)
+{
+    add(std::vector<std::string>{std::move(name)}, std::move(picture), trim);
+}
+
+void Sheet::add(std::vector<std::string> names, Canvas picture, bool trim)
+{
+    frames.push_back({std::move(names), std::move(picture), trim});
+}
+
+TrimBox trimBox(const Canvas& picture)
+{
+    cairo_surface_flush(picture.surface());
+    const unsigned char* data = cairo_image_surface_get_data(picture.surface());
+    const int stride = cairo_image_surface_get_stride(picture.surface());
+    int x0 = picture.width(), y0 = picture.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 < 0) return {picture.width() / 2 - 1, picture.height() / 2 - 1, 2, 2};
+    TrimBox box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    evenOut(&box.x, &box.w, picture.width());
+    evenOut(&box.y, &box.h, picture.height());
+    return box;
+}
+
+bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* error)
+{
+    struct Placed
+    {
+        const SheetFrame* frame;
+        TrimBox box;
+        int x = 0, y = 0;
+    };
+    std::vector<Placed> placed;
+    double area = 0;
+    int widest = 0;
+    for (const SheetFrame& frame : sheet.frames) {
+        TrimBox box = frame.trim ? trimBox(frame.picture)
+                                 : TrimBox{0, 0, frame.picture.width(), frame.picture.height()};
+        placed.push_back({&frame, box});
+        area += double(box.w + kPadding) * (box.h + kPadding);
+        widest = std::max(widest, box.w + kPadding);
+    }
+    // Tallest first on shelves; the page is about square.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        return a.box.h != b.box.h ? a.box.h > b.box.h : a.box.w > b.box.w;
+    });
+    int pageWidth = std::max(widest, static_cast<int>(std::ceil(std::sqrt(area * 1.08))));
+    pageWidth = std::min(kMaxPageSize, (pageWidth + 3) / 4 * 4);
+    int x = 0, y = 0, shelf = 0;
+    for (Placed& p : placed) {
+        if (x + p.box.w + kPadding > pageWidth) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        p.x = x;
+        p.y = y;
+        x += p.box.w + kPadding;
+        shelf = std::max(shelf, p.box.h + kPadding);
+    }
+    const int pageHeight = std::max(4, (y + shelf + 3) / 4 * 4);
+    if (pageHeight > kMaxPageSize) {
+        *error = sheet.path + ": frames need a page taller than " + std::to_string(kMaxPageSize);
+        return false;
+    }
+
+    Canvas page(pageWidth, pageHeight);
+    cairo_t* cr = page.cr();
+    PlistDict frames;
+    for (const Placed& p : placed) {
+        cairo_save(cr);
+        cairo_rectangle(cr, p.x, p.y, p.box.w, p.box.h);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, p.frame->picture.surface(), p.x - p.box.x, p.y - p.box.y);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        const double fullW = p.frame->picture.width(), fullH = p.frame->picture.height();
+        const double offsetX = p.box.x + p.box.w / 2.0 - fullW / 2;
+        const double offsetY = fullH / 2 - (p.box.y + p.box.h / 2.0);
+        char rect[96];
+        std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", p.x, p.y, p.box.w, p.box.h);
+        for (const std::string& name : p.frame->names)
+            frames.emplace_back(name, PlistDict{{"frame", rect},
+                                                {"offset", pairText(offsetX, offsetY)},
+                                                {"rotated", false},
+                                                {"sourceSize", pairText(fullW, fullH)}});
+    }
+    std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    if (sheet.pixelFormat == "RGBA4444") ditherToFourBits(page);
+
+    const size_t slash = sheet.path.rfind('/');
+    const std::string pageName = (slash == std::string::npos ? sheet.path : sheet.path.substr(slash + 1)) + ".png";
+    PlistDict metadata{{"format", 2}};
+    if (!sheet.pixelFormat.empty()) metadata.emplace_back("pixelFormat", sheet.pixelFormat);
+    metadata.emplace_back("size", pairText(pageWidth, pageHeight));
+    metadata.emplace_back("textureFileName", pageName);
+
+    const std::string base = outDir + "/" + sheet.path;
+    if (!page.writePng(base + ".png")) {
+        *error = "cannot write " + base + ".png";
+        return false;
+    }
+    if (!writeTextFile(base + ".plist", plistText({{"frames", frames}, {"metadata", metadata}}))) {
+        *error = "cannot write " + base + ".plist";
+        return false;
+    }
+    return true;
+}
+
+} // namespace artgen

@@ -1,0 +1,43 @@
+// Sprite sheets: named pictures trimmed of their transparent border, packed
+// into one page and described by a format-2 property list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Canvas.h"
+
+namespace artgen {
+
+struct SheetFrame
+{
+    std::vector<std::string> names; // every name shows the same picture
+    Canvas picture;
+    bool trim = true;
+};
+
+struct Sheet
+{
+    std::string path;        // relative to the resource folder, without ".plist"
+    std::string pixelFormat; // empty: the loader's default
+    std::vector<SheetFrame> frames;
+
+    void add(std::string name, Canvas picture, bool trim = true);
+    void add(std::vector<std::string> names, Canvas picture, bool trim = true);
+};
+
+inline constexpr int kMaxPageSize = 4096;
+
+// Writes <path>.plist and <path>.png under outDir; false (with `error`)
+// when the frames do not fit one page.
+bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* error);
+
+// The smallest rectangle holding every visible pixel, grown by a pixel where
+// needed so that the trim offset stays whole.
+struct TrimBox
+{
+    int x = 0, y = 0, w = 0, h = 0;
+};
+TrimBox trimBox(const Canvas& picture);
+
+} // namespace artgen

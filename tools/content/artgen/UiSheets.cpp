@@ -1,0 +1,160 @@
+// Interface sheets from art/ui.txt and the language caption sheets from
+// art/captions.txt (drawn with the game's own fonts).
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "DataFile.h"
+#include "Generator.h"
+#include "MapArt.h"
+#include "UiArt.h"
+#include "UnitArt.h"
+
+namespace artgen {
+
+namespace {
+
+constexpr const char* kUiSource = "art/ui.txt";
+constexpr const char* kRegionSource = "art/regions.txt";
+constexpr const char* kCaptionSource = "art/captions.txt";
+constexpr const char* kUnitSource = "art/units.txt";
+
+struct SheetSpec
+{
+    std::string path;
+    std::vector<Record> lines;
+};
+
+bool readSheets(const std::string& file, std::vector<SheetSpec>* sheets, std::string* error)
+{
+    std::vector<Record> records;
+    if (!readRecords(file, &records, error)) return false;
+    for (Record& r : records) {
+        if (r.word(0) == "sheet") {
+            sheets->push_back({r.word(1), {}});
+        } else if (sheets->empty()) {
+            *error = file + ":" + std::to_string(r.line) + ": a frame before any sheet";
+            return false;
+        } else {
+            sheets->back().lines.push_back(std::move(r));
+        }
+    }
+    return true;
+}
+
+bool parseSize(const std::string& text, int* w, int* h)
+{
+    return std::sscanf(text.c_str(), "%dx%d", w, h) == 2 && *w > 0 && *h > 0;
+}
+
+std::string numbered(const std::string& stem, int n, const char* format)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, format, stem.c_str(), n);
+    return buffer;
+}
+
+struct Shared
+{
+    std::vector<Region> regions;
+    std::vector<std::pair<std::string, Look>> players;
+};
+
+bool buildSheet(const SheetSpec& spec, const Shared& shared, Sink& sink, std::string* error)
+{
+    Sheet sheet;
+    sheet.path = spec.path;
+    for (const Record& line : spec.lines) {
+        const std::string& style = line.word(0);
+        const std::string& name = line.word(1);
+        int w = 0, h = 0;
+        if (!parseSize(line.word(2), &w, &h)) {
+            *error = spec.path + ": line " + std::to_string(line.line) + ": no size";
+            return false;
+        }
+        const int count = std::atoi(line.get("count", "0").c_str());
+        if (style == "worldmap") {
+            sheet.add(name + ".png", drawWorldMap(shared.regions, w, h), false);
+        } else if (style == "blur") {
+            sheet.add(name + ".png", drawWorldBlur(shared.regions, w, h, 2000, 1600), false);
+        } else if (style == "mappart") {
+            for (int n = 1; n <= count; ++n) sheet.add(numbered(name, n, "%s_%02d.png"), drawMapPart(shared.regions, n, w, h));
+        } else if (style == "regionmap") {
+            for (int n = 1; n <= count && n <= int(shared.regions.size()); ++n)
+                sheet.add(numbered(name, n, "%s_%02d.png"), drawRegionMap(shared.regions[n - 1], w, h), false);
+        } else if (style == "flagwave") {
+            for (int i = 0; i < count; ++i) sheet.add(numbered(name, i, "%s%02d.png"), drawWavingFlag(i, count, w, h), false);
+        } else if (style == "minis") {
+            // Formation miniatures: the class standing, feet near the bottom.
+            for (const auto& [key, look] : shared.players) {
+                Canvas canvas(w, h);
+                drawUnit(canvas.cr(), look, poseFor("std", 0, 0, 1), false, w / 2.0, h - 4, h / 84.0 / look.build);
+                sheet.add(name + "_" + key + ".png", std::move(canvas), false);
+            }
+        } else {
+            const std::vector<std::string> states = splitList(line.get("states"));
+            for (size_t i = 0; i < std::max<size_t>(1, states.size()); ++i) {
+                UiSpec ui{style, name, w, h, line, states.empty() ? "" : states[i], ""};
+                sheet.add(states.empty() ? name + ".png" : name + "_" + states[i] + ".png", drawUi(ui), false);
+            }
+        }
+    }
+    return sink.sheet(sheet);
+}
+
+} // namespace
+
+void addUiGroups(std::vector<Group>& groups)
+{
+    groups.push_back({"ui", {kUiSource, kRegionSource, kUnitSource},
+                      [](const Paths& paths, std::vector<Task>* tasks, std::string* error) {
+                          auto sheets = std::make_shared<std::vector<SheetSpec>>();
+                          auto shared = std::make_shared<Shared>();
+                          if (!readSheets(paths.content + "/" + kUiSource, sheets.get(), error) ||
+                              !readRegions(paths.content + "/" + kRegionSource, &shared->regions, error) ||
+                              !readPlayerLooks(paths.content, &shared->players, error))
+                              return false;
+                          for (const SheetSpec& spec : *sheets)
+                              tasks->push_back([&spec, sheets, shared](Sink& sink, std::string* e) {
+                                  return buildSheet(spec, *shared, sink, e);
+                              });
+                          return true;
+                      }});
+    groups.push_back({"captions", {kCaptionSource},
+                      [](const Paths& paths, std::vector<Task>* tasks, std::string* error) {
+                          auto records = std::make_shared<std::vector<Record>>();
+                          if (!readRecords(paths.content + "/" + kCaptionSource, records.get(), error)) return false;
+                          std::vector<std::pair<std::string, std::string>> languages;
+                          for (const Record& r : *records)
+                              if (r.word(0) == "language") languages.emplace_back(r.word(1), r.word(2));
+                          for (const auto& [language, font] : languages) {
+                              const std::string fontFile = paths.resources + "/" + font;
+                              const std::string lang = language;
+                              tasks->push_back([records, lang, fontFile](Sink& sink, std::string* e) {
+                                  // Captions must show the game's own face, never a fallback.
+                                  if (!std::filesystem::exists(fontFile)) {
+                                      *e = "no font " + fontFile + " for the " + lang + " captions";
+                                      return false;
+                                  }
+                                  Sheet sheet;
+                                  sheet.path = "local/" + lang + "/btnTitle";
+                                  for (const Record& r : *records) {
+                                      if (r.word(0) != "caption") continue;
+                                      UiSpec ui{"text", r.word(1), 0, 0, r, "", fontFile};
+                                      if (!parseSize(r.word(2), &ui.w, &ui.h)) {
+                                          *e = std::string(kCaptionSource) + ": line " + std::to_string(r.line) + ": no size";
+                                          return false;
+                                      }
+                                      ui.attributes.attributes["text"] = r.get(lang);
+                                      ui.attributes.attributes["size"] = std::to_string(ui.h * 0.5);
+                                      if (!r.has("colour")) ui.attributes.attributes["colour"] = "#ffffff";
+                                      sheet.add(r.word(1) + ".png", drawUi(ui), false);
+                                  }
+                                  return sink.sheet(sheet);
+                              });
+                          }
+                          return true;
+                      }});
+}
+
+} // namespace artgen
