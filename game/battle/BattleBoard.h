@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ember/2d/Layer.h"
 #include "ember/2d/Sprite.h"
@@ -80,6 +81,9 @@ public:
     void shiftToNextMapPiece();
     // Every valid living unit decides again; state 1.
     void resumeFighting();
+    // Every unit as the save slot stores the battle in progress
+    // (BattleProgress.cpp).
+    std::vector<BattleUnitState> makeBattleProgress() const;
 
     // Loop (BoardLoop.cpp) -------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "ember/base/Director.h"
 #include "ember/base/Scheduler.h"
 #include "game/battle/BattleBoard.h"
+#include "game/battle/BattleScene.h"
 #include "game/battle/BattleStateHash.h"
 #include "game/model/GameRandom.h"
 
@@ -34,6 +35,17 @@ BattleStepper::~BattleStepper()
     _scene->cleanup();
     _scene->removeAllChildren();
     _scene->release();
+    // What the battle left to the frame's pool goes with it.
+    ember::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+BattleScene* BattleStepper::openBattle(BoardArt::Mode artMode)
+{
+    BattleScene* screen = BattleScene::create(artMode);
+    if (!screen) return nullptr;
+    _battleScene = screen;
+    enter(screen);
+    return screen;
 }
 
 void BattleStepper::enter(ember::Node* node)

@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/battle/BoardArt.h"
+
 namespace ember {
 class Node;
 class Scene;
 }
 
 class BattleBoard;
+class BattleScene;
 
 class BattleStepper
 {
@@ -27,6 +30,9 @@ public:
     BattleStepper(const BattleStepper&) = delete;
     BattleStepper& operator=(const BattleStepper&) = delete;
 
+    // Opens the battle screen from GameData and the save slot, as the
+    // loading screen would, and enters it; null when it cannot be built.
+    BattleScene* openBattle(BoardArt::Mode artMode = BoardArt::Mode::StandIn);
     // Puts the node into the stepper's scene and enters it, so its
     // schedules and actions run. The board is the node itself or its first
     // child that is a board.
@@ -41,6 +47,7 @@ public:
     int runUntil(const std::function<bool()>& done, int maxFrames);
 
     BattleBoard* board() const { return _board; }
+    BattleScene* battleScene() const { return _battleScene; }
     ember::Scene* scene() const { return _scene; }
     int frames() const { return _frames; }
     float frameSeconds() const { return _frameSeconds; }
@@ -50,5 +57,6 @@ private:
     float _frameSeconds;
     ember::Scene* _scene = nullptr;
     BattleBoard* _board = nullptr;
+    BattleScene* _battleScene = nullptr;
     int _frames = 0;
 };

@@ -3,17 +3,18 @@
 #include <new>
 
 #include "ember/2d/Node.h"
+#include "ember/2d/text/Label.h"
 
 namespace {
 
-// A label without glyphs: it keeps its text and style and is sized to its
-// box, so layouts and tests see what a drawn label would hold.
-class TextNode final : public ember::Node
+// Keeps its text and style, sized to its box, so layouts and tests see
+// what a drawn label would hold.
+class TextStandIn final : public ember::Node
 {
 public:
-    static TextNode* create(const std::string& text, const TextStyle& style)
+    static TextStandIn* create(const std::string& text, const TextStyle& style)
     {
-        auto* node = new (std::nothrow) TextNode();
+        auto* node = new (std::nothrow) TextStandIn();
         if (!node || !node->init()) {
             delete node;
             return nullptr;
@@ -32,20 +33,24 @@ public:
 
 } // namespace
 
-ember::Node* makeLabel(const std::string& text, const TextStyle& style)
+ember::Node* makeTextStandIn(const std::string& text, const TextStyle& style)
 {
-    if (TextNode* label = TextNode::create(text, style)) return label;
-    // Allocation failed: a bare node keeps the tree whole.
+    if (TextStandIn* node = TextStandIn::create(text, style)) return node;
     return ember::Node::create();
 }
 
 void setLabelText(ember::Node* label, const std::string& text)
 {
-    if (auto* node = dynamic_cast<TextNode*>(label)) node->text = text;
+    if (auto* drawn = dynamic_cast<ember::Label*>(label)) {
+        drawn->setString(text);
+    } else if (auto* standIn = dynamic_cast<TextStandIn*>(label)) {
+        standIn->text = text;
+    }
 }
 
 std::string labelText(const ember::Node* label)
 {
-    if (const auto* node = dynamic_cast<const TextNode*>(label)) return node->text;
+    if (const auto* drawn = dynamic_cast<const ember::Label*>(label)) return drawn->getString();
+    if (const auto* standIn = dynamic_cast<const TextStandIn*>(label)) return standIn->text;
     return {};
 }

@@ -1,7 +1,7 @@
-// Every label of the battle (board bubbles, banner lines, HUD texts) is made
-// here, in the language's font. Until the engine's text labels are in, a
-// label is a plain node that keeps its text and style, so the battle and its
-// tests run the same either way; this file is the one place that changes.
+// The battle's text: one style record for every label of the board, the
+// banner and the head-up display, and text access that works alike on a
+// drawn label and on its stand-in (a node that keeps the text where the
+// font is missing, or where nothing is loaded). BoardArt makes the labels.
 #pragma once
 
 #include <string>
@@ -22,15 +22,17 @@ struct TextStyle
     int horizontalAlignment = 0;
     int verticalAlignment = 0;
     // Black outline width in points; 0 for none.
-    float outline = 0.0f;
+    int outline = 0;
     // Black drop shadow, when set.
     bool shadow = false;
-    ember::Vec2 shadowOffset{2.0f, -2.0f};
-    float shadowBlur = 0.0f;
+    ember::Size shadowOffset{2.0f, -2.0f};
+    int shadowBlur = 0;
 };
 
-// An autoreleased label in the language's font; never null.
-ember::Node* makeLabel(const std::string& text, const TextStyle& style);
+// An autoreleased node that keeps a text and its style without drawing
+// it; never null.
+ember::Node* makeTextStandIn(const std::string& text, const TextStyle& style);
+// Sets the text of a label or of a stand-in; other nodes are left alone.
 void setLabelText(ember::Node* label, const std::string& text);
-// The text of a label made above; empty for any other node.
+// The text of a label or of a stand-in; empty for any other node.
 std::string labelText(const ember::Node* label);

@@ -8,6 +8,7 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/SpriteFrame.h"
 #include "ember/2d/SpriteFrameCache.h"
+#include "ember/2d/text/Label.h"
 #include "ember/base/Log.h"
 #include "ember/platform/FileUtils.h"
 
@@ -89,4 +90,33 @@ ember::Node* BoardArt::particle(const std::string& fileName)
         reportMissing("particle description", fileName);
     }
     return ember::Node::create();
+}
+
+ember::Node* BoardArt::label(const std::string& text, const std::string& fontFile, const TextStyle& style)
+{
+    if (_mode == Mode::Full) {
+        ember::Label* made = ember::Label::createWithTTF(text, fontFile, style.fontSize, style.box,
+                                                         static_cast<ember::TextHAlignment>(style.horizontalAlignment),
+                                                         static_cast<ember::TextVAlignment>(style.verticalAlignment));
+        if (made) {
+            if (style.outline > 0) made->enableOutline(ember::Color4B::BLACK, style.outline);
+            if (style.shadow) made->enableShadow(ember::Color4B::BLACK, style.shadowOffset, style.shadowBlur);
+            return made;
+        }
+        reportMissing("font", fontFile);
+    }
+    return makeTextStandIn(text, style);
+}
+
+ember::Node* BoardArt::charMapLabel(const std::string& imageFile, int glyphWidth, int glyphHeight,
+                                    int firstCharacter, const std::string& text)
+{
+    if (_mode == Mode::Full) {
+        if (ember::Label* made = ember::Label::createWithCharMap(imageFile, glyphWidth, glyphHeight, firstCharacter)) {
+            made->setString(text);
+            return made;
+        }
+        reportMissing("character map", imageFile);
+    }
+    return makeTextStandIn(text, TextStyle{});
 }

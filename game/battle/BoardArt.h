@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "game/battle/BattleText.h"
+
 namespace ember {
 class ActionInterval;
 class Node;
@@ -50,6 +52,12 @@ public:
                                          float delay);
     // An autoreleased particle system from a description, or a bare node.
     ember::Node* particle(const std::string& fileName);
+    // An autoreleased label in the font, or a stand-in keeping the text.
+    ember::Node* label(const std::string& text, const std::string& fontFile, const TextStyle& style);
+    // An autoreleased label of a character-map image (glyphs of the given
+    // size, from the first character), or a stand-in.
+    ember::Node* charMapLabel(const std::string& imageFile, int glyphWidth, int glyphHeight, int firstCharacter,
+                              const std::string& text);
 
 private:
     // Logs the first time a name is found missing.

@@ -40,13 +40,13 @@ bool playable(const ember::Animation* animation)
 
 // A bubble over the unit: a frame of the battle sheet at scale 0.1, hidden,
 // with a hidden label inside.
-ember::Sprite* makeBubble(BoardArt& art, const char* frame, const TextStyle& style, float labelOffsetY,
-                          ember::Node*& label)
+ember::Sprite* makeBubble(BoardArt& art, const char* frame, const std::string& font, const TextStyle& style,
+                          float labelOffsetY, ember::Node*& label)
 {
     ember::Sprite* bubble = art.frameSprite(frame);
     bubble->setScale(0.1f);
     bubble->setOpacity(0);
-    label = makeLabel("Skill Name", style);
+    label = art.label("Skill Name", font, style);
     const ember::Size size = bubble->getContentSize();
     label->setPosition(size.width * 0.5f, size.height * 0.5f + 2.0f + labelOffsetY);
     label->setOpacity(0);
@@ -99,7 +99,7 @@ void BattleBoard::createUnitBubbles(Unit* unit)
 {
     art.loadSheet("ui/battleUI.plist");
     TextStyle style;
-    style.outline = 2.0f;
+    style.outline = 2;
     style.shadow = true;
     style.horizontalAlignment = 1;
     style.verticalAlignment = 1;
@@ -110,14 +110,15 @@ void BattleBoard::createUnitBubbles(Unit* unit)
 
     style.fontSize = 14.0f;
     style.box = ember::Size(165.0f, 60.0f);
-    ember::Sprite* speech = makeBubble(art, "speechBubble.png", style, offsetY, battle.skillNameLabel);
+    ember::Sprite* speech = makeBubble(art, "speechBubble.png", gameData->fontPath, style, offsetY,
+                                       battle.skillNameLabel);
     addChild(speech, z);
     battle.speechBubble = speech;
 
     style.fontSize = 24.0f;
     style.box = ember::Size(120.0f, 100.0f);
     style.horizontalAlignment = 2;
-    ember::Sprite* coin = makeBubble(art, "stealCoin.png", style, offsetY, battle.coinLabel);
+    ember::Sprite* coin = makeBubble(art, "stealCoin.png", gameData->fontPath, style, offsetY, battle.coinLabel);
     setLabelText(battle.coinLabel, "");
     addChild(coin, z);
     battle.coinBubble = coin;

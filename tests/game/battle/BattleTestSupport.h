@@ -72,6 +72,10 @@ protected:
             {"1_1_009", 7, {{0, 0, 51}}},
             {"1_1_010", 8, {{0, 0, 51}, {1, 2, 51}}},
         };
+        tables.texts.push_back({21260, "Greenmarch", "Greenmarch", "Greenmarch"});
+        tables.texts.push_back({21341, "Abyss", "Abyss", "Abyss"});
+        tables.texts.push_back({21356, "Friendly Match", "Friendly Match", "Friendly Match"});
+        tables.texts.push_back({21357, "Ranking Match", "Ranking Match", "Ranking Match"});
         writeTables(tables);
         setSaveFolder(dir.file("save"));
         user = UserData::getInstance();
