@@ -58,6 +58,27 @@ TEST_F(BoardLoopTest, WavesRunFromTheFirstBannerToTheClear)
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "clear"), 1);
 }
 
+TEST_F(BoardLoopTest, ThePurgeOfTheFallenFreesNothingOthersHold)
+{
+    BattleBoard* board = openBoard();
+    startFight(board);
+    Unit* goblin = livingOf(board, kSideEnemy).front();
+    // Another holder of the fallen unit (an effect, a summon's list).
+    ember::Vector<Unit*> elsewhere;
+    elsewhere.pushBack(goblin);
+    goblin->takeDamage(goblin->hp);
+    board->disposeUnit(goblin);
+    stepper->step();
+    stepper->runUntil([&] { return board->state == kBoardFighting; }, 600);
+    ASSERT_EQ(board->state, kBoardFighting);
+    EXPECT_FALSE(board->units.contains(goblin));
+    EXPECT_TRUE(board->deadUnits.empty());
+    // Off the board, and still whole for the other holder.
+    EXPECT_EQ(goblin->getParent(), nullptr);
+    EXPECT_EQ(goblin->getReferenceCount(), 1u);
+    EXPECT_EQ(goblin->classId, 51);
+}
+
 TEST_F(BoardLoopTest, EndingsBySideAndArena)
 {
     struct Case
