@@ -87,6 +87,10 @@
 #include "ember/2d/TransitionFade.h"
 #include "ember/2d/TransitionScene.h"
 
+// 2d/console
+#include "ember/2d/console/ConsoleCommands.h"
+#include "ember/2d/console/ConsoleProtocol.h"
+
 // 3d/physics
 #include "ember/3d/physics/Physics3DBody.h"
 #include "ember/3d/physics/Physics3DConversion.h"
@@ -153,3 +157,25 @@
 #include "ember/network/HttpCookieJar.h"
 #include "ember/network/HttpRequest.h"
 #include "ember/network/HttpResponse.h"
+
+// audio
+#include "ember/audio/AuAsynchBufferLoader.h"
+#include "ember/audio/AuAudioInterrupt.h"
+#include "ember/audio/AuAudioManager.h"
+#include "ember/audio/AuBufferManager.h"
+#include "ember/audio/AuConstants.h"
+#include "ember/audio/AuLongAudioSource.h"
+#include "ember/audio/AuNotificationCenter.h"
+#include "ember/audio/AuPropertyModifier.h"
+#include "ember/audio/AuSimpleAudioEngine.h"
+#include "ember/audio/AuSoundEngine.h"
+#include "ember/audio/AuSoundFile.h"
+#include "ember/audio/AuSoundSource.h"
+#include "ember/audio/AuUtilities.h"
+#include "ember/audio/AuWaveReader.h"
+#include "ember/audio/SimpleAudioEngine.h"
+
+// audio/linux
+#include "ember/audio/linux/AuAudioSession.h"
+#include "ember/audio/linux/AuOutputDevice.h"
+#include "ember/audio/linux/AuStreamPlayer.h"

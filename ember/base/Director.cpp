@@ -8,6 +8,7 @@
 #include "ember/2d/Scene.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/TransitionScene.h"
+#include "ember/2d/console/ConsoleCommands.h"
 #include "ember/2d/text/FontAtlasCache.h"
 #include "ember/2d/text/FontFNT.h"
 #include "ember/2d/text/FontFreeType.h"
@@ -129,6 +130,8 @@ Director::~Director()
 
     delete _renderer;
     _renderer = nullptr;
+    delete _consoleCommands;
+    _consoleCommands = nullptr;
     if (_console)
     {
         if (Console::getLogConsole() == _console) Console::setLogConsole(nullptr);
@@ -200,6 +203,8 @@ bool Director::init()
     _console = new (std::nothrow) Console();
     if (!_console) return false;
     Console::setLogConsole(_console);
+    _consoleCommands = new (std::nothrow) ConsoleCommands(*_console);
+    if (!_consoleCommands) return false;
 
     _scheduler = new (std::nothrow) Scheduler();
     _actionManager = new (std::nothrow) ActionManager();

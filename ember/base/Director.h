@@ -19,6 +19,7 @@ namespace ember {
 class ActionManager;
 struct Color4F;
 class Console;
+class ConsoleCommands;
 class EventCustom;
 class EventDispatcher;
 class EventListenerCustom;
@@ -135,6 +136,7 @@ public:
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     Console* getConsole() const { return _console; }
+    ConsoleCommands* getConsoleCommands() const { return _consoleCommands; }
     Renderer* getRenderer() const { return _renderer; }
     TextureCache* getTextureCache() const { return _textureCache; }
 
@@ -296,6 +298,7 @@ private:
 
     Renderer* _renderer = nullptr;
     Console* _console = nullptr;
+    ConsoleCommands* _consoleCommands = nullptr;
 
     // The statistics labels need rebuilding before they are next drawn.
     bool _isStatusLabelUpdated = true;
