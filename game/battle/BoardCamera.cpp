@@ -45,7 +45,7 @@ void BattleBoard::updateCamera(float dt)
     if (cameraMoving) {
         const ember::Vec2 goal(visibleSize.width * 0.5f - 300.0f - cameraTarget.x,
                                visibleSize.height * 0.5f - 100.0f - cameraTarget.y);
-        const float distance = cameraPosition.distance(goal);
+        const float distance = plainDistance(cameraPosition, goal);
         if (distance <= 20.0f) {
             cameraPosition = goal;
             cameraMoving = false;
@@ -78,7 +78,7 @@ void BattleBoard::updateCamera(float dt)
 
     glideVelocity = glideVelocity - glideVelocity * (5.0f * dt);
     const ember::Vec2 move(springX - glideVelocity.x, springY - glideVelocity.y);
-    if (move.length() <= 0.1f) glideMode = 0;
+    if (plainDistance(move, ember::Vec2::ZERO) <= 0.1f) glideMode = 0;
     setPosition(position + move);
     cameraPosition = getPosition();
 }
