@@ -16,6 +16,7 @@
 #include "game/model/Stages.h"
 #include "game/model/StatMath.h"
 #include "game/model/Unit.h"
+#include "game/model/UnitBattleState.h"
 #include "game/party/ClassUnlock.h"
 #include "game/party/MacroNames.h"
 #include "game/world/CampaignTables.h"

@@ -1,6 +1,7 @@
-// What the game model asks of the device and the outside world: music and
-// effect output, the vibration at the end of a battle, the game-service
-// achievements and the cloud copy of the save files. The model calls them through one replaceable object; the
+// What the game asks of the device and the outside world: music and effect
+// output, the vibration at the end of a battle, the game-service
+// achievements, the cloud copy of the save files and the usage reports. The
+// game calls them through one replaceable object; the
 // application installs the real services at start-up, and until then (and
 // on a desktop without them) every call does nothing. Tests install a
 // recorder to see the calls. Main thread only.
@@ -27,6 +28,8 @@ public:
     virtual void reportAchievementProgress(const std::string&, std::int32_t, std::int32_t) {}
     // Stores a save file's plain bytes in the cloud slot of its kind.
     virtual void saveSlotToCloud(const std::vector<std::uint8_t>&, std::int32_t) {}
+    // Tells the usage reports which screen is shown ("Battle Scene", ...).
+    virtual void reportScreenView(const std::string&) {}
 };
 
 // The installed services, or the silent default.

@@ -41,7 +41,7 @@ bool Unit::init(std::int32_t newClassId, std::int32_t newSide, std::int32_t newU
     }
     // The large bosses stand on a larger shadow.
     if ((classId >= 89 && classId <= 94) || classId == 96) selectShadow->setScale(1.5f);
-    effectNodes[2].clear();
+    endedBuffs.clear();
     return true;
 }
 
@@ -82,6 +82,7 @@ void Unit::reset(std::int32_t newClassId, std::int32_t newSide, std::int32_t new
     }
     for (float& delay : skillAnimationDelays) delay = 0.032f;
     lastAttacker = owner = nullptr;
+    battle = UnitBattleState{};
     learnedSkills.clear();
     classSkills.clear();
 }

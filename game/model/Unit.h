@@ -18,6 +18,7 @@
 #include "game/model/ClassTable.h"
 #include "game/model/SaveRecords.h"
 #include "game/model/SkillTable.h"
+#include "game/model/UnitBattleState.h"
 
 namespace ember {
 class Animation;
@@ -249,8 +250,13 @@ public:
     Unit* lastAttacker = nullptr;
     Unit* owner = nullptr;
 
-    // Effect nodes the battle attaches to the unit.
-    ember::Vector<ember::Node*> effectNodes[3];
+    // The battle's lists on the unit: the targets of its current skill, its
+    // buffs, and the buffs that ended while the buff list was being walked.
+    ember::Vector<ember::Node*> skillTargets;
+    ember::Vector<ember::Node*> buffs;
+    ember::Vector<ember::Node*> endedBuffs;
+    // The battle's per-unit state; init starts it afresh.
+    UnitBattleState battle;
     std::vector<SkillInfo> classSkills;
     // The unit's skill button on the battle screen (set by that screen).
     ember::Node* skillToggle = nullptr;

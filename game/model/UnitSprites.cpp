@@ -356,5 +356,7 @@ void Unit::releaseAnimations()
     }
     releaseAll({&standAnimation, &faceAnimation});
     for (int slot = 0; slot < kEquipSlotCount; ++slot) setEquipment(static_cast<EquipSlot>(slot), nullptr);
-    for (auto& nodes : effectNodes) nodes.clear();
+    skillTargets.clear();
+    buffs.clear();
+    endedBuffs.clear();
 }

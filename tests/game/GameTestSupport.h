@@ -153,6 +153,7 @@ protected:
         void setEffectsVolume(float volume) override { calls.push_back("effects volume " + number(volume)); }
         void playEffect(const std::string& path) override { calls.push_back("effect " + path); }
         void vibrate() override { calls.push_back("vibrate"); }
+        void reportScreenView(const std::string& screen) override { calls.push_back("screen " + screen); }
         void unlockAchievement(const std::string& name) override { calls.push_back("unlock " + name); }
         void reportAchievementProgress(const std::string& name, std::int32_t current, std::int32_t maximum) override
         {

@@ -89,6 +89,19 @@ TEST_F(UnitTest, InitResetsTheBattleFields)
     EXPECT_EQ(u->starBonus[kStatSpeed], 2);
     for (float delay : u->skillAnimationDelays) EXPECT_FLOAT_EQ(delay, 0.032f);
     for (int slot = 0; slot < kMacroSlotCount; ++slot) EXPECT_EQ(u->macroActions[slot], 0);
+
+    // A second init forgets what a battle left on the unit.
+    u->battle.actionPhase = 3;
+    u->battle.charge = 999.0f;
+    u->battle.slotCooldownFull[2] = 7.0f;
+    u->battle.summoned = true;
+    u->battle.target = u;
+    ASSERT_TRUE(u->init(1, kSidePlayer, 10001, {}, 5, true));
+    EXPECT_EQ(u->battle.actionPhase, 1);
+    EXPECT_FLOAT_EQ(u->battle.charge, 30.0f);
+    for (float full : u->battle.slotCooldownFull) EXPECT_FLOAT_EQ(full, 100.0f);
+    EXPECT_FALSE(u->battle.summoned);
+    EXPECT_EQ(u->battle.target, nullptr);
 }
 
 TEST_F(UnitTest, LevelUpGrowsAndCostsFollowTheClassLevel)

@@ -1,0 +1,269 @@
+// The battle itself: a layer holding the isometric tile grid with its map
+// pieces, every unit of both sides, the ether pools, the ground objects,
+// item packs and effects, and the battle's clock and state machine. The
+// battle screen creates one per battle, sets itself as the board's host and
+// adds the board under its head-up display.
+//
+// The rules run on the engine's scheduler and action manager with time from
+// the frame only, and every draw comes from `random`: a board stepped at a
+// fixed frame length from one seed plays the same battle, drawn or not.
+//
+// One class, its members split over the files of this folder by purpose
+// (set-up, waves, loop, clock, camera, unit presentation, tiles, effects,
+// particles, and the rules each later file adds).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ember/2d/Layer.h"
+#include "ember/2d/Sprite.h"
+#include "ember/base/Vector.h"
+#include "ember/math/Geometry.h"
+#include "ember/math/Vec2.h"
+#include "game/battle/BattleHost.h"
+#include "game/battle/BattleRandom.h"
+#include "game/battle/BoardArt.h"
+#include "game/battle/GroundObjects.h"
+#include "game/battle/MapTile.h"
+#include "game/model/DataRecords.h"
+#include "game/model/Unit.h"
+#include "game/save/BattleFiles.h"
+
+namespace ember {
+class SpriteBatchNode;
+}
+
+class GameData;
+class UserData;
+
+inline constexpr int kEffectSheetCount = 19;
+inline constexpr int kSharedCooldownCount = 5;
+
+class BattleBoard : public ember::Layer
+{
+public:
+    // Set-up (BoardSetup.cpp) --------------------------------------------
+
+    // An autoreleased board built by init (grid, formation, first wave or
+    // the arena opponent, schedules); null when the layer cannot be made.
+    // Stand-in art loads no pictures and keeps every timing.
+    static BattleBoard* create(BoardArt::Mode artMode = BoardArt::Mode::Full);
+    ~BattleBoard() override;
+    bool init() override;
+
+    // The 288 tiles, row by row, and the three map pieces.
+    void initMap();
+    // Places one unit by kind: 1 formation, 2 wave enemy, 4 saved summon,
+    // 5 arena opponent. Nothing is placed without a record or a tile.
+    void spawnUnit(std::int32_t classId, std::int32_t unitId, std::int32_t tileX, std::int32_t tileY,
+                   std::int32_t kind, bool firstWave);
+    void makeWaveKey();
+    // The enemies of the wave under waveKey, then a recount of the living.
+    void spawnWave(bool firstWave);
+    // The tile of a grid column and row; null off the grid.
+    MapTile* findTile(std::int32_t column, std::int32_t row) const;
+
+    // Waves (BoardWaves.cpp) -----------------------------------------------
+
+    // Consumable and resurrection work between waves; true when a
+    // resurrection skill was cast.
+    bool runBetweenWaves();
+    // Wave number + 1, the start banner, and the next wave.
+    void advanceToNextWave();
+    // Clears the board for the next wave, spawns it on the next map piece
+    // and walks the player's side there; state 3.
+    void startNextWave();
+    // The board and its units swap map pieces and the progress is stored;
+    // state 5.
+    void shiftToNextMapPiece();
+    // Every valid living unit decides again; state 1.
+    void resumeFighting();
+    // Every unit as the save slot stores the battle in progress
+    // (BattleProgress.cpp).
+    std::vector<BattleUnitState> makeBattleProgress() const;
+
+    // Loop (BoardLoop.cpp) -------------------------------------------------
+
+    void startSchedules();
+    // Timers and the state machine, once a frame.
+    void update(float dt) override;
+    // Three sounds per 0.2 s at most.
+    void resetSoundBudget(float dt);
+
+    // Clock (BoardClock.cpp) -------------------------------------------------
+
+    // Every 0.25 s while fighting; works once per 30 game frames (a tick).
+    void oneSecondEvent(float dt);
+
+    // Camera (BoardCamera.cpp) -----------------------------------------------
+
+    void updateCamera(float dt);
+    // The drag handlers take the touch only while fighting.
+    bool beginDrag(const ember::Vec2& point);
+    bool dragBoard(const ember::Vec2& delta);
+    bool endDrag(const ember::Vec2& point);
+
+    // Unit presentation (UnitPresentation.cpp) -----------------------------
+
+    void updateUnitDepth(Unit* unit);
+    void updateHpDisplay(Unit* unit);
+    void updateHpBar(Unit* unit);
+    void preloadSummonSheets(Unit* unit);
+    void createUnitBubbles(Unit* unit);
+    // Orders by the scratch distance the caller filled, nearest first.
+    static bool compareUnitDistance(const Unit* a, const Unit* b);
+    // Back to the idle pose, ready to decide.
+    void toIdleAction(Unit* unit);
+    void playTurretIdle(Unit* unit);
+    // When a wave or the battle ends: everyone stands still.
+    void stopAllUnits();
+
+    // Tiles (BoardTiles.cpp) -------------------------------------------------
+
+    // The first tile whose diamond holds the point (the point on the screen
+    // when withCamera is set); null when none does.
+    MapTile* findTileAt(const ember::Vec2& point, bool withCamera) const;
+
+    // Effects and sounds (BoardEffects.cpp) --------------------------------
+
+    // Effect 20001-20017 at a board point, played `repeats` times (0:
+    // forever) and then removed.
+    void showBoardEffect(std::int32_t effectId, const ember::Vec2& position, std::int32_t zOrder, float scale,
+                         float xFactor, float yFactor, std::int32_t repeats);
+    // A sound within the budget, when effects are on; the budget counts
+    // either way.
+    void playSound(const std::string& path);
+    // The looping fire of a map piece.
+    void addMapFire(ember::Node* parent, const ember::Vec2& position);
+    // Removes an effect node from the board and from effectSprites.
+    void removeEffectNode(ember::Node* node);
+
+    // Particles (Particles.cpp) ---------------------------------------------
+
+    // A particle effect on the board, kept in `particles`. A counted one
+    // takes a place of the budget (the caller checked it) until
+    // removeParticle gives it back.
+    ember::Node* startParticle(const std::string& fileName, const ember::Vec2& position, std::int32_t zOrder,
+                               bool counted);
+    // Stops the emission, removes the node a second later and gives back
+    // its budget place (once, and only for a counted particle).
+    void removeParticle(ember::Node* node);
+
+    // Rules of later files, called by the loop and the waves -----------------
+    // (decide and act: MacroEvaluation.cpp, ActionStep.cpp; walking:
+    // Movement.cpp; buffs: BuffAttach.cpp, BuffRemoval.cpp, BuffEffects.cpp;
+    // ground: GroundTick.cpp; deaths and revivals: UnitDeath.cpp; heals:
+    // HitsAndHeals.cpp; consumables: Consumables.cpp; loot: Loot.cpp; skill
+    // names: SkillTargets.cpp)
+
+    void decideUnitAction(Unit* unit);
+    void runUnitAction(Unit* unit);
+    void toMoveAction(Unit* unit);
+    void showSkillName(Unit* unit);
+    void attachBuff(Unit* unit, std::int32_t type, std::int32_t duration);
+    void removeBuff(Unit* unit, std::int32_t type);
+    void tickBuffs(Unit* unit);
+    void tickGroundObjects();
+    void removeGroundObject(DamageObject* object);
+    void scheduleRegeneration(Unit* unit);
+    void dealTickDamage(Unit* unit, std::int32_t amount, std::int32_t code);
+    void healUnit(Unit* healer, Unit* target, std::int32_t amount, bool credit);
+    void toDieProcess(Unit* unit);
+    void disposeUnit(Unit* unit);
+    bool reviveUnit(Unit* unit);
+    bool hasRevivableUnit() const;
+    Unit* findNearestRevivableAlly(Unit* unit) const;
+    void useItem(std::int32_t itemId);
+    void clearItemPackList();
+
+    // Data, in the order of the board's record ------------------------------
+
+    GameData* gameData = nullptr;
+    UserData* userData = nullptr;
+    ember::Size visibleSize;
+    // The board node's position as the camera last set it.
+    ember::Vec2 cameraPosition;
+    ember::Vec2 cameraTarget;
+    ember::Vec2 glideVelocity;
+    // Added to a tile centre to give a unit's position.
+    ember::Vec2 boardOrigin;
+    // Where the screen places board points, and the map pieces' offset.
+    ember::Vec2 cameraOffset;
+    bool cameraMoving = false;
+    bool luckyBattle = false;
+    float pinchStartDistance = 1.0f;
+    // 2 while gliding after a drag.
+    std::int32_t glideMode = 0;
+    std::int32_t state = 0;
+    std::int32_t nextUnitId = 0;
+    std::int32_t battleGold = 0;
+    std::int32_t playerEther = 0;
+    std::int32_t enemyEther = 0;
+    std::int32_t turretCount = 0;
+    std::int32_t enemyLevel = 0;
+    // Calls of the periodic event skipped since its last work.
+    std::int32_t tickCounter = 0;
+    std::int32_t enemyAliveCount = 0;
+    std::int32_t playerAliveCount = 0;
+    std::int32_t liveParticleCount = 0;
+    // The fight resumes when it reaches 2 (banner end, map shift).
+    std::int32_t readinessCount = 1;
+    std::string waveKey;
+    std::int32_t totalWaves = 0;
+    std::int32_t soundCount = 0;
+    std::int32_t soundLimit = 3;
+    std::int32_t startItemCount = 0;
+    // Frames left on the five shared skill cooldowns.
+    std::array<float, kSharedCooldownCount> sharedCooldowns{};
+    // The current wave's record (a copy).
+    StageInfo currentWave;
+    // The screen; calls from the board go through host().
+    BattleHost* battleScene = nullptr;
+    // Both sides, alive and dead, in order of arrival.
+    ember::Vector<Unit*> units;
+    // Dead units taken off the board at the next advance.
+    ember::Vector<Unit*> deadUnits;
+    ember::Vector<DamageObject*> groundObjects;
+    ember::Vector<ember::Sprite*> itemPacks;
+    ember::Vector<ember::Node*> effectSprites;
+    // 288, row by row.
+    ember::Vector<MapTile*> tiles;
+    ember::Vector<ember::Node*> particles;
+    ember::Sprite* nextMapPiece = nullptr;
+    // Retained; null where the sheet is missing.
+    std::array<ember::SpriteBatchNode*, kEffectSheetCount> effectSheets{};
+    // Every draw of the battle.
+    BattleRandom random;
+    // The particles that hold a place of the budget.
+    ember::Vector<ember::Node*> countedParticles;
+    BoardArt art;
+
+    // The host the board calls (the silent one until a screen is set).
+    BattleHost& host() { return battleScene ? *battleScene : _silentHost; }
+
+protected:
+    explicit BattleBoard(BoardArt::Mode artMode);
+
+private:
+    // Loop parts.
+    void advanceTimers(float dt);
+    void runFight();
+    void runWalk();
+    void runPan();
+    void runEnding();
+    // Clock parts.
+    void generateEther(Unit* unit);
+    void countDownLife(Unit* unit);
+    // Counts the living by side (classes up to 600).
+    void recountAlive();
+    // Spawning parts.
+    Unit* makeUnit(std::int32_t classId, std::int32_t side, std::int32_t unitId, MapTile* tile, std::int32_t level);
+    void placeUnit(Unit* unit, bool shiftToNextPiece);
+    void restoreSaved(Unit* unit, const TempUnitEntry& saved);
+    void createEffectSheets();
+
+    BattleHost _silentHost;
+};

@@ -1,0 +1,94 @@
+// The battle's numbers that more than one file reads: board states, unit
+// states, class groups, grid size and the board's two distances.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "ember/math/Vec2.h"
+
+// Board states.
+inline constexpr std::int32_t kBoardSetUp = 0;
+inline constexpr std::int32_t kBoardFighting = 1;
+inline constexpr std::int32_t kBoardWaveCleared = 2;
+inline constexpr std::int32_t kBoardWalking = 3;
+inline constexpr std::int32_t kBoardPanning = 4;
+inline constexpr std::int32_t kBoardShifted = 5;
+inline constexpr std::int32_t kBoardCleared = 6;
+inline constexpr std::int32_t kBoardWipedOut = 7;
+inline constexpr std::int32_t kBoardArenaWon = 8;
+inline constexpr std::int32_t kBoardArenaLost = 9;
+inline constexpr std::int32_t kBoardEnded = 10;
+
+// Action phases of a unit: what the loop does with it.
+inline constexpr std::int32_t kPhaseDecide = 1;
+inline constexpr std::int32_t kPhaseAct = 2;
+inline constexpr std::int32_t kPhaseBusy = 3;
+
+// Motion states of a unit.
+inline constexpr std::int32_t kMotionIdle = 0;
+inline constexpr std::int32_t kMotionWalk = 1;
+inline constexpr std::int32_t kMotionAttack = 2;
+inline constexpr std::int32_t kMotionDying = 3;
+inline constexpr std::int32_t kMotionHit = 4;
+inline constexpr std::int32_t kMotionCast = 8;
+
+// How a unit comes onto the board.
+inline constexpr std::int32_t kSpawnFormation = 1;
+inline constexpr std::int32_t kSpawnWaveEnemy = 2;
+inline constexpr std::int32_t kSpawnSavedSummon = 4;
+inline constexpr std::int32_t kSpawnArenaOpponent = 5;
+
+inline constexpr std::int32_t kFirstBoardUnitId = 50001;
+
+// Class groups. Units above kLastFighterClass are board objects that take
+// no part in fights; from kFirstSupportClass up (turrets, machines) a unit
+// does not keep its side in the fight on its own.
+inline constexpr std::int32_t kLastPlayerClass = 25;
+inline constexpr std::int32_t kFirstSupportClass = 98;
+inline constexpr std::int32_t kBattleMachineClass = 101;
+inline constexpr std::int32_t kCastleMachineClass = 102;
+inline constexpr std::int32_t kLastFighterClass = 600;
+
+inline constexpr bool isBossClass(std::int32_t classId)
+{
+    return classId >= 89 && classId <= 96;
+}
+
+// Special skills the board itself reads.
+inline constexpr std::int32_t kSpecialRegeneration = 3;
+inline constexpr std::int32_t kSpecialEtherGeneration = 8;
+
+// The grid: 24 columns by 12 rows, of which the first 12 columns are the
+// playing field and the rest the next map piece.
+inline constexpr int kGridColumns = 24;
+inline constexpr int kGridRows = 12;
+inline constexpr int kPlayableColumns = 12;
+
+// One wave change walks the units and shifts the map by 12 columns.
+inline constexpr float kPieceShiftX = 720.0f;
+inline constexpr float kPieceShiftY = 360.0f;
+
+// Battle time: the frame length the timers count in.
+inline constexpr float kBattleFrameSeconds = 0.0166f;
+
+// At most this many optional particles live on the board.
+inline constexpr std::int32_t kParticleBudget = 10;
+
+// The distance of the board, whose vertical axis counts double; never below
+// 1.
+inline float boardDistance(const ember::Vec2& a, const ember::Vec2& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = 2.0f * (a.y - b.y);
+    const float d = std::sqrt(dx * dx + dy * dy);
+    return d < 1.0f ? 1.0f : d;
+}
+
+// The plain distance, for the area radii that say so.
+inline float plainDistance(const ember::Vec2& a, const ember::Vec2& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}

@@ -1,0 +1,22 @@
+// What the board stores of itself when the battle in progress is saved.
+#include "game/battle/BattleBoard.h"
+
+std::vector<BattleUnitState> BattleBoard::makeBattleProgress() const
+{
+    std::vector<BattleUnitState> progress;
+    progress.reserve(units.size());
+    for (const Unit* unit : units) {
+        BattleUnitState state = battleUnitState(*unit);
+        state.summoned = unit->battle.summoned;
+        // The entry's flag and value carry the skill switch and the score,
+        // its link the home tile (summons are placed on it again).
+        state.entry.flag = unit->skillsEnabled;
+        state.entry.value = unit->battle.contribution;
+        if (const auto* home = static_cast<const MapTile*>(unit->battle.homeTile)) {
+            state.entry.linkedSide = home->column;
+            state.entry.linkedUnitId = home->row;
+        }
+        progress.push_back(std::move(state));
+    }
+    return progress;
+}

@@ -1,0 +1,143 @@
+// The screen of one battle: it owns the board and draws the head-up display
+// around it (ether bar, map-name banner with wave and clock, settings, pause
+// and speed buttons, potion boxes, the situation bar, the banner backdrop
+// and the unit panel). The board calls it back through BattleHost.
+//
+// The screen's members are split by purpose: creation and layout here
+// (BattleScene.cpp), the start banner, the endings and the storing of
+// progress, and the head-up display, unit panel, speed, potions, ether
+// balls and input in files of their own.
+#pragma once
+
+#include <cstdint>
+
+#include "ember/2d/Layer.h"
+#include "game/battle/BattleHost.h"
+#include "game/battle/BoardArt.h"
+
+namespace ember {
+class EventListener;
+class Scene;
+class Sprite;
+class SpriteBatchNode;
+}
+
+class BattleBoard;
+class BattlePausePanel;
+class GameData;
+class UserData;
+
+class BattleScene : public ember::Layer, public BattleHost
+{
+public:
+    // A new scene holding a new battle screen.
+    static ember::Scene* createScene(BoardArt::Mode artMode = BoardArt::Mode::Full);
+    // An autoreleased screen built by init; null when it cannot be built.
+    static BattleScene* create(BoardArt::Mode artMode = BoardArt::Mode::Full);
+    ~BattleScene() override;
+    bool init() override;
+
+    // Head-up display (BattleHud.cpp) ------------------------------------
+
+    void update(float dt) override;
+    void updateTimeLabel() override;
+    void updateEtherGauge();
+
+    // Unit panel (UnitInfoPanel.cpp) ---------------------------------------
+
+    void createUnitInfoPanel();
+    void updateUnitInfo(Unit* unit) override;
+    void updateSkillCooldownBars(Unit* unit) override;
+
+    // Speed and potions (SpeedAndPotions.cpp) --------------------------------
+
+    void refreshPotionBoxes() override;
+
+    // Ether balls and the new-macro notice (EtherBalls.cpp) ------------------
+
+    void drawEtherBall(const ember::Vec2& boardPoint) override;
+    void showNewMacroBanner(std::int32_t code) override;
+
+    // Start banner (BattleStartBanner.cpp) -----------------------------------
+
+    void showBattleStartBar() override;
+    // Removes a node of the screen (the end step of each banner line).
+    void removeNodeCallback(ember::Node* node);
+
+    // Endings and progress (BattleEndings.cpp) -------------------------------
+
+    void battleEndClear() override;
+    void battleEndLose() override;
+    void battleArenaWin() override;
+    void battleArenaLose() override;
+    // Hands the board's ether, gold and units to the save slot, which
+    // writes the battle in progress at once.
+    void saveBattleProgress() override;
+
+    // The wave label: "wave / total".
+    void setWaveLabel(std::int32_t wave, std::int32_t totalWaves) override;
+
+    // Data ---------------------------------------------------------------------
+
+    GameData* gameData = nullptr;
+    UserData* userData = nullptr;
+    ember::Size visibleSize;
+    BattleBoard* board = nullptr;
+    std::int32_t shownEther = 0;
+    std::int32_t maxEther = 0;
+    // Points of the blue (player) part of the situation bar, 0 to 352.
+    std::int32_t situationWidth = 0;
+    // A tap or the back key may leave the ended battle.
+    bool canLeave = false;
+    bool showUnitInfo = false;
+    ember::Sprite* etherGauge = nullptr;
+    ember::Sprite* noticeBg = nullptr;
+    ember::Sprite* situationBlue = nullptr;
+    ember::Sprite* situationRed = nullptr;
+    ember::Sprite* situationCursor = nullptr;
+    ember::Node* etherLabel = nullptr;
+    ember::Node* packCountLabel = nullptr;
+    ember::Node* mapNameLabel = nullptr;
+    ember::Node* waveLabel = nullptr;
+    ember::Node* timeLabel = nullptr;
+    // The buttons' holders (menus once the engine has them).
+    ember::Node* potionMenu = nullptr;
+    ember::Node* pauseToggle = nullptr;
+    ember::Node* unitInfoToggle = nullptr;
+    ember::Node* speedToggle = nullptr;
+    BattlePausePanel* optionLayer = nullptr;
+    ember::Layer* compactInfoLayer = nullptr;
+    ember::Layer* detailInfoLayer = nullptr;
+    ember::Layer* faceLayer = nullptr;
+    // Null where the image is missing.
+    ember::SpriteBatchNode* etherBallBatch = nullptr;
+    ember::SpriteBatchNode* etherBombBatch = nullptr;
+    // Where the screen's nodes come from.
+    BoardArt art;
+
+protected:
+    explicit BattleScene(BoardArt::Mode artMode) : art(artMode) {}
+
+private:
+    // Layout parts of init.
+    void resumeSavedBattle();
+    void addEtherBatches();
+    void buildTopBar();
+    void buildEtherBar();
+    void buildMapBanner();
+    void buildButtons();
+    void buildSituationBar();
+    bool addBoard();
+    void rollLuckyStage();
+    // A label in the language font.
+    ember::Node* makeLabel(const std::string& text, const TextStyle& style);
+
+    ember::EventListener* _touchListener = nullptr;
+    ember::EventListener* _keyListener = nullptr;
+    ember::Node* _etherBar = nullptr;
+};
+
+// What the application does for the battle when it goes to the background:
+// a fight (battle screen shown, board fighting) is paused, and stays paused
+// on return. True when it paused one.
+bool pauseBattleForBackground();

@@ -1,0 +1,58 @@
+// One seed, one battle: the state hash of a battle played twice in one
+// process is the same, another seed gives another, and neither the art nor
+// the sound switch changes it.
+#include <gtest/gtest.h>
+
+#include "BattleTestSupport.h"
+
+namespace {
+
+using battletest::BattleTest;
+
+class BattleDeterminismTest : public BattleTest
+{
+protected:
+    // Both waves of the test stage with an ether generator on each side and
+    // hit effects on the way; the hash at the end.
+    std::uint64_t playStage(std::uint32_t seed, BoardArt::Mode art = BoardArt::Mode::StandIn)
+    {
+        game()->currentWave = 9;
+        game()->battleTime = 0;
+        game()->itemPackCount = 0;
+        BattleBoard* board = openBoard(seed, art);
+        livingOf(board, kSidePlayer).front()->specialSkill = kSpecialEtherGeneration;
+        livingOf(board, kSideEnemy).front()->specialSkill = kSpecialEtherGeneration;
+        startFight(board);
+        for (int wave = 0; wave < 2; ++wave) {
+            for (int frame = 0; frame < 240; ++frame) {
+                if (frame % 40 == 0) board->showBoardEffect(20017, ember::Vec2(frame, 0), 3000, 1, 1, 1, 1);
+                stepper->step();
+            }
+            killSide(board, kSideEnemy);
+            stepper->step();
+            stepper->runUntil([&] { return board->state == kBoardFighting || board->state == kBoardEnded; }, 2000);
+        }
+        EXPECT_EQ(board->state, kBoardEnded);
+        EXPECT_GT(board->random.draws(), 20u);
+        const std::uint64_t hash = stepper->hash();
+        stepper.reset();
+        return hash;
+    }
+};
+
+TEST_F(BattleDeterminismTest, SameSeedSameHashOtherSeedOtherHash)
+{
+    const std::uint64_t first = playStage(1234);
+    EXPECT_EQ(playStage(1234), first);
+    EXPECT_NE(playStage(1235), first);
+}
+
+TEST_F(BattleDeterminismTest, ArtAndSoundSwitchLeaveTheBattleAlone)
+{
+    const std::uint64_t standIn = playStage(99);
+    EXPECT_EQ(playStage(99, BoardArt::Mode::Full), standIn);
+    game()->seOn = false;
+    EXPECT_EQ(playStage(99), standIn);
+}
+
+} // namespace
