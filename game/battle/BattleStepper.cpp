@@ -2,7 +2,7 @@
 
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Scheduler.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleScene.h"

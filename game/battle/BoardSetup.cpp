@@ -6,7 +6,7 @@
 
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "game/arena/ArenaPlayerInfo.h"
 #include "game/battle/BattleBoard.h"

@@ -3,8 +3,8 @@
 // questions.
 #include <new>
 
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/Log.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"

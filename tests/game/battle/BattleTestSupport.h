@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "game/GameTestSupport.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
