@@ -16,7 +16,7 @@
 #include "ember/2d/text/Label.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/StringUtils.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/platform/linux/HeadlessGLContext.h"
 #include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/platform/linux/SystemFontLinux.h"

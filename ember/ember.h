@@ -8,11 +8,9 @@
 #include "ember/base/Base64.h"
 #include "ember/base/Console.h"
 #include "ember/base/Data.h"
-#include "ember/base/Director.h"
 #include "ember/base/Event.h"
 #include "ember/base/EventAcceleration.h"
 #include "ember/base/EventCustom.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventFocus.h"
 #include "ember/base/EventKeyboard.h"
 #include "ember/base/EventListener.h"
@@ -68,7 +66,9 @@
 #include "ember/2d/ClippingNode.h"
 #include "ember/2d/Component.h"
 #include "ember/2d/ComponentContainer.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/DrawNode.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Node.h"
 #include "ember/2d/ParticleSystem.h"
@@ -86,6 +86,10 @@
 #include "ember/2d/TransitionCrossFade.h"
 #include "ember/2d/TransitionFade.h"
 #include "ember/2d/TransitionScene.h"
+
+// 2d/console
+#include "ember/2d/console/ConsoleCommands.h"
+#include "ember/2d/console/ConsoleProtocol.h"
 
 // 3d/physics
 #include "ember/3d/physics/Physics3DBody.h"
@@ -113,9 +117,10 @@
 #include "ember/renderer/GLProgramStateCache.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/GroupCommand.h"
+#include "ember/renderer/Material.h"
+#include "ember/renderer/MatrixStacks.h"
 #include "ember/renderer/MeshCommand.h"
 #include "ember/renderer/PixelConversion.h"
-#include "ember/renderer/PixelFormat.h"
 #include "ember/renderer/Primitive.h"
 #include "ember/renderer/PrimitiveCommand.h"
 #include "ember/renderer/QuadCommand.h"
@@ -129,6 +134,7 @@
 #include "ember/renderer/TextureCache.h"
 #include "ember/renderer/TrianglesCommand.h"
 #include "ember/renderer/Types.h"
+#include "ember/renderer/VertexAttribBinding.h"
 #include "ember/renderer/VertexData.h"
 #include "ember/renderer/VertexIndexBuffer.h"
 
@@ -140,9 +146,11 @@
 #include "ember/platform/FontDefinition.h"
 #include "ember/platform/GLView.h"
 #include "ember/platform/Image.h"
+#include "ember/platform/PixelFormat.h"
 #include "ember/platform/PlatformFiles.h"
 #include "ember/platform/PropertyList.h"
 #include "ember/platform/UserDefault.h"
+#include "ember/platform/Viewport.h"
 
 // platform/image
 #include "ember/platform/image/ImageCapabilities.h"
@@ -153,3 +161,25 @@
 #include "ember/network/HttpCookieJar.h"
 #include "ember/network/HttpRequest.h"
 #include "ember/network/HttpResponse.h"
+
+// audio
+#include "ember/audio/AuAsynchBufferLoader.h"
+#include "ember/audio/AuAudioInterrupt.h"
+#include "ember/audio/AuAudioManager.h"
+#include "ember/audio/AuBufferManager.h"
+#include "ember/audio/AuConstants.h"
+#include "ember/audio/AuLongAudioSource.h"
+#include "ember/audio/AuNotificationCenter.h"
+#include "ember/audio/AuPropertyModifier.h"
+#include "ember/audio/AuSimpleAudioEngine.h"
+#include "ember/audio/AuSoundEngine.h"
+#include "ember/audio/AuSoundFile.h"
+#include "ember/audio/AuSoundSource.h"
+#include "ember/audio/AuUtilities.h"
+#include "ember/audio/AuWaveReader.h"
+#include "ember/audio/SimpleAudioEngine.h"
+
+// audio/linux
+#include "ember/audio/linux/AuAudioSession.h"
+#include "ember/audio/linux/AuOutputDevice.h"
+#include "ember/audio/linux/AuStreamPlayer.h"

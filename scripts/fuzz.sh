@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build/fuzz and runs each one.
 #   scripts/fuzz.sh [seconds-per-target] [target...]
-# Corpora grow in build/fuzz/corpus/<target>, starting from the seeds in
-# fuzz/corpus/<name> for fuzz/<name>_fuzz.cpp when there are any; crashing
-# inputs land in build/fuzz/artifacts/. Exits non-zero when any target finds
-# a fault.
+# Each target starts from its seeds in fuzz/corpus/<name>/ (for
+# fuzz/<name>_fuzz.cpp); what it finds grows in build/fuzz/corpus/<target>,
+# and crashing inputs land in build/fuzz/artifacts/. Once a fault is fixed,
+# copy its input into fuzz/corpus/<name>/: the test build replays every file
+# there. Exits non-zero when any target finds a fault.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
@@ -32,16 +33,11 @@ status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  # A gzip member is a cheap seed that gets the inflater past its header.
-  if [ -z "$(ls -A "$corpus")" ]; then
-    printf 'ember fuzz seed ember fuzz seed\n' | gzip -c >"$corpus/seed.gz"
-  fi
-  # Seeds are read, never written: new inputs go to the first folder.
-  corpora=("$corpus")
-  seeds="$root/fuzz/corpus/${target%_fuzz}"
-  if [ -d "$seeds" ]; then corpora+=("$seeds"); fi
+  # libFuzzer writes new inputs to the first folder only: the seeds stay.
+  seeds=()
+  if [ -d "$root/fuzz/corpus/${target%_fuzz}" ]; then seeds=("$root/fuzz/corpus/${target%_fuzz}"); fi
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" "${corpora[@]}" -max_total_time="$seconds" -timeout=10 \
+  "$build/fuzz/$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
     -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 || status=1
 done
 exit "$status"

@@ -1,22 +1,31 @@
 // The engine on the desktop until the game can start on its own: a window
-// with a scene of coloured layers in motion. Escape or closing the window
-// ends it. `--headless --frames N` draws N frames without a display and
-// exits, for machines with no screen.
+// with a scene of coloured layers in motion, a tune playing and a blip on
+// every click. Escape or closing the window ends it. `--headless --frames N`
+// draws N frames without a display and exits, for machines with no screen.
+// Without a sound device everything runs silently.
+#include <sndfile.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/text/Label.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/audio/SimpleAudioEngine.h"
+#include "ember/audio/linux/AuAudioSession.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/EventListenerTouch.h"
@@ -63,6 +72,64 @@ bool parseOptions(int argc, char** argv, Options& options)
     // Without a display nothing would ever close the run.
     return !options.headless || options.frames > 0;
 }
+
+// The demo's sounds, made at start-up (no recordings are shipped) in a folder
+// of their own that goes when the demo ends.
+class DemoSounds
+{
+public:
+    DemoSounds()
+    {
+        _folder = std::filesystem::temp_directory_path() / ("ember-demo-" + std::to_string(::getpid()));
+        std::error_code error;
+        std::filesystem::create_directories(_folder, error);
+        // A slow four-note tune, and a short falling blip.
+        std::vector<short> tune;
+        for (double note : {220.0, 277.18, 329.63, 277.18}) addTone(tune, note, 0.5, 2500.0);
+        std::vector<short> blip;
+        for (int i = 0; i < 4410; ++i) {
+            const double fade = 1.0 - i / 4410.0;
+            blip.push_back(static_cast<short>(9000.0 * fade * std::sin(2.0 * M_PI * (1200.0 - 0.08 * i) * i / 44100.0)));
+        }
+        _ready = write(music(), SF_FORMAT_OGG | SF_FORMAT_VORBIS, tune) &&
+                 write(effect(), SF_FORMAT_WAV | SF_FORMAT_PCM_16, blip);
+        if (!_ready) std::fprintf(stderr, "ember-demo: cannot write the demo's sounds; it stays silent\n");
+    }
+    ~DemoSounds()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(_folder, error);
+    }
+
+    bool ready() const { return _ready; }
+    std::string music() const { return (_folder / "tune.ogg").string(); }
+    std::string effect() const { return (_folder / "blip.wav").string(); }
+
+private:
+    static void addTone(std::vector<short>& samples, double hertz, double seconds, double amplitude)
+    {
+        const int frames = static_cast<int>(seconds * 44100);
+        for (int i = 0; i < frames; ++i) {
+            const double envelope = std::fmin(1.0, std::fmin(i, frames - i) / 2205.0);
+            samples.push_back(static_cast<short>(amplitude * envelope * std::sin(2.0 * M_PI * hertz * i / 44100.0)));
+        }
+    }
+    static bool write(const std::string& path, int format, const std::vector<short>& samples)
+    {
+        SF_INFO info{};
+        info.channels = 1;
+        info.samplerate = 44100;
+        info.format = format;
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        if (!file) return false;
+        const sf_count_t frames = static_cast<sf_count_t>(samples.size());
+        const bool written = sf_writef_short(file, samples.data(), frames) == frames;
+        return sf_close(file) == 0 && written;
+    }
+
+    std::filesystem::path _folder;
+    bool _ready = false;
+};
 
 // A square that drifts, swings and pulses for ever.
 LayerColor* makeDancer(const Color4B& color, const Vec2& position, float size, float period)
@@ -126,7 +193,7 @@ void addGreetings(Scene* scene)
     }
 }
 
-Scene* makeScene()
+Scene* makeScene(const DemoSounds& sounds)
 {
     Scene* scene = Scene::create();
     scene->addChild(LayerGradient::create(Color4B(20, 24, 60, 255), Color4B(90, 30, 80, 255), Vec2(0.0f, -1.0f)));
@@ -145,7 +212,9 @@ Scene* makeScene()
 
     // A touch (or click) sends a small square jumping from where it landed.
     auto* touches = EventListenerTouchOneByOne::create();
-    touches->onTouchBegan = [scene](Touch* touch, Event*) {
+    const std::string blip = sounds.ready() ? sounds.effect() : "";
+    touches->onTouchBegan = [scene, blip](Touch* touch, Event*) {
+        if (!blip.empty()) audio::SimpleAudioEngine::getInstance()->playEffect(blip.c_str());
         LayerColor* spark = LayerColor::create(Color4B(255, 255, 255, 255), 30.0f, 30.0f);
         spark->setPosition(touch->getLocation() - Vec2(15.0f, 15.0f));
         spark->runAction(Sequence::create(JumpBy::create(0.8f, Vec2(0.0f, 0.0f), 120.0f, 1), FadeOut::create(0.4f),
@@ -196,7 +265,13 @@ public:
         view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
         director->setAnimationInterval(1.0f / 60.0f);
         director->setDisplayStats(true);
-        director->runWithScene(makeScene());
+        director->runWithScene(makeScene(_sounds));
+        if (_sounds.ready()) {
+            audio::SimpleAudioEngine* sound = audio::SimpleAudioEngine::getInstance();
+            sound->setBackgroundMusicVolume(0.7f);
+            sound->setEffectsVolume(0.5f);
+            sound->playBackgroundMusic(_sounds.music().c_str(), true);
+        }
 
         EventDispatcher* dispatcher = director->getEventDispatcher();
         auto* keys = EventListenerKeyboard::create();
@@ -214,8 +289,17 @@ public:
         std::printf("%s: %s\n", emberVersion(), _mode.c_str());
         return true;
     }
-    void applicationDidEnterBackground() override { Director::getInstance()->stopAnimation(); }
-    void applicationWillEnterForeground() override { Director::getInstance()->startAnimation(); }
+    // Minimising the window interrupts the sound, as a call does on a phone.
+    void applicationDidEnterBackground() override
+    {
+        Director::getInstance()->stopAnimation();
+        audio::AuAudioSession::sharedInstance().beginInterruption();
+    }
+    void applicationWillEnterForeground() override
+    {
+        audio::AuAudioSession::sharedInstance().endInterruption();
+        Director::getInstance()->startAnimation();
+    }
 
     int exitCode() const { return _exitCode; }
     long framesDrawn() const { return _framesDrawn; }
@@ -223,6 +307,7 @@ public:
 
 private:
     Options _options;
+    DemoSounds _sounds;
     int _exitCode = 0;
     long _framesDrawn = 0;
     std::string _mode;
@@ -240,6 +325,8 @@ int main(int argc, char** argv)
     }
     DemoApplication app(options);
     app.run();
+    // The sound device closes before the demo's sound files go.
+    ember::audio::SimpleAudioEngine::end();
     if (app.exitCode() != 0) return app.exitCode();
     std::printf("ember-demo: drew %ld frames at %.0fx%.0f design units, %s\n", app.framesDrawn(), kDesignWidth,
                 kDesignHeight, app.mode().c_str());

@@ -6,10 +6,13 @@ import glob
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-FOLDERS = ["base", "math", "2d", "3d/physics", "3d/navmesh", "renderer", "platform", "platform/image",
-           "ui", "network", "audio"]
+FOLDERS = ["base", "math", "2d", "2d/console", "3d/physics", "3d/navmesh", "renderer", "platform", "platform/image",
+           "ui", "network", "audio", "audio/linux"]
 INTERNAL = {
     "2d/ActionCreate.h",
+    "platform/FrameOwner.h",
+    "renderer/RenderHost.h",
+    "renderer/VisitingView.h",
     "platform/PropertyListDetail.h",
     "renderer/BuiltinShaders.h",
     "platform/SettingsStore.h",

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/ParticleSystemQuad.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
-#include "ember/base/Director.h"
 #include "ember/base/RandomHelper.h"
 #include "ember/platform/linux/GLViewImpl.h"
 #include "ember/renderer/Renderer.h"

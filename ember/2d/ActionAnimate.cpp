@@ -4,11 +4,11 @@
 #include <new>
 
 #include "ember/2d/Animation.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrame.h"
-#include "ember/base/Director.h"
 #include "ember/base/EventCustom.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/Log.h"
 
 namespace ember {

@@ -217,7 +217,7 @@ void ActionManager::update(float dt)
     for (TargetEntry* entry = _first; entry; entry = _nextInPass) {
         _currentTarget = entry;
         _currentTargetSalvaged = false;
-        _nextInPass = entry->next;
+        _nextInPass = nullptr;
 
         if (!entry->paused) {
             // The count is read on every turn: actions added during the pass
@@ -249,6 +249,9 @@ void ActionManager::update(float dt)
             }
         }
 
+        // Read only now, so that targets given actions while this one
+        // stepped join the pass even when this one was the last.
+        _nextInPass = entry->next;
         // The entry may have been dropped from under us only through the
         // guarded paths above, which keep the current target alive.
         if (_currentTargetSalvaged && entry->actions->num == 0)

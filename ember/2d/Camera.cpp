@@ -7,8 +7,8 @@
 #include <GLES2/gl2.h>
 
 #include "ember/2d/CameraBackgroundBrush.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
-#include "ember/base/Director.h"
 #include "ember/math/Quaternion.h"
 #include "ember/math/Vec4.h"
 
@@ -37,7 +37,6 @@ Vec3 cross(const Vec3& p, const Vec3& q)
 
 Camera* Camera::_visitingCamera = nullptr;
 uint32_t Camera::_visitGeneration = 0;
-Viewport Camera::_defaultViewport;
 
 Camera::Camera()
 {
@@ -97,6 +96,42 @@ Camera* Camera::getDefaultCamera()
     Director* director = Director::getInstance();
     Scene* scene = director ? director->getRunningScene() : nullptr;
     return scene ? scene->getDefaultCamera() : nullptr;
+}
+
+const Renderer::CullingView& Camera::getCullingView()
+{
+    // Worked out once per visit: the generation changes whenever one begins
+    // or ends.
+    static struct
+    {
+        bool valid = false;
+        uint32_t generation = 0;
+        const Camera* camera = nullptr;
+        Renderer::CullingView view;
+    } cache;
+    const Camera* visiting = getVisitingCamera();
+    if (cache.valid && cache.generation == _visitGeneration && cache.camera == visiting) return cache.view;
+
+    cache.valid = true;
+    cache.generation = _visitGeneration;
+    cache.camera = visiting;
+    cache.view = Renderer::CullingView{};
+    Director* director = Director::getInstance();
+    if (!director || !director->getRunningScene() || !visiting || visiting != getDefaultCamera()) return cache.view;
+
+    Renderer::CullingView& view = cache.view;
+    view.culls = true;
+    view.viewProjection = visiting->getViewProjectionMatrix();
+    const Size& winSize = director->getWinSize();
+    view.winWidth = winSize.width;
+    view.winHeight = winSize.height;
+    const Vec2 visibleOrigin = director->getVisibleOrigin();
+    const Size visibleSize = director->getVisibleSize();
+    view.visibleX = visibleOrigin.x;
+    view.visibleY = visibleOrigin.y;
+    view.visibleWidth = visibleSize.width;
+    view.visibleHeight = visibleSize.height;
+    return view;
 }
 
 bool Camera::initDefault()
@@ -317,8 +352,9 @@ void Camera::apply()
 void Camera::applyViewport()
 {
     glGetIntegerv(GL_VIEWPORT, _savedViewport);
-    glViewport(static_cast<GLint>(_defaultViewport.x), static_cast<GLint>(_defaultViewport.y),
-               static_cast<GLsizei>(_defaultViewport.width), static_cast<GLsizei>(_defaultViewport.height));
+    const Viewport& viewport = Viewport::getDefault();
+    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y), static_cast<GLsizei>(viewport.width),
+               static_cast<GLsizei>(viewport.height));
 }
 
 void Camera::restore()
@@ -330,6 +366,29 @@ void Camera::clearBackground()
 {
     if (_clearBrush)
         _clearBrush->drawBackground(this);
+}
+
+bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToNode, const Rect& rect,
+                         Vec3* hit)
+{
+    if (!camera || !(rect.size.width > 0.0f) || !(rect.size.height > 0.0f)) return false;
+
+    // Two points of the ray under the window point, in the node's space.
+    Vec3 nearPoint;
+    Vec3 farPoint;
+    worldToNode.transformPoint(camera->unprojectGL(Vec3(point.x, point.y, -1.0f)), &nearPoint);
+    worldToNode.transformPoint(camera->unprojectGL(Vec3(point.x, point.y, 1.0f)), &farPoint);
+    const Vec3 direction = farPoint - nearPoint;
+
+    const Vec3 corner(rect.origin.x, rect.origin.y, 0.0f);
+    Vec3 normal;
+    Vec3::cross(Vec3(rect.size.width, 0.0f, 0.0f), Vec3(0.0f, rect.size.height, 0.0f), &normal);
+    const float along = normal.dot(direction);
+    if (along == 0.0f) return false;
+    const float t = (normal.dot(corner) - normal.dot(nearPoint)) / along;
+    const Vec3 onPlane = nearPoint + direction * t;
+    if (hit) *hit = onPlane;
+    return rect.containsPoint(Vec2(onPlane.x, onPlane.y));
 }
 
 } // namespace ember

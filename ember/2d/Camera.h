@@ -11,23 +11,16 @@
 #include "ember/math/Mat4.h"
 #include "ember/math/Vec2.h"
 #include "ember/math/Vec3.h"
+#include "ember/platform/Viewport.h"
+#include "ember/renderer/Renderer.h"
+#include "ember/renderer/VisitingView.h"
 
 namespace ember {
 
 class CameraBackgroundBrush;
 class Scene;
 
-// A rectangle of the frame buffer; the static default viewport is in
-// pixels, a camera's own viewport in fractions of its frame buffer.
-struct Viewport
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 1.0f;
-    float height = 1.0f;
-};
-
-class Camera : public Node
+class Camera : public Node, public VisitingView
 {
 public:
     enum class Type
@@ -53,6 +46,7 @@ public:
     {
         _visitingCamera = camera;
         ++_visitGeneration;
+        VisitingView::set(camera);
     }
     // Changes whenever a visit with a camera begins or ends, so that what is
     // worked out once per visit (the culling rectangle) knows it is stale.
@@ -60,8 +54,13 @@ public:
 
     // The GL view's viewport in pixels; cameras without a frame buffer draw
     // into it.
-    static const Viewport& getDefaultViewport() { return _defaultViewport; }
-    static void setDefaultViewport(const Viewport& viewport) { _defaultViewport = viewport; }
+    static const Viewport& getDefaultViewport() { return Viewport::getDefault(); }
+    static void setDefaultViewport(const Viewport& viewport) { Viewport::setDefault(viewport); }
+
+    // The culling facts of the visit going on, worked out at the first call
+    // of each camera visit. Only the running scene's default camera culls:
+    // other cameras may look anywhere.
+    static const Renderer::CullingView& getCullingView();
 
     // Sets the camera up for the director's current projection (2D or 3D);
     // a custom projection leaves the matrices alone. Always true.
@@ -92,7 +91,7 @@ public:
     void unprojectGL(const Size& viewportSize, const Vec3* source, Vec3* destination) const;
 
     // Depth of the transform's translation in front of the camera.
-    float getDepthInView(const Mat4& transform) const;
+    float getDepthInView(const Mat4& transform) const override;
 
     float getFOV() const { return _fieldOfView; }
     float getAspectRatio() const { return _aspectRatio; }
@@ -147,7 +146,6 @@ private:
 
     static Camera* _visitingCamera;
     static uint32_t _visitGeneration;
-    static Viewport _defaultViewport;
 
     Scene* _scene = nullptr;
     Mat4 _projection;
@@ -169,5 +167,14 @@ private:
     Viewport _viewport;
     int _savedViewport[4] = {0, 0, 0, 0};
 };
+
+// Whether a window point (origin bottom left) seen through `camera` falls on
+// `rect`, given in the space of the node whose world-to-node transform is
+// `worldToNode` (edges included): the ray under the point meets the rect's
+// plane inside it. `hit` (when not null) receives where it meets the plane.
+// False without a camera, for an empty rect, or for a ray along the plane.
+// The menus' and the widgets' touch tests.
+bool isScreenPointInRect(const Vec2& point, const Camera* camera, const Mat4& worldToNode, const Rect& rect,
+                         Vec3* hit = nullptr);
 
 } // namespace ember

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLProgram.h"

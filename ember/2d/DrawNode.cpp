@@ -7,7 +7,7 @@
 #include <limits>
 #include <new>
 
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLProgram.h"

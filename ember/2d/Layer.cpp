@@ -3,9 +3,9 @@
 #include <cmath>
 #include <new>
 
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/EventAcceleration.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerAcceleration.h"
 #include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/EventListenerTouch.h"

@@ -141,6 +141,9 @@ public:
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    // False, with a log line, for a child addChild refuses: null, one that
+    // already has a parent, or this node or one of its ancestors (a cycle).
+    bool canAddChild(const Node* child) const;
     virtual Node* getChildByTag(int tag) const;
     virtual Node* getChildByName(const std::string& name) const;
     template <typename T>

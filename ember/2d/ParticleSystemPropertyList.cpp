@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/ParticleSystem.h"
 #include "ember/base/Base64.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/ZipUtils.h"
 #include "ember/platform/FileUtils.h"
@@ -77,15 +77,17 @@ bool ParticleSystem::initWithFile(const std::string& plistFile)
         log("ParticleSystem: no file utilities to load \"%s\"", plistFile.c_str());
         return false;
     }
+    // A list that is missing, unreadable or empty reads as an empty
+    // dictionary: a working system of capacity 0 that never shows a particle
+    // (callers do not check for a null system).
     _plistFile = files->fullPathForFilename(plistFile);
+    ValueMap dictionary;
     if (_plistFile.empty() || !files->isFileExist(_plistFile)) {
-        log("ParticleSystem: cannot find particle file \"%s\"", plistFile.c_str());
-        return false;
-    }
-    const ValueMap dictionary = files->getValueMapFromFile(_plistFile);
-    if (dictionary.empty()) {
-        log("ParticleSystem: \"%s\" is not a property list describing an emitter", _plistFile.c_str());
-        return false;
+        log("ParticleSystem: cannot find particle file \"%s\"; an empty system stands in", plistFile.c_str());
+    } else {
+        dictionary = files->getValueMapFromFile(_plistFile);
+        if (dictionary.empty())
+            log("ParticleSystem: \"%s\" describes no emitter; an empty system stands in", _plistFile.c_str());
     }
     return initWithDictionary(dictionary, directoryOf(plistFile));
 }

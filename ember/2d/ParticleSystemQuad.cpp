@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/renderer/GLProgram.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 
 namespace ember {

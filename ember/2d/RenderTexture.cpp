@@ -7,8 +7,8 @@
 #include <new>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/Utils.h"
 #include "ember/platform/Image.h"
@@ -296,27 +296,30 @@ void RenderTexture::clear(float r, float g, float b, float a)
     end();
 }
 
-void RenderTexture::clearDepth(float depthValue)
+void RenderTexture::clearAtRenderTime(CustomCommand& command, void (RenderTexture::*clear)())
 {
-    setClearDepth(depthValue);
     begin();
-    Director* director = Director::getInstance();
-    if (director)
+    if (Director* director = Director::getInstance())
     {
-        _clearDepthCommand.init(_globalZOrder);
-        _clearDepthCommand.func = [this] { onClearDepth(); };
-        director->getRenderer()->addCommand(&_clearDepthCommand);
+        command.init(_globalZOrder);
+        command.func = [this, clear] { (this->*clear)(); };
+        director->getRenderer()->addCommand(&command);
     }
     end();
 }
 
+void RenderTexture::clearDepth(float depthValue)
+{
+    setClearDepth(depthValue);
+    clearAtRenderTime(_clearDepthCommand, &RenderTexture::onClearDepth);
+}
+
+// At render time, like the depth: cleared at once it would hit whatever frame
+// buffer happens to be bound (the screen's), not this texture's.
 void RenderTexture::clearStencil(int stencilValue)
 {
-    GLint saved = 0;
-    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &saved);
-    glClearStencil(stencilValue);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glClearStencil(saved);
+    setClearStencil(stencilValue);
+    clearAtRenderTime(_clearStencilCommand, &RenderTexture::onClearStencil);
 }
 
 // --- render-time callbacks ------------------------------------------------------
@@ -402,10 +405,24 @@ void RenderTexture::onClear()
 void RenderTexture::onClearDepth()
 {
     GLfloat oldDepth = 0.0f;
+    GLboolean oldDepthWrite = GL_FALSE;
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
+    // A clear obeys the depth write mask, which the queue groups may have off.
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &oldDepthWrite);
     glClearDepthf(_clearDepth);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(oldDepthWrite);
     glClearDepthf(oldDepth);
+}
+
+void RenderTexture::onClearStencil()
+{
+    GLint oldStencil = 0;
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
+    glClearStencil(_clearStencil);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glClearStencil(oldStencil);
 }
 
 // --- node -------------------------------------------------------------------------

@@ -10,9 +10,9 @@
 #include "ember/math/Colors.h"
 #include "ember/math/Geometry.h"
 #include "ember/math/Mat4.h"
+#include "ember/platform/PixelFormat.h"
 #include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/GroupCommand.h"
-#include "ember/renderer/PixelFormat.h"
 
 namespace ember {
 
@@ -47,7 +47,7 @@ public:
     void clear(float r, float g, float b, float a);
     // Clears the depth buffer at render time (a begin and end of its own).
     virtual void clearDepth(float depthValue);
-    // Clears the stencil of the frame buffer bound right now, at once.
+    // Clears the stencil buffer at render time (a begin and end of its own).
     virtual void clearStencil(int stencilValue);
 
     // The texture's pixels as drawn so far, rows top to bottom (or as GL
@@ -99,6 +99,9 @@ private:
     void onEnd();
     void onClear();
     void onClearDepth();
+    void onClearStencil();
+    // Queues `clear` between a begin and an end of its own.
+    void clearAtRenderTime(CustomCommand& command, void (RenderTexture::*clear)());
 
     Rect _rtTextureRect;
     Rect _fullRect;
@@ -124,6 +127,7 @@ private:
     GroupCommand _groupCommand;
     CustomCommand _beginWithClearCommand;
     CustomCommand _clearDepthCommand;
+    CustomCommand _clearStencilCommand;
     CustomCommand _beginCommand;
     CustomCommand _endCommand;
 

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/3d/navmesh/NavigationMesh.h"
 #include "ember/3d/physics/Physics3DSimulation.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/base/StringUtils.h"
 #include "ember/platform/GLView.h"

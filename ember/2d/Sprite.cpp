@@ -6,10 +6,10 @@
 
 #include "ember/2d/Animation.h"
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/SpriteFrame.h"
 #include "ember/2d/SpriteFrameCache.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/platform/Image.h"
@@ -760,10 +760,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 
     // Only the default camera culls. It moves rarely: test again only when
     // something changed.
-    const Renderer::CullingView& view = renderer->cullingView();
+    const Renderer::CullingView& view = Camera::getCullingView();
     if (!view.culls)
         _insideBounds = true;
-    else if ((flags & FLAGS_DIRTY_MASK) || view.camera->isViewProjectionUpdated())
+    else if ((flags & FLAGS_DIRTY_MASK) || Camera::getVisitingCamera()->isViewProjectionUpdated())
         _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
     if (!_insideBounds) return;
 
@@ -892,27 +892,27 @@ Sprite* batchableChild(Node* child)
 
 } // namespace
 
+bool Sprite::joinBatchAsChild(Node* child)
+{
+    if (_renderMode != RenderMode::QUAD_BATCHNODE || !_batchNode) return true;
+    // Only a child the tree takes may enter the atlas: the batch keeps a
+    // plain pointer to every sprite in it.
+    Sprite* sprite = batchableChild(child);
+    if (!sprite || !canAddChild(child)) return false;
+    _batchNode->appendChild(sprite);
+    if (!_reorderChildDirty) setReorderChildDirtyRecursively();
+    return true;
+}
+
 void Sprite::addChild(Node* child, int localZOrder, int tag)
 {
-    if (!child) return;
-    if (_renderMode == RenderMode::QUAD_BATCHNODE && _batchNode) {
-        Sprite* sprite = batchableChild(child);
-        if (!sprite) return;
-        _batchNode->appendChild(sprite);
-        if (!_reorderChildDirty) setReorderChildDirtyRecursively();
-    }
+    if (!child || !joinBatchAsChild(child)) return;
     Node::addChild(child, localZOrder, tag);
 }
 
 void Sprite::addChild(Node* child, int localZOrder, const std::string& name)
 {
-    if (!child) return;
-    if (_renderMode == RenderMode::QUAD_BATCHNODE && _batchNode) {
-        Sprite* sprite = batchableChild(child);
-        if (!sprite) return;
-        _batchNode->appendChild(sprite);
-        if (!_reorderChildDirty) setReorderChildDirtyRecursively();
-    }
+    if (!child || !joinBatchAsChild(child)) return;
     Node::addChild(child, localZOrder, name);
 }
 
@@ -927,7 +927,8 @@ void Sprite::reorderChild(Node* child, int localZOrder)
 
 void Sprite::removeChild(Node* child, bool cleanup)
 {
-    if (child && _renderMode == RenderMode::QUAD_BATCHNODE && _batchNode)
+    if (!child || child->getParent() != this) return;
+    if (_renderMode == RenderMode::QUAD_BATCHNODE && _batchNode)
         if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->removeSpriteFromAtlas(sprite);
     Node::removeChild(child, cleanup);
 }

@@ -186,6 +186,9 @@ protected:
     // The quad's corners (offset and rectangle) through `transform`, at the
     // node's z.
     void setQuadVerticesThrough(const Mat4& transform);
+    // A batched sprite puts a child the tree will take into its batch first;
+    // false when the child is refused. Unbatched sprites take any child.
+    bool joinBatchAsChild(Node* child);
 
     TextureAtlas* _textureAtlas = nullptr;
     ssize_t _atlasIndex = INDEX_NOT_INITIALIZED;

@@ -5,8 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramState.h"

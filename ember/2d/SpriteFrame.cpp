@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/StringUtils.h"
 #include "ember/renderer/Texture2D.h"
 

@@ -7,17 +7,21 @@
 //      origin), "textureRotated", optional "aliases", "anchor", and a
 //      polygon: "vertices", "verticesUV", "triangles" (integers split at
 //      single spaces).
-// A frame with a missing key or malformed geometry is logged and skipped.
+// A missing key or a malformed geometry text reads as 0, and a polygon whose
+// lists do not fit is left off; only a frame with nothing to draw (no
+// rectangle of positive size) is left out. Each sheet says in one log line
+// how many frames it read that way.
 #include "ember/2d/SpriteFrameCache.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <unordered_map>
 #include <vector>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/PolygonInfo.h"
 #include "ember/2d/SpriteFrame.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/math/GeometryText.h"
 #include "ember/platform/FileUtils.h"
@@ -72,27 +76,6 @@ const ValueMap* findMap(const ValueMap& map, const char* key)
     return value && value->getType() == Value::Type::MAP ? &value->asValueMap() : nullptr;
 }
 
-bool isPairText(const std::string& text)
-{
-    std::vector<std::string> pieces;
-    return splitWithForm(text, pieces);
-}
-
-// {{x,y},{w,h}}, checked the way RectFromString reads it.
-bool isRectText(const std::string& text)
-{
-    const std::size_t open = text.find('{');
-    std::size_t close = text.find('}');
-    for (int i = 0; i < 2 && close != std::string::npos; ++i) close = text.find('}', close + 1);
-    if (open == std::string::npos || close == std::string::npos || close < open) return false;
-    const std::string content = text.substr(open + 1, close - open - 1);
-    const std::size_t pointEnd = content.find('}');
-    if (pointEnd == std::string::npos) return false;
-    const std::size_t comma = content.find(',', pointEnd);
-    if (comma == std::string::npos) return false;
-    return isPairText(content.substr(0, comma)) && isPairText(content.substr(comma + 1));
-}
-
 // Integers split at single spaces: one entry more than there are spaces,
 // each read by atoi (an empty piece gives 0).
 std::vector<int> integersFromText(const std::string& text)
@@ -108,7 +91,6 @@ std::vector<int> integersFromText(const std::string& text)
     return values;
 }
 
-// Reads one frame's geometry; on failure `error` says why.
 struct FrameGeometry
 {
     Rect rect;
@@ -117,147 +99,118 @@ struct FrameGeometry
     Size originalSize;
 };
 
+// Reads one frame's values the way the format defines them: a missing key or
+// a malformed geometry text gives 0, and is noted.
 class FrameReader
 {
 public:
-    FrameReader(const ValueMap& dictionary, std::string* error) : _dictionary(dictionary), _error(error) {}
+    explicit FrameReader(const ValueMap& dictionary) : _dictionary(dictionary) {}
 
     bool has(const char* key) const { return find(_dictionary, key) != nullptr; }
+    // Some value was missing or malformed.
+    bool readAsZero() const { return _readAsZero; }
 
-    bool number(const char* key, float* out)
+    float number(const char* key)
     {
         const Value* value = require(key);
-        if (!value) return false;
-        *out = value->asFloat();
-        return true;
+        return value ? value->asFloat() : 0.0f;
     }
-    bool boolean(const char* key, bool* out)
+    // A missing flag is simply off.
+    bool boolean(const char* key)
     {
         const Value* value = find(_dictionary, key);
-        *out = value && value->asBool();
-        return true;
+        return value && value->asBool();
     }
-    bool pair(const char* key, Vec2* out)
-    {
-        const Value* value = require(key);
-        if (!value) return false;
-        const std::string text = value->asString();
-        if (!isPairText(text)) return fail(key, text);
-        *out = PointFromString(text);
-        return true;
-    }
-    bool size(const char* key, Size* out)
+    Vec2 pair(const char* key)
     {
         Vec2 point;
-        if (!pair(key, &point)) return false;
-        *out = Size(point.x, point.y);
-        return true;
+        if (const Value* value = require(key); value && !parsePoint(value->asString(), &point)) _readAsZero = true;
+        return point;
     }
-    bool rect(const char* key, Rect* out)
+    Size size(const char* key)
     {
-        const Value* value = require(key);
-        if (!value) return false;
-        const std::string text = value->asString();
-        if (!isRectText(text)) return fail(key, text);
-        *out = RectFromString(text);
-        return true;
+        const Vec2 point = pair(key);
+        return Size(point.x, point.y);
+    }
+    Rect rect(const char* key)
+    {
+        Rect rect;
+        if (const Value* value = require(key); value && !parseRect(value->asString(), &rect)) _readAsZero = true;
+        return rect;
     }
 
 private:
     const Value* require(const char* key)
     {
         const Value* value = find(_dictionary, key);
-        if (!value) *_error = std::string("no \"") + key + "\"";
+        if (!value) _readAsZero = true;
         return value;
-    }
-    bool fail(const char* key, const std::string& text)
-    {
-        *_error = std::string("\"") + key + "\" is not a geometry text: \"" + text + "\"";
-        return false;
     }
 
     const ValueMap& _dictionary;
-    std::string* _error;
+    bool _readAsZero = false;
 };
 
-bool readGeometry(int format, FrameReader& reader, FrameGeometry* geometry)
+FrameGeometry readGeometry(int format, FrameReader& reader)
 {
+    FrameGeometry geometry;
     switch (format) {
-    case 0: {
-        float x, y, w, h, ox = 0.0f, oy = 0.0f, ow, oh;
-        if (!reader.number("x", &x) || !reader.number("y", &y) || !reader.number("width", &w) ||
-            !reader.number("height", &h) || !reader.number("offsetX", &ox) || !reader.number("offsetY", &oy) ||
-            !reader.number("originalWidth", &ow) || !reader.number("originalHeight", &oh))
-            return false;
-        geometry->rect = Rect(x, y, w, h);
-        geometry->offset = Vec2(ox, oy);
+    case 0:
+        geometry.rect = Rect(reader.number("x"), reader.number("y"), reader.number("width"), reader.number("height"));
+        geometry.offset = Vec2(reader.number("offsetX"), reader.number("offsetY"));
         // Whole pixels, as the format writes them; the sign is not kept.
-        geometry->originalSize = Size(static_cast<float>(std::abs(static_cast<int>(ow))),
-                                      static_cast<float>(std::abs(static_cast<int>(oh))));
-        return true;
-    }
+        geometry.originalSize = Size(static_cast<float>(std::abs(static_cast<int>(reader.number("originalWidth")))),
+                                     static_cast<float>(std::abs(static_cast<int>(reader.number("originalHeight")))));
+        break;
     case 1:
     case 2:
-        if (!reader.rect("frame", &geometry->rect) || !reader.pair("offset", &geometry->offset) ||
-            !reader.size("sourceSize", &geometry->originalSize))
-            return false;
-        if (format == 2) reader.boolean("rotated", &geometry->rotated);
-        return true;
-    case 3: {
-        Size spriteSize;
-        Rect textureRect;
-        if (!reader.size("spriteSize", &spriteSize) || !reader.pair("spriteOffset", &geometry->offset) ||
-            !reader.size("spriteSourceSize", &geometry->originalSize) || !reader.rect("textureRect", &textureRect))
-            return false;
-        geometry->rect = Rect(textureRect.origin, spriteSize);
-        reader.boolean("textureRotated", &geometry->rotated);
-        return true;
+        geometry.rect = reader.rect("frame");
+        geometry.offset = reader.pair("offset");
+        geometry.originalSize = reader.size("sourceSize");
+        if (format == 2) geometry.rotated = reader.boolean("rotated");
+        break;
+    default: {
+        const Size spriteSize = reader.size("spriteSize");
+        geometry.offset = reader.pair("spriteOffset");
+        geometry.originalSize = reader.size("spriteSourceSize");
+        geometry.rect = Rect(reader.rect("textureRect").origin, spriteSize);
+        geometry.rotated = reader.boolean("textureRotated");
+        break;
     }
-    default:
-        return false;
     }
+    return geometry;
 }
 
-// The polygon of a format-3 frame; false (with `error`) when its lists do
-// not fit together.
-bool readPolygon(const ValueMap& dictionary, const Size& untrimmed, const Size& pageSize, PolygonInfo* info,
-                 std::string* error)
+// A rectangle of positive, finite size: anything else has nothing to draw.
+bool isDrawable(const Rect& rect)
+{
+    return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
+           std::isfinite(rect.size.height) && rect.size.width > 0.0f && rect.size.height > 0.0f;
+}
+
+// The polygon of a format-3 frame; false when its lists do not fit together
+// (the frame then draws its rectangle).
+bool readPolygon(const ValueMap& dictionary, const Size& untrimmed, const Size& pageSize, PolygonInfo* info)
 {
     const Value* uvText = find(dictionary, "verticesUV");
     const Value* trianglesText = find(dictionary, "triangles");
-    if (!uvText || !trianglesText) {
-        *error = "a polygon needs \"verticesUV\" and \"triangles\"";
-        return false;
-    }
+    if (!uvText || !trianglesText) return false;
     const std::vector<int> v = integersFromText(find(dictionary, "vertices")->asString());
     const std::vector<int> t = integersFromText(uvText->asString());
     const std::vector<int> i = integersFromText(trianglesText->asString());
-    if (v.size() % 2 != 0 || t.size() != v.size()) {
-        *error = "\"vertices\" and \"verticesUV\" differ in length or are odd";
-        return false;
-    }
     const std::size_t n = v.size() / 2;
-    if (n > 65536) {
-        *error = "the polygon has more points than 16-bit indices reach";
-        return false;
-    }
-    for (int index : i) {
-        if (index < 0 || static_cast<std::size_t>(index) >= n) {
-            *error = "\"triangles\" names a point the polygon does not have";
-            return false;
-        }
-    }
-    if (pageSize.width <= 0.0f || pageSize.height <= 0.0f) {
-        *error = "a polygon needs the page \"size\" in \"metadata\"";
-        return false;
-    }
+    // Odd or unequal lists, more points than 16-bit indices reach, a
+    // triangle naming a point the polygon does not have, or no page size.
+    if (v.size() % 2 != 0 || t.size() != v.size() || n > 65536) return false;
+    for (int index : i)
+        if (index < 0 || static_cast<std::size_t>(index) >= n) return false;
+    if (pageSize.width <= 0.0f || pageSize.height <= 0.0f) return false;
 
     auto* verts = new (std::nothrow) V3F_C4B_T2F[n]();
     auto* indices = new (std::nothrow) unsigned short[i.size()]();
     if (!verts || !indices) {
         delete[] verts;
         delete[] indices;
-        *error = "no memory for the polygon";
         return false;
     }
     const float scale = contentScale();
@@ -433,19 +386,21 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
     Image* page = nullptr;
     bool pageTried = false;
 
+    int readAsZero = 0;
+    int polygonsLeftOff = 0;
+    int leftOut = 0;
     for (const auto& [name, entry] : *frames) {
         if (_spriteFrames.at(name)) continue;
 
-        std::string error;
         if (entry.getType() != Value::Type::MAP) {
-            log("SpriteFrameCache: frame \"%s\" is not a dictionary; skipped", name.c_str());
+            ++leftOut;
             continue;
         }
         const ValueMap& frameDictionary = entry.asValueMap();
-        FrameReader reader(frameDictionary, &error);
-        FrameGeometry geometry;
-        if (!readGeometry(format, reader, &geometry)) {
-            log("SpriteFrameCache: frame \"%s\": %s; skipped", name.c_str(), error.c_str());
+        FrameReader reader(frameDictionary);
+        const FrameGeometry geometry = readGeometry(format, reader);
+        if (!isDrawable(geometry.rect)) {
+            ++leftOut;
             continue;
         }
 
@@ -455,17 +410,11 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         bool hasAnchor = false;
         if (format == 3) {
             if (reader.has("vertices")) {
-                if (!readPolygon(frameDictionary, geometry.originalSize, pageSize, &polygon, &error)) {
-                    log("SpriteFrameCache: frame \"%s\": %s; skipped", name.c_str(), error.c_str());
-                    continue;
-                }
-                hasPolygon = true;
+                hasPolygon = readPolygon(frameDictionary, geometry.originalSize, pageSize, &polygon);
+                if (!hasPolygon) ++polygonsLeftOff;
             }
             if (reader.has("anchor")) {
-                if (!reader.pair("anchor", &anchor)) {
-                    log("SpriteFrameCache: frame \"%s\": %s; skipped", name.c_str(), error.c_str());
-                    continue;
-                }
+                anchor = reader.pair("anchor");
                 hasAnchor = true;
             }
             if (const Value* aliases = find(frameDictionary, "aliases"))
@@ -493,8 +442,14 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         }
 
         _spriteFrames.insert(name, frame);
+        if (reader.readAsZero()) ++readAsZero;
     }
     safeRelease(page);
+    if (readAsZero || polygonsLeftOff || leftOut) {
+        log("SpriteFrameCache: sheet of page \"%s\": %d frames with missing or malformed values (read as 0), %d "
+            "polygons that do not fit (drawn as rectangles), %d frames with nothing to draw (left out)",
+            texture->getPath().c_str(), readAsZero, polygonsLeftOff, leftOut);
+    }
 }
 
 // --- frames ------------------------------------------------------------------------

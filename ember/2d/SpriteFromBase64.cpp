@@ -5,9 +5,9 @@
 #include <limits>
 #include <new>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/Base64.h"
-#include "ember/base/Director.h"
 #include "ember/platform/Image.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureCache.h"

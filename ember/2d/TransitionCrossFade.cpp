@@ -8,10 +8,10 @@
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/RenderTexture.h"
 #include "ember/2d/Sprite.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 
 namespace ember {

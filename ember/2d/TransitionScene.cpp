@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/Log.h"
 #include "ember/base/Scheduler.h"
 

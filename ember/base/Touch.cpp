@@ -1,22 +1,36 @@
 #include "ember/base/Touch.h"
 
-#include "ember/base/Director.h"
-
 namespace ember {
+
+namespace {
+
+Touch::ViewToGLConversion s_viewToGL = nullptr;
+
+Vec2 toGL(const Vec2& viewPoint)
+{
+    return s_viewToGL ? s_viewToGL(viewPoint) : viewPoint;
+}
+
+} // namespace
+
+void Touch::setViewToGLConversion(ViewToGLConversion conversion)
+{
+    s_viewToGL = conversion;
+}
 
 Vec2 Touch::getLocation() const
 {
-    return Director::getInstance()->convertToGL(_point);
+    return toGL(_point);
 }
 
 Vec2 Touch::getPreviousLocation() const
 {
-    return Director::getInstance()->convertToGL(_prevPoint);
+    return toGL(_prevPoint);
 }
 
 Vec2 Touch::getStartLocation() const
 {
-    return Director::getInstance()->convertToGL(_startPoint);
+    return toGL(_startPoint);
 }
 
 void Touch::setTouchInfo(int id, float x, float y, float force, float maxForce)

@@ -29,6 +29,11 @@ public:
     // start point and makes the previous point equal to it (no movement yet).
     void setTouchInfo(int id, float x, float y, float force = 0.0f, float maxForce = 0.0f);
 
+    // View points to GL points. The director installs its conversion (it
+    // knows the projection); without one the points pass unchanged.
+    using ViewToGLConversion = Vec2 (*)(const Vec2& viewPoint);
+    static void setViewToGLConversion(ViewToGLConversion conversion);
+
     int getID() const { return _id; }
     float getCurrentForce() const { return _curForce; }
     float getMaxForce() const { return _maxForce; }

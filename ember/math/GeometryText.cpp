@@ -52,50 +52,65 @@ bool splitWithForm(const std::string& text, std::vector<std::string>& pieces)
     return true;
 }
 
-Vec2 PointFromString(const std::string& text)
+bool parsePoint(const std::string& text, Vec2* out)
 {
     std::vector<std::string> pieces;
-    if (!splitWithForm(text, pieces))
-        return Vec2::ZERO;
-    return {braceTextToFloat(pieces[0]), braceTextToFloat(pieces[1])};
+    if (!splitWithForm(text, pieces)) {
+        *out = Vec2::ZERO;
+        return false;
+    }
+    *out = Vec2(braceTextToFloat(pieces[0]), braceTextToFloat(pieces[1]));
+    return true;
 }
 
-Size SizeFromString(const std::string& text)
+bool parseRect(const std::string& text, Rect* out)
 {
-    std::vector<std::string> pieces;
-    if (!splitWithForm(text, pieces))
-        return Size::ZERO;
-    return {braceTextToFloat(pieces[0]), braceTextToFloat(pieces[1])};
-}
-
-Rect RectFromString(const std::string& text)
-{
-    if (text.empty())
-        return Rect::ZERO;
-
+    *out = Rect::ZERO;
     // The third '}' closes the outer pair.
     const std::size_t open = text.find('{');
     std::size_t close = text.find('}');
     for (int i = 0; i < 2 && close != std::string::npos; ++i)
         close = text.find('}', close + 1);
     if (open == std::string::npos || close == std::string::npos || close < open)
-        return Rect::ZERO;
+        return false;
 
     const std::string content = text.substr(open + 1, close - open - 1);
     const std::size_t pointEnd = content.find('}');
     if (pointEnd == std::string::npos)
-        return Rect::ZERO;
+        return false;
     const std::size_t comma = content.find(',', pointEnd);
     if (comma == std::string::npos)
-        return Rect::ZERO;
+        return false;
 
     std::vector<std::string> pointPieces;
     std::vector<std::string> sizePieces;
     if (!splitWithForm(content.substr(0, comma), pointPieces) || !splitWithForm(content.substr(comma + 1), sizePieces))
-        return Rect::ZERO;
+        return false;
 
-    return {braceTextToFloat(pointPieces[0]), braceTextToFloat(pointPieces[1]),
-            braceTextToFloat(sizePieces[0]), braceTextToFloat(sizePieces[1])};
+    *out = Rect(braceTextToFloat(pointPieces[0]), braceTextToFloat(pointPieces[1]), braceTextToFloat(sizePieces[0]),
+                braceTextToFloat(sizePieces[1]));
+    return true;
+}
+
+Vec2 PointFromString(const std::string& text)
+{
+    Vec2 point;
+    parsePoint(text, &point);
+    return point;
+}
+
+Size SizeFromString(const std::string& text)
+{
+    Vec2 pair;
+    parsePoint(text, &pair);
+    return Size(pair.x, pair.y);
+}
+
+Rect RectFromString(const std::string& text)
+{
+    Rect rect;
+    parseRect(text, &rect);
+    return rect;
 }
 
 } // namespace ember

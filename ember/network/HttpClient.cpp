@@ -3,8 +3,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/base/Log.h"
 #include "ember/base/Scheduler.h"

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <new>
 
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/Log.h"
+#include "ember/platform/FrameOwner.h"
 
 namespace ember {
 
@@ -86,10 +85,10 @@ void AccelerometerSource::feedSample(double x, double y, double z, double timest
         break;
     }
 
-    Director* director = Director::getInstance();
-    if (director == nullptr || director->getEventDispatcher() == nullptr) return;
+    FrameOwner* owner = FrameOwner::get();
+    if (owner == nullptr) return;
     EventAcceleration event(_acceleration);
-    director->getEventDispatcher()->dispatchEvent(&event);
+    owner->dispatchInput(&event);
 }
 
 } // namespace ember

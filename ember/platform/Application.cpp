@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/ScriptHooks.h"
+#include "ember/platform/FrameOwner.h"
 #include "ember/platform/GLView.h"
 #include "ember/platform/linux/EmDirectorCaller.h"
 
@@ -65,8 +65,8 @@ int Application::run()
     initGLContextAttrs();
     if (!applicationDidFinishLaunching()) return 0;
 
-    Director* director = Director::getInstance();
-    GLView* view = director ? director->getOpenGLView() : nullptr;
+    FrameOwner* owner = FrameOwner::get();
+    GLView* view = owner ? owner->getOpenGLView() : nullptr;
     if (!view)
     {
         log("Application::run: the launch installed no GL view; there is no frame to drive");
@@ -86,8 +86,8 @@ int Application::run()
     else
     {
         log("Application::run: no frame driver (out of memory)");
-        director->end();
-        director->mainLoop();
+        owner->end();
+        owner->mainLoop();
     }
     EmDirectorCaller::destroy();
     view->release();

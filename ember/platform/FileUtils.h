@@ -72,6 +72,8 @@ public:
     virtual ~FileUtils();
 
     virtual void purgeCachedEntries();
+    // The pairs of file name and full path found so far.
+    const std::unordered_map<std::string, std::string>& getFullPathCache() const { return _fullPathCache; }
 
     virtual std::string getStringFromFile(const std::string& filename) const;
     virtual Data getDataFromFile(const std::string& filename) const;

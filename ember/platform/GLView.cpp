@@ -7,12 +7,9 @@
 
 #include <GLES2/gl2.h>
 
-#include "ember/2d/Camera.h"
-#include "ember/2d/Scene.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/Touch.h"
-#include "ember/math/Mat4.h"
+#include "ember/platform/FrameOwner.h"
+#include "ember/platform/Viewport.h"
 
 namespace ember {
 
@@ -95,8 +92,8 @@ void GLView::updateDesignResolutionSize()
 
     // Only the installed view drives the director; a view being set up
     // before installation hands its sizes over in setOpenGLView.
-    Director* director = Director::getInstance();
-    if (director && director->getOpenGLView() == this) director->onDesignResolutionChanged(_designResolutionSize);
+    FrameOwner* owner = FrameOwner::get();
+    if (owner && owner->getOpenGLView() == this) owner->onDesignResolutionChanged(_designResolutionSize);
 
     glViewport(0, 0, static_cast<GLsizei>(_screenSize.width), static_cast<GLsizei>(_screenSize.height));
 }
@@ -132,7 +129,7 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h)
     viewport.y = y * _scaleY + _viewPortRect.origin.y;
     viewport.width = w * _scaleX;
     viewport.height = h * _scaleY;
-    Camera::setDefaultViewport(viewport);
+    Viewport::setDefault(viewport);
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)
@@ -155,12 +152,6 @@ Rect GLView::getScissorRect() const
                 box[2] / _scaleX, box[3] / _scaleY);
 }
 
-void GLView::renderScene(Scene* scene, Renderer* renderer)
-{
-    if (!scene || !renderer) return;
-    scene->render(renderer, Mat4::IDENTITY, nullptr);
-}
-
 // --- touches ----------------------------------------------------------------------
 
 Vec2 GLView::toViewPoint(float px, float py) const
@@ -170,8 +161,7 @@ Vec2 GLView::toViewPoint(float px, float py) const
 
 void GLView::dispatchTouches(EventTouch& event)
 {
-    Director* director = Director::getInstance();
-    if (director && director->getEventDispatcher()) director->getEventDispatcher()->dispatchEvent(&event);
+    if (FrameOwner* owner = FrameOwner::get()) owner->dispatchInput(&event);
 }
 
 void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])

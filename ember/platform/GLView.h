@@ -14,8 +14,6 @@
 
 namespace ember {
 
-class Renderer;
-class Scene;
 class Touch;
 
 // How the design space is fitted into the frame.
@@ -131,8 +129,6 @@ public:
     float getScaleY() const { return _scaleY; }
     ResolutionPolicy getResolutionPolicy() const { return _resolutionPolicy; }
 
-    // Draws the scene through its cameras; the director calls it each frame.
-    void renderScene(Scene* scene, Renderer* renderer);
 
     // The attributes the platform creates its surface with; 5, 6, 5, 0, 16, 0
     // until the game sets them at start-up.

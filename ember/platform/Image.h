@@ -9,7 +9,7 @@
 #include <sys/types.h>
 
 #include "ember/base/Ref.h"
-#include "ember/renderer/PixelFormat.h"
+#include "ember/platform/PixelFormat.h"
 
 namespace ember {
 

@@ -40,6 +40,9 @@ public:
     int getMaxTextureUnits() const { return _maxTextureUnits; }
     int getMaxSamplesAllowed() const { return _maxSamplesAllowed; }
     bool supportsNPOT() const { return _supportsNPOT; }
+    // Stands in for what the driver reports until gatherGPUInfo runs again:
+    // the power-of-two fallbacks can then be exercised on any GPU.
+    void setSupportsNPOT(bool supported) { _supportsNPOT = supported; }
     bool supportsPVRTC() const { return _supportsPVRTC; }
     bool supportsATITC() const { return _supportsATITC; }
     bool supportsBGRA8888() const { return _supportsBGRA8888; }

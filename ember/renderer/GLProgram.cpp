@@ -7,11 +7,11 @@
 #include <cstring>
 #include <new>
 
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/RenderHost.h"
 
 namespace ember {
 
@@ -534,21 +534,21 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView, const BuiltinInput
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView)
 {
-    Director* director = Director::getInstance();
+    RenderHost* host = RenderHost::get();
     BuiltinInputs inputs;
     Mat4 projections[kMultiViewCount];
-    if (director) {
+    if (host) {
         // Once per draw call: copy only the projections the program reads.
         const int wanted = (_flags & (USES_MULTI_VIEW_P | USES_MULTI_VIEW_MVP)) ? kMultiViewCount
                            : (_flags & (USES_P | USES_MVP))                     ? 1
                                                                                 : 0;
-        const int stacks = static_cast<int>(director->getProjectionMatrixStackSize());
+        const int stacks = static_cast<int>(host->getProjectionMatrixStackSize());
         inputs.projectionCount = std::min(stacks, wanted);
         for (int i = 0; i < inputs.projectionCount; ++i) {
-            projections[i] = director->getProjectionMatrix(static_cast<size_t>(i));
+            projections[i] = host->getProjectionMatrix(static_cast<size_t>(i));
         }
         inputs.projections = projections;
-        inputs.time = static_cast<float>(director->getTotalFrames()) * director->getAnimationInterval();
+        inputs.time = static_cast<float>(host->getTotalFrames()) * host->getAnimationInterval();
     }
     setUniformsForBuiltins(modelView, inputs);
 }

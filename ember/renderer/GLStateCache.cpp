@@ -94,6 +94,21 @@ void setBlending(GLenum source, GLenum destination)
     }
 }
 
+void setBlendEnabled(bool enabled)
+{
+    if (enabled) {
+        glDispatch.enable(GL_BLEND);
+    } else {
+        glDispatch.disable(GL_BLEND);
+    }
+    if (RenderState::StateBlock* defaults = RenderState::StateBlock::getDefaultState()) defaults->setBlend(enabled);
+    const bool cachedOff = cache.blendSource == GL_ONE && cache.blendDestination == GL_ZERO;
+    if (cachedOff == enabled) {
+        cache.blendSource = kNoEnum;
+        cache.blendDestination = kNoEnum;
+    }
+}
+
 void bindTexture2D(GLuint texture)
 {
     bindTexture2DN(0, texture);

@@ -37,6 +37,11 @@ void deleteProgram(GLuint program);
 // {GL_ONE, GL_ZERO} turns blending off.
 void blendFunc(GLenum source, GLenum destination);
 void setBlending(GLenum source, GLenum destination);
+// Switches blending on or off and leaves the factors as they are (the
+// renderer's queue groups). When that contradicts the cached factors (where
+// {GL_ONE, GL_ZERO} stands for blending off) they are forgotten, so that the
+// next blendFunc sets blending again.
+void setBlendEnabled(bool enabled);
 
 void bindTexture2D(GLuint texture);
 // Binds the texture on unit 0 and, when it has an alpha companion, that one

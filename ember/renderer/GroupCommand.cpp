@@ -1,7 +1,7 @@
 #include "ember/renderer/GroupCommand.h"
 
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
+#include "ember/renderer/RenderHost.h"
 #include "ember/renderer/Renderer.h"
 
 namespace ember {
@@ -40,14 +40,14 @@ void GroupCommandManager::releaseGroupID(int groupID)
 GroupCommand::GroupCommand()
 {
     _type = Type::GROUP;
-    Director* director = Director::getInstance();
-    Renderer* renderer = director ? director->getRenderer() : nullptr;
+    RenderHost* host = RenderHost::get();
+    Renderer* renderer = host ? host->getRenderer() : nullptr;
     if (renderer) {
         _manager = renderer->getGroupCommandManager();
         _manager->retain();
         _renderQueueID = _manager->getGroupID();
     } else {
-        log("GroupCommand: the director has no renderer; the group draws nothing");
+        log("GroupCommand: no renderer is installed; the group draws nothing");
     }
 }
 

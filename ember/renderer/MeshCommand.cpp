@@ -1,12 +1,14 @@
 #include "ember/renderer/MeshCommand.h"
 
-#include "ember/base/Director.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLExtensions.h"
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/Material.h"
+#include "ember/renderer/RenderHost.h"
 #include "ember/renderer/Renderer.h"
+#include "ember/renderer/VertexAttribBinding.h"
 
 namespace ember {
 
@@ -23,6 +25,7 @@ void MeshCommand::init(float globalOrder, GLuint textureID, GLProgramState* prog
     if (_vertexBuffer != vertexBuffer || _indexBuffer != indexBuffer || _glProgramState != programState) {
         releaseVAO();
     }
+    _material = nullptr;
     _textureID = textureID;
     _glProgramState = programState;
     _stateBlock = stateBlock;
@@ -34,8 +37,18 @@ void MeshCommand::init(float globalOrder, GLuint textureID, GLProgramState* prog
     _mv = modelView;
 }
 
+void MeshCommand::init(float globalOrder, Material* material, GLuint vertexBuffer, GLuint indexBuffer,
+                       GLenum primitive, GLenum indexFormat, int64_t indexCount, const Mat4& modelView,
+                       uint32_t flags)
+{
+    init(globalOrder, 0, nullptr, nullptr, vertexBuffer, indexBuffer, primitive, indexFormat, indexCount, modelView,
+         flags);
+    _material = material;
+}
+
 void MeshCommand::preBatchDraw()
 {
+    if (_material) return;
     const Configuration* configuration = Configuration::getInstance();
     if (configuration && configuration->supportsShareableVAO() && _vao == 0) buildVAO();
     if (_vao) {
@@ -50,20 +63,7 @@ void MeshCommand::preBatchDraw()
 void MeshCommand::buildVAO()
 {
     releaseVAO();
-    glExtensions.genVertexArraysOES(1, &_vao);
-    GL::bindVAO(_vao);
-    glDispatch.bindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    if (_glProgramState) {
-        const uint32_t flags = _glProgramState->getVertexAttribsFlags();
-        for (GLuint location = 0; location < 32; ++location) {
-            if (flags & (1u << location)) glDispatch.enableVertexAttribArray(location);
-        }
-        _glProgramState->applyAttributes(false);
-    }
-    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    GL::bindVAO(0);
-    glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
-    glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    _vao = VertexAttribBinding::buildVertexArray(_vertexBuffer, _indexBuffer, _glProgramState);
 }
 
 void MeshCommand::releaseVAO()
@@ -77,15 +77,30 @@ void MeshCommand::releaseVAO()
 void MeshCommand::draw()
 {
     glDispatch.drawElements(_primitive, static_cast<GLsizei>(_indexCount), _indexFormat, nullptr);
-    Director* director = Director::getInstance();
-    if (Renderer* renderer = director ? director->getRenderer() : nullptr) {
+    RenderHost* host = RenderHost::get();
+    if (Renderer* renderer = host ? host->getRenderer() : nullptr) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(_indexCount);
     }
 }
 
+void MeshCommand::drawPasses()
+{
+    Technique* technique = _material->getTechnique();
+    if (!technique) return;
+    for (Pass* pass : technique->getPasses()) {
+        pass->bind(_mv, true);
+        draw();
+        pass->unbind();
+    }
+}
+
 void MeshCommand::batchDraw()
 {
+    if (_material) {
+        drawPasses();
+        return;
+    }
     if (_glProgramState) {
         _glProgramState->applyGLProgram(_mv);
         _glProgramState->applyUniforms();
@@ -97,6 +112,7 @@ void MeshCommand::batchDraw()
 
 void MeshCommand::postBatchDraw()
 {
+    if (_material) return;
     if (_vao) {
         GL::bindVAO(0);
     } else {
@@ -110,10 +126,14 @@ void MeshCommand::execute()
 {
     glDispatch.bindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-    if (_glProgramState) _glProgramState->apply(_mv);
-    GL::bindTexture2D(_textureID);
-    if (_stateBlock) _stateBlock->bind();
-    draw();
+    if (_material) {
+        drawPasses();
+    } else {
+        if (_glProgramState) _glProgramState->apply(_mv);
+        GL::bindTexture2D(_textureID);
+        if (_stateBlock) _stateBlock->bind();
+        draw();
+    }
     glDispatch.bindBuffer(GL_ARRAY_BUFFER, 0);
     glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

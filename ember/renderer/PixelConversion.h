@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "ember/renderer/PixelFormat.h"
+#include "ember/platform/PixelFormat.h"
 
 namespace ember {
 

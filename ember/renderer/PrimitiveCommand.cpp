@@ -1,9 +1,9 @@
 #include "ember/renderer/PrimitiveCommand.h"
 
-#include "ember/base/Director.h"
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/Primitive.h"
+#include "ember/renderer/RenderHost.h"
 #include "ember/renderer/Renderer.h"
 
 namespace ember {
@@ -26,8 +26,8 @@ void PrimitiveCommand::execute() const
     GL::blendFunc(_blendType.src, _blendType.dst);
     if (_glProgramState) _glProgramState->apply(_mv);
     _primitive->draw();
-    Director* director = Director::getInstance();
-    if (Renderer* renderer = director ? director->getRenderer() : nullptr) {
+    RenderHost* host = RenderHost::get();
+    if (Renderer* renderer = host ? host->getRenderer() : nullptr) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(_primitive->getCount());
     }

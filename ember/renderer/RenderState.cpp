@@ -96,7 +96,8 @@ void RenderState::StateBlock::restore(uint64_t overrideBits)
     if (pending == 0) return;
 
     if (pending & RS_BLEND) {
-        glDispatch.enable(GL_BLEND);
+        // Through the cache, which must know blending is on again.
+        GL::setBlendEnabled(true);
         defaults->_bits &= ~RS_BLEND;
         defaults->_blendEnabled = true;
     }
@@ -152,7 +153,7 @@ void RenderState::StateBlock::bindNoRestore()
     if (!defaults || defaults == this) return;
 
     if ((_bits & RS_BLEND) && _blendEnabled != defaults->_blendEnabled) {
-        enableOrDisable(GL_BLEND, _blendEnabled);
+        GL::setBlendEnabled(_blendEnabled);
         defaults->_blendEnabled = _blendEnabled;
     }
     if ((_bits & RS_BLEND_FUNC) && (_blendSrc != defaults->_blendSrc || _blendDst != defaults->_blendDst)) {
@@ -204,9 +205,8 @@ void RenderState::finalize()
 
 RenderState* RenderState::create(RenderState* parent)
 {
-    auto* state = new (std::nothrow) RenderState();
+    auto* state = new (std::nothrow) RenderState(parent);
     if (!state) return nullptr;
-    state->_parent = parent;
     state->autorelease();
     return state;
 }

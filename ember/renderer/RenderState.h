@@ -110,9 +110,10 @@ public:
 
     ~RenderState() override;
 
-private:
-    RenderState() = default;
+protected:
+    explicit RenderState(RenderState* parent = nullptr) : _parent(parent) {}
 
+private:
     StateBlock* _state = nullptr;
     RenderState* _parent = nullptr; // not retained: parents outlive children
     GLuint _texture = 0;

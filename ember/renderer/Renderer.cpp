@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "ember/2d/Camera.h"
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/math/Geometry.h"
 #include "ember/math/Mat4.h"
@@ -267,13 +265,12 @@ void Renderer::setGroupGLState(RenderQueue::Group group)
 
     setCapability(GL_DEPTH_TEST, depthTest);
     glDispatch.depthMask(depthWrite ? GL_TRUE : GL_FALSE);
-    setCapability(GL_BLEND, blend);
+    GL::setBlendEnabled(blend);
     setCapability(GL_CULL_FACE, cull);
 
     if (auto* defaults = RenderState::StateBlock::getDefaultState()) {
         defaults->setDepthTest(depthTest);
         defaults->setDepthWrite(depthWrite);
-        defaults->setBlend(blend);
         defaults->setCullFace(cull);
     }
 }
@@ -524,35 +521,6 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, V3F_C4B_T
         log("Renderer: a triangles command has indices past its %d vertices; they draw vertex 0 instead",
             vertexCount);
     }
-}
-
-const Renderer::CullingView& Renderer::cullingView()
-{
-    const Camera* visiting = Camera::getVisitingCamera();
-    const uint32_t generation = Camera::getVisitGeneration();
-    if (_culling.valid && _culling.generation == generation && _culling.camera == visiting) return _culling;
-
-    _culling = CullingView{};
-    _culling.valid = true;
-    _culling.generation = generation;
-    _culling.camera = visiting;
-    Director* director = Director::getInstance();
-    // Only the default camera culls: other cameras may look anywhere.
-    if (!director || !director->getRunningScene() || !visiting || visiting != Camera::getDefaultCamera()) {
-        return _culling;
-    }
-    _culling.culls = true;
-    _culling.viewProjection = visiting->getViewProjectionMatrix();
-    const Size& winSize = director->getWinSize();
-    _culling.winWidth = winSize.width;
-    _culling.winHeight = winSize.height;
-    const Vec2 visibleOrigin = director->getVisibleOrigin();
-    const Size visibleSize = director->getVisibleSize();
-    _culling.visibleX = visibleOrigin.x;
-    _culling.visibleY = visibleOrigin.y;
-    _culling.visibleWidth = visibleSize.width;
-    _culling.visibleHeight = visibleSize.height;
-    return _culling;
 }
 
 bool Renderer::checkVisibility(const CullingView& view, const Mat4& transform, const Size& size)

@@ -17,7 +17,6 @@
 
 namespace ember {
 
-class Camera;
 class GroupCommandManager;
 class MeshCommand;
 class RenderCommand;
@@ -90,12 +89,10 @@ public:
         _drawnVertices = 0;
     }
 
-    // The culling facts of one camera visit.
+    // The culling facts of one camera visit: where the visible rectangle of
+    // the window lies for the camera that culls.
     struct CullingView
     {
-        uint32_t generation = 0;
-        const Camera* camera = nullptr;
-        bool valid = false;
         bool culls = false; // false: every node counts as visible
         Mat4 viewProjection;
         float winWidth = 0.0f;
@@ -106,15 +103,8 @@ public:
         float visibleHeight = 0.0f;
     };
 
-    // The culling facts of the visit going on, worked out at the first call
-    // of each camera visit.
-    const CullingView& cullingView();
-    // Culling for the default camera: false when a node of `size` under
-    // `transform` lies wholly outside the visible rectangle.
-    bool checkVisibility(const Mat4& transform, const Size& size)
-    {
-        return checkVisibility(cullingView(), transform, size);
-    }
+    // False when a node of `size` under `transform` lies wholly outside the
+    // view's visible rectangle.
     static bool checkVisibility(const CullingView& view, const Mat4& transform, const Size& size);
 
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
@@ -183,7 +173,6 @@ private:
     GLint _depthClearFramebuffer = 0;
     GLfloat _depthClearValue = 1.0f;
 
-    CullingView _culling;
 
     GroupCommandManager* _groupCommandManager = nullptr;
 };

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/RenderHost.h"
 #include "ember/renderer/RenderState.h"
 #include "ember/renderer/Renderer.h"
 
@@ -146,18 +146,18 @@ void StencilStateManager::drawFullScreenQuad()
 {
     GLProgramCache* programs = GLProgramCache::getInstance();
     GLProgram* program = programs ? programs->getGLProgram(GLProgram::SHADER_NAME_POSITION_U_COLOR) : nullptr;
-    Director* director = Director::getInstance();
-    if (!program || !director)
+    RenderHost* host = RenderHost::get();
+    if (!program || !host)
         return;
 
-    using Stack = Director::MATRIX_STACK_TYPE;
-    director->pushMatrix(Stack::MATRIX_STACK_MODELVIEW);
-    director->loadIdentityMatrix(Stack::MATRIX_STACK_MODELVIEW);
-    director->pushMatrix(Stack::MATRIX_STACK_PROJECTION);
-    director->loadIdentityMatrix(Stack::MATRIX_STACK_PROJECTION);
+    using Stack = MatrixStacks::MATRIX_STACK_TYPE;
+    host->pushMatrix(Stack::MATRIX_STACK_MODELVIEW);
+    host->loadIdentityMatrix(Stack::MATRIX_STACK_MODELVIEW);
+    host->pushMatrix(Stack::MATRIX_STACK_PROJECTION);
+    host->loadIdentityMatrix(Stack::MATRIX_STACK_PROJECTION);
 
     program->use();
-    program->setUniformsForBuiltins(director->getMatrix(Stack::MATRIX_STACK_MODELVIEW));
+    program->setUniformsForBuiltins(host->getMatrix(Stack::MATRIX_STACK_MODELVIEW));
     program->setUniformLocationWith4f(program->getUniformLocation("u_color"), 1.0f, 1.0f, 1.0f, 1.0f);
 
     static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
@@ -166,13 +166,13 @@ void StencilStateManager::drawFullScreenQuad()
     glDispatch.vertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, corners);
     glDispatch.drawArrays(GL_TRIANGLE_FAN, 0, 4);
 
-    if (Renderer* renderer = director->getRenderer()) {
+    if (Renderer* renderer = host->getRenderer()) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(4);
     }
 
-    director->popMatrix(Stack::MATRIX_STACK_PROJECTION);
-    director->popMatrix(Stack::MATRIX_STACK_MODELVIEW);
+    host->popMatrix(Stack::MATRIX_STACK_PROJECTION);
+    host->popMatrix(Stack::MATRIX_STACK_MODELVIEW);
 }
 
 } // namespace ember

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/platform/Device.h"
 #include "ember/platform/FontDefinition.h"
@@ -17,6 +16,7 @@
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/PixelConversion.h"
+#include "ember/renderer/RenderHost.h"
 
 namespace ember {
 
@@ -79,19 +79,25 @@ int deviceAlignmentCode(TextVAlignment vertical, TextHAlignment horizontal)
     }
 }
 
-float directorContentScaleFactor()
+float hostContentScaleFactor()
 {
-    const Director* director = Director::getInstance();
-    return director ? director->getContentScaleFactor() : 1.0f;
+    const RenderHost* host = RenderHost::get();
+    return host ? host->getContentScaleFactor() : 1.0f;
 }
 
-// Refuses (with a log line) sizes the GPU cannot hold. An unqueried
-// configuration (limit 0) refuses nothing.
+// Refuses (with a log line) sizes the GPU cannot hold. Until the GPU facts
+// are gathered (when the GL view is installed) the limit is 0 and every
+// size is refused: nothing can be uploaded before there is a GL to take it.
 bool fitsMaxTextureSize(int width, int height, const char* what)
 {
     const Configuration* configuration = Configuration::getInstance();
     const int maxSize = configuration ? configuration->getMaxTextureSize() : 0;
-    if (maxSize > 0 && (width > maxSize || height > maxSize)) {
+    if (maxSize <= 0) {
+        log("Texture2D: %s of %d x %d is refused: the GPU's maximum texture size is not known yet", what, width,
+            height);
+        return false;
+    }
+    if (width > maxSize || height > maxSize) {
         log("Texture2D: %s of %d x %d is larger than the GPU's maximum texture size %d x %d", what, width, height,
             maxSize, maxSize);
         return false;
@@ -287,7 +293,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
     if (alignment < 0)
         return false;
 
-    const float scale = directorContentScaleFactor();
+    const float scale = hostContentScaleFactor();
     FontDefinition scaled = textDefinition;
     scaled._fontSize = int(float(scaled._fontSize) * scale);
     scaled._dimensions.width *= scale;
@@ -410,7 +416,7 @@ unsigned int Texture2D::getBitsPerPixel() const
 
 Size Texture2D::getContentSize() const
 {
-    return _contentSize / directorContentScaleFactor();
+    return _contentSize / hostContentScaleFactor();
 }
 
 void Texture2D::setGLProgram(GLProgram* program)

@@ -13,7 +13,7 @@
 
 #include "ember/base/Ref.h"
 #include "ember/math/Geometry.h"
-#include "ember/renderer/PixelFormat.h"
+#include "ember/platform/PixelFormat.h"
 
 namespace ember {
 

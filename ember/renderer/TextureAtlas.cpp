@@ -8,13 +8,13 @@
 #include <cstring>
 #include <new>
 
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLExtensions.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/RenderHost.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureCache.h"
@@ -100,8 +100,8 @@ TextureAtlas::~TextureAtlas()
 
 bool TextureAtlas::initWithFile(const std::string& file, ssize_t capacity)
 {
-    Director* director = Director::getInstance();
-    TextureCache* cache = director ? director->getTextureCache() : nullptr;
+    RenderHost* host = RenderHost::get();
+    TextureCache* cache = host ? host->getTextureCache() : nullptr;
     Texture2D* texture = cache ? cache->addImage(file) : nullptr;
     if (!texture) {
         log("TextureAtlas: could not load the texture \"%s\"", file.c_str());
@@ -451,8 +451,8 @@ void TextureAtlas::drawNumberOfQuads(ssize_t numberOfQuads, ssize_t start)
         glDispatch.bindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 
-    Director* director = Director::getInstance();
-    if (Renderer* renderer = director ? director->getRenderer() : nullptr) {
+    RenderHost* host = RenderHost::get();
+    if (Renderer* renderer = host ? host->getRenderer() : nullptr) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(indexCount);
     }

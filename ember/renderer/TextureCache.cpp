@@ -5,13 +5,13 @@
 #include <new>
 #include <system_error>
 
-#include "ember/base/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/Scheduler.h"
 #include "ember/math/Geometry.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/Image.h"
 #include "ember/platform/image/NinePatchImageParser.h"
+#include "ember/renderer/RenderHost.h"
 #include "ember/renderer/Texture2D.h"
 
 namespace ember {
@@ -181,6 +181,16 @@ void TextureCache::addImageAsync(const std::string& filePath, const Callback& ca
         return;
     }
 
+    // The loaded images are handed over in the frame's scheduler.
+    RenderHost* host = RenderHost::get();
+    Scheduler* scheduler = host ? host->getScheduler() : nullptr;
+    if (!scheduler) {
+        log("TextureCache: no scheduler to finish loads in; \"%s\" is not loaded", filePath.c_str());
+        if (callback)
+            callback(nullptr);
+        return;
+    }
+
     if (!_loadingThread) {
         {
             std::lock_guard<std::mutex> lock(_requestMutex);
@@ -198,7 +208,6 @@ void TextureCache::addImageAsync(const std::string& filePath, const Callback& ca
     }
 
     if (_asyncRefCount == 0) {
-        Scheduler* scheduler = Director::getInstance()->getScheduler();
         safeAssign(_stepScheduler, scheduler);
         scheduler->scheduleSelectorWithInterval(schedule_selector(&TextureCache::addImageAsyncCallBack), this, 0.0f,
                                                 false);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ember/2d/SpriteFrameCache.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/renderer/TextureCache.h"
 #include "game/arena/ArenaRecords.h"

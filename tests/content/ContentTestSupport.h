@@ -7,9 +7,9 @@
 #include <string>
 
 #include "ExpectedContent.h"
-#include "ember/2d/DrawNodeTestSupport.h"
+#include "support/HeadlessScene.h"
 #include "ember/2d/SpriteFrameCache.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/renderer/TextureCache.h"
 
@@ -35,7 +35,7 @@ class ContentTest : public test::DrawSceneTest
 protected:
     void SetUp() override
     {
-        DrawSceneTest::SetUp();
+        test::DrawSceneTest::SetUp();
         if (!view) return;
         FileUtils* files = FileUtils::getInstance();
         files->setDefaultResourceRootPath(resourceDir() + "/");
@@ -48,7 +48,7 @@ protected:
             SpriteFrameCache::getInstance()->removeSpriteFrames();
             textures()->removeAllTextures();
         }
-        DrawSceneTest::TearDown();
+        test::DrawSceneTest::TearDown();
     }
 
     static TextureCache* textures() { return Director::getInstance()->getTextureCache(); }

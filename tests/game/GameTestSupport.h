@@ -13,11 +13,11 @@
 #include "ember/2d/Animation.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/TempDir.h"
 #include "ember/platform/UserDefault.h"
-#include "ember/platform/linux/ProcessGLContext.h"
+#include "support/HeadlessGL.h"
 #include "game/model/DataTables.h"
 #include "game/model/GameData.h"
 #include "game/model/GameRandom.h"
@@ -169,9 +169,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(dir.path().empty());
-        if (ember::HeadlessGLContext* context = ember::test::processGLContext(&glUnavailableReason)) {
-            glAvailable = context->makeCurrent();
-        }
+        glAvailable = ember::test::useSharedGLContext(&glUnavailableReason);
         ember::FileUtils::getInstance()->setDefaultResourceRootPath(dir.path() + "/");
         ember::FileUtils::getInstance()->setSearchPaths({});
         ember::FileUtils::getInstance()->purgeCachedEntries();

@@ -6,8 +6,8 @@
 
 #include "ember/2d/text/Font.h"
 #include "ember/2d/text/FontFreeType.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/Log.h"
 #include "ember/renderer/Texture2D.h"
 

@@ -19,7 +19,7 @@
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/ftf/FtfFace.h"
 #include "ember/base/Data.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/platform/FileUtils.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/StringUtils.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureAtlas.h"

@@ -10,7 +10,7 @@
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/Label.h"
 #include "ember/2d/text/TextSupport.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/GLStateCache.h"
@@ -360,9 +360,9 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (_batchNodes.empty() || _lengthOfString <= 0 || !renderer) return;
 
-    const Renderer::CullingView& view = renderer->cullingView();
+    const Renderer::CullingView& view = Camera::getCullingView();
     if (!view.culls) _insideBounds = true;
-    else if ((flags & FLAGS_TRANSFORM_DIRTY) || view.camera->isViewProjectionUpdated())
+    else if ((flags & FLAGS_TRANSFORM_DIRTY) || Camera::getVisitingCamera()->isViewProjectionUpdated())
         _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
     if (!_insideBounds) return;
 

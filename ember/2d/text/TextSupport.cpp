@@ -1,6 +1,6 @@
 #include "ember/2d/text/TextSupport.h"
 
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "ember/renderer/TextureCache.h"
 

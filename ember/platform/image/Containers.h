@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ember/renderer/PixelFormat.h"
+#include "ember/platform/PixelFormat.h"
 
 namespace ember {
 

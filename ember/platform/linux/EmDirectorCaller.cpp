@@ -4,7 +4,7 @@
 #include <new>
 #include <thread>
 
-#include "ember/base/Director.h"
+#include "ember/platform/FrameOwner.h"
 #include "ember/platform/GLView.h"
 #include "ember/platform/linux/GLViewImpl.h"
 #include "ember/platform/linux/HeadlessGLView.h"
@@ -112,27 +112,27 @@ void EmDirectorCaller::doCaller()
 void EmDirectorCaller::tick()
 {
     ++_ticks;
-    Director* director = Director::getInstance();
-    if (!director)
+    FrameOwner* owner = FrameOwner::get();
+    if (!owner)
     {
         stopMainLoop();
         return;
     }
-    GLView* view = director->getOpenGLView();
+    GLView* view = owner->getOpenGLView();
     if (view)
     {
         // The director polls only in its frames; while inactive the driver
         // polls, so that the window can come back or be closed.
         if (!_appActive) view->pollEvents();
-        if (view->windowShouldClose() || !view->isOpenGLReady()) director->end();
+        if (view->windowShouldClose() || !view->isOpenGLReady()) owner->end();
     }
 
-    const bool lastPass = director->isPurgeDirectorInNextLoop();
+    const bool lastPass = owner->isPurgeDirectorInNextLoop();
     if (!lastPass && !_appActive) return;
     if (!lastPass) makeContextCurrent(view);
     // The purge deletes the director (and may destroy this driver's
     // registration); nothing of it is touched after this pass.
-    director->mainLoop();
+    owner->mainLoop();
     if (lastPass) stopMainLoop();
     else ++_frames;
 }

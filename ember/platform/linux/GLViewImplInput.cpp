@@ -3,11 +3,10 @@
 
 #include <SDL.h>
 
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventKeyboard.h"
 #include "ember/base/IMEDispatcher.h"
 #include "ember/platform/Application.h"
+#include "ember/platform/FrameOwner.h"
 #include "ember/platform/linux/EmDirectorCaller.h"
 #include "ember/platform/linux/GLViewImpl.h"
 
@@ -208,11 +207,10 @@ void GLViewImpl::handleKey(const SDL_Event& event)
     if (code == EventKeyboard::KeyCode::KEY_NONE) return;
     // A space typed into a text field is text, not a key for the screen.
     if (_keyboardShown && code == EventKeyboard::KeyCode::KEY_SPACE) return;
-    Director* director = Director::getInstance();
-    EventDispatcher* dispatcher = director ? director->getEventDispatcher() : nullptr;
-    if (!dispatcher) return;
+    FrameOwner* owner = FrameOwner::get();
+    if (!owner) return;
     EventKeyboard keyEvent(code, pressed);
-    dispatcher->dispatchEvent(&keyEvent);
+    owner->dispatchInput(&keyEvent);
 }
 
 void GLViewImpl::handleTextInput(const char* text)

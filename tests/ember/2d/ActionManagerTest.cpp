@@ -123,6 +123,25 @@ TEST_F(ActionManagerTest, ActionAddedDuringThePassStepsInTheSameFrame)
     expectUpdates(log, {0.0f});
 }
 
+// A target that gets its first action during the pass joins the pass, also
+// when the target whose action added it is the last one.
+TEST_F(ActionManagerTest, TargetAddedDuringThePassStepsInTheSameFrame)
+{
+    for (const bool addingTargetIsLast : {true, false}) {
+        Node* adding = Node::create();
+        Node* added = Node::create();
+        std::vector<float> log;
+        manager.addAction(
+            CallFunc::create([&] { manager.addAction(RecordingAction::create(1.0f, &log), added, false); }), adding,
+            false);
+        if (!addingTargetIsLast) manager.addAction(RecordingAction::create(1.0f), Node::create(), false);
+        manager.update(0.016f);
+        SCOPED_TRACE(addingTargetIsLast ? "adding target last" : "another target after it");
+        expectUpdates(log, {0.0f});
+        manager.removeAllActions();
+    }
+}
+
 TEST_F(ActionManagerTest, RemovingAnEarlierActionDoesNotSkipTheNext)
 {
     Node* node = Node::create();

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "ember/2d/ActionInterval.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 
 namespace ember::test {
 

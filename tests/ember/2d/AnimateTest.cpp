@@ -8,10 +8,10 @@
 
 #include "ember/2d/ActionAnimate.h"
 #include "ember/2d/Animation.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrame.h"
 #include "ember/base/EventCustom.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerCustom.h"
 
 namespace ember {
@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         SpriteResourceTest::SetUp();
+        if (IsSkipped()) return;
         page = test::makeTexture(64, 64);
         ASSERT_NE(page, nullptr);
         for (int i = 0; i < 4; ++i) frames.push_back(SpriteFrame::createWithTexture(page, Rect(8.0f * i, 0, 8, 8)));

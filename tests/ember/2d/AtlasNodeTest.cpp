@@ -10,34 +10,18 @@
 #include <GLES2/gl2.h>
 
 #include "ember/2d/AtlasNode.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/math/Geometry.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/HeadlessGLView.h"
-#include "ember/renderer/PixelFormat.h"
+#include "ember/platform/PixelFormat.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureAtlas.h"
+#include "support/HeadlessScene.h"
 
 namespace ember {
 namespace {
-
-constexpr int kSize = 64;
-
-// One context for the process, never torn down: unloading Mesa's driver at
-// teardown would leave its last allocations to the leak checker.
-HeadlessGLContext* atlasNodeTestContext(std::string* error)
-{
-    static std::string reason;
-    static HeadlessGLContext* context = [] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(kSize, kSize, &reason).release();
-    }();
-    *error = reason;
-    return context;
-}
 
 // An opaque white texture.
 Texture2D* whiteTexture(int width, int height)
@@ -85,43 +69,7 @@ public:
     }
 };
 
-class AtlasNodeTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        HeadlessGLContext* context = atlasNodeTestContext(&error);
-        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
-        view = HeadlessGLView::createWithContext(context, &error);
-        ASSERT_NE(view, nullptr) << error;
-        view->retain();
-        director = Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(Director::Projection::_2D);
-        director->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 1.0f));
-    }
-    void TearDown() override
-    {
-        if (!view) return;
-        director->end();
-        director->mainLoop();
-        view->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    void expectPixel(int x, int y, int r, int g, int b, const char* what)
-    {
-        const std::vector<uint8_t> pixel = view->readPixels(x, y, 1, 1);
-        ASSERT_EQ(pixel.size(), 4u);
-        EXPECT_NEAR(pixel[0], r, 4) << what;
-        EXPECT_NEAR(pixel[1], g, 4) << what;
-        EXPECT_NEAR(pixel[2], b, 4) << what;
-    }
-
-    HeadlessGLView* view = nullptr;
-    Director* director = nullptr;
-};
+using AtlasNodeTest = test::HeadlessSceneTest;
 
 TEST_F(AtlasNodeTest, ItemGridColourAndQuadsDrawn)
 {

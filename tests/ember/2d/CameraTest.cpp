@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ember/2d/CameraBackgroundBrush.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 
 namespace ember {
 namespace {
@@ -88,6 +88,43 @@ TEST_F(CameraTest, DefaultOrthographicCameraMapsWindowPointsOneToOne)
     Mat4 raised;
     raised.m[14] = 5.0f;
     EXPECT_FLOAT_EQ(camera->getDepthInView(raised), -5.0f);
+}
+
+// The touch test of menus and widgets: the ray under a window point meets the
+// node's rectangle, in either projection, whatever the node's transform.
+TEST_F(CameraTest, ScreenPointHitsANodesRectangleThroughTheCamera)
+{
+    for (const auto projection : {Director::Projection::_2D, Director::Projection::_3D}) {
+        director->setProjection(projection);
+        Camera* camera = Camera::create();
+        Node* node = Node::create();
+        node->setPosition(100.0f, 50.0f);
+        node->setScale(2.0f);
+        const Mat4 worldToNode = node->getWorldToNodeTransform();
+        const Rect rect(0, 0, 100, 40); // (100, 50) to (300, 130) in the window
+        struct Case
+        {
+            Vec2 point;
+            bool inside;
+            Vec2 local;
+        };
+        const Case cases[] = {
+            {{200, 90}, true, {50, 20}},
+            {{101, 51}, true, {0.5f, 0.5f}},
+            {{299, 129}, true, {99.5f, 39.5f}},
+            {{99, 90}, false, {-0.5f, 20}},
+            {{200, 131}, false, {50, 40.5f}},
+        };
+        for (const Case& c : cases) {
+            Vec3 hit;
+            EXPECT_EQ(isScreenPointInRect(c.point, camera, worldToNode, rect, &hit), c.inside)
+                << c.point.x << "," << c.point.y;
+            // The rounded eye distance shifts 3D points by up to 0.16 %.
+            expectNear(hit, Vec3(c.local.x, c.local.y, 0), projection == Director::Projection::_2D ? 0.01f : 0.4f);
+        }
+        EXPECT_FALSE(isScreenPointInRect({200, 90}, nullptr, worldToNode, rect));
+        EXPECT_FALSE(isScreenPointInRect({100, 50}, camera, worldToNode, Rect(0, 0, 0, 40)));
+    }
 }
 
 TEST_F(CameraTest, UnprojectWithoutAViewportLeavesTheDestination)

@@ -11,7 +11,6 @@
 
 #include <GLES2/gl2.h>
 
-#include "DrawNodeTestSupport.h"
 #include "RecordingNode.h"
 #include "ember/2d/ClippingNode.h"
 #include "ember/2d/DrawNode.h"
@@ -23,6 +22,7 @@
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/StencilStateManager.h"
 #include "ember/renderer/Texture2D.h"
+#include "support/HeadlessScene.h"
 
 namespace ember {
 namespace {

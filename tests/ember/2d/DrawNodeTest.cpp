@@ -7,11 +7,11 @@
 #include <new>
 #include <vector>
 
-#include "DrawNodeTestSupport.h"
 #include "RecordingNode.h"
 #include "ember/2d/DrawNode.h"
 #include "ember/2d/Scene.h"
 #include "ember/renderer/Renderer.h"
+#include "support/HeadlessScene.h"
 
 namespace ember {
 namespace {

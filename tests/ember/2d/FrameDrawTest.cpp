@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
 #include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/Renderer.h"
+#include "support/HeadlessGL.h"
 
 namespace ember {
 namespace {
@@ -46,21 +46,10 @@ void expectPixel(HeadlessGLView* view, int x, int y, Rgb expected, const char* w
     EXPECT_NEAR(actual.b, expected.b, 2) << what << " at " << x << "," << y;
 }
 
-// Kept for the whole process: tearing the display down unloads Mesa's
-// driver, whose last few allocations the leak checker would then report.
-HeadlessGLContext* processContext(std::string* error)
-{
-    static HeadlessGLContext* context = [error] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(kWidth, kHeight, error).release();
-    }();
-    return context;
-}
-
 TEST(FrameDrawTest, LayersDrawThroughTheDirectorsFrame)
 {
     std::string error;
-    HeadlessGLContext* context = processContext(&error);
+    HeadlessGLContext* context = test::headlessGLContext(kWidth, kHeight, &error);
     if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
     HeadlessGLView* view = HeadlessGLView::createWithContext(context, &error);
     ASSERT_NE(view, nullptr) << error;

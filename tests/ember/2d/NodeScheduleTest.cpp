@@ -3,7 +3,7 @@
 #include "RecordingNode.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionManager.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/Scheduler.h"
 
 namespace ember::test {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ParticleTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/RandomHelper.h"
 #include "ember/platform/TempDir.h"
 
@@ -193,9 +193,10 @@ TEST_F(ParticlePropertyListTest, LoadedEmitterRunsDeterministically)
     EXPECT_NE(run(6), first);
 }
 
-TEST_F(ParticlePropertyListTest, BadFilesAreRefused)
+// A list that is missing or describes nothing still gives a working system:
+// capacity 0, no texture, nothing ever shown, and a log line.
+TEST_F(ParticlePropertyListTest, MissingOrEmptyListsGiveAnEmptySystem)
 {
-    const std::string notAnImage = test::base64Of(test::compressed("not an image at all", true));
     const struct
     {
         const char* name;
@@ -207,6 +208,32 @@ TEST_F(ParticlePropertyListTest, BadFilesAreRefused)
         {"empty dictionary", test::plistOf({})},
         {"root is an array", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><integer>1</integer>"
                              "</array></plist>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string(c.name) + ".plist");
+        if (!c.contents.empty()) test::writeFile(path, c.contents);
+        testing::internal::CaptureStdout();
+        Emitter* e = Emitter::load(path);
+        const std::string logged = testing::internal::GetCapturedStdout();
+        ASSERT_NE(e, nullptr);
+        EXPECT_NE(logged.find("an empty system stands in"), std::string::npos) << logged;
+        EXPECT_EQ(e->getTotalParticles(), 0);
+        EXPECT_EQ(e->getTexture(), nullptr);
+        for (float dt : {0.0f, 0.5f, 1.0f}) e->update(dt);
+        EXPECT_EQ(e->getParticleCount(), 0);
+        delete e;
+    }
+}
+
+TEST_F(ParticlePropertyListTest, BadFilesAreRefused)
+{
+    const std::string notAnImage = test::base64Of(test::compressed("not an image at all", true));
+    const struct
+    {
+        const char* name;
+        std::string contents;
+    } cases[] = {
         {"negative capacity", test::plistOf({{"maxParticles", "integer", "-1"}})},
         {"capacity beyond one draw",
          test::plistOf({{"maxParticles", "integer", std::to_string(ParticleSystem::kMaxParticles + 1)}})},
@@ -227,7 +254,7 @@ TEST_F(ParticlePropertyListTest, BadFilesAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(std::string(c.name) + ".plist");
-        if (!c.contents.empty()) test::writeFile(path, c.contents);
+        test::writeFile(path, c.contents);
         testing::internal::CaptureStdout();
         Emitter* e = Emitter::load(path);
         const std::string logged = testing::internal::GetCapturedStdout();

@@ -9,18 +9,17 @@
 #include <vector>
 
 #include "ParticleTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/ParticleSystemQuad.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/RandomHelper.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/Image.h"
 #include "ember/platform/TempDir.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureCache.h"
+#include "support/HeadlessScene.h"
 
 namespace ember {
 namespace {
@@ -29,43 +28,13 @@ using test::PlistEntry;
 
 constexpr int kSize = 64;
 
-// One context for the process, never torn down: unloading the driver at
-// teardown would leave its last allocations to the leak checker.
-HeadlessGLContext* sharedContext(std::string* error)
-{
-    static std::string reason;
-    static HeadlessGLContext* context = [] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(kSize, kSize, &reason).release();
-    }();
-    *error = reason;
-    return context;
-}
-
-class ParticleSystemQuadTest : public ::testing::Test
+class ParticleSystemQuadTest : public test::HeadlessSceneTest
 {
 protected:
     void SetUp() override
     {
-        std::string error;
-        HeadlessGLContext* context = sharedContext(&error);
-        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
-        view = HeadlessGLView::createWithContext(context, &error);
-        ASSERT_NE(view, nullptr) << error;
-        view->retain();
-        director = Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(Director::Projection::_2D);
-        director->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 1.0f));
+        HeadlessSceneTest::SetUp();
         RandomHelper::seed(2024);
-    }
-    void TearDown() override
-    {
-        if (!view) return;
-        director->end();
-        director->mainLoop();
-        view->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
     // A solid texture made from an in-memory PNG.
@@ -89,9 +58,6 @@ protected:
         system->setEmissionRate(0.0f);
         return system;
     }
-
-    HeadlessGLView* view = nullptr;
-    Director* director = nullptr;
 };
 
 TEST_F(ParticleSystemQuadTest, QuadsFollowTheParticles)
@@ -253,6 +219,17 @@ TEST_F(ParticleSystemQuadTest, TexturesFromFilesBesideTheListAndFromEmbeddedData
     EXPECT_EQ(bare->getTexture(), nullptr);
     bare->addParticles(1);
     bare->draw(director->getRenderer(), Mat4::IDENTITY, 0);
+
+    // No list at all: an empty system that runs in a scene showing nothing.
+    ParticleSystemQuad* absent = ParticleSystemQuad::create("particle/absent.plist");
+    ASSERT_NE(absent, nullptr);
+    EXPECT_EQ(absent->getTotalParticles(), 0);
+    Scene* scene = Scene::create();
+    scene->addChild(absent);
+    director->runWithScene(scene);
+    director->mainLoop();
+    director->mainLoop();
+    EXPECT_EQ(absent->getParticleCount(), 0);
 
     files->setSearchPaths(searchPaths);
 }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "ParticleTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/ParticleSystem.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/RandomHelper.h"
 
 namespace ember {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
 #include "ember/2d/ProtectedNode.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 
 namespace ember::test {
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,61 +15,31 @@
 #include <GLES2/gl2ext.h>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/platform/Image.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/renderer/Configuration.h"
+#include "ember/renderer/GLStateCache.h"
+#include "ember/renderer/GLProgramCache.h"
+#include "ember/renderer/GLProgram.h"
+#include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/FrameBuffer.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/Texture2D.h"
+#include "support/HeadlessScene.h"
 
 namespace ember {
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kSize = test::kDrawSurfaceSize;
 using MST = Director::MATRIX_STACK_TYPE;
 
-// One context for the process, never torn down: unloading Mesa's driver at
-// teardown would leave its last allocations to the leak checker.
-HeadlessGLContext* sharedContext(std::string* error)
-{
-    static std::string reason;
-    static HeadlessGLContext* context = [] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(kSize, kSize, &reason).release();
-    }();
-    *error = reason;
-    return context;
-}
-
-class RenderTextureTest : public ::testing::Test
+class RenderTextureTest : public test::HeadlessSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        HeadlessGLContext* context = sharedContext(&error);
-        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
-        view = HeadlessGLView::createWithContext(context, &error);
-        ASSERT_NE(view, nullptr) << error;
-        view->retain();
-        director = Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(Director::Projection::_2D);
-    }
-    void TearDown() override
-    {
-        if (!view) return;
-        director->end();
-        director->mainLoop();
-        view->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
 
     static void expectRGB(const uint8_t* pixel, int r, int g, int b, const std::string& what)
     {
@@ -87,9 +59,6 @@ protected:
         ASSERT_EQ(pixel.size(), 4u);
         expectRGB(pixel.data(), r, g, b, what);
     }
-
-    HeadlessGLView* view = nullptr;
-    Director* director = nullptr;
 };
 
 TEST_F(RenderTextureTest, CapturesNodesIntoItsTextureAndRestoresTheFrameState)
@@ -179,6 +148,129 @@ TEST_F(RenderTextureTest, CapturesNodesIntoItsTextureAndRestoresTheFrameState)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     red->release();
     target->release();
+}
+
+// Without non-power-of-two textures the texture grows to powers of two; the
+// capture still covers the size asked for, and reads back at that size.
+TEST_F(RenderTextureTest, WithoutNonPowerOfTwoTexturesTheTextureGrowsToPowersOfTwo)
+{
+    Configuration::getInstance()->setSupportsNPOT(false);
+    RenderTexture* target = RenderTexture::create(20, 12);
+    Configuration::getInstance()->setSupportsNPOT(true);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getSprite()->getTexture()->getPixelsWide(), 32);
+    EXPECT_EQ(target->getSprite()->getTexture()->getPixelsHigh(), 16);
+    EXPECT_EQ(target->getFullViewport().size, Size(20.0f, 12.0f));
+    EXPECT_EQ(target->getSprite()->getContentSize(), Size(20.0f, 12.0f));
+
+    LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 10, 6);
+    target->beginWithClear(0.0f, 0.0f, 1.0f, 1.0f);
+    red->visit();
+    target->end();
+    director->getRenderer()->render();
+    Image* image = target->newImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getWidth(), 20);
+    EXPECT_EQ(image->getHeight(), 12);
+    expectImagePixel(image, 2, 10, 255, 0, 0, "red at the bottom left");
+    expectImagePixel(image, 12, 10, 0, 0, 255, "blue right of it");
+    expectImagePixel(image, 2, 2, 0, 0, 255, "blue above it");
+    expectImagePixel(image, 19, 0, 0, 0, 255, "blue up to the far corner");
+    image->release();
+}
+
+// A red square drawn over the whole target only where the depth test (at
+// depth 0.5, less or equal) or the stencil test (equal to 1) lets it.
+class DepthStencilProbe : public Node
+{
+public:
+    static DepthStencilProbe* create(bool stencil)
+    {
+        auto* probe = new DepthStencilProbe(stencil);
+        probe->autorelease();
+        return probe;
+    }
+    void draw(Renderer* renderer, const Mat4&, uint32_t) override
+    {
+        _command.init(0.0f);
+        _command.func = [this] { drawSquare(); };
+        renderer->addCommand(&_command);
+    }
+
+private:
+    explicit DepthStencilProbe(bool stencil) : _stencil(stencil) {}
+
+    void drawSquare()
+    {
+        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_U_COLOR);
+        program->use();
+        program->setUniformsForBuiltins(Mat4::IDENTITY);
+        program->setUniformLocationWith4f(program->getUniformLocation("u_color"), 1.0f, 0.0f, 0.0f, 1.0f);
+        const GLenum test = _stencil ? GL_STENCIL_TEST : GL_DEPTH_TEST;
+        glEnable(test);
+        glDepthFunc(GL_LEQUAL);
+        glStencilFunc(GL_EQUAL, 1, 0xFF);
+        static const GLfloat corners[] = {-1000, -1000, 1000, -1000, 1000, 1000, -1000, 1000};
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        GL::enableVertexAttribs(GL::VERTEX_ATTRIB_FLAG_POSITION);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, corners);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        glDisable(test);
+        glDepthFunc(GL_LESS);
+    }
+
+    bool _stencil;
+    CustomCommand _command;
+};
+
+// Each way of clearing depth and stencil reaches the target's own buffers.
+TEST_F(RenderTextureTest, DepthAndStencilClearsReachTheTargetsBuffers)
+{
+    if (!Configuration::getInstance()->supportsOESPackedDepthStencil())
+        GTEST_SKIP() << "no packed depth-stencil buffers";
+    RenderTexture* target = RenderTexture::create(16, 16, PixelFormat::RGBA8888, GL_DEPTH24_STENCIL8_OES);
+    ASSERT_NE(target, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool stencilProbe;
+        std::function<void()> clear; // leaves the capture begun
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"depth cleared to 1", false, [&] { target->beginWithClear(0, 0, 0, 1, 1.0f); }, true},
+        {"depth cleared to 0.25", false, [&] { target->beginWithClear(0, 0, 0, 1, 0.25f); }, false},
+        {"clearDepth to 0.25 after 1", false,
+         [&] {
+             target->beginWithClear(0, 0, 0, 1, 1.0f);
+             target->end();
+             target->clearDepth(0.25f);
+             target->begin();
+         },
+         false},
+        {"stencil cleared to 1", true, [&] { target->beginWithClear(0, 0, 0, 1, 1.0f, 1); }, true},
+        {"stencil cleared to 0", true, [&] { target->beginWithClear(0, 0, 0, 1, 1.0f, 0); }, false},
+        {"clearStencil to 1 after 0", true,
+         [&] {
+             target->beginWithClear(0, 0, 0, 1, 1.0f, 0);
+             target->end();
+             target->clearStencil(1);
+             target->begin();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.clear();
+        DepthStencilProbe::create(c.stencilProbe)->visit();
+        target->end();
+        director->getRenderer()->render();
+        Image* image = target->newImage();
+        ASSERT_NE(image, nullptr);
+        expectImagePixel(image, 8, 8, c.drawn ? 255 : 0, 0, 0, c.drawn ? "drawn" : "held back");
+        image->release();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST_F(RenderTextureTest, SizesTargetsAndRefusals)

@@ -117,14 +117,21 @@ protected:
         dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
         return listener;
     }
+
+    // A second camera (flag 2) drawn after the default one.
+    Camera* addOverlayCamera()
+    {
+        Camera* overlay = Camera::createOrthographic(960, 640, -1, 1);
+        overlay->setCameraFlag(2);
+        overlay->setDepth(1);
+        scene->addChild(overlay);
+        return overlay;
+    }
 };
 
 TEST_F(TwoCameraTouchTest, CameraDrawnLastIsAskedFirst)
 {
-    Camera* overlay = Camera::createOrthographic(960, 640, -1, 1);
-    overlay->setCameraFlag(2);
-    overlay->setDepth(1);
-    scene->addChild(overlay);
+    Camera* overlay = addOverlayCamera();
 
     Layer* world = Layer::create();
     Layer* hud = Layer::create();
@@ -145,6 +152,58 @@ TEST_F(TwoCameraTouchTest, CameraDrawnLastIsAskedFirst)
     calls.clear();
     test::dispatchTouches(dispatcher, EventTouch::EventCode::BEGAN, touches.all());
     EXPECT_EQ(calls, (test::CallLog{"world:1"}));
+}
+
+// A node shown by two cameras hears each touch once per phase, so that what
+// begins also ends; a camera whose view did not claim the touch leaves it to
+// the next one.
+TEST_F(TwoCameraTouchTest, ListenerShownByTwoCamerasHearsEachPhaseOnce)
+{
+    addOverlayCamera();
+    Layer* both = Layer::create();
+    both->setCameraMask(1 | 2);
+    scene->addChild(both);
+
+    struct Case
+    {
+        const char* name;
+        unsigned short claimingCamera; // 0: any
+        test::CallLog expected;
+    };
+    const Case cases[] = {
+        {"claimed by the first camera", 0, {"began:2", "moved:2", "ended:2", "all began", "all moved", "all ended"}},
+        {"claimed by the second camera", 1,
+         {"began:2", "began:1", "moved:2", "ended:2", "all began", "all moved", "all ended"}},
+    };
+    for (const Case& c : cases) {
+        auto* oneByOne = EventListenerTouchOneByOne::create();
+        auto flag = [] { return std::to_string(Camera::getVisitingCamera()->getCameraFlag()); };
+        oneByOne->onTouchBegan = [&](Touch*, Event*) {
+            calls.push_back("began:" + flag());
+            return c.claimingCamera == 0 || Camera::getVisitingCamera()->getCameraFlag() == c.claimingCamera;
+        };
+        oneByOne->onTouchMoved = [&](Touch*, Event*) { calls.push_back("moved:" + flag()); };
+        oneByOne->onTouchEnded = [&](Touch*, Event*) { calls.push_back("ended:" + flag()); };
+        auto* allAtOnce = EventListenerTouchAllAtOnce::create();
+        allAtOnce->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) { calls.push_back("all began"); };
+        allAtOnce->onTouchesMoved = [&](const std::vector<Touch*>&, Event*) { calls.push_back("all moved"); };
+        allAtOnce->onTouchesEnded = [&](const std::vector<Touch*>&, Event*) { calls.push_back("all ended"); };
+        dispatcher->addEventListenerWithSceneGraphPriority(oneByOne, both);
+        dispatcher->addEventListenerWithSceneGraphPriority(allAtOnce, both);
+
+        calls.clear();
+        test::TouchSet touches(1);
+        for (auto code : {EventTouch::EventCode::BEGAN, EventTouch::EventCode::MOVED, EventTouch::EventCode::ENDED})
+            test::dispatchTouches(dispatcher, code, touches.all());
+        // One-by-one listeners hear a phase before the all-at-once ones.
+        test::CallLog oneByOneFirst;
+        for (const std::string& call : calls)
+            if (call.rfind("all", 0) != 0) oneByOneFirst.push_back(call);
+        for (const std::string& call : calls)
+            if (call.rfind("all", 0) == 0) oneByOneFirst.push_back(call);
+        EXPECT_EQ(oneByOneFirst, c.expected) << c.name;
+        dispatcher->removeEventListenersForTarget(both);
+    }
 }
 
 } // namespace

@@ -11,20 +11,19 @@
 #include <GLES2/gl2.h>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/FrameBuffer.h"
 #include "ember/renderer/Renderer.h"
+#include "support/HeadlessScene.h"
 
 namespace ember {
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kSize = test::kDrawSurfaceSize;
 
 using CallLog = std::vector<std::string>;
 
@@ -55,59 +54,7 @@ private:
     CustomCommand _command;
 };
 
-// One context for the process, never torn down: unloading Mesa's driver at
-// teardown would leave its last allocations to the leak checker.
-HeadlessGLContext* sharedContext(std::string* error)
-{
-    static std::string reason;
-    static HeadlessGLContext* context = [] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(kSize, kSize, &reason).release();
-    }();
-    *error = reason;
-    return context;
-}
-
-class SceneRenderTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        HeadlessGLContext* context = sharedContext(&error);
-        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
-        view = HeadlessGLView::createWithContext(context, &error);
-        ASSERT_NE(view, nullptr) << error;
-        view->retain();
-        director = Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(Director::Projection::_2D);
-        director->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 1.0f));
-    }
-    void TearDown() override
-    {
-        if (!view)
-            return;
-        // The next pass resets the director and ends the view (the context
-        // stays).
-        director->end();
-        director->mainLoop();
-        view->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    void expectPixel(int x, int y, int r, int g, int b, const char* what)
-    {
-        const std::vector<uint8_t> pixel = view->readPixels(x, y, 1, 1);
-        ASSERT_EQ(pixel.size(), 4u);
-        EXPECT_NEAR(pixel[0], r, 4) << what;
-        EXPECT_NEAR(pixel[1], g, 4) << what;
-        EXPECT_NEAR(pixel[2], b, 4) << what;
-    }
-
-    HeadlessGLView* view = nullptr;
-    Director* director = nullptr;
-};
+using SceneRenderTest = test::HeadlessSceneTest;
 
 TEST_F(SceneRenderTest, EachCameraPassIsDrawnBeforeTheNextCameraVisits)
 {

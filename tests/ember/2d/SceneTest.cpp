@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 
 namespace ember {
 namespace {

@@ -11,36 +11,20 @@
 
 #include <GLES2/gl2.h>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/math/Geometry.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/HeadlessGLView.h"
-#include "ember/renderer/PixelFormat.h"
+#include "ember/platform/PixelFormat.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureAtlas.h"
+#include "support/HeadlessScene.h"
 
 namespace ember {
 namespace {
-
-constexpr int kSize = 64;
-
-// One context for the process, never torn down: unloading Mesa's driver at
-// teardown would leave its last allocations to the leak checker.
-HeadlessGLContext* batchTestContext(std::string* error)
-{
-    static std::string reason;
-    static HeadlessGLContext* context = [] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(kSize, kSize, &reason).release();
-    }();
-    *error = reason;
-    return context;
-}
 
 // A 16 x 16 texture: left half red, right half green, opaque.
 Texture2D* redGreenTexture()
@@ -95,43 +79,7 @@ void expectAtlasMatchesDescendants(SpriteBatchNode* batch, const char* when)
     }
 }
 
-class SpriteBatchNodeTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        HeadlessGLContext* context = batchTestContext(&error);
-        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
-        view = HeadlessGLView::createWithContext(context, &error);
-        ASSERT_NE(view, nullptr) << error;
-        view->retain();
-        director = Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(Director::Projection::_2D);
-        director->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 1.0f));
-    }
-    void TearDown() override
-    {
-        if (!view) return;
-        director->end();
-        director->mainLoop();
-        view->release();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-    }
-
-    void expectPixel(int x, int y, int r, int g, int b, const char* what)
-    {
-        const std::vector<uint8_t> pixel = view->readPixels(x, y, 1, 1);
-        ASSERT_EQ(pixel.size(), 4u);
-        EXPECT_NEAR(pixel[0], r, 4) << what << " at " << x << "," << y;
-        EXPECT_NEAR(pixel[1], g, 4) << what << " at " << x << "," << y;
-        EXPECT_NEAR(pixel[2], b, 4) << what << " at " << x << "," << y;
-    }
-
-    HeadlessGLView* view = nullptr;
-    Director* director = nullptr;
-};
+using SpriteBatchNodeTest = test::HeadlessSceneTest;
 
 TEST_F(SpriteBatchNodeTest, CapacityGrowsByAThirdAndRemovalShiftsLaterSprites)
 {
@@ -185,6 +133,65 @@ TEST_F(SpriteBatchNodeTest, CapacityGrowsByAThirdAndRemovalShiftsLaterSprites)
     EXPECT_TRUE(family->getDescendants().empty());
     EXPECT_EQ(family->getTextureAtlas()->getTotalQuads(), 0);
     EXPECT_EQ(before->getBatchNode(), nullptr);
+}
+
+// A child the tree refuses never reaches the atlas, so freeing it later
+// leaves the batch nothing stale to read.
+TEST_F(SpriteBatchNodeTest, ChildrenTheTreeRefusesStayOutOfTheAtlas)
+{
+    Texture2D* texture = redGreenTexture();
+    texture->retain(); // the pool is emptied between cases
+    struct Case
+    {
+        const char* name;
+        bool cycle; // else: the child has another parent
+    };
+    for (const Case& c : {Case {"child of another node", false}, Case {"ancestor of the sprite", true}}) {
+        // root (an unbatched sprite) > batch > parent; the refused child is
+        // either a sprite under another node or the root itself.
+        Sprite* root = markedSprite(texture, 9);
+        root->retain();
+        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 4);
+        root->addChild(batch);
+        Sprite* parent = markedSprite(texture, 1);
+        batch->addChild(parent);
+        Node* elsewhere = Node::create();
+        elsewhere->retain();
+        Sprite* refused = c.cycle ? root : markedSprite(texture, 2);
+        if (!c.cycle) elsewhere->addChild(refused);
+
+        parent->addChild(refused, 0, 7);
+        EXPECT_EQ(atlasOrder(batch), (std::vector<int> {1})) << c.name;
+        EXPECT_NE(refused->getBatchNode(), batch) << c.name;
+        expectAtlasMatchesDescendants(batch, c.name);
+
+        // Freeing the refused child first, then tearing the batch down, reads
+        // nothing freed.
+        elsewhere->release();
+        batch->removeChild(parent, true);
+        root->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    texture->release();
+}
+
+// Removing a node that is not its child leaves a batched sprite's batch as
+// it was.
+TEST_F(SpriteBatchNodeTest, RemovingAStrangerChangesNothing)
+{
+    Texture2D* texture = redGreenTexture();
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture, 4);
+    Sprite* parent = markedSprite(texture, 1);
+    Sprite* sibling = markedSprite(texture, 2);
+    batch->addChild(parent);
+    batch->addChild(sibling);
+    parent->addChild(markedSprite(texture, 3));
+
+    parent->removeChild(sibling, true);
+    EXPECT_EQ(sibling->getParent(), batch);
+    EXPECT_EQ(sibling->getBatchNode(), batch);
+    EXPECT_EQ(atlasOrder(batch), (std::vector<int> {1, 2, 3}));
+    expectAtlasMatchesDescendants(batch, "after removing a stranger");
 }
 
 TEST_F(SpriteBatchNodeTest, AtlasOrderFollowsDrawingOrderAfterTheReorderPass)

@@ -16,34 +16,20 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrame.h"
 #include "ember/2d/SpriteFromBase64.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/TextureCache.h"
+#include "support/HeadlessScene.h"
 
 namespace ember {
 namespace {
 
 constexpr int kSize = 128;
 
-struct Rgb
-{
-    int r, g, b;
-};
-constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
-
-// One context for the process, never torn down: unloading Mesa's driver at
-// teardown would leave its last allocations to the leak checker.
-HeadlessGLContext* sharedContext(std::string* error)
-{
-    static std::string reason;
-    static HeadlessGLContext* context = [] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(kSize, kSize, &reason).release();
-    }();
-    *error = reason;
-    return context;
-}
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
+using test::kWhite;
+using test::Rgb;
 
 // A side x side page of quadrants: red top left, green top right, blue
 // bottom left, white bottom right.
@@ -80,45 +66,23 @@ std::string base64Encode(const std::string& bytes)
     return out;
 }
 
-class SpriteDrawTest : public test::SpriteResourceTest
+class SpriteDrawTest : public test::SpriteResourceTest, public test::HeadlessScene
 {
 protected:
     void SetUp() override
     {
         SpriteResourceTest::SetUp();
-        std::string error;
-        HeadlessGLContext* context = sharedContext(&error);
-        if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
-        view = HeadlessGLView::createWithContext(context, &error);
-        ASSERT_NE(view, nullptr) << error;
-        view->retain();
-        director = Director::getInstance();
-        director->setOpenGLView(view);
-        director->setProjection(Director::Projection::_2D);
-        director->setClearColor(Color4F(0.0f, 0.0f, 0.0f, 1.0f));
+        if (IsSkipped()) return;
+        std::string reason;
+        if (!openScene(kSize, kSize, &reason)) GTEST_SKIP() << reason;
         ASSERT_TRUE(test::writePNG(dir.file("quads.png"), 4, 4, quadrantPixels()));
         // Drawn at its own size: sprites of it need no scale.
         ASSERT_TRUE(test::writePNG(dir.file("quads40.png"), 40, 40, quadrantPixels(40)));
     }
     void TearDown() override
     {
-        if (view) {
-            // The next pass resets the director and ends the view (the
-            // context stays).
-            director->end();
-            director->mainLoop();
-            view->release();
-        }
+        closeScene();
         SpriteResourceTest::TearDown();
-    }
-
-    void expectPixel(int x, int y, Rgb expected, const char* what)
-    {
-        const std::vector<uint8_t> pixel = view->readPixels(x, y, 1, 1);
-        ASSERT_EQ(pixel.size(), 4u);
-        EXPECT_NEAR(pixel[0], expected.r, 4) << what << " at " << x << "," << y;
-        EXPECT_NEAR(pixel[1], expected.g, 4) << what << " at " << x << "," << y;
-        EXPECT_NEAR(pixel[2], expected.b, 4) << what << " at " << x << "," << y;
     }
 
     // Quadrant centres of a 40 x 40 sprite centred at (cx, cy), in the
@@ -130,9 +94,6 @@ protected:
         expectPixel(cx - 10, cy - 10, bl, what);
         expectPixel(cx + 10, cy - 10, br, what);
     }
-
-    HeadlessGLView* view = nullptr;
-    Director* director = nullptr;
 };
 
 Sprite* placed(Sprite* sprite, float x, float y, Scene* scene)

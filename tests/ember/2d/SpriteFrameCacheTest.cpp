@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         SpriteResourceTest::SetUp();
+        if (IsSkipped()) return;
         std::filesystem::create_directories(dir.file("ui"));
         ASSERT_TRUE(test::writeSolidPNG(dir.file("ui/menu.png"), 64, 64, 255, 0, 0));
         ASSERT_TRUE(test::writeSolidPNG(dir.file("ui/menu-hd.png"), 128, 128, 0, 255, 0));
@@ -215,6 +216,73 @@ TEST_F(SpriteFrameCacheTest, PixelFormatAppliesToThePageOnly)
     EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), before);
 }
 
+// Optional values a frame lacks or garbles read as 0, and a polygon that does
+// not fit is left off: the frame is still there for the screens, which do not
+// check for missing sprites. The sheet says so in one log line.
+TEST_F(SpriteFrameCacheTest, MissingOrMalformedValuesReadAsZero)
+{
+    const ValueMap good2{{"frame", "{{1,2},{8,9}}"}, {"offset", "{3,4}"}, {"sourceSize", "{10,11}"},
+                         {"rotated", false}};
+    auto without = [](ValueMap frame, const char* key) {
+        frame.erase(key);
+        return frame;
+    };
+    auto with = [](ValueMap frame, const char* key, const char* text) {
+        frame[key] = text;
+        return frame;
+    };
+    struct Case
+    {
+        const char* what;
+        int format;
+        ValueMap frame;
+        Vec2 offset;
+        Size originalSize;
+        bool polygon;
+    };
+    const Case cases[] = {
+        {"no offset nor rotation flag", 2, without(without(good2, "offset"), "rotated"), Vec2::ZERO, {10, 11}, false},
+        {"malformed offset", 2, with(good2, "offset", "3,4"), Vec2::ZERO, {10, 11}, false},
+        {"malformed untrimmed size", 2, with(good2, "sourceSize", "{10}"), {3, 4}, Size::ZERO, false},
+        {"format 0 without offsets", 0,
+         ValueMap{{"x", 1}, {"y", 2}, {"width", 8}, {"height", 9}, {"originalWidth", 10}, {"originalHeight", 11}},
+         Vec2::ZERO, {10, 11}, false},
+        {"polygon naming a point it lacks", 3,
+         ValueMap{{"spriteSize", "{8,9}"}, {"spriteOffset", "{3,4}"}, {"spriteSourceSize", "{10,11}"},
+                  {"textureRect", "{{1,2},{8,9}}"}, {"textureRotated", false}, {"vertices", "0 0 4 0 0 4"},
+                  {"verticesUV", "0 0 4 0 0 4"}, {"triangles", "0 1 9"}},
+         {3, 4}, {10, 11}, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "ui/lenient" + std::to_string(index++) + ".plist";
+        ValueMap frames{{"f.png", Value(c.frame)}, {"g.png", Value(c.frame)}};
+        ASSERT_TRUE(writeSheet(name, sheet(c.format, frames, {{"size", "{64,64}"}, {"textureFileName", "menu.png"}})));
+        cache->removeSpriteFrames();
+        testing::internal::CaptureStdout();
+        cache->addSpriteFramesWithFile(name);
+        const std::string output = testing::internal::GetCapturedStdout();
+        SpriteFrame* frame = cache->getSpriteFrameByName("f.png");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_NE(cache->getSpriteFrameByName("g.png"), nullptr);
+        EXPECT_EQ(frame->getRectInPixels(), Rect(1, 2, 8, 9));
+        EXPECT_FALSE(frame->isRotated());
+        EXPECT_EQ(frame->getOffsetInPixels(), c.offset);
+        EXPECT_EQ(frame->getOriginalSizeInPixels(), c.originalSize);
+        EXPECT_EQ(frame->hasPolygonInfo(), c.polygon);
+        EXPECT_NE(Sprite::createWithSpriteFrameName("f.png"), nullptr);
+        // One line for the sheet, however many frames it concerns.
+        std::size_t lines = 0;
+        for (std::size_t at = output.find("SpriteFrameCache:"); at != std::string::npos;
+             at = output.find("SpriteFrameCache:", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << output;
+        EXPECT_NE(output.find(c.polygon || c.format != 3 ? "2 frames with missing" : "2 polygons"), std::string::npos)
+            << output;
+    }
+}
+
 // Sheets that must add no frames, with a log line, and never crash.
 struct BadSheetCase
 {
@@ -223,7 +291,7 @@ struct BadSheetCase
     const char* expectedLog;
 };
 
-TEST_F(SpriteFrameCacheTest, MalformedSheetsAreLoggedAndAddNothing)
+TEST_F(SpriteFrameCacheTest, SheetsWithNothingToDrawAreLoggedAndAddNothing)
 {
     auto good2 = [] { return ValueMap{{"frame", "{{0,0},{8,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{8,8}"}}; };
     const BadSheetCase cases[] = {
@@ -235,29 +303,23 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsAreLoggedAndAddNothing)
              return ValueMap{{"frames", "oops"}, {"metadata", Value(ValueMap{{"textureFileName", "menu.png"}})}};
          },
          "no \"frames\""},
-        {"frame not a dictionary", [] { return sheet(2, {{"f.png", Value(7)}}); }, "not a dictionary"},
-        {"missing key",
-         [&] {
-             ValueMap frame = good2();
-             frame.erase("sourceSize");
-             return sheet(2, {{"f.png", Value(frame)}});
-         },
-         "no \"sourceSize\""},
-        {"format 0 missing key", [] { return sheet(0, {{"f.png", Value(ValueMap{{"x", 1}})}}); }, "no \"y\""},
+        {"frame not a dictionary", [] { return sheet(2, {{"f.png", Value(7)}}); }, "1 frames with nothing to draw"},
+        {"format 0 without a size", [] { return sheet(0, {{"f.png", Value(ValueMap{{"x", 1}})}}); },
+         "1 frames with nothing to draw"},
         {"bad rectangle text",
          [&] {
              ValueMap frame = good2();
              frame["frame"] = "{{0,0},{8}}";
              return sheet(2, {{"f.png", Value(frame)}});
          },
-         "not a geometry text"},
-        {"bad point text",
+         "1 frames with nothing to draw"},
+        {"empty rectangle",
          [&] {
              ValueMap frame = good2();
-             frame["offset"] = "0,0";
+             frame["frame"] = "{{0,0},{8,0}}";
              return sheet(2, {{"f.png", Value(frame)}});
          },
-         "not a geometry text"},
+         "1 frames with nothing to draw"},
         {"unsupported format", [&] { return sheet(7, {{"f.png", Value(good2())}}); }, "format 7"},
         {"missing page",
          [&] { return sheet(2, {{"f.png", Value(good2())}}, {{"textureFileName", "nothing.png"}}); },
@@ -265,19 +327,6 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsAreLoggedAndAddNothing)
         {"page outside the resources",
          [&] { return sheet(2, {{"f.png", Value(good2())}}, {{"textureFileName", "../../../etc/passwd"}}); },
          "cannot be loaded"},
-        {"polygon point out of range",
-         [] {
-             return sheet(3,
-                          {{"f.png", Value(ValueMap{{"spriteSize", "{4,4}"},
-                                                    {"spriteOffset", "{0,0}"},
-                                                    {"spriteSourceSize", "{4,4}"},
-                                                    {"textureRect", "{{0,0},{4,4}}"},
-                                                    {"vertices", "0 0 4 0 0 4"},
-                                                    {"verticesUV", "0 0 4 0 0 4"},
-                                                    {"triangles", "0 1 9"}})}},
-                          {{"size", "{64,64}"}, {"textureFileName", "menu.png"}});
-         },
-         "names a point"},
     };
     int index = 0;
     for (const BadSheetCase& c : cases) {

@@ -13,12 +13,13 @@
 #include <png.h>
 
 #include "ember/2d/Animation.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/TempDir.h"
 #include "ember/renderer/Texture2D.h"
+#include "support/HeadlessGL.h"
 
 namespace ember::test {
 
@@ -63,6 +64,8 @@ class SpriteResourceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        std::string reason;
+        if (!useSharedGLContext(&reason)) GTEST_SKIP() << reason;
         ASSERT_FALSE(dir.path().empty());
         FileUtils::getInstance()->setDefaultResourceRootPath(dir.path() + "/");
         FileUtils::getInstance()->setSearchPaths({});

@@ -10,31 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
 #include "ember/platform/linux/HeadlessGLView.h"
+#include "support/HeadlessGL.h"
 
 namespace ember {
 namespace {
 
 constexpr int kSize = 32;
-
-// One context for the process, never torn down: unloading Mesa's driver at
-// teardown would leave its last allocations to the leak checker.
-HeadlessGLContext* sharedContext(std::string* error)
-{
-    static std::string reason;
-    static HeadlessGLContext* context = [] {
-        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-        return HeadlessGLContext::create(kSize, kSize, &reason).release();
-    }();
-    *error = reason;
-    return context;
-}
 
 Scene* sceneOfColour(const Color4B& colour)
 {
@@ -46,7 +33,7 @@ Scene* sceneOfColour(const Color4B& colour)
 TEST(TransitionCrossFadeTest, BlendsTheCapturedScenesThenRunsTheIncomingOne)
 {
     std::string error;
-    HeadlessGLContext* context = sharedContext(&error);
+    HeadlessGLContext* context = test::headlessGLContext(kSize, kSize, &error);
     if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
     HeadlessGLView* view = HeadlessGLView::createWithContext(context, &error);
     ASSERT_NE(view, nullptr) << error;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/TransitionCrossFade.h"
 #include "ember/2d/TransitionFade.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/EventTouch.h"
 #include "ember/base/Touch.h"

@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
 #include "ember/2d/Scene.h"
 #include "ember/3d/navmesh/NavigationAgent.h"
@@ -13,7 +14,6 @@
 #include "ember/3d/physics/Physics3DNodeLink.h"
 #include "ember/3d/physics/Physics3DSimulation.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/renderer/Renderer.h"
 #include "navmesh/NavMeshTestSupport.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/EventAcceleration.h"
 #include "ember/base/EventCustom.h"
 #include "ember/base/EventFocus.h"

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Node.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventTouch.h"
 #include "ember/base/Touch.h"
 

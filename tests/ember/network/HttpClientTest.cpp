@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HttpTestSupport.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "tests/ember/base/TrackedRef.h"
 
 namespace ember::test {

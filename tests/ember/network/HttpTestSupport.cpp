@@ -11,8 +11,8 @@
 #include <cstdlib>
 
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/Scheduler.h"
 
 namespace ember::test {

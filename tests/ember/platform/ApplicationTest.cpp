@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/platform/GLView.h"
 
 namespace ember {

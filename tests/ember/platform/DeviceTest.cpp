@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/EventAcceleration.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerAcceleration.h"
 #include "ember/platform/AccelerometerSource.h"
 #include "ember/platform/Device.h"

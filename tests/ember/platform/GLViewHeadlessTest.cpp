@@ -7,8 +7,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 
 namespace ember {
 namespace {

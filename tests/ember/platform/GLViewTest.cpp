@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "ember/2d/Camera.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/Touch.h"
+#include "ember/platform/Viewport.h"
 
 namespace ember {
 namespace {
@@ -137,17 +137,17 @@ TEST_F(GLViewTest, FrameSizeSeedsTheDesignSizeOnly)
     EXPECT_FLOAT_EQ(view->getScaleX(), 2.0f);
 }
 
-TEST_F(GLViewTest, ViewportInPointsBecomesTheCamerasDefaultViewport)
+TEST_F(GLViewTest, ViewportInPointsBecomesTheDefaultViewport)
 {
     BareGLView* view = BareGLView::create(1136, 640);
     view->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
     view->setViewPortInPoints(10, 20, 100, 50);
-    const Viewport& viewport = Camera::getDefaultViewport();
+    const Viewport& viewport = Viewport::getDefault();
     EXPECT_FLOAT_EQ(viewport.x, 98.0f);
     EXPECT_FLOAT_EQ(viewport.y, 20.0f);
     EXPECT_FLOAT_EQ(viewport.width, 100.0f);
     EXPECT_FLOAT_EQ(viewport.height, 50.0f);
-    Camera::setDefaultViewport(Viewport{});
+    Viewport::setDefault(Viewport{});
 }
 
 TEST_F(GLViewTest, ContextAttributesAreProgramWide)
@@ -243,6 +243,49 @@ TEST_F(GLViewTouchTest, PositionsAreConvertedToDesignUnits)
     EXPECT_EQ(phases[1].code, EventTouch::EventCode::MOVED);
     EXPECT_EQ(phases[1].points, std::vector<Vec2>{Vec2(100, 100)});
     end({7});
+}
+
+// At a view scale of 2 (a frame twice the design, with borders left and
+// right) touches land in design units, and on the world point under them.
+TEST_F(GLViewTouchTest, AtAScaleOfTwoTouchesLandInDesignUnitsAndOnTheWorld)
+{
+    BareGLView* scaled = BareGLView::create(2272, 1280);
+    scaled->setDesignResolutionSize(960, 640, ResolutionPolicy::SHOW_ALL);
+    ASSERT_FLOAT_EQ(scaled->getScaleX(), 2.0f);
+    ASSERT_FLOAT_EQ(scaled->getViewPortRect().origin.x, 176.0f);
+    Director* director = Director::getInstance();
+    director->setWinSize(Size(960, 640));
+    director->setProjection(Director::Projection::_2D);
+    Vec2 world;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* touch, Event*) {
+        world = touch->getLocation();
+        return false;
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+
+    struct Case
+    {
+        Vec2 frame;
+        Vec2 inView;
+        Vec2 inWorld;
+    };
+    const Case cases[] = {
+        {{376, 100}, {100, 50}, {100, 590}},
+        {{176, 0}, {0, 0}, {0, 640}},
+        {{2096, 1280}, {960, 640}, {960, 0}},
+    };
+    intptr_t id = 1;
+    for (const Case& c : cases) {
+        float x = c.frame.x, y = c.frame.y;
+        scaled->handleTouchesBegin(1, &id, &x, &y);
+        ASSERT_FALSE(phases.empty());
+        EXPECT_EQ(phases.back().points, std::vector<Vec2>{c.inView});
+        EXPECT_NEAR(world.x, c.inWorld.x, 1e-3f);
+        EXPECT_NEAR(world.y, c.inWorld.y, 1e-3f);
+        scaled->handleTouchesEnd(1, &id, &x, &y);
+        ++id;
+    }
 }
 
 TEST_F(GLViewTouchTest, FifteenSlotsAndTheSixteenthTouchIsDropped)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/platform/SettingsStore.h"
 #include "ember/platform/UserDefault.h"
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "GLTestSupport.h"
 #include "ember/base/Value.h"
 #include "ember/base/Version.h"
 #include "ember/renderer/Configuration.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 

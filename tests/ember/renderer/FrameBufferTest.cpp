@@ -8,7 +8,7 @@
 
 #include "ember/base/AutoreleasePool.h"
 #include "ember/platform/linux/HeadlessGLView.h"
-#include "tests/ember/renderer/GLTestSupport.h"
+#include "support/HeadlessGL.h"
 
 namespace ember {
 namespace {

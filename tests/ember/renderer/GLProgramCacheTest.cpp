@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "GLTestSupport.h"
 #include "ember/base/Console.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLStateCache.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 

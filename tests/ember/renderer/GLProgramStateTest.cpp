@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "GLTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
-#include "ember/base/Director.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/GLProgramStateCache.h"
 #include "ember/renderer/Renderer.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 

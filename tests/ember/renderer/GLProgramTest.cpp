@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "GLTestSupport.h"
 #include "ember/base/Console.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/GLProgram.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "GLTestSupport.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/RenderState.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 using Calls = std::vector<std::string>;

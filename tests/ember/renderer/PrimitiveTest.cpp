@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "GLTestSupport.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramCache.h"
@@ -13,6 +12,7 @@
 #include "ember/renderer/Primitive.h"
 #include "ember/renderer/VertexData.h"
 #include "ember/renderer/VertexIndexBuffer.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 

@@ -7,8 +7,8 @@
 
 #include <xxhash.h>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
-#include "ember/base/Director.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/GLProgramState.h"

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "GLTestSupport.h"
+#include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/RenderState.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 using Block = RenderState::StateBlock;
@@ -114,6 +115,42 @@ TEST_F(RenderStateTest, RestoringBlendAndBlendFuncLeavesBlendingOff)
     EXPECT_EQ(defaults->getBlendSrc(), static_cast<GLenum>(GL_ONE));
     EXPECT_EQ(defaults->getBlendDst(), static_cast<GLenum>(GL_ZERO));
     EXPECT_EQ(defaults->getOverrideBits(), Block::RS_BLEND);
+}
+
+// Blocks and restores switch blending through the state cache: asking the
+// cache again for the factors it had is never skipped as already in place.
+TEST_F(RenderStateTest, BlendingSwitchedByBlocksStaysKnownToTheCache)
+{
+    struct Case
+    {
+        const char* name;
+        GLenum source, destination; // what the cache holds before and is asked for after
+        void (*switchBlending)();
+    };
+    const Case cases[] = {
+        {"restore turns blending on", GL_ONE, GL_ZERO,
+         [] {
+             Block::getDefaultState()->setBlend(false);
+             Block::restore(Block::RS_BLEND_FUNC);
+         }},
+        {"block turns blending off", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+         [] {
+             Block* block = Block::create();
+             block->setBlend(false);
+             block->bindNoRestore();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool blends = !(c.source == GL_ONE && c.destination == GL_ZERO);
+        GL::blendFunc(c.source, c.destination);
+        ASSERT_EQ(glIsEnabled(GL_BLEND), blends);
+        c.switchBlending();
+        ASSERT_NE(glIsEnabled(GL_BLEND), blends);
+        GL::blendFunc(c.source, c.destination);
+        EXPECT_EQ(glIsEnabled(GL_BLEND), blends);
+        Block::restore(0);
+    }
 }
 
 TEST_F(RenderStateTest, PassBindsItsChainTopmostFirst)

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "GLTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
-#include "ember/base/Director.h"
 #include "ember/math/Mat4.h"
 #include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/GLExtensions.h"
@@ -18,31 +17,22 @@
 #include "ember/renderer/QuadCommand.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/TrianglesCommand.h"
+#include "RendererTestSupport.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 
 namespace {
 
-// The director's renderer with its buffers made in the test context; the
-// projection is identity, so geometry is given in clip space.
-class RendererTest : public test::GLTest
+class RendererTest : public test::DirectorRendererTest
 {
 protected:
     void SetUp() override
     {
-        test::GLTest::SetUp();
+        DirectorRendererTest::SetUp();
         if (IsSkipped()) return;
-        renderer = Director::getInstance()->getRenderer();
-        ASSERT_NE(renderer, nullptr);
-        Director::getInstance()->loadProjectionIdentityMatrix(0);
-        renderer->initGLView();
         state = GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
         ASSERT_NE(state, nullptr);
-    }
-    void TearDown() override
-    {
-        if (renderer) Director::destroyInstance();
-        test::GLTest::TearDown();
     }
 
     // A quad over [x0, x1] × [y0, y1] in clip space, one colour.
@@ -77,7 +67,6 @@ protected:
         renderer->clear();
     }
 
-    Renderer* renderer = nullptr;
     GLProgramState* state = nullptr;
 };
 
@@ -443,5 +432,36 @@ TEST_F(RendererTest, IndicesPastACommandsVerticesDrawItsFirstVertexInstead)
         expectNear(pixel(0, 4), {255, 0, 0, 255}, 0);
         expectNear(pixel(15, 8), {0, 255, 0, 255}, 0);
         expectNear(pixel(c.probeX, c.probeY), {0, 0, 0, 255}, 0);
+    }
+}
+
+// Each queue group switches blending on or off for itself; a command that
+// asks for no blending must then still get none, in a later group of the
+// frame and in a later frame alike.
+TEST_F(RendererTest, CommandsWithBlendingOffStayUnblendedAfterBlendedOnes)
+{
+    V3F_C4B_T2F_Quad halfRed = quad(-1.0f, -1.0f, 0.0f, 1.0f, Color4B(255, 0, 0, 128));
+    V3F_C4B_T2F_Quad halfGreen = quad(0.0f, -1.0f, 1.0f, 1.0f, Color4B(0, 255, 0, 128));
+    struct Case
+    {
+        const char* name;
+        bool laterFrame; // else a later group of the same frame
+    };
+    for (const Case& c : {Case {"later group", false}, Case {"later frame", true}}) {
+        clearTo(Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+        QuadCommand blended, unblendedBefore, unblended;
+        blended.init(-1.0f, 0, state, BlendFunc::ALPHA_NON_PREMULTIPLIED, &halfRed, 1, Mat4::IDENTITY, 0);
+        unblendedBefore.init(-1.0f, 0, state, BlendFunc::DISABLE, &halfRed, 1, Mat4::IDENTITY, 0);
+        renderer->addCommand(&blended);
+        renderer->addCommand(&unblendedBefore);
+        if (c.laterFrame) {
+            renderer->render();
+            clearTo(Color4F(0.0f, 0.0f, 1.0f, 1.0f));
+        }
+        unblended.init(0.0f, 0, state, BlendFunc::DISABLE, &halfGreen, 1, Mat4::IDENTITY, 0);
+        renderer->addCommand(&unblended);
+        renderer->render();
+        SCOPED_TRACE(c.name);
+        expectNear(pixel(12, 8), {0, 255, 0, 128}, 1);
     }
 }

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "GLTestSupport.h"
 #include "TextureTestSupport.h"
-#include "ember/base/Director.h"
+#include "ember/2d/Director.h"
 #include "ember/platform/FontDefinition.h"
 #include "ember/platform/Image.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/Texture2D.h"
+#include "support/HeadlessGL.h"
 
 using namespace ember;
 using test::Pixels;
@@ -265,6 +265,23 @@ TEST_F(Texture2DGLTest, MaximumTextureSizeIsTheLimit)
     EXPECT_FALSE(tall.initWithImage(rgbaImage(1, maxSize + 1, Pixels(std::size_t(maxSize + 1) * 4, 9))));
     Texture2D raw;
     EXPECT_FALSE(raw.initWithData(nullptr, 0, PixelFormat::RGBA8888, maxSize + 1, 1, Size()));
+}
+
+// Until the GPU facts are gathered the limit is unknown (0) and nothing is
+// uploaded; once they are, the same upload goes through.
+TEST_F(Texture2DGLTest, NothingUploadsBeforeTheLimitIsKnown)
+{
+    Configuration::destroyInstance();
+    ASSERT_EQ(Configuration::getInstance()->getMaxTextureSize(), 0);
+    Texture2D fromImage;
+    EXPECT_FALSE(fromImage.initWithImage(rgbaImage(2, 2, Pixels(16, 9))));
+    Texture2D fromData;
+    EXPECT_FALSE(fromData.initWithData(nullptr, 0, PixelFormat::RGBA8888, 2, 2, Size()));
+    EXPECT_EQ(fromData.getName(), 0u);
+
+    Configuration::getInstance()->gatherGPUInfo();
+    EXPECT_TRUE(fromImage.initWithImage(rgbaImage(2, 2, Pixels(16, 9))));
+    EXPECT_TRUE(fromData.initWithData(nullptr, 0, PixelFormat::RGBA8888, 2, 2, Size()));
 }
 
 TEST_F(Texture2DGLTest, TextIsDrawnByTheDeviceInTheDefaultFormat)

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "GLTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/math/Geometry.h"
 #include "ember/renderer/GLExtensions.h"
 #include "ember/renderer/GLProgram.h"
@@ -22,6 +21,7 @@
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureAtlas.h"
+#include "support/HeadlessGL.h"
 
 namespace ember {
 namespace {

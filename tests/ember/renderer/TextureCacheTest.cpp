@@ -6,15 +6,15 @@
 #include <thread>
 #include <vector>
 
-#include "GLTestSupport.h"
 #include "TextureTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/base/Scheduler.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/Image.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/TextureCache.h"
+#include "support/HeadlessGL.h"
 #include "tests/ember/platform/TempDir.h"
 
 using namespace ember;
@@ -36,6 +36,8 @@ protected:
         savedSearchPaths = files->getSearchPaths();
         files->setSearchPaths({dir.path()});
         files->purgeCachedEntries();
+        // Asynchronous loads finish in the director's scheduler.
+        ASSERT_NE(Director::getInstance(), nullptr);
         cache = new TextureCache();
     }
 

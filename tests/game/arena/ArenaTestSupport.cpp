@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/Scheduler.h"
 #include "ember/network/HttpClient.h"
 #include "game/arena/ArenaRecords.h"

@@ -7,7 +7,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/Label.h"
-#include "ember/base/EventDispatcher.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLProgramState.h"

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "../DrawNodeTestSupport.h"
+#include "support/HeadlessScene.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/text/FontAtlasCache.h"
 #include "ember/2d/text/FontFNT.h"
 #include "ember/2d/text/FontFreeType.h"
 #include "ember/platform/linux/SystemFontLinux.h"
-#include "ember/renderer/PixelFormat.h"
+#include "ember/platform/PixelFormat.h"
 #include "ember/renderer/Texture2D.h"
 
 namespace ember::test {

@@ -9,12 +9,12 @@
 #include <DetourTileCache.h>
 
 #include "NavMeshTestSupport.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
 #include "ember/3d/navmesh/NavMeshDebugDraw.h"
 #include "ember/3d/navmesh/NavigationAgent.h"
 #include "ember/3d/navmesh/NavigationObstacle.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 #include "ember/math/Mat4.h"
 #include "ember/math/Quaternion.h"
 #include "ember/renderer/Renderer.h"

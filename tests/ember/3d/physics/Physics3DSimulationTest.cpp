@@ -10,12 +10,12 @@
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/Node.h"
 #include "ember/3d/physics/Physics3DBody.h"
 #include "ember/3d/physics/Physics3DDebugDrawer.h"
 #include "ember/3d/physics/Physics3DNodeLink.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
 
 namespace ember {
 namespace {

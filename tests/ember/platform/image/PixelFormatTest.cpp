@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ember/renderer/PixelFormat.h"
+#include "ember/platform/PixelFormat.h"
 
 namespace ember {
 namespace {

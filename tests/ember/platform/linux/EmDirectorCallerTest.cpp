@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "FakeFrameClock.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/platform/GLView.h"
-#include "FakeFrameClock.h"
 
 namespace ember {
 namespace {

@@ -15,11 +15,11 @@
 
 #include "FakeFrameClock.h"
 #include "ProcessGLContext.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/EventListenerTouch.h"

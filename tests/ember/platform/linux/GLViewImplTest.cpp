@@ -9,16 +9,16 @@
 
 #include <SDL2/SDL.h>
 
+#include "ProcessGLContext.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/base/Director.h"
-#include "ember/base/EventDispatcher.h"
 #include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/IMEDispatcher.h"
 #include "ember/base/Touch.h"
 #include "ember/platform/Application.h"
 #include "ember/platform/linux/EmDirectorCaller.h"
-#include "ProcessGLContext.h"
 
 namespace ember {
 namespace {
