@@ -17,7 +17,7 @@
 #include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/Log.h"
-#include "game/arena/ArenaPlayerInfo.h"
+#include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BattlePausePanel.h"

@@ -8,7 +8,7 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
-#include "game/arena/ArenaPlayerInfo.h"
+#include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleScene.h"
 #include "game/model/GameData.h"

@@ -8,7 +8,7 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/Director.h"
 #include "ember/base/Log.h"
-#include "game/arena/ArenaPlayerInfo.h"
+#include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/model/GameData.h"

@@ -6,6 +6,7 @@
 #include "ember/2d/Director.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/renderer/TextureCache.h"
+#include "game/arena/ArenaRecords.h"
 #include "game/model/GameRandom.h"
 #include "game/model/GameServices.h"
 #include "game/model/Language.h"

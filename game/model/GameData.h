@@ -20,10 +20,12 @@ namespace ember {
 class Layer;
 }
 
-// Arena records: GameData holds them for the arena screens without reading
-// them.
-class ArenaRankEntry;
-class ArenaPlayerInfo;
+// Arena records (game/arena/ArenaRecords.h): GameData holds them for the
+// arena client and screens without reading them.
+namespace ranking {
+struct ArenaRankEntry;
+}
+struct ArenaPlayerInfo;
 class Unit;
 
 // Settings keys.
@@ -50,6 +52,10 @@ inline constexpr std::int32_t kGameStateWorldMap = 1;
 inline constexpr std::int32_t kGameStateBattle = 3;
 inline constexpr std::int32_t kGameStateTitle = 4;
 inline constexpr std::int32_t kGameStateArena = 5;
+
+// Arena match kinds (arenaMatchMode).
+inline constexpr std::int32_t kArenaFriendlyMatch = 1;
+inline constexpr std::int32_t kArenaRankingMatch = 2;
 
 // The "none" value of the party screens' hand-over.
 inline constexpr std::int32_t kNoSelection = -99;
@@ -120,7 +126,6 @@ public:
     bool blessResult = false;
     std::string localFolder;
     std::string fontPath;
-    std::string arenaServerAddress;
     float labelOffsetY = 0;
     std::int32_t currentMapIndex = 0;
     std::int32_t currentStage = 1;
@@ -156,12 +161,20 @@ public:
     std::vector<std::int32_t> conditionCodes;
     // Three ascending reward groups: two distinct from 3 to 12, then 13.
     std::vector<std::int32_t> rewardGroups;
-    std::vector<std::shared_ptr<ArenaRankEntry>> arenaRankList;
-    std::vector<std::shared_ptr<ArenaRankEntry>> arenaBestList;
-    std::vector<std::shared_ptr<ArenaRankEntry>> arenaHistoryList;
+    // The ranking server's base address ("server_info_get"); empty until the
+    // first arena visit reaches the server.
+    std::string arenaServerAddress;
+    // The full ranking (grown a page at a time), the best list and the
+    // player's match history; emptied at each arena visit.
+    std::vector<ranking::ArenaRankEntry> arenaRankList;
+    std::vector<ranking::ArenaRankEntry> arenaBestList;
+    std::vector<ranking::ArenaRankEntry> arenaHistoryList;
+    // A page of the full ranking was asked for and no rows came yet; it
+    // stays set after the end of the list, so no more pages are asked.
+    bool arenaRankPagePending = false;
+    // The player looked up last, or the opponent drawn; null before.
     std::shared_ptr<ArenaPlayerInfo> arenaOpponent;
-    // 1 friendly match, 2 ranking match.
-    std::int32_t arenaMatchMode = 1;
+    std::int32_t arenaMatchMode = kArenaFriendlyMatch;
 
 private:
     GameData();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ember/base/Log.h"
 #include "game/model/GameData.h"
@@ -245,4 +246,14 @@ const std::vector<FormationEntry>& UserData::currentFormationEntries() const
 {
     static const std::vector<FormationEntry> kNone;
     return currentFormation >= 0 && currentFormation < kFormationCount ? formations[currentFormation] : kNone;
+}
+
+std::int32_t UserData::currentFormationCost() const
+{
+    const DataTables& tables = GameData::getInstance()->tables();
+    std::int64_t cost = 0;
+    for (const FormationEntry& entry : currentFormationEntries()) {
+        if (const UnitParam* param = tables.findUnitParam(entry.classId)) cost += param->ratio;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(cost, 0, std::numeric_limits<std::int32_t>::max()));
 }

@@ -40,7 +40,12 @@ struct ArenaStanding
     std::int32_t gainedPoints = 0;
     std::int32_t ranking = 0;
     std::int32_t rankTotal = 0;
+    // Matches other players fought against the uploaded party since it was
+    // last acknowledged, and their outcome for this player.
     std::int32_t awayBattleCount = 0;
+    std::int32_t awayWins = 0;
+    std::int32_t awayDefeats = 0;
+    std::int32_t awayGainedPoints = 0;
 };
 
 class UserData : public SaveSlot
@@ -104,6 +109,11 @@ public:
     void updateUnitRecord(const Unit& unit);
     // Copies only level, class levels and growth.
     void updateUnitGrowth(const Unit& unit);
+    // The formation in use (an empty one for an index out of range).
+    const std::vector<FormationEntry>& currentFormationEntries() const;
+    // The sum of the class ratios of the formation in use, which must stay
+    // within the formation capacity (classes missing from the table add 0).
+    std::int32_t currentFormationCost() const;
     // Removes the unit's record and its place in the current formation.
     void removeUnit(const Unit& unit);
     // Every formation entry of a roster unit takes the unit's class.
@@ -166,7 +176,4 @@ public:
 private:
     UserData();
     ~UserData() = default;
-
-    // The formation in use (an empty one for an index out of range).
-    const std::vector<FormationEntry>& currentFormationEntries() const;
 };

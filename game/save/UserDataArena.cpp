@@ -1,7 +1,7 @@
-// The arena's lists of the current formation, their text form, and the
-// arena entries that refill with time.
+// The arena's lists of the current formation and the arena entries that
+// refill with time.
+#include <algorithm>
 #include <chrono>
-#include <sstream>
 
 #include "game/save/ArenaData.h"
 #include "game/save/SaveRecordStream.h"
@@ -17,27 +17,6 @@ std::function<std::int64_t()>& installedClock()
 }
 
 } // namespace
-
-std::string intsToString(const std::vector<std::int32_t>& values)
-{
-    std::string text;
-    for (const std::int32_t value : values) {
-        if (!text.empty()) text += ' ';
-        text += std::to_string(value);
-    }
-    return text;
-}
-
-void stringToInts(const std::string& text, std::vector<std::int32_t>& out)
-{
-    std::istringstream in(text);
-    for (;;) {
-        std::int32_t value = 0;
-        in >> value;
-        out.push_back(value);
-        if (in.fail() || in.eof()) return;
-    }
-}
 
 std::int64_t unixTimeNow()
 {

@@ -56,13 +56,13 @@ PurchaseRefusal checkItemPurchase(double gold, std::int32_t total, std::int32_t 
 {
     if (!canAfford(gold, total)) return PurchaseRefusal::NotEnoughGold;
     if (itemType == kItemConsumable) return PurchaseRefusal::None;
-    return inventorySize >= kMaxInventoryItems ? PurchaseRefusal::NoRoom : PurchaseRefusal::None;
+    return inventorySize >= static_cast<std::size_t>(kMaxInventoryItems) ? PurchaseRefusal::NoRoom : PurchaseRefusal::None;
 }
 
 PurchaseRefusal checkHire(double gold, std::int32_t cost, std::size_t rosterSize)
 {
     if (!canAfford(gold, cost)) return PurchaseRefusal::NotEnoughGoldToHire;
-    return rosterSize >= kMaxRosterUnits ? PurchaseRefusal::NoRoom : PurchaseRefusal::None;
+    return rosterSize >= static_cast<std::size_t>(kMaxRosterUnits) ? PurchaseRefusal::NoRoom : PurchaseRefusal::None;
 }
 
 PurchaseRefusal checkCodePurchase(double gold, std::int32_t price, std::span<const std::int32_t> ownedCodes,

@@ -8,10 +8,11 @@
 #include <span>
 #include <vector>
 
-// Equipment is offered only while the inventory holds fewer records.
-inline constexpr std::size_t kMaxInventoryItems = 250;
-// Hiring stops at this roster size.
-inline constexpr std::size_t kMaxRosterUnits = 50;
+// Equipment is offered only while the inventory holds fewer than
+// kMaxInventoryItems records; hiring stops at kMaxRosterUnits: the save
+// slot's own bounds.
+#include "game/save/SaveSlot.h"
+
 // A pack holds this many consumables and costs one fewer.
 inline constexpr std::int32_t kConsumablePackCount = 10;
 

@@ -9,10 +9,13 @@
 #include "game/save/ArenaData.h"
 #include "game/save/SaveRecordStream.h"
 #include "game/save/SaveStream.h"
+#include "server/protocol/IntText.h"
 
 namespace {
 
 using gametest::SaveTest;
+using ranking::intsToString;
+using ranking::stringToInts;
 using Values = std::vector<std::int32_t>;
 
 class ArenaDataTest : public SaveTest
@@ -75,7 +78,7 @@ TEST_F(ArenaDataTest, ListsAsText)
     };
     for (const Case& c : cases) {
         Values parsed{99};
-        stringToInts(c.text, parsed);
+        EXPECT_TRUE(stringToInts(c.text, parsed)) << '"' << c.text << '"';
         Values expected{99};
         expected.insert(expected.end(), c.values.begin(), c.values.end());
         EXPECT_EQ(parsed, expected) << '"' << c.text << '"';
@@ -83,7 +86,7 @@ TEST_F(ArenaDataTest, ListsAsText)
     // Another player's rank data comes back as it went.
     data->formations[2] = {{1, 10001, 1, 2}};
     Values parsed;
-    stringToInts(intsToString(data->buildRankData()), parsed);
+    EXPECT_TRUE(stringToInts(intsToString(data->buildRankData()), parsed));
     EXPECT_EQ(parsed, data->buildRankData());
 }
 

@@ -5,7 +5,7 @@
 
 #include "BattleTestSupport.h"
 #include "ember/2d/Sprite.h"
-#include "game/arena/ArenaPlayerInfo.h"
+#include "game/arena/ArenaRecords.h"
 #include "game/battle/BattlePausePanel.h"
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleText.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "game/arena/ArenaPlayerInfo.h"
+#include "game/arena/ArenaRecords.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ember/base/Ref.h"
-#include "game/arena/ArenaPlayerInfo.h"
+#include "game/arena/ArenaRecords.h"
 #include "game/battle/MapTile.h"
 
 namespace {

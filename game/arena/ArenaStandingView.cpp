@@ -1,0 +1,34 @@
+#include "game/arena/ArenaStandingView.h"
+
+#include <algorithm>
+
+#include "game/save/UserData.h"
+
+std::string arenaRankText(std::int32_t ranking)
+{
+    return ranking > 0 ? std::to_string(ranking) : "Unranked";
+}
+
+std::string arenaRankPercentText(std::int32_t ranking, std::int32_t rankTotal)
+{
+    if (ranking <= 0) return "";
+    // In whole numbers: a floating-point quotient can land just under the
+    // percentage it stands for (29 of 100 gives 28.999...).
+    const std::int64_t total = std::max(rankTotal, 1);
+    const std::int64_t percent = std::max<std::int64_t>(std::int64_t{ranking} * 100 / total, 1);
+    return "(" + std::to_string(percent) + "%)";
+}
+
+ArenaStandingView makeArenaStandingView(const std::string& nickname, const ArenaStanding& standing)
+{
+    return ArenaStandingView{.nickname = nickname,
+                             .rankText = arenaRankText(standing.ranking),
+                             .rankPercentText = arenaRankPercentText(standing.ranking, standing.rankTotal),
+                             .win = standing.wins,
+                             .defeat = standing.defeats,
+                             .point = standing.points,
+                             .awayBattleCount = standing.awayBattleCount,
+                             .awayWin = standing.awayWins,
+                             .awayDefeat = standing.awayDefeats,
+                             .awayGainPoint = standing.awayGainedPoints};
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Starts the arena's ranking server in the background on 127.0.0.1 at a
+# free port and prints the address to give the game, once it is serving:
+#   scripts/ranking-server.sh [--database FILE] [--pid-file FILE] [--build DIR]
+# FILE defaults to ranking.db in the user's data folder (so registrations
+# last from one run to the next); DIR, the build tree holding the server,
+# to build/release. The server's own output goes to the database's folder
+# (ranking-server.log); --pid-file receives its process id, for the caller
+# to stop it (SIGTERM) when done. Exits non-zero, printing nothing on
+# standard output, when the server does not start within 10 s.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+database="${XDG_DATA_HOME:-$HOME/.local/share}/ostrevan/ranking.db"
+pid_file=""
+build="$root/build/release"
+while (($# > 0)); do
+  case "$1" in
+    --database) database="$2"; shift 2 ;;
+    --pid-file) pid_file="$2"; shift 2 ;;
+    --build) build="$2"; shift 2 ;;
+    *) echo "usage: $0 [--database FILE] [--pid-file FILE] [--build DIR]" >&2; exit 2 ;;
+  esac
+done
+
+server="$build/server/ostrevan-server"
+if [[ ! -x "$server" ]]; then
+  echo "ranking-server: no server at $server (build the tree first)" >&2
+  exit 1
+fi
+mkdir -p "$(dirname "$database")"
+log="$(dirname "$database")/ranking-server.log"
+: >"$log"
+
+# Detached from this script's output, so that "$(scripts/ranking-server.sh)"
+# returns as soon as the address is printed. One player at a time: a few
+# request threads are plenty.
+"$server" serve "$database" --host 127.0.0.1 --port 0 --threads 4 --quiet </dev/null >>"$log" 2>&1 &
+pid=$!
+
+# The start-up line: "ostrevan-server: serving http://127.0.0.1:PORT/ (base ...)".
+for _ in $(seq 100); do
+  address="$(sed -n 's|^ostrevan-server: serving \(http://[^ ]*\) .*|\1|p' "$log" | head -n 1)"
+  if [[ -n "$address" ]]; then
+    [[ -n "$pid_file" ]] && echo "$pid" >"$pid_file"
+    echo "$address"
+    exit 0
+  fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$pid" 2>/dev/null || true
+echo "ranking-server: the server did not start; see $log" >&2
+exit 1
