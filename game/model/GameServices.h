@@ -1,8 +1,8 @@
 // What the game model asks of the device and the outside world: music and
 // effect output, the vibration at the end of a battle, the game-service
-// achievements and the cloud copy of the save files. The model calls them through one replaceable object; the
-// application installs the real services at start-up, and until then (and
-// on a desktop without them) every call does nothing. Tests install a
+// achievements and the cloud copy of the save files. The model calls them
+// through one replaceable object; the application installs the real services
+// at start-up, and until then every call does nothing. Tests install a
 // recorder to see the calls. Main thread only.
 #pragma once
 
@@ -25,8 +25,9 @@ public:
     virtual void unlockAchievement(const std::string&) {}
     // Progress current of maximum of the named achievement.
     virtual void reportAchievementProgress(const std::string&, std::int32_t, std::int32_t) {}
-    // Stores a save file's plain bytes in the cloud slot of its kind.
-    virtual void saveSlotToCloud(const std::vector<std::uint8_t>&, std::int32_t) {}
+    // Stores a save file's plain bytes in the cloud slot of its kind; true
+    // when the cloud holds them (never without a cloud).
+    virtual bool saveSlotToCloud(const std::vector<std::uint8_t>&, std::int32_t) { return false; }
 };
 
 // The installed services, or the silent default.
