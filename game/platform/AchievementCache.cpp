@@ -19,8 +19,7 @@ std::string cacheProblem(const rapidjson::Document& document)
     for (const auto& report : reports->value.GetObject()) {
         const rapidjson::Value& entry = report.value;
         const bool valid = entry.IsObject() && entry.HasMember(kPercentMember)
-            && entry[kPercentMember].IsNumber() && entry[kPercentMember].GetDouble() >= 0
-            && entry[kPercentMember].GetDouble() <= 100 && entry.HasMember(kBannerMember)
+            && isJsonPercent(entry[kPercentMember]) && entry.HasMember(kBannerMember)
             && entry[kBannerMember].IsBool();
         if (!valid) return std::string("the report of ") + report.name.GetString() + " is damaged";
     }

@@ -20,6 +20,12 @@ using JsonFileCheck = std::function<std::string(const rapidjson::Document&)>;
 // is not a JSON object or fails `check`.
 rapidjson::Document readJsonFile(const std::string& path, std::size_t maxBytes, const JsonFileCheck& check);
 
+// A per cent complete as the service files hold it: a number from 0 to 100.
+inline bool isJsonPercent(const rapidjson::Value& value)
+{
+    return value.IsNumber() && value.GetDouble() >= 0 && value.GetDouble() <= 100;
+}
+
 // Writes the document over the file, creating its folder when needed. False
 // (with a log line) when it cannot be written; the old file then stays.
 bool writeJsonFile(const std::string& path, const rapidjson::Document& document);

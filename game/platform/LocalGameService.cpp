@@ -19,11 +19,6 @@ std::function<bool(const GameServiceReport&)>& reportHook()
     return hook;
 }
 
-bool isPercent(const rapidjson::Value& value)
-{
-    return value.IsNumber() && value.GetDouble() >= 0 && value.GetDouble() <= 100;
-}
-
 // Why the file is not a record ("" when it is).
 std::string recordProblem(const rapidjson::Document& document)
 {
@@ -32,14 +27,16 @@ std::string recordProblem(const rapidjson::Document& document)
         if (found == document.MemberEnd()) return "";
         if (!found->value.IsObject()) return std::string(member) + " is not an object";
         for (const auto& entry : found->value.GetObject()) {
-            if (!valid(entry.value))
+            if (!valid(entry.value)) {
                 return std::string(member) + " holds a bad value for " + entry.name.GetString();
+            }
         }
         return "";
     };
-    std::string problem = check(kAchievementsMember, isPercent);
-    if (problem.empty())
+    std::string problem = check(kAchievementsMember, isJsonPercent);
+    if (problem.empty()) {
         problem = check(kScoresMember, [](const rapidjson::Value& v) { return v.IsInt64(); });
+    }
     return problem;
 }
 

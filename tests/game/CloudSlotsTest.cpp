@@ -91,8 +91,8 @@ protected:
     {
         std::map<std::string, std::string> all;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-            if (entry.is_regular_file())
-                all[entry.path().string()] = ember::test::readFile(entry.path().string());
+            if (!entry.is_regular_file()) continue;
+            all[entry.path().string()] = ember::test::readFile(entry.path().string());
         }
         return all;
     }
