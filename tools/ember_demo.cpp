@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +44,6 @@
 #include "ember/renderer/Texture2D.h"
 #include "ember/ui/Layout.h"
 #include "ember/ui/Scale9Sprite.h"
-#include "ember/ui/UiInspector.h"
 #include "ember/ui/UiListingFile.h"
 
 namespace {
@@ -435,14 +433,9 @@ public:
             if (code == EventKeyboard::KeyCode::KEY_BACK) Director::getInstance()->end();
         };
         dispatcher->addEventListenerWithFixedPriority(keys, 1);
-        if (!_options.uiDump.empty())
-        {
-            _listingFile = std::make_unique<ui::inspector::ListingFile>(_options.uiDump);
-            ui::inspector::registerConsoleCommand(*director->getConsoleCommands());
-        }
+        if (!_options.uiDump.empty()) ui::inspector::enableListingFile(_options.uiDump);
         auto* frameCounter = EventListenerCustom::create(Director::EVENT_AFTER_DRAW, [this](EventCustom*) {
             ++_framesDrawn;
-            if (_listingFile) _listingFile->update();
             if (_options.frames > 0 && _framesDrawn == _options.frames) Director::getInstance()->end();
         });
         dispatcher->addEventListenerWithFixedPriority(frameCounter, 1);
@@ -470,7 +463,6 @@ public:
 private:
     Options _options;
     DemoSounds _sounds;
-    std::unique_ptr<ui::inspector::ListingFile> _listingFile;
     int _exitCode = 0;
     long _framesDrawn = 0;
     std::string _mode;

@@ -1,7 +1,10 @@
 #include "ember/ui/UiListingFile.h"
 
+#include <memory>
 #include <utility>
 
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/base/Log.h"
 #include "ember/platform/PlatformFiles.h"
 #include "ember/ui/UiInspector.h"
@@ -26,6 +29,17 @@ bool ListingFile::update()
     }
     _failureLogged = false;
     _written = std::move(json);
+    return true;
+}
+
+bool enableListingFile(const std::string& path)
+{
+    Director* director = Director::getInstance();
+    if (!director || !director->getEventDispatcher() || !director->getConsoleCommands()) return false;
+    auto file = std::make_shared<ListingFile>(path);
+    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW,
+                                                           [file](EventCustom*) { file->update(); });
+    registerConsoleCommand(*director->getConsoleCommands());
     return true;
 }
 

@@ -1,7 +1,6 @@
 // Keeps a file holding the running screen's listing (see UiInspector.h) as
-// JSON, for a scripted player outside the process: whoever enables it calls
-// update once per frame, and the file is replaced, atomically, only when the
-// listing changed.
+// JSON, for a scripted player outside the process: update is called once per
+// frame, and the file is replaced, atomically, only when the listing changed.
 #pragma once
 
 #include <string>
@@ -25,5 +24,10 @@ private:
     std::string _written;
     bool _failureLogged = false;
 };
+
+// A game's test switch in one call: keeps `path` current after every frame
+// the director draws (until the director is reset) and adds the console
+// command. False without a director.
+bool enableListingFile(const std::string& path);
 
 } // namespace ember::ui::inspector

@@ -120,21 +120,30 @@ bool Player::tap(const Step& step, std::string& outcome)
 
 bool Player::shot(const Step& step, std::string& outcome)
 {
-    int x = 0, y = 0, width = 0, height = 0;
-    if (!_session.windowArea(x, y, width, height)) {
-        outcome = "the game's window is gone";
-        return false;
+    // A screen may take a few frames to show after its listing: shots are
+    // retaken until one draws or the step's time is up.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(step.seconds);
+    Image screen, window;
+    DrawReport report;
+    for (;;) {
+        int x = 0, y = 0, width = 0, height = 0;
+        if (!_session.windowArea(x, y, width, height)) {
+            outcome = "the game's window is gone";
+            return false;
+        }
+        screen = _session.screenshot();
+        // What the game drew: its window's part of the screen.
+        window = screen.crop(x, y, width, height);
+        report = checkDraws(window, _previousShot.empty() ? nullptr : &_previousShot, _options.thresholds);
+        if (report.draws || std::chrono::steady_clock::now() >= until) break;
+        std::this_thread::sleep_for(kPollInterval);
     }
-    const Image screen = _session.screenshot();
     char number[8];
     std::snprintf(number, sizeof number, "%02d-", ++_shots);
     const std::string path = _options.outputFolder + "/" + number + step.argument + ".png";
     if (!writePng(screen, path, outcome)) return false;
     _lastShot = path;
-    // What the game drew: its window's part of the screen.
-    const Image window = screen.crop(x, y, width, height);
-    const DrawReport report = checkDraws(window, _previousShot.empty() ? nullptr : &_previousShot, _options.thresholds);
-    _previousShot = window;
+    _previousShot = std::move(window);
     outcome = path + ": " + report.describe();
     return report.draws;
 }

@@ -30,7 +30,7 @@ const std::map<std::string, Shape>& shapes()
         {"tap", {Step::Kind::TAP, 1, true}},
         {"drag", {Step::Kind::DRAG, 3, true}},
         {"key", {Step::Kind::KEY, 1, false}},
-        {"shot", {Step::Kind::SHOT, 1, false}},
+        {"shot", {Step::Kind::SHOT, 1, true}},
         {"sleep", {Step::Kind::SLEEP, 1, false}},
         {"exit", {Step::Kind::EXIT, 1, false}},
     };
@@ -87,8 +87,7 @@ bool parseStep(const std::string& line, Step& step, std::string& why)
         return why.empty();
     case Step::Kind::SHOT:
         if (!std::regex_match(words[0], std::regex("[A-Za-z0-9._-]+"))) why = "bad label \"" + words[0] + "\"";
-        step.argument = words[0];
-        return why.empty();
+        break;
     case Step::Kind::DRAG:
         if (!parsePixels(words[1], step.dx) || !parsePixels(words[2], step.dy)) why = "bad distance";
         break;
@@ -102,6 +101,8 @@ bool parseStep(const std::string& line, Step& step, std::string& why)
         if (!parseSeconds(last, step.seconds)) why = "bad seconds \"" + last + "\"";
     } else if (step.kind == Step::Kind::TAP || step.kind == Step::Kind::DRAG) {
         step.seconds = kDefaultButtonWait;
+    } else if (step.kind == Step::Kind::SHOT) {
+        step.seconds = kDefaultShotWait;
     }
     return why.empty();
 }

@@ -10,7 +10,9 @@
 //                            window pixels, release
 //   type TEXT                the rest of the line as typed text (UTF-8)
 //   key KEY                  one key by its X keysym name: Escape, Return...
-//   shot LABEL               a screenshot, checked to draw ([A-Za-z0-9._-])
+//   shot LABEL [SECS]        a screenshot that must draw ([A-Za-z0-9._-]); shots
+//                            are retaken for up to SECS (3 by default) while
+//                            the screen is still coming up
 //   sleep SECS
 //   exit SECS                until the game ends, with exit status 0
 #pragma once
@@ -49,6 +51,8 @@ struct Step
 
 // How long tap and drag wait for their button by default.
 inline constexpr double kDefaultButtonWait = 5.0;
+// How long a shot is retaken by default until it draws.
+inline constexpr double kDefaultShotWait = 3.0;
 
 // The steps of a script; false with "line N: why" in `error` at the first
 // line it cannot read.

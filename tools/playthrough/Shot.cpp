@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 namespace playthrough {
 
@@ -54,11 +54,16 @@ DrawReport checkDraws(const Image& shot, const Image* previous, const DrawThresh
         report.reason = "empty shot";
         return report;
     }
-    std::unordered_map<uint32_t, size_t> counts;
-    for (size_t i = 0; i < pixels; ++i) ++counts[colourAt(shot, i)];
+    // Sorted, equal colours stand in runs: their number and the longest.
+    std::vector<uint32_t> colours(pixels);
+    for (size_t i = 0; i < pixels; ++i) colours[i] = colourAt(shot, i);
+    std::sort(colours.begin(), colours.end());
     size_t dominant = 0;
-    for (const auto& [colour, count] : counts) dominant = std::max(dominant, count);
-    report.colours = counts.size();
+    for (size_t start = 0, end = 0; start < pixels; start = end) {
+        while (end < pixels && colours[end] == colours[start]) ++end;
+        dominant = std::max(dominant, end - start);
+        ++report.colours;
+    }
     report.offDominant = double(pixels - dominant) / double(pixels);
 
     if (previous && previous->width == shot.width && previous->height == shot.height &&
@@ -106,6 +111,8 @@ bool writePng(const Image& image, const std::string& path, std::string& error)
         return false;
     }
     png_init_io(png, file.get());
+    // Shots are many and large; speed matters more than their size.
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

@@ -156,6 +156,19 @@ public:
         return lobby;
     }
 
+    // A pop-up over the whole screen: a shade that swallows every touch,
+    // and a button above it.
+    void addPopup(Lobby& lobby, const std::string& buttonName)
+    {
+        LayerColor* shade = LayerColor::create(Color4B(0, 0, 0, 128));
+        shade->setTouchMode(Layer::TouchMode::ONE_BY_ONE);
+        shade->setTouchEnabled(true);
+        lobby.scene->addChild(shade);
+        Menu* popup = Menu::create(item(buttonName, Size(8, 8), Vec2(32, 16)));
+        popup->setPosition(Vec2::ZERO);
+        lobby.scene->addChild(popup);
+    }
+
     void show(Scene* scene)
     {
         if (director->getRunningScene()) director->replaceScene(scene);
@@ -196,28 +209,10 @@ TEST_F(UiInspectorTest, ListsWhatATapAtTheCentreReaches)
          {kMap, kSwatch, kPlay}, 1},
         {"a disabled menu", [](UiInspectorTest&, Lobby& lobby) { lobby.menu->setEnabled(false); },
          {kMap, kSwatch, kSmall}, 0},
-        {"a swallowing shade under a pop-up",
-         [](UiInspectorTest& test, Lobby& lobby) {
-             LayerColor* shade = LayerColor::create(Color4B(0, 0, 0, 128));
-             shade->setTouchMode(Layer::TouchMode::ONE_BY_ONE);
-             shade->setTouchEnabled(true);
-             lobby.scene->addChild(shade);
-             Menu* popup = Menu::create(test.item("", Size(8, 8), Vec2(32, 16)));
-             popup->setPosition(Vec2::ZERO);
-             lobby.scene->addChild(popup);
-         },
-         {}, 1},
+        {"a swallowing shade under an unnamed pop-up button",
+         [](UiInspectorTest& test, Lobby& lobby) { test.addPopup(lobby, ""); }, {}, 1},
         {"a pop-up button above the shade",
-         [](UiInspectorTest& test, Lobby& lobby) {
-             LayerColor* shade = LayerColor::create(Color4B(0, 0, 0, 128));
-             shade->setTouchMode(Layer::TouchMode::ONE_BY_ONE);
-             shade->setTouchEnabled(true);
-             lobby.scene->addChild(shade);
-             Menu* popup = Menu::create(test.item("popup.ok", Size(8, 8), Vec2(32, 16)));
-             popup->setPosition(Vec2::ZERO);
-             lobby.scene->addChild(popup);
-         },
-         {kOk}, 0},
+         [](UiInspectorTest& test, Lobby& lobby) { test.addPopup(lobby, "popup.ok"); }, {kOk}, 0},
         {"a shade the game marks modal over the left half",
          [](UiInspectorTest& test, Lobby& lobby) {
              // The map goes under it too, so that it covers each kind.
@@ -309,6 +304,20 @@ TEST_F(UiInspectorTest, FileIsRewrittenOnlyWhenTheListingChanges)
 
     inspector::ListingFile nowhere(folder.file("missing/buttons.json"));
     EXPECT_FALSE(nowhere.update());
+}
+
+TEST_F(UiInspectorTest, SwitchedOnTheFileFollowsEveryFrame)
+{
+    Lobby lobby = makeLobby();
+    show(lobby.scene);
+    test::TempDir folder;
+    ASSERT_TRUE(inspector::enableListingFile(folder.file("buttons.json")));
+    EXPECT_NE(director->getConsoleCommands()->getCommand("buttons"), nullptr);
+    director->mainLoop();
+    EXPECT_EQ(test::readFile(folder.file("buttons.json")), inspector::toJson(inspector::listScreen()) + "\n");
+    lobby.menu->setVisible(false);
+    director->mainLoop();
+    EXPECT_EQ(test::readFile(folder.file("buttons.json")).find("lobby.play"), std::string::npos);
 }
 
 TEST_F(UiInspectorTest, ConsoleCommandPrintsTheListing)

@@ -27,7 +27,8 @@ TEST(ScriptTest, ReadsEachStep)
         {"drag formation.unit.1 0 10 3", Kind::DRAG, "formation.unit.1", 3.0, 0, 10},
         {"type Zo\xc3\xab  the  bold", Kind::TYPE, "Zo\xc3\xab  the  bold", 0.0, 0, 0},
         {"key Escape", Kind::KEY, "Escape", 0.0, 0, 0},
-        {"shot world-map_1.b", Kind::SHOT, "world-map_1.b", 0.0, 0, 0},
+        {"shot world-map_1.b", Kind::SHOT, "world-map_1.b", kDefaultShotWait, 0, 0},
+        {"shot battle 10", Kind::SHOT, "battle", 10.0, 0, 0},
         {"sleep 0.25", Kind::SLEEP, "", 0.25, 0, 0},
         {"exit 20\r", Kind::EXIT, "", 20.0, 0, 0},
     };

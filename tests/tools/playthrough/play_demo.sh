@@ -13,6 +13,7 @@ mkdir -p "$out"
 # check the engine's own leaks. Every other sanitizer report stays fatal.
 export ASAN_OPTIONS=detect_leaks=0
 "$here/run_under_xvfb.sh" 50 "$player" --script "$here/demo.steps" --listing "$out/buttons.json" --out "$out" \
+  --start-timeout 30 \
   --forbid "ERROR: AddressSanitizer|runtime error:" -- "$demo" --ui-dump "$out/buttons.json"
 status=$?
 echo "play-through screenshots, step log and the demo's output: $out"
