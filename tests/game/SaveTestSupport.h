@@ -30,6 +30,15 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        writeTables(saveTables());
+        setSaveFolder(saveFolder());
+        setUnixClock([this] { return now; });
+    }
+
+    // The standard tables with what a new game needs: the starting items,
+    // the second starting class and the names of the starting units.
+    static FixtureTables saveTables()
+    {
         FixtureTables tables = FixtureTables::standard();
         tables.items.push_back({.ItemID = 10001, .ItemType = 1, .ReqLv = 1, .HP = 20, .Def = 1, .ItemName = "hood",
                                 .ImageFileName = "head01.png"});
@@ -39,9 +48,7 @@ protected:
         tables.texts.push_back({40203, "Cato", "Cato", "Cato"});
         tables.texts.push_back({40204, "Dara", "Dara", "Dara"});
         tables.texts.push_back({21350, "Hello!", "Annyeong!", "Konnichiwa!"});
-        writeTables(tables);
-        setSaveFolder(saveFolder());
-        setUnixClock([this] { return now; });
+        return tables;
     }
 
     void TearDown() override
