@@ -3,9 +3,16 @@
 // the tests set.
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameTestSupport.h"
@@ -22,6 +29,32 @@ inline std::vector<std::uint8_t> streamBytes(const std::vector<std::int32_t>& va
     SaveWriter writer;
     for (const std::int32_t value : values) writer.put(value);
     return writer.bytes();
+}
+
+// Runs `work` in a child process, as the game would run it, and succeeds
+// when the child was killed there (a save hook in `work` raises SIGKILL at
+// the point under test). The files the child wrote are what a restart finds.
+inline ::testing::AssertionResult killedInChild(const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    if (child < 0) return ::testing::AssertionFailure() << "no child process";
+    if (child == 0) {
+        work();
+        ::_exit(3);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int wait = 0; wait < 2000 && done == 0; ++wait) {
+        done = ::waitpid(child, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return ::testing::AssertionFailure() << "the child did not finish";
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the child ended with status " << status;
 }
 
 class SaveTest : public GameTest
