@@ -98,8 +98,9 @@ public:
     // to the inventory, drops the battle progress, saves the slot and clears
     // the pending reward list. When the battle progress or the slot cannot
     // be written, everything stays as before the call (logged, `saved`
-    // false) and a later call tries again.
-    RewardCommit commit();
+    // false; only the shops' stage values are drawn anew on every try) and
+    // a later call tries again.
+    RewardCommit commitResult();
 
     // A leaving button: commits, then sets GameData for the next screen.
     // The next-stage button leads to the world map when no next stage is
@@ -115,9 +116,10 @@ public:
     int stage() const { return _stage; }
     std::int32_t stageWaves() const { return _waves.stageWaves; }
     std::int32_t wavesCleared() const { return _waves.wavesCleared; }
-    float ratio() const { return _amounts.ratio; }
-    std::int32_t gold() const { return _amounts.gold; }
-    std::int32_t points() const { return _amounts.points; }
+    // The completed share of the stage, 0 to 1.
+    float rewardRatio() const { return _amounts.ratio; }
+    std::int32_t rewardGold() const { return _amounts.gold; }
+    std::int32_t rewardPoints() const { return _amounts.points; }
     // The items of the packs, in pack order: one pack per item (none when
     // the inventory was over its bound).
     const ember::Vector<Item*>& rewardItems() const { return _items; }

@@ -11,7 +11,7 @@
 #include "game/world/CampaignTables.h"
 #include "game/world/StageProgress.h"
 
-RewardCommit BattleRewards::commit()
+RewardCommit BattleRewards::commitResult()
 {
     RewardCommit outcome;
     if (_committed) {
@@ -74,7 +74,7 @@ bool BattleRewards::writeResult(RewardCommit& outcome)
 ResultExit BattleRewards::leave(ResultButton button)
 {
     if (button == ResultButton::NextStage && !_nextStageOpen) button = ResultButton::WorldMap;
-    if (!commit().saved) return ResultExit::Stay;
+    if (!commitResult().saved) return ResultExit::Stay;
 
     if (button == ResultButton::Formation) {
         _game->formationReturnScene = kSceneResult;

@@ -46,8 +46,8 @@ TEST_F(BattleRewardsTest, FirstClearOpensTheNextStageOnce)
     {
         BattleRewards rewards(gametest::noDraws(), false);
         // k = 92 + 15, base 560 + 5475 + 2675 = 8710, doubled by the clear.
-        EXPECT_EQ(rewards.gold(), 17420);
-        EXPECT_EQ(rewards.points(), 50);
+        EXPECT_EQ(rewards.rewardGold(), 17420);
+        EXPECT_EQ(rewards.rewardPoints(), 50);
         EXPECT_EQ(game()->resultGold, 17420);
         EXPECT_EQ(game()->resultPoints, 50);
         EXPECT_TRUE(rewards.nextStageOpen());
@@ -161,8 +161,8 @@ TEST_F(BattleRewardsTest, GrantAddsGoldAndPointsOnceAndKeepsTheBlessing)
         game()->battleTime = 77;
 
         BattleRewards rewards(gametest::noDraws(), false);
-        EXPECT_EQ(rewards.gold(), c.gold) << c.what;
-        EXPECT_EQ(rewards.points(), c.points) << c.what;
+        EXPECT_EQ(rewards.rewardGold(), c.gold) << c.what;
+        EXPECT_EQ(rewards.rewardPoints(), c.points) << c.what;
         EXPECT_EQ(user->getGold(), 1000.0) << c.what;
         rewards.grant();
         rewards.grant();

@@ -67,8 +67,8 @@ protected:
 TEST_F(RewardCommitTest, CommitWritesTheResultOnce)
 {
     auto rewards = showResult();
-    EXPECT_EQ(rewards->gold(), kClearGold);
-    EXPECT_EQ(rewards->points(), kClearPoints);
+    EXPECT_EQ(rewards->rewardGold(), kClearGold);
+    EXPECT_EQ(rewards->rewardPoints(), kClearPoints);
     // The player sells the first robe before leaving.
     Item* sold = rewards->rewardItems().at(0);
     const std::int32_t price = sold->getSellPrice();
@@ -77,11 +77,11 @@ TEST_F(RewardCommitTest, CommitWritesTheResultOnce)
     // Nothing is in the files before the commit.
     EXPECT_EQ(slotOnDisk().gold, kGoldBefore);
 
-    const RewardCommit commit = rewards->commit();
+    const RewardCommit commit = rewards->commitResult();
     EXPECT_TRUE(commit.saved);
     EXPECT_EQ(commit.itemsSold, 0);
     EXPECT_TRUE(rewards->isCommitted());
-    EXPECT_TRUE(rewards->commit().saved);
+    EXPECT_TRUE(rewards->commitResult().saved);
     EXPECT_EQ(user->inventory.size(), kStartingItems + 1);
 
     const SaveSlot disk = slotOnDisk();
@@ -106,7 +106,7 @@ TEST_F(RewardCommitTest, ItemsBeyondTheInventoryBoundAreSoldNotLost)
     user->inventory.resize(kMaxInventoryItems - 1, user->inventory.front());
     auto rewards = showResult();
     const std::int32_t price = rewards->rewardItems().at(1)->getSellPrice();
-    const RewardCommit commit = rewards->commit();
+    const RewardCommit commit = rewards->commitResult();
     EXPECT_TRUE(commit.saved);
     EXPECT_EQ(commit.itemsSold, 1);
     EXPECT_EQ(commit.goldFromSales, price);
@@ -138,7 +138,7 @@ TEST_F(RewardCommitTest, FailedSaveLeavesTheResultUncommitted)
         const double grantedGold = user->getGold();
 
         blockWrites(c.path, c.point);
-        EXPECT_FALSE(rewards->commit().saved);
+        EXPECT_FALSE(rewards->commitResult().saved);
         EXPECT_EQ(rewards->leave(ResultButton::NextStage), ResultExit::Stay);
         EXPECT_FALSE(rewards->isCommitted());
         // Nothing moved on: the screen, the slot in memory, the files.
@@ -211,7 +211,7 @@ TEST_F(RewardCommitTest, GameKilledDuringTheCommitGrantsAtMostOnce)
             setSaveWriteHook([&](SaveWritePoint) {
                 if (++reached == c.killAt) ::raise(SIGKILL);
             });
-            rewards->commit();
+            rewards->commitResult();
             ::raise(SIGKILL);
         }));
         rewards.reset();
@@ -291,8 +291,8 @@ TEST_F(RewardCommitTest, ReturnFromTheFormationScreenGrantsNothingAgain)
     // The formation screen's confirm builds the result screen again.
     BattleRewards back(gametest::noDraws(), false);
     EXPECT_TRUE(back.isReentry());
-    EXPECT_EQ(back.gold(), kClearGold);
-    EXPECT_EQ(back.points(), kClearPoints);
+    EXPECT_EQ(back.rewardGold(), kClearGold);
+    EXPECT_EQ(back.rewardPoints(), kClearPoints);
     EXPECT_TRUE(back.rewardItems().empty());
     EXPECT_TRUE(back.nextStageOpen());
     EXPECT_FALSE(back.newStageOpened());
