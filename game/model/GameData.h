@@ -37,6 +37,9 @@ inline constexpr const char* kSettingMusicOn = "bgm_on";
 inline constexpr const char* kSettingEffectsOn = "se_on";
 inline constexpr const char* kSettingBlessResult = "isBlessResult";
 inline constexpr const char* kSettingEndVibration = "isEndViberator";
+// Set once the epilogue has been shown after the first clear of the final
+// stage.
+inline constexpr const char* kSettingEpilogueViewed = "isEpilogueView";
 
 // Screens (sceneId, formationReturnScene).
 inline constexpr std::int32_t kSceneTitle = 1;

@@ -1,7 +1,7 @@
 // What the game asks of the device and the outside world: music and effect
 // output, the vibration at the end of a battle, the game-service
-// achievements, the cloud copy of the save files and the usage reports. The
-// game calls them through one replaceable object; the
+// achievements and leaderboard scores, the cloud copy of the save files and
+// the usage reports. The game calls them through one replaceable object; the
 // application installs the real services at start-up, and until then (and
 // on a desktop without them) every call does nothing. Tests install a
 // recorder to see the calls. Main thread only.
@@ -26,6 +26,8 @@ public:
     virtual void unlockAchievement(const std::string&) {}
     // Progress current of maximum of the named achievement.
     virtual void reportAchievementProgress(const std::string&, std::int32_t, std::int32_t) {}
+    // A score on the named leaderboard (without the application prefix).
+    virtual void reportScore(const std::string&, std::int64_t) {}
     // Stores a save file's plain bytes in the cloud slot of its kind; true
     // when the cloud holds them (never without a cloud).
     virtual bool saveSlotToCloud(const std::vector<std::uint8_t>&, std::int32_t) { return false; }

@@ -15,6 +15,11 @@ void PlatformServices::reportAchievementProgress(const std::string& name, std::i
     ::reportAchievementProgress(gameServiceIdentifier(name), current, maximum);
 }
 
+void PlatformServices::reportScore(const std::string& name, std::int64_t score)
+{
+    ::reportScore(gameServiceIdentifier(name), score);
+}
+
 bool PlatformServices::saveSlotToCloud(const std::vector<std::uint8_t>& plain, std::int32_t slot)
 {
     return PushWrapper::getInstance()->saveSlotToCloud(plain.data(), static_cast<std::int32_t>(plain.size()),

@@ -12,5 +12,6 @@ public:
     void unlockAchievement(const std::string& name) override;
     void reportAchievementProgress(const std::string& name, std::int32_t current,
                                    std::int32_t maximum) override;
+    void reportScore(const std::string& name, std::int64_t score) override;
     bool saveSlotToCloud(const std::vector<std::uint8_t>& plain, std::int32_t slot) override;
 };

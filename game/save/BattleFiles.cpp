@@ -198,9 +198,9 @@ bool TempReward::load()
     });
 }
 
-void TempReward::clear()
+bool TempReward::clear()
 {
     packCount = 0;
     rewards.clear();
-    save();
+    return save();
 }

@@ -108,8 +108,9 @@ struct TempReward
     // Reads the kind-3 file. False when it is missing or damaged; the
     // reward list is then empty (the pack count keeps what was read).
     bool load();
-    // No packs, no rewards, and saved.
-    void clear();
+    // No packs, no rewards, and saved; false when the file cannot be
+    // written.
+    bool clear();
 
     std::vector<std::uint8_t> encode() const;
     // Reads plain bytes into `out`; false for counts above 99 or below 0,

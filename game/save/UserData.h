@@ -148,8 +148,9 @@ public:
     // quick slots and the surviving units of the player's side (valid,
     // alive, not enemies; at most 12 summoned ones), and writes the file.
     void saveBattleProgress(std::int32_t etherA, std::int32_t etherB, const std::vector<BattleUnitState>& units);
-    // An empty, not valid battle record, written.
-    void clearTempData();
+    // An empty, not valid battle record, written; false when the file
+    // cannot be written (the old file then stays on disk).
+    bool clearTempData();
     bool hasBattleProgress() const { return tempData && tempData->valid; }
     // The saved entry of the unit; unit id -9999 and nothing else when
     // there is none.

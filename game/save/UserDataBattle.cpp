@@ -38,10 +38,10 @@ void UserData::saveBattleProgress(std::int32_t etherA, std::int32_t etherB, cons
     battle.save();
 }
 
-void UserData::clearTempData()
+bool UserData::clearTempData()
 {
     tempData = std::make_unique<TempData>();
-    tempData->save();
+    return tempData->save();
 }
 
 TempUnitEntry UserData::getSavedBattleUnit(std::int32_t unitId) const

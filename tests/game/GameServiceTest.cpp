@@ -137,6 +137,9 @@ TEST_F(GameServiceTest, AchievementsAreNeverLowered)
     EXPECT_EQ(LocalGameService::load().bestScores.at(id("deepDarkWave")), 30);
     reportScore(id("deepDarkWave"), 45);
     EXPECT_EQ(LocalGameService::load().bestScores.at(id("deepDarkWave")), 45);
+    // The model names the leaderboard as it names achievements.
+    gameServices().reportScore("deepDarkWave", 52);
+    EXPECT_EQ(LocalGameService::load().bestScores.at(id("deepDarkWave")), 52);
 }
 
 TEST_F(GameServiceTest, UntakenReportsAreCachedAndSentAfterTheNextLogin)

@@ -159,6 +159,10 @@ protected:
         {
             calls.push_back("progress " + name + " " + std::to_string(current) + "/" + std::to_string(maximum));
         }
+        void reportScore(const std::string& name, std::int64_t score) override
+        {
+            calls.push_back("score " + name + " " + std::to_string(score));
+        }
         static std::string number(float value)
         {
             char text[32];

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SaveTestSupport.h"
@@ -232,27 +229,12 @@ TEST_F(SaveDamageTest, SaveKilledMidWrite)
         saveTwice();
         UserData::getInstance()->gold = 300;
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_TRUE(gametest::killedInChild([point] {
             setSaveWriteHook([point](SaveWritePoint reached) {
                 if (reached == point) ::raise(SIGKILL);
             });
             UserData::getInstance()->save(kSaveKindSlot);
-            ::_exit(3);
-        }
-        int status = 0;
-        pid_t done = 0;
-        for (int wait = 0; wait < 2000 && done == 0; ++wait) {
-            done = ::waitpid(child, &status, WNOHANG);
-            if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (done == 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            FAIL() << "the saving child did not finish";
-        }
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        }));
 
         EXPECT_EQ(reload()->getGold(), 200.0);
         // The next save goes through as usual.

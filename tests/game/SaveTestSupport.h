@@ -3,9 +3,16 @@
 // the tests set.
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameTestSupport.h"
@@ -24,12 +31,47 @@ inline std::vector<std::uint8_t> streamBytes(const std::vector<std::int32_t>& va
     return writer.bytes();
 }
 
+// Runs `work` in a child process, as the game would run it, and succeeds
+// when the child was killed there (a save hook in `work` raises SIGKILL at
+// the point under test). The files the child wrote are what a restart finds.
+inline ::testing::AssertionResult killedInChild(const std::function<void()>& work)
+{
+    const pid_t child = ::fork();
+    if (child < 0) return ::testing::AssertionFailure() << "no child process";
+    if (child == 0) {
+        work();
+        ::_exit(3);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int wait = 0; wait < 2000 && done == 0; ++wait) {
+        done = ::waitpid(child, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (done == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return ::testing::AssertionFailure() << "the child did not finish";
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the child ended with status " << status;
+}
+
 class SaveTest : public GameTest
 {
 protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        writeTables(saveTables());
+        setSaveFolder(saveFolder());
+        setUnixClock([this] { return now; });
+    }
+
+    // The standard tables with what a new game needs: the starting items,
+    // the second starting class and the names of the starting units.
+    static FixtureTables saveTables()
+    {
         FixtureTables tables = FixtureTables::standard();
         tables.items.push_back({.ItemID = 10001, .ItemType = 1, .ReqLv = 1, .HP = 20, .Def = 1, .ItemName = "hood",
                                 .ImageFileName = "head01.png"});
@@ -39,9 +81,7 @@ protected:
         tables.texts.push_back({40203, "Cato", "Cato", "Cato"});
         tables.texts.push_back({40204, "Dara", "Dara", "Dara"});
         tables.texts.push_back({21350, "Hello!", "Annyeong!", "Konnichiwa!"});
-        writeTables(tables);
-        setSaveFolder(saveFolder());
-        setUnixClock([this] { return now; });
+        return tables;
     }
 
     void TearDown() override

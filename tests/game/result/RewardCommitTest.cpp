@@ -1,0 +1,309 @@
+// Writing a result into the save slot: once, in full or not at all, never
+// twice across a restart, and the screens each leaving button leads to.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "RewardTestSupport.h"
+
+namespace {
+
+using gametest::kRobe;
+using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// 2-3 cleared with 200 ether and 30 stolen coins saved: (8710 + 230) x 2
+// gold and 50 rank points.
+constexpr std::int32_t kClearGold = 17880;
+constexpr std::int32_t kClearPoints = 50;
+constexpr double kGoldBefore = 1000;
+constexpr std::size_t kStartingItems = 8;
+
+class RewardCommitTest : public gametest::RewardTest
+{
+protected:
+    void SetUp() override
+    {
+        RewardTest::SetUp();
+        startGame();
+    }
+
+    // A saved game with region 2's third stage open, at the end of a battle
+    // there: cleared, two packs, unit 10003 the best.
+    void startGame()
+    {
+        user->gold = kGoldBefore;
+        user->stageBestWave[7] = 0;
+        endBattle(2, 3, 15, true, 2, 300);
+        saveProgress(200, 30, {{10003, 80}});
+        ASSERT_TRUE(user->save(kSaveKindSlot));
+    }
+
+    // The result shown up to its last step, ready for a button.
+    std::unique_ptr<BattleRewards> showResult(RewardDraw draw = gametest::robeDraw)
+    {
+        auto rewards = std::make_unique<BattleRewards>(std::move(draw), false);
+        rewards->buildRankedUnits();
+        rewards->grant();
+        return rewards;
+    }
+
+    // What the player holds after a start of the game: how many times this
+    // result was granted, by gold, inventory and level alike.
+    int timesGranted()
+    {
+        user = reload();
+        const int byGold = static_cast<int>((user->getGold() - kGoldBefore) / kClearGold);
+        const int byItems = static_cast<int>((user->inventory.size() - kStartingItems) / 2);
+        const int byLevel = user->getUnitRecord(10003).level - 1;
+        EXPECT_EQ(byGold, byItems);
+        EXPECT_EQ(byGold, byLevel);
+        return byGold;
+    }
+};
+
+TEST_F(RewardCommitTest, CommitWritesTheResultOnce)
+{
+    auto rewards = showResult();
+    EXPECT_EQ(rewards->rewardGold(), kClearGold);
+    EXPECT_EQ(rewards->rewardPoints(), kClearPoints);
+    // The player sells the first robe before leaving.
+    Item* sold = rewards->rewardItems().at(0);
+    const std::int32_t price = sold->getSellPrice();
+    EXPECT_EQ(rewards->sellRewardItems(std::vector<Item*>{sold, sold}), price);
+    EXPECT_EQ(rewards->rewardItems().size(), 1u);
+    // Nothing is in the files before the commit.
+    EXPECT_EQ(slotOnDisk().gold, kGoldBefore);
+
+    const RewardCommit commit = rewards->commitResult();
+    EXPECT_TRUE(commit.saved);
+    EXPECT_EQ(commit.itemsSold, 0);
+    EXPECT_TRUE(rewards->isCommitted());
+    EXPECT_TRUE(rewards->commitResult().saved);
+    EXPECT_EQ(user->inventory.size(), kStartingItems + 1);
+
+    const SaveSlot disk = slotOnDisk();
+    EXPECT_EQ(disk.gold, kGoldBefore + kClearGold + price);
+    EXPECT_EQ(disk.rankPoints, kClearPoints);
+    ASSERT_EQ(disk.inventory.size(), kStartingItems + 1);
+    EXPECT_EQ(disk.inventory.back(), Item::createWithId(kRobe, 1, false)->toRecord());
+    EXPECT_EQ(disk.stageBestWave[7], 15);
+    EXPECT_EQ(disk.stageBestWave[8], 0);
+    EXPECT_EQ(disk.stageBestTime[7], 300);
+    EXPECT_EQ(disk.roster[2].unitId, 10003);
+    EXPECT_EQ(disk.roster[2].level, 2);
+    EXPECT_EQ(disk.blessCount, kMaxBlessCount);
+    EXPECT_FALSE(progressOnDisk().valid);
+    EXPECT_EQ(rewardListOnDisk(), TempReward{});
+    EXPECT_FALSE(reload()->hasBattleProgress());
+}
+
+TEST_F(RewardCommitTest, ItemsBeyondTheInventoryBoundAreSoldNotLost)
+{
+    // Room for one of the two robes.
+    user->inventory.resize(kMaxInventoryItems - 1, user->inventory.front());
+    auto rewards = showResult();
+    const std::int32_t price = rewards->rewardItems().at(1)->getSellPrice();
+    const RewardCommit commit = rewards->commitResult();
+    EXPECT_TRUE(commit.saved);
+    EXPECT_EQ(commit.itemsSold, 1);
+    EXPECT_EQ(commit.goldFromSales, price);
+    const SaveSlot disk = slotOnDisk();
+    EXPECT_EQ(disk.inventory.size(), static_cast<std::size_t>(kMaxInventoryItems));
+    EXPECT_EQ(disk.inventory.back(), Item::createWithId(kRobe, 1, false)->toRecord());
+    EXPECT_EQ(disk.gold, kGoldBefore + kClearGold + price);
+}
+
+TEST_F(RewardCommitTest, FailedSaveLeavesTheResultUncommitted)
+{
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        SaveWritePoint point;
+    };
+    const Case cases[] = {
+        {"battle progress", getSavePath(kSaveKindBattle), SaveWritePoint::kNewBytesSynced},
+        {"save slot", slotPath(), SaveWritePoint::kPreviousKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(saveFolder());
+        user = reload();
+        startGame();
+        game()->gameState = kGameStateWorldMap;
+        auto rewards = showResult();
+        const double grantedGold = user->getGold();
+
+        blockWrites(c.path, c.point);
+        EXPECT_FALSE(rewards->commitResult().saved);
+        EXPECT_EQ(rewards->leave(ResultButton::NextStage), ResultExit::Stay);
+        EXPECT_FALSE(rewards->isCommitted());
+        // Nothing moved on: the screen, the slot in memory, the files.
+        EXPECT_EQ(game()->currentStage, 3);
+        EXPECT_EQ(game()->gameState, kGameStateWorldMap);
+        EXPECT_TRUE(game()->stageCleared);
+        EXPECT_EQ(user->inventory.size(), kStartingItems);
+        EXPECT_EQ(user->getGold(), grantedGold);
+        EXPECT_TRUE(user->hasBattleProgress());
+        unblockWrites();
+        EXPECT_EQ(slotOnDisk().gold, kGoldBefore);
+        EXPECT_TRUE(progressOnDisk().valid);
+        EXPECT_EQ(rewardListOnDisk().rewards, Pairs(2, {kRobe, 1}));
+
+        // Pressing again, with the disk back, commits once.
+        EXPECT_EQ(rewards->leave(ResultButton::NextStage), ResultExit::Loading);
+        EXPECT_EQ(game()->currentStage, 4);
+        rewards.reset();
+        EXPECT_EQ(timesGranted(), 1);
+    }
+}
+
+TEST_F(RewardCommitTest, GameClosedOnTheResultScreenGrantsOnResumeOnly)
+{
+    showResult();
+    EXPECT_EQ(user->getGold(), kGoldBefore + kClearGold);
+    // Closed before any button, and started again.
+    GameData::destroyInstance();
+    EXPECT_EQ(timesGranted(), 0);
+    ASSERT_TRUE(user->hasBattleProgress());
+    EXPECT_EQ(user->tempReward->rewards, Pairs(2, {kRobe, 1}));
+
+    // The title resumes the saved battle, which ends with the same packs:
+    // the result shows the drawn items again and grants them once.
+    const TempData saved = *user->tempData;
+    endBattle(saved.region, saved.stage, saved.wave, true, saved.itemPackCount);
+    auto resumed = showResult(gametest::noDraws());
+    EXPECT_EQ(resumed->rewardItems().size(), 2u);
+    EXPECT_EQ(resumed->leave(ResultButton::WorldMap), ResultExit::Loading);
+    resumed.reset();
+    EXPECT_EQ(timesGranted(), 1);
+}
+
+TEST_F(RewardCommitTest, GameKilledDuringTheCommitGrantsAtMostOnce)
+{
+    // The commit's writes in order: the battle progress (1), the slot (2 and
+    // 3) and the reward list (4); 0 lets it finish.
+    struct Case
+    {
+        int killAt;
+        int granted;
+        bool resumable;
+    };
+    const Case cases[] = {
+        {1, 0, true},
+        // Between the two writes the result is lost rather than doubled.
+        {2, 0, false},
+        {3, 0, false},
+        {4, 1, false},
+        {0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.killAt);
+        std::filesystem::remove_all(saveFolder());
+        user = reload();
+        startGame();
+        auto rewards = showResult();
+        ASSERT_TRUE(gametest::killedInChild([&] {
+            int reached = 0;
+            setSaveWriteHook([&](SaveWritePoint) {
+                if (++reached == c.killAt) ::raise(SIGKILL);
+            });
+            rewards->commitResult();
+            ::raise(SIGKILL);
+        }));
+        rewards.reset();
+        GameData::destroyInstance();
+        EXPECT_EQ(timesGranted(), c.granted);
+        EXPECT_EQ(user->hasBattleProgress(), c.resumable);
+        if (!user->hasBattleProgress()) continue;
+        const TempData saved = *user->tempData;
+        endBattle(saved.region, saved.stage, saved.wave, true, saved.itemPackCount);
+        auto resumed = showResult(gametest::noDraws());
+        EXPECT_EQ(resumed->leave(ResultButton::WorldMap), ResultExit::Loading);
+        resumed.reset();
+        EXPECT_EQ(timesGranted(), 1);
+    }
+}
+
+TEST_F(RewardCommitTest, LeavingButtonsLeadOn)
+{
+    struct Case
+    {
+        const char* what;
+        int region, stage;
+        std::int32_t wave;
+        bool cleared;
+        std::int32_t stateBefore, deepRecord;
+        ResultButton button;
+        ResultExit exit;
+        std::int32_t state;
+        int nextRegion, nextStage;
+        std::int32_t nextWave;
+    };
+    using B = ResultButton;
+    using E = ResultExit;
+    const Case cases[] = {
+        {"world map", 2, 3, 15, true, kGameStateWorldMap, 0, B::WorldMap, E::Loading, kGameStateWorldMap, 2, 3, 1},
+        {"title, chosen in the pause panel", 2, 3, 7, false, kGameStateTitle, 0, B::WorldMap, E::Loading,
+         kGameStateTitle, 2, 3, 1},
+        {"retry", 2, 3, 7, false, kGameStateWorldMap, 0, B::Retry, E::Loading, kGameStateBattle, 2, 3, 1},
+        {"retry endless, record 40", 15, 1, 23, false, kGameStateWorldMap, 40, B::Retry, E::Loading,
+         kGameStateBattle, 15, 1, 41},
+        {"retry endless, record 37", 15, 1, 23, false, kGameStateWorldMap, 37, B::Retry, E::Loading,
+         kGameStateBattle, 15, 1, 31},
+        {"retry endless, no record", 15, 1, 5, false, kGameStateWorldMap, 0, B::Retry, E::Loading, kGameStateBattle,
+         15, 1, 1},
+        {"next stage", 2, 3, 15, true, kGameStateWorldMap, 0, B::NextStage, E::Loading, kGameStateBattle, 2, 4, 1},
+        {"next after a region's last stage", 1, 5, 15, true, kGameStateWorldMap, 0, B::NextStage, E::Loading,
+         kGameStateBattle, 2, 1, 1},
+        {"next without a next stage", 2, 3, 7, false, kGameStateWorldMap, 0, B::NextStage, E::Loading,
+         kGameStateWorldMap, 2, 3, 1},
+    };
+    for (const Case& c : cases) {
+        user->deepWaveRecord = c.deepRecord;
+        endBattle(c.region, c.stage, c.wave, c.cleared);
+        game()->gameState = c.stateBefore;
+        BattleRewards rewards(gametest::noDraws(), false);
+        EXPECT_EQ(rewards.leave(c.button), c.exit) << c.what;
+        EXPECT_EQ(game()->gameState, c.state) << c.what;
+        EXPECT_EQ(game()->currentMapIndex, c.nextRegion) << c.what;
+        EXPECT_EQ(game()->currentStage, c.nextStage) << c.what;
+        EXPECT_EQ(game()->currentWave, c.nextWave) << c.what;
+        EXPECT_FALSE(game()->resultCommitted) << c.what;
+        EXPECT_FALSE(game()->stageCleared) << c.what;
+        EXPECT_TRUE(rewards.isCommitted()) << c.what;
+    }
+}
+
+TEST_F(RewardCommitTest, ReturnFromTheFormationScreenGrantsNothingAgain)
+{
+    auto first = showResult();
+    EXPECT_EQ(first->leave(ResultButton::Formation), ResultExit::Formation);
+    EXPECT_EQ(game()->formationReturnScene, kSceneResult);
+    EXPECT_TRUE(game()->resultCommitted);
+    first.reset();
+    const double gold = user->getGold();
+    const std::size_t items = user->inventory.size();
+
+    // The formation screen's confirm builds the result screen again.
+    BattleRewards back(gametest::noDraws(), false);
+    EXPECT_TRUE(back.isReentry());
+    EXPECT_EQ(back.rewardGold(), kClearGold);
+    EXPECT_EQ(back.rewardPoints(), kClearPoints);
+    EXPECT_TRUE(back.rewardItems().empty());
+    EXPECT_TRUE(back.nextStageOpen());
+    EXPECT_FALSE(back.newStageOpened());
+    EXPECT_FALSE(back.showEpilogue());
+    EXPECT_TRUE(back.buildRankedUnits().empty());
+    back.grant();
+    EXPECT_EQ(back.leave(ResultButton::Retry), ResultExit::Loading);
+    EXPECT_EQ(user->getGold(), gold);
+    EXPECT_EQ(user->inventory.size(), items);
+    EXPECT_FALSE(game()->resultCommitted);
+    EXPECT_EQ(timesGranted(), 1);
+}
+
+} // namespace
