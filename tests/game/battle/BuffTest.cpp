@@ -5,6 +5,7 @@
 
 #include "CombatTestSupport.h"
 #include "ember/2d/Sprite.h"
+#include "game/battle/BattleStateHash.h"
 
 namespace {
 
@@ -244,6 +245,19 @@ TEST_F(BuffTest, ProgressCarriesTheRunningBuffs)
         if (state.entry.unitId != soldier->unitId) continue;
         EXPECT_EQ(state.entry.buffs, (std::vector<SavedBuff>{{kBuffDefenceUp, 7}}));
     }
+}
+
+TEST_F(BuffTest, TheStateHashSeesEveryBuffsTypeTicksAndEnd)
+{
+    const std::uint64_t bare = hashBattleState(*board);
+    board->attachBuff(goblin, kBuffAttackUp, 5);
+    const std::uint64_t attached = hashBattleState(*board);
+    EXPECT_NE(attached, bare);
+    board->getBuff(goblin, kBuffAttackUp)->duration = 4;
+    const std::uint64_t shorter = hashBattleState(*board);
+    EXPECT_NE(shorter, attached);
+    board->removeBuff(goblin, kBuffAttackUp);
+    EXPECT_NE(hashBattleState(*board), shorter);
 }
 
 } // namespace
