@@ -74,6 +74,8 @@ inline constexpr std::int32_t kSpecialSelfDestruct = 20;
 // kFirstSkillCode up.
 inline constexpr std::int32_t kBasicAttack = 2001;
 inline constexpr std::int32_t kFirstSkillCode = 2102;
+// The gravity skill: it pierces every defence and always stuns.
+inline constexpr std::int32_t kGravitySkill = 2190;
 
 // The grid: 24 columns by 12 rows, of which the first 12 columns are the
 // playing field and the rest the next map piece.

@@ -23,7 +23,6 @@ constexpr std::int32_t kPoisonSkill = 2105;
 constexpr std::int32_t kStunSkill = 2108;
 constexpr std::int32_t kSilenceSkill = 2109;
 constexpr std::int32_t kPullSkill = 2161;
-constexpr std::int32_t kGravitySkill = 2190;
 
 // Skills no magic block stops.
 bool isUnblockable(std::int32_t kind)

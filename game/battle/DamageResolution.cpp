@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kMessageMiss = 3;
 constexpr int kMessageCritical = 7;
-constexpr std::int32_t kGravitySkill = 2190;
 // Piercing attackers pierce with every kind from this code up.
 constexpr std::int32_t kFirstPiercingKind = 2101;
 constexpr std::int32_t kMachineRider = 19;

@@ -21,12 +21,6 @@
 
 namespace {
 
-// Bosses that flash red instead of flinching.
-bool flashesRed(std::int32_t classId, std::int32_t lastFlashingClass)
-{
-    return classId >= 89 && classId <= lastFlashingClass;
-}
-
 // Back to the idle pose once a step is done (the unit held meanwhile).
 ember::CallFunc* thenIdle(BattleBoard* board, Unit* unit)
 {
@@ -57,6 +51,23 @@ void flashRed(BattleBoard* board, Unit* boss)
     boss->battle.actionPhase = kPhaseDecide;
 }
 
+// What every reaction begins with: the hit pose's state; a turret goes and
+// a boss flashes, which is all they do (true); others lose their smoke.
+bool reactsOnlyAsTurretOrBoss(BattleBoard* board, Unit* unit, std::int32_t lastFlashingClass)
+{
+    unit->battle.motionState = kMotionHit;
+    if (unit->classId == kTurretClassId) {
+        destroyTurret(board, unit);
+        return true;
+    }
+    if (unit->classId >= 89 && unit->classId <= lastFlashingClass) {
+        flashRed(board, unit);
+        return true;
+    }
+    if (unit->battle.hidden && board->hasBuff(unit, kBuffInvisible)) board->removeBuff(unit, kBuffInvisible);
+    return false;
+}
+
 } // namespace
 
 void BattleBoard::toDamageAction(Unit* unit)
@@ -76,17 +87,7 @@ void BattleBoard::toDamageAction(Unit* unit)
         hasBuff(unit, kBuffTaunt)) {
         return;
     }
-    battle.motionState = kMotionHit;
-    if (unit->classId == kTurretClassId) {
-        destroyTurret(this, unit);
-        return;
-    }
-    if (flashesRed(unit->classId, 94)) {
-        flashRed(this, unit);
-        return;
-    }
-
-    if (battle.hidden && hasBuff(unit, kBuffInvisible)) removeBuff(unit, kBuffInvisible);
+    if (reactsOnlyAsTurretOrBoss(this, unit, 94)) return;
     unit->sprite->stopAllActions();
     unit->resetColor();
     unit->setDirectionToward(attacker->getPosition());
@@ -113,16 +114,7 @@ void BattleBoard::toSelfDamageAction(Unit* unit)
     const std::int32_t motion = battle.motionState;
     if ((motion != kMotionIdle && motion != kMotionWalk && motion != kMotionDying) || !unit->sprite) return;
     unit->sprite->stopAllActions();
-    battle.motionState = kMotionHit;
-    if (unit->classId == kTurretClassId) {
-        destroyTurret(this, unit);
-        return;
-    }
-    if (flashesRed(unit->classId, 93)) {
-        flashRed(this, unit);
-        return;
-    }
-    if (battle.hidden && hasBuff(unit, kBuffInvisible)) removeBuff(unit, kBuffInvisible);
+    if (reactsOnlyAsTurretOrBoss(this, unit, 93)) return;
     unit->sprite->runAction(ember::Sequence::create(hurtOnce(this, unit), thenIdle(this, unit)));
     battle.actionPhase = kPhaseDecide;
 }
