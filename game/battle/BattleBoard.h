@@ -33,14 +33,25 @@
 #include "game/save/BattleFiles.h"
 
 namespace ember {
+class Animation;
 class SpriteBatchNode;
 }
+
+class BuffObj;
 
 class GameData;
 class UserData;
 
 inline constexpr int kEffectSheetCount = 19;
 inline constexpr int kSharedCooldownCount = 5;
+
+// Who deals a hit: a living attacker, or one that has just fallen (the
+// self-destruct blast of a unit leaving the board).
+enum class Striker
+{
+    Living,
+    JustFallen,
+};
 
 class BattleBoard : public ember::Layer
 {
@@ -178,6 +189,108 @@ public:
     Unit* findNearestRevivableAlly(Unit* unit) const;
     void useItem(std::int32_t itemId);
     void clearItemPackList();
+
+    // Combat rules --------------------------------------------------------
+
+    // Buffs (BuffAttach.cpp, BuffRemoval.cpp, BuffLookup.cpp,
+    // BuffEffects.cpp). Lays the unit's live icons out in a row centred over
+    // it, leaving out `leaving` and keeping `reserved` places at the end of
+    // the row; returns the index of the first reserved place.
+    int layOutBuffIcons(Unit* unit, const BuffObj* leaving, int reserved);
+    // Ends every running buff (death, revival, removal).
+    void clearAllBuffs(Unit* unit);
+    // Ends one buff: marked, queued, its icon gone and its effect undone.
+    void endBuff(Unit* unit, BuffObj* buff);
+    // The running buff of a type; null for a unit that is not a fighter.
+    BuffObj* getBuff(Unit* unit, std::int32_t type);
+    bool hasBuff(Unit* unit, std::int32_t type);
+    // A running poison, confusion, stun, cannot-act, paralysis or icing.
+    bool hasCleansableDebuff(Unit* unit);
+    // 1 to 5 for the first bullet level the unit holds, else 0.
+    std::int32_t getAttackUpLevel(Unit* unit);
+    // The looping overlay of the shield (14) or of a shock (any other).
+    void showStatusAnimation(Unit* unit, std::int32_t effect);
+    // One step up the bullet levels.
+    void addBulletStack(Unit* unit);
+    // The end of icing: the ice fades and bursts.
+    void drawSnowBallBomb(Unit* unit);
+
+    // Damage (DamageResolution.cpp, DamageApply.cpp). The amount one hit
+    // deals: 0 between non-fighters, 1 for an evasion.
+    std::int32_t computeDamage(Unit* attacker, Unit* target, std::int32_t power, std::int32_t kind);
+    // A basic attack of a magic attacker, or a magic skill.
+    static bool isMagicHit(const Unit* attacker, std::int32_t kind);
+    // Applies an amount with the target's reactions and the hit's feedback.
+    void damageUnit(Unit* attacker, Unit* target, std::int32_t amount, std::int32_t kind,
+                    Striker striker = Striker::Living);
+    // The stun at the end of a pull.
+    void finishPull(Unit* attacker, Unit* target);
+    // One hit: last attacker, damage, 2 ether for the attacker's side
+    // (none against a shield), then damageUnit.
+    void hitUnit(Unit* attacker, Unit* target, std::int32_t power, std::int32_t kind,
+                 Striker striker = Striker::Living);
+
+    // Hit feedback (HitFeedback.cpp).
+    // Damage taken unchanged, with sound, spark, reaction, number and blood.
+    void directDamage(Unit* unit, std::int32_t amount);
+    // A heal (a negative amount): ends paralysis and icing.
+    void applyHeal(Unit* unit, std::int32_t amount);
+    // The floating number of a hit (white on side 2, orange otherwise) or of
+    // a heal (green); null for 0.
+    ember::Node* showDamageNumber(std::int32_t amount, const ember::Vec2& position, std::int32_t side);
+    void showBloodMark(const ember::Vec2& position);
+    // One of the three hit sounds, picked at random.
+    void playHitSound();
+    // The hit spark near a point: a random offset and size.
+    void showHitSpark(const ember::Vec2& position, std::int32_t zOrder);
+    // After a hit on a unit: its number, its HP bar and a blood mark.
+    void showHitMarks(Unit* unit, std::int32_t amount);
+    // The first living unit standing at a board point.
+    Unit* findUnitAt(const ember::Vec2& point) const;
+    // The first living unit other than `exclude` in the 60 x 15 box around
+    // a point.
+    Unit* firstUnitInBox(const ember::Vec2& point, const Unit* exclude) const;
+    // A mark over a point: 1 success, 2 fail, 3 miss, 4 head shot, 5
+    // instant death, 6 sorry, any other a critical hit.
+    void showBattleMessage(std::int32_t kind, const ember::Vec2& point);
+
+    // Ground (GroundTick.cpp). A burning patch at a point, or the patch
+    // already there refreshed.
+    void addBurnPlace(const ember::Vec2& point, std::int32_t ticks, std::int32_t side, std::int32_t sizeLevel,
+                      std::int32_t casterLevel);
+
+    // Hits and heals (HitsAndHeals.cpp). The reaction to a hit with an
+    // attacker (turn, flinch, knock-back) and without one.
+    void toDamageAction(Unit* unit);
+    void toSelfDamageAction(Unit* unit);
+    // Where a knock-back from `from` pushes a unit standing at `to`.
+    ember::Vec2 getKnockBackPoint(const ember::Vec2& from, const ember::Vec2& to) const;
+    // The regeneration heal, a quarter second after its particle.
+    void regenerateUnit(Unit* unit);
+
+    // Deaths (UnitDeath.cpp).
+    void playDeathSound(std::int32_t classId);
+    // After the death knock-back: vanish, or leave a corpse.
+    void finishDeath(Unit* unit);
+
+    // Loot and clean-up (Loot.cpp).
+    void showMacroCodeGain(Unit* killer);
+    void dropItemPack(const ember::Vec2& position, bool bonus);
+    // A macro code the player gains (1 in 101), or 0.
+    std::int32_t rollLampDrop();
+    // No unit keeps a leaving unit as target, summoner or last attacker.
+    void clearUnitReferences(Unit* unit);
+    // An action has ended: the unit decides again.
+    void endUnitAction(Unit* unit);
+
+    // Geometry (BoardGeometry.cpp). The point a push from `from` toward
+    // `to` by fraction t reaches, drawn back until it stands on the board.
+    ember::Vec2 clampPushPoint(const ember::Vec2& from, const ember::Vec2& to, float t) const;
+
+    // The unit's animation of an action for its facing (the machine form's
+    // while mounted), timed for the battle speed, its body turned to match;
+    // null where it has no frames (UnitPresentation.cpp).
+    ember::Animation* facingAnimation(Unit* unit, int action);
 
     // Data, in the order of the board's record ------------------------------
 

@@ -58,6 +58,24 @@ inline constexpr bool isBossClass(std::int32_t classId)
 // Special skills the board itself reads.
 inline constexpr std::int32_t kSpecialRegeneration = 3;
 inline constexpr std::int32_t kSpecialEtherGeneration = 8;
+// Special skills the combat rules read.
+inline constexpr std::int32_t kSpecialCounter = 1;
+inline constexpr std::int32_t kSpecialMagicBlock = 2;
+inline constexpr std::int32_t kSpecialHealedByFire = 6;
+inline constexpr std::int32_t kSpecialPiercing = 7;
+inline constexpr std::int32_t kSpecialTaunt = 10;
+inline constexpr std::int32_t kSpecialDoubleKillEther = 13;
+inline constexpr std::int32_t kSpecialStrongHeals = 14;
+inline constexpr std::int32_t kSpecialLongBuffs = 15;
+inline constexpr std::int32_t kSpecialLuckyFinds = 16;
+inline constexpr std::int32_t kSpecialSelfDestruct = 20;
+
+// Action codes the combat rules read: the plain attack, and skills from
+// kFirstSkillCode up.
+inline constexpr std::int32_t kBasicAttack = 2001;
+inline constexpr std::int32_t kFirstSkillCode = 2102;
+// The gravity skill: it pierces every defence and always stuns.
+inline constexpr std::int32_t kGravitySkill = 2190;
 
 // The grid: 24 columns by 12 rows, of which the first 12 columns are the
 // playing field and the rest the next map piece.

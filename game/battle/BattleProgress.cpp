@@ -1,5 +1,6 @@
 // What the board stores of itself when the battle in progress is saved.
 #include "game/battle/BattleBoard.h"
+#include "game/battle/BuffObj.h"
 
 std::vector<BattleUnitState> BattleBoard::makeBattleProgress() const
 {
@@ -15,6 +16,11 @@ std::vector<BattleUnitState> BattleBoard::makeBattleProgress() const
         if (const auto* home = static_cast<const MapTile*>(unit->battle.homeTile)) {
             state.entry.linkedSide = home->column;
             state.entry.linkedUnitId = home->row;
+        }
+        // The running buffs with the ticks they have left.
+        for (const ember::Node* entry : unit->buffs) {
+            const BuffObj* buff = asBuff(entry);
+            if (!buff->ended) state.entry.buffs.emplace_back(buff->type, buff->duration);
         }
         progress.push_back(std::move(state));
     }

@@ -1,18 +1,33 @@
 #include "game/battle/BattleRandom.h"
 
+#include <algorithm>
 #include <cmath>
 
 int BattleRandom::uniformInt(int low, int high)
 {
     if (high <= low) return low;
     ++_draws;
+    if (_journal) _journal->push_back(std::to_string(low) + ".." + std::to_string(high));
+    if (double answer = 0.0; takeScripted(answer)) {
+        return static_cast<int>(std::clamp(answer, static_cast<double>(low), static_cast<double>(high)));
+    }
     return _source.intInRange(low, high);
 }
 
 double BattleRandom::fraction()
 {
     ++_draws;
+    if (_journal) _journal->push_back("R");
+    if (double answer = 0.0; takeScripted(answer)) return std::clamp(answer, 0.0, 0.999999);
     return _source.real();
+}
+
+bool BattleRandom::takeScripted(double& answer)
+{
+    if (_script.empty()) return false;
+    answer = _script.front();
+    _script.pop_front();
+    return true;
 }
 
 double BattleRandom::rangeRoll(double value, double low, double high)

@@ -6,6 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "game/model/GameRandom.h"
 
@@ -45,7 +49,20 @@ public:
     // Draws made so far.
     std::uint32_t draws() const { return _draws; }
 
+    // For tests: answers for the next draws, used before the source is
+    // asked (a whole number answers uniformInt, kept within its range; a
+    // fraction answers fraction()). Each still counts as a draw.
+    void script(std::initializer_list<double> answers) { _script.insert(_script.end(), answers); }
+    // For tests: while set, every draw appends its range ("0..2") or "R"
+    // for a fraction, so the order of a battle's draws can be read back.
+    void setJournal(std::vector<std::string>* journal) { _journal = journal; }
+
 private:
+    // The next scripted answer, when one is queued.
+    bool takeScripted(double& answer);
+
     GameRandom& _source;
     std::uint32_t _draws = 0;
+    std::deque<double> _script;
+    std::vector<std::string>* _journal = nullptr;
 };

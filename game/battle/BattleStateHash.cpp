@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "game/battle/BattleBoard.h"
+#include "game/battle/BuffObj.h"
 #include "game/model/GameData.h"
 
 namespace {
@@ -63,7 +64,12 @@ void addUnit(Digest& digest, const Unit& unit)
     }
     for (bool used : battle.slotUsed) digest.add(used);
     digest.add(unit.currentSpeed);
-    digest.add(static_cast<std::int32_t>(unit.buffs.size()));
+    for (const ember::Node* entry : unit.buffs) {
+        const BuffObj* buff = asBuff(entry);
+        digest.add(buff->type);
+        digest.add(buff->duration);
+        digest.add(buff->ended);
+    }
     digest.add(static_cast<std::int32_t>(unit.endedBuffs.size()));
 }
 

@@ -11,6 +11,7 @@
 #include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
+#include "game/battle/BuffObj.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/Stages.h"
@@ -207,13 +208,15 @@ void BattleBoard::restoreSaved(Unit* unit, const TempUnitEntry& saved)
 {
     unit->hp = saved.hp;
     unit->battle.displayedHp = saved.hp;
-    for (const auto& [type, ticks] : saved.buffs) attachBuff(unit, type, std::min(ticks, kMaxSavedBuffTicks));
 }
 
 void BattleBoard::spawnUnit(std::int32_t classId, std::int32_t unitId, std::int32_t tileX, std::int32_t tileY,
                             std::int32_t kind, bool firstWave)
 {
     Unit* unit = nullptr;
+    // Saved buffs go on once the unit stands on the board (buffs only take
+    // on a unit that is there).
+    std::vector<SavedBuff> savedBuffs;
     switch (kind) {
     case kSpawnFormation: {
         const UnitRecord record = userData->getUnitRecord(unitId);
@@ -234,6 +237,7 @@ void BattleBoard::spawnUnit(std::int32_t classId, std::int32_t unitId, std::int3
             unit->battle.contribution = saved.value;
             unit->skillsEnabled = saved.flag;
             restoreSaved(unit, saved);
+            savedBuffs = saved.buffs;
         }
         dropEquipment(unit);
         break;
@@ -258,6 +262,7 @@ void BattleBoard::spawnUnit(std::int32_t classId, std::int32_t unitId, std::int3
         unit->faceToward(unit->getPosition() + ember::Vec2(100.0f, 100.0f));
         unit->battle.summoned = true;
         restoreSaved(unit, saved);
+        savedBuffs = saved.buffs;
         break;
     }
     case kSpawnArenaOpponent: {
@@ -280,6 +285,12 @@ void BattleBoard::spawnUnit(std::int32_t classId, std::int32_t unitId, std::int3
         return;
     }
     placeUnit(unit, kind == kSpawnWaveEnemy && !firstWave);
+    for (const auto& [type, ticks] : savedBuffs) {
+        // A charmed unit was saved on the side the charm gave it; charming
+        // it again would send it back.
+        if (type == kBuffCharm) continue;
+        attachBuff(unit, type, std::min(ticks, kMaxSavedBuffTicks));
+    }
 }
 
 void BattleBoard::placeUnit(Unit* unit, bool shiftToNextPiece)

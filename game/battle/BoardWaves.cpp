@@ -112,8 +112,8 @@ void BattleBoard::startNextWave()
         silence(unit->battle.coinBubble);
     }
 
-    for (DamageObject* object : groundObjects) removeGroundObject(object);
-    groundObjects.clear();
+    // Each removal takes its object off the list.
+    while (!groundObjects.empty()) removeGroundObject(groundObjects.front());
 
     gameData->itemPackCount += static_cast<std::int32_t>(itemPacks.size());
     clearItemPackList();

@@ -1,6 +1,10 @@
 #include "game/battle/GroundObjects.h"
 
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/SpriteBatchNode.h"
+#include "game/battle/BoardArt.h"
 #include "game/model/SpriteLoading.h"
 
 DamageObject::~DamageObject()
@@ -23,12 +27,45 @@ bool DamageObject::init(std::int32_t objectKind, std::int32_t ticks, std::int32_
     sprite = nullptr;
     animation = nullptr;
     flag = armed = done = false;
-    if (kind == kGroundMine) {
-        sprite = spriteFromFile(side == 1 ? "ui/mineSpr_blue.png" : "ui/mineSpr_red.png");
-        armed = true;
-    } else if (kind == kGroundBurning) {
-        sprite = spriteFromFile("ui/burnPlace.png");
+    if (const char* file = spriteFile(kind, side)) {
+        sprite = spriteFromFile(file);
+        sprite->retain();
     }
-    if (sprite) sprite->retain();
+    armed = kind == kGroundMine;
+    return true;
+}
+
+const char* DamageObject::spriteFile(std::int32_t kind, std::int32_t side)
+{
+    if (kind == kGroundMine) return side == 1 ? "ui/mineSpr_blue.png" : "ui/mineSpr_red.png";
+    if (kind == kGroundBurning) return "ui/burnPlace.png";
+    return nullptr;
+}
+
+HurricaneObject::~HurricaneObject()
+{
+    removeAllChildren();
+    hitList.clear();
+}
+
+bool HurricaneObject::init(Unit* casterUnit, std::int32_t damagePower, std::int32_t ownerSide, BoardArt& art)
+{
+    if (!Node::init()) return false;
+    caster = Retained<Unit>(casterUnit);
+    power = damagePower;
+    side = ownerSide;
+    hitList.clear();
+    path.clear();
+
+    ember::SpriteBatchNode* sheet = art.retainedSheet("effect/eff_hurricane.png");
+    ember::Texture2D* texture = sheet ? sheet->getTexture() : nullptr;
+    sprite = art.cellSprite(texture, 128.0f);
+    sprite->setBlendFunc(ember::BlendFunc::ADDITIVE);
+    sprite->runAction(ember::RepeatForever::create(art.cellAnimation(texture, 128.0f, 4, 0, 16, 0.04f)));
+    sprite->setScale(0.1f);
+    sprite->runAction(ember::Sequence::create(ember::ScaleTo::create(0.1f, 1.1f), ember::ScaleTo::create(0.1f, 1.0f)));
+    addChild(sprite);
+    // The sprite keeps the texture.
+    if (sheet) sheet->release();
     return true;
 }

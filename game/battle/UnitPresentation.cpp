@@ -16,7 +16,8 @@
 namespace {
 
 constexpr float kHpBarWidth = 40.0f;
-constexpr float kIdleFrameDelay = 0.032f;
+// Frame delay of the units' own animations at normal speed.
+constexpr float kUnitFrameDelay = 0.032f;
 
 struct SummonSheet
 {
@@ -155,13 +156,22 @@ void BattleBoard::toIdleAction(Unit* unit)
     ember::Sprite* sprite = unit->sprite;
     if (!sprite) return;
     sprite->stopAllActions();
-    const int facing = unit->facing;
-    ember::Animation* idle = unit->actionAnimations[kActionIdle][facing == 1 || facing == 2 ? 1 : 0];
-    if (!playable(idle)) return;
-    idle->setDelayPerUnit(gameData->battleSpeed * kIdleFrameDelay);
-    sprite->setFlippedX(facing == 2 || facing == 3);
+    ember::Animation* idle = facingAnimation(unit, kActionIdle);
+    if (!idle) return;
     sprite->runAction(ember::RepeatForever::create(ember::Animate::create(idle)));
     if (sprite->getScaleX() < 1.0f) sprite->setScale(1.0f);
+}
+
+ember::Animation* BattleBoard::facingAnimation(Unit* unit, int action)
+{
+    // A mounted unit moves as its machine form.
+    const Unit* source = unit->battle.mounted && unit->battle.mount ? unit->battle.mount : unit;
+    const int facing = unit->facing;
+    ember::Animation* animation = source->actionAnimations[action][facing == 1 || facing == 2 ? 1 : 0];
+    if (!playable(animation)) return nullptr;
+    animation->setDelayPerUnit(gameData->battleSpeed * kUnitFrameDelay);
+    if (unit->sprite) unit->sprite->setFlippedX(facing == 2 || facing == 3);
+    return animation;
 }
 
 void BattleBoard::playTurretIdle(Unit* unit)
@@ -177,7 +187,7 @@ void BattleBoard::playTurretIdle(Unit* unit)
     const int facing = unit->facing;
     ember::Animation* idle = facing >= 0 && facing < 8 ? unit->turretIdleAnimations[kDirection[facing]] : nullptr;
     if (!playable(idle)) return;
-    idle->setDelayPerUnit(gameData->battleSpeed * kIdleFrameDelay);
+    idle->setDelayPerUnit(gameData->battleSpeed * kUnitFrameDelay);
     sprite->setFlippedX(facing >= 5);
     sprite->runAction(ember::RepeatForever::create(ember::Animate::create(idle)));
 }

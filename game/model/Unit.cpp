@@ -26,6 +26,13 @@ Unit::~Unit()
     removeAllChildren();
     releaseAnimations();
     releaseSelectShadow();
+    releaseMount();
+}
+
+void Unit::releaseMount()
+{
+    if (battle.mount) battle.mount->release();
+    battle.mount = nullptr;
 }
 
 bool Unit::init(std::int32_t newClassId, std::int32_t newSide, std::int32_t newUnitId, const ember::Vec2& position,
@@ -82,6 +89,7 @@ void Unit::reset(std::int32_t newClassId, std::int32_t newSide, std::int32_t new
     }
     for (float& delay : skillAnimationDelays) delay = 0.032f;
     lastAttacker = owner = nullptr;
+    releaseMount();
     battle = UnitBattleState{};
     learnedSkills.clear();
     classSkills.clear();

@@ -277,4 +277,6 @@ private:
     void buildSkillSlot(int slot, int sheet, int first, int last);
     void buildListAnimations();
     void releaseSelectShadow();
+    // Lets the battle's machine form go.
+    void releaseMount();
 };

@@ -74,4 +74,7 @@ struct UnitBattleState
     ember::Node* coinLabel = nullptr;
     // The battle screen's skill cooldown bars (owned by the screen's tree).
     ember::Node* cooldownBars[kBattleSlotCount] = {};
+    // The machine form of buff 17 (a unit off the board), retained: the
+    // battle lets it go when the buff ends, the unit when it goes itself.
+    Unit* mount = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "game/battle/BuffObj.h"
 #include "game/arena/ArenaRecords.h"
 
 namespace {
@@ -204,6 +205,30 @@ TEST_F(BoardSetupTest, ContinuedBattleKeepsTheSurvivorsAndTheirSummons)
     EXPECT_EQ(homeOf(summons[0])->column, 4);
     EXPECT_EQ(homeOf(summons[0])->row, 5);
     EXPECT_EQ(summons[0]->unitId, kFirstBoardUnitId);
+}
+
+TEST_F(BoardSetupTest, ContinuedBattleRestoresTheSavedBuffsButNotACharm)
+{
+    TempData& saved = *user->tempData;
+    saved.valid = true;
+    TempUnitEntry soldier{.unitId = 10001, .classId = 1, .side = 1, .hp = 30, .level = 5,
+                          .buffs = {{4, 30}, {5, 3}, {3, 2}}};
+    TempUnitEntry summon{.unitId = 50123, .classId = 51, .side = kSideSummoned, .hp = 44, .level = 3,
+                         .linkedSide = 4, .linkedUnitId = 5, .buffs = {{2, 6}}};
+    saved.units = {soldier, summon};
+    BattleBoard* board = openBoard();
+
+    Unit* placed = unitWithId(board, 10001);
+    ASSERT_NE(placed, nullptr);
+    // Ticks capped at 20; the charmed side was saved already.
+    EXPECT_EQ(placed->side, kSidePlayer);
+    ASSERT_NE(board->getBuff(placed, 4), nullptr);
+    EXPECT_EQ(board->getBuff(placed, 4)->duration, 20);
+    EXPECT_EQ(board->getBuff(placed, 3)->duration, 2);
+    EXPECT_FALSE(board->hasBuff(placed, 5));
+    Unit* summoned = unitWithId(board, kFirstBoardUnitId);
+    ASSERT_NE(summoned, nullptr);
+    EXPECT_TRUE(board->hasBuff(summoned, 2));
 }
 
 TEST_F(BoardSetupTest, ArenaOpponentStandsOppositeWithoutWaves)
