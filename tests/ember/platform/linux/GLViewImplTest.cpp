@@ -63,11 +63,12 @@ void pushMouseMotion(int x, int y)
     SDL_PushEvent(&event);
 }
 
-void pushKey(uint32_t type, SDL_Keycode key, bool repeat = false)
+void pushKey(uint32_t type, SDL_Keycode key, bool repeat = false, uint16_t modifiers = KMOD_NONE)
 {
     SDL_Event event{};
     event.type = type;
     event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
     event.key.repeat = repeat ? 1 : 0;
     SDL_PushEvent(&event);
 }
@@ -92,6 +93,15 @@ protected:
     bool canDetachWithIME() override { return true; }
     void insertText(const char* text, size_t length) override { calls.push_back("insert " + std::string(text, length)); }
     void deleteBackward() override { calls.push_back("delete"); }
+    bool controlKey(IMEControlKey key, bool extend) override
+    {
+        calls.push_back("key " + std::to_string(static_cast<int>(key)) + (extend ? " shift" : ""));
+        return true;
+    }
+    void setMarkedText(const char* text, size_t length) override
+    {
+        calls.push_back("marked " + std::string(text, length));
+    }
     void keyboardWillShow(IMEKeyboardNotificationInfo&) override { calls.push_back("will show"); }
     void keyboardDidShow(IMEKeyboardNotificationInfo&) override { calls.push_back("did show"); }
     void keyboardWillHide(IMEKeyboardNotificationInfo&) override { calls.push_back("will hide"); }
@@ -255,7 +265,52 @@ TEST_F(GLViewImplTest, EscapeIsTheBackKeyAndTextGoesToTheIME)
     view->setIMEKeyboardState(false);
     EXPECT_FALSE(view->isKeyboardShown());
     EXPECT_EQ(field.calls, (Log{"will show", "did show", "insert h\xC3\xA9", "delete", "delete", "insert \n",
-                                "insert \xE3\x81\x8B", "insert ki", "will hide", "did hide"}));
+                                "marked ka", "insert \xE3\x81\x8B", "marked ki", "insert ki", "will hide",
+                                "did hide"}));
+}
+
+TEST_F(GLViewImplTest, EditingKeysGoToTheFieldWithTheirReleases)
+{
+    RecordingDelegate field;
+    ASSERT_TRUE(field.attachWithIME());
+    view->setIMEKeyboardState(true);
+    field.calls.clear();
+
+    struct Case
+    {
+        SDL_Keycode key;
+        uint16_t modifiers;
+        const char* call;
+    };
+    const Case cases[] = {
+        {SDLK_LEFT, KMOD_NONE, "key 0"},        {SDLK_RIGHT, KMOD_LSHIFT, "key 1 shift"},
+        {SDLK_UP, KMOD_NONE, "key 2"},          {SDLK_DOWN, KMOD_NONE, "key 3"},
+        {SDLK_HOME, KMOD_RSHIFT, "key 4 shift"}, {SDLK_END, KMOD_NONE, "key 5"},
+        {SDLK_DELETE, KMOD_NONE, "key 6"},      {SDLK_a, KMOD_LCTRL, "key 7"},
+        {SDLK_c, KMOD_RCTRL, "key 8"},          {SDLK_x, KMOD_LCTRL, "key 9"},
+        {SDLK_v, KMOD_LCTRL, "key 10"},         {SDLK_PASTE, KMOD_NONE, "key 10"},
+        {SDLK_ESCAPE, KMOD_NONE, "key 11"},
+    };
+    for (const Case& c : cases)
+    {
+        field.calls.clear();
+        pushKey(SDL_KEYDOWN, c.key, false, c.modifiers);
+        pushKey(SDL_KEYDOWN, c.key, true, c.modifiers); // held: repeats
+        pushKey(SDL_KEYUP, c.key, false, c.modifiers);
+        EXPECT_EQ(takeLog(), Log{}) << c.call; // no listener hears press or release
+        EXPECT_EQ(field.calls, (Log{c.call, c.call}));
+    }
+    // A plain letter is text, which arrives as text input.
+    field.calls.clear();
+    pushKey(SDL_KEYDOWN, SDLK_a);
+    takeLog();
+    EXPECT_TRUE(field.calls.empty());
+
+    // With the keyboard closed the arrows are keys for the screen again.
+    view->setIMEKeyboardState(false);
+    pushKey(SDL_KEYDOWN, SDLK_LEFT);
+    pushKey(SDL_KEYUP, SDLK_LEFT);
+    EXPECT_EQ(takeLog(), (Log{"pressed 26", "released 26"}));
 }
 
 TEST_F(GLViewImplTest, MinimiseAndRestoreDriveTheLifeCycle)
