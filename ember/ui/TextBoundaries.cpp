@@ -59,4 +59,14 @@ std::size_t fittingPrefix(const std::u16string& text, std::size_t units)
     return fitting;
 }
 
+std::u16string masked(const std::u16string& text)
+{
+    const std::vector<std::size_t> boundaries = characterBoundaries(text);
+    std::u16string shown;
+    shown.reserve(boundaries.size());
+    for (std::size_t i = 0; i + 1 < boundaries.size(); ++i)
+        shown.push_back(text[boundaries[i]] == u'\n' ? u'\n' : u'\u25CF');
+    return shown;
+}
+
 } // namespace ember::ui::text_boundaries

@@ -21,4 +21,8 @@ std::size_t countCharacters(const std::u16string& text);
 // is at most `units` UTF-16 units long: its length in units.
 std::size_t fittingPrefix(const std::u16string& text, std::size_t units);
 
+// Every character of `text` as one mask "●" (U+25CF), line breaks kept:
+// how a password shows.
+std::u16string masked(const std::u16string& text);
+
 } // namespace ember::ui::text_boundaries

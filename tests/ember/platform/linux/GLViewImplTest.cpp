@@ -19,6 +19,7 @@
 #include "ember/base/Touch.h"
 #include "ember/platform/Application.h"
 #include "ember/platform/linux/EmDirectorCaller.h"
+#include "support/WindowScene.h"
 
 namespace ember {
 namespace {
@@ -60,25 +61,6 @@ void pushMouseMotion(int x, int y)
     event.type = SDL_MOUSEMOTION;
     event.motion.x = x;
     event.motion.y = y;
-    SDL_PushEvent(&event);
-}
-
-void pushKey(uint32_t type, SDL_Keycode key, bool repeat = false, uint16_t modifiers = KMOD_NONE)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = modifiers;
-    event.key.repeat = repeat ? 1 : 0;
-    SDL_PushEvent(&event);
-}
-
-void pushText(uint32_t type, const char* text)
-{
-    SDL_Event event{};
-    event.type = type;
-    // TEXTINPUT and TEXTEDITING keep their text at the same place.
-    std::strncpy(type == SDL_TEXTINPUT ? event.text.text : event.edit.text, text, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
     SDL_PushEvent(&event);
 }
 
@@ -236,29 +218,29 @@ TEST_F(GLViewImplTest, FocusLossCancelsTouchesWhoseEndNeverComes)
 TEST_F(GLViewImplTest, EscapeIsTheBackKeyAndTextGoesToTheIME)
 {
     // Escape presses and releases code 6 once, however long it is held.
-    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
-    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, true);
-    pushKey(SDL_KEYUP, SDLK_ESCAPE);
-    pushKey(SDL_KEYDOWN, SDLK_F5);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_NONE, true);
+    test::pushKeyEvent(SDL_KEYUP, SDLK_ESCAPE);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_F5);
     EXPECT_EQ(takeLog(), (Log{"pressed 6", "released 6"}));
 
     RecordingDelegate field;
     ASSERT_TRUE(field.attachWithIME());
     // Text typed before the engine opens the keyboard is not for it.
-    pushText(SDL_TEXTINPUT, "lost");
+    test::pushTextEvent(SDL_TEXTINPUT, "lost");
     takeLog();
     EXPECT_TRUE(field.calls.empty());
 
     view->setIMEKeyboardState(true);
     EXPECT_TRUE(view->isKeyboardShown());
-    pushText(SDL_TEXTINPUT, "h\xC3\xA9");
-    pushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
-    pushKey(SDL_KEYDOWN, SDLK_BACKSPACE, true);
-    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    test::pushTextEvent(SDL_TEXTINPUT, "h\xC3\xA9");
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, KMOD_NONE, true);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_RETURN);
     // Composed text waits; committing replaces it.
-    pushText(SDL_TEXTEDITING, "ka");
-    pushText(SDL_TEXTINPUT, "\xE3\x81\x8B");
-    pushText(SDL_TEXTEDITING, "ki");
+    test::pushTextEvent(SDL_TEXTEDITING, "ka");
+    test::pushTextEvent(SDL_TEXTINPUT, "\xE3\x81\x8B");
+    test::pushTextEvent(SDL_TEXTEDITING, "ki");
     takeLog();
     EXPECT_EQ(view->getMarkedText(), "ki");
     // Closing commits what is still composed.
@@ -294,22 +276,22 @@ TEST_F(GLViewImplTest, EditingKeysGoToTheFieldWithTheirReleases)
     for (const Case& c : cases)
     {
         field.calls.clear();
-        pushKey(SDL_KEYDOWN, c.key, false, c.modifiers);
-        pushKey(SDL_KEYDOWN, c.key, true, c.modifiers); // held: repeats
-        pushKey(SDL_KEYUP, c.key, false, c.modifiers);
+        test::pushKeyEvent(SDL_KEYDOWN, c.key, c.modifiers);
+        test::pushKeyEvent(SDL_KEYDOWN, c.key, c.modifiers, true); // held: repeats
+        test::pushKeyEvent(SDL_KEYUP, c.key, c.modifiers);
         EXPECT_EQ(takeLog(), Log{}) << c.call; // no listener hears press or release
         EXPECT_EQ(field.calls, (Log{c.call, c.call}));
     }
     // A plain letter is text, which arrives as text input.
     field.calls.clear();
-    pushKey(SDL_KEYDOWN, SDLK_a);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_a);
     takeLog();
     EXPECT_TRUE(field.calls.empty());
 
     // With the keyboard closed the arrows are keys for the screen again.
     view->setIMEKeyboardState(false);
-    pushKey(SDL_KEYDOWN, SDLK_LEFT);
-    pushKey(SDL_KEYUP, SDLK_LEFT);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_LEFT);
+    test::pushKeyEvent(SDL_KEYUP, SDLK_LEFT);
     EXPECT_EQ(takeLog(), (Log{"pressed 26", "released 26"}));
 }
 
