@@ -145,6 +145,8 @@ void EditBoxImplCommon::setInputFlag(EditBox::InputFlag flag)
 {
     _inputFlag = flag;
     setNativeInputFlag(flag);
+    // A text already shown must not stay readable once it is a password.
+    refreshInactiveText();
 }
 
 void EditBoxImplCommon::setMaxLength(int maxLength)

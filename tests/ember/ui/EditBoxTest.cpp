@@ -340,6 +340,20 @@ TEST_F(EditBoxTest, WhatTheBoxShowsClosedAndOpen)
     }
     EXPECT_EQ(placeholder->getString(), "name");
 
+    // Made a password after the text was set, the box masks it at once.
+    box->setInputFlag(EditBox::InputFlag::SENSITIVE);
+    box->setText("abc");
+    box->setInputFlag(EditBox::InputFlag::PASSWORD);
+    EXPECT_EQ(label->getString(), "\xE2\x97\x8F\xE2\x97\x8F\xE2\x97\x8F");
+
+    // A font size of 0 or an empty name keeps the current one.
+    const float size = label->getSystemFontSize();
+    const std::string name = label->getSystemFontName();
+    box->setFont("", 0);
+    EXPECT_EQ(label->getSystemFontSize(), size);
+    EXPECT_EQ(label->getSystemFontName(), name);
+    EXPECT_EQ(size, 20.0f) << "two thirds of the box's height";
+
     // A null text changes nothing.
     box->setText("kept");
     box->setText(nullptr);
