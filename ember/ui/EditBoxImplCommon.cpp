@@ -107,8 +107,7 @@ void EditBoxImplCommon::setFont(const std::string& fontName, int fontSize)
     _fontSize = fontSize;
     // The field draws in the box's own space: it takes the size unscaled.
     setNativeFont(fontName, fontSize);
-    if (!fontName.empty()) _label->setSystemFontName(fontName);
-    if (fontSize >= 1) _label->setSystemFontSize(static_cast<float>(fontSize));
+    applySystemFont(_label, fontName, fontSize);
 }
 
 void EditBoxImplCommon::setPlaceholderFont(const std::string& fontName, int fontSize)
@@ -116,8 +115,13 @@ void EditBoxImplCommon::setPlaceholderFont(const std::string& fontName, int font
     _placeholderFontName = fontName;
     _placeholderFontSize = fontSize;
     setNativePlaceholderFont(fontName, fontSize);
-    if (!fontName.empty()) _placeholderLabel->setSystemFontName(fontName);
-    if (fontSize >= 1) _placeholderLabel->setSystemFontSize(static_cast<float>(fontSize));
+    applySystemFont(_placeholderLabel, fontName, fontSize);
+}
+
+void EditBoxImplCommon::applySystemFont(Label* label, const std::string& fontName, int fontSize)
+{
+    if (!fontName.empty()) label->setSystemFontName(fontName);
+    if (fontSize >= 1) label->setSystemFontSize(static_cast<float>(fontSize));
 }
 
 void EditBoxImplCommon::setFontColor(const Color4B& color)

@@ -76,6 +76,10 @@ public:
     // then shows the labels again with the text as it stands after them.
     void editBoxEditingDidEnd(const std::string& text, EditBoxDelegate::EditBoxEndAction action);
 
+    // A label's system font: an empty name or a size below 1 keeps the
+    // current one.
+    static void applySystemFont(Label* label, const std::string& fontName, int fontSize);
+
     // What shows while the field is closed.
     Label* getLabel() const { return _label; }
     Label* getPlaceholderLabel() const { return _placeholderLabel; }

@@ -103,15 +103,16 @@ private:
     void finishEdit(bool changed);
     // Typed text: keys the mode's keyboard has not are dropped.
     void insertTyped(std::u16string text);
+    static std::string utf8(const std::u16string& text);
     // Line breaks of a one-line field become spaces; control characters go.
     std::u16string cleaned(const std::u16string& text) const;
     void copySelection(bool cut);
     void paste();
     bool onTouchBegan(Touch* touch);
-    void placeCaretAt(const Vec2& point);
 
-    // --- drawing ------------------------------------------------------------------
+    // --- drawing (TextInputFieldLayout.cpp) -------------------------------------
     void refresh();
+    void placeCaretAt(const Vec2& point);
     // The displayed text between two offsets as drawn (masked or not).
     std::u16string shown(const std::u16string& display, size_t from, size_t to) const;
     float measure(const std::u16string& text) const;

@@ -228,8 +228,8 @@ TEST_F(EditBoxTest, TextThatIsNotUtf8IsRefusedWithALogLine)
     type("\xFF\xFE");
     compose("\xC3");
     const std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_NE(output.find("input method sent text that is not valid UTF-8"), std::string::npos) << output;
-    EXPECT_NE(output.find("composition that is not valid UTF-8"), std::string::npos) << output;
+    EXPECT_NE(output.find("text from the input method is not valid UTF-8"), std::string::npos) << output;
+    EXPECT_NE(output.find("composition from the input method is not valid UTF-8"), std::string::npos) << output;
     EXPECT_TRUE(delegate.log.empty());
     EXPECT_EQ(shownWhileEditing(), u"ok");
     compose("");
@@ -262,7 +262,7 @@ TEST_F(EditBoxTest, ClipboardCopiesCutsAndPastesThroughSdl)
     clipboard.set("bad\xFF");
     testing::internal::CaptureStdout();
     key(SDLK_v, KMOD_LCTRL);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("clipboard holds text that is not valid UTF-8"),
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("the clipboard's text is not valid UTF-8"),
               std::string::npos);
     EXPECT_TRUE(delegate.take().empty());
 
