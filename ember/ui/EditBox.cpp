@@ -20,8 +20,7 @@ constexpr float kPositionCheckInterval = 0.1f;
 EditBox* EditBox::create(const Size& size, Scale9Sprite* normalBackground, Scale9Sprite*, Scale9Sprite*)
 {
     auto* box = new (std::nothrow) EditBox();
-    if (box && box->initWithSizeAndBackgroundSprite(size, normalBackground))
-    {
+    if (box && box->initWithSizeAndBackgroundSprite(size, normalBackground)) {
         box->autorelease();
         return box;
     }
@@ -44,8 +43,7 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Scale9Sprite* ba
     _background = background;
     setContentSize(size);
     setPosition(Vec2::ZERO);
-    if (_background)
-    {
+    if (_background) {
         _background->setPosition(Vec2(size.width / 2.0f, size.height / 2.0f));
         _background->setPreferredSize(size);
         addProtectedChild(_background);
@@ -230,7 +228,8 @@ void EditBox::keyboardWillShow(IMEKeyboardNotificationInfo& info)
 {
     // A desktop keyboard takes no room on the screen.
     if (info.end.size.width <= 0.0f || info.end.size.height <= 0.0f) return;
-    Rect box = RectApplyTransform(Rect(0.0f, 0.0f, _contentSize.width, _contentSize.height), getNodeToWorldTransform());
+    Rect box = RectApplyTransform(Rect(0.0f, 0.0f, _contentSize.width, _contentSize.height),
+                                  getNodeToWorldTransform());
     box.origin.y -= kKeyboardMargin;
     if (!box.intersectsRect(info.end)) return;
     _adjustHeight = info.end.getMaxY() - box.getMinY();

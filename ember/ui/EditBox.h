@@ -91,7 +91,8 @@ public:
 
     // The pressed and disabled backgrounds are not used. Without a normal
     // background the box draws only its text.
-    static EditBox* create(const Size& size, Scale9Sprite* normalBackground, Scale9Sprite* pressedBackground = nullptr,
+    static EditBox* create(const Size& size, Scale9Sprite* normalBackground,
+                           Scale9Sprite* pressedBackground = nullptr,
                            Scale9Sprite* disabledBackground = nullptr);
 
     ~EditBox() override;

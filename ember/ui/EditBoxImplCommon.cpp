@@ -9,10 +9,8 @@
 
 namespace ember::ui {
 
-EditBoxImplCommon::EditBoxImplCommon(EditBox* editBox)
-    : EditBoxImpl(editBox)
-{
-}
+EditBoxImplCommon::EditBoxImplCommon(EditBox* editBox) : EditBoxImpl(editBox)
+{}
 
 bool EditBoxImplCommon::initWithSize(const Size& size)
 {
@@ -46,16 +44,13 @@ void EditBoxImplCommon::createInactiveLabels(const Size& size)
 void EditBoxImplCommon::placeInactiveLabels(const Size& size)
 {
     _label->setDimensions(size.width, size.height);
-    if (_inputMode == EditBox::InputMode::ANY)
-    {
+    if (_inputMode == EditBox::InputMode::ANY) {
         _label->setPosition(Vec2(kTextPadding, size.height - kTextPadding));
         _label->setVerticalAlignment(TextVAlignment::TOP);
         _label->enableWrap(true);
         _placeholderLabel->setPosition(Vec2(kTextPadding, size.height - kTextPadding));
         _placeholderLabel->setVerticalAlignment(TextVAlignment::TOP);
-    }
-    else
-    {
+    } else {
         _label->enableWrap(false);
         _label->setPosition(Vec2(kTextPadding, size.height));
         _label->setVerticalAlignment(TextVAlignment::CENTER);
@@ -67,21 +62,17 @@ void EditBoxImplCommon::placeInactiveLabels(const Size& size)
 
 void EditBoxImplCommon::showInactiveText(const std::string& text)
 {
-    if (_inputFlag == EditBox::InputFlag::PASSWORD)
-    {
+    if (_inputFlag == EditBox::InputFlag::PASSWORD) {
         // One mask for every character, as the open field shows it.
         std::u16string utf16;
         std::string shown;
-        if (!StringUtils::UTF8ToUTF16(text, utf16) ||
-            !StringUtils::UTF16ToUTF8(text_boundaries::masked(utf16), shown))
-        {
+        if (!StringUtils::UTF8ToUTF16(text, utf16)
+            || !StringUtils::UTF16ToUTF8(text_boundaries::masked(utf16), shown)) {
             log("EditBox: the text is not valid UTF-8; the password shows empty");
             shown.clear();
         }
         _label->setString(shown);
-    }
-    else
-    {
+    } else {
         _label->setString(text);
     }
     const Size& shownSize = _label->getContentSize();
@@ -201,8 +192,7 @@ void EditBoxImplCommon::closeKeyboard()
 
 void EditBoxImplCommon::setVisible(bool visible)
 {
-    if (visible)
-    {
+    if (visible) {
         if (isEditing()) setNativeVisible(true);
         refreshInactiveText();
         return;
@@ -247,12 +237,12 @@ void EditBoxImplCommon::editBoxEditingChanged(const std::string& text)
     if (_delegate) _delegate->editBoxTextChanged(_editBox, text);
 }
 
-void EditBoxImplCommon::editBoxEditingDidEnd(const std::string& text, EditBoxDelegate::EditBoxEndAction action)
+void EditBoxImplCommon::editBoxEditingDidEnd(const std::string& text,
+                                             EditBoxDelegate::EditBoxEndAction action)
 {
     const KeepAlive keep(_editBox);
     _text = text;
-    if (_delegate)
-    {
+    if (_delegate) {
         _delegate->editBoxEditingDidEndWithAction(_editBox, action);
         _delegate->editBoxEditingDidEnd(_editBox);
         _delegate->editBoxReturn(_editBox);

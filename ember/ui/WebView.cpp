@@ -9,8 +9,7 @@ namespace ember::experimental::ui {
 WebView* WebView::create()
 {
     auto* webView = new (std::nothrow) WebView();
-    if (webView && webView->init())
-    {
+    if (webView && webView->init()) {
         webView->autorelease();
         return webView;
     }
@@ -18,10 +17,8 @@ WebView* WebView::create()
     return nullptr;
 }
 
-WebView::WebView()
-    : _impl(createWebViewImpl(this))
-{
-}
+WebView::WebView() : _impl(createWebViewImpl(this))
+{}
 
 WebView::~WebView()
 {

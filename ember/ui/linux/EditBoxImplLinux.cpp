@@ -9,16 +9,13 @@ EditBoxImpl* createEditBoxImpl(EditBox* editBox)
     return new EditBoxImplLinux(editBox);
 }
 
-EditBoxImplLinux::EditBoxImplLinux(EditBox* editBox)
-    : EditBoxImplCommon(editBox)
-{
-}
+EditBoxImplLinux::EditBoxImplLinux(EditBox* editBox) : EditBoxImplCommon(editBox)
+{}
 
 EditBoxImplLinux::~EditBoxImplLinux()
 {
     // The box's children outlive this; the field must not report to it.
-    if (_field)
-    {
+    if (_field) {
         _field->detachFromOwner();
         _field->release();
     }

@@ -34,8 +34,7 @@ bool EditableText::insert(const std::u16string& text, int maxLength)
 {
     _composition.clear();
     std::size_t fitting = text.size();
-    if (maxLength >= 0)
-    {
+    if (maxLength >= 0) {
         const std::size_t kept = _text.size() - (selectionEnd() - selectionStart());
         const auto limit = static_cast<std::size_t>(maxLength);
         fitting = tb::fittingPrefix(text, kept < limit ? limit - kept : 0);
@@ -60,8 +59,7 @@ bool EditableText::deleteForward()
 std::size_t EditableText::previousBoundary(std::size_t offset) const
 {
     std::size_t previous = 0;
-    for (std::size_t boundary : tb::characterBoundaries(_text))
-    {
+    for (std::size_t boundary : tb::characterBoundaries(_text)) {
         if (boundary >= offset) break;
         previous = boundary;
     }
@@ -106,14 +104,18 @@ void EditableText::moveCaret(std::size_t offset, bool extend)
 void EditableText::moveLeft(bool extend)
 {
     // A selection collapses to its start rather than moving past it.
-    if (hasSelection() && !extend) moveCaret(selectionStart(), false);
-    else moveCaret(previousBoundary(_caret), extend);
+    if (hasSelection() && !extend)
+        moveCaret(selectionStart(), false);
+    else
+        moveCaret(previousBoundary(_caret), extend);
 }
 
 void EditableText::moveRight(bool extend)
 {
-    if (hasSelection() && !extend) moveCaret(selectionEnd(), false);
-    else moveCaret(nextBoundary(_caret), extend);
+    if (hasSelection() && !extend)
+        moveCaret(selectionEnd(), false);
+    else
+        moveCaret(nextBoundary(_caret), extend);
 }
 
 void EditableText::moveToLineStart(bool extend)
@@ -129,8 +131,7 @@ void EditableText::moveToLineEnd(bool extend)
 void EditableText::moveUp(bool extend)
 {
     const std::size_t start = lineStart(_caret);
-    if (start == 0)
-    {
+    if (start == 0) {
         moveCaret(0, extend);
         return;
     }
@@ -141,8 +142,7 @@ void EditableText::moveUp(bool extend)
 void EditableText::moveDown(bool extend)
 {
     const std::size_t end = lineEnd(_caret);
-    if (end == _text.size())
-    {
+    if (end == _text.size()) {
         moveCaret(end, extend);
         return;
     }
@@ -161,8 +161,7 @@ void EditableText::selectAll()
 void EditableText::placeCaret(std::size_t offset)
 {
     std::size_t placed = 0;
-    for (std::size_t boundary : tb::characterBoundaries(_text))
-    {
+    for (std::size_t boundary : tb::characterBoundaries(_text)) {
         if (boundary > offset) break;
         placed = boundary;
     }

@@ -40,13 +40,14 @@ bool decodeUtf8(const std::string& text, std::u16string& decoded, const char* so
 bool isOnKeyboard(EditBox::InputMode mode, char16_t c)
 {
     const bool digit = c >= u'0' && c <= u'9';
-    switch (mode)
-    {
+    switch (mode) {
     case EditBox::InputMode::NUMERIC:
-    case EditBox::InputMode::DECIMAL: return digit || c == u'.';
+    case EditBox::InputMode::DECIMAL:
+        return digit || c == u'.';
     case EditBox::InputMode::PHONE_NUMBER:
         return digit || std::u16string_view(u"+*#,;").find(c) != std::u16string_view::npos;
-    default: return true;
+    default:
+        return true;
     }
 }
 
@@ -55,8 +56,7 @@ bool isOnKeyboard(EditBox::InputMode mode, char16_t c)
 TextInputField* TextInputField::create(const Size& size, EditBoxImplCommon* owner)
 {
     auto* field = new (std::nothrow) TextInputField();
-    if (field && field->initField(size, owner))
-    {
+    if (field && field->initField(size, owner)) {
         field->autorelease();
         return field;
     }
@@ -109,8 +109,7 @@ void TextInputField::detachFromOwner()
     _editing = false;
     if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
     unschedule(schedule_selector(&TextInputField::blinkCaret));
-    if (IMEDispatcher::getInstance()->getDelegateWithIME() == this)
-    {
+    if (IMEDispatcher::getInstance()->getDelegateWithIME() == this) {
         if (GLView* view = Director::getInstance()->getOpenGLView()) view->setIMEKeyboardState(false);
         detachWithIME();
     }
@@ -251,7 +250,8 @@ void TextInputField::endEditing()
 {
     const KeepAlive keep(this);
     // Without a window to commit it, what is composed is committed here.
-    if (_editable.isComposing()) finishEdit(_editable.insert(_editable.composition(), _owner ? _owner->getMaxLength() : -1));
+    if (_editable.isComposing())
+        finishEdit(_editable.insert(_editable.composition(), _owner ? _owner->getMaxLength() : -1));
     if (!_editing) return;
     _editing = false;
     if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
@@ -264,20 +264,21 @@ EditBoxDelegate::EditBoxEndAction TextInputField::getEndAction() const
 {
     using Action = EditBoxDelegate::EditBoxEndAction;
     if (!_returnPressed) return Action::UNKNOWN;
-    switch (_returnType)
-    {
-    case EditBox::KeyboardReturnType::NEXT: return Action::TAB_TO_NEXT;
+    switch (_returnType) {
+    case EditBox::KeyboardReturnType::NEXT:
+        return Action::TAB_TO_NEXT;
     case EditBox::KeyboardReturnType::GO:
-    case EditBox::KeyboardReturnType::SEND: return Action::RETURN;
-    default: return Action::UNKNOWN;
+    case EditBox::KeyboardReturnType::SEND:
+        return Action::RETURN;
+    default:
+        return Action::UNKNOWN;
     }
 }
 
 void TextInputField::finishEdit(bool changed)
 {
     refresh();
-    if (changed && _owner)
-    {
+    if (changed && _owner) {
         const KeepAlive keep(this);
         _owner->editBoxEditingChanged(getText());
     }
@@ -290,8 +291,7 @@ void TextInputField::insertText(const char* text, size_t length)
     if (!_editing) return;
     std::u16string typed;
     if (!decodeUtf8(std::string(text, length), typed, "text from the input method")) return;
-    if (typed == u"\n" && !isMultiLine())
-    {
+    if (typed == u"\n" && !isMultiLine()) {
         _editable.setComposition(u"");
         _returnPressed = true;
         closeKeyboard();
@@ -323,11 +323,9 @@ std::u16string TextInputField::cleaned(const std::u16string& text) const
 {
     std::u16string kept;
     kept.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-    {
+    for (size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
-        if (c == u'\r')
-        {
+        if (c == u'\r') {
             if (i + 1 < text.size() && text[i + 1] == u'\n') continue;
             c = u'\n';
         }
@@ -343,8 +341,7 @@ void TextInputField::deleteBackward()
 {
     if (!_editing) return;
     // A key the input method let through ends its composition, nothing more.
-    if (_editable.isComposing())
-    {
+    if (_editable.isComposing()) {
         _editable.setComposition(u"");
         refresh();
         return;
@@ -365,27 +362,48 @@ void TextInputField::setMarkedText(const char* text, size_t length)
 bool TextInputField::controlKey(IMEControlKey key, bool extend)
 {
     if (!_editing) return false;
-    if (key == IMEControlKey::ESCAPE)
-    {
+    if (key == IMEControlKey::ESCAPE) {
         closeKeyboard();
         return true;
     }
     // The input method owns the keys while it composes.
     if (_editable.isComposing()) return true;
-    switch (key)
-    {
-    case IMEControlKey::LEFT: _editable.moveLeft(extend); break;
-    case IMEControlKey::RIGHT: _editable.moveRight(extend); break;
-    case IMEControlKey::UP: _editable.moveUp(extend); break;
-    case IMEControlKey::DOWN: _editable.moveDown(extend); break;
-    case IMEControlKey::HOME: _editable.moveToLineStart(extend); break;
-    case IMEControlKey::END: _editable.moveToLineEnd(extend); break;
-    case IMEControlKey::SELECT_ALL: _editable.selectAll(); break;
-    case IMEControlKey::DELETE_FORWARD: finishEdit(_editable.deleteForward()); return true;
-    case IMEControlKey::COPY: copySelection(false); return true;
-    case IMEControlKey::CUT: copySelection(true); return true;
-    case IMEControlKey::PASTE: paste(); return true;
-    case IMEControlKey::ESCAPE: break;
+    switch (key) {
+    case IMEControlKey::LEFT:
+        _editable.moveLeft(extend);
+        break;
+    case IMEControlKey::RIGHT:
+        _editable.moveRight(extend);
+        break;
+    case IMEControlKey::UP:
+        _editable.moveUp(extend);
+        break;
+    case IMEControlKey::DOWN:
+        _editable.moveDown(extend);
+        break;
+    case IMEControlKey::HOME:
+        _editable.moveToLineStart(extend);
+        break;
+    case IMEControlKey::END:
+        _editable.moveToLineEnd(extend);
+        break;
+    case IMEControlKey::SELECT_ALL:
+        _editable.selectAll();
+        break;
+    case IMEControlKey::DELETE_FORWARD:
+        finishEdit(_editable.deleteForward());
+        return true;
+    case IMEControlKey::COPY:
+        copySelection(false);
+        return true;
+    case IMEControlKey::CUT:
+        copySelection(true);
+        return true;
+    case IMEControlKey::PASTE:
+        paste();
+        return true;
+    case IMEControlKey::ESCAPE:
+        break;
     }
     refresh();
     return true;
@@ -397,8 +415,7 @@ void TextInputField::copySelection(bool cut)
 {
     // A password never leaves its field.
     if (isPassword() || !_editable.hasSelection()) return;
-    if (SDL_SetClipboardText(utf8(_editable.selectedText()).c_str()) != 0)
-    {
+    if (SDL_SetClipboardText(utf8(_editable.selectedText()).c_str()) != 0) {
         log("EditBox: cannot copy to the clipboard: %s", SDL_GetError());
         return;
     }
@@ -408,8 +425,7 @@ void TextInputField::copySelection(bool cut)
 void TextInputField::paste()
 {
     char* raw = SDL_GetClipboardText();
-    if (!raw)
-    {
+    if (!raw) {
         log("EditBox: cannot read the clipboard: %s", SDL_GetError());
         return;
     }
@@ -428,8 +444,7 @@ bool TextInputField::onTouchBegan(Touch* touch)
 {
     if (!_editing) return false;
     const Vec2 point = convertToNodeSpace(touch->getLocation());
-    if (Rect(0.0f, 0.0f, _contentSize.width, _contentSize.height).containsPoint(point))
-    {
+    if (Rect(0.0f, 0.0f, _contentSize.width, _contentSize.height).containsPoint(point)) {
         if (!_editable.isComposing()) placeCaretAt(point);
         return true;
     }

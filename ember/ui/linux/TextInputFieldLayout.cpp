@@ -26,8 +26,7 @@ void TextInputField::placeCaretAt(const Vec2& point)
     if (isMultiLine() && _lineHeight > 0.0f)
         line = static_cast<size_t>(std::max(0.0f, (lineTop(0) - point.y) / _lineHeight));
     size_t start = 0;
-    for (size_t i = 0; i < line; ++i)
-    {
+    for (size_t i = 0; i < line; ++i) {
         const size_t newline = text.find(u'\n', start);
         if (newline == std::u16string::npos) break;
         start = newline + 1;
@@ -42,8 +41,8 @@ void TextInputField::placeCaretAt(const Vec2& point)
     const auto right = std::partition_point(boundaries.begin(), boundaries.end(),
                                             [&](size_t b) { return offsetX(text, b) < x; });
     size_t chosen = right == boundaries.end() ? boundaries.back() : *right;
-    if (right != boundaries.begin() && right != boundaries.end() &&
-        x - offsetX(text, *(right - 1)) < offsetX(text, *right) - x)
+    if (right != boundaries.begin() && right != boundaries.end()
+        && x - offsetX(text, *(right - 1)) < offsetX(text, *right) - x)
         chosen = *(right - 1);
     _editable.placeCaret(chosen);
     refresh();
@@ -65,34 +64,37 @@ float TextInputField::measure(const std::u16string& text) const
 size_t TextInputField::lineIndex(const std::u16string& display, size_t offset) const
 {
     if (!isMultiLine()) return 0;
-    return static_cast<size_t>(std::count(display.begin(), display.begin() + static_cast<long>(offset), u'\n'));
+    return static_cast<size_t>(
+        std::count(display.begin(), display.begin() + static_cast<long>(offset), u'\n'));
 }
 
 float TextInputField::alignmentShift(float width) const
 {
     const float room = _contentSize.width - 2.0f * kPadding - width;
     if (room <= 0.0f) return 0.0f;
-    switch (_alignment)
-    {
-    case TextHAlignment::CENTER: return room / 2.0f;
-    case TextHAlignment::RIGHT: return room;
-    default: return 0.0f;
+    switch (_alignment) {
+    case TextHAlignment::CENTER:
+        return room / 2.0f;
+    case TextHAlignment::RIGHT:
+        return room;
+    default:
+        return 0.0f;
     }
 }
 
 float TextInputField::offsetX(const std::u16string& display, size_t offset) const
 {
     size_t start = 0;
-    if (isMultiLine() && offset > 0)
-    {
+    if (isMultiLine() && offset > 0) {
         const size_t newline = display.rfind(u'\n', offset - 1);
         if (newline != std::u16string::npos) start = newline + 1;
     }
     // The label aligns its lines within its own width, and the field
     // aligns the label within the box.
     const float labelWidth = _textLabel->getContentSize().width;
-    const float lineWidth = isMultiLine() ? measure(shown(display, start, std::min(display.find(u'\n', start), display.size())))
-                                          : labelWidth;
+    const float lineWidth = isMultiLine()
+        ? measure(shown(display, start, std::min(display.find(u'\n', start), display.size())))
+        : labelWidth;
     float lineShift = 0.0f;
     if (_alignment == TextHAlignment::CENTER) lineShift = (labelWidth - lineWidth) / 2.0f;
     if (_alignment == TextHAlignment::RIGHT) lineShift = labelWidth - lineWidth;
@@ -149,32 +151,30 @@ void TextInputField::refresh()
     _textLabel->setPosition(Vec2(left + alignmentShift(textWidth), lineTop(0)));
     _placeholderLabel->setAnchorPoint(Vec2(0.0f, 1.0f));
     const float placeholderWidth = _placeholderLabel->getContentSize().width;
-    _placeholderLabel->setPosition(Vec2(kPadding + alignmentShift(placeholderWidth),
-                                        isMultiLine() ? lineTop(0)
-                                                      : (_contentSize.height + _placeholderLabel->getContentSize().height) / 2.0f));
+    _placeholderLabel->setPosition(
+        Vec2(kPadding + alignmentShift(placeholderWidth),
+             isMultiLine() ? lineTop(0)
+                           : (_contentSize.height + _placeholderLabel->getContentSize().height) / 2.0f));
 
     // The selection and the composition, line by line.
     auto spans = [&](size_t from, size_t to, auto&& each) {
         size_t start = from;
-        while (true)
-        {
+        while (true) {
             const size_t lineEnd = std::min(to, std::min(display.find(u'\n', start), display.size()));
             each(start, lineEnd, lineIndex(display, start));
             if (lineEnd >= to) break;
             start = lineEnd + 1;
         }
     };
-    const Color4F textColor(_textColor.r / 255.0f, _textColor.g / 255.0f, _textColor.b / 255.0f, _textColor.a / 255.0f);
-    if (_editable.isComposing())
-    {
+    const Color4F textColor(_textColor.r / 255.0f, _textColor.g / 255.0f, _textColor.b / 255.0f,
+                            _textColor.a / 255.0f);
+    if (_editable.isComposing()) {
         const size_t from = _editable.selectionStart();
         spans(from, from + _editable.composition().size(), [&](size_t a, size_t b, size_t line) {
             const float y = lineTop(line) - _lineHeight;
             drawBox(_marks, left + offsetX(display, a), y, left + offsetX(display, b), y + 1.0f, textColor);
         });
-    }
-    else if (_editable.hasSelection())
-    {
+    } else if (_editable.hasSelection()) {
         spans(_editable.selectionStart(), _editable.selectionEnd(), [&](size_t a, size_t b, size_t line) {
             const float top = lineTop(line);
             drawBox(_marks, left + offsetX(display, a), top - _lineHeight, left + offsetX(display, b), top,
@@ -184,7 +184,8 @@ void TextInputField::refresh()
 
     const float top = lineTop(caretLine);
     _caretRect = Rect(left + caretX - kCaretWidth / 2.0f, top - _lineHeight, kCaretWidth, _lineHeight);
-    drawBox(_caret, _caretRect.getMinX(), _caretRect.getMinY(), _caretRect.getMaxX(), _caretRect.getMaxY(), textColor);
+    drawBox(_caret, _caretRect.getMinX(), _caretRect.getMinY(), _caretRect.getMaxX(), _caretRect.getMaxY(),
+            textColor);
     _caret->setVisible(_editing);
 }
 

@@ -20,8 +20,7 @@ WebViewImpl* createWebViewImpl(WebView* webView)
 bool WebViewImplLinux::mayStart(const std::string& url)
 {
     const std::size_t colon = url.find(':');
-    if (!_jsScheme.empty() && colon != std::string::npos && url.compare(0, colon, _jsScheme) == 0)
-    {
+    if (!_jsScheme.empty() && colon != std::string::npos && url.compare(0, colon, _jsScheme) == 0) {
         if (const WebView::Callback& callback = _webView->getOnJSCallback()) callback(_webView, url);
         return false;
     }
@@ -37,7 +36,8 @@ void WebViewImplLinux::report(bool finished, const std::string& url)
     _webView->retain();
     WebView* webView = _webView;
     scheduler->performFunctionInMainThread([webView, finished, url] {
-        const WebView::Callback& callback = finished ? webView->getOnDidFinishLoading() : webView->getOnDidFailLoading();
+        const WebView::Callback& callback
+            = finished ? webView->getOnDidFinishLoading() : webView->getOnDidFailLoading();
         if (callback) callback(webView, url);
         webView->release();
     });
@@ -73,17 +73,17 @@ void WebViewImplLinux::loadHTMLString(const std::string&, const std::string& bas
 std::string WebViewImplLinux::baseAddress(const std::string& baseURL, const std::string& resourceFolder)
 {
     std::string address = baseURL;
-    if (address.empty() || address.front() != '/')
-    {
+    if (address.empty() || address.front() != '/') {
         std::string folder = resourceFolder;
         while (!folder.empty() && folder.back() == '/') folder.pop_back();
         address = folder + "/" + address;
     }
     std::string written;
-    for (char c : address)
-    {
-        if (c == ' ') written += "%20";
-        else written += c;
+    for (char c : address) {
+        if (c == ' ')
+            written += "%20";
+        else
+            written += c;
     }
     if (written.empty() || written.back() != '/') written += '/';
     return written;
@@ -95,7 +95,8 @@ void WebViewImplLinux::draw(Renderer*, const Mat4&, uint32_t flags)
     const GLView* view = Director::getInstance()->getOpenGLView();
     const float scale = view ? view->getContentScaleFactor() : 1.0f;
     const Rect box = ember::ui::WidgetUtils::convertBoundingBoxToScreen(_webView);
-    _frame = Rect(box.origin.x / scale, box.origin.y / scale, box.size.width / scale, box.size.height / scale);
+    _frame
+        = Rect(box.origin.x / scale, box.origin.y / scale, box.size.width / scale, box.size.height / scale);
 }
 
 } // namespace ember::experimental::ui

@@ -137,7 +137,8 @@ TEST_F(WebViewTest, NavigationsAreDecidedThenOpenedOrFailed)
     EXPECT_EQ(nextFrame(), Log{"script game://close?now=1"});
 
     // The should-start callback decides the rest.
-    webView->setOnShouldStartLoading([](WebView*, const std::string& url) { return url.find("ok") != std::string::npos; });
+    webView->setOnShouldStartLoading(
+        [](WebView*, const std::string& url) { return url.find("ok") != std::string::npos; });
     webView->loadURL("https://example.com/blocked");
     EXPECT_EQ(nextFrame(), Log{});
     webView->loadURL("javascript:ok()");
