@@ -455,21 +455,21 @@ TEST_F(EditBoxKeyboardTest, AKeyboardThatWouldCoverTheBoxAsksForRoom)
     struct Case
     {
         const char* what;
+        float boxBottom;  // the box is 30 high
         Rect keyboard;
         float adjust;
     };
-    // The box spans y 20 to 50.
     const Case cases[] = {
-        {"3 points below the box counts, by the 4-point margin", Rect(0, 0, 200, 17), 1.0f},
-        {"5 points below the box does not", Rect(0, 0, 200, 15), 0.0f},
-        {"reaching 20 points into the box", Rect(0, 0, 200, 40), 24.0f},
-        {"a desktop keyboard takes no room", Rect::ZERO, 0.0f},
+        {"3 points below the box counts, by the 4-point margin", 20, Rect(0, 0, 200, 17), 1.0f},
+        {"5 points below the box does not", 20, Rect(0, 0, 200, 15), 0.0f},
+        {"reaching 20 points into the box", 20, Rect(0, 0, 200, 40), 24.0f},
+        {"a desktop keyboard takes no room, even at the screen's corner", 0, Rect::ZERO, 0.0f},
     };
     for (const Case& c : cases)
     {
         EditBox* box = EditBox::create(Size(120, 30), nullptr);
         box->setAnchorPoint(Vec2::ZERO);
-        box->setPosition(Vec2(20, 20));
+        box->setPosition(Vec2(0, c.boxBottom));
         IMEKeyboardNotificationInfo info;
         info.end = c.keyboard;
         info.duration = 0.25f;
