@@ -20,6 +20,7 @@
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/EventTouch.h"
 #include "ember/base/IMEDispatcher.h"
+#include "ember/base/KeepAlive.h"
 #include "ember/base/Log.h"
 #include "ember/base/Map.h"
 #include "ember/base/RandomHelper.h"
@@ -165,6 +166,9 @@
 #include "ember/platform/image/NinePatchImageParser.h"
 
 // ui
+#include "ember/ui/EditBox.h"
+#include "ember/ui/EditBoxImpl.h"
+#include "ember/ui/EditBoxImplCommon.h"
 #include "ember/ui/EventListenerFocus.h"
 #include "ember/ui/Layout.h"
 #include "ember/ui/LayoutComponent.h"
@@ -173,6 +177,9 @@
 #include "ember/ui/LayoutProtocol.h"
 #include "ember/ui/ObjectFactory.h"
 #include "ember/ui/Scale9Sprite.h"
+#include "ember/ui/TextBoundaries.h"
+#include "ember/ui/WebView.h"
+#include "ember/ui/WebViewImpl.h"
 #include "ember/ui/Widget.h"
 #include "ember/ui/WidgetUtils.h"
 

@@ -43,6 +43,8 @@ EMBER_LIBRARY_PACKAGES=(
   libsdl2-dev
   # Korean and Japanese text.
   fonts-noto-cjk
+  # Where a typed character begins and ends (grapheme clusters) in text fields.
+  libicu-dev
   # The HTTP client, and the tests' own HTTP servers.
   libcurl4-openssl-dev
   libcpp-httplib-dev

@@ -1,6 +1,7 @@
 // The engine on the desktop until the game can start on its own: a window
 // with a scene of coloured layers in motion, a menu of buttons, a panel made
-// of widgets, a tune playing and a blip on every click. Escape or closing the
+// of widgets, an edit box that takes typed and composed text, a tune
+// playing and a blip on every click. Escape or closing the
 // window ends it. `--headless --frames N` draws N frames without a display and
 // exits, for machines with no screen. `--ui-dump FILE` keeps FILE holding the
 // screen's tappable buttons (JSON), for a scripted player. Without a sound
@@ -42,6 +43,7 @@
 #include "ember/platform/linux/GLViewImpl.h"
 #include "ember/platform/linux/SystemFontLinux.h"
 #include "ember/renderer/Texture2D.h"
+#include "ember/ui/EditBox.h"
 #include "ember/ui/Layout.h"
 #include "ember/ui/Scale9Sprite.h"
 #include "ember/ui/UiListingFile.h"
@@ -340,7 +342,60 @@ ui::Layout* makePanel()
     return panel;
 }
 
-Scene* makeScene(const DemoSounds& sounds)
+// Echoes what the edit box holds in a line of text under it.
+class EchoDelegate : public ui::EditBoxDelegate
+{
+public:
+    void setEcho(Label* echo) { _echo = echo; }
+
+    void editBoxTextChanged(ui::EditBox*, const std::string& text) override { show("Typing: " + text); }
+    void editBoxEditingDidEnd(ui::EditBox* box) override { show("You wrote: " + box->getText()); }
+
+private:
+    void show(const std::string& text)
+    {
+        if (_echo) _echo->setString(text);
+    }
+
+    Label* _echo = nullptr;
+};
+
+// A one-line edit box on the nine-slice frame, in a font with CJK glyphs so
+// that text an input method composes shows too; the line under it echoes
+// what it holds.
+ui::EditBox* makeEditBox(Scene* scene, EchoDelegate* delegate)
+{
+    Texture2D* texture = makeFrameTexture();
+    if (!texture) return nullptr;
+    ui::Scale9Sprite* frame = ui::Scale9Sprite::createWithSpriteFrame(
+        SpriteFrame::createWithTexture(texture, Rect(0.0f, 0.0f, 24.0f, 24.0f)), Rect(8.0f, 8.0f, 8.0f, 8.0f));
+    ui::EditBox* box = ui::EditBox::create(Size(330.0f, 44.0f), frame);
+    if (!box) return nullptr;
+    box->setAnchorPoint(Vec2::ZERO);
+    box->setPosition(Vec2(40.0f, 400.0f));
+    box->setInputMode(ui::EditBox::InputMode::SINGLE_LINE);
+    box->setReturnType(ui::EditBox::KeyboardReturnType::SEND);
+    box->setMaxLength(40);
+    const std::string font = system_font::findFontFile("Noto Sans CJK JP");
+    box->setFont(font, 24);
+    box->setPlaceholderFont(font, 20);
+    box->setFontColor(Color3B(30, 30, 60));
+    box->setPlaceholderFontColor(Color3B(120, 120, 140));
+    box->setPlaceHolder("Click and type (IME works too)");
+    scene->addChild(box);
+
+    Label* echo = makeText("Your text shows here", "Noto Sans CJK JP", 20.0f, Vec2(40.0f, 380.0f));
+    if (echo)
+    {
+        echo->setAnchorPoint(Vec2(0.0f, 0.5f));
+        scene->addChild(echo);
+    }
+    delegate->setEcho(echo);
+    box->setDelegate(delegate);
+    return box;
+}
+
+Scene* makeScene(const DemoSounds& sounds, EchoDelegate* echo)
 {
     Scene* scene = Scene::create();
     scene->setName("demo");
@@ -376,6 +431,7 @@ Scene* makeScene(const DemoSounds& sounds)
     // first (the spark listener belongs to the scene, drawn below them).
     ui::Layout* panel = makePanel();
     scene->addChild(panel);
+    makeEditBox(scene, echo);
     if (Menu* menu = makeMenu(scene, panel)) scene->addChild(menu);
     return scene;
 }
@@ -419,7 +475,7 @@ public:
         view->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
         director->setAnimationInterval(1.0f / 60.0f);
         director->setDisplayStats(true);
-        director->runWithScene(makeScene(_sounds));
+        director->runWithScene(makeScene(_sounds, &_echo));
         if (_sounds.ready()) {
             audio::SimpleAudioEngine* sound = audio::SimpleAudioEngine::getInstance();
             sound->setBackgroundMusicVolume(0.7f);
@@ -463,6 +519,8 @@ public:
 private:
     Options _options;
     DemoSounds _sounds;
+    // Outlives the scene: the edit box only points at it.
+    EchoDelegate _echo;
     int _exitCode = 0;
     long _framesDrawn = 0;
     std::string _mode;

@@ -102,6 +102,18 @@ void IMEDispatcher::dispatchDeleteBackward()
     if (_delegateWithIme) _delegateWithIme->deleteBackward();
 }
 
+bool IMEDispatcher::dispatchControlKey(IMEControlKey key, bool extendSelection)
+{
+    return _delegateWithIme && _delegateWithIme->controlKey(key, extendSelection);
+}
+
+void IMEDispatcher::dispatchMarkedText(const char* text, size_t length)
+{
+    if (!_delegateWithIme) return;
+    if (!text) length = 0;
+    _delegateWithIme->setMarkedText(length ? text : "", length);
+}
+
 template <class Notify>
 void IMEDispatcher::notifyAll(Notify notify)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <string>
 
@@ -15,6 +16,25 @@ struct IMEKeyboardNotificationInfo
     Rect begin;      // keyboard frame before the animation, design units
     Rect end;        // keyboard frame after the animation, design units
     float duration = 0.0f;
+};
+
+// Editing keys the platform hands to the delegate attached to the keyboard
+// while text input is open, before keyboard listeners see them.
+enum class IMEControlKey : int32_t
+{
+    LEFT,
+    RIGHT,
+    UP,
+    DOWN,
+    HOME,
+    END,
+    DELETE_FORWARD,
+    SELECT_ALL,
+    COPY,
+    CUT,
+    PASTE,
+    // Leaves the field without a return.
+    ESCAPE,
 };
 
 // Anything that can take text from the on-screen keyboard. It is registered
@@ -43,6 +63,18 @@ protected:
 
     virtual void insertText(const char* text, size_t length) { (void)text; (void)length; }
     virtual void deleteBackward() {}
+    // True when the key was used; `extendSelection` is set while Shift is
+    // held. An unused key goes on to the keyboard listeners.
+    virtual bool controlKey(IMEControlKey key, bool extendSelection)
+    {
+        (void)key;
+        (void)extendSelection;
+        return false;
+    }
+    // What the input method is still composing, replaced on every change;
+    // empty when the composition ended or was cancelled. Committed text
+    // arrives through insertText.
+    virtual void setMarkedText(const char* text, size_t length) { (void)text; (void)length; }
     virtual const std::string& getContentText();
 
     virtual void keyboardWillShow(IMEKeyboardNotificationInfo& info) { (void)info; }
@@ -67,6 +99,10 @@ public:
     // From the platform view.
     void dispatchInsertText(const char* text, size_t length);
     void dispatchDeleteBackward();
+    // False when no attached delegate used the key.
+    bool dispatchControlKey(IMEControlKey key, bool extendSelection);
+    // A null text counts as empty.
+    void dispatchMarkedText(const char* text, size_t length);
 
     void dispatchKeyboardWillShow(IMEKeyboardNotificationInfo& info);
     void dispatchKeyboardDidShow(IMEKeyboardNotificationInfo& info);

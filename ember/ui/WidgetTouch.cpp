@@ -8,27 +8,11 @@
 #include "ember/2d/TouchHandlerBinding.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/base/EventListenerTouch.h"
+#include "ember/base/KeepAlive.h"
 #include "ember/base/Touch.h"
 #include "ember/ui/Layout.h"
 
 namespace ember::ui {
-
-namespace {
-
-// Holds a reference for the scope: callbacks may drop the last other one.
-class KeepAlive
-{
-public:
-    explicit KeepAlive(Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~KeepAlive() { _ref->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    Ref* _ref;
-};
-
-} // namespace
 
 void Widget::setTouchEnabled(bool enabled)
 {

@@ -353,6 +353,15 @@ std::string GLViewImpl::getVideoDriverName() const
     return name ? name : "";
 }
 
+void GLViewImpl::setTextInputRect(const Rect& frameRect)
+{
+    // SDL wants window points.
+    const float scale = getContentScaleFactor();
+    SDL_Rect rect{static_cast<int>(frameRect.origin.x / scale), static_cast<int>(frameRect.origin.y / scale),
+                  static_cast<int>(frameRect.size.width / scale), static_cast<int>(frameRect.size.height / scale)};
+    SDL_SetTextInputRect(&rect);
+}
+
 void GLViewImpl::setIMEKeyboardState(bool open)
 {
     if (_closed || open == _keyboardShown) return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ember/platform/GLView.h"
 
@@ -72,6 +73,9 @@ public:
     // Makes the view's context current on this thread; false once ended.
     bool makeCurrent();
     bool isHeadless() const { return _offscreenContext != nullptr; }
+    // Where the text being edited is, in frame pixels (origin top left), so
+    // that the input method puts its candidate list beside it.
+    void setTextInputRect(const Rect& frameRect);
     // True while text input is open.
     bool isKeyboardShown() const { return _keyboardShown; }
     // Text the input method is still composing; nothing reaches the engine
@@ -97,6 +101,8 @@ private:
     void handleMouseButton(const SDL_Event& event);
     void handleMouseMotion(const SDL_Event& event);
     void handleKey(const SDL_Event& event);
+    // Hands an editing key to the text field; false when it is not one.
+    bool sendKeyToText(int32_t key, uint16_t modifiers);
     void handleTextInput(const char* text);
     void handleTextEditing(const char* text);
     void dispatchTouch(int phase, intptr_t id, float x, float y);
@@ -115,6 +121,8 @@ private:
     bool _mouseDown = false;
     bool _keyboardShown = false;
     std::string _markedText;
+    // Keys whose press went to the text field: their releases follow it.
+    std::vector<int32_t> _keysForText;
 };
 
 } // namespace ember

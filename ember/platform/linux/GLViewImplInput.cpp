@@ -1,5 +1,7 @@
 // SDL's events to the engine: touches, keys, text and the window's life cycle.
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <SDL.h>
 
@@ -37,6 +39,32 @@ EventKeyboard::KeyCode keyCodeFromSdl(SDL_Keycode key)
     case SDLK_UP: return EventKeyboard::KeyCode::KEY_UP_ARROW;
     case SDLK_DOWN: return EventKeyboard::KeyCode::KEY_DOWN_ARROW;
     default: return EventKeyboard::KeyCode::KEY_NONE;
+    }
+}
+
+// The editing keys of a text field; nothing for the others. Ctrl with A, C,
+// X or V selects all, copies, cuts and pastes.
+std::optional<IMEControlKey> controlKeyFromSdl(SDL_Keycode key, uint16_t modifiers)
+{
+    const bool control = (modifiers & KMOD_CTRL) != 0;
+    switch (key)
+    {
+    case SDLK_LEFT: return IMEControlKey::LEFT;
+    case SDLK_RIGHT: return IMEControlKey::RIGHT;
+    case SDLK_UP: return IMEControlKey::UP;
+    case SDLK_DOWN: return IMEControlKey::DOWN;
+    case SDLK_HOME: return IMEControlKey::HOME;
+    case SDLK_END: return IMEControlKey::END;
+    case SDLK_DELETE: return IMEControlKey::DELETE_FORWARD;
+    case SDLK_ESCAPE: return IMEControlKey::ESCAPE;
+    case SDLK_COPY: return IMEControlKey::COPY;
+    case SDLK_CUT: return IMEControlKey::CUT;
+    case SDLK_PASTE: return IMEControlKey::PASTE;
+    case SDLK_a: return control ? std::optional(IMEControlKey::SELECT_ALL) : std::nullopt;
+    case SDLK_c: return control ? std::optional(IMEControlKey::COPY) : std::nullopt;
+    case SDLK_x: return control ? std::optional(IMEControlKey::CUT) : std::nullopt;
+    case SDLK_v: return control ? std::optional(IMEControlKey::PASTE) : std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -184,18 +212,20 @@ void GLViewImpl::handleKey(const SDL_Event& event)
 
     // While text input is open, editing keys go to the text field. Held
     // keys repeat there, as typing does.
-    if (_keyboardShown && pressed)
+    if (_keyboardShown && pressed && sendKeyToText(key, event.key.keysym.mod))
     {
-        if (key == SDLK_BACKSPACE)
+        if (std::find(_keysForText.begin(), _keysForText.end(), key) == _keysForText.end())
+            _keysForText.push_back(key);
+        return;
+    }
+    // The release of a key the field took is the field's too, even when
+    // the press closed it.
+    if (!pressed)
+    {
+        const auto taken = std::find(_keysForText.begin(), _keysForText.end(), key);
+        if (taken != _keysForText.end())
         {
-            _markedText.clear();
-            IMEDispatcher::getInstance()->dispatchDeleteBackward();
-            return;
-        }
-        if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
-        {
-            _markedText.clear();
-            IMEDispatcher::getInstance()->dispatchInsertText("\n", 1);
+            _keysForText.erase(taken);
             return;
         }
     }
@@ -213,6 +243,27 @@ void GLViewImpl::handleKey(const SDL_Event& event)
     owner->dispatchInput(&keyEvent);
 }
 
+bool GLViewImpl::sendKeyToText(int32_t key, uint16_t modifiers)
+{
+    IMEDispatcher* dispatcher = IMEDispatcher::getInstance();
+    if (key == SDLK_BACKSPACE)
+    {
+        _markedText.clear();
+        dispatcher->dispatchDeleteBackward();
+        return true;
+    }
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+    {
+        _markedText.clear();
+        dispatcher->dispatchInsertText("\n", 1);
+        return true;
+    }
+    // A field that uses the key keeps it from the screen's listeners
+    // (Escape leaves the field before it is the back key).
+    const std::optional<IMEControlKey> control = controlKeyFromSdl(key, modifiers);
+    return control && dispatcher->dispatchControlKey(*control, (modifiers & KMOD_SHIFT) != 0);
+}
+
 void GLViewImpl::handleTextInput(const char* text)
 {
     if (!_keyboardShown) return;
@@ -227,6 +278,7 @@ void GLViewImpl::handleTextEditing(const char* text)
 {
     if (!_keyboardShown) return;
     _markedText.assign(text, strnlen(text, sizeof(SDL_TextEditingEvent::text)));
+    IMEDispatcher::getInstance()->dispatchMarkedText(_markedText.data(), _markedText.size());
 }
 
 } // namespace ember

@@ -20,6 +20,7 @@ public:
 
     bool canAttach = true;
     bool canDetach = true;
+    bool takesKeys = true;
     std::string text;
 
 protected:
@@ -31,6 +32,15 @@ protected:
     void deleteBackward() override
     {
         if (!text.empty()) text.pop_back();
+    }
+    bool controlKey(IMEControlKey key, bool extend) override
+    {
+        record(("key " + std::to_string(static_cast<int>(key)) + (extend ? " extend" : "")).c_str());
+        return takesKeys;
+    }
+    void setMarkedText(const char* data, size_t length) override
+    {
+        record(("marked [" + std::string(data, length) + "]").c_str());
     }
     void keyboardWillShow(IMEKeyboardNotificationInfo&) override { record("willShow"); }
     void keyboardDidShow(IMEKeyboardNotificationInfo&) override { record("didShow"); }
@@ -96,6 +106,23 @@ TEST_F(IMEDispatcherTest, AttachAndTypeAndDetach)
     ime->dispatchInsertText("x", 1);
     EXPECT_EQ(field.text, "he");
     EXPECT_EQ(log, (CallLog{"a:attached", "a:detached"}));
+}
+
+TEST_F(IMEDispatcherTest, EditingKeysAndCompositionGoToTheAttachedDelegateOnly)
+{
+    RecordingDelegate other("b", &log);
+    // Nobody attached: the key stays unused.
+    EXPECT_FALSE(ime->dispatchControlKey(IMEControlKey::LEFT, false));
+    ime->dispatchMarkedText("ka", 2);
+
+    RecordingDelegate field("a", &log);
+    ASSERT_TRUE(field.attachWithIME());
+    EXPECT_TRUE(ime->dispatchControlKey(IMEControlKey::HOME, true));
+    field.takesKeys = false;
+    EXPECT_FALSE(ime->dispatchControlKey(IMEControlKey::ESCAPE, false));
+    ime->dispatchMarkedText("ka", 2);
+    ime->dispatchMarkedText(nullptr, 3); // a null text is an empty one
+    EXPECT_EQ(log, (CallLog{"a:attached", "a:key 4 extend", "a:key 11", "a:marked [ka]", "a:marked []"}));
 }
 
 TEST_F(IMEDispatcherTest, SwitchingDelegatesNegotiatesWithBoth)

@@ -19,6 +19,7 @@
 #include "ember/base/Touch.h"
 #include "ember/platform/Application.h"
 #include "ember/platform/linux/EmDirectorCaller.h"
+#include "support/WindowScene.h"
 
 namespace ember {
 namespace {
@@ -63,24 +64,6 @@ void pushMouseMotion(int x, int y)
     SDL_PushEvent(&event);
 }
 
-void pushKey(uint32_t type, SDL_Keycode key, bool repeat = false)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.sym = key;
-    event.key.repeat = repeat ? 1 : 0;
-    SDL_PushEvent(&event);
-}
-
-void pushText(uint32_t type, const char* text)
-{
-    SDL_Event event{};
-    event.type = type;
-    // TEXTINPUT and TEXTEDITING keep their text at the same place.
-    std::strncpy(type == SDL_TEXTINPUT ? event.text.text : event.edit.text, text, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
-    SDL_PushEvent(&event);
-}
-
 // What the view handed to the engine, one line per call.
 class RecordingDelegate : public IMEDelegate
 {
@@ -92,6 +75,15 @@ protected:
     bool canDetachWithIME() override { return true; }
     void insertText(const char* text, size_t length) override { calls.push_back("insert " + std::string(text, length)); }
     void deleteBackward() override { calls.push_back("delete"); }
+    bool controlKey(IMEControlKey key, bool extend) override
+    {
+        calls.push_back("key " + std::to_string(static_cast<int>(key)) + (extend ? " shift" : ""));
+        return true;
+    }
+    void setMarkedText(const char* text, size_t length) override
+    {
+        calls.push_back("marked " + std::string(text, length));
+    }
     void keyboardWillShow(IMEKeyboardNotificationInfo&) override { calls.push_back("will show"); }
     void keyboardDidShow(IMEKeyboardNotificationInfo&) override { calls.push_back("did show"); }
     void keyboardWillHide(IMEKeyboardNotificationInfo&) override { calls.push_back("will hide"); }
@@ -226,36 +218,81 @@ TEST_F(GLViewImplTest, FocusLossCancelsTouchesWhoseEndNeverComes)
 TEST_F(GLViewImplTest, EscapeIsTheBackKeyAndTextGoesToTheIME)
 {
     // Escape presses and releases code 6 once, however long it is held.
-    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
-    pushKey(SDL_KEYDOWN, SDLK_ESCAPE, true);
-    pushKey(SDL_KEYUP, SDLK_ESCAPE);
-    pushKey(SDL_KEYDOWN, SDLK_F5);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_ESCAPE, KMOD_NONE, true);
+    test::pushKeyEvent(SDL_KEYUP, SDLK_ESCAPE);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_F5);
     EXPECT_EQ(takeLog(), (Log{"pressed 6", "released 6"}));
 
     RecordingDelegate field;
     ASSERT_TRUE(field.attachWithIME());
     // Text typed before the engine opens the keyboard is not for it.
-    pushText(SDL_TEXTINPUT, "lost");
+    test::pushTextEvent(SDL_TEXTINPUT, "lost");
     takeLog();
     EXPECT_TRUE(field.calls.empty());
 
     view->setIMEKeyboardState(true);
     EXPECT_TRUE(view->isKeyboardShown());
-    pushText(SDL_TEXTINPUT, "h\xC3\xA9");
-    pushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
-    pushKey(SDL_KEYDOWN, SDLK_BACKSPACE, true);
-    pushKey(SDL_KEYDOWN, SDLK_RETURN);
+    test::pushTextEvent(SDL_TEXTINPUT, "h\xC3\xA9");
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE, KMOD_NONE, true);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_RETURN);
     // Composed text waits; committing replaces it.
-    pushText(SDL_TEXTEDITING, "ka");
-    pushText(SDL_TEXTINPUT, "\xE3\x81\x8B");
-    pushText(SDL_TEXTEDITING, "ki");
+    test::pushTextEvent(SDL_TEXTEDITING, "ka");
+    test::pushTextEvent(SDL_TEXTINPUT, "\xE3\x81\x8B");
+    test::pushTextEvent(SDL_TEXTEDITING, "ki");
     takeLog();
     EXPECT_EQ(view->getMarkedText(), "ki");
     // Closing commits what is still composed.
     view->setIMEKeyboardState(false);
     EXPECT_FALSE(view->isKeyboardShown());
     EXPECT_EQ(field.calls, (Log{"will show", "did show", "insert h\xC3\xA9", "delete", "delete", "insert \n",
-                                "insert \xE3\x81\x8B", "insert ki", "will hide", "did hide"}));
+                                "marked ka", "insert \xE3\x81\x8B", "marked ki", "insert ki", "will hide",
+                                "did hide"}));
+}
+
+TEST_F(GLViewImplTest, EditingKeysGoToTheFieldWithTheirReleases)
+{
+    RecordingDelegate field;
+    ASSERT_TRUE(field.attachWithIME());
+    view->setIMEKeyboardState(true);
+    field.calls.clear();
+
+    struct Case
+    {
+        SDL_Keycode key;
+        uint16_t modifiers;
+        const char* call;
+    };
+    const Case cases[] = {
+        {SDLK_LEFT, KMOD_NONE, "key 0"},        {SDLK_RIGHT, KMOD_LSHIFT, "key 1 shift"},
+        {SDLK_UP, KMOD_NONE, "key 2"},          {SDLK_DOWN, KMOD_NONE, "key 3"},
+        {SDLK_HOME, KMOD_RSHIFT, "key 4 shift"}, {SDLK_END, KMOD_NONE, "key 5"},
+        {SDLK_DELETE, KMOD_NONE, "key 6"},      {SDLK_a, KMOD_LCTRL, "key 7"},
+        {SDLK_c, KMOD_RCTRL, "key 8"},          {SDLK_x, KMOD_LCTRL, "key 9"},
+        {SDLK_v, KMOD_LCTRL, "key 10"},         {SDLK_PASTE, KMOD_NONE, "key 10"},
+        {SDLK_ESCAPE, KMOD_NONE, "key 11"},
+    };
+    for (const Case& c : cases)
+    {
+        field.calls.clear();
+        test::pushKeyEvent(SDL_KEYDOWN, c.key, c.modifiers);
+        test::pushKeyEvent(SDL_KEYDOWN, c.key, c.modifiers, true); // held: repeats
+        test::pushKeyEvent(SDL_KEYUP, c.key, c.modifiers);
+        EXPECT_EQ(takeLog(), Log{}) << c.call; // no listener hears press or release
+        EXPECT_EQ(field.calls, (Log{c.call, c.call}));
+    }
+    // A plain letter is text, which arrives as text input.
+    field.calls.clear();
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_a);
+    takeLog();
+    EXPECT_TRUE(field.calls.empty());
+
+    // With the keyboard closed the arrows are keys for the screen again.
+    view->setIMEKeyboardState(false);
+    test::pushKeyEvent(SDL_KEYDOWN, SDLK_LEFT);
+    test::pushKeyEvent(SDL_KEYUP, SDLK_LEFT);
+    EXPECT_EQ(takeLog(), (Log{"pressed 26", "released 26"}));
 }
 
 TEST_F(GLViewImplTest, MinimiseAndRestoreDriveTheLifeCycle)
