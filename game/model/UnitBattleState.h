@@ -11,6 +11,7 @@
 
 namespace ember {
 class Node;
+class Sprite;
 }
 
 class Unit;
@@ -73,5 +74,12 @@ struct UnitBattleState
     ember::Node* coinBubble = nullptr;
     ember::Node* coinLabel = nullptr;
     // The battle screen's skill cooldown bars (owned by the screen's tree).
-    ember::Node* cooldownBars[kBattleSlotCount] = {};
+    ember::Sprite* cooldownBars[kBattleSlotCount] = {};
+    // The unit's entry in the screen's panel (owned by the screen's tree):
+    // face, its dead mark, hit-point bar, "Lv." and name, hit points.
+    ember::Node* panelFace = nullptr;
+    ember::Node* panelDeadMark = nullptr;
+    ember::Sprite* panelHpBar = nullptr;
+    ember::Node* panelNameLabel = nullptr;
+    ember::Node* panelHpLabel = nullptr;
 };

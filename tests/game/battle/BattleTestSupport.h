@@ -14,6 +14,7 @@
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BattleHost.h"
+#include "game/battle/BattleScene.h"
 #include "game/battle/BattleStepper.h"
 #include "game/model/GameData.h"
 #include "game/save/SaveFiles.h"
@@ -111,6 +112,23 @@ protected:
         board->battleScene = &host;
         stepper->enter(board);
         return board;
+    }
+
+    // The battle screen on the stepper, as the loading screen opens it (the
+    // board under it talks to the screen, not to `host`).
+    BattleScene* openScreen(std::uint32_t seed = 7, BoardArt::Mode art = BoardArt::Mode::StandIn)
+    {
+        stepper = std::make_unique<BattleStepper>(seed);
+        BattleScene* screen = stepper->openBattle(art);
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+
+    // Steps until the board fights (its banner has ended).
+    void runToFight(BattleBoard* board)
+    {
+        stepper->runUntil([&] { return board->state == kBoardFighting; }, 1000);
+        ASSERT_EQ(board->state, kBoardFighting);
     }
 
     // The first banner ends: the fight starts at the next frame.
