@@ -77,6 +77,7 @@ protected:
         tables.texts.push_back({21341, "Abyss", "Abyss", "Abyss"});
         tables.texts.push_back({21356, "Friendly Match", "Friendly Match", "Friendly Match"});
         tables.texts.push_back({21357, "Ranking Match", "Ranking Match", "Ranking Match"});
+        tables.texts.push_back({30161, "Ally in danger", "Ally in danger", "Ally in danger"});
         writeTables(tables);
         setSaveFolder(dir.file("save"));
         user = UserData::getInstance();
