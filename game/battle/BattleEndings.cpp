@@ -78,16 +78,24 @@ void BattleScene::showEndNotice(const std::string& frame, std::function<void()> 
                                               ember::CallFunc::create(std::move(then))));
 }
 
-void BattleScene::battleEndClear()
+void BattleScene::endStage(const std::string& noticeFrame, std::function<void()> afterNextNotice)
 {
     art.loadSheet("ui/battleUI.plist");
     if (gameData->isEndViberator) vibrate();
     hideBattleHud();
     gameData->gameState = kGameStateWorldMap;
-    showEndNotice("notice_clear.png", [this] {
+    showEndNotice(noticeFrame, [this, then = std::move(afterNextNotice)] {
+        // The packs still lying on the board count as collected.
         gameData->itemPackCount += static_cast<std::int32_t>(board->itemPacks.size());
         board->clearItemPackList();
         showNextNotice();
+        if (then) then();
+    });
+}
+
+void BattleScene::battleEndClear()
+{
+    endStage("notice_clear.png", [this] {
         playEffect("sound/se_dungeonClear.wav");
         saveBattleProgress();
     });
@@ -102,15 +110,7 @@ void BattleScene::battleEndClear()
 
 void BattleScene::battleEndLose()
 {
-    art.loadSheet("ui/battleUI.plist");
-    if (gameData->isEndViberator) vibrate();
-    hideBattleHud();
-    gameData->gameState = kGameStateWorldMap;
-    showEndNotice("notice_wipeOut.png", [this] {
-        gameData->itemPackCount += static_cast<std::int32_t>(board->itemPacks.size());
-        board->clearItemPackList();
-        showNextNotice();
-    });
+    endStage("notice_wipeOut.png", nullptr);
     playEffect("sound/se_defeat.mp3");
 }
 

@@ -177,6 +177,10 @@ private:
     // A picture at the screen's centre that fades in after 0.5 s, then runs
     // `then` (the ending's next step).
     void showEndNotice(const std::string& frame, std::function<void()> then);
+    // What both stage endings share: the buzz, the display away, the world
+    // map next, the notice; when it shows, the packs left are collected, the
+    // "next" notice shows and `afterNextNotice` runs.
+    void endStage(const std::string& noticeFrame, std::function<void()> afterNextNotice);
     // The arena endings: the report to the ranking server (ranking match),
     // the sound and the notice.
     void endArenaBattle(bool won);
