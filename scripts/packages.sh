@@ -58,6 +58,15 @@ EMBER_LIBRARY_PACKAGES=(
   libsqlite3-dev
   # Content generators of the data tables.
   python3
+  # The scripted player: real X input through XTest, screenshots through Xlib.
+  libx11-dev
+  libxtst-dev
+)
+
+# Only for running: the play-through tests draw in a virtual X server.
+EMBER_RUN_PACKAGES=(
+  xvfb
+  xauth
 )
 
 # Only for scripts/fuzz.sh: libFuzzer comes with clang's compiler runtime.
@@ -66,4 +75,4 @@ EMBER_FUZZ_PACKAGES=(
   libclang-rt-14-dev
 )
 
-EMBER_PACKAGES=("${EMBER_BUILD_PACKAGES[@]}" "${EMBER_LIBRARY_PACKAGES[@]}")
+EMBER_PACKAGES=("${EMBER_BUILD_PACKAGES[@]}" "${EMBER_LIBRARY_PACKAGES[@]}" "${EMBER_RUN_PACKAGES[@]}")

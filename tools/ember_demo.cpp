@@ -2,8 +2,9 @@
 // with a scene of coloured layers in motion, a menu of buttons, a panel made
 // of widgets, a tune playing and a blip on every click. Escape or closing the
 // window ends it. `--headless --frames N` draws N frames without a display and
-// exits, for machines with no screen. Without a sound device everything runs
-// silently.
+// exits, for machines with no screen. `--ui-dump FILE` keeps FILE holding the
+// screen's tappable buttons (JSON), for a scripted player. Without a sound
+// device everything runs silently.
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@
 #include "ember/renderer/Texture2D.h"
 #include "ember/ui/Layout.h"
 #include "ember/ui/Scale9Sprite.h"
+#include "ember/ui/UiListingFile.h"
 
 namespace {
 
@@ -55,11 +57,12 @@ struct Options
 {
     bool headless = false;
     long frames = 0;  // 0: until closed
+    std::string uiDump;  // empty: no listing file
 };
 
 void printUsage()
 {
-    std::fprintf(stderr, "usage: ember-demo [--headless --frames N]\n");
+    std::fprintf(stderr, "usage: ember-demo [--headless --frames N] [--ui-dump FILE]\n");
 }
 
 // False on anything it does not understand.
@@ -76,6 +79,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             if (errno != 0 || end == argv[i] || *end != '\0' || frames <= 0) return false;
             options.frames = frames;
         }
+        else if (std::strcmp(argv[i], "--ui-dump") == 0 && i + 1 < argc) options.uiDump = argv[++i];
         else return false;
     }
     // Without a display nothing would ever close the run.
@@ -234,6 +238,9 @@ Menu* makeMenu(Scene* scene, Node* panel)
         [panel](Ref* sender) { panel->setVisible(static_cast<MenuItemToggle*>(sender)->getSelectedIndex() == 0); },
         shown, hidden);
     if (!jump || !toggle) return nullptr;
+    // Stable names for scripted players.
+    jump->setName("demo.jump");
+    toggle->setName("demo.panel");
     jump->setPosition(Vec2(100.0f, 110.0f));
     toggle->setPosition(Vec2(270.0f, 110.0f));
     Menu* menu = Menu::create(jump, toggle);
@@ -272,6 +279,8 @@ ui::Layout* makePanel()
     panel->setContentSize(Size(320.0f, 190.0f));
     panel->setPosition(Vec2(kDesignWidth - 350.0f, 210.0f));
     panel->setLayoutType(ui::Layout::Type::VERTICAL);
+    // A rectangle: the scissor box clips it without a stencil buffer.
+    panel->setClippingType(ui::Layout::ClippingType::SCISSOR);
     panel->setClippingEnabled(true);
     if (Texture2D* texture = makeFrameTexture())
     {
@@ -310,6 +319,7 @@ ui::Layout* makePanel()
     for (const Color3B& colour : swatches)
     {
         ui::Layout* swatch = ui::Layout::create();
+        swatch->setName("demo.swatch." + std::to_string(row->getChildrenCount() + 1));
         swatch->setContentSize(Size(72.0f, 72.0f));
         swatch->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
         swatch->setBackGroundColor(colour);
@@ -333,6 +343,7 @@ ui::Layout* makePanel()
 Scene* makeScene(const DemoSounds& sounds)
 {
     Scene* scene = Scene::create();
+    scene->setName("demo");
     scene->addChild(LayerGradient::create(Color4B(20, 24, 60, 255), Color4B(90, 30, 80, 255), Vec2(0.0f, -1.0f)));
 
     // A band that breathes across the middle.
@@ -422,6 +433,7 @@ public:
             if (code == EventKeyboard::KeyCode::KEY_BACK) Director::getInstance()->end();
         };
         dispatcher->addEventListenerWithFixedPriority(keys, 1);
+        if (!_options.uiDump.empty()) ui::inspector::enableListingFile(_options.uiDump);
         auto* frameCounter = EventListenerCustom::create(Director::EVENT_AFTER_DRAW, [this](EventCustom*) {
             ++_framesDrawn;
             if (_options.frames > 0 && _framesDrawn == _options.frames) Director::getInstance()->end();

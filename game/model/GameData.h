@@ -57,6 +57,14 @@ inline constexpr std::int32_t kGameStateArena = 5;
 inline constexpr std::int32_t kArenaFriendlyMatch = 1;
 inline constexpr std::int32_t kArenaRankingMatch = 2;
 
+// The state of a cloud copy (cloudState): asked for, under way, done,
+// failed, and idle between copies.
+inline constexpr std::int32_t kCloudRequested = 0;
+inline constexpr std::int32_t kCloudInProgress = 1;
+inline constexpr std::int32_t kCloudDone = 2;
+inline constexpr std::int32_t kCloudFailed = 3;
+inline constexpr std::int32_t kCloudIdle = 4;
+
 // The "none" value of the party screens' hand-over.
 inline constexpr std::int32_t kNoSelection = -99;
 
@@ -141,7 +149,7 @@ public:
     std::int32_t waveStartTime = 0;
     // 0 English, 1 Korean, 2 Japanese (see Language.h).
     std::int32_t language = 0;
-    // 0 to be started, 1 under way, 2 done, 3 failed.
+    // A cloud copy of the save slot (kCloud... below).
     std::int32_t cloudState = 0;
     bool stageCleared = false;
     bool hasPartySelection = false;

@@ -26,8 +26,9 @@ public:
     virtual void unlockAchievement(const std::string&) {}
     // Progress current of maximum of the named achievement.
     virtual void reportAchievementProgress(const std::string&, std::int32_t, std::int32_t) {}
-    // Stores a save file's plain bytes in the cloud slot of its kind.
-    virtual void saveSlotToCloud(const std::vector<std::uint8_t>&, std::int32_t) {}
+    // Stores a save file's plain bytes in the cloud slot of its kind; true
+    // when the cloud holds them (never without a cloud).
+    virtual bool saveSlotToCloud(const std::vector<std::uint8_t>&, std::int32_t) { return false; }
     // Tells the usage reports which screen is shown ("Battle Scene", ...).
     virtual void reportScreenView(const std::string&) {}
 };

@@ -13,9 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far above the largest slot the bounds of its lists allow.
-constexpr std::uintmax_t kMaxSaveFileBytes = 4 * 1024 * 1024;
-
 std::string& folderOverride()
 {
     static std::string folder;
@@ -200,11 +197,10 @@ std::string setAsideUnreadable(const std::string& path, const std::string& probl
         if (fs::exists(fs::symlink_status(aside, error))) continue;
         fs::rename(path, aside, error);
         if (error) break;
-        ember::log("save file %s cannot be read (%s); it is kept as %s", path.c_str(), problem.c_str(),
-                   aside.c_str());
+        ember::log("%s cannot be read (%s); it is kept as %s", path.c_str(), problem.c_str(), aside.c_str());
         return aside;
     }
-    ember::log("save file %s cannot be read (%s) and cannot be set aside", path.c_str(), problem.c_str());
+    ember::log("%s cannot be read (%s) and cannot be set aside", path.c_str(), problem.c_str());
     return "";
 }
 

@@ -11,12 +11,17 @@
 // deleted. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/save/EnDeTool.h"
+
+// Far above the largest file the bounds of a slot's lists allow; nothing
+// larger is read as a save.
+inline constexpr std::size_t kMaxSaveFileBytes = 4 * 1024 * 1024;
 
 // The files, by the kind the game's code names them with.
 inline constexpr std::int32_t kSaveKindSlot = 1;
@@ -75,7 +80,8 @@ using SaveFileCheck = std::function<bool(const std::vector<std::uint8_t>& plain)
 bool writeSaveFileKeepingPrevious(const std::string& path, const std::vector<std::uint8_t>& plain,
                                   const SaveFileCheck& readable);
 
-// Renames a file that cannot be read to a name that says so, and logs it.
+// Renames a file that cannot be read to a name that says so, and logs it
+// (any of the game's own files, not only saves).
 // Returns the new path ("" when the file could not be moved).
 std::string setAsideUnreadable(const std::string& path, const std::string& problem);
 

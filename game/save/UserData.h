@@ -130,12 +130,17 @@ public:
 
     // Cloud copies ------------------------------------------------------------
 
-    // Hands the decrypted file of the kind to the cloud; nothing when it is
-    // missing or damaged.
-    void uploadFileToCloud(std::int32_t kind);
-    // Encrypts the bytes and writes them as the file of the kind (the slot
-    // keeps its previous generation as on every save).
-    void writeFileFromCloud(const std::uint8_t* bytes, std::int32_t count, std::int32_t kind);
+    // Hands the decrypted file of the kind to the cloud. False (with a log
+    // line) when the file is missing, does not pass the checks of its kind
+    // or the cloud did not keep it.
+    bool uploadFileToCloud(std::int32_t kind) const;
+    // Checks a cloud copy (at most a save file's length, contents that read
+    // as the file of the kind with every record passing its checks), then
+    // encrypts it and writes it as that file (the slot keeps its previous
+    // generation as on every save). False (with a log line) when the copy
+    // fails a check or cannot be written: the file on disk stays as it was.
+    // Touches no slot in memory; the next load reads the new file.
+    static bool writeFileFromCloud(const std::uint8_t* bytes, std::int32_t count, std::int32_t kind);
 
     // Battle in progress ------------------------------------------------------
 

@@ -57,6 +57,28 @@ bool isReadableSlot(const std::vector<std::uint8_t>& plain)
     return decodeSaveSlot(plain.data(), plain.size(), nullptr).readable;
 }
 
+// Why plain bytes cannot stand as the file of a kind ("" when they can): the
+// checks of loading, with no record left out.
+std::string contentsProblem(std::int32_t kind, const std::vector<std::uint8_t>& plain)
+{
+    const DataTables& tables = GameData::getInstance()->tables();
+    std::string problem;
+    if (isSlotKind(kind)) {
+        const SaveSlotDecoding decoding = decodeSaveSlot(plain.data(), plain.size(), &tables);
+        if (!decoding.readable) return decoding.problem;
+        return decoding.refused.empty() ? "" : decoding.refused.front();
+    }
+    if (kind == kSaveKindBattle) {
+        TempData battle;
+        return TempData::decode(plain.data(), plain.size(), battle, &problem) ? "" : problem;
+    }
+    if (kind == kSaveKindReward) {
+        TempReward reward;
+        return TempReward::decode(plain.data(), plain.size(), reward, &problem, &tables) ? "" : problem;
+    }
+    return "no save file has kind " + std::to_string(kind);
+}
+
 } // namespace
 
 bool UserData::load()
@@ -116,21 +138,33 @@ bool UserData::save(std::int32_t kind)
     return writeSaveFileKeepingPrevious(getSavePath(kind), encodeSaveSlot(*this), isReadableSlot);
 }
 
-void UserData::uploadFileToCloud(std::int32_t kind)
-{
-    const SaveFileBytes file = readSaveFile(getSavePath(kind));
-    if (file.status != SaveFileBytes::Status::kRead) return;
-    gameServices().saveSlotToCloud(file.plain, kind);
-}
-
-void UserData::writeFileFromCloud(const std::uint8_t* bytes, std::int32_t count, std::int32_t kind)
+bool UserData::uploadFileToCloud(std::int32_t kind) const
 {
     const std::string path = getSavePath(kind);
-    if (!bytes || count <= 0 || path.empty()) return;
-    const std::vector<std::uint8_t> plain(bytes, bytes + count);
-    if (isSlotKind(kind)) {
-        writeSaveFileKeepingPrevious(path, plain, isReadableSlot);
-    } else {
-        writeSaveFile(path, plain);
+    const SaveFileBytes file = readSaveFile(path);
+    std::string problem = file.status == SaveFileBytes::Status::kMissing ? "there is no such file" : file.problem;
+    if (file.status == SaveFileBytes::Status::kRead) problem = contentsProblem(kind, file.plain);
+    if (!problem.empty()) {
+        ember::log("cloud copy: %s is not uploaded: %s", path.empty() ? "(no save folder)" : path.c_str(),
+                   problem.c_str());
+        return false;
     }
+    return gameServices().saveSlotToCloud(file.plain, kind);
+}
+
+bool UserData::writeFileFromCloud(const std::uint8_t* bytes, std::int32_t count, std::int32_t kind)
+{
+    auto refuse = [kind](const std::string& problem) {
+        ember::log("cloud copy of save file kind %d refused: %s; nothing is written", kind, problem.c_str());
+        return false;
+    };
+    const std::string path = getSavePath(kind);
+    if (path.empty()) return refuse("there is no save folder");
+    if (!bytes || count <= 0 || static_cast<std::size_t>(count) > kMaxSaveFileBytes) {
+        return refuse("a copy of " + std::to_string(count) + " bytes is no save file");
+    }
+    const std::vector<std::uint8_t> plain(bytes, bytes + count);
+    if (const std::string problem = contentsProblem(kind, plain); !problem.empty()) return refuse(problem);
+    if (isSlotKind(kind)) return writeSaveFileKeepingPrevious(path, plain, isReadableSlot);
+    return writeSaveFile(path, plain);
 }

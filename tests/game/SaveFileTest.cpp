@@ -235,10 +235,11 @@ TEST_F(SaveFileTest, CloudCopiesPassThroughTheCipher)
     {
         std::vector<std::uint8_t> bytes;
         std::int32_t kind = 0;
-        void saveSlotToCloud(const std::vector<std::uint8_t>& plain, std::int32_t slotKind) override
+        bool saveSlotToCloud(const std::vector<std::uint8_t>& plain, std::int32_t slotKind) override
         {
             bytes = plain;
             kind = slotKind;
+            return true;
         }
     } cloud;
     setGameServices(&cloud);
@@ -246,7 +247,7 @@ TEST_F(SaveFileTest, CloudCopiesPassThroughTheCipher)
     UserData* data = UserData::getInstance();
     data->addGold(300);
     data->save(kSaveKindSlot);
-    data->uploadFileToCloud(kSaveKindSlot);
+    EXPECT_TRUE(data->uploadFileToCloud(kSaveKindSlot));
     EXPECT_EQ(cloud.kind, kSaveKindSlot);
     ASSERT_EQ(cloud.bytes.size(), fileBytes(slotPath()).size());
     EXPECT_EQ(decodeSaveSlot(cloud.bytes.data(), cloud.bytes.size(), nullptr).slot.gold, 300.0);
@@ -255,7 +256,8 @@ TEST_F(SaveFileTest, CloudCopiesPassThroughTheCipher)
     // previous generation.
     data->addGold(1000);
     data->save(kSaveKindSlot);
-    data->writeFileFromCloud(cloud.bytes.data(), static_cast<std::int32_t>(cloud.bytes.size()), kSaveKindSlot);
+    EXPECT_TRUE(
+        UserData::writeFileFromCloud(cloud.bytes.data(), static_cast<std::int32_t>(cloud.bytes.size()), kSaveKindSlot));
     EXPECT_EQ(reload()->getGold(), 300.0);
     UserData::destroyInstance();
     std::filesystem::remove(slotPath());
@@ -263,7 +265,7 @@ TEST_F(SaveFileTest, CloudCopiesPassThroughTheCipher)
 
     // A missing file uploads nothing.
     cloud.kind = 0;
-    UserData::getInstance()->uploadFileToCloud(kSaveKindGateCopy);
+    EXPECT_FALSE(UserData::getInstance()->uploadFileToCloud(kSaveKindGateCopy));
     EXPECT_EQ(cloud.kind, 0);
     setGameServices(&services);
 }

@@ -1,0 +1,351 @@
+#include "ember/ui/UiInspector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "ember/2d/Camera.h"
+#include "ember/2d/Component.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
+#include "ember/2d/Layer.h"
+#include "ember/2d/ProtectedNode.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/platform/GLView.h"
+#include "ember/ui/Layout.h"
+
+namespace ember::ui::inspector {
+
+namespace {
+
+std::string s_screenName;
+std::string s_hint;
+
+// The game's mark on a node; a component, so that it goes with the node.
+class TapMark : public Component
+{
+public:
+    static constexpr const char* NAME = "ui.inspector.mark";
+    enum class Kind
+    {
+        TARGET,
+        MODAL,
+    };
+
+    static TapMark* create(Kind kind)
+    {
+        auto* mark = new (std::nothrow) TapMark();
+        if (!mark) return nullptr;
+        mark->setName(NAME);
+        mark->kind = kind;
+        mark->autorelease();
+        return mark;
+    }
+
+    Kind kind = Kind::TARGET;
+};
+
+void mark(Node* node, TapMark::Kind kind)
+{
+    if (!node) return;
+    node->removeComponent(TapMark::NAME);
+    node->addComponent(TapMark::create(kind));
+}
+
+// Where the event dispatcher offers touches: by global z-order, then by the
+// order its own walk of the tree reaches the node. Nodes it never reaches
+// (below protected children) come after all others.
+struct TouchOrder
+{
+    float globalZ = -std::numeric_limits<float>::infinity();
+    int index = 0;
+
+    bool isAbove(const TouchOrder& other) const
+    {
+        return globalZ != other.globalZ ? globalZ > other.globalZ : index > other.index;
+    }
+};
+
+// A rectangle in window pixels, kept in floats until it is reported.
+struct Box
+{
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+
+    bool empty() const { return !(maxX > minX) || !(maxY > minY); }
+    Box intersect(const Box& other) const
+    {
+        return {std::max(minX, other.minX), std::max(minY, other.minY), std::min(maxX, other.maxX),
+                std::min(maxY, other.maxY)};
+    }
+    bool contains(float x, float y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
+    float centreX() const { return (minX + maxX) / 2.0f; }
+    float centreY() const { return (minY + maxY) / 2.0f; }
+    PixelRect pixels() const
+    {
+        const int x0 = static_cast<int>(std::lround(minX)), y0 = static_cast<int>(std::lround(minY));
+        return {x0, y0, static_cast<int>(std::lround(maxX)) - x0, static_cast<int>(std::lround(maxY)) - y0};
+    }
+};
+
+// World points to window pixels: through a camera to the design space (origin
+// bottom left), then through the GL view's scale and viewport to its frame,
+// then to the window system's units.
+class WindowMapping
+{
+public:
+    explicit WindowMapping(Director* director)
+    {
+        _winSize = director->getWinSize();
+        if (const GLView* view = director->getOpenGLView()) {
+            _viewport = view->getViewPortRect();
+            _scaleX = view->getScaleX();
+            _scaleY = view->getScaleY();
+            _unit = std::max(view->getContentScaleFactor(), 1e-6f);
+            _frame = view->getFrameSize();
+        } else {
+            _viewport = Rect(0.0f, 0.0f, _winSize.width, _winSize.height);
+            _frame = _winSize;
+        }
+    }
+
+    int windowWidth() const { return static_cast<int>(std::lround(_frame.width / _unit)); }
+    int windowHeight() const { return static_cast<int>(std::lround(_frame.height / _unit)); }
+
+    // The part of the window the view draws into.
+    Box viewport() const
+    {
+        const Box drawn{_viewport.getMinX() / _unit, _viewport.getMinY() / _unit, _viewport.getMaxX() / _unit,
+                        _viewport.getMaxY() / _unit};
+        return drawn.intersect({0.0f, 0.0f, _frame.width / _unit, _frame.height / _unit});
+    }
+
+    // The window box of the node's content rectangle; nothing when a corner
+    // cannot be projected (it lies in the camera's eye plane).
+    std::optional<Box> boxOf(const Node* node, const Camera* camera) const
+    {
+        const Size& size = node->getContentSize();
+        const Mat4 toWorld = node->getNodeToWorldTransform();
+        Box box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+        for (const Vec2& corner :
+             {Vec2(0.0f, 0.0f), Vec2(size.width, 0.0f), Vec2(0.0f, size.height), Vec2(size.width, size.height)}) {
+            Vec3 world;
+            toWorld.transformPoint(Vec3(corner.x, corner.y, 0.0f), &world);
+            const Vec2 design = camera ? camera->projectGL(world) : Vec2(world.x, world.y);
+            if (!std::isfinite(design.x) || !std::isfinite(design.y)) return std::nullopt;
+            const float x = (_viewport.origin.x + design.x * _scaleX) / _unit;
+            const float y = (_viewport.origin.y + (_winSize.height - design.y) * _scaleY) / _unit;
+            box = {std::min(box.minX, x), std::min(box.minY, y), std::max(box.maxX, x), std::max(box.maxY, y)};
+        }
+        return box;
+    }
+
+private:
+    Size _winSize;
+    Size _frame;
+    Rect _viewport;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    float _unit = 1.0f;
+};
+
+struct Claimer
+{
+    Node* node = nullptr;
+    // The node whose listener claims the touch: the node, or a menu item's menu.
+    Node* listenerNode = nullptr;
+    Box box;
+    TouchOrder order;
+    bool swallows = true;
+    // Null for claimers that are not buttons.
+    const char* kind = nullptr;
+};
+
+// What the walk carries from a node to its children.
+struct Inherited
+{
+    bool reachedByDispatcher = true;
+    bool widgetDisabled = false;
+    // The viewport, narrowed by each clipping layout above.
+    Box clip;
+};
+
+class Walk
+{
+public:
+    Walk(Scene* scene, const WindowMapping& mapping)
+        : _mapping(mapping)
+    {
+        for (Camera* camera : scene->getCameras())
+            if (camera->isVisible()) _cameras.push_back(camera);
+        visit(scene, Inherited{true, false, mapping.viewport()});
+        for (Claimer& claimer : _claimers) claimer.order = _orders[claimer.listenerNode];
+    }
+
+    std::vector<Claimer>& claimers() { return _claimers; }
+
+private:
+    // The topmost camera that shows the node; none for a scene without
+    // cameras (then world points are design points).
+    const Camera* cameraFor(const Node* node) const
+    {
+        for (auto it = _cameras.rbegin(); it != _cameras.rend(); ++it)
+            if ((*it)->getCameraFlag() & node->getCameraMask()) return *it;
+        return nullptr;
+    }
+
+    void visit(Node* node, const Inherited& inherited)
+    {
+        if (!node->isVisible()) return;
+        Inherited below = inherited;
+        auto* widget = dynamic_cast<Widget*>(node);
+        if (widget && !widget->isEnabled()) below.widgetDisabled = true;
+
+        // The dispatcher's order: children behind (negative z), the node, the rest.
+        node->sortAllChildren();
+        const Vector<Node*>& children = node->getChildren();
+        size_t i = 0;
+        for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) visitChild(children.at(i), below);
+        if (inherited.reachedByDispatcher) _orders[node] = {node->getGlobalZOrder(), ++_index};
+        inspect(node, widget, inherited);
+
+        if (auto* layout = dynamic_cast<Layout*>(node); layout && layout->isClippingEnabled()) {
+            const std::optional<Box> box = _mapping.boxOf(layout, cameraFor(layout));
+            below.clip = box ? below.clip.intersect(*box) : Box{};
+        }
+        for (; i < children.size(); ++i) visitChild(children.at(i), below);
+        if (auto* protectedNode = dynamic_cast<ProtectedNode*>(node)) {
+            below.reachedByDispatcher = false;
+            for (Node* child : protectedNode->getProtectedChildren()) visitChild(child, below);
+        }
+    }
+
+    void visitChild(Node* child, const Inherited& inherited)
+    {
+        if (child) visit(child, inherited);
+    }
+
+    void inspect(Node* node, Widget* widget, const Inherited& inherited)
+    {
+        const Box viewport = _mapping.viewport();
+        const auto* mark = dynamic_cast<TapMark*>(node->getComponent(TapMark::NAME));
+        if (mark) {
+            const bool modal = mark->kind == TapMark::Kind::MODAL;
+            add(node, node, modal ? nullptr : "target", true, modal ? viewport : inherited.clip);
+        } else if (widget) {
+            if (widget->isTouchEnabled() && !inherited.widgetDisabled && widget->isEnabled())
+                add(node, node, "widget", widget->isSwallowTouches(), inherited.clip);
+        } else if (auto* item = dynamic_cast<MenuItem*>(node)) {
+            // Only a menu's own children take its touches, through the menu's listener.
+            auto* menu = dynamic_cast<Menu*>(node->getParent());
+            if (menu && menu->isEnabled() && item->isEnabled()) add(node, menu, "menu-item", true, viewport);
+        } else if (auto* layer = dynamic_cast<Layer*>(node)) {
+            if (layer->isTouchEnabled() && layer->getTouchMode() == Layer::TouchMode::ONE_BY_ONE &&
+                layer->isSwallowsTouches())
+                add(node, node, nullptr, true, viewport);
+        }
+    }
+
+    void add(Node* node, Node* listenerNode, const char* kind, bool swallows, const Box& bounds)
+    {
+        const Camera* camera = cameraFor(node);
+        // No camera draws it, so none offers it touches.
+        if (!camera && !_cameras.empty()) return;
+        const std::optional<Box> box = _mapping.boxOf(node, camera);
+        if (!box) return;
+        const Box shown = box->intersect(bounds);
+        if (shown.empty()) return;
+        _claimers.push_back({node, listenerNode, shown, {}, swallows, kind});
+    }
+
+    const WindowMapping& _mapping;
+    std::vector<Camera*> _cameras;
+    std::vector<Claimer> _claimers;
+    // Nodes the dispatcher's walk would not reach keep the lowest order.
+    std::unordered_map<Node*, TouchOrder> _orders;
+    int _index = 0;
+};
+
+} // namespace
+
+ScreenListing listScene(Scene* scene)
+{
+    ScreenListing listing;
+    listing.hint = s_hint;
+    Director* director = Director::getInstance();
+    if (!director) return listing;
+    const WindowMapping mapping(director);
+    listing.windowWidth = mapping.windowWidth();
+    listing.windowHeight = mapping.windowHeight();
+    if (!scene) return listing;
+    listing.screen = s_screenName.empty() ? scene->getName() : s_screenName;
+    const EventDispatcher* dispatcher = director->getEventDispatcher();
+    if (!dispatcher || !dispatcher->isEnabled()) return listing;
+
+    Walk walk(scene, mapping);
+    std::vector<Claimer>& claimers = walk.claimers();
+    std::stable_sort(claimers.begin(), claimers.end(),
+                     [](const Claimer& a, const Claimer& b) { return a.order.isAbove(b.order); });
+    for (size_t i = 0; i < claimers.size(); ++i) {
+        const Claimer& button = claimers[i];
+        if (!button.kind) continue;
+        const float x = button.box.centreX(), y = button.box.centreY();
+        const bool covered = std::any_of(claimers.begin(), claimers.begin() + static_cast<std::ptrdiff_t>(i),
+                                         [&](const Claimer& above) {
+                                             return above.swallows && above.order.isAbove(button.order) &&
+                                                    above.box.contains(x, y);
+                                         });
+        if (covered) continue;
+        if (button.node->getName().empty()) ++listing.unnamed;
+        else listing.buttons.push_back({button.node->getName(), button.box.pixels(), button.kind});
+    }
+    return listing;
+}
+
+ScreenListing listScreen()
+{
+    Director* director = Director::getInstance();
+    return listScene(director ? director->getRunningScene() : nullptr);
+}
+
+void setScreenName(const std::string& name)
+{
+    s_screenName = name;
+}
+
+const std::string& getScreenName()
+{
+    return s_screenName;
+}
+
+void setHint(const std::string& buttonName)
+{
+    s_hint = buttonName;
+}
+
+const std::string& getHint()
+{
+    return s_hint;
+}
+
+void markTapTarget(Node* node)
+{
+    mark(node, TapMark::Kind::TARGET);
+}
+
+void markModal(Node* node)
+{
+    mark(node, TapMark::Kind::MODAL);
+}
+
+void clearMark(Node* node)
+{
+    if (node) node->removeComponent(TapMark::NAME);
+}
+
+} // namespace ember::ui::inspector

@@ -1,0 +1,104 @@
+// What a player could tap on the running screen, for scripted players and
+// the debug console: the screen's name and each visible, enabled, named
+// button with its rectangle in window pixels.
+//
+// Buttons are menu items of an enabled menu, touch-enabled widgets (with
+// every widget above them enabled), and nodes the game marks as tap targets.
+// A button is listed when a tap at the centre of its rectangle would reach
+// it, as far as the scene graph tells cheaply:
+// - the node and every ancestor are visible, and the event dispatcher is
+//   enabled (it is not during a scene transition);
+// - its rectangle (content box through the topmost camera that shows it and
+//   the GL view's scale and offset, clipped to the view's viewport and, for
+//   widgets and marked targets, to every clipping layout above) is not
+//   empty;
+// - no swallowing claimer above it in the dispatcher's touch order covers
+//   that centre. Claimers are the buttons themselves (unnamed ones too;
+//   a widget whose listener does not swallow claims nothing for others),
+//   touch-enabled layers taking touches one by one and swallowing them (a
+//   modal shade: its whole box), and nodes marked modal.
+// Not seen: listeners paused by their node, fixed-priority listeners, and
+// layers that claim only part of their box; a game whose pop-up relies on
+// those marks its shade modal.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ember/math/Geometry.h"
+
+namespace ember {
+
+class ConsoleCommands;
+class Node;
+class Scene;
+
+namespace ui::inspector {
+
+// A rectangle in window pixels: origin at the top left, y growing down.
+struct PixelRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const PixelRect&) const = default;
+};
+
+struct TapButton
+{
+    std::string name;
+    PixelRect rect;
+    // "menu-item", "widget" or "target".
+    std::string kind;
+
+    bool operator==(const TapButton&) const = default;
+};
+
+struct ScreenListing
+{
+    std::string screen;
+    // The button the game points the player at (a tutorial's arrow); empty
+    // when none.
+    std::string hint;
+    // The window's size in pixels.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    // Topmost first: the order a tap tries them in.
+    std::vector<TapButton> buttons;
+    // Reachable buttons without a name, which a script cannot tap.
+    int unnamed = 0;
+
+    bool operator==(const ScreenListing&) const = default;
+};
+
+// The running scene's listing; empty buttons without one.
+ScreenListing listScreen();
+ScreenListing listScene(Scene* scene);
+
+// One JSON object: {"screen", "hint" (null when none), "window": {"width",
+// "height"}, "buttons": [{"name", "kind", "x", "y", "width", "height"}],
+// "unnamed"}.
+std::string toJson(const ScreenListing& listing);
+
+// The screen name the listing reports; empty (the default) reports the
+// running scene's name. A game whose screens share one scene sets it as a
+// screen opens.
+void setScreenName(const std::string& name);
+const std::string& getScreenName();
+void setHint(const std::string& buttonName);
+const std::string& getHint();
+
+// Marks a node as a button (its content box is what a tap hits; it is listed
+// by its name) or as a modal shade (it swallows taps over its content box).
+// The mark goes with the node. Null is ignored.
+void markTapTarget(Node* node);
+void markModal(Node* node);
+void clearMark(Node* node);
+
+// Adds the console command "buttons", which prints the listing as JSON.
+void registerConsoleCommand(ConsoleCommands& commands);
+
+} // namespace ui::inspector
+} // namespace ember

@@ -1,0 +1,46 @@
+// The game service's achievement and leaderboard views. A desktop has no
+// views of the service's own, so the shell's pop-up layer shows one small
+// pop-up of its own, listing the achievements with their per cent and the
+// best deep-wave score, through this host. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the pop-up lists.
+struct GameServiceSummary
+{
+    struct Achievement
+    {
+        // The name without the application prefix ("firstClassChange").
+        std::string name;
+        // 0 to 100.
+        float percent = 0;
+    };
+    // Every achievement of the game, in kAchievementNames' order.
+    std::vector<Achievement> achievements;
+    // The deep-wave leaderboard's best score; none before the first report.
+    std::optional<std::int64_t> bestScore;
+};
+
+// Which view was asked for (the title screen has a button for each).
+enum class GameServiceView
+{
+    kAchievements,
+    kLeaderboard
+};
+
+class GameServiceViewHost
+{
+public:
+    virtual ~GameServiceViewHost() = default;
+    // Shows the pop-up over the running screen; closing it reports nothing.
+    virtual void showGameServiceView(GameServiceView view, const GameServiceSummary& summary) = 0;
+};
+
+// Installs the host the caller keeps alive; null (the default) shows
+// nothing.
+void setGameServiceViewHost(GameServiceViewHost* host);
+GameServiceViewHost* gameServiceViewHost();

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "tools/playthrough/Script.h"
+
+namespace playthrough {
+namespace {
+
+using Kind = Step::Kind;
+
+TEST(ScriptTest, ReadsEachStep)
+{
+    struct Case
+    {
+        const char* line;
+        Kind kind;
+        std::string argument;
+        double seconds;
+        int dx, dy;
+    };
+    const Case cases[] = {
+        {"wait-screen title 30", Kind::WAIT_SCREEN, "title", 30.0, 0, 0},
+        {"expect-button title.start 2.5", Kind::EXPECT_BUTTON, "title.start", 2.5, 0, 0},
+        {"expect-gone popup.ok 1", Kind::EXPECT_GONE, "popup.ok", 1.0, 0, 0},
+        {"tap title.start", Kind::TAP, "title.start", kDefaultButtonWait, 0, 0},
+        {"  tap title.start 12", Kind::TAP, "title.start", 12.0, 0, 0},
+        {"drag formation.unit.1 -40 25", Kind::DRAG, "formation.unit.1", kDefaultButtonWait, -40, 25},
+        {"drag formation.unit.1 0 10 3", Kind::DRAG, "formation.unit.1", 3.0, 0, 10},
+        {"type Zo\xc3\xab  the  bold", Kind::TYPE, "Zo\xc3\xab  the  bold", 0.0, 0, 0},
+        {"key Escape", Kind::KEY, "Escape", 0.0, 0, 0},
+        {"shot world-map_1.b", Kind::SHOT, "world-map_1.b", kDefaultShotWait, 0, 0},
+        {"shot battle 10", Kind::SHOT, "battle", 10.0, 0, 0},
+        {"sleep 0.25", Kind::SLEEP, "", 0.25, 0, 0},
+        {"exit 20\r", Kind::EXIT, "", 20.0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<Step> steps;
+        std::string error;
+        ASSERT_TRUE(parseScript(std::string("# a comment\n\n") + c.line + "\n", steps, error)) << error;
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].kind, c.kind);
+        EXPECT_EQ(steps[0].line, 3);
+        EXPECT_EQ(steps[0].argument, c.argument);
+        EXPECT_DOUBLE_EQ(steps[0].seconds, c.seconds);
+        EXPECT_EQ(steps[0].dx, c.dx);
+        EXPECT_EQ(steps[0].dy, c.dy);
+    }
+}
+
+TEST(ScriptTest, NamesTheFirstLineItCannotRead)
+{
+    const char* const cases[][2] = {
+        {"jump title.start", "line 2: unknown step \"jump\""},
+        {"tap", "line 2: tap: wrong number of words"},
+        {"wait-screen title", "line 2: wait-screen: wrong number of words"},
+        {"tap a 1 2", "line 2: tap: wrong number of words"},
+        {"wait-screen title soon", "line 2: bad seconds \"soon\""},
+        {"sleep -1", "line 2: bad seconds \"-1\""},
+        {"exit 601", "line 2: bad seconds \"601\""},
+        {"drag a 1 x", "line 2: bad distance"},
+        {"shot ../escape", "line 2: bad label \"../escape\""},
+        {"type", "line 2: type needs text"},
+        {"type ", "line 2: type needs text"},
+    };
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(line);
+        std::vector<Step> steps;
+        std::string error;
+        EXPECT_FALSE(parseScript(std::string("key Escape\n") + line + "\nkey Escape\n", steps, error));
+        EXPECT_EQ(error, expected);
+        EXPECT_TRUE(steps.empty());
+    }
+}
+
+} // namespace
+} // namespace playthrough

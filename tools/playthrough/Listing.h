@@ -1,0 +1,39 @@
+// The game's listing of its running screen, as the engine's inspector writes
+// it: the screen's name and the buttons a tap reaches, topmost first.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace playthrough {
+
+struct Button
+{
+    std::string name;
+    // Window pixels, origin top left.
+    int x = 0, y = 0, width = 0, height = 0;
+
+    int centreX() const { return x + width / 2; }
+    int centreY() const { return y + height / 2; }
+};
+
+struct Listing
+{
+    std::string screen;
+    std::string hint;
+    std::vector<Button> buttons;
+
+    // The topmost button of that name; null when none is listed.
+    const Button* find(const std::string& name) const;
+    // The names, for the step log.
+    std::string describe() const;
+};
+
+// False with the reason in `error` when the text is not a listing.
+bool parseListing(const std::string& json, Listing& listing, std::string& error);
+
+// Reads and parses the file; false with the reason when it is missing or
+// not a listing.
+bool readListing(const std::string& path, Listing& listing, std::string& error);
+
+} // namespace playthrough
