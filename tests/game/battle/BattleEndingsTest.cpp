@@ -21,6 +21,11 @@
 #include "game/battle/BattlePausePanel.h"
 #include "game/battle/BattleText.h"
 #include "game/model/Stages.h"
+#include "game/platform/GameKitHelper.h"
+#include "game/platform/GameKitWrapper.h"
+#include "game/platform/GameServiceNames.h"
+#include "game/platform/LocalGameService.h"
+#include "game/platform/PlatformServices.h"
 #include "game/world/CampaignTables.h"
 
 namespace {
@@ -203,6 +208,35 @@ TEST_F(BattleEndingsTest, ClearReportsTheLastStagesAndAWholeParty)
         entries = kept;
         stepper.reset();
     }
+}
+
+TEST_F(BattleEndingsTest, AClearsAchievementsReachTheLocalGameService)
+{
+    ember::UserDefault::getInstance()->setStringForKey(kSettingApplicationId, "com.example.ostrevan");
+    GameKitHelper::destroyInstance();
+    PlatformServices platform;
+    setGameServices(&platform);
+    GameKitWrapper().authenticateLocalPlayer();
+
+    BattleScene* screen = openScreen();
+    // The last stage of the last region (only the ending reads it).
+    game()->currentMapIndex = 14;
+    game()->currentStage = getRegionStageCount(14);
+    BattleBoard* board = screen->board;
+    for (int wave = 9; wave <= 10; ++wave) {
+        runToFight(board);
+        killSide(board, kSideEnemy);
+        stepper->runUntil([&] { return board->state != kBoardFighting; }, 5);
+    }
+    stepper->runUntil([&] { return board->state == kBoardEnded; }, 10);
+    ASSERT_EQ(board->state, kBoardEnded);
+
+    const GameServiceRecord record = LocalGameService::load();
+    EXPECT_EQ(record.achievements, (std::map<std::string, float>{{"com.example.ostrevan.allAliveClear", 100.0f},
+                                                                  {"com.example.ostrevan.destroyMeteorDragon", 100.0f}}));
+    stepper.reset();
+    setGameServices(&services);
+    GameKitHelper::destroyInstance();
 }
 
 TEST_F(BattleEndingsTest, BackKeyPausesClosesTheOptionsOrLeavesAfterTheEnd)
