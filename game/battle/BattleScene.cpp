@@ -14,6 +14,9 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/Log.h"
@@ -77,8 +80,13 @@ BattleScene::~BattleScene()
     // The listeners outlive a screen by design; they must not call into a
     // destroyed one.
     ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
-    if (_touchListener) dispatcher->removeEventListener(_touchListener);
-    if (_keyListener) dispatcher->removeEventListener(_keyListener);
+    // Each is held here too, so that its address stays ours even after
+    // leaving removed every listener.
+    for (ember::EventListener* listener : {_touchListener, _keyListener}) {
+        if (!listener) continue;
+        dispatcher->removeEventListener(listener);
+        listener->release();
+    }
     if (gameData && gameData->getBattleScene() == this) gameData->setBattleScene(nullptr);
     removeAllChildren();
 }
@@ -99,12 +107,14 @@ bool BattleScene::init()
     touches->onTouchesEnded = [this](const auto& list, ember::Event* event) { onTouchesEnded(list, event); };
     dispatcher->addEventListenerWithFixedPriority(touches, kListenerPriority);
     _touchListener = touches;
+    _touchListener->retain();
     auto* keys = ember::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](ember::EventKeyboard::KeyCode code, ember::Event* event) {
         onKeyReleased(code, event);
     };
     dispatcher->addEventListenerWithFixedPriority(keys, kListenerPriority);
     _keyListener = keys;
+    _keyListener->retain();
 
     resumeSavedBattle();
     art.loadSheet("ui/battleUI.plist");
@@ -131,6 +141,7 @@ bool BattleScene::init()
     buildMapBanner();
     buildButtons();
     buildSituationBar();
+    buildPotionMenu();
     if (!addBoard()) return false;
     rollLuckyStage();
 
@@ -173,6 +184,23 @@ void BattleScene::addEtherBatches()
 ember::Node* BattleScene::makeLabel(const std::string& text, const TextStyle& style)
 {
     return art.label(text, gameData->fontPath, style);
+}
+
+ember::MenuItem* BattleScene::makeButton(const std::string& normalFrame, const std::string& selectedFrame,
+                                         const std::function<void(ember::Ref*)>& callback)
+{
+    return ember::MenuItemSprite::createWithCallback(art.frameSprite(normalFrame), art.frameSprite(selectedFrame),
+                                                     callback);
+}
+
+void BattleScene::playEffect(const std::string& path) const
+{
+    if (gameData->seOn) gameServices().playEffect(path);
+}
+
+bool BattleScene::hasPotionBoxes() const
+{
+    return gameData->currentMapIndex != kEndlessRegion && !gameData->isArenaBattle;
 }
 
 void BattleScene::buildTopBar()
@@ -270,39 +298,33 @@ void BattleScene::buildMapBanner()
 
 void BattleScene::buildButtons()
 {
+    ember::MenuItem* settings = makeButton("btn_setting_n.png", "btn_setting_s.png",
+                                           [this](ember::Ref*) { optionLayer->toggleOption(); });
+    pauseToggle = ember::MenuItemToggle::createWithCallback(
+        [this](ember::Ref*) { optionLayer->pauseGame(); }, makeButton("btn_pause_n.png", "btn_pause_s.png"),
+        makeButton("btn_play_n.png", "btn_play_s.png"));
+    buildSpeedToggle();
+
     // The menu sits at the window's centre and its items are placed from
     // there: they end 50 points in from the right edge.
-    ember::Node* menu = ember::Node::create();
-    menu->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    addChild(menu, 12);
-    struct Button
-    {
-        const char* frame;
-        float y;
-        ember::Node** field;
-    };
-    ember::Node* settings = nullptr;
-    const Button buttons[] = {
-        {"btn_setting_n.png", -198.0f, &settings},
-        {"btn_pause_n.png", -250.0f, &pauseToggle},
-        {"btn_speedx2_n.png", -302.0f, &speedToggle},
-    };
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    for (const Button& button : buttons) {
-        ember::Sprite* item = art.frameSprite(button.frame);
-        item->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-        slideIn(item, ember::Vec2(w / 2 + 30.0f, h / 2 + button.y), ember::Vec2(w / 2 - 50.0f, h / 2 + button.y));
-        menu->addChild(item);
-        *button.field = item;
+    struct Button
+    {
+        ember::MenuItem* item;
+        float y;
+    };
+    for (const Button& button : {Button{settings, -198.0f}, Button{pauseToggle, -250.0f}, Button{speedToggle, -302.0f}}) {
+        button.item->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+        slideIn(button.item, ember::Vec2(w / 2 + 30.0f, h / 2 + button.y), ember::Vec2(w / 2 - 50.0f, h / 2 + button.y));
     }
+    addChild(ember::Menu::create(settings, pauseToggle, speedToggle), 12);
 }
 
 void BattleScene::buildSituationBar()
 {
     // Without potion boxes (endless region, arena) the bar sits lower.
-    const bool potions = gameData->currentMapIndex != kEndlessRegion && !gameData->isArenaBattle;
-    const float barY = potions ? 100.0f : 20.0f;
+    const float barY = hasPotionBoxes() ? 100.0f : 20.0f;
     const float x = visibleSize.width / 2 - 174.0f;
 
     situationBlue = art.sprite("ui/battle_situation_blue.png");
@@ -319,10 +341,6 @@ void BattleScene::buildSituationBar()
         bar->runAction(ember::MoveTo::create(0.2f, ember::Vec2(x, barY)));
         addChild(bar, z);
     }
-
-    potionMenu = ember::Node::create();
-    potionMenu->setPosition(ember::Vec2::ZERO);
-    addChild(potionMenu, 1);
 }
 
 bool BattleScene::addBoard()

@@ -10,13 +10,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "ember/2d/Layer.h"
+#include "game/arena/ArenaListeners.h"
 #include "game/battle/BattleHost.h"
 #include "game/battle/BoardArt.h"
 
 namespace ember {
 class EventListener;
+class Menu;
+class MenuItem;
+class MenuItemToggle;
 class Scene;
 class Sprite;
 class SpriteBatchNode;
@@ -27,7 +34,7 @@ class BattlePausePanel;
 class GameData;
 class UserData;
 
-class BattleScene : public ember::Layer, public BattleHost
+class BattleScene : public ember::Layer, public BattleHost, public ArenaBattleListener
 {
 public:
     // A new scene holding a new battle screen.
@@ -46,17 +53,35 @@ public:
     // Unit panel (UnitInfoPanel.cpp) ---------------------------------------
 
     void createUnitInfoPanel();
+    // The panel toggle: compact or detailed bars, kept in the settings.
+    void toggleUnitInfo(ember::Ref* sender);
     void updateUnitInfo(Unit* unit) override;
     void updateSkillCooldownBars(Unit* unit) override;
 
     // Speed and potions (SpeedAndPotions.cpp) --------------------------------
 
+    // The speed button, after it moved to its next index.
+    void changeBattleSpeed(ember::Ref* sender);
+    // A potion box; the sender is the box.
+    void usePotion(ember::Ref* sender);
     void refreshPotionBoxes() override;
 
     // Ether balls and the new-macro notice (EtherBalls.cpp) ------------------
 
     void drawEtherBall(const ember::Vec2& boardPoint) override;
+    // The burst at the end of a ball's flight, at a screen point.
+    void drawEtherBomb(const ember::Vec2& screenPoint);
     void showNewMacroBanner(std::int32_t code) override;
+
+    // Input (BattleInput.cpp) ------------------------------------------------
+
+    void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    void onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    void onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event* event) override;
+    // After the end: to the result screen (the loading screen after an
+    // arena battle).
+    void leaveBattle();
 
     // Start banner (BattleStartBanner.cpp) -----------------------------------
 
@@ -70,6 +95,13 @@ public:
     void battleEndLose() override;
     void battleArenaWin() override;
     void battleArenaLose() override;
+    // Slides the potion boxes and the situation bar away.
+    void hideBattleHud();
+    // The blinking "next" notice; from now on a tap leaves.
+    void showNextNotice();
+    // The ranking server counted the match: the points before, gained and
+    // after, then the "next" notice.
+    void showBattleArenaPoint() override;
     // Hands the board's ether, gold and units to the save slot, which
     // writes the battle in progress at once.
     void saveBattleProgress() override;
@@ -100,11 +132,11 @@ public:
     ember::Node* mapNameLabel = nullptr;
     ember::Node* waveLabel = nullptr;
     ember::Node* timeLabel = nullptr;
-    // The buttons' holders (menus once the engine has them).
-    ember::Node* potionMenu = nullptr;
-    ember::Node* pauseToggle = nullptr;
-    ember::Node* unitInfoToggle = nullptr;
-    ember::Node* speedToggle = nullptr;
+    // The potion boxes' menu (empty in the endless region and the arena).
+    ember::Menu* potionMenu = nullptr;
+    ember::MenuItemToggle* pauseToggle = nullptr;
+    ember::MenuItemToggle* unitInfoToggle = nullptr;
+    ember::MenuItemToggle* speedToggle = nullptr;
     BattlePausePanel* optionLayer = nullptr;
     ember::Layer* compactInfoLayer = nullptr;
     ember::Layer* detailInfoLayer = nullptr;
@@ -127,10 +159,34 @@ private:
     void buildMapBanner();
     void buildButtons();
     void buildSituationBar();
+    // The speed button at the index of the stored speed.
+    void buildSpeedToggle();
+    // The potion boxes (where the stage has them) and their menu.
+    void buildPotionMenu();
     bool addBoard();
     void rollLuckyStage();
     // A label in the language font.
     ember::Node* makeLabel(const std::string& text, const TextStyle& style);
+    // A button of two frames of the loaded sheets.
+    ember::MenuItem* makeButton(const std::string& normalFrame, const std::string& selectedFrame,
+                                const std::function<void(ember::Ref*)>& callback = nullptr);
+    // One sound effect, when effects are on.
+    void playEffect(const std::string& path) const;
+    // Whether the stage has potion boxes (not the endless region or the arena).
+    bool hasPotionBoxes() const;
+    // A picture at the screen's centre that fades in after 0.5 s, then runs
+    // `then` (the ending's next step).
+    void showEndNotice(const std::string& frame, std::function<void()> then);
+    // What both stage endings share: the buzz, the display away, the world
+    // map next, the notice; when it shows, the packs left are collected, the
+    // "next" notice shows and `afterNextNotice` runs.
+    void endStage(const std::string& noticeFrame, std::function<void()> afterNextNotice);
+    // The arena endings: the report to the ranking server (ranking match),
+    // the sound and the notice.
+    void endArenaBattle(bool won);
+    // One entry of the unit panel: bars, face, labels, skill switch and
+    // cooldown bars of the n-th unit.
+    void addUnitInfoEntry(Unit* unit, int index);
 
     ember::EventListener* _touchListener = nullptr;
     ember::EventListener* _keyListener = nullptr;

@@ -11,6 +11,7 @@
 
 namespace ember {
 class Node;
+class Sprite;
 }
 
 class Unit;
@@ -73,7 +74,14 @@ struct UnitBattleState
     ember::Node* coinBubble = nullptr;
     ember::Node* coinLabel = nullptr;
     // The battle screen's skill cooldown bars (owned by the screen's tree).
-    ember::Node* cooldownBars[kBattleSlotCount] = {};
+    ember::Sprite* cooldownBars[kBattleSlotCount] = {};
+    // The unit's entry in the screen's panel (owned by the screen's tree):
+    // face, its dead mark, hit-point bar, "Lv." and name, hit points.
+    ember::Node* panelFace = nullptr;
+    ember::Node* panelDeadMark = nullptr;
+    ember::Sprite* panelHpBar = nullptr;
+    ember::Node* panelNameLabel = nullptr;
+    ember::Node* panelHpLabel = nullptr;
     // The machine form of buff 17 (a unit off the board), retained: the
     // battle lets it go when the buff ends, the unit when it goes itself.
     Unit* mount = nullptr;

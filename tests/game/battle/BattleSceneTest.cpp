@@ -5,6 +5,8 @@
 
 #include "BattleTestSupport.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItemToggle.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/battle/BattlePausePanel.h"
 #include "game/battle/BattleScene.h"
@@ -17,14 +19,6 @@ using battletest::BattleTest;
 class BattleSceneTest : public BattleTest
 {
 protected:
-    BattleScene* openScreen(std::uint32_t seed = 7, BoardArt::Mode art = BoardArt::Mode::StandIn)
-    {
-        stepper = std::make_unique<BattleStepper>(seed);
-        BattleScene* screen = stepper->openBattle(art);
-        EXPECT_NE(screen, nullptr);
-        return screen;
-    }
-
     // The texts of the banner's lines on the screen, in order.
     static std::vector<std::string> bannerLines(const BattleScene* screen)
     {
@@ -54,12 +48,15 @@ TEST_F(BattleSceneTest, OpensWithTheBoardUnderItsDisplay)
     EXPECT_FALSE(screen->canLeave);
     EXPECT_EQ(labelText(screen->mapNameLabel), "Greenmarch 1 - 1");
     EXPECT_EQ(labelText(screen->waveLabel), "9 / 10");
-    EXPECT_EQ(labelText(screen->timeLabel), "00 : 00");
-    EXPECT_EQ(labelText(screen->etherLabel), "0/999");
+    EXPECT_EQ(labelText(screen->timeLabel), "00:00");
+    EXPECT_EQ(labelText(screen->etherLabel), "0/700");
     for (ember::Node* node : {static_cast<ember::Node*>(screen->noticeBg), static_cast<ember::Node*>(screen->etherGauge),
                               static_cast<ember::Node*>(screen->situationBlue),
-                              static_cast<ember::Node*>(screen->situationRed), screen->pauseToggle, screen->speedToggle,
-                              screen->potionMenu, static_cast<ember::Node*>(screen->optionLayer)}) {
+                              static_cast<ember::Node*>(screen->situationRed),
+                              static_cast<ember::Node*>(screen->pauseToggle),
+                              static_cast<ember::Node*>(screen->speedToggle),
+                              static_cast<ember::Node*>(screen->potionMenu),
+                              static_cast<ember::Node*>(screen->optionLayer)}) {
         EXPECT_NE(node, nullptr);
     }
     EXPECT_EQ(screen->optionLayer->getLocalZOrder(), 200);
@@ -274,6 +271,8 @@ TEST_F(BattleSceneTest, FixtureStageRunsHeadlessToItsEndAndHashesTheSameFromOneS
         }
         stepper->runUntil([&] { return board->state == kBoardEnded; }, 10);
         EXPECT_EQ(board->state, kBoardEnded);
+        // The way out opens with the "next" notice, 0.6 s after the end.
+        stepper->runUntil([&] { return screen->canLeave; }, 40);
         EXPECT_TRUE(screen->canLeave);
         const std::uint64_t hash = stepper->hash();
         stepper.reset();

@@ -14,6 +14,7 @@
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BattleHost.h"
+#include "game/battle/BattleScene.h"
 #include "game/battle/BattleStepper.h"
 #include "game/model/GameData.h"
 #include "game/save/SaveFiles.h"
@@ -76,6 +77,7 @@ protected:
         tables.texts.push_back({21341, "Abyss", "Abyss", "Abyss"});
         tables.texts.push_back({21356, "Friendly Match", "Friendly Match", "Friendly Match"});
         tables.texts.push_back({21357, "Ranking Match", "Ranking Match", "Ranking Match"});
+        tables.texts.push_back({30161, "Ally in danger", "Ally in danger", "Ally in danger"});
         writeTables(tables);
         setSaveFolder(dir.file("save"));
         user = UserData::getInstance();
@@ -111,6 +113,23 @@ protected:
         board->battleScene = &host;
         stepper->enter(board);
         return board;
+    }
+
+    // The battle screen on the stepper, as the loading screen opens it (the
+    // board under it talks to the screen, not to `host`).
+    BattleScene* openScreen(std::uint32_t seed = 7, BoardArt::Mode art = BoardArt::Mode::StandIn)
+    {
+        stepper = std::make_unique<BattleStepper>(seed);
+        BattleScene* screen = stepper->openBattle(art);
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+
+    // Steps until the board fights (its banner has ended).
+    void runToFight(BattleBoard* board)
+    {
+        stepper->runUntil([&] { return board->state == kBoardFighting; }, 1000);
+        ASSERT_EQ(board->state, kBoardFighting);
     }
 
     // The first banner ends: the fight starts at the next frame.

@@ -1,0 +1,76 @@
+// Touches and the back key on the battle screen. During the fight a
+// one-finger drag pans the board; after the end, once the "next" notice
+// shows, a tap or the back key leaves; otherwise the back key closes the
+// settings panel or toggles the pause. Buttons are menu items and take
+// their touches before these handlers see them.
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/TransitionFade.h"
+#include "ember/base/Touch.h"
+#include "game/battle/BattleBoard.h"
+#include "game/battle/BattleConstants.h"
+#include "game/battle/BattleExit.h"
+#include "game/battle/BattlePausePanel.h"
+#include "game/battle/BattleScene.h"
+#include "game/model/GameData.h"
+
+namespace {
+
+constexpr float kResultFadeSeconds = 0.8f;
+constexpr float kArenaFadeSeconds = 0.4f;
+
+} // namespace
+
+void BattleScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event*)
+{
+    if (!board || optionLayer->isPaused()) return;
+    if (board->state == kBoardFighting) {
+        // Two fingers do nothing.
+        if (touches.size() == 1) board->beginDrag(touches.front()->getLocation());
+    } else if (board->state == kBoardEnded && canLeave) {
+        leaveBattle();
+    }
+}
+
+void BattleScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event*)
+{
+    if (!board || optionLayer->isPaused() || board->state != kBoardFighting) return;
+    if (touches.size() != 1) return;
+    const ember::Touch* touch = touches.front();
+    const ember::Vec2 previous =
+        ember::Director::getInstance()->convertToGL(touch->getPreviousLocationInView());
+    board->dragBoard(touch->getLocation() - previous);
+}
+
+void BattleScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event*)
+{
+    if (!board || optionLayer->isPaused() || board->state != kBoardFighting) return;
+    if (touches.empty()) return;
+    board->endDrag(touches.front()->getLocation());
+}
+
+void BattleScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)
+{
+    if (keyCode != ember::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (board && board->state != kBoardFighting && canLeave) {
+        leaveBattle();
+    } else if (optionLayer->isShown()) {
+        optionLayer->showOption(false, false);
+    } else {
+        optionLayer->pauseGame();
+    }
+}
+
+void BattleScene::leaveBattle()
+{
+    canLeave = false;
+    // The screen's listeners would outlive it: none may reach it again.
+    ember::Director* director = ember::Director::getInstance();
+    director->getEventDispatcher()->removeAllEventListeners();
+    playEffect("sound/se_click1.wav");
+    const bool arena = gameData->isArenaBattle;
+    ember::Scene* next = createSceneAfterBattle(arena);
+    if (!next) return;
+    director->replaceScene(ember::TransitionFade::create(arena ? kArenaFadeSeconds : kResultFadeSeconds, next));
+}

@@ -1,0 +1,408 @@
+// The four endings of a battle on the screen stepped headless: each reached
+// by playing the tests' stage, with its sounds, notices, achievements and
+// the way out; a ranking match reported to a server of the test's own on
+// 127.0.0.1 and the points it answers shown.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "../arena/ArenaTestSupport.h"
+#include "BattleTestSupport.h"
+#include "ember/2d/EventDispatcher.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/TransitionScene.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/base/EventKeyboard.h"
+#include "game/arena/ArenaClient.h"
+#include "game/arena/ArenaRecords.h"
+#include "game/battle/BattleExit.h"
+#include "game/battle/BattlePausePanel.h"
+#include "game/battle/BattleText.h"
+#include "game/model/Stages.h"
+#include "game/platform/GameKitHelper.h"
+#include "game/platform/GameKitWrapper.h"
+#include "game/platform/GameServiceNames.h"
+#include "game/platform/LocalGameService.h"
+#include "game/platform/PlatformServices.h"
+#include "game/world/CampaignTables.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using battletest::BattleTest;
+
+class BattleEndingsTest : public BattleTest
+{
+protected:
+    void SetUp() override
+    {
+        BattleTest::SetUp();
+        game()->isEndViberator = true;
+    }
+
+    // An arena opponent of one soldier.
+    void meetOpponent(const std::string& nickname)
+    {
+        auto opponent = std::make_shared<ArenaPlayerInfo>();
+        opponent->nickname = nickname;
+        opponent->units = {battletest::record(1, 20001, 5)};
+        game()->isArenaBattle = true;
+        game()->arenaOpponent = opponent;
+    }
+
+    // Plays on until the board ends: the enemies of every wave fall, or the
+    // party does. The calls on the device are those of the ending only.
+    void playToTheEnd(BattleBoard* board, bool partyFalls)
+    {
+        for (int wave = 0; wave < 5 && board->state != kBoardEnded; ++wave) {
+            stepper->runUntil([&] { return board->state == kBoardFighting; }, 1000);
+            ASSERT_EQ(board->state, kBoardFighting);
+            services.calls.clear();
+            killSide(board, partyFalls ? kSidePlayer : kSideEnemy);
+            stepper->runUntil([&] { return board->state != kBoardFighting; }, 5);
+            stepper->runUntil([&] { return board->state == kBoardFighting || board->state == kBoardEnded; }, 1000);
+        }
+        ASSERT_EQ(board->state, kBoardEnded);
+    }
+
+    // The frames until the "next" notice opens the way out.
+    int framesUntilLeave(BattleScene* screen, int limit = 400)
+    {
+        return stepper->runUntil([&] { return screen->canLeave; }, limit);
+    }
+
+    static int childrenAt(const ember::Node* parent, int z)
+    {
+        int count = 0;
+        for (const ember::Node* child : parent->getChildren()) count += child->getLocalZOrder() == z ? 1 : 0;
+        return count;
+    }
+
+    // The back key as the platform hands it over (a view enables the
+    // dispatcher; there is none here).
+    static void pressBack()
+    {
+        ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
+        dispatcher->setEnabled(true);
+        ember::EventKeyboard back(ember::EventKeyboard::KeyCode::KEY_BACK, false);
+        dispatcher->dispatchEvent(&back);
+    }
+};
+
+TEST_F(BattleEndingsTest, EachEndingIsReachedByPlayingAndRunsItsSequence)
+{
+    struct Case
+    {
+        const char* name;
+        bool arena;
+        bool partyFalls;
+        std::int32_t gameState;
+        bool cleared;
+        // What the device is asked at the end, then once the notice shows.
+        std::vector<std::string> atTheEnd;
+        std::vector<std::string> withTheNotice;
+    };
+    const Case cases[] = {
+        {"stage cleared", false, false, kGameStateWorldMap, true, {"vibrate", "unlock allAliveClear"},
+         {"effect sound/se_dungeonClear.wav"}},
+        {"party wiped out", false, true, kGameStateWorldMap, false, {"vibrate", "effect sound/se_defeat.mp3"}, {}},
+        {"arena won", true, false, kGameStateArena, false, {"effect sound/voice_Win.wav"},
+         {"effect sound/se_dungeonClear.wav"}},
+        {"arena lost", true, true, kGameStateArena, false, {"effect sound/voice_Lose.wav"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game()->isArenaBattle = false;
+        game()->stageCleared = false;
+        game()->gameState = kGameStateBattle;
+        game()->itemPackCount = 2;
+        user->tempData = std::make_unique<TempData>();
+        if (c.arena) meetOpponent("Tovan");
+        BattleScene* screen = openScreen();
+        BattleBoard* board = screen->board;
+        // One pack still lies on the board at the end.
+        ember::Sprite* pack = ember::Sprite::create();
+        board->addChild(pack);
+        board->itemPacks.pushBack(pack);
+        if (c.arena) screen->optionLayer->showOption(true, false);
+
+        playToTheEnd(board, c.partyFalls);
+        EXPECT_EQ(services.calls, c.atTheEnd);
+        EXPECT_EQ(game()->gameState, c.gameState);
+        EXPECT_EQ(game()->stageCleared, c.cleared);
+        EXPECT_FALSE(screen->optionLayer->isShown());
+        EXPECT_EQ(childrenAt(screen, 1000), 1) << "the notice";
+        EXPECT_FALSE(screen->canLeave);
+
+        // The notice fades in after 0.5 s in 0.1 s; then the "next" notice
+        // blinks and a tap may leave.
+        services.calls.clear();
+        const int frames = framesUntilLeave(screen);
+        EXPECT_NEAR(frames, 37, 2);
+        EXPECT_EQ(services.calls, c.withTheNotice);
+        EXPECT_EQ(childrenAt(screen, 1001), 1) << "the next notice";
+        if (c.arena) {
+            EXPECT_EQ(game()->battleTime, 0);
+            EXPECT_EQ(board->itemPacks.size(), 1u) << "the arena leaves packs alone";
+        } else {
+            EXPECT_EQ(game()->itemPackCount, 3);
+            EXPECT_TRUE(board->itemPacks.empty());
+        }
+        EXPECT_EQ(user->hasBattleProgress(), c.cleared) << "a clear stores the battle";
+
+        // The display went away.
+        stepper->step(15);
+        EXPECT_EQ(screen->situationBlue->getPosition().y, -200.0f);
+        EXPECT_EQ(screen->situationRed->getPosition().y, -200.0f);
+        EXPECT_EQ(screen->situationCursor->getOpacity(), 0);
+        for (ember::Node* child : screen->potionMenu->getChildren()) {
+            EXPECT_EQ(child->getPosition().y, -400.0f);
+            EXPECT_FALSE(dynamic_cast<ember::MenuItem*>(child)->isEnabled());
+        }
+        stepper.reset();
+        game()->arenaOpponent.reset();
+    }
+}
+
+TEST_F(BattleEndingsTest, ClearReportsTheLastStagesAndAWholeParty)
+{
+    const int lastRegion = 14;
+    const int lastStage = getRegionStageCount(lastRegion);
+    ASSERT_EQ(getStageIndex(lastRegion, lastStage), 84);
+    struct Case
+    {
+        const char* name;
+        int region;
+        int stage;
+        const char* formation;  // "party", "one fallen", "missing", "empty"
+        bool vibration;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"first stage", 1, 1, "party", true, {"vibrate", "unlock allAliveClear"}},
+        {"a unit fell", 1, 1, "one fallen", true, {"vibrate"}},
+        {"a unit is missing", 1, 1, "missing", true, {"vibrate"}},
+        {"empty formation", 1, 1, "empty", false, {"unlock allAliveClear"}},
+        {"stage 83", lastRegion, lastStage - 1, "party", false, {"unlock allAliveClear"}},
+        {"stage 84", lastRegion, lastStage, "party", false, {"unlock destroyMeteorDragon", "unlock allAliveClear"}},
+        {"endless region", 15, 1, "one fallen", false, {"unlock destroyMeteorDragon"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BattleScene* screen = openScreen();
+        // Only the ending reads these.
+        game()->currentMapIndex = c.region;
+        game()->currentStage = c.stage;
+        game()->isEndViberator = c.vibration;
+        const std::string formation = c.formation;
+        auto& entries = user->formations[user->currentFormation];
+        const auto kept = entries;
+        if (formation == "one fallen") screen->board->units.at(1)->takeDamage(100000);
+        if (formation == "missing") entries.push_back({1, 10099, 2, 2});
+        if (formation == "empty") entries.clear();
+        services.calls.clear();
+        screen->battleEndClear();
+        EXPECT_EQ(services.calls, c.calls);
+        entries = kept;
+        stepper.reset();
+    }
+}
+
+TEST_F(BattleEndingsTest, AClearsAchievementsReachTheLocalGameService)
+{
+    ember::UserDefault::getInstance()->setStringForKey(kSettingApplicationId, "com.example.ostrevan");
+    GameKitHelper::destroyInstance();
+    PlatformServices platform;
+    setGameServices(&platform);
+    GameKitWrapper().authenticateLocalPlayer();
+
+    BattleScene* screen = openScreen();
+    // The last stage of the last region (only the ending reads it).
+    game()->currentMapIndex = 14;
+    game()->currentStage = getRegionStageCount(14);
+    BattleBoard* board = screen->board;
+    for (int wave = 9; wave <= 10; ++wave) {
+        runToFight(board);
+        killSide(board, kSideEnemy);
+        stepper->runUntil([&] { return board->state != kBoardFighting; }, 5);
+    }
+    stepper->runUntil([&] { return board->state == kBoardEnded; }, 10);
+    ASSERT_EQ(board->state, kBoardEnded);
+
+    const GameServiceRecord record = LocalGameService::load();
+    EXPECT_EQ(record.achievements, (std::map<std::string, float>{{"com.example.ostrevan.allAliveClear", 100.0f},
+                                                                  {"com.example.ostrevan.destroyMeteorDragon", 100.0f}}));
+    stepper.reset();
+    setGameServices(&services);
+    GameKitHelper::destroyInstance();
+}
+
+TEST_F(BattleEndingsTest, BackKeyPausesClosesTheOptionsOrLeavesAfterTheEnd)
+{
+    BattleScene* screen = openScreen();
+    BattleBoard* board = screen->board;
+    runToFight(board);
+    ember::Director* director = ember::Director::getInstance();
+
+    pressBack();
+    EXPECT_TRUE(screen->optionLayer->isPaused());
+    EXPECT_TRUE(director->isPaused());
+    pressBack();
+    EXPECT_FALSE(director->isPaused());
+
+    screen->optionLayer->showOption(true, false);
+    pressBack();
+    EXPECT_FALSE(screen->optionLayer->isShown());
+    EXPECT_FALSE(director->isPaused());
+
+    // Before the notice the key still pauses; after it, it leaves.
+    killSide(board, kSidePlayer);
+    stepper->runUntil([&] { return board->state == kBoardEnded; }, 5);
+    pressBack();
+    EXPECT_TRUE(director->isPaused());
+    pressBack();
+    EXPECT_EQ(director->getNextScene(), nullptr);
+    framesUntilLeave(screen);
+    services.calls.clear();
+    pressBack();
+    EXPECT_FALSE(screen->canLeave);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"effect sound/se_click1.wav"}));
+    auto* fade = dynamic_cast<ember::TransitionScene*>(director->getNextScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.8f);
+    EXPECT_EQ(fade->getInScene()->getName(), kResultSceneName);
+    // Every listener went: nothing reaches the screen any more.
+    pressBack();
+    EXPECT_EQ(services.calls.size(), 1u);
+}
+
+// The end of a ranking match goes to the ranking server, whose answer shows
+// the points; a friendly match reports nothing.
+class RankingMatchEndTest : public BattleEndingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BattleEndingsTest::SetUp();
+        // The server is local: a proxy from the environment must not step in.
+        ::setenv("no_proxy", "*", 1);
+        // The director's reset ends the HTTP client only through an enabled
+        // dispatcher.
+        ember::Director::getInstance()->getEventDispatcher()->setEnabled(true);
+        server.script("/battle_end_modify",
+                      {200, R"({"error":"0","win":"4","defeat":"4","point":"1225","gain_point":"25"})", ""});
+        game()->arenaServerAddress = server.url("/");
+        user->arenaAccountId = "acct-7";
+        user->arenaStanding.wins = 3;
+        user->arenaStanding.defeats = 4;
+        user->arenaStanding.points = 1200;
+        meetOpponent("a b&c");
+    }
+
+    // Steps the battle in real time until `done` or the time limit.
+    bool stepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            stepper->step();
+            std::this_thread::sleep_for(200us);
+        }
+        return done();
+    }
+
+    arenatest::ScriptedServer server;
+};
+
+TEST_F(RankingMatchEndTest, TheResultGoesToTheServerByteForByteAndItsPointsShow)
+{
+    struct Case
+    {
+        bool won;
+        const char* result;
+    };
+    for (const Case& c : {Case{true, "1"}, Case{false, "2"}}) {
+        SCOPED_TRACE(c.won ? "won" : "lost");
+        game()->arenaMatchMode = kArenaRankingMatch;
+        user->arenaStanding.wins = 3;
+        user->arenaStanding.defeats = 4;
+        user->arenaStanding.points = 1200;
+        const std::size_t sent = server.requests().size();
+        BattleScene* screen = openScreen();
+        playToTheEnd(screen->board, !c.won);
+
+        ASSERT_TRUE(stepUntil([&] { return childrenAt(screen, 1001) > 0; })) << "the points show";
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), sent + 1);
+        EXPECT_EQ(requests.back().path, "/battle_end_modify");
+        EXPECT_EQ(requests.back().body, std::string(R"({"account":"acct-7","battle_result":")") + c.result +
+                                            R"(","opponent_nickname":"a%20b%26c","old_win":"3","old_defeat":"4",)"
+                                            R"("old_point":"1200"})");
+        EXPECT_FALSE(screen->canLeave) << "the way out waits for the points";
+
+        // Before, gained, after; the way out opens 5.5 s after they come.
+        ember::Node* panel = nullptr;
+        for (ember::Node* child : screen->getChildren()) {
+            if (child->getLocalZOrder() == 1001) panel = child;
+        }
+        ASSERT_NE(panel, nullptr);
+        std::vector<std::string> texts;
+        for (const ember::Node* label : panel->getChildren()) texts.push_back(labelText(label));
+        EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+ 25", "1225"}));
+        // (The win notice ends meanwhile, whichever comes first.)
+        stepper->step(40);
+        EXPECT_FALSE(screen->canLeave);
+        services.calls.clear();
+        const int frames = 40 + framesUntilLeave(screen);
+        EXPECT_NEAR(frames, 330, 3);
+        EXPECT_EQ(services.calls, (std::vector<std::string>{"effect sound/se_select.wav", "effect sound/se_ring.wav",
+                                                            "effect sound/se_select.wav"}));
+        stepper.reset();
+    }
+}
+
+TEST_F(RankingMatchEndTest, GainedPointsShowASignOnlyWhenAboveZero)
+{
+    struct Case
+    {
+        int gained;
+        const char* shown;
+    };
+    const Case cases[] = {{25, "+ 25"}, {1, "+ 1"}, {0, "0"}, {-12, "-12"}};
+    BattleScene* screen = openScreen();
+    for (const Case& c : cases) {
+        user->arenaStanding.gainedPoints = c.gained;
+        screen->showBattleArenaPoint();
+        const ember::Node* panel = screen->getChildren().back();
+        EXPECT_EQ(labelText(panel->getChildren().at(1)), c.shown);
+        EXPECT_EQ(panel->getChildren().at(1)->getColor(), ember::Color3B(3, 211, 255));
+    }
+}
+
+TEST_F(RankingMatchEndTest, AMatchNotReportedOpensTheWayOutAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t matchMode;
+        const char* account;
+    };
+    const Case cases[] = {
+        {"friendly match", kArenaFriendlyMatch, "acct-7"},
+        // Nothing can be reported, so no answer would ever come.
+        {"ranking match without an account", kArenaRankingMatch, kNoArenaAccount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game()->arenaMatchMode = c.matchMode;
+        user->arenaAccountId = c.account;
+        BattleScene* screen = openScreen();
+        playToTheEnd(screen->board, false);
+        EXPECT_NEAR(framesUntilLeave(screen), 37, 2);
+        EXPECT_TRUE(server.requests().empty());
+        stepper.reset();
+    }
+}
+
+} // namespace
