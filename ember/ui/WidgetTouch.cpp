@@ -13,23 +13,6 @@
 
 namespace ember::ui {
 
-namespace {
-
-// Holds a reference for the scope: callbacks may drop the last other one.
-class KeepAlive
-{
-public:
-    explicit KeepAlive(Ref* ref) : _ref(ref) { _ref->retain(); }
-    ~KeepAlive() { _ref->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-private:
-    Ref* _ref;
-};
-
-} // namespace
-
 void Widget::setTouchEnabled(bool enabled)
 {
     if (enabled == _touchEnabled)
