@@ -52,13 +52,14 @@ protected:
         _now += std::chrono::microseconds(static_cast<long long>(seconds * 1e6f + 0.5f));
     }
 
-    // Down at the first point, a frame before each further point, up at the
-    // last (a frame before it too).
+    // Down at the first point, moves to the middle ones and up at the last,
+    // with a frame of `stepSeconds` before each move and before the lift: a
+    // finger that lifts while still moving.
     void drag(const std::vector<Vec2>& points, float stepSeconds = kFrame)
     {
         Finger f = finger();
         f.down(points.front());
-        for (size_t i = 1; i < points.size(); ++i) {
+        for (size_t i = 1; i + 1 < points.size(); ++i) {
             frame(stepSeconds);
             f.move(points[i]);
         }
