@@ -80,7 +80,8 @@ void ListView::insertCustomItem(Widget* item, std::ptrdiff_t index)
 {
     if (!item || item->getParent()) return;
     adoptItem(item, std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(_items.size())));
-    ScrollView::addChild(item);
+    // Straight into the container: the item is in the list already.
+    ScrollView::addChild(item, item->getLocalZOrder(), item->getName());
 }
 
 void ListView::adoptItem(Widget* item, std::ptrdiff_t index)

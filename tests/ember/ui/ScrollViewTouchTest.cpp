@@ -53,10 +53,10 @@ TEST_F(ScrollViewTouchTest, AFlickGlidesOnWithAQuinticEaseOut)
     const float total = std::pow(1000.0f / 5.0f, 0.25f);
     struct Step
     {
-        float at;  // seconds since the release
+        float at; // seconds since the release
     };
     float elapsed = 0.0f;
-    for (Step s : {Step{0.5f}, Step{1.0f}, Step{2.0f}, Step{3.0f}}) {
+    for (Step s : {Step {0.5f}, Step {1.0f}, Step {2.0f}, Step {3.0f}}) {
         frame(s.at - elapsed);
         elapsed = s.at;
         const float eased = 1.0f + std::pow(s.at / total - 1.0f, 5.0f);
@@ -93,10 +93,10 @@ TEST_F(ScrollViewTouchTest, WithoutBounceADragStopsAtTheEdgeAndSaysSo)
     {
         const char* name;
         Direction direction;
-        Vec2 start;        // container position before the drag
-        Vec2 fingerMove;   // one step
-        Vec2 expected;     // container position after it
-        std::string edge;  // the edge event's code after SCROLLING
+        Vec2 start; // container position before the drag
+        Vec2 fingerMove; // one step
+        Vec2 expected; // container position after it
+        std::string edge; // the edge event's code after SCROLLING
     };
     // Container 400 x 400 in the 200 x 200 view.
     const Case cases[] = {
@@ -114,7 +114,7 @@ TEST_F(ScrollViewTouchTest, WithoutBounceADragStopsAtTheEdgeAndSaysSo)
         frame(0.2f);
         f.move(kCentre + c.fingerMove);
         EXPECT_EQ(v->getInnerContainerPosition(), c.expected) << c.name;
-        EXPECT_EQ(events.typed(), (std::vector<std::string>{"9", "4", c.edge})) << c.name;
+        EXPECT_EQ(events.typed(), (std::vector<std::string> {"9", "4", c.edge})) << c.name;
         frame(0.6f);
         f.up(kCentre + c.fingerMove);
         v->removeFromParent();
@@ -159,7 +159,7 @@ TEST_F(ScrollViewTouchTest, AChildKeepsItsTouchUntilTheFingerTravelsSevenHundred
     test::Log log;
     test::LoggingWidget* button = test::LoggingWidget::create("button", &log, Size(100, 40));
     button->setTouchEnabled(true);
-    button->setPosition(Vec2(100, 900));  // the view's centre while at the top
+    button->setPosition(Vec2(100, 900)); // the view's centre while at the top
     v->addChild(button);
     frame();
 
@@ -167,11 +167,11 @@ TEST_F(ScrollViewTouchTest, AChildKeepsItsTouchUntilTheFingerTravelsSevenHundred
     f.down(kCentre);
     ASSERT_TRUE(button->isHighlighted());
     frame();
-    f.move(kCentre + Vec2(0, 5));  // 5/160 inch
+    f.move(kCentre + Vec2(0, 5)); // 5/160 inch
     EXPECT_TRUE(button->isHighlighted());
     EXPECT_EQ(v->getInnerContainerPosition().y, -800.0f) << "the child is in charge";
     frame();
-    f.move(kCentre + Vec2(0, 10));  // past 7/160 inch
+    f.move(kCentre + Vec2(0, 10)); // past 7/160 inch
     EXPECT_FALSE(button->isHighlighted());
     EXPECT_EQ(v->getInnerContainerPosition().y, -795.0f) << "the view drags by the last step";
     frame(0.6f);
