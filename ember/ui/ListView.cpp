@@ -123,20 +123,24 @@ void ListView::addChild(Node* child, int localZOrder)
     if (child) addChild(child, localZOrder, child->getName());
 }
 
-void ListView::addChild(Node* child, int localZOrder, int tag)
+template <class Add>
+void ListView::addAndAdopt(Node* child, Add add)
 {
     auto* widget = dynamic_cast<Widget*>(child);
     const bool adopt = widget && !child->getParent();
-    ScrollView::addChild(child, localZOrder, tag);
+    add();
+    // Only a widget the container took in becomes an item.
     if (adopt && child->getParent()) adoptItem(widget, static_cast<std::ptrdiff_t>(_items.size()));
+}
+
+void ListView::addChild(Node* child, int localZOrder, int tag)
+{
+    addAndAdopt(child, [&] { ScrollView::addChild(child, localZOrder, tag); });
 }
 
 void ListView::addChild(Node* child, int localZOrder, const std::string& name)
 {
-    auto* widget = dynamic_cast<Widget*>(child);
-    const bool adopt = widget && !child->getParent();
-    ScrollView::addChild(child, localZOrder, name);
-    if (adopt && child->getParent()) adoptItem(widget, static_cast<std::ptrdiff_t>(_items.size()));
+    addAndAdopt(child, [&] { ScrollView::addChild(child, localZOrder, name); });
 }
 
 void ListView::removeChild(Node* child, bool cleanup)

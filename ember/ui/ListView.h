@@ -183,6 +183,10 @@ protected:
     using ScrollView::destinationOf;
     // An item added or inserted: keeps the selection on its item.
     void adoptItem(Widget* item, std::ptrdiff_t index);
+    // Runs `add`, then makes the child an item when it is a widget that
+    // found its way into the container.
+    template <class Add>
+    void addAndAdopt(Node* child, Add add);
 
     Widget* _model = nullptr;
     Vector<Widget*> _items;

@@ -127,6 +127,7 @@ void ScrollViewBar::setAutoHideEnabled(bool enabled)
 
 void ScrollViewBar::update(float dt)
 {
+    ProtectedNode::update(dt);
     if (!_autoHideEnabled || _autoHideRemainingTime <= 0.0f || _touching) return;
     _autoHideRemainingTime -= dt;
     if (_autoHideRemainingTime <= _autoHideTime) {

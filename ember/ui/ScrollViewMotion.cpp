@@ -323,6 +323,7 @@ float ScrollView::getAutoScrollStopEpsilon() const
 
 void ScrollView::update(float dt)
 {
+    Layout::update(dt);
     if (_autoScrolling) processAutoScrolling(dt);
 }
 
