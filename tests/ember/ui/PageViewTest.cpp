@@ -188,6 +188,11 @@ TEST_F(PageViewTest, TheIndicatorShowsADotPerPageAndHighlightsTheCurrentOne)
 
     v->addPage(Widget::create());
     EXPECT_EQ(indicator->getIndexNodes().size(), 4u);
+    // Dots from an image that is not there: none can be made, and asking
+    // for them ends.
+    indicator->setIndexNodesTexture("no/such/dot.png");
+    EXPECT_EQ(indicator->getIndexNodes().size(), 0u);
+    EXPECT_FALSE(indicator->getCurrentIndexNode()->isVisible());
     v->removeAllPages();
     EXPECT_EQ(indicator->getIndexNodes().size(), 0u);
     EXPECT_FALSE(indicator->getCurrentIndexNode()->isVisible());
