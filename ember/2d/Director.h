@@ -81,6 +81,9 @@ public:
     // Replaces the clock the frame measures delta time with; an empty
     // function restores the steady clock.
     void setTimeSource(TimeSource source);
+    // The frame clock's current time: what the time source says, else the
+    // steady clock. Widgets measure touch speeds on it too.
+    Clock::time_point now() const;
 
     float getDeltaTime() const { return _deltaTime; }
     void setNextDeltaTimeZero(bool nextDeltaTimeZero) { _nextDeltaTimeZero = nextDeltaTimeZero; }
@@ -201,7 +204,6 @@ private:
     void calculateDeltaTime();
     void setNextScene();
     void purgeDirector();
-    Clock::time_point now() const;
     void dispatch(EventCustom* event);
 
     bool _purgeDirectorInNextLoop = false;

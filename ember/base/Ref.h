@@ -55,4 +55,18 @@ inline void safeAssign(T*& slot, T* value)
     slot = value;
 }
 
+// Holds one reference to `ref` for the scope: callbacks run inside it may
+// drop the last other one.
+class KeepAlive
+{
+public:
+    explicit KeepAlive(Ref* ref) : _ref(ref) { _ref->retain(); }
+    ~KeepAlive() { _ref->release(); }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+private:
+    Ref* _ref;
+};
+
 } // namespace ember

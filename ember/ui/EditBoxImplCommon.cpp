@@ -1,7 +1,7 @@
 #include "ember/ui/EditBoxImplCommon.h"
 
 #include "ember/2d/text/Label.h"
-#include "ember/base/KeepAlive.h"
+#include "ember/base/Ref.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/ui/TextBoundaries.h"

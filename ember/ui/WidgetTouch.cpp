@@ -8,7 +8,7 @@
 #include "ember/2d/TouchHandlerBinding.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/base/EventListenerTouch.h"
-#include "ember/base/KeepAlive.h"
+#include "ember/base/Ref.h"
 #include "ember/base/Touch.h"
 #include "ember/ui/Layout.h"
 

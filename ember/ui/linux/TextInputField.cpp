@@ -10,7 +10,7 @@
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/text/Label.h"
 #include "ember/base/EventListenerTouch.h"
-#include "ember/base/KeepAlive.h"
+#include "ember/base/Ref.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/base/Touch.h"

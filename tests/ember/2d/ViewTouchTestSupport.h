@@ -49,6 +49,8 @@ private:
 class TouchSceneTest : public DrawSceneTest
 {
 protected:
+    explicit TouchSceneTest(int size = kDrawSurfaceSize) : DrawSceneTest(size) {}
+
     void SetUp() override
     {
         DrawSceneTest::SetUp();
