@@ -7,9 +7,6 @@ namespace ember {
 class Scene;
 }
 
-// The scene names of the screens left for, as their scenes carry them.
-inline constexpr const char* kResultSceneName = "Result Scene";
-inline constexpr const char* kLoadingSceneName = "Loading Scene";
-
-// A new scene of the screen that follows the battle.
+// A new scene of the screen that follows the battle; null when that screen
+// failed to build (the battle then stays).
 ember::Scene* createSceneAfterBattle(bool arenaBattle);

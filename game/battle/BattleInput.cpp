@@ -64,13 +64,13 @@ void BattleScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Ev
 
 void BattleScene::leaveBattle()
 {
+    const bool arena = gameData->isArenaBattle;
+    ember::Scene* next = createSceneAfterBattle(arena);
+    if (!next) return; // logged by the router; the ending stays tappable
     canLeave = false;
     // The screen's listeners would outlive it: none may reach it again.
     ember::Director* director = ember::Director::getInstance();
     director->getEventDispatcher()->removeAllEventListeners();
     playEffect("sound/se_click1.wav");
-    const bool arena = gameData->isArenaBattle;
-    ember::Scene* next = createSceneAfterBattle(arena);
-    if (!next) return;
     director->replaceScene(ember::TransitionFade::create(arena ? kArenaFadeSeconds : kResultFadeSeconds, next));
 }

@@ -9,6 +9,7 @@
 
 #include "../arena/ArenaTestSupport.h"
 #include "BattleTestSupport.h"
+#include "game/shell/ScreenRouter.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/TransitionScene.h"
@@ -272,7 +273,7 @@ TEST_F(BattleEndingsTest, BackKeyPausesClosesTheOptionsOrLeavesAfterTheEnd)
     auto* fade = dynamic_cast<ember::TransitionScene*>(director->getNextScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.8f);
-    EXPECT_EQ(fade->getInScene()->getName(), kResultSceneName);
+    EXPECT_EQ(fade->getInScene()->getName(), screenSceneName(ScreenId::Result));
     // Every listener went: nothing reaches the screen any more.
     pressBack();
     EXPECT_EQ(services.calls.size(), 1u);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "BattleTestSupport.h"
+#include "game/shell/ScreenRouter.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/SpriteTestSupport.h"
 #include "ember/2d/TransitionScene.h"
@@ -212,10 +213,10 @@ TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
         float fade;
     };
     const Case cases[] = {
-        {"stage cleared", false, false, kResultSceneName, 0.8f},
-        {"party wiped out", false, true, kResultSceneName, 0.8f},
-        {"arena won", true, false, kLoadingSceneName, 0.4f},
-        {"arena lost", true, true, kLoadingSceneName, 0.4f},
+        {"stage cleared", false, false, screenSceneName(ScreenId::Result), 0.8f},
+        {"party wiped out", false, true, screenSceneName(ScreenId::Result), 0.8f},
+        {"arena won", true, false, screenSceneName(ScreenId::Loading), 0.4f},
+        {"arena lost", true, true, screenSceneName(ScreenId::Loading), 0.4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,8 @@
+#include "game/shell/GameScreens.h"
+
+#include "game/shell/ScreenRouter.h"
+
+void registerGameScreens()
+{
+    // One line per screen, each from the screen's own folder.
+}
