@@ -13,7 +13,6 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/base/Log.h"
 #include "game/model/GameData.h"
-#include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
 #include "game/party/FormationTutorial.h"
@@ -23,6 +22,7 @@
 #include "game/party/UnitSet.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
+#include "game/shell/PopupLayer.h"
 #include "game/shell/ScreenRouter.h"
 
 namespace {
@@ -176,7 +176,7 @@ void FormationScene::onDischarge(ember::Ref*)
     const Unit* unit = unitStatus->shownUnit;
     if (!unit) return;
     const std::int64_t refund = static_cast<std::int64_t>(unit->cost) * 10;
-    showYesNoPopup(formatText(gameData->getLocalString(kDischargeQuestionText), {refund}), kDischargeTag);
+    showYesNoPopup(formatTextWithNumbers(gameData->getLocalString(kDischargeQuestionText), {refund}), kDischargeTag);
 }
 
 void FormationScene::showDetail(bool detail)

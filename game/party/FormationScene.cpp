@@ -79,7 +79,6 @@ bool FormationScene::init()
     gameServices().reportScreenView("Formation Scene");
     gameData = GameData::getInstance();
     userData = UserData::getInstance();
-    popup = nullptr;
     gameData->sceneId = kSceneFormation;
     userData->formationCapacity = getFormationCapacity(userData->rankLevel);
     visibleSize = ember::Director::getInstance()->getVisibleSize();

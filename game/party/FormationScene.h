@@ -18,6 +18,7 @@
 
 #include "ember/2d/Layer.h"
 #include "game/battle/BoardArt.h"
+#include "game/shell/PopupSlot.h"
 #include "game/shell/ScreenListeners.h"
 
 namespace ember {
@@ -31,7 +32,6 @@ class Touch;
 
 class FormationTutorial;
 class GameData;
-class PopupLayer;
 class UnitDetail;
 class UnitSet;
 class UnitStatus;
@@ -113,8 +113,8 @@ public:
     ember::MenuItemSprite* classChangeButton = nullptr;
     ember::MenuItemSprite* dischargeButton = nullptr;
     ember::Sprite* classChangeLabel = nullptr;
-    // The open question of the screen; null when none.
-    PopupLayer* popup = nullptr;
+    // The open question of the screen (or the name input); empty when none.
+    PopupSlot popup;
     // The overlay while the tutorial runs on this screen; null otherwise.
     FormationTutorial* tutorialLayer = nullptr;
     ember::Node* goldLabel = nullptr;
@@ -128,6 +128,10 @@ private:
     void openInDetailView();
     // Back to the board view, writing the shown unit back and saving.
     void leaveDetailView();
+    // The answer to the discharge question: the unit's items go to the
+    // inventory, its refund to the gold, the unit leaves and the screen is
+    // built again.
+    void dischargeShownUnit();
     bool tutorialFinished() const;
 
     ScreenListeners _listeners;

@@ -10,12 +10,12 @@
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/StatMath.h"
-#include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
+#include "game/shell/PopupLayer.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ void UnitStatus::fillItemInfo(const Item* item)
     setLabelText(itemNameLabel, item->name);
     const Grade grade = gradeOf(item->level);
     itemNameLabel->setColor(grade.colour);
-    std::string requirement = formatText(gameData->getLocalString(21001), {std::int64_t{item->requiredLevel}});
+    std::string requirement = formatTextWithNumbers(gameData->getLocalString(21001), {item->requiredLevel});
     requirement += gameData->getLocalString(grade.text);
     requirement += gameData->getLocalString(partText(item->type));
     if (const std::int32_t weapon = weaponText(item->weaponType); weapon != 0) {
@@ -205,7 +205,7 @@ void UnitStatus::fillItemInfo(const Item* item)
         }
     }
     setLabelText(itemSellPriceLabel,
-                 formatText(gameData->getLocalString(21035), {std::int64_t{item->getSellPrice()}}));
+                 formatTextWithNumbers(gameData->getLocalString(21035), {item->getSellPrice()}));
     itemInfoBox->setPosition(lastTouchPoint.x - 290.0f, lastTouchPoint.y);
 }
 

@@ -27,6 +27,7 @@
 #include "game/party/UnitStatus.h"
 #include "game/save/SaveFiles.h"
 #include "game/save/UserData.h"
+#include "game/shell/PopupLayer.h"
 #include "game/shell/ScreenRouter.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
@@ -71,7 +72,13 @@ protected:
                                                  {21011, "All units", "", ""},
                                                  {21012, "Swords", "", ""},
                                                  {21035, "Sells for %d", "", ""},
-                                                 {21331, "Giant", "", ""}});
+                                                 {21331, "Giant", "", ""},
+                                                 {10002, "Yes", "", ""},
+                                                 {30108, "Place a unit first", "", ""},
+                                                 {30109, "Over the capacity", "", ""},
+                                                 {30110, "The last unit stays", "", ""},
+                                                 {30111, "Discharge for %d gold?", "", ""},
+                                                 {30130, "Leave the tutorial?", "", ""}});
         writeTables(tables);
         setSaveFolder(dir.file("save"));
         clearScreenRegistry();
@@ -169,6 +176,17 @@ protected:
             placed.push_back({unit->classId, unit->unitId, tile ? tile->column : -1, tile ? tile->row : -1});
         }
         return placed;
+    }
+
+    // The pop-ups on the screen (toasts and the question slot's), oldest
+    // first.
+    static std::vector<PopupLayer*> popups(const FormationScene* screen)
+    {
+        std::vector<PopupLayer*> found;
+        for (ember::Node* child : screen->getChildren()) {
+            if (auto* popup = dynamic_cast<PopupLayer*>(child)) found.push_back(popup);
+        }
+        return found;
     }
 
     // The slot as the save file holds it.
