@@ -409,11 +409,15 @@ void UnitDetail::createMacroOverlays()
     closeMenu->setPosition(kParkedCloseMenu);
     owner->addChild(closeMenu, 52);
 
-    ember::Sprite* listBackdrop = art.frameSprite("macroLayerBG.png");
-    listBackdrop->setScaleY(50.0f);
-    listBackdrop->setPosition(-500.0f, h / 2);
-    owner->addChild(listBackdrop, 51);
-    macroListBackdrop = listBackdrop;
+    // The backdrops of the two lists stretch down the screen's height.
+    auto listBackdrop = [&](const char* frame) {
+        ember::Sprite* backdrop = art.frameSprite(frame);
+        backdrop->setScaleY(50.0f);
+        backdrop->setPosition(-500.0f, h / 2);
+        owner->addChild(backdrop, 51);
+        return backdrop;
+    };
+    macroListBackdrop = listBackdrop("macroLayerBG.png");
 
     ember::Sprite* cursor = art.frameSprite("macroCursor.png");
     cursor->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
@@ -428,11 +432,7 @@ void UnitDetail::createMacroOverlays()
     owner->addChild(shade, 50);
     overlayDimmer = shade;
 
-    ember::Sprite* skillBackdrop = art.frameSprite("skillListLayerBG.png");
-    skillBackdrop->setScaleY(50.0f);
-    skillBackdrop->setPosition(-500.0f, h / 2);
-    owner->addChild(skillBackdrop, 51);
-    skillListBackdrop = skillBackdrop;
+    skillListBackdrop = listBackdrop("skillListLayerBG.png");
 
     ember::Sprite* marker = art.frameSprite("clickSpr.png");
     marker->setAnchorPoint(ember::Vec2(0.5f, 0.0f));

@@ -47,6 +47,8 @@ UnitSet* UnitSet::create()
 
 UnitSet::~UnitSet()
 {
+    // A roster copy still under the finger holds its creation reference.
+    if (heldUnit && !placedUnits.contains(heldUnit)) heldUnit->release();
     removeAllChildren();
     tiles.clear();
     placedUnits.clear();

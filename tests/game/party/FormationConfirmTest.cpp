@@ -6,6 +6,7 @@
 
 #include "FormationTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/ui/UiInspector.h"
 #include "game/shell/GameScreens.h"
 
 namespace {
@@ -133,6 +134,13 @@ TEST_F(FormationConfirmTest, RegisteredWithTheRouterAndOpenedLikeItsCallersDo)
                              "formation.discharge"}) {
         EXPECT_NE(screen->confirmButton->getParent()->getChildByName(name), nullptr) << name;
     }
+    // A scripted player finds the roster units and the tiles by name.
+    std::vector<std::string> listed;
+    for (const auto& button : ember::ui::inspector::listScreen().buttons) listed.push_back(button.name);
+    for (const char* name : {"formation.roster.0", "formation.roster.3", "formation.tile.0.0", "formation.tile.2.3"}) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name;
+    }
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "formation.roster.4"), listed.end());
 }
 
 } // namespace
