@@ -18,7 +18,6 @@
 #include "game/model/GameServices.h"
 #include "game/model/SpriteLoading.h"
 #include "game/shell/PopupStyle.h"
-#include "game/world/RankTables.h"
 
 using ember::Color3B;
 using ember::Size;
@@ -27,6 +26,9 @@ using ember::TextVAlignment;
 using ember::Vec2;
 
 namespace {
+
+const char* const kPopupSheet = "ui/popUp.plist";
+const char* const kButtonSheet = "ui/buttonList.plist";
 
 // Where the box rests, where its slide overshoots to and where it waits
 // above the screen.
@@ -43,13 +45,7 @@ constexpr float kDimScaleX = 10.0f;
 constexpr float kDimScaleY = 8.0f;
 const Size kDimPlaceholderSize(128.0f, 96.0f);
 
-constexpr std::uint8_t kBannerOpacity = 220;
-
 const Color3B kMessageColour(200, 200, 200);
-const Color3B kRankUpColour(255, 216, 0);
-
-
-constexpr std::int32_t kTextRankUp = 30122;
 
 // The dim picture; a plain black rectangle of the same size when the frame
 // is missing, so the pop-up still blocks touches.
@@ -63,13 +59,25 @@ ember::Sprite* dimPicture()
     return plain;
 }
 
-// `last` may be null.
-ember::Sequence* slideIn(float delay, ember::FiniteTimeAction* last)
+void loadSheets()
 {
-    ember::FiniteTimeAction* moveDown = ember::MoveTo::create(kSlideLong, kBoxOvershoot);
-    ember::FiniteTimeAction* settle = ember::MoveTo::create(kSlideShort, kBoxRest);
-    if (delay > 0.0f) return ember::Sequence::create(ember::DelayTime::create(delay), moveDown, settle, last);
-    return ember::Sequence::create(moveDown, settle, last);
+    // A sheet already loaded is not read again.
+    ember::SpriteFrameCache* cache = ember::SpriteFrameCache::getInstance();
+    for (const char* sheet : {kPopupSheet, kButtonSheet}) {
+        if (!cache->isSpriteFramesWithFileLoaded(sheet)) cache->addSpriteFramesWithFile(sheet);
+    }
+}
+
+// A label in the language's font (the system font when that file is
+// missing, logged); never null.
+ember::Label* makeLabel(const std::string& text, float fontSize, const Size& box, TextHAlignment horizontal,
+                        TextVAlignment vertical)
+{
+    const std::string& font = GameData::getInstance()->fontPath;
+    if (ember::Label* label = ember::Label::createWithTTF(text, font, fontSize, box, horizontal, vertical))
+        return label;
+    ember::log("pop-up font \"%s\" missing; the system font stands in", font.c_str());
+    return ember::Label::createWithSystemFont(text, "", fontSize, box, horizontal, vertical);
 }
 
 ember::Sequence* slideOut(ember::FiniteTimeAction* last)
@@ -80,28 +88,9 @@ ember::Sequence* slideOut(ember::FiniteTimeAction* last)
 
 } // namespace
 
-void loadPopupSheets()
-{
-    // A sheet already loaded is not read again.
-    ember::SpriteFrameCache* cache = ember::SpriteFrameCache::getInstance();
-    for (const char* sheet : {kPopupSheet, kButtonSheet}) {
-        if (!cache->isSpriteFramesWithFileLoaded(sheet)) cache->addSpriteFramesWithFile(sheet);
-    }
-}
-
 void playPopupClick()
 {
     if (GameData::getInstance()->seOn) gameServices().playEffect(kPopupClickSound);
-}
-
-ember::Label* makePopupLabel(const std::string& text, float fontSize, const Size& box, TextHAlignment horizontal,
-                             TextVAlignment vertical)
-{
-    const std::string& font = GameData::getInstance()->fontPath;
-    if (ember::Label* label = ember::Label::createWithTTF(text, font, fontSize, box, horizontal, vertical))
-        return label;
-    ember::log("pop-up font \"%s\" missing; the system font stands in", font.c_str());
-    return ember::Label::createWithSystemFont(text, "", fontSize, box, horizontal, vertical);
 }
 
 // --- creation -------------------------------------------------------------
@@ -193,7 +182,14 @@ bool PopupLayer::init()
     return true;
 }
 
-void PopupLayer::addDimBackground(bool enabled, std::uint8_t fadeTo)
+bool PopupLayer::beginVariant()
+{
+    if (!init()) return false;
+    loadSheets();
+    return true;
+}
+
+void PopupLayer::addDimBackground(std::uint8_t fadeTo)
 {
     ember::Sprite* normal = dimPicture();
     ember::Sprite* selected = dimPicture();
@@ -201,7 +197,6 @@ void PopupLayer::addDimBackground(bool enabled, std::uint8_t fadeTo)
         normal, selected, [this](ember::Ref* sender) { blockTouchCallback(sender); });
     popLayerBG->setScale(kDimScaleX, kDimScaleY);
     popLayerBG->setOpacity(0);
-    popLayerBG->setEnabled(enabled);
     popLayerBG->setName("popup.dim");
     ember::ui::inspector::markModal(popLayerBG);
 
@@ -211,24 +206,47 @@ void PopupLayer::addDimBackground(bool enabled, std::uint8_t fadeTo)
     if (fadeTo > 0) popLayerBG->runAction(ember::FadeTo::create(kDimFadeIn, fadeTo));
 }
 
-void PopupLayer::addBox(const std::string& frame, bool slide, bool ready, float delay)
+void PopupLayer::addBox(const std::string& frame)
 {
     popBG = spriteFromFrame(frame);
     popBG->setPosition(kBoxAbove);
-    if (slide) {
-        // A null last step ends the sequence at the settle.
-        ember::FiniteTimeAction* last = nullptr;
-        if (ready) last = ember::CallFunc::create([this] { isPopReady = true; });
-        popBG->runAction(slideIn(delay, last));
-    }
     addChild(popBG, 2);
+}
+
+void PopupLayer::slideBoxIn(float delay, ember::FiniteTimeAction* last)
+{
+    ember::FiniteTimeAction* moveDown = ember::MoveTo::create(kSlideLong, kBoxOvershoot);
+    ember::FiniteTimeAction* settle = ember::MoveTo::create(kSlideShort, kBoxRest);
+    // A null last step ends the sequence at the settle.
+    if (delay > 0.0f)
+        popBG->runAction(ember::Sequence::create(ember::DelayTime::create(delay), moveDown, settle, last));
+    else
+        popBG->runAction(ember::Sequence::create(moveDown, settle, last));
+}
+
+ember::FiniteTimeAction* PopupLayer::becomeReady()
+{
+    return ember::CallFunc::create([this] { isPopReady = true; });
+}
+
+void PopupLayer::openFrame(const std::string& frame, std::uint8_t dim, float delay)
+{
+    addDimBackground(dim);
+    addBox(frame);
+    slideBoxIn(delay, becomeReady());
+}
+
+void PopupLayer::showBoxAtRest()
+{
+    popBG->setPosition(kBoxRest);
+    isPopReady = true;
 }
 
 ember::Label* PopupLayer::addMessage(const std::string& text, float fontSize, const Size& box,
                                      TextHAlignment horizontal, TextVAlignment vertical, const Vec2& position,
                                      int zOrder)
 {
-    popLabel = makePopupLabel(text, fontSize, box, horizontal, vertical);
+    popLabel = makeLabel(text, fontSize, box, horizontal, vertical);
     popLabel->enableShadow(ember::Color4B::BLACK, Size(2.0f, -2.0f), 0);
     popLabel->setPosition(position.x, position.y + GameData::getInstance()->labelOffsetY);
     popLabel->setColor(kMessageColour);
@@ -247,7 +265,7 @@ ember::Menu* PopupLayer::addButtons(const std::string& normalFrame, const std::s
         button->setName(spec.name);
         button->setPosition(spec.position);
         if (!spec.text.empty()) {
-            ember::Label* label = makePopupLabel(spec.text, 20.0f, Size::ZERO, TextHAlignment::LEFT,
+            ember::Label* label = makeLabel(spec.text, 20.0f, Size::ZERO, TextHAlignment::LEFT,
                                                  TextVAlignment::TOP);
             label->enableOutline(ember::Color4B::BLACK, 3);
             const Size size = button->getContentSize();
@@ -260,128 +278,6 @@ ember::Menu* PopupLayer::addButtons(const std::string& normalFrame, const std::s
     popBG->addChild(menu, 2);
     _buttonMenus.push_back(menu);
     return menu;
-}
-
-// --- display variants -----------------------------------------------------
-
-bool PopupLayer::initBlankPop(std::string text, const Color3B& color)
-{
-    if (!init()) return false;
-    loadPopupSheets();
-    addDimBackground(true, kDimLight);
-    addBox("noticePopBG2.png", true, false);
-    popBG->setOpacity(kBannerOpacity);
-    addMessage(text, 16.0f, Size(330, 150), TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(185, 100));
-    popLabel->setColor(color);
-    return true;
-}
-
-bool PopupLayer::initToast(std::string text, const Color3B& color, float delay)
-{
-    if (!init()) return false;
-    loadPopupSheets();
-    // No dim: touches reach the screen below.
-    addBox("noticePopBG2.png", false, false);
-    popBG->setOpacity(kBannerOpacity);
-    popBG->runAction(slideIn(0.0f, ember::Sequence::create(ember::DelayTime::create(delay),
-                                                           ember::CallFuncN::create([this](ember::Node* sender) {
-                                                               removePopCallback(sender);
-                                                           }))));
-    addMessage(text, 16.0f, Size(330, 150), TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(185, 100));
-    popLabel->setColor(color);
-    return true;
-}
-
-bool PopupLayer::init(std::string message, std::string buttonText, const Callback& callback, bool dim)
-{
-    if (!init()) return false;
-    loadPopupSheets();
-    addDimBackground(true, dim ? kDimLight : 0);
-    addBox("noticePopBG.png", true, true);
-    addMessage(message, 18.0f, Size(330, 150), TextHAlignment::LEFT, TextVAlignment::CENTER, Vec2(192, 162));
-    addButtons("smallBtn_n.png", "smallBtn_s.png", {{std::move(buttonText), &callback, Vec2::ZERO, "popup.ok"}},
-               kButtonMenu);
-    return true;
-}
-
-bool PopupLayer::init(std::string message, std::string firstText, std::string secondText, const Callback& first,
-                      const Callback& second, bool dim, bool slide)
-{
-    if (!init()) return false;
-    loadPopupSheets();
-    // Without the slide the box is shown at rest and ready at once, and
-    // still blocks the screen below.
-    addDimBackground(true, dim && slide ? kDimDark : 0);
-    addBox("noticePopBG.png", slide, true);
-    if (!slide) {
-        popBG->setPosition(kBoxRest);
-        isPopReady = true;
-    }
-    addMessage(message, 18.0f, Size(340, 150), TextHAlignment::LEFT, TextVAlignment::CENTER, Vec2(192, 162));
-    addButtons("smallBtn_n.png", "smallBtn_s.png",
-               {{std::move(firstText), &first, kLeftButton, "popup.no"},
-                {std::move(secondText), &second, kRightButton, "popup.yes"}},
-               kButtonMenu);
-    return true;
-}
-
-bool PopupLayer::initRankUp(std::int32_t oldRankLevel, std::int32_t newRankLevel, std::string buttonText,
-                            const Callback& callback)
-{
-    if (!init()) return false;
-    loadPopupSheets();
-    addDimBackground(true, kDimLight);
-    addBox("noticePopBG.png", true, true);
-    const std::string message =
-        formatTextWithNumbers(GameData::getInstance()->getLocalString(kTextRankUp),
-                              {getFormationCapacity(oldRankLevel), getFormationCapacity(newRankLevel)});
-    addMessage(message, 16.0f, Size(342, 100), TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(192, 110), 5);
-    popLabel->setColor(kRankUpColour);
-
-    const Size box = popBG->getContentSize();
-    ember::Sprite* arrow = spriteFromFrame("rankupArrowBG.png");
-    arrow->setPosition(box.width / 2.0f, box.height / 2.0f + 45.0f);
-    popBG->addChild(arrow, 2);
-    ember::Sprite* oldGrade = getRankGradeSprite(oldRankLevel);
-    oldGrade->setPosition(box.width / 2.0f - 108.0f, box.height / 2.0f + 65.0f);
-    popBG->addChild(oldGrade, 2);
-    ember::Sprite* newGrade = getRankGradeSprite(newRankLevel);
-    newGrade->setPosition(box.width / 2.0f + 100.0f, box.height / 2.0f + 65.0f);
-    popBG->addChild(newGrade, 2);
-
-    addButtons("smallBtn_n.png", "smallBtn_s.png", {{std::move(buttonText), &callback, Vec2::ZERO, "popup.ok"}},
-               kButtonMenu);
-    return true;
-}
-
-bool PopupLayer::initArenaNoti(std::string message, std::string buttonText, const Callback& callback)
-{
-    if (!init()) return false;
-    loadPopupSheets();
-    addDimBackground(true, kDimLight);
-    addBox("arena_noticeBG.png", true, true);
-    addMessage(message, 18.0f, Size(320, 250), TextHAlignment::LEFT, TextVAlignment::CENTER, Vec2(185, 200));
-    addButtons("btn_arenaOK_n.png", "btn_arenaOK_s.png",
-               {{std::move(buttonText), &callback, Vec2::ZERO, "popup.ok"}}, Vec2(185, 46));
-    return true;
-}
-
-bool PopupLayer::threeBtnPopInit(std::string message, std::string firstText, std::string secondText,
-                                 std::string thirdText, const Callback& first, const Callback& second,
-                                 const Callback& third)
-{
-    if (!init()) return false;
-    loadPopupSheets();
-    addDimBackground(true, kDimDark);
-    addBox("3btnPopBG.png", true, true);
-    addMessage(message, 16.0f, Size(340, 220), TextHAlignment::LEFT, TextVAlignment::TOP, Vec2(192, 328));
-    popLabel->setAnchorPoint(Vec2(0.5f, 1.0f));
-    addButtons("btn_arenaOK_n.png", "btn_arenaOK_s.png",
-               {{std::move(firstText), &first, Vec2(0, 60), "popup.first"},
-                {std::move(secondText), &second, Vec2(0, 0), "popup.second"},
-                {std::move(thirdText), &third, Vec2(0, -60), "popup.third"}},
-               Vec2(194, 105));
-    return true;
 }
 
 // --- closing --------------------------------------------------------------
@@ -450,28 +346,3 @@ void PopupLayer::removeBlankPopLayer()
 }
 
 void PopupLayer::blockTouchCallback(ember::Ref*) {}
-
-// --- text ------------------------------------------------------------------
-
-std::string formatTextWithNumbers(const std::string& format, std::initializer_list<std::int64_t> numbers)
-{
-    std::string out;
-    out.reserve(format.size() + 16);
-    auto next = numbers.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == 'd' && next != numbers.end()) {
-                out += std::to_string(*next++);
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}

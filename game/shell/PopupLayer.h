@@ -24,6 +24,7 @@
 #include "ember/ui/EditBox.h"
 
 namespace ember {
+class FiniteTimeAction;
 class Label;
 class Menu;
 class MenuItemSprite;
@@ -133,11 +134,23 @@ private:
     template <typename Init>
     static PopupLayer* make(Init&& init);
 
-    // The full-screen touch-blocking item, transparent until `fadeTo` > 0.
-    void addDimBackground(bool enabled, std::uint8_t fadeTo);
-    // The box on `frame`, waiting above the screen; `slide` starts the
-    // opening (after `delay`), ending with isPopReady when `ready`.
-    void addBox(const std::string& frame, bool slide, bool ready, float delay = 0.0f);
+    // init() and the sheets every variant draws from.
+    bool beginVariant();
+    // The full-screen item that blocks touches from the start; it fades to
+    // `fadeTo` (transparent for 0).
+    void addDimBackground(std::uint8_t fadeTo);
+    // The box on `frame`, waiting above the screen.
+    void addBox(const std::string& frame);
+    // The opening: after `delay` the box slides down into place, then runs
+    // `last` (none when null).
+    void slideBoxIn(float delay, ember::FiniteTimeAction* last);
+    // The opening's last step of the variants that get ready.
+    ember::FiniteTimeAction* becomeReady();
+    // The usual frame: the dim (fading to `dim`, 0 for none) and the box
+    // sliding in after `delay`, then ready.
+    void openFrame(const std::string& frame, std::uint8_t dim, float delay = 0.0f);
+    // The box in place and ready, without the slide.
+    void showBoxAtRest();
     // The message label of the box.
     ember::Label* addMessage(const std::string& text, float fontSize, const ember::Size& box,
                              ember::TextHAlignment horizontal, ember::TextVAlignment vertical,

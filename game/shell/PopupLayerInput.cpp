@@ -50,11 +50,9 @@ bool PopupLayer::initNicknamePop(std::string initialText, const Callback& first,
 bool PopupLayer::initInput(std::int32_t titleText, float boxWidth, std::string initialText, const Callback& first,
                            const Callback& second, float delay, bool randomButton)
 {
-    if (!init()) return false;
+    if (!beginVariant()) return false;
     GameData* gameData = GameData::getInstance();
-    loadPopupSheets();
-    addDimBackground(true, kDimLight);
-    addBox("noticePopBG.png", true, true, delay);
+    openFrame("noticePopBG.png", kDimLight, delay);
     addMessage(gameData->getLocalString(titleText), 18.0f, Size(342, 150), ember::TextHAlignment::CENTER,
                ember::TextVAlignment::CENTER, Vec2(192, 182));
 

@@ -4,11 +4,13 @@
 // and the box taking no input once the pop-up closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "PopupTestSupport.h"
 #include "ember/2d/text/Label.h"
+#include "ember/ui/UiInspector.h"
 
 namespace {
 
@@ -78,6 +80,10 @@ TEST_F(PopupInputTest, TheInitialTextShowsInTheBoxButIsNotKept)
     show(name);
     seconds(0.6f);
     EXPECT_TRUE(name->isPopReady);
+    std::vector<std::string> listed;
+    for (const auto& button : ember::ui::inspector::listScene(scene).buttons) listed.push_back(button.name);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"popup.no", "popup.random", "popup.text", "popup.yes"}));
     tap(popuptest::kQuestionYes);
     EXPECT_EQ(confirmed, 1);
     EXPECT_EQ(read, "") << "confirmed without touching the box";

@@ -287,12 +287,17 @@ TEST_F(PopupTest, MissingPicturesShowPlainStandInsAndTheDimStillBlocks)
     std::filesystem::remove(dir.file("ui/popUp.plist"));
     std::filesystem::remove(dir.file("ui/buttonList.plist"));
     ember::FileUtils::getInstance()->purgeCachedEntries();
+    // A white screen below.
+    host->addChild(ember::LayerColor::create(ember::Color4B::WHITE), -1);
     int yes = 0;
     PopupLayer* popup = show(PopupLayer::createYesNo("Leave?", "No", "Yes", nullptr, counting(yes), true, true));
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->popLabel, nullptr);
     seconds(0.6f);
     EXPECT_TRUE(popup->isPopReady);
+    // Black at 180 of 255 over white, in a corner of the 480 x 320 surface.
+    expectPixel(5, 5, {75, 75, 75}, "the plain dim darkens the screen");
+    expectPixel(474, 314, {75, 75, 75}, "to its far corner");
     tap(popuptest::kScreenCorner);
     EXPECT_EQ(hostTaps, 0);
     popup->removePopLayer();
