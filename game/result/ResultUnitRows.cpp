@@ -100,14 +100,13 @@ void ResultScene::showLevelEffect(const ember::Vec2& position, Unit* unit, float
     for (std::size_t row = 0; row < ranked.size() && row < unitLevelLabels.size(); ++row) {
         if (ranked.at(row) == unit) levelLabel = unitLevelLabels.at(row);
     }
-    ember::Node* levelLabelKept = levelLabel;
-    auto burst = ember::CallFunc::create([this, position, unit, levelLabelKept] {
+    auto burst = ember::CallFunc::create([this, position, unit, levelLabel] {
         ember::Node* sparks = art.particle("particle/levelUp.plist");
         sparks->setPosition(position + ember::Vec2(0, 100));
         addChild(sparks, 3);
         sparks->runAction(ember::Sequence::create(
             ember::DelayTime::create(0.2f), ember::CallFuncN::create([this](ember::Node* node) { finishParticle(node); })));
-        if (levelLabelKept) setLabelText(levelLabelKept, std::to_string(unit->getLevel()));
+        if (levelLabel) setLabelText(levelLabel, std::to_string(unit->getLevel()));
         playEffect("sound/se_specialUse.wav");
     });
     banner->runAction(ember::Sequence::create(

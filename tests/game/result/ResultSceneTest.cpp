@@ -365,4 +365,31 @@ TEST_F(ResultSceneTest, AGameClosedOnTheResultScreenGrantsOnlyWhenTheBattleIsFin
     EXPECT_FALSE(user->hasBattleProgress());
 }
 
+TEST_F(ResultSceneTest, AFullInventoryStopsThePacksButTheItemsAreNotLost)
+{
+    endCampaignBattle(3);
+    user->inventory.resize(kMaxInventoryItems, user->inventory.front());
+    ResultScene* screen = openResult();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->rewards->rewardItems().size(), 3u);
+    framesUntil([&] { return screen->step == kResultPacks; }, 1000);
+    framesUntil([&] { return screen->step != kResultPacks; }, 100);
+    EXPECT_EQ(countCalls("effect sound/se_cancel.wav"), 1) << "only the first pack opens";
+    revealAll(screen);
+
+    // The closed packs' items are not on screen to be tapped.
+    const ember::Vector<Item*>& items = screen->rewards->rewardItems();
+    EXPECT_NE(items.at(0)->icon->getParent(), nullptr);
+    EXPECT_EQ(items.at(1)->icon->getParent(), nullptr);
+    finger().tap(Vec2(1, 1));
+    EXPECT_EQ(screen->touchedItem, nullptr);
+
+    // No room for any of them: they are sold at the commit.
+    const std::int32_t price = items.at(0)->getSellPrice();
+    EXPECT_EQ(leaveBy("result.worldmap"), "Loading Scene");
+    const SaveSlot disk = slotOnDisk();
+    EXPECT_EQ(disk.inventory.size(), static_cast<std::size_t>(kMaxInventoryItems));
+    EXPECT_EQ(disk.gold, kGoldBefore + kClearGold + 3 * price);
+}
+
 } // namespace
