@@ -5,7 +5,7 @@
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/SaveRecords.h"
-#include "game/model/TextFill.h"
+#include "game/shell/PopupLayer.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ ItemInfoText describeItem(const Item& item)
     text.name = item.name;
     text.nameColour = grade.colour;
 
-    text.info = fillText(game.getLocalString(kRequiredLevelText), {static_cast<long long>(item.getRequiredLevel())});
+    text.info = formatTextWithNumbers(game.getLocalString(kRequiredLevelText), {static_cast<std::int64_t>(item.getRequiredLevel())});
     text.info += game.getLocalString(grade.text);
     text.info += game.getLocalString(partText(item.type));
     if (const std::int32_t wearer = wearerText(item.weaponType)) text.info += game.getLocalString(wearer);
@@ -90,6 +90,6 @@ ItemInfoText describeItem(const Item& item)
     addBonus(text.stats, "Speed +%d\n", item.speed);
     if (const std::int32_t skill = specialSkillText(item.specialSkill)) text.stats += game.getLocalString(skill);
 
-    text.price = fillText(game.getLocalString(kSellPriceText), {static_cast<long long>(item.getSellPrice())});
+    text.price = formatTextWithNumbers(game.getLocalString(kSellPriceText), {static_cast<std::int64_t>(item.getSellPrice())});
     return text;
 }

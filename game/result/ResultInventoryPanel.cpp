@@ -16,10 +16,10 @@
 #include "ember/base/Touch.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
-#include "game/model/TextFill.h"
 #include "game/result/ItemInfoText.h"
 #include "game/result/ResultLayout.h"
 #include "game/result/ResultScene.h"
+#include "game/shell/PopupLayer.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ void ResultScene::onTrash(ember::Ref*)
     itemInfoPanel->setPosition(kPanelHidden);
     playEffect("sound/se_click1.wav");
     if (selectedItems.empty()) return;
-    const std::string question = fillText(gameData->getLocalString(kSellQuestionText),
-                                          {static_cast<long long>(sellPriceSum(selectedItems))});
+    const std::string question = formatTextWithNumbers(gameData->getLocalString(kSellQuestionText),
+                                          {static_cast<std::int64_t>(sellPriceSum(selectedItems))});
     showConfirmPopup(question, kSellPopupTag);
 }
 

@@ -11,7 +11,6 @@
 #include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
-#include "ember/base/Log.h"
 #include "game/model/GameData.h"
 #include "game/result/ResultLayout.h"
 #include "game/result/ResultScene.h"
@@ -138,9 +137,4 @@ void ResultScene::changeScene(ember::Scene* next, bool removeAllListeners)
         dispatcher->removeEventListener(_touchListener);
     }
     director->replaceScene(ember::TransitionFade::create(kLeaveFadeSeconds, next));
-}
-
-void ResultScene::showSaveFailure()
-{
-    ember::log("result: leaving waits until the result is saved");
 }

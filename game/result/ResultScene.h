@@ -22,6 +22,7 @@
 #include "ember/base/Vector.h"
 #include "game/battle/BoardArt.h"
 #include "game/result/BattleRewards.h"
+#include "game/shell/PopupSlot.h"
 
 namespace ember {
 class EventListener;
@@ -32,7 +33,6 @@ class SpriteBatchNode;
 
 class GameData;
 class Item;
-class PopupLayer;
 class Unit;
 class UserData;
 
@@ -168,7 +168,7 @@ public:
     ember::Node* itemStatLabel = nullptr;
     ember::Node* itemPriceLabel = nullptr;
     // The open sale question, if any.
-    PopupLayer* popup = nullptr;
+    PopupSlot popup;
     BoardArt art;
 
 protected:
@@ -218,7 +218,7 @@ private:
     // Every reward item unpicked, the pick list emptied, the toggle back.
     void unpickAll();
     void setPicked(Item* item, bool picked);
-    void closePopup();
+    int closeQuestion(ember::Ref* sender);
     // Sells the picked items and closes the gaps they leave.
     void sellPickedItems();
 

@@ -8,6 +8,7 @@
 #include "ResultScreenTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
+#include "ember/2d/text/Label.h"
 #include "game/battle/BattleText.h"
 #include "game/result/ResultLayout.h"
 
@@ -35,6 +36,11 @@ protected:
     {
         ResultScreenTest::SetUp();
         if (IsSkipped()) return;
+        gametest::FixtureTables tables = saveTables();
+        tables.texts.push_back({30112, "Sell for %d gold?", "", ""});
+        tables.texts.push_back({10002, "OK", "", ""});
+        writeTables(tables);
+        ASSERT_TRUE(game()->loadDataTables());
         draw = resulttest::hoodsAndRobes();
         endCampaignBattle(kPacks);
         screen = openResult();
@@ -150,7 +156,62 @@ TEST_F(ResultInventoryPanelTest, SortOrdersTheItemsByIdAndLaysThemOutAgain)
 TEST_F(ResultInventoryPanelTest, TheTrashAsksNothingWithNothingPicked)
 {
     ASSERT_TRUE(tapButton("result.trash"));
-    EXPECT_EQ(screen->popup, nullptr);
+    EXPECT_TRUE(screen->popup.empty());
+}
+
+TEST_F(ResultInventoryPanelTest, ASaleAddsTheSumOfThePricesAndTheKeptItemsCloseUp)
+{
+    ASSERT_TRUE(tapButton("result.select"));
+    finger().tap(cell(1));
+    finger().tap(cell(2));
+    const std::int32_t sum = items().at(1)->getSellPrice() + items().at(2)->getSellPrice();
+    const double gold = user->getGold();
+    EXPECT_EQ(gold, resulttest::kGoldBefore + resulttest::kClearGold);
+
+    ASSERT_TRUE(tapButton("result.trash"));
+    ASSERT_FALSE(screen->popup.empty());
+    EXPECT_EQ(screen->popup.get()->getTag(), kSellPopupTag);
+    EXPECT_EQ(screen->popup.get()->popLabel->getString(), "Sell for " + std::to_string(sum) + " gold?");
+    frames(30);
+    services.calls.clear();
+    ASSERT_TRUE(tapButton("popup.yes"));
+    EXPECT_EQ(user->getGold(), gold + sum);
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string>{"effect sound/se_click1.wav", "effect sound/se_ring.wav"}));
+    EXPECT_EQ(screen->selectMode, kSelectNone);
+    EXPECT_EQ(screen->selectToggle->getSelectedIndex(), 0u);
+    EXPECT_TRUE(screen->selectedItems.empty());
+    EXPECT_TRUE(screen->popup.empty());
+
+    // The five kept items close the gaps in their old order.
+    EXPECT_EQ(itemIds(), (std::vector<std::int32_t>{kHoodId, kRobeId, kHoodId, kRobeId, kHoodId}));
+    frames(10);
+    for (int i = 0; i < kPacks - 2; ++i) EXPECT_EQ(items().at(i)->icon->getPosition(), cell(i)) << i;
+    // The question slides out.
+    frames(30);
+    EXPECT_EQ(listed("popup.yes").name, "");
+
+    // Only the kept items join the inventory.
+    EXPECT_EQ(leaveBy("result.worldmap"), "Loading Scene");
+    const SaveSlot disk = slotOnDisk();
+    EXPECT_EQ(disk.gold, gold + sum);
+    ASSERT_EQ(disk.inventory.size(), resulttest::kStartingItems + 5);
+    EXPECT_EQ(disk.inventory[resulttest::kStartingItems + 1].itemId, kRobeId);
+}
+
+TEST_F(ResultInventoryPanelTest, KeepingSellsNothingAndDropsEveryPick)
+{
+    ASSERT_TRUE(tapButton("result.all"));
+    const double gold = user->getGold();
+    ASSERT_TRUE(tapButton("result.trash"));
+    frames(30);
+    ASSERT_TRUE(tapButton("popup.no"));
+    EXPECT_EQ(user->getGold(), gold);
+    EXPECT_EQ(items().size(), static_cast<std::size_t>(kPacks));
+    EXPECT_TRUE(screen->selectedItems.empty());
+    EXPECT_EQ(screen->selectMode, kSelectNone);
+    EXPECT_EQ(screen->selectToggle->getSelectedIndex(), 0u);
+    for (const Item* item : items()) EXPECT_EQ(item->selectBox->getOpacity(), 0);
 }
 
 // Before the reveal ends the panel's buttons and the icons do nothing.

@@ -12,6 +12,8 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/platform/UserDefault.h"
+#include "ember/2d/text/Label.h"
+#include "game/shell/PopupLayer.h"
 #include "game/battle/BattleText.h"
 #include "game/result/ResultLayout.h"
 
@@ -319,6 +321,14 @@ TEST_F(ResultSceneTest, ASaveThatFailsKeepsTheScreenAndPressingAgainCommitsOnce)
     blockWrites(slotPath(), SaveWritePoint::kPreviousKept);
     EXPECT_EQ(leaveBy("result.next"), "stayed");
     EXPECT_FALSE(screen->rewards->isCommitted());
+    // The screen says so, in a toast that blocks nothing.
+    const PopupLayer* toast = nullptr;
+    for (ember::Node* child : screen->getChildren()) {
+        if (auto* popup = dynamic_cast<PopupLayer*>(child)) toast = popup;
+    }
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->popLabel->getString(), game()->getLocalString(21376));
+    EXPECT_EQ(toast->popLayerBG, nullptr);
     EXPECT_TRUE(screen->nextButton->isEnabled()) << "the button can be pressed again";
     EXPECT_EQ(game()->currentStage, 3);
     EXPECT_TRUE(user->hasBattleProgress());

@@ -6,16 +6,13 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "RewardTestSupport.h"
+#include "game/shell/PopupTestSupport.h"
 #include "ember/2d/Scene.h"
-#include "ember/2d/SpriteTestSupport.h"
 #include "ember/2d/TransitionScene.h"
-#include "ember/base/Value.h"
-#include "ember/platform/FileUtils.h"
 #include "ember/ui/UiInspector.h"
 #include "game/result/ResultScene.h"
 #include "game/shell/ScreenRouter.h"
@@ -87,20 +84,13 @@ protected:
         ASSERT_TRUE(user->hasBattleProgress());
     }
 
+    // The buttons of the screen and of its pop-ups, and the pop-up boxes.
     void writeButtonSheet()
     {
-        std::filesystem::create_directories(dir.file("ui"));
-        ASSERT_TRUE(ember::test::writeSolidPNG(dir.file("ui/buttonList.png"), kButtonSize, kButtonSize, 90, 90, 90));
-        const std::string size = std::to_string(kButtonSize);
-        ember::ValueMap frames;
-        for (const char* name : kButtonFrames) {
-            frames[name] = ember::ValueMap{{"frame", "{{0,0},{" + size + "," + size + "}}"},
-                                           {"offset", "{0,0}"},
-                                           {"sourceSize", "{" + size + "," + size + "}"}};
-        }
-        ember::ValueMap sheet{{"frames", ember::Value(frames)},
-                              {"metadata", ember::ValueMap{{"format", 2}, {"textureFileName", "buttonList.png"}}}};
-        ASSERT_TRUE(ember::FileUtils::getInstance()->writeValueMapToFile(sheet, dir.file("ui/buttonList.plist")));
+        std::vector<popuptest::Frame> buttons = popuptest::buttonFrames();
+        for (const char* name : kButtonFrames) buttons.push_back({name, kButtonSize, kButtonSize});
+        popuptest::writeSheetInto(dir.path(), "ui/buttonList", buttons);
+        popuptest::writeSheetInto(dir.path(), "ui/popUp", popuptest::popupFrames());
     }
 
     // The result screen as the battle's tap opens it, entered.
