@@ -1,10 +1,12 @@
 #include "game/shell/GameScreens.h"
 
 #include "game/party/FormationScene.h"
+#include "game/result/ResultScene.h"
 #include "game/shell/ScreenRouter.h"
 
 void registerGameScreens()
 {
     // One line per screen, each from the screen's own folder.
     registerFormationScreen();
+    registerResultScreen();
 }
