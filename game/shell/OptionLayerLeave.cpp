@@ -14,6 +14,7 @@
 #include "game/shell/OptionLayer.h"
 #include "game/shell/PopupLayer.h"
 #include "game/shell/ScreenRouter.h"
+#include "game/shell/TitleScene.h"
 
 namespace {
 
@@ -24,13 +25,6 @@ constexpr std::int32_t kTitleQuestion = 30121;
 constexpr float kBattleLeaveFade = 0.3f;
 constexpr float kScreenLeaveFade = 0.5f;
 constexpr float kExitFade = 0.3f;
-
-// A question button acts once: a tap while the question slides out reaches
-// the same button again.
-void disable(ember::Ref* sender)
-{
-    if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
-}
 
 // Replaces the running scene with a fade to the screen. Every listener goes
 // before the next screen registers its own: fixed-priority ones outlive
@@ -76,14 +70,14 @@ void OptionLayer::worldMapCallback(ember::Ref*)
 
 void OptionLayer::pop_cancelCallback(ember::Ref* sender)
 {
-    disable(sender);
+    disablePressedItem(sender);
     playClickSound();
     _question.close();
 }
 
 void OptionLayer::pop_titleCallback(ember::Ref* sender)
 {
-    disable(sender);
+    disablePressedItem(sender);
     playClickSound();
     _question.close();
     leaveTo(kGameStateTitle, true);
@@ -91,7 +85,7 @@ void OptionLayer::pop_titleCallback(ember::Ref* sender)
 
 void OptionLayer::pop_worldMapCallback(ember::Ref* sender)
 {
-    disable(sender);
+    disablePressedItem(sender);
     playClickSound();
     _question.close();
     leaveTo(kGameStateWorldMap, false);
@@ -99,7 +93,7 @@ void OptionLayer::pop_worldMapCallback(ember::Ref* sender)
 
 void OptionLayer::pop_exitCallback(ember::Ref* sender)
 {
-    disable(sender);
+    disablePressedItem(sender);
     _question.close();
     gameServices().stopMusic();
     fadeTo(ScreenId::Exit, kExitFade);

@@ -64,6 +64,11 @@ ember::Node* createVersionLabel(BoardArt& art)
     return art.label(text, kVersionFont, style);
 }
 
+void disablePressedItem(ember::Ref* sender)
+{
+    if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
+}
+
 void registerTitleScreen()
 {
     registerScreen(ScreenId::Title, [] { return TitleScene::createScene(); });
@@ -283,8 +288,7 @@ void TitleScene::startGameCallback(ember::Ref* sender)
         return;
     }
     if (!user()->hasBattleProgress()) {
-        // A second tap during the fade does nothing.
-        if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
+        disablePressedItem(sender);
         goWorldMap();
         return;
     }
@@ -349,7 +353,7 @@ void TitleScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Eve
 
 void TitleScene::pop_exitCallback(ember::Ref* sender)
 {
-    if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
+    disablePressedItem(sender);
     popup.close();
     gameServices().stopMusic();
     leaveFor(ScreenId::Exit, kStartFade);

@@ -41,6 +41,10 @@ inline constexpr const char* kSettingStorePageUrl = "storePageUrl";
 // it too.
 ember::Node* createVersionLabel(BoardArt& art);
 
+// Turns off the pressed menu item (the sender of a button callback), so that
+// a second tap during a leave or a closing does nothing. Others are ignored.
+void disablePressedItem(ember::Ref* sender);
+
 // Registers the title screen with the screen router.
 void registerTitleScreen();
 

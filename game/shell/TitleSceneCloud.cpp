@@ -32,11 +32,6 @@ constexpr float kToastSeconds = 3.0f;
 const ember::Color3B kWarningRed(255, 56, 56);
 const ember::Color3B kToastOrange(255, 180, 0);
 
-void disable(ember::Ref* sender)
-{
-    if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
-}
-
 // One line per achievement and the best deep wave.
 std::string summaryText(const GameServiceSummary& summary)
 {
@@ -66,14 +61,14 @@ void TitleScene::openQuestion(std::int32_t textId, void (TitleScene::*left)(embe
 
 void TitleScene::pop_closeCallback(ember::Ref* sender)
 {
-    disable(sender);
+    disablePressedItem(sender);
     playClickSound();
     popup.close();
 }
 
 void TitleScene::pop_abandonBattleCallback(ember::Ref* sender)
 {
-    disable(sender);
+    disablePressedItem(sender);
     playClickSound();
     popup.close();
     UserData* slot = user();
@@ -85,7 +80,7 @@ void TitleScene::pop_abandonBattleCallback(ember::Ref* sender)
 
 void TitleScene::pop_resumeBattleCallback(ember::Ref* sender)
 {
-    disable(sender);
+    disablePressedItem(sender);
     playClickSound();
     popup.close();
     const TempData& saved = *user()->tempData;
@@ -122,13 +117,13 @@ void TitleScene::showCloudLoadPopup()
 
 void TitleScene::pop_cloudSaveCallback(ember::Ref* sender)
 {
-    disable(sender);
+    disablePressedItem(sender);
     startCloudCopyWithProgress(CloudCopyDirection::kSave);
 }
 
 void TitleScene::pop_cloudLoadCallback(ember::Ref* sender)
 {
-    disable(sender);
+    disablePressedItem(sender);
     startCloudCopyWithProgress(CloudCopyDirection::kLoad);
 }
 

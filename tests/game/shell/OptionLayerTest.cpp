@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TitleSceneTestSupport.h"
+#include "game/battle/BattleTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
@@ -244,6 +245,34 @@ TEST_F(OptionLayerTest, OneQuestionAtATimeAndCancelClosesIt)
               0)
         << "both slid out and removed";
     EXPECT_TRUE(layer->isShown()) << "the panel stays";
+}
+
+// The panel as the battle screen's pause panel, on a battle stepped
+// headless.
+using OptionLayerInBattleTest = battletest::BattleTest;
+
+TEST_F(OptionLayerInBattleTest, IsTheBattlePausePanelAndStaysClosedOnceTheBattleHasEnded)
+{
+    BattleScene* screen = openScreen();
+    auto* panel = dynamic_cast<OptionLayer*>(screen->optionLayer);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getParent(), screen);
+    runToFight(screen->board);
+    ASSERT_NE(titletest::findNode(panel, "option.worldmap"), nullptr) << "not the world map's quit";
+
+    panel->toggleOption();
+    EXPECT_TRUE(panel->isShown());
+    panel->toggleOption();
+    EXPECT_FALSE(panel->isShown());
+
+    // The ending: the setting button opens nothing; a forced show still does.
+    killSide(screen->board, kSidePlayer);
+    stepper->runUntil([&] { return screen->board->state > kBoardShifted; }, 600);
+    ASSERT_GT(screen->board->state, kBoardShifted);
+    panel->toggleOption();
+    EXPECT_FALSE(panel->isShown());
+    panel->showOption(true, true);
+    EXPECT_TRUE(panel->isShown());
 }
 
 } // namespace
