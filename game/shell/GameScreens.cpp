@@ -3,10 +3,12 @@
 #include "game/party/FormationScene.h"
 #include "game/result/ResultScene.h"
 #include "game/shell/ScreenRouter.h"
+#include "game/shell/TitleScene.h"
 
 void registerGameScreens()
 {
     // One line per screen, each from the screen's own folder.
     registerFormationScreen();
     registerResultScreen();
+    registerTitleScreen();
 }

@@ -156,6 +156,13 @@ protected:
         void setMusicVolume(float volume) override { calls.push_back("music volume " + number(volume)); }
         void setEffectsVolume(float volume) override { calls.push_back("effects volume " + number(volume)); }
         void playEffect(const std::string& path) override { calls.push_back("effect " + path); }
+        void playMusic(const std::string& path, bool loop) override
+        {
+            calls.push_back(std::string(loop ? "music loop " : "music once ") + path);
+        }
+        void pauseMusic() override { calls.push_back("music pause"); }
+        void resumeMusic() override { calls.push_back("music resume"); }
+        void stopMusic() override { calls.push_back("music stop"); }
         void vibrate() override { calls.push_back("vibrate"); }
         void reportScreenView(const std::string& screen) override { calls.push_back("screen " + screen); }
         void unlockAchievement(const std::string& name) override { calls.push_back("unlock " + name); }
