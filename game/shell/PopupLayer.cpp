@@ -2,6 +2,7 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
@@ -17,6 +18,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/SpriteLoading.h"
+#include "game/model/TextFormat.h"
 #include "game/shell/PopupStyle.h"
 #include "game/world/RankTables.h"
 
@@ -455,23 +457,6 @@ void PopupLayer::blockTouchCallback(ember::Ref*) {}
 
 std::string formatTextWithNumbers(const std::string& format, std::initializer_list<std::int64_t> numbers)
 {
-    std::string out;
-    out.reserve(format.size() + 16);
-    auto next = numbers.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == 'd' && next != numbers.end()) {
-                out += std::to_string(*next++);
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
+    const std::vector<TextValue> values(numbers.begin(), numbers.end());
+    return formatText(format, values);
 }
