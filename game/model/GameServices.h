@@ -25,6 +25,8 @@ public:
     virtual void pauseMusic() {}
     virtual void resumeMusic() {}
     virtual void stopMusic() {}
+    // Starts a music file, looped, in place of the music playing.
+    virtual void playMusic(const std::string&) {}
     // A short buzz; desktops have none.
     virtual void vibrate() {}
     // The achievement named (without the application prefix) as complete.

@@ -2,6 +2,7 @@
 
 #include "game/party/FormationScene.h"
 #include "game/result/ResultScene.h"
+#include "game/gate/DungeonGateScene.h"
 #include "game/shell/ScreenRouter.h"
 #include "game/shell/TitleScene.h"
 
@@ -11,4 +12,5 @@ void registerGameScreens()
     registerFormationScreen();
     registerResultScreen();
     registerTitleScreen();
+    registerDungeonGateScreen();
 }

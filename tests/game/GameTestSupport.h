@@ -163,6 +163,8 @@ protected:
         void pauseMusic() override { calls.push_back("music pause"); }
         void resumeMusic() override { calls.push_back("music resume"); }
         void stopMusic() override { calls.push_back("music stop"); }
+        void playMusic(const std::string& path) override { calls.push_back("music " + path); }
+        void pauseMusic() override { calls.push_back("music paused"); }
         void vibrate() override { calls.push_back("vibrate"); }
         void reportScreenView(const std::string& screen) override { calls.push_back("screen " + screen); }
         void unlockAchievement(const std::string& name) override { calls.push_back("unlock " + name); }
