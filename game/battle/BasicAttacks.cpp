@@ -179,7 +179,13 @@ void BattleBoard::toWarpAttack(Unit* unit, std::int32_t code)
 {
     if (!unit || !unit->isValid() || unit->classId > kLastFighterClass) return;
     Unit* target = unit->battle.target;
-    if (!target || !target->isValid() || target->classId > kLastFighterClass || !target->alive) return;
+    if (!target || !target->isValid() || target->classId > kLastFighterClass || !target->alive) {
+        // Nobody to strike: the caster decides again rather than staying
+        // busy.
+        toIdleAction(unit);
+        endUnitAction(unit);
+        return;
+    }
     const ember::Vec2 from = unit->getPosition();
     const float divisor = gameData->battleSpeed;
     showBoardEffect(20002, from, unit->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);

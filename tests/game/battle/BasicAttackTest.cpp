@@ -175,6 +175,13 @@ TEST_F(BasicAttackTest, TheWarpStrikeLands45ShortOfItsTarget)
     EXPECT_EQ(soldier->battle.motionState, kMotionCast);
     stepper->step(5);
     EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
+    // A target gone before the strike: the caster stands and decides again.
+    goblin->alive = false;
+    soldier->battle.target = goblin;
+    soldier->battle.actionPhase = kPhaseBusy;
+    board->toWarpAttack(soldier, 2142);
+    EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
+    EXPECT_EQ(soldier->battle.motionState, kMotionIdle);
 }
 
 TEST_F(BasicAttackTest, TheLandingHitNeedsAFightAndALivingTarget)

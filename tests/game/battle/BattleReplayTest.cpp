@@ -6,8 +6,6 @@
 
 #include <cinttypes>
 
-#include "ember/2d/menu/MenuItemToggle.h"
-
 #include "BattleTestSupport.h"
 #include "ReplayStage.h"
 
@@ -18,7 +16,6 @@ using battletest::BattleTest;
 // Recorded with the units deciding, walking and fighting with basic
 // attacks; skills refused until they are dispatched.
 constexpr std::uint64_t kGoldenHash = 0x5618bb34ad18c78aull;
-constexpr std::uint32_t kSeed = 20240601;
 constexpr int kMostFrames = 20000;
 
 class BattleReplayTest : public BattleTest
@@ -36,26 +33,18 @@ protected:
 
 TEST_F(BattleReplayTest, TwentyAgainstTwentyEndsInTheRecordedState)
 {
-    BattleScene* screen = openScreen(kSeed);
+    BattleScene* screen = openScreen(replaystage::kSeed);
     ASSERT_NE(screen, nullptr);
     BattleBoard* board = stepper->board();
     ASSERT_EQ(livingOf(board, kSidePlayer).size(), 20u);
     ASSERT_EQ(livingOf(board, kSideEnemy).size(), 20u);
 
-    int tap = 0;
-    const int frames = stepper->runUntil(
-        [&] {
-            if (tap < static_cast<int>(std::size(replaystage::kSpeedTaps)) &&
-                stepper->frames() == replaystage::kSpeedTaps[tap]) {
-                screen->speedToggle->activate();
-                ++tap;
-            }
-            return board->state == kBoardEnded;
-        },
-        kMostFrames);
-    EXPECT_EQ(tap, 2);
+    const int frames = replaystage::fightToTheEnd(*stepper, *screen, kMostFrames);
     EXPECT_EQ(game()->battleSpeed, 2.0f);
     ASSERT_EQ(board->state, kBoardEnded) << "after " << frames << " frames";
+    // The party clears the wave.
+    EXPECT_TRUE(livingOf(board, kSideEnemy).empty());
+    EXPECT_FALSE(livingOf(board, kSidePlayer).empty());
     const std::uint64_t hash = stepper->hash();
     char text[32];
     std::snprintf(text, sizeof text, "0x%016" PRIx64, hash);

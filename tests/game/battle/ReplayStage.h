@@ -6,10 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
+#include "ember/2d/menu/MenuItemToggle.h"
 #include "game/TableFixtures.h"
+#include "game/battle/BattleBoard.h"
+#include "game/battle/BattleConstants.h"
+#include "game/battle/BattleScene.h"
+#include "game/battle/BattleStepper.h"
 #include "game/model/GameData.h"
 #include "game/model/SaveRecords.h"
 #include "game/save/UserData.h"
@@ -131,5 +137,23 @@ inline void setUpGame(GameData& game)
 
 // The scripted speed button: taps at these frames (1.0 -> 0.5 -> 2.0).
 inline constexpr int kSpeedTaps[] = {300, 700};
+inline constexpr std::uint32_t kSeed = 20240601;
+
+// Steps the battle on the screen to its end (or `mostFrames`), tapping the
+// speed button at its frames; the frames stepped.
+inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFrames)
+{
+    std::size_t tap = 0;
+    BattleBoard* board = stepper.board();
+    return stepper.runUntil(
+        [&] {
+            if (tap < std::size(kSpeedTaps) && stepper.frames() == kSpeedTaps[tap]) {
+                screen.speedToggle->activate();
+                ++tap;
+            }
+            return board->state == kBoardEnded;
+        },
+        mostFrames);
+}
 
 } // namespace replaystage
