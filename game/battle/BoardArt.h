@@ -63,9 +63,10 @@ public:
     ember::Node* charMapLabel(const std::string& imageFile, int glyphWidth, int glyphHeight, int firstCharacter,
                               const std::string& text);
 
-private:
     // Logs the first time a name is found missing.
     void reportMissing(const char* what, const std::string& name);
+
+private:
 
     Mode _mode;
     std::string _owner;
