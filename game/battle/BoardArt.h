@@ -28,7 +28,8 @@ public:
         StandIn,
     };
 
-    explicit BoardArt(Mode mode = Mode::Full) : _mode(mode) {}
+    // `owner` names the screen in the log lines of missing art.
+    explicit BoardArt(Mode mode = Mode::Full, const char* owner = "battle") : _mode(mode), _owner(owner) {}
 
     Mode mode() const { return _mode; }
 
@@ -64,5 +65,6 @@ private:
     void reportMissing(const char* what, const std::string& name);
 
     Mode _mode;
+    const char* _owner;
     std::set<std::string> _reported;
 };

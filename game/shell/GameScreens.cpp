@@ -1,8 +1,11 @@
 #include "game/shell/GameScreens.h"
 
-#include "game/shell/ScreenRouter.h"
+#include "game/battle/BattleScreen.h"
+#include "game/shell/ShellScreens.h"
 
 void registerGameScreens()
 {
     // One line per screen, each from the screen's own folder.
+    registerShellScreens();
+    registerBattleScreen();
 }

@@ -152,6 +152,15 @@ protected:
         void setMusicVolume(float volume) override { calls.push_back("music volume " + number(volume)); }
         void setEffectsVolume(float volume) override { calls.push_back("effects volume " + number(volume)); }
         void playEffect(const std::string& path) override { calls.push_back("effect " + path); }
+        void playMusic(const std::string& path, bool loop) override
+        {
+            calls.push_back("music " + path + (loop ? " looping" : " once"));
+        }
+        void pauseMusic() override { calls.push_back("pause music"); }
+        void resumeMusic() override { calls.push_back("resume music"); }
+        void stopMusic() override { calls.push_back("stop music"); }
+        void pauseAllEffects() override { calls.push_back("pause effects"); }
+        void resumeAllEffects() override { calls.push_back("resume effects"); }
         void vibrate() override { calls.push_back("vibrate"); }
         void reportScreenView(const std::string& screen) override { calls.push_back("screen " + screen); }
         void unlockAchievement(const std::string& name) override { calls.push_back("unlock " + name); }
