@@ -5,6 +5,8 @@
 #include "game/gate/DungeonGateScene.h"
 #include "game/shell/ScreenRouter.h"
 #include "game/shell/TitleScene.h"
+#include "game/battle/BattleScreen.h"
+#include "game/shell/ShellScreens.h"
 
 void registerGameScreens()
 {
@@ -13,4 +15,6 @@ void registerGameScreens()
     registerResultScreen();
     registerTitleScreen();
     registerDungeonGateScreen();
+    registerShellScreens();
+    registerBattleScreen();
 }

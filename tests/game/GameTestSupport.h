@@ -151,6 +151,12 @@ protected:
         void stopMusic() override { calls.push_back("music stop"); }
         void playMusic(const std::string& path) override { calls.push_back("music " + path); }
         void pauseMusic() override { calls.push_back("music paused"); }
+            calls.push_back("music " + path + (loop ? " looping" : " once"));
+        void pauseMusic() override { calls.push_back("pause music"); }
+        void resumeMusic() override { calls.push_back("resume music"); }
+        void stopMusic() override { calls.push_back("stop music"); }
+        void pauseAllEffects() override { calls.push_back("pause effects"); }
+        void resumeAllEffects() override { calls.push_back("resume effects"); }
         void vibrate() override { calls.push_back("vibrate"); }
         void reportScreenView(const std::string& screen) override { calls.push_back("screen " + screen); }
         void unlockAchievement(const std::string& name) override { calls.push_back("unlock " + name); }
