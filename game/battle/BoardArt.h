@@ -33,7 +33,6 @@ public:
     explicit BoardArt(Mode mode = Mode::Full, std::string owner = "battle") : _mode(mode), _owner(std::move(owner))
     {
     }
-    explicit BoardArt(Mode mode = Mode::Full, const char* owner = "battle") : _mode(mode), _owner(owner) {}
 
     Mode mode() const { return _mode; }
 
@@ -71,6 +70,5 @@ private:
 
     Mode _mode;
     std::string _owner;
-    const char* _owner;
     std::set<std::string> _reported;
 };

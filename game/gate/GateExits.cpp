@@ -13,6 +13,7 @@
 #include "game/gate/HireUnitLayer.h"
 #include "game/gate/ItemShopLayer.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 #include "game/shell/ScreenRouter.h"
 
@@ -70,7 +71,7 @@ void DungeonGateScene::goWorldMap(ember::Ref*)
 {
     gameData->playEffect("sound/se_click1.wav");
     userData->save(kSaveKindSlot);
-    if (leaveFor(createScreen(ScreenId::WorldMap), kFadeSeconds)) gameData->playMusic("sound/bgm_world.mp3");
+    if (leaveFor(createScreen(ScreenId::WorldMap), kFadeSeconds)) playLoopingMusic("sound/bgm_world.mp3");
 }
 
 void DungeonGateScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event*)

@@ -126,11 +126,6 @@ void GameData::playEffect(const std::string& path) const
     if (seOn) gameServices().playEffect(path);
 }
 
-void GameData::playMusic(const std::string& path) const
-{
-    gameServices().playMusic(path);
-    if (!bgmOn) gameServices().pauseMusic();
-}
 
 void GameData::playEquipSound(std::int32_t itemType)
 {

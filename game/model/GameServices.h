@@ -21,13 +21,10 @@ public:
     // One effect, not looped, at pitch 1, pan 0 and gain 1.
     virtual void playEffect(const std::string&) {}
     // The background track: a new one replaces the one playing.
-    // The music track, replacing the one playing.
     virtual void playMusic(const std::string&, bool /*loop*/) {}
     virtual void pauseMusic() {}
     virtual void resumeMusic() {}
     virtual void stopMusic() {}
-    // Starts a music file, looped, in place of the music playing.
-    virtual void playMusic(const std::string&) {}
     virtual void pauseAllEffects() {}
     virtual void resumeAllEffects() {}
     // A short buzz; desktops have none.

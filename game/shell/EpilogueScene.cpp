@@ -7,7 +7,7 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
-#include "game/shell/ScreenMusic.h"
+#include "game/model/GameServices.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
 
@@ -31,7 +31,7 @@ bool EpilogueScene::init()
 {
     if (!Layer::init()) return false;
     setName("epilogue.screen");
-    startScreenMusic("sound/bgm_world.mp3");
+    playLoopingMusic("sound/bgm_world.mp3");
     setUpStory(nullptr);
     leaveAllowed = false;
     const float centreX = visibleSize.width / 2.0f;

@@ -1,12 +1,12 @@
 #include "game/shell/GameScreens.h"
 
+#include "game/battle/BattleScreen.h"
+#include "game/gate/DungeonGateScene.h"
 #include "game/party/FormationScene.h"
 #include "game/result/ResultScene.h"
-#include "game/gate/DungeonGateScene.h"
 #include "game/shell/ScreenRouter.h"
-#include "game/shell/TitleScene.h"
-#include "game/battle/BattleScreen.h"
 #include "game/shell/ShellScreens.h"
+#include "game/shell/TitleScene.h"
 
 void registerGameScreens()
 {

@@ -6,7 +6,7 @@
 #include "game/model/GameData.h"
 #include "game/model/Stages.h"
 #include "game/shell/ScreenChange.h"
-#include "game/shell/ScreenMusic.h"
+#include "game/model/GameServices.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
 
@@ -70,7 +70,7 @@ void LoadingScene::goNextScene(float)
     gameData->purgeUnusedCaches();
     const LoadingDestination next
         = loadingDestination(gameData->gameState, gameData->currentMapIndex, gameData->currentStage);
-    startScreenMusic(next.music);
+    playLoopingMusic(next.music);
     // A battle always starts uncleared, whatever the last one left.
     if (next.screen == ScreenId::Battle) gameData->stageCleared = false;
     fadeToScreen(next.screen, kLoadingFadeSeconds);

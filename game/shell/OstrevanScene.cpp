@@ -4,7 +4,7 @@
 #include "game/battle/BoardArt.h"
 #include "game/model/GameData.h"
 #include "game/shell/ScreenChange.h"
-#include "game/shell/ScreenMusic.h"
+#include "game/model/GameServices.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
 
@@ -26,7 +26,7 @@ bool OstrevanScene::init()
     picture->setPosition(visibleCentre());
     addChild(picture, 0);
     scheduleOnce(schedule_selector(&OstrevanScene::goNextScene), kSplashSeconds);
-    startScreenMusic("sound/bgm_title.mp3");
+    playLoopingMusic("sound/bgm_title.mp3");
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include "ember/base/StringUtils.h"
 #include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
-#include "game/shell/ScreenMusic.h"
+#include "game/model/GameServices.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
 
@@ -100,7 +100,7 @@ void PrologueScene::onTouchesBegan(const std::vector<ember::Touch*>&, ember::Eve
     if (!input.leaveTo(ScreenId::WorldMap, kStoryFadeSeconds)) return;
     leaveAllowed = false;
     setTappable(false);
-    startScreenMusic("sound/bgm_world.mp3");
+    playLoopingMusic("sound/bgm_world.mp3");
 }
 
 void PrologueScene::enableLeave(float)

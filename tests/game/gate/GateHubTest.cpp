@@ -272,14 +272,14 @@ TEST_F(GateHubTest, TheWorldButtonAndTheHubsBackKeySaveAndLeave)
         }
         EXPECT_EQ(nextSceneName(), "World Map Scene") << key;
         EXPECT_EQ(savedGold(), user->gold) << key;
-        EXPECT_EQ(callsOf("music "), (std::vector<std::string>{"sound/bgm_world.mp3"})) << key;
+        EXPECT_EQ(callsOf("music "), (std::vector<std::string>{"loop sound/bgm_world.mp3"})) << key;
         settle();
     }
     game()->setMusicOn(false);
     openGate();
     services.calls.clear();
     ASSERT_TRUE(tapButton("gate.world"));
-    EXPECT_EQ(callsOf("music "), (std::vector<std::string>{"sound/bgm_world.mp3", "paused"}));
+    EXPECT_EQ(callsOf("music "), (std::vector<std::string>{"loop sound/bgm_world.mp3", "pause"}));
 }
 
 TEST_F(GateHubTest, EnteringChecksTheFormationWritesTheCopyAndOpensTheLoadingScreen)

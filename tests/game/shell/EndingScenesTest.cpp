@@ -38,7 +38,7 @@ TEST_F(EndingScenesTest, CreditsRiseFourSecondsApartAndEndAtTheLogo)
     EndingScene* ending = runningLayer<EndingScene>();
     ASSERT_NE(ending, nullptr);
     EXPECT_EQ(services.calls,
-              (std::vector<std::string> {"screen Ending Scene", "music sound/BGM_ending.mp3 once"}));
+              (std::vector<std::string> {"screen Ending Scene", "music once sound/BGM_ending.mp3"}));
     tap();
     backKey();
 
@@ -78,14 +78,14 @@ TEST_F(EndingScenesTest, CreditsRiseFourSecondsApartAndEndAtTheLogo)
     // A label goes at its first check above 840 (height 640 + 200): 1004.
     EXPECT_TRUE(within(goneAt[0], 24.0, 8)) << goneAt[0];
     EXPECT_TRUE(within(goneAt[1], 28.0, 10)) << goneAt[1];
-    EXPECT_EQ(count("stop music"), 0);
+    EXPECT_EQ(count("music stop"), 0);
 
     runUntil(125.0);
     EXPECT_TRUE(within(enteredAt("-> Logo Scene"), 124.0, 35)) << enteredAt("-> Logo Scene");
     EXPECT_EQ(runningName(), "Logo Scene");
-    EXPECT_EQ(count("stop music"), 1);
-    EXPECT_EQ(count("music sound/BGM_ending.mp3 once"), 1);
-    EXPECT_EQ(count("pause music"), 0) << "the ending music ignores the switch";
+    EXPECT_EQ(count("music stop"), 1);
+    EXPECT_EQ(count("music once sound/BGM_ending.mp3"), 1);
+    EXPECT_EQ(count("music pause"), 0) << "the ending music ignores the switch";
 }
 
 TEST_F(EndingScenesTest, TheExitSceneEndsTheLoopAfterItsFade)

@@ -126,8 +126,8 @@ TEST_F(LaunchTest, PlaysTheLogoThenTheSplashThenTheTitle)
     }
     EXPECT_EQ(game()->sceneId, kSceneTitle);
     EXPECT_EQ(count("effect sound/se_brisvane.wav"), 1);
-    EXPECT_EQ(count("music sound/bgm_title.mp3 looping"), 1);
-    EXPECT_EQ(count("pause music"), 0);
+    EXPECT_EQ(count("music loop sound/bgm_title.mp3"), 1);
+    EXPECT_EQ(count("music pause"), 0);
 }
 
 TEST_F(LaunchTest, SeedsTheGameRandomSourceFromTheClockUnlessGivenASeed)
@@ -165,10 +165,10 @@ TEST_F(LaunchTest, EffectsOffTheLogoIsSilentMusicOffTheTitleMusicWaitsPaused)
     runUntil(2.2);
     EXPECT_EQ(count("effect sound/se_brisvane.wav"), 0);
     const auto music
-        = std::find(services.calls.begin(), services.calls.end(), "music sound/bgm_title.mp3 looping");
+        = std::find(services.calls.begin(), services.calls.end(), "music loop sound/bgm_title.mp3");
     ASSERT_NE(music, services.calls.end());
     ASSERT_NE(music + 1, services.calls.end());
-    EXPECT_EQ(*(music + 1), "pause music");
+    EXPECT_EQ(*(music + 1), "music pause");
 }
 
 } // namespace

@@ -25,12 +25,12 @@ TEST_F(LifeCycleTest, BackgroundPausesTheSoundAndForegroundFollowsTheMusicSwitch
     game()->sceneId = kSceneTitle;
     services.calls.clear();
     app.applicationDidEnterBackground();
-    EXPECT_EQ(services.calls, (Calls {"pause music", "pause effects"}));
+    EXPECT_EQ(services.calls, (Calls {"music pause", "pause effects"}));
     EXPECT_FALSE(director->isPaused()) << "no fight: nothing to pause";
 
     services.calls.clear();
     app.applicationWillEnterForeground();
-    EXPECT_EQ(services.calls, (Calls {"resume music", "resume effects"}));
+    EXPECT_EQ(services.calls, (Calls {"music resume", "resume effects"}));
 
     // With music off, both stay paused (the effects follow the music switch).
     game()->bgmOn = false;
@@ -38,7 +38,7 @@ TEST_F(LifeCycleTest, BackgroundPausesTheSoundAndForegroundFollowsTheMusicSwitch
     services.calls.clear();
     app.applicationDidEnterBackground();
     app.applicationWillEnterForeground();
-    EXPECT_EQ(services.calls, (Calls {"pause music", "pause effects", "pause music", "pause effects"}));
+    EXPECT_EQ(services.calls, (Calls {"music pause", "pause effects", "music pause", "pause effects"}));
 }
 
 TEST_F(LifeCycleTest, AFightPausesAndStaysPausedAfterComingBack)

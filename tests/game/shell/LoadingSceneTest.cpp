@@ -68,7 +68,7 @@ TEST_F(LoadingSceneTest, WaitsThenFadesToTheNextScreenWithItsMusic)
     EXPECT_LE(enteredAt("-> Battle Scene"), 1.5 + 4 * kFrame);
     EXPECT_GE(enteredAt("Battle Scene"), 2.0);
     EXPECT_LE(enteredAt("Battle Scene"), 2.0 + 10 * kFrame);
-    EXPECT_EQ(services.calls, (std::vector<std::string> {"music sound/bgm_battle2.mp3 looping"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string> {"music loop sound/bgm_battle2.mp3"}));
     EXPECT_FALSE(game()->stageCleared);
 }
 
@@ -79,7 +79,7 @@ TEST_F(LoadingSceneTest, MusicSwitchedOffStartsTheTrackPaused)
     start(ScreenId::Loading);
     runUntil(2.1);
     EXPECT_EQ(runningName(), "Arena Scene");
-    EXPECT_EQ(services.calls, (std::vector<std::string> {"music sound/bgm_gate.mp3 looping", "pause music"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string> {"music loop sound/bgm_gate.mp3", "music pause"}));
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST_F(StoryScenesTest, PrologueTypesOneUtf16UnitPerTenthOfASecond)
     tap();
     runFor(1.0, kStep);
     EXPECT_EQ(runningName(), "World Map Scene");
-    EXPECT_EQ(services.calls, (std::vector<std::string> {"music sound/bgm_world.mp3 looping"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string> {"music loop sound/bgm_world.mp3"}));
 }
 
 TEST_F(StoryScenesTest, PrologueTapDuringTypingShowsAllThenLeavesASecondLater)
@@ -108,7 +108,7 @@ TEST_F(StoryScenesTest, PrologueTapDuringTypingShowsAllThenLeavesASecondLater)
     runFor(1.0, kStep);
     EXPECT_EQ(runningName(), "World Map Scene");
     EXPECT_EQ(services.calls,
-              (std::vector<std::string> {"music sound/bgm_world.mp3 looping", "pause music"}));
+              (std::vector<std::string> {"music loop sound/bgm_world.mp3", "music pause"}));
 }
 
 TEST_F(StoryScenesTest, EpilogueLeavesForTheCreditsOnTheFirstTapFrom14Seconds)
@@ -117,7 +117,7 @@ TEST_F(StoryScenesTest, EpilogueLeavesForTheCreditsOnTheFirstTapFrom14Seconds)
     start(ScreenId::Epilogue);
     EpilogueScene* epilogue = runningLayer<EpilogueScene>();
     ASSERT_NE(epilogue, nullptr);
-    EXPECT_EQ(services.calls, (std::vector<std::string> {"music sound/bgm_world.mp3 looping"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string> {"music loop sound/bgm_world.mp3"}));
     EXPECT_EQ(labelText(epilogue->textLabel), "Kkeut");
     for (double at : {1.0, 5.0, 9.0, 13.9}) {
         runUntil(at, kStep);
@@ -147,7 +147,7 @@ TEST_F(StoryScenesTest, EpilogueMusicSwitchedOffIsPausedAtOnce)
     game()->bgmOn = false;
     start(ScreenId::Epilogue);
     EXPECT_EQ(services.calls,
-              (std::vector<std::string> {"music sound/bgm_world.mp3 looping", "pause music"}));
+              (std::vector<std::string> {"music loop sound/bgm_world.mp3", "music pause"}));
 }
 
 } // namespace
