@@ -7,6 +7,8 @@
 // second.
 #include <benchmark/benchmark.h>
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +87,7 @@ void BM_ReplayBattle(benchmark::State& state)
     static StageFolder folder;
     double simulated = 0.0;
     int frames = 0;
+    std::uint64_t hash = 0;
     for (auto _ : state) {
         state.PauseTiming();
         folder.reset();
@@ -97,11 +100,16 @@ void BM_ReplayBattle(benchmark::State& state)
         }
         frames = replaystage::fightToTheEnd(*stepper, *screen, kMostFrames);
         state.PauseTiming();
+        hash = stepper->hash();
         stepper.reset();
         ember::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
         simulated += frames * kFrameSeconds;
     }
+    // The replay test's recorded state, to compare across build types.
+    char label[40];
+    std::snprintf(label, sizeof label, "hash 0x%016" PRIx64, hash);
+    state.SetLabel(label);
     state.counters["frames"] = frames;
     state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
 }
