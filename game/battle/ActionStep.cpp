@@ -12,11 +12,7 @@
 
 namespace {
 
-constexpr std::int32_t kHomeAction = 2002;
-constexpr std::int32_t kApproachAction = 2003;
 constexpr std::int32_t kWarpStrike = 2142;
-constexpr float kTileReach = 90.0f;
-constexpr float kArrivedDistance = 90.0f;
 // Weapons of these kinds reach this much further.
 constexpr float kLongWeaponReach = 36.0f;
 // The alchemist waits for a full bottle between throws.
@@ -75,11 +71,11 @@ void BattleBoard::runUnitAction(Unit* unit)
     const std::int32_t code = unit->macroActions[slot];
     if (code == kBasicAttack) {
         runAttackStep(unit, slot);
-    } else if (code == kHomeAction || code == kApproachAction) {
-        const ember::Vec2 goal = code == kHomeAction ? battle.approachPoint : battle.target->getPosition();
+    } else if (code == kGoHome || code == kApproach) {
+        const ember::Vec2 goal = code == kGoHome ? battle.approachPoint : battle.target->getPosition();
         if (boardDistance(unit->getPosition(), goal) >= kArrivedDistance) {
             if (!isWalking(unit) && !hasBuff(unit, kBuffStun)) toMoveAction(unit);
-        } else if (code == kApproachAction) {
+        } else if (code == kApproach) {
             decideAgain(*this, unit);
         } else {
             battle.actionPhase = kPhaseDecide;

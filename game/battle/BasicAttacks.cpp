@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float kUnitFrameDelay = 0.032f;
 // The warp strike lands this far short of its target.
 constexpr float kWarpShortfall = 45.0f;
 // A turret's attack shows three frames.

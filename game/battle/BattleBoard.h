@@ -550,7 +550,9 @@ private:
     void runSkillStep(Unit* unit, int slot, std::int32_t code);
     // Attack parts.
     void launchBasicShot(Unit* unit, BasicShot::Kind kind, Unit* heldTarget, std::int32_t code);
-    // Projectile parts.
+    // Projectile parts. A sprite shot from the caster's muzzle at its
+    // target, in an arc (no speed) or straight at a speed, that lands a hit.
+    void shootAtTarget(Unit* caster, std::int32_t code, const char* image, float pixelsPerSecond, const char* sound);
     ember::Sprite* launchSprite(const char* image, const ember::Vec2& from, const ember::Vec2& to);
     void flyArc(ember::Sprite* node, const ember::Vec2& from, const ember::Vec2& to, ember::CallFunc* landing);
     void flyStraight(ember::Sprite* node, const ember::Vec2& from, const ember::Vec2& to, float pixelsPerSecond,

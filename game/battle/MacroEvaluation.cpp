@@ -15,11 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t kHomeAction = 2002;
-constexpr std::int32_t kApproachAction = 2003;
-constexpr std::int32_t kLinkAction = 2004;
-// Within this a unit counts as arrived (home, or at its target).
-constexpr float kArrivedDistance = 90.0f;
 // From this many living units on a side, the summons of a crowd stop.
 constexpr std::int32_t kCrowdSize = 16;
 constexpr int kTargetLineSheet = 0;
@@ -218,7 +213,7 @@ void BattleBoard::decideUnitAction(Unit* unit)
         const std::int32_t code = unit->macroActions[slot];
         if (condition == 0 || code == 0) continue;
         Unit* target = findMacroTarget(unit, condition, slot);
-        if (code == kLinkAction) {
+        if (code == kLink) {
             // A link never acts itself: it lets the next slot run only when
             // its own condition found a fighter. A link in the last slot
             // has no next slot and so does nothing.
@@ -231,11 +226,11 @@ void BattleBoard::decideUnitAction(Unit* unit)
         }
         if (!target) continue;
         if (code < kFirstSkillAction) {
-            if (code == kHomeAction && target == battle.target &&
+            if (code == kGoHome && target == battle.target &&
                 boardDistance(unit->getPosition(), battle.approachPoint) < kArrivedDistance) {
                 continue;
             }
-            if (code == kApproachAction && target == battle.target &&
+            if (code == kApproach && target == battle.target &&
                 boardDistance(unit->getPosition(), target->getPosition()) < kArrivedDistance) {
                 continue;
             }
@@ -255,7 +250,7 @@ void BattleBoard::decideUnitAction(Unit* unit)
 
     if (chosen && chosen->isValid()) {
         unit->currentAction = action;
-        if (action == kHomeAction) {
+        if (action == kGoHome) {
             const MapTile* home = static_cast<const MapTile*>(battle.homeTile);
             // A unit without a home tile is home where it stands.
             battle.approachPoint = home ? home->centre + boardOrigin : unit->getPosition();

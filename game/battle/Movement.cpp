@@ -17,23 +17,19 @@
 namespace {
 
 constexpr float kWalkStep = 180.0f;
-constexpr float kTileReach = 90.0f;
 // A waypoint this near is the last one.
 constexpr float kLastStep = 5.0f;
-constexpr std::int32_t kApproachAction = 2003;
-constexpr std::int32_t kLastSkill = 2190;
 // The walk to the next map piece: 0.325 s per 180 px whatever the speed,
 // and four times faster than that in the end.
 constexpr float kPieceWalkSecondsPer180 = 0.325f;
 constexpr float kPieceWalkQuickening = 0.25f;
-constexpr float kUnitFrameDelay = 0.032f;
 
 // The actions that walk to the target itself rather than to the approach
 // point.
 bool followsTarget(std::int32_t action)
 {
-    return action == kBasicAttack || action == kApproachAction ||
-           (action >= kFirstSkillCode && action <= kLastSkill);
+    return action == kBasicAttack || action == kApproach ||
+           (action >= kFirstSkillCode && action <= kLastSkillCode);
 }
 
 } // namespace
@@ -96,7 +92,7 @@ ember::Vec2 BattleBoard::getNextMovePoint(Unit* unit)
     if (isWalkingToNextPiece(unit)) return from + (goal - from) * std::min(kWalkStep / distance, 1.0f);
 
     const ember::Vec2 step = [&] {
-        if (action == kApproachAction) return from + (goal - from) * std::min(kWalkStep / distance, 1.0f);
+        if (action == kApproach) return from + (goal - from) * std::min(kWalkStep / distance, 1.0f);
         // Inside its reach a unit steps away from the goal.
         const float reach = unit->currentAction >= kFirstSkillAction ? kTileReach
                                                                       : static_cast<float>(unit->range) * kTileReach;
@@ -106,7 +102,7 @@ ember::Vec2 BattleBoard::getNextMovePoint(Unit* unit)
     }();
     const MapTile* tile = getTileAtPoint(step);
     if (!tile) tile = getTileAtPoint(from);
-    return findFreePoint(from, step, tile, action == kApproachAction ? 3 : 2);
+    return findFreePoint(from, step, tile, action == kApproach ? 3 : 2);
 }
 
 float BattleBoard::getMoveDuration(Unit* unit, const ember::Vec2& point)

@@ -109,37 +109,35 @@ ember::CallFunc* BattleBoard::landAsHit(ember::Node* projectile, Unit* caster, U
         });
 }
 
-void BattleBoard::drawArrow(Unit* caster, std::int32_t code)
+void BattleBoard::shootAtTarget(Unit* caster, std::int32_t code, const char* image, float pixelsPerSecond,
+                                const char* sound)
 {
     if (!isEligibleCaster(caster) || !isEligibleTarget(caster->battle.target)) return;
     Unit* target = caster->battle.target;
     const ember::Vec2 from = muzzlePoint(caster);
     const ember::Vec2 to = aimPoint(target);
-    ember::Sprite* arrow = launchSprite("ui/arrowSpr.png", from, to);
-    flyArc(arrow, from, to, landAsHit(arrow, caster, target, code));
-    playSound("sound/se_bowShot.wav");
+    ember::Sprite* shot = launchSprite(image, from, to);
+    if (pixelsPerSecond > 0.0f) {
+        flyStraight(shot, from, to, pixelsPerSecond, landAsHit(shot, caster, target, code));
+    } else {
+        flyArc(shot, from, to, landAsHit(shot, caster, target, code));
+    }
+    playSound(sound);
+}
+
+void BattleBoard::drawArrow(Unit* caster, std::int32_t code)
+{
+    shootAtTarget(caster, code, "ui/arrowSpr.png", 0.0f, "sound/se_bowShot.wav");
 }
 
 void BattleBoard::drawBolt(Unit* caster, std::int32_t code)
 {
-    if (!isEligibleCaster(caster) || !isEligibleTarget(caster->battle.target)) return;
-    Unit* target = caster->battle.target;
-    const ember::Vec2 from = muzzlePoint(caster);
-    const ember::Vec2 to = aimPoint(target);
-    ember::Sprite* bolt = launchSprite("ui/arrowSpr.png", from, to);
-    flyStraight(bolt, from, to, 950.0f, landAsHit(bolt, caster, target, code));
-    playSound("sound/se_bowShot.wav");
+    shootAtTarget(caster, code, "ui/arrowSpr.png", 950.0f, "sound/se_bowShot.wav");
 }
 
 void BattleBoard::drawBullet(Unit* caster, std::int32_t code)
 {
-    if (!isEligibleCaster(caster) || !isEligibleTarget(caster->battle.target)) return;
-    Unit* target = caster->battle.target;
-    const ember::Vec2 from = muzzlePoint(caster);
-    const ember::Vec2 to = aimPoint(target);
-    ember::Sprite* bullet = launchSprite("ui/bulletSpr.png", from, to);
-    flyStraight(bullet, from, to, 1550.0f, landAsHit(bullet, caster, target, code));
-    playSound("sound/se_gunShot.wav");
+    shootAtTarget(caster, code, "ui/bulletSpr.png", 1550.0f, "sound/se_gunShot.wav");
 }
 
 void BattleBoard::drawBottle(Unit* caster, std::int32_t code)

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kTileReach = 90.0f;
 
 // How a skill gathers its targets.
 enum class Gather

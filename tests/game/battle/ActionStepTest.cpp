@@ -307,3 +307,19 @@ TEST_F(ActionStepTest, SkillTargetsByTheSkill)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ActionStepTest, ACasterListedAmongItsOwnTargetsGoesWithTheBoard)
+{
+    soldier->currentAction = 2117;
+    ASSERT_TRUE(board->selectSkillTargets(soldier));
+    ASSERT_TRUE(soldier->skillTargets.contains(soldier));
+    soldier->retain();
+    stepper.reset();
+    // Only this test's hold is left.
+    EXPECT_EQ(soldier->getReferenceCount(), 1u);
+    soldier->release();
+}
+
+} // namespace

@@ -33,7 +33,8 @@ protected:
 
     void TearDown() override
     {
-        board->random.setJournal(nullptr);
+        // A test may have let the board go already.
+        if (stepper) board->random.setJournal(nullptr);
         BattleTest::TearDown();
     }
 
