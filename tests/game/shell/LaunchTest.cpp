@@ -3,7 +3,9 @@
 // logo, the series splash and the title on the clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "ShellTestSupport.h"
 #include "ember/platform/Device.h"
@@ -74,6 +76,26 @@ TEST(LaunchOptionsTest, ReadsTheSwitchesAndRefusesTheRest)
         EXPECT_FALSE(parseLaunchOptions(static_cast<int>(line.size()), line.data(), refused, why))
             << line.back();
         EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(LaunchOptionsTest, ADataFolderHoldsTheSavesSettingsAndCaches)
+{
+    const char* names[] = {"EMBER_DATA_DIR", "EMBER_CONFIG_DIR", "EMBER_CACHE_DIR"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    useDataFolder("/tmp/scripted-run/");
+    EXPECT_STREQ(std::getenv("EMBER_DATA_DIR"), "/tmp/scripted-run/data");
+    EXPECT_STREQ(std::getenv("EMBER_CONFIG_DIR"), "/tmp/scripted-run/config");
+    EXPECT_STREQ(std::getenv("EMBER_CACHE_DIR"), "/tmp/scripted-run/cache");
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (saved[i])
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(names[i]);
     }
 }
 
