@@ -9,7 +9,9 @@
 
 #include "ShellTestSupport.h"
 #include "ember/platform/Device.h"
+#include "ember/platform/FrameOwner.h"
 #include "ember/platform/GLView.h"
+#include "ember/platform/linux/EmDirectorCaller.h"
 #include "game/model/GameRandom.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/DesignResolution.h"
@@ -150,6 +152,32 @@ TEST_F(LaunchTest, PlaysTheLogoThenTheSplashThenTheTitle)
     EXPECT_EQ(count("effect sound/se_brisvane.wav"), 1);
     EXPECT_EQ(count("music sound/bgm_title.mp3 looping"), 1);
     EXPECT_EQ(count("pause music"), 0);
+}
+
+// The frame driver's clock, moved on by each wait instead of sleeping.
+class SteppedFrameClock : public ember::FrameClock
+{
+public:
+    Clock::time_point now() override { return _now; }
+    void sleepUntil(Clock::time_point deadline) override { _now = deadline; }
+
+private:
+    Clock::time_point _now {};
+};
+
+TEST_F(LaunchTest, TheRunEndsThroughTheDirectorAndReturns)
+{
+    LaunchOptions options;
+    options.frames = 30;
+    AppDelegate app(options, {}, &services);
+    ember::EmDirectorCaller::sharedDirectorCaller()->setClock(std::make_shared<SteppedFrameClock>());
+    EXPECT_EQ(app.runGame(), 0);
+    EXPECT_EQ(app.framesDrawn(), 30);
+    // The director was purged at the end of the loop, its view ended.
+    EXPECT_EQ(ember::FrameOwner::get(), nullptr);
+    view->release();
+    view = nullptr;
+    director = nullptr;
 }
 
 TEST_F(LaunchTest, SeedsTheGameRandomSourceFromTheClockUnlessGivenASeed)
