@@ -14,6 +14,10 @@
 
 void BoardArt::reportMissing(const char* what, const std::string& name)
 {
+    if (_reported.insert(name).second) ember::log("missing %s \"%s\"; a stand-in is shown", what, name.c_str());
+    if (_reported.insert(name).second) {
+        ember::log("%s: missing %s \"%s\"; a stand-in is shown", _owner.c_str(), what, name.c_str());
+    }
     if (_reported.insert(name).second) ember::log("%s: missing %s \"%s\"; a stand-in is shown", _owner, what, name.c_str());
 }
 

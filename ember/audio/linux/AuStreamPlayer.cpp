@@ -160,6 +160,14 @@ double AuStreamPlayer::bufferedSeconds() const
     return static_cast<double>(_bufferedFrames) / _info.samplerate;
 }
 
+bool AuStreamPlayer::waitUntilApplied(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(_mutex);
+    if (!_worker.joinable()) return false;
+    const uint64_t needed = _passesStarted + 1;
+    return _passDone.wait_for(lock, timeout, [&] { return _passesCompleted >= needed || _quit; }) && !_quit;
+}
+
 void AuStreamPlayer::onInterruption(bool began)
 {
     if (began) {
@@ -194,6 +202,7 @@ void AuStreamPlayer::run()
 
     std::unique_lock<std::mutex> lock(_mutex);
     while (!_quit) {
+        ++_passesStarted;
         const Command command = _command;
         const uint64_t serial = _commandSerial;
         const bool seek = std::exchange(_seekPending, false);
@@ -237,11 +246,15 @@ void AuStreamPlayer::run()
             _seekFrame = 0;
             _position = 0;
             _loopsChanged = true;
+            ++_passesCompleted;
+            _passDone.notify_all();
             lock.unlock();
             postFinished();
             lock.lock();
             continue;
         }
+        ++_passesCompleted;
+        _passDone.notify_all();
         _wake.wait_for(lock, kWakeInterval);
     }
     lock.unlock();

@@ -9,6 +9,7 @@
 #include <AL/alc.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -76,6 +77,12 @@ public:
     // How much decoded sound waits in the queue, in seconds.
     double bufferedSeconds() const;
 
+    // Blocks until the worker has acted on every request made before the
+    // call, or the timeout passes (false then, and without a worker). For
+    // callers that must hear a change before going on, such as tests
+    // reading back the mix.
+    bool waitUntilApplied(std::chrono::milliseconds timeout) const;
+
 private:
     enum class Command
     {
@@ -104,6 +111,11 @@ private:
     // The main thread's side, read by the worker under _mutex.
     mutable std::mutex _mutex;
     std::condition_variable _wake;
+    // Counts the worker's passes over the requests; a pass that started
+    // after a request has acted on it once it completes.
+    mutable std::condition_variable _passDone;
+    uint64_t _passesStarted = 0;
+    uint64_t _passesCompleted = 0;
     Command _command = Command::Pause;
     uint64_t _commandSerial = 0;
     bool _seekPending = false;

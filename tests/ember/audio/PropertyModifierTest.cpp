@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <thread>
 
 #include "AudioTestSupport.h"
 #include "ember/audio/AuAudioManager.h"
@@ -136,10 +135,13 @@ protected:
     {
         for (AuLongAudioSource* channel : {manager->audioSourceForChannel(0), manager->audioSourceForChannel(1)}) {
             AuStreamPlayer* player = channel->audioSourcePlayer();
-            if (!player || !player->isPlaying()) continue;
-            EXPECT_TRUE(test::eventually([&] { return player->bufferedSeconds() > 0.3; }));
+            if (!player) continue;
+            // Volume, pause and play requests reach OpenAL on the worker.
+            const bool applied = player->waitUntilApplied(std::chrono::seconds(10));
+            if (!player->isPlaying()) continue;
+            EXPECT_TRUE(applied);
+            EXPECT_TRUE(test::eventually([&] { return player->bufferedSeconds() > 0.3; }, 10000));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(40)); // requests reach the workers
         test::renderFrames(mixer, 4096);
         return test::peak(test::renderFrames(mixer, 512), 0);
     }

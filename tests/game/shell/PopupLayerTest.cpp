@@ -1,0 +1,339 @@
+// The pop-up on a host screen, stepped on a fixed clock and tapped through
+// the view: the opening slide and the ready flag, buttons reaching the
+// host's callbacks, the closing slide and what a tap during it does, the
+// touch blocking of the dim background, and the toast's time on screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <tuple>
+#include <utility>
+
+#include "PopupTestSupport.h"
+#include "ember/ui/UiInspector.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/text/Label.h"
+
+namespace {
+
+using popuptest::PopupTest;
+using ember::Vec2;
+
+TEST_F(PopupTest, AQuestionSlidesInAndIsReadyAfterHalfASecond)
+{
+    int no = 0, yes = 0;
+    PopupLayer* popup = show(PopupLayer::createYesNo("Leave?", "No", "Yes", counting(no), counting(yes), true, true));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->popBG->getPosition(), Vec2(0, 1000));
+    EXPECT_FALSE(popup->isPopReady);
+    ASSERT_NE(popup->popLabel, nullptr);
+    EXPECT_EQ(popup->popLabel->getString(), "Leave?");
+    EXPECT_TRUE(popup->editText.empty());
+    EXPECT_EQ(popup->editBox, nullptr);
+
+    seconds(0.45f);
+    EXPECT_FALSE(popup->isPopReady) << "still sliding";
+    seconds(0.1f);
+    EXPECT_TRUE(popup->isPopReady);
+    EXPECT_EQ(popup->popBG->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(popup->popLayerBG->getOpacity(), 180);
+}
+
+TEST_F(PopupTest, EachButtonRunsItsCallbackWithTheTappedItem)
+{
+    int no = 0, yes = 0;
+    ember::Ref* sender = nullptr;
+    PopupLayer* popup =
+        show(PopupLayer::createYesNo("Leave?", "No", "Yes", counting(no), counting(yes, &sender), true, true));
+    ASSERT_NE(popup, nullptr);
+    seconds(0.6f);
+    tap(popuptest::kQuestionYes);
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(no, 0);
+    ASSERT_NE(sender, nullptr);
+    EXPECT_EQ(dynamic_cast<ember::Node*>(sender)->getName(), "popup.yes");
+    tap(popuptest::kQuestionNo);
+    EXPECT_EQ(no, 1);
+    EXPECT_TRUE(onStage(popup)) << "a tap never closes the pop-up by itself";
+    EXPECT_EQ(hostTaps, 0);
+}
+
+TEST_F(PopupTest, RemovePopLayerSlidesOutAndTakesNoFurtherPress)
+{
+    int no = 0, yes = 0;
+    PopupLayer* popup = show(PopupLayer::createYesNo("Leave?", "No", "Yes", counting(no), counting(yes), true, true));
+    ASSERT_NE(popup, nullptr);
+    seconds(0.6f);
+    popup->removePopLayer();
+    EXPECT_TRUE(popup->isClosing());
+    seconds(0.2f);
+    tap(popuptest::kQuestionYes);
+    tap(popuptest::kQuestionNo);
+    EXPECT_EQ(yes + no, 0) << "a tap during the closing slide does nothing";
+    EXPECT_EQ(hostTaps, 0) << "the dim still blocks the screen";
+    EXPECT_TRUE(onStage(popup));
+    seconds(0.4f);
+    EXPECT_FALSE(onStage(popup));
+    EXPECT_FALSE(popup->isPopReady);
+    tap(popuptest::kCentre);
+    EXPECT_EQ(hostTaps, 1) << "the screen takes touches again";
+}
+
+TEST_F(PopupTest, APopupActsOnOnePressOnly)
+{
+    // The host contract: the callback closes the pop-up. A quick second tap
+    // lands during the closing slide.
+    int yes = 0;
+    PopupLayer* popup = nullptr;
+    popup = show(PopupLayer::createYesNo("Leave?", "No", "Yes", nullptr,
+                                         [&](ember::Ref*) {
+                                             ++yes;
+                                             popup->removePopLayer();
+                                         },
+                                         true, true));
+    ASSERT_NE(popup, nullptr);
+    seconds(0.6f);
+    tap(popuptest::kQuestionYes);
+    frames(2);
+    tap(popuptest::kQuestionYes);
+    EXPECT_EQ(yes, 1);
+
+    // A press already under way when the closing starts does not act either.
+    int ok = 0;
+    PopupLayer* notice = show(PopupLayer::createNotice("Saved", "OK", counting(ok), true));
+    ASSERT_NE(notice, nullptr);
+    seconds(0.6f);
+    ember::test::Finger finger(view);
+    finger.down(popuptest::kNoticeOk);
+    notice->removePopLayer();
+    finger.up(popuptest::kNoticeOk);
+    EXPECT_EQ(ok, 0);
+}
+
+TEST_F(PopupTest, ClosingDuringTheOpeningSlideNeverTurnsReadyAndCanBeAskedTwice)
+{
+    PopupLayer* popup = show(PopupLayer::createNotice("Saved", "OK", nullptr, true));
+    ASSERT_NE(popup, nullptr);
+    seconds(0.2f);
+    popup->removePopLayer();
+    popup->removePopLayer();
+    for (int frame = 0; frame < 30; ++frame) {
+        frames(1);
+        EXPECT_FALSE(popup->isPopReady) << "frame " << frame;
+    }
+    seconds(0.1f);
+    EXPECT_FALSE(onStage(popup));
+}
+
+TEST_F(PopupTest, AToastStaysHalfASecondPlusItsDelayPlusHalfASecondAndLetsTouchesThrough)
+{
+    struct Case
+    {
+        float delay;
+        float onScreen;
+        bool effectsOn;
+    };
+    for (Case c : {Case{1.0f, 2.0f, true}, Case{3.0f, 4.0f, false}}) {
+        game()->seOn = c.effectsOn;
+        services.calls.clear();
+        hostTaps = 0;
+        PopupLayer* toast = show(PopupLayer::createToast("Saved", ember::Color3B(107, 218, 255), c.delay));
+        ASSERT_NE(toast, nullptr);
+        EXPECT_EQ(toast->popLayerBG, nullptr) << "no dim";
+        EXPECT_EQ(toast->popLabel->getColor(), ember::Color3B(107, 218, 255));
+        seconds(0.6f);
+        tap(popuptest::kScreenCorner);
+        EXPECT_EQ(hostTaps, 1) << "the screen below keeps its touches";
+        EXPECT_FALSE(toast->isPopReady);
+        seconds(c.onScreen - 0.7f);
+        EXPECT_TRUE(onStage(toast)) << c.delay;
+        seconds(0.2f);
+        EXPECT_FALSE(onStage(toast)) << c.delay;
+        const std::vector<std::string> click{"effect sound/se_click1.wav"};
+        EXPECT_EQ(services.calls, c.effectsOn ? click : std::vector<std::string>{});
+    }
+}
+
+TEST_F(PopupTest, ABlankBannerIsNeverReadyAndClosesBothWays)
+{
+    PopupLayer* banner = show(PopupLayer::createBlankPop("Saving...", ember::Color3B::WHITE));
+    ASSERT_NE(banner, nullptr);
+    seconds(2.0f);
+    EXPECT_FALSE(banner->isPopReady);
+    EXPECT_EQ(banner->popBG->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(banner->popBG->getOpacity(), 220);
+    EXPECT_EQ(banner->popLayerBG->getOpacity(), 120);
+    tap(popuptest::kScreenCorner);
+    EXPECT_EQ(hostTaps, 0) << "the banner blocks the screen";
+
+    // Closing without the slide: the box stays where it is while the dim fades.
+    banner->removeBlankPopLayer();
+    seconds(0.1f);
+    EXPECT_EQ(banner->popBG->getPosition(), Vec2(0, 0));
+    seconds(0.15f);
+    EXPECT_FALSE(onStage(banner));
+
+    PopupLayer* second = show(PopupLayer::createBlankPop("Loading...", ember::Color3B::WHITE));
+    ASSERT_NE(second, nullptr);
+    seconds(1.0f);
+    second->removePopLayer();
+    seconds(0.55f);
+    EXPECT_FALSE(onStage(second));
+}
+
+TEST_F(PopupTest, ANoticeWithoutDimIsTransparentButStillBlocks)
+{
+    for (bool dim : {false, true}) {
+        int ok = 0;
+        hostTaps = 0;
+        PopupLayer* notice = show(PopupLayer::createNotice("Thanks", "OK", counting(ok), dim));
+        ASSERT_NE(notice, nullptr);
+        seconds(0.6f);
+        EXPECT_EQ(notice->popLayerBG->getOpacity(), dim ? 120 : 0);
+        tap(popuptest::kScreenCorner);
+        EXPECT_EQ(hostTaps, 0) << "dim " << dim;
+        tap(popuptest::kNoticeOk);
+        EXPECT_EQ(ok, 1) << "dim " << dim;
+        notice->removePopLayer();
+        seconds(0.6f);
+    }
+}
+
+TEST_F(PopupTest, TheOtherVariantsPlaceTheirButtonsAndNameThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<PopupLayer*(const PopupLayer::Callback&, const PopupLayer::Callback&,
+                                  const PopupLayer::Callback&)>
+            make;
+        // Button names and where they are on the screen.
+        std::vector<std::pair<std::string, Vec2>> buttons;
+    };
+    const Case cases[] = {
+        {"arena notice",
+         [](auto& a, auto&, auto&) { return PopupLayer::createArenaNoti("Won", "OK", a); },
+         {{"popup.ok", {405, 206}}}},
+        {"three buttons",
+         [](auto& a, auto& b, auto& c) { return PopupLayer::createThreeButton("Fight?", "A", "B", "C", a, b, c); },
+         {{"popup.first", {394, 325}}, {"popup.second", {394, 265}}, {"popup.third", {394, 205}}}},
+        {"rank-up notice",
+         [](auto& a, auto&, auto&) { return PopupLayer::createRankUp(3, 4, "OK", a); },
+         {{"popup.ok", popuptest::kNoticeOk}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> pressed;
+        auto record = [&pressed](ember::Ref* sender) {
+            pressed.push_back(dynamic_cast<ember::Node*>(sender)->getName());
+        };
+        PopupLayer* popup = show(c.make(record, record, record));
+        ASSERT_NE(popup, nullptr) << c.what;
+        seconds(0.6f);
+        EXPECT_TRUE(popup->isPopReady) << c.what;
+
+        const ember::ui::inspector::ScreenListing listing = ember::ui::inspector::listScene(scene);
+        std::vector<std::string> listed, expected;
+        for (const auto& button : listing.buttons) listed.push_back(button.name);
+        for (const auto& [name, at] : c.buttons) {
+            tap(at);
+            expected.push_back(name);
+        }
+        EXPECT_EQ(pressed, expected) << c.what;
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected) << c.what << ": the dim is modal, the screen below hidden";
+        EXPECT_EQ(listing.unnamed, 0) << c.what;
+        EXPECT_EQ(hostTaps, 0) << c.what;
+        popup->removePopLayer();
+        seconds(0.6f);
+    }
+}
+
+TEST_F(PopupTest, TheRankUpNoticeCarriesBothCapacitiesAndBothBadges)
+{
+    writeTablesWithTexts({{30122, "Capacity %d -> %d!", "Capacity %d -> %d!", "Capacity %d -> %d!"}});
+    for (auto [from, to, text] : {std::tuple{3, 4, "Capacity 18 -> 24!"}, std::tuple{5, 5, "Capacity 30 -> 30!"}}) {
+        PopupLayer* popup = show(PopupLayer::createRankUp(from, to, "OK", nullptr));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->popLabel->getString(), text);
+        EXPECT_EQ(popup->popLabel->getColor(), ember::Color3B(255, 216, 0));
+        // The arrow and the two badges, besides the label and the buttons.
+        int sprites = 0;
+        for (ember::Node* child : popup->popBG->getChildren()) {
+            if (dynamic_cast<ember::Sprite*>(child)) ++sprites;
+        }
+        EXPECT_EQ(sprites, 3) << from << " to " << to;
+        popup->removePopLayer();
+        seconds(0.6f);
+    }
+}
+
+TEST_F(PopupTest, AQuestionWithoutTheSlideRestsAndIsReadyAtOnce)
+{
+    PopupLayer* popup = show(PopupLayer::createYesNo("Leave?", "No", "Yes", nullptr, nullptr, true, false));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isPopReady);
+    EXPECT_EQ(popup->popBG->getPosition(), Vec2(0, 0));
+    seconds(0.5f);
+    EXPECT_EQ(popup->popLayerBG->getOpacity(), 0);
+    tap(popuptest::kScreenCorner);
+    EXPECT_EQ(hostTaps, 0);
+}
+
+TEST_F(PopupTest, MissingPicturesShowPlainStandInsAndTheDimStillBlocks)
+{
+    std::filesystem::remove(dir.file("ui/popUp.plist"));
+    std::filesystem::remove(dir.file("ui/buttonList.plist"));
+    ember::FileUtils::getInstance()->purgeCachedEntries();
+    // A white screen below.
+    host->addChild(ember::LayerColor::create(ember::Color4B::WHITE), -1);
+    int yes = 0;
+    PopupLayer* popup = show(PopupLayer::createYesNo("Leave?", "No", "Yes", nullptr, counting(yes), true, true));
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->popLabel, nullptr);
+    seconds(0.6f);
+    EXPECT_TRUE(popup->isPopReady);
+    // Black at 180 of 255 over white, in a corner of the 480 x 320 surface.
+    expectPixel(5, 5, {75, 75, 75}, "the plain dim darkens the screen");
+    expectPixel(474, 314, {75, 75, 75}, "to its far corner");
+    tap(popuptest::kScreenCorner);
+    EXPECT_EQ(hostTaps, 0);
+    popup->removePopLayer();
+    seconds(0.6f);
+    EXPECT_FALSE(onStage(popup));
+    const std::function<PopupLayer*()> others[] = {
+        [] { return PopupLayer::createToast("t", ember::Color3B::WHITE, 1.0f); },
+        [] { return PopupLayer::createRankUp(1, 2, "OK", nullptr); },
+        [] { return PopupLayer::createThreeButton("m", "a", "b", "c", nullptr, nullptr, nullptr); },
+        [] { return PopupLayer::createArenaNoti("m", "OK", nullptr); },
+    };
+    for (const auto& make : others) {
+        PopupLayer* other = show(make());
+        ASSERT_NE(other, nullptr);
+        seconds(0.6f);
+        other->removePopLayer();
+        seconds(0.6f);
+        EXPECT_FALSE(onStage(other));
+    }
+}
+
+TEST_F(PopupTest, NumbersGoIntoTheirPlacesAndNothingElseIsFormatted)
+{
+    struct Case
+    {
+        const char* format;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"%d to %d", "18 to 24"},
+        {"100%% and %d", "100% and 18"},
+        {"%s stays, %d", "%s stays, 18"},
+        {"%d %d %d", "18 24 %d"},
+        {"trailing %", "trailing %"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatTextWithNumbers(c.format, {18, 24}), c.expected) << c.format;
+}
+
+} // namespace
