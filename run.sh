@@ -41,18 +41,20 @@ stop_server() {
   return 0
 }
 
-if ! server_configured; then
-  server_pid_file="$(mktemp "${TMPDIR:-/tmp}/ostrevan-ranking.XXXXXX")"
+start_server() {
+  server_pid_file="$(mktemp "${TMPDIR:-/tmp}/ostrevan-ranking.XXXXXX")" || return 1
   trap stop_server EXIT
   trap 'stop_server; exit 130' INT TERM
-  server_args=(--pid-file "$server_pid_file" --build build/release)
+  local server_args=(--pid-file "$server_pid_file" --build build/release)
   [[ -n "$data_dir" ]] && server_args+=(--database "$data_dir/ranking.db")
-  if address="$(scripts/ranking-server.sh "${server_args[@]}")"; then
-    export OSTREVAN_ARENA_SERVER="$address"
-    echo "run.sh: the arena's ranking server runs at $address until the game ends"
-  else
-    echo "run.sh: no local ranking server could be started; the game starts without one" >&2
-  fi
+  local address
+  address="$(scripts/ranking-server.sh "${server_args[@]}")" || return 1
+  export OSTREVAN_ARENA_SERVER="$address"
+  echo "run.sh: the arena's ranking server runs at $address until the game ends"
+}
+
+if ! server_configured && ! start_server; then
+  echo "run.sh: no local ranking server could be started; the game starts without one" >&2
 fi
 
 status=0

@@ -30,7 +30,8 @@ int main(int argc, char** argv)
         status = app.runGame();
         if (status == 0) std::printf("ostrevan: drew %ld frames\n", app.framesDrawn());
     }
-    if (ember::UserDefault* settings = ember::UserDefault::getInstance()) settings->flush();
+    // Writes what the settings still hold (the director's end has normally
+    // done so already).
     ember::UserDefault::destroyInstance();
     ember::audio::SimpleAudioEngine::end();
     return status;

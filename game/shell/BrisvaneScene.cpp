@@ -1,7 +1,5 @@
 #include "game/shell/BrisvaneScene.h"
 
-#include "ember/2d/Sprite.h"
-#include "game/battle/BoardArt.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/shell/ScreenChange.h"
@@ -21,10 +19,7 @@ BrisvaneScene* BrisvaneScene::create()
 bool BrisvaneScene::init()
 {
     if (!initWithColor(ember::Color4B(255, 255, 255, 255))) return false;
-    BoardArt art(BoardArt::Mode::Full, "logo");
-    ember::Sprite* logo = art.sprite("ui/brisvane.png");
-    logo->setPosition(visibleCentre());
-    addChild(logo, 0);
+    addCentredPicture(this, "ui/brisvane.png", "logo");
     scheduleOnce(schedule_selector(&BrisvaneScene::goNextScene), kLogoSeconds);
     if (GameData::getInstance()->seOn) gameServices().playEffect("sound/se_brisvane.wav");
     return true;

@@ -5,7 +5,6 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
-#include "game/battle/BoardArt.h"
 #include "game/shell/ShellLayer.h"
 
 ember::Scene* EndProcessScene::createScene()
@@ -21,11 +20,8 @@ EndProcessScene* EndProcessScene::create()
 bool EndProcessScene::init()
 {
     if (!initWithColor(ember::Color4B(255, 255, 255, 255))) return false;
-    BoardArt art(BoardArt::Mode::Full, "exit");
-    logo = art.sprite("ui/brisvane.png");
-    logo->setPosition(visibleCentre());
+    logo = addCentredPicture(this, "ui/brisvane.png", "exit");
     logo->setOpacity(0);
-    addChild(logo, 0);
     logo->runAction(ember::Sequence::create(ember::FadeTo::create(0.4f, 255), ember::DelayTime::create(1.0f),
                                             ember::FadeTo::create(0.4f, 0),
                                             ember::CallFunc::create([this] { exitProcess(); })));

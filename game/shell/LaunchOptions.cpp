@@ -90,7 +90,9 @@ void useDataFolder(const std::string& folder)
     // directory becomes.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    const std::string base = (error ? std::filesystem::path(folder) : absolute).string() + "/";
+    std::string base = (error ? std::filesystem::path(folder) : absolute).string();
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    base += "/";
     ::setenv("EMBER_DATA_DIR", (base + "data").c_str(), 1);
     ::setenv("EMBER_CONFIG_DIR", (base + "config").c_str(), 1);
     ::setenv("EMBER_CACHE_DIR", (base + "cache").c_str(), 1);

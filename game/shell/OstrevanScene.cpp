@@ -1,7 +1,5 @@
 #include "game/shell/OstrevanScene.h"
 
-#include "ember/2d/Sprite.h"
-#include "game/battle/BoardArt.h"
 #include "game/model/GameData.h"
 #include "game/shell/ScreenChange.h"
 #include "game/model/GameServices.h"
@@ -21,10 +19,7 @@ OstrevanScene* OstrevanScene::create()
 bool OstrevanScene::init()
 {
     if (!initWithColor(ember::Color4B(255, 255, 255, 255))) return false;
-    BoardArt art(BoardArt::Mode::Full, "splash");
-    ember::Sprite* picture = art.sprite("ui/ostrevan.png");
-    picture->setPosition(visibleCentre());
-    addChild(picture, 0);
+    addCentredPicture(this, "ui/ostrevan.png", "splash");
     scheduleOnce(schedule_selector(&OstrevanScene::goNextScene), kSplashSeconds);
     playLoopingMusic("sound/bgm_title.mp3");
     return true;

@@ -3,11 +3,15 @@
 // logo, the series splash and the title on the clock.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "ShellTestSupport.h"
 #include "ember/platform/Device.h"
+#include "ember/platform/FrameOwner.h"
 #include "ember/platform/GLView.h"
+#include "ember/platform/linux/EmDirectorCaller.h"
 #include "game/model/GameRandom.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/DesignResolution.h"
@@ -77,6 +81,26 @@ TEST(LaunchOptionsTest, ReadsTheSwitchesAndRefusesTheRest)
     }
 }
 
+TEST(LaunchOptionsTest, ADataFolderHoldsTheSavesSettingsAndCaches)
+{
+    const char* names[] = {"EMBER_DATA_DIR", "EMBER_CONFIG_DIR", "EMBER_CACHE_DIR"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    useDataFolder("/tmp/scripted-run/");
+    EXPECT_STREQ(std::getenv("EMBER_DATA_DIR"), "/tmp/scripted-run/data");
+    EXPECT_STREQ(std::getenv("EMBER_CONFIG_DIR"), "/tmp/scripted-run/config");
+    EXPECT_STREQ(std::getenv("EMBER_CACHE_DIR"), "/tmp/scripted-run/cache");
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (saved[i])
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
+}
+
 class LaunchTest : public ShellTest
 {
 protected:
@@ -128,6 +152,32 @@ TEST_F(LaunchTest, PlaysTheLogoThenTheSplashThenTheTitle)
     EXPECT_EQ(count("effect sound/se_brisvane.wav"), 1);
     EXPECT_EQ(count("music loop sound/bgm_title.mp3"), 1);
     EXPECT_EQ(count("music pause"), 0);
+}
+
+// The frame driver's clock, moved on by each wait instead of sleeping.
+class SteppedFrameClock : public ember::FrameClock
+{
+public:
+    Clock::time_point now() override { return _now; }
+    void sleepUntil(Clock::time_point deadline) override { _now = deadline; }
+
+private:
+    Clock::time_point _now {};
+};
+
+TEST_F(LaunchTest, TheRunEndsThroughTheDirectorAndReturns)
+{
+    LaunchOptions options;
+    options.frames = 30;
+    AppDelegate app(options, {}, &services);
+    ember::EmDirectorCaller::sharedDirectorCaller()->setClock(std::make_shared<SteppedFrameClock>());
+    EXPECT_EQ(app.runGame(), 0);
+    EXPECT_EQ(app.framesDrawn(), 30);
+    // The director was purged at the end of the loop, its view ended.
+    EXPECT_EQ(ember::FrameOwner::get(), nullptr);
+    view->release();
+    view = nullptr;
+    director = nullptr;
 }
 
 TEST_F(LaunchTest, SeedsTheGameRandomSourceFromTheClockUnlessGivenASeed)

@@ -65,6 +65,14 @@ TEST_F(LifeCycleTest, AFightPausesAndStaysPausedAfterComingBack)
     EXPECT_EQ(game()->battleTime, clock);
 }
 
+TEST_F(LifeCycleTest, OpensOnlyWebAddressesAndNeverThroughAShell)
+{
+    for (const char* address :
+         {"file:///etc/passwd", "javascript:alert(1)", "http://example.com/a b", "$(reboot)", ""}) {
+        EXPECT_FALSE(app.openURL(address)) << address;
+    }
+}
+
 TEST(UsageReportsTest, ScreenViewsAreKeptInOrderAndBounded)
 {
     clearScreenViewReports();
