@@ -1,5 +1,5 @@
-// Helpers of the game-model tests: data tables written as JSON from plain
-// records into a temp resource folder, settings in a temp folder, a seeded
+// Helpers of the game-model tests: data tables (TableFixtures.h) written
+// into a temp resource folder, settings in a temp folder, a seeded
 // random source, and a recorder of the calls the model makes on the device.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include "ember/platform/UserDefault.h"
 #include "support/HeadlessGL.h"
 #include "game/model/DataTables.h"
+#include "game/TableFixtures.h"
 #include "game/model/GameData.h"
 #include "game/model/GameRandom.h"
 #include "game/model/GameServices.h"
@@ -40,7 +41,6 @@ inline std::string quoted(const std::string& text)
 }
 
 inline std::string toJson(const UnitParam& p)
-{
     auto n = [](auto value) { return std::to_string(value); };
     return "{\"classid\":" + n(p.classid) + ",\"hp\":" + n(p.hp) + ",\"att\":" + n(p.att) + ",\"matt\":" +
            n(p.matt) + ",\"range\":" + n(p.range) + ",\"def\":" + n(p.def) + ",\"mdef\":" + n(p.mdef) +
@@ -51,47 +51,35 @@ inline std::string toJson(const UnitParam& p)
            n(p.star_hp) + ",\"star_att\":" + n(p.star_att) + ",\"star_matt\":" + n(p.star_matt) +
            ",\"star_def\":" + n(p.star_def) + ",\"star_mdef\":" + n(p.star_mdef) + ",\"star_cri\":" +
            n(p.star_cri) + ",\"star_speed\":" + n(p.star_speed) + ",\"name\":" + quoted(p.name) + "}";
-}
 
 inline std::string toJson(const ItemInfo& i)
-{
-    auto n = [](auto value) { return std::to_string(value); };
     return "{\"ItemID\":" + n(i.ItemID) + ",\"ItemType\":" + n(i.ItemType) + ",\"WeaponType\":" + n(i.WeaponType) +
            ",\"ReqLv\":" + n(i.ReqLv) + ",\"HP\":" + n(i.HP) + ",\"Att\":" + n(i.Att) + ",\"Matt\":" + n(i.Matt) +
            ",\"Def\":" + n(i.Def) + ",\"Mdef\":" + n(i.Mdef) + ",\"Speed\":" + n(i.Speed) +
            ",\"SpecialSkill\":" + n(i.SpecialSkill) + ",\"ItemName\":" + quoted(i.ItemName) +
            ",\"ImageFileName\":" + quoted(i.ImageFileName) + "}";
-}
 
 inline std::string toJson(const StageInfo& s)
-{
     std::string points;
     for (const SpawnPoint& p : s.posList) {
         if (!points.empty()) points += ",";
         points += "{\"tileX\":" + std::to_string(p.tileX) + ",\"tileY\":" + std::to_string(p.tileY) +
                   ",\"classID\":" + std::to_string(p.classID) + "}";
-    }
     return "{\"stageIndex\":" + quoted(s.stageIndex) + ",\"unitLevel\":" + std::to_string(s.unitLevel) +
            ",\"posList\":[" + points + "]}";
-}
 
 inline std::string toJson(const LocalString& t)
-{
     return "{\"index\":" + std::to_string(t.index) + ",\"en\":" + quoted(t.en) + ",\"kr\":" + quoted(t.kr) +
            ",\"jp\":" + quoted(t.jp) + "}";
-}
 
 template <typename Record>
 std::string jsonArray(const std::vector<Record>& records)
-{
     std::string out = "[";
     for (const Record& record : records) out += (out.size() > 1 ? "," : "") + toJson(record);
     return out + "]";
-}
 
 // The tables every game test starts from; tests add their own records.
 struct FixtureTables
-{
     std::vector<UnitParam> unitParams;
     std::vector<ItemInfo> items;
     std::vector<StageInfo> stages;
@@ -101,7 +89,6 @@ struct FixtureTables
 };
 
 inline FixtureTables FixtureTables::standard()
-{
     FixtureTables tables;
     // A soldier without magic, a scout, a sorcerer, a goblin, a giant
     // spider and the turret.
@@ -140,7 +127,6 @@ inline FixtureTables FixtureTables::standard()
     tables.stages = {{"1_1_001", 1, {{0, 0, 51}, {1, 2, 51}}}};
     tables.texts = {{10001, "No", "Aniyo", "Iie"}, {21224, "Soldier", "Byeongsa", "Heishi"}};
     return tables;
-}
 
 // Every game test runs against its own resource and settings folders, a
 // seeded random source and a recorder in place of the device services.
@@ -156,6 +142,21 @@ protected:
         void setMusicVolume(float volume) override { calls.push_back("music volume " + number(volume)); }
         void setEffectsVolume(float volume) override { calls.push_back("effects volume " + number(volume)); }
         void playEffect(const std::string& path) override { calls.push_back("effect " + path); }
+        void playMusic(const std::string& path, bool loop) override
+        {
+            calls.push_back(std::string(loop ? "music loop " : "music once ") + path);
+        }
+        void pauseMusic() override { calls.push_back("music pause"); }
+        void resumeMusic() override { calls.push_back("music resume"); }
+        void stopMusic() override { calls.push_back("music stop"); }
+        void playMusic(const std::string& path) override { calls.push_back("music " + path); }
+        void pauseMusic() override { calls.push_back("music paused"); }
+            calls.push_back("music " + path + (loop ? " looping" : " once"));
+        void pauseMusic() override { calls.push_back("pause music"); }
+        void resumeMusic() override { calls.push_back("resume music"); }
+        void stopMusic() override { calls.push_back("stop music"); }
+        void pauseAllEffects() override { calls.push_back("pause effects"); }
+        void resumeAllEffects() override { calls.push_back("resume effects"); }
         void vibrate() override { calls.push_back("vibrate"); }
         void reportScreenView(const std::string& screen) override { calls.push_back("screen " + screen); }
         void unlockAchievement(const std::string& name) override { calls.push_back("unlock " + name); }

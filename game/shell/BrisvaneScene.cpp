@@ -1,0 +1,36 @@
+#include "game/shell/BrisvaneScene.h"
+
+#include "ember/2d/Sprite.h"
+#include "game/battle/BoardArt.h"
+#include "game/model/GameData.h"
+#include "game/model/GameServices.h"
+#include "game/shell/ScreenChange.h"
+#include "game/shell/ShellLayer.h"
+#include "game/shell/ShellTimings.h"
+
+ember::Scene* BrisvaneScene::createScene()
+{
+    return createSceneWithLayer<BrisvaneScene>();
+}
+
+BrisvaneScene* BrisvaneScene::create()
+{
+    return createScreenLayer<BrisvaneScene>();
+}
+
+bool BrisvaneScene::init()
+{
+    if (!initWithColor(ember::Color4B(255, 255, 255, 255))) return false;
+    BoardArt art(BoardArt::Mode::Full, "logo");
+    ember::Sprite* logo = art.sprite("ui/brisvane.png");
+    logo->setPosition(visibleCentre());
+    addChild(logo, 0);
+    scheduleOnce(schedule_selector(&BrisvaneScene::goNextScene), kLogoSeconds);
+    if (GameData::getInstance()->seOn) gameServices().playEffect("sound/se_brisvane.wav");
+    return true;
+}
+
+void BrisvaneScene::goNextScene(float)
+{
+    crossFadeToScreen(ScreenId::Splash, kLogoFadeSeconds);
+}
