@@ -26,8 +26,6 @@ void ResultScene::showConfirmPopup(const std::string& message, int tag)
     popup.open(this, question);
 }
 
-// The open question's tag, once: disables the pressed button, clicks and
-// closes the question; -1 when none is open.
 int ResultScene::closeQuestion(ember::Ref* sender)
 {
     PopupLayer* question = popup.get();

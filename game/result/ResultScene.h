@@ -7,8 +7,9 @@
 // What the result grants and records is BattleRewards'; the screen reveals
 // it frame by frame and calls it. Split by purpose: building (this file's
 // .cpp), the reveal (ResultReveal.cpp), the unit rows and effects
-// (ResultUnitRows.cpp), the leaving buttons (ResultLeaving.cpp) and the
-// inventory panel with the screen's touches (ResultInventoryPanel.cpp).
+// (ResultUnitRows.cpp), the leaving buttons (ResultLeaving.cpp), the
+// inventory panel with the screen's touches (ResultInventoryPanel.cpp) and
+// its pop-ups (ResultSaleQuestion.cpp).
 #pragma once
 
 #include <cstdint>
@@ -108,13 +109,17 @@ public:
     void setItemInfo(Item* item);
     // Lays the reward icons out in the grid, in list order.
     void sortInvenItemIcon();
-    void showConfirmPopup(const std::string& message, int tag);
-    void cancelPopupCallback(ember::Ref* sender);
-    void confirmPopupCallback(ember::Ref* sender);
     // Takes a reward item's icon and shadow off the screen (an item not in
     // the reward list is left alone).
     void removeRewardIcon(Item* item);
     bool isPicked(const Item* item) const;
+
+    // Pop-ups (ResultSaleQuestion.cpp) --------------------------------------------
+
+    // A yes/no question; the answer reaches the two callbacks below.
+    void showConfirmPopup(const std::string& message, int tag);
+    void cancelPopupCallback(ember::Ref* sender);
+    void confirmPopupCallback(ember::Ref* sender);
 
     // Data ------------------------------------------------------------------------
 
@@ -209,7 +214,6 @@ private:
     // Commits and sets GameData for the button, then changes the scene;
     // when the result could not be saved the screen says so and stays.
     void leaveFor(ResultButton button, ember::Ref* sender);
-    void showSaveFailure();
     // Replaces the scene, through a short fade, by the screen given.
     void changeScene(ember::Scene* next, bool removeAllListeners);
 
@@ -218,9 +222,15 @@ private:
     // Every reward item unpicked, the pick list emptied, the toggle back.
     void unpickAll();
     void setPicked(Item* item, bool picked);
-    int closeQuestion(ember::Ref* sender);
     // Sells the picked items and closes the gaps they leave.
     void sellPickedItems();
+
+    // ResultSaleQuestion.cpp
+    // The open question's tag, once: disables the pressed button, clicks
+    // and closes the question; -1 when none is open.
+    int closeQuestion(ember::Ref* sender);
+    // A toast: the result is not saved, try again.
+    void showSaveFailure();
 
     RewardDraw _draw;
     ember::EventListener* _touchListener = nullptr;

@@ -13,6 +13,7 @@
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/2d/text/Label.h"
+#include "game/shell/GameScreens.h"
 #include "game/shell/PopupLayer.h"
 #include "game/battle/BattleText.h"
 #include "game/result/ResultLayout.h"
@@ -40,6 +41,14 @@ protected:
         return framesUntil([&] { return screen->step != step; }, 1000);
     }
 };
+
+TEST_F(ResultSceneTest, TheGameRegistersTheScreenTheBattleLeavesFor)
+{
+    clearScreenRegistry();
+    registerGameScreens();
+    EXPECT_NE(openResult(), nullptr);
+    EXPECT_EQ(director->getRunningScene()->getName(), "Result Scene");
+}
 
 TEST_F(ResultSceneTest, TheRevealCountsUpFrameByFrame)
 {
