@@ -104,6 +104,20 @@ TEST_F(GateShopTest, TheShelvesHoldTheStagesStockAndTheConsumables)
     }
 }
 
+TEST_F(GateShopTest, EveryStageSellsLevelOneAtLeast)
+{
+    // The rolls give the deep regions level 1 ...
+    game()->rollStageValues();
+    for (int index = 71; index <= 85; ++index) EXPECT_GE(game()->shopItemLevel[index], 1) << index;
+    // ... and a level below it is sold as level 1.
+    game()->currentMapIndex = 15;
+    game()->shopItemSet[85] = 2;
+    game()->shopItemLevel[85] = 0;
+    openItemShop();
+    EXPECT_EQ(gate->itemShop->stageIndex, 85);
+    for (Item* item : gate->itemShop->items) EXPECT_EQ(item->level, 1) << item->itemId;
+}
+
 TEST_F(GateShopTest, ATapSelectsTheOfferAndOpensItsInfoBox)
 {
     openItemShop();
