@@ -19,6 +19,7 @@
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/world/ConsumableSlotRow.h"
+#include "game/world/GoldDisplay.h"
 
 namespace {
 
@@ -164,6 +165,10 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     tapAt(consumableAt(1));
     tapAt(consumableAt(1));
     EXPECT_EQ(user->gold, 200);
+    // The gold display counts down to it over a few frames.
+    EXPECT_GT(gate->goldDisplay->shownGold(), 200);
+    settle();
+    EXPECT_EQ(labelText(gate->goldDisplay->amountLabel()), "200");
     tapAt(consumableAt(0));
     ASSERT_TRUE(tapButton("gate.buy"));
     EXPECT_EQ(user->gold, 0);
