@@ -10,15 +10,12 @@
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
-#include "ember/base/EventListenerKeyboard.h"
-#include "ember/base/EventListenerTouch.h"
 #include "ember/base/Log.h"
 #include "game/gate/DialogLayer.h"
 #include "game/gate/GateBoardText.h"
@@ -37,7 +34,9 @@
 
 namespace {
 
+// The gate hears touches and keys before the layers it adds.
 constexpr int kListenerPriority = 1;
+
 const ember::Color3B kTitleGrey(177, 177, 177);
 const ember::Color3B kHeadingColour(211, 174, 130);
 const ember::Color3B kRecordColour(255, 195, 33);
@@ -73,15 +72,7 @@ DungeonGateScene* DungeonGateScene::create()
 
 DungeonGateScene::~DungeonGateScene()
 {
-    // The listeners outlive a screen by design; they must not call into a
-    // destroyed one. Each is held here too, so that its address stays ours
-    // even after leaving removed every listener.
-    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
-    for (ember::EventListener* listener : {_touchListener, _keyListener}) {
-        if (!listener) continue;
-        dispatcher->removeEventListener(listener);
-        listener->release();
-    }
+    _listeners.remove();
     if (fireBatch) fireBatch->release();
     removeAllChildren();
 }
@@ -107,7 +98,7 @@ bool DungeonGateScene::init()
     visibleSize = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();
 
-    registerListeners();
+    _listeners.add(this, kListenerPriority);
     _art.loadSheet("ui/dungeonGate.plist");
     _art.loadSheet("ui/buttonList.plist");
     _art.loadSheet(gameData->localFolder + "btnTitle.plist");
@@ -127,25 +118,6 @@ bool DungeonGateScene::init()
     buildInventoryNotice();
     changeModeLayer(kGateHub);
     return true;
-}
-
-void DungeonGateScene::registerListeners()
-{
-    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
-    auto* touches = ember::EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const auto& list, ember::Event* event) { onTouchesBegan(list, event); };
-    touches->onTouchesMoved = [this](const auto& list, ember::Event* event) { onTouchesMoved(list, event); };
-    touches->onTouchesEnded = [this](const auto& list, ember::Event* event) { onTouchesEnded(list, event); };
-    dispatcher->addEventListenerWithFixedPriority(touches, kListenerPriority);
-    _touchListener = touches;
-    _touchListener->retain();
-    auto* keys = ember::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](ember::EventKeyboard::KeyCode code, ember::Event* event) {
-        onKeyReleased(code, event);
-    };
-    dispatcher->addEventListenerWithFixedPriority(keys, kListenerPriority);
-    _keyListener = keys;
-    _keyListener->retain();
 }
 
 ember::MenuItem* DungeonGateScene::makeButton(const std::string& normalFrame, const std::string& selectedFrame,

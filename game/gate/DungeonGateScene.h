@@ -20,9 +20,9 @@
 #include "ember/2d/Layer.h"
 #include "game/battle/BoardArt.h"
 #include "game/shell/PopupSlot.h"
+#include "game/shell/ScreenListeners.h"
 
 namespace ember {
-class EventListener;
 class Menu;
 class MenuItem;
 class MenuItemToggle;
@@ -154,7 +154,6 @@ public:
 
 private:
     // Layout parts of init.
-    void registerListeners();
     void buildFrame();
     void buildMainMenu();
     void buildGateBoard();
@@ -185,7 +184,6 @@ private:
     // built.
     bool leaveFor(ember::Scene* next, float fadeSeconds);
 
-    ember::EventListener* _touchListener = nullptr;
-    ember::EventListener* _keyListener = nullptr;
+    ScreenListeners _listeners;
     BoardArt _art{BoardArt::Mode::Full, "dungeon gate"};
 };

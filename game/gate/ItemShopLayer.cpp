@@ -164,31 +164,28 @@ ember::Node* ItemShopLayer::addBoxLabel(ember::Sprite* box, const std::string& t
     return label;
 }
 
-void ItemShopLayer::buildInfoBoxes()
+ember::Sprite* ItemShopLayer::addInfoBox(const std::string& frame, ember::Node*& name, ember::Node*& text,
+                                         ember::Node*& price)
 {
     const ember::Vec2 top(0.0f, 1.0f);
     const ember::Vec2 bottom(0.0f, 0.0f);
-    const ember::Size noBox;
+    ember::Sprite* box = _art.frameSprite(frame);
+    box->setAnchorPoint(bottom);
+    box->setPosition(-1000.0f, -900.0f);
+    addChild(box, 31);
+    name = addBoxLabel(box, "Item Name", 18, ember::Size(), {14, 190}, bottom, ember::Color3B::WHITE);
+    text = addBoxLabel(box, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units", 14, {165, 300}, {14, 190}, top,
+                       kRequirementColour);
+    price = addBoxLabel(box, "Sell Price: 100", 16, ember::Size(), {14, 8}, bottom, kPriceColour);
+    return box;
+}
 
-    equipBox = _art.frameSprite("itemInfoBG.png");
-    equipBox->setAnchorPoint(bottom);
-    equipBox->setPosition(-1000.0f, -900.0f);
-    addChild(equipBox, 31);
-    equipName = addBoxLabel(equipBox, "Item Name", 18, noBox, {14, 190}, bottom, ember::Color3B::WHITE);
-    equipRequirements = addBoxLabel(equipBox, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units", 14,
-                                    {165, 300}, {14, 190}, top, kRequirementColour);
-    equipStats = addBoxLabel(equipBox, "HP +100\nAtt +10\nDef +10\nSpeed +1", 16, {165, 200}, {14, 104}, top,
-                             kStatsColour);
-    equipPrice = addBoxLabel(equipBox, "Sell Price: 100", 16, noBox, {14, 8}, bottom, kPriceColour);
-
-    consumableBox = _art.frameSprite("itemInfoBG2.png");
-    consumableBox->setAnchorPoint(bottom);
-    consumableBox->setPosition(-1000.0f, -900.0f);
-    addChild(consumableBox, 31);
-    consumableName = addBoxLabel(consumableBox, "Item Name", 18, noBox, {14, 190}, bottom, ember::Color3B::WHITE);
-    consumableDescription = addBoxLabel(consumableBox, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units", 14,
-                                        {165, 300}, {14, 190}, top, kRequirementColour);
-    consumablePrice = addBoxLabel(consumableBox, "Sell Price: 100", 16, noBox, {14, 8}, bottom, kPriceColour);
+void ItemShopLayer::buildInfoBoxes()
+{
+    equipBox = addInfoBox("itemInfoBG.png", equipName, equipRequirements, equipPrice);
+    equipStats = addBoxLabel(equipBox, "HP +100\nAtt +10\nDef +10\nSpeed +1", 16, {165, 200}, {14, 104},
+                             ember::Vec2(0.0f, 1.0f), kStatsColour);
+    consumableBox = addInfoBox("itemInfoBG2.png", consumableName, consumableDescription, consumablePrice);
 }
 
 void ItemShopLayer::buildBuyButton()

@@ -69,6 +69,9 @@ public:
 
 private:
     void buildInfoBoxes();
+    // An info box out of view with its name, main text and price labels.
+    ember::Sprite* addInfoBox(const std::string& frame, ember::Node*& name, ember::Node*& text,
+                              ember::Node*& price);
     void buildBuyButton();
     // A label of the language font in an info box.
     ember::Node* addBoxLabel(ember::Sprite* box, const std::string& text, float fontSize,

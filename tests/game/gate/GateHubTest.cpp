@@ -83,6 +83,7 @@ TEST_F(GateHubTest, TheBoardShowsTheStagesRecordsAndRewards)
     EXPECT_EQ(callsOf("screen "), (std::vector<std::string>(3, "Formation Scene")));
     EXPECT_EQ(gate->mode, kGateHub);
     EXPECT_TRUE(inHub(tappable())) << ::testing::PrintToString(tappable());
+    EXPECT_EQ(ember::ui::inspector::listScreen().unnamed, 0);
     EXPECT_EQ(gate->gateBoard->getPosition(), Vec2(730, 360));
 }
 
@@ -166,6 +167,7 @@ TEST_F(GateHubTest, PanelsOpenFromTheHubAndCloseByButtonOrKey)
         settle();
         EXPECT_EQ(gate->mode, panel.mode);
         for (const std::string& name : panel.own) EXPECT_TRUE(canTap(name)) << panel.button << ": " << name;
+        EXPECT_EQ(ember::ui::inspector::listScreen().unnamed, 0) << panel.button;
         EXPECT_FALSE(canTap("gate.enter")) << panel.button;
         EXPECT_EQ(gate->background->getOpacity(), 125);
 

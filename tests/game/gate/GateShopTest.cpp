@@ -19,6 +19,7 @@
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/world/ConsumableSlotRow.h"
+#include "game/world/GoldDisplay.h"
 
 namespace {
 
@@ -104,6 +105,20 @@ TEST_F(GateShopTest, TheShelvesHoldTheStagesStockAndTheConsumables)
     }
 }
 
+TEST_F(GateShopTest, EveryStageSellsLevelOneAtLeast)
+{
+    // The rolls give the deep regions level 1 ...
+    game()->rollStageValues();
+    for (int index = 71; index <= 85; ++index) EXPECT_GE(game()->shopItemLevel[index], 1) << index;
+    // ... and a level below it is sold as level 1.
+    game()->currentMapIndex = 15;
+    game()->shopItemSet[85] = 2;
+    game()->shopItemLevel[85] = 0;
+    openItemShop();
+    EXPECT_EQ(gate->itemShop->stageIndex, 85);
+    for (Item* item : gate->itemShop->items) EXPECT_EQ(item->level, 1) << item->itemId;
+}
+
 TEST_F(GateShopTest, ATapSelectsTheOfferAndOpensItsInfoBox)
 {
     openItemShop();
@@ -150,6 +165,10 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     tapAt(consumableAt(1));
     tapAt(consumableAt(1));
     EXPECT_EQ(user->gold, 200);
+    // The gold display counts down to it over a few frames.
+    EXPECT_GT(gate->goldDisplay->shownGold(), 200);
+    settle();
+    EXPECT_EQ(labelText(gate->goldDisplay->amountLabel()), "200");
     tapAt(consumableAt(0));
     ASSERT_TRUE(tapButton("gate.buy"));
     EXPECT_EQ(user->gold, 0);
