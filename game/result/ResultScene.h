@@ -177,7 +177,7 @@ public:
     BoardArt art;
 
 protected:
-    ResultScene(BoardArt::Mode artMode, RewardDraw draw) : art(artMode), _draw(std::move(draw)) {}
+    ResultScene(BoardArt::Mode artMode, RewardDraw draw) : art(artMode, "result"), _draw(std::move(draw)) {}
 
 private:
     // Layout parts of init (ResultScene.cpp).
