@@ -72,7 +72,6 @@ DungeonGateScene* DungeonGateScene::create()
 
 DungeonGateScene::~DungeonGateScene()
 {
-    _listeners.remove();
     if (fireBatch) fireBatch->release();
     removeAllChildren();
 }
@@ -98,7 +97,7 @@ bool DungeonGateScene::init()
     visibleSize = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();
 
-    _listeners.add(this, kListenerPriority);
+    _input.listen(this, kListenerPriority);
     _art.loadSheet("ui/dungeonGate.plist");
     _art.loadSheet("ui/buttonList.plist");
     _art.loadSheet(gameData->localFolder + "btnTitle.plist");

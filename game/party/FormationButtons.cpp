@@ -5,14 +5,11 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
-#include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/base/Log.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
 #include "game/party/FormationTutorial.h"
@@ -49,20 +46,20 @@ void delayedMove(ember::Node* node, const ember::Vec2& to)
 
 } // namespace
 
-ember::Scene* FormationScene::createReturnScene(std::int32_t returnScene)
+ScreenId FormationScene::returnScreen(std::int32_t returnScene)
 {
     switch (returnScene) {
-    case kSceneWorldMap: return createScreen(ScreenId::WorldMap);
-    case kSceneArena: return createScreen(ScreenId::Arena);
-    case kSceneResult: return createScreen(ScreenId::Result);
-    default: return createScreen(ScreenId::DungeonGate);
+    case kSceneWorldMap: return ScreenId::WorldMap;
+    case kSceneArena: return ScreenId::Arena;
+    case kSceneResult: return ScreenId::Result;
+    default: return ScreenId::DungeonGate;
     }
 }
 
 void FormationScene::onConfirm(ember::Ref* sender)
 {
     if (!tutorialFinished()) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (unitSet->usedCapacity < 1) {
         showToast(gameData->getLocalString(kNoUnitPlacedText), kNoticeSeconds);
         return;
@@ -73,23 +70,15 @@ void FormationScene::onConfirm(ember::Ref* sender)
     }
     unitSet->saveFormation();
     if (!userData->save(kSaveKindSlot)) ember::log("formation: the slot could not be saved; the screen is left all the same");
-    ember::Scene* next = createReturnScene(gameData->formationReturnScene);
-    if (!next) return; // logged by the router; the screen stays
+    // When that screen cannot be built the screen stays.
+    if (!_input.leaveTo(returnScreen(gameData->formationReturnScene), kLeaveFadeSeconds)) return;
     if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
-    ember::Director* director = ember::Director::getInstance();
-    // The screen's listeners would outlive it: none may reach it again.
-    director->getEventDispatcher()->removeAllEventListeners();
-    if (director->getRunningScene()) {
-        director->replaceScene(ember::TransitionFade::create(kLeaveFadeSeconds, next));
-    } else {
-        director->runWithScene(next);
-    }
 }
 
 void FormationScene::onDetail(ember::Ref*)
 {
     if (userData->tutorialProgress < kDetailStep) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (userData->tutorialProgress == kDetailStep && tutorialLayer) {
         userData->tutorialProgress = kDetailStep + 1;
         tutorialLayer->detailOK();
@@ -102,7 +91,7 @@ void FormationScene::onDetail(ember::Ref*)
 
 void FormationScene::onBack(ember::Ref*)
 {
-    playPartyEffect(kClickSound);
+    playClickSound();
     const std::int32_t progress = userData->tutorialProgress;
     if (progress < kFirstBackStep) return;
     if (progress == kSecondBackStep && tutorialLayer) {
@@ -167,7 +156,7 @@ void FormationScene::onClassChange(ember::Ref*)
 
 void FormationScene::onDischarge(ember::Ref*)
 {
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (!tutorialFinished() || unitDetail->mode != kDetailIdle || !unitDetail->inventoryInNormalMode()) return;
     if (userData->roster.size() <= 1) {
         showToast(gameData->getLocalString(kLastUnitText), kNoticeSeconds);

@@ -3,15 +3,12 @@
 // and the back key.
 #include <algorithm>
 
-#include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
-#include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
@@ -83,7 +80,7 @@ void FormationScene::popupCancelCallback(ember::Ref* sender)
 {
     if (!popup.get()) return;
     disable(sender);
-    playPartyEffect(kClickSound);
+    playClickSound();
     popup.close();
     // Declining a sale (tags 501 and 502) returns the items; that belongs to
     // the inventory grid. The other questions need nothing more.
@@ -95,7 +92,7 @@ void FormationScene::popupConfirmCallback(ember::Ref* sender)
     if (!question) return;
     const int tag = question->getTag();
     disable(sender);
-    playPartyEffect(kClickSound);
+    playClickSound();
     popup.close();
     if (tag == kDischargeTag) dischargeShownUnit();
     // Tags 501 and 502 (sales) and 504 (class change) are answered by the
@@ -121,11 +118,8 @@ void FormationScene::dischargeShownUnit()
     userData->addGold(10.0 * static_cast<double>(unit->cost));
     userData->removeUnit(*unit);
     userData->save(kSaveKindSlot);
-    ember::Scene* rebuilt = createScreen(ScreenId::Formation);
-    if (!rebuilt) return; // logged by the router; the screen stays
-    ember::Director* director = ember::Director::getInstance();
-    director->getEventDispatcher()->removeAllEventListeners();
-    director->replaceScene(ember::TransitionFade::create(kRebuildFadeSeconds, rebuilt));
+    // Built anew without the unit; when it cannot be, this screen stays.
+    _input.leaveTo(ScreenId::Formation, kRebuildFadeSeconds);
 }
 
 void FormationScene::openRenamePopup()
@@ -151,7 +145,7 @@ void FormationScene::renameConfirmCallback(ember::Ref* sender)
         userData->updateUnitRecord(*unit);
     }
     disable(sender);
-    playPartyEffect(kClickSound);
+    playClickSound();
     popup.close();
 }
 
@@ -159,20 +153,16 @@ void FormationScene::skipTutorialCallback(ember::Ref* sender)
 {
     if (!popup.get()) return;
     disable(sender);
-    playPartyEffect(kClickSound);
+    playClickSound();
     popup.close();
     userData->completeTutorial();
-    ember::Scene* worldMap = createScreen(ScreenId::WorldMap);
-    if (!worldMap) return; // logged by the router; the screen stays
-    ember::Director* director = ember::Director::getInstance();
-    director->getEventDispatcher()->removeAllEventListeners();
-    director->replaceScene(ember::TransitionFade::create(kRebuildFadeSeconds, worldMap));
+    _input.leaveTo(ScreenId::WorldMap, kRebuildFadeSeconds);
 }
 
 void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)
 {
     if (keyCode != ember::EventKeyboard::KeyCode::KEY_BACK) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (userData->tutorialProgress < kTutorialFinished) {
         // During the tutorial the key asks whether to leave it, in place of
         // any open pop-up.

@@ -67,9 +67,6 @@ FormationScene* FormationScene::create()
 
 FormationScene::~FormationScene()
 {
-    // The listeners outlive a screen by design; they must not call into a
-    // destroyed one.
-    _listeners.remove();
     removeAllChildren();
 }
 
@@ -83,7 +80,7 @@ bool FormationScene::init()
     userData->formationCapacity = getFormationCapacity(userData->rankLevel);
     visibleSize = ember::Director::getInstance()->getVisibleSize();
 
-    _listeners.add(this, kListenerPriority);
+    _input.listen(this, kListenerPriority);
     art.loadSheet("ui/formation.plist");
     art.loadSheet("ui/buttonList.plist");
     art.loadSheet(gameData->localFolder + "btnTitle.plist");

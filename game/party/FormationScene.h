@@ -19,7 +19,7 @@
 #include "ember/2d/Layer.h"
 #include "game/battle/BoardArt.h"
 #include "game/shell/PopupSlot.h"
-#include "game/shell/ScreenListeners.h"
+#include "game/shell/ScreenInput.h"
 
 namespace ember {
 class MenuItemSprite;
@@ -57,10 +57,9 @@ public:
     void onDischarge(ember::Ref* sender);
     void showDetail(bool detail);
     void closeClassChangeLayer();
-    // The scene confirming leaves for, by the recorded return scene (2 world
-    // map, 9 arena, 8 result screen, anything else the dungeon gate); null
-    // when that screen fails to build.
-    static ember::Scene* createReturnScene(std::int32_t returnScene);
+    // The screen confirming leaves for, by the recorded return scene (2 world
+    // map, 9 arena, 8 result screen, anything else the dungeon gate).
+    static ScreenId returnScreen(std::int32_t returnScene);
 
     // Touches (FormationTouch.cpp) ----------------------------------------------------
 
@@ -134,6 +133,6 @@ private:
     void dischargeShownUnit();
     bool tutorialFinished() const;
 
-    ScreenListeners _listeners;
+    ScreenInput _input;
     double _shownGold = -1.0;
 };

@@ -1,6 +1,7 @@
 #include "game/shell/ScreenChange.h"
 
 #include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/TransitionCrossFade.h"
 #include "ember/2d/TransitionFade.h"
 
@@ -22,6 +23,12 @@ bool replaceWith(ScreenId screen, float seconds)
 bool fadeToScreen(ScreenId screen, float seconds)
 {
     return replaceWith<ember::TransitionFade>(screen, seconds);
+}
+
+bool clearListenersAndFadeTo(ScreenId screen, float seconds)
+{
+    ember::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    return fadeToScreen(screen, seconds);
 }
 
 bool crossFadeToScreen(ScreenId screen, float seconds)

@@ -7,5 +7,9 @@
 
 // Fades out to black and the new screen in.
 bool fadeToScreen(ScreenId screen, float seconds);
+// Leaving a screen: every listener goes first (a screen's fixed-priority
+// ones would outlive it), then the fade to the new screen, so the listeners
+// that screen registers as it builds stay.
+bool clearListenersAndFadeTo(ScreenId screen, float seconds);
 // Blends the running scene into the new screen.
 bool crossFadeToScreen(ScreenId screen, float seconds);

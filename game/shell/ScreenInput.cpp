@@ -54,8 +54,7 @@ void ScreenInput::listen(ember::Layer* layer, int priority)
 
 bool ScreenInput::leaveTo(ScreenId screen, float fadeSeconds)
 {
-    ember::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
-    if (fadeToScreen(screen, fadeSeconds)) return true;
+    if (clearListenersAndFadeTo(screen, fadeSeconds)) return true;
     if (_layer) listen(_layer, _priority);
     return false;
 }

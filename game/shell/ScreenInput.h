@@ -1,7 +1,9 @@
 // A screen's touch and key listeners: all-at-once touches and key releases
 // routed to the layer's handlers, registered at a fixed priority. Such
 // listeners outlive their screen, so the screen holds them here and they
-// are removed when it goes, even when nothing removed them before.
+// are removed when it goes, even when nothing removed them before. Each is
+// retained, so its address stays the screen's after leaving removed every
+// listener of the dispatcher.
 #pragma once
 
 #include "game/shell/ScreenRouter.h"
@@ -21,9 +23,10 @@ public:
 
     // Registers the layer's listeners (dropping any it had here).
     void listen(ember::Layer* layer, int priority);
-    // Leaving: removes every listener of the dispatcher (the screens'
-    // fixed-priority ones would outlive them), then fades to the screen.
-    // When that screen cannot be built, this layer listens again and stays.
+    // Leaving: every listener of the dispatcher goes first, then the next
+    // screen is built and faded to, so the listeners it registers as it
+    // builds stay. When that screen cannot be built (logged by the router)
+    // this layer listens again and stays; false then.
     bool leaveTo(ScreenId screen, float fadeSeconds);
 
 private:
