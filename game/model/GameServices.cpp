@@ -32,5 +32,5 @@ void playLoopingMusic(const std::string& path)
 
 void playClickSound()
 {
-    if (GameData::getInstance()->seOn) gameServices().playEffect("sound/se_click1.wav");
+    GameData::getInstance()->playEffect("sound/se_click1.wav");
 }

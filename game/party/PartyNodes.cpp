@@ -3,11 +3,10 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
-#include "game/model/GameServices.h"
 
 void playPartyEffect(const std::string& path)
 {
-    if (GameData::getInstance()->seOn) gameServices().playEffect(path);
+    GameData::getInstance()->playEffect(path);
 }
 
 ember::MenuItemSprite* makePartyButton(BoardArt& art, const std::string& name, const std::string& normalFrame,

@@ -17,7 +17,6 @@ class Ref;
 class Sprite;
 }
 
-inline constexpr const char* kClickSound = "sound/se_click1.wav";
 inline constexpr const char* kSelectSound = "sound/se_select.wav";
 inline constexpr const char* kTitleFont = "fonts/Trebuchet MS Bold Italic.ttf";
 

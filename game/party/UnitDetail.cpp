@@ -17,6 +17,7 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Language.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
@@ -300,7 +301,7 @@ void UnitDetail::onActionButton(ember::Ref*)
 void UnitDetail::onBestMacros(ember::Ref*)
 {
     if (!tutorialFinished() || !unit) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     unit->setBestMacros(userData->ownedMacroCodes);
     redrawMacroBars();
 }
@@ -308,7 +309,7 @@ void UnitDetail::onBestMacros(ember::Ref*)
 void UnitDetail::onResetMacros(ember::Ref*)
 {
     if (!tutorialFinished() || !unit) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     unit->resetMacros();
     redrawMacroBars();
 }
@@ -348,7 +349,7 @@ void UnitDetail::onSortButton(ember::Ref*)
 
 void UnitDetail::onCloseButton(ember::Ref*)
 {
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (mode == kDetailSkillList) {
         closeSkillList();
     } else {
@@ -360,7 +361,7 @@ void UnitDetail::onCloseButton(ember::Ref*)
 void UnitDetail::toggleMacroFolder(ember::Ref*)
 {
     if (!tutorialFinished() || locked) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (!inventoryInNormalMode()) return;
     ember::Layer* folders = owner ? owner->macroFolderLayer : nullptr;
     if (mode == kDetailFolders) {

@@ -9,6 +9,7 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
@@ -213,14 +214,14 @@ bool UnitStatus::navigationAllowed() const
 void UnitStatus::onRename(ember::Ref*)
 {
     if (userData->tutorialProgress < kTutorialFinished) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (owner) owner->openRenamePopup();
 }
 
 void UnitStatus::onPreviousUnit(ember::Ref*)
 {
     if (!navigationAllowed()) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (!owner) return;
     const int count = static_cast<int>(owner->unitSet->unitListLayer->units.size());
     // With no unit there is nothing to step to.
@@ -232,7 +233,7 @@ void UnitStatus::onPreviousUnit(ember::Ref*)
 void UnitStatus::onNextUnit(ember::Ref*)
 {
     if (!navigationAllowed()) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (!owner) return;
     const int count = static_cast<int>(owner->unitSet->unitListLayer->units.size());
     if (count == 0) return;

@@ -15,6 +15,7 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Touch.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/result/ItemInfoText.h"
 #include "game/result/ResultLayout.h"
@@ -89,7 +90,7 @@ void ResultScene::onTrash(ember::Ref*)
 {
     if (step != kResultReady) return;
     itemInfoPanel->setPosition(kPanelHidden);
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     if (selectedItems.empty()) return;
     const std::string question = formatTextWithNumbers(gameData->getLocalString(kSellQuestionText),
                                           {static_cast<std::int64_t>(sellPriceSum(selectedItems))});
@@ -104,7 +105,7 @@ void ResultScene::onSelectToggle(ember::Ref*)
         return;
     }
     itemInfoPanel->setPosition(kPanelHidden);
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     if (selectMode == kSelectNone) {
         selectMode = kSelectPick;
         selectToggle->setSelectedIndex(1);
@@ -131,7 +132,7 @@ void ResultScene::onSort(ember::Ref*)
 {
     if (step != kResultReady) return;
     itemInfoPanel->setPosition(kPanelHidden);
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     rewards->orderRewardItems([](const Item* a, const Item* b) { return a->itemId < b->itemId; });
     sortInvenItemIcon();
 }

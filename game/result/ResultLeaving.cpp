@@ -12,6 +12,7 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/result/ResultLayout.h"
 #include "game/result/ResultScene.h"
 #include "game/shell/ScreenRouter.h"
@@ -103,7 +104,7 @@ void ResultScene::goNextStage(ember::Ref* sender)
 {
     if (!rewards->nextStageOpen()) {
         if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
-        playEffect("sound/se_click1.wav");
+        playClickSound();
         goWorldMap(nullptr);
         return;
     }
@@ -112,7 +113,7 @@ void ResultScene::goNextStage(ember::Ref* sender)
 
 void ResultScene::leaveFor(ResultButton button, ember::Ref* sender)
 {
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     auto* pressed = dynamic_cast<ember::MenuItem*>(sender);
     // A second tap during the fade must not leave twice.
     if (pressed) pressed->setEnabled(false);

@@ -152,7 +152,7 @@ void ResultScene::fadeInLater(ember::Node* node)
 
 void ResultScene::playEffect(const std::string& path) const
 {
-    if (gameData->seOn) gameServices().playEffect(path);
+    gameData->playEffect(path);
 }
 
 void ResultScene::buildHeader()

@@ -139,9 +139,7 @@ void TitleScene::buildTitleArt(float ox, float oy)
     flash->runAction(ember::Sequence::create(
         ember::DelayTime::create(2.8f),
         ember::Spawn::create(ember::FadeIn::create(0.1f), ember::ScaleTo::create(0.1f, 2.5f)),
-        ember::CallFunc::create([this] {
-            if (gameData->seOn) gameServices().playEffect("sound/se_title.wav");
-        }),
+        ember::CallFunc::create([this] { gameData->playEffect("sound/se_title.wav"); }),
         ember::ScaleTo::create(0.1f, 1.0f)));
     addChild(flash, 5);
 
