@@ -259,6 +259,33 @@ TEST_F(SkillDispatchTest, TheLeapDropsOnItsTargetAndJumpsBack)
     EXPECT_EQ(knight->battle.motionState, kMotionIdle);
 }
 
+TEST_F(SkillDispatchTest, ALeapAtATargetOnTheBoardsEdgeLandsOnItsTile)
+{
+    Unit* knight = addUnit(22, kSidePlayer, 2, 9);
+    place(goblin, 0, 11);
+    readySkill(knight, 2159, goblin);
+    const std::vector<Step> steps = cast(knight, 2159, "toFallingComeBack");
+    ASSERT_NE(frameOf(steps, "toFallingComeBack"), -1);
+    // 24 above the corner tile's centre is off the board: it lands on the
+    // centre itself.
+    EXPECT_EQ(knight->getPosition(), standingPoint(0, 11));
+}
+
+TEST_F(SkillDispatchTest, TheShadowStrikeHitsTheUnitAimedAtWhenTheCastBegan)
+{
+    Unit* knight = caster(22);
+    Unit* other = addUnit(51, kSideEnemy, 4, 6);
+    other->maxHp = other->hp = 100000;
+    readySkill(knight, 2161, goblin);
+    journal.clear();
+    board->toSkillAction(knight, 2161);
+    stepper->step(5);
+    knight->battle.target = other;
+    runCast("attackHit");
+    EXPECT_LT(goblin->hp, 100000);
+    EXPECT_EQ(other->hp, 100000);
+}
+
 TEST_F(SkillDispatchTest, ASkillWithoutAChoreographyIsTheBasicAttackWithItsCode)
 {
     place(soldier, 4, 5);
