@@ -103,6 +103,9 @@ void BattleBoard::toSkillAction(Unit* unit, std::int32_t skill)
 {
     if (!isFighter(unit)) return;
     UnitBattleState& battle = unit->battle;
+    // A new cast cuts whatever the unit still had running.
+    if (unit->sprite) unit->sprite->stopAllActions();
+    unit->stopAllActions();
     const SkillPlan plan = planSkill(skill, unit->classId, battle.mounted && battle.mount);
     if (plan.path == SkillPath::Waiting) {
         // The skill's effect is not part of the battle yet.
@@ -110,8 +113,6 @@ void BattleBoard::toSkillAction(Unit* unit, std::int32_t skill)
         endCast(unit);
         return;
     }
-    if (unit->sprite) unit->sprite->stopAllActions();
-    unit->stopAllActions();
     battle.motionState = kMotionCast;
     unit->setDirectionToward(aimCast(unit, skill));
 
