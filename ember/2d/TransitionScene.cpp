@@ -79,13 +79,15 @@ void TransitionScene::onExit()
     Scene::onExit();
     if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->setEnabled(true);
     _outScene->onExit();
-    _inScene->onEnterTransitionDidFinish();
+    if (_handedOver) _inScene->onEnterTransitionDidFinish();
+    else _inScene->onExit();
 }
 
 void TransitionScene::cleanup()
 {
     Scene::cleanup();
-    if (_isSendCleanupToScene) _outScene->cleanup();
+    if (_isSendCleanupToScene || !_handedOver) _outScene->cleanup();
+    if (!_handedOver) _inScene->cleanup();
 }
 
 void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
@@ -119,6 +121,7 @@ void TransitionScene::setNewScene(float /*delta*/)
     {
         // Read before replaceScene sets it anew.
         _isSendCleanupToScene = director->isSendCleanupToScene();
+        _handedOver = true;
         director->replaceScene(_inScene);
     }
     _outScene->setVisible(true);

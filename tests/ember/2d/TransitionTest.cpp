@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionManager.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
@@ -199,11 +200,14 @@ TEST_F(TransitionTest, FadeSwapsTheScenesAtItsMiddleAndHandsOverAfterwards)
     outgoing->release();
 }
 
-TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsTheFadeGo)
+TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsBothScenesAndTheFadeGo)
 {
     director->runWithScene(RecordingScene::create("A", &log));
     frame();
-    TransitionFade* transition = TransitionFade::create(1.0f, RecordingScene::create("B", &log));
+    RecordingScene* incoming = RecordingScene::create("B", &log);
+    // An action of its own, which would hold it if it ran on.
+    incoming->runAction(DelayTime::create(10.0f));
+    TransitionFade* transition = TransitionFade::create(1.0f, incoming);
     ASSERT_NE(transition, nullptr);
     director->replaceScene(transition);
     frame();
@@ -214,10 +218,16 @@ TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsTheFadeGo)
     ASSERT_GT(director->getActionManager()->getNumberOfRunningActionsInTarget(fade), 0);
     // The window closed mid-way: the director is purged with the fade
     // running, and nothing holds its layer but this test.
+    incoming->retain();
+    log.clear();
     director->end();
     director->mainLoop();
     EXPECT_EQ(fade->getReferenceCount(), 1u);
     fade->release();
+    // Both scenes were exited and cleaned up: nothing holds the incoming one.
+    EXPECT_EQ(lifeCycle(), (CallLog{"A:onExit", "B:onExit", "A:cleanup", "B:cleanup"}));
+    EXPECT_EQ(incoming->getReferenceCount(), 1u);
+    incoming->release();
     director = Director::getInstance();
 }
 
