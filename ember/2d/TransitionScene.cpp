@@ -79,15 +79,20 @@ void TransitionScene::onExit()
     Scene::onExit();
     if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->setEnabled(true);
     _outScene->onExit();
-    if (_handedOver) _inScene->onEnterTransitionDidFinish();
-    else _inScene->onExit();
+    if (_inSceneTookOver) {
+        _inScene->onEnterTransitionDidFinish();
+    } else {
+        _inScene->onExit();
+    }
 }
 
 void TransitionScene::cleanup()
 {
     Scene::cleanup();
-    if (_isSendCleanupToScene || !_handedOver) _outScene->cleanup();
-    if (!_handedOver) _inScene->cleanup();
+    // A transition cut short cleans up both scenes: their running actions
+    // would otherwise hold them (and the action manager) for good.
+    if (_isSendCleanupToScene || !_inSceneTookOver) _outScene->cleanup();
+    if (!_inSceneTookOver) _inScene->cleanup();
 }
 
 void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
@@ -121,7 +126,7 @@ void TransitionScene::setNewScene(float /*delta*/)
     {
         // Read before replaceScene sets it anew.
         _isSendCleanupToScene = director->isSendCleanupToScene();
-        _handedOver = true;
+        _inSceneTookOver = true;
         director->replaceScene(_inScene);
     }
     _outScene->setVisible(true);

@@ -53,10 +53,10 @@ protected:
     bool _isInSceneOnTop = false;
     // The director's flag as it was when the hand-over was asked for.
     bool _isSendCleanupToScene = false;
-    // The director was asked to run the incoming scene. A transition that
-    // leaves before that (the director ended, or another scene replaced it)
-    // exits and cleans up both scenes, so that neither keeps running.
-    bool _handedOver = false;
+    // The incoming scene became the running one. When it has not (the
+    // director ended mid-way, or another scene replaced this one), it leaves
+    // unseen with its actions stopped, and so does the outgoing one.
+    bool _inSceneTookOver = false;
 
 private:
     void setNewScene(float delta);

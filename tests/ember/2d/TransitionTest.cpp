@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionManager.h"
+#include "ember/2d/ActionMotion.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
@@ -200,14 +200,11 @@ TEST_F(TransitionTest, FadeSwapsTheScenesAtItsMiddleAndHandsOverAfterwards)
     outgoing->release();
 }
 
-TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsBothScenesAndTheFadeGo)
+TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsTheFadeGo)
 {
     director->runWithScene(RecordingScene::create("A", &log));
     frame();
-    RecordingScene* incoming = RecordingScene::create("B", &log);
-    // An action of its own, which would hold it if it ran on.
-    incoming->runAction(DelayTime::create(10.0f));
-    TransitionFade* transition = TransitionFade::create(1.0f, incoming);
+    TransitionFade* transition = TransitionFade::create(1.0f, RecordingScene::create("B", &log));
     ASSERT_NE(transition, nullptr);
     director->replaceScene(transition);
     frame();
@@ -218,16 +215,43 @@ TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsBothScenesAndTheFadeGo)
     ASSERT_GT(director->getActionManager()->getNumberOfRunningActionsInTarget(fade), 0);
     // The window closed mid-way: the director is purged with the fade
     // running, and nothing holds its layer but this test.
-    incoming->retain();
-    log.clear();
     director->end();
     director->mainLoop();
     EXPECT_EQ(fade->getReferenceCount(), 1u);
     fade->release();
-    // Both scenes were exited and cleaned up: nothing holds the incoming one.
-    EXPECT_EQ(lifeCycle(), (CallLog{"A:onExit", "B:onExit", "A:cleanup", "B:cleanup"}));
-    EXPECT_EQ(incoming->getReferenceCount(), 1u);
-    incoming->release();
+    director = Director::getInstance();
+}
+
+TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsBothScenesGoWithTheirActions)
+{
+    Scene* outgoing = RecordingScene::create("A", &log);
+    director->runWithScene(outgoing);
+    frame();
+    Scene* incoming = RecordingScene::create("B", &log);
+    // The incoming screen starts its own animation as it enters.
+    Node* picture = Node::create();
+    incoming->addChild(picture);
+    picture->runAction(MoveBy::create(5.0f, Vec2(10, 0)));
+    for (Node* held : {static_cast<Node*>(outgoing), static_cast<Node*>(incoming), picture}) held->retain();
+    director->replaceScene(TransitionFade::create(1.0f, incoming));
+    frame();
+    frame();
+    ASSERT_GT(director->getActionManager()->getNumberOfRunningActionsInTarget(picture), 0);
+    log.clear();
+
+    director->end();
+    director->mainLoop();
+    std::vector<std::string> leaving;
+    for (const std::string& call : log) {
+        if (call.find("draw") == std::string::npos && call.find("update") == std::string::npos) leaving.push_back(call);
+    }
+    EXPECT_EQ(leaving, (std::vector<std::string>{"A:onExit", "B:onExit", "A:cleanup", "B:cleanup"}))
+        << "the incoming scene leaves unseen";
+    EXPECT_EQ(picture->getNumberOfRunningActions(), 0);
+    for (Node* held : {static_cast<Node*>(outgoing), static_cast<Node*>(incoming), picture}) {
+        EXPECT_EQ(held->getReferenceCount(), 1u) << "only this test holds it";
+        held->release();
+    }
     director = Director::getInstance();
 }
 
