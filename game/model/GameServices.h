@@ -20,6 +20,9 @@ public:
     virtual void setEffectsVolume(float) {}
     // One effect, not looped, at pitch 1, pan 0 and gain 1.
     virtual void playEffect(const std::string&) {}
+    // Background music, looped; a new track replaces the playing one.
+    virtual void playMusic(const std::string&) {}
+    virtual void pauseMusic() {}
     // A short buzz; desktops have none.
     virtual void vibrate() {}
     // The achievement named (without the application prefix) as complete.

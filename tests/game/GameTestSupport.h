@@ -152,6 +152,8 @@ protected:
         void setMusicVolume(float volume) override { calls.push_back("music volume " + number(volume)); }
         void setEffectsVolume(float volume) override { calls.push_back("effects volume " + number(volume)); }
         void playEffect(const std::string& path) override { calls.push_back("effect " + path); }
+        void playMusic(const std::string& path) override { calls.push_back("music " + path); }
+        void pauseMusic() override { calls.push_back("pause music"); }
         void vibrate() override { calls.push_back("vibrate"); }
         void reportScreenView(const std::string& screen) override { calls.push_back("screen " + screen); }
         void unlockAchievement(const std::string& name) override { calls.push_back("unlock " + name); }
