@@ -159,8 +159,10 @@ protected:
 
 TEST_P(WorldMapSceneTest, ANewGamesFirstVisit)
 {
+    game()->isArenaBattle = true;
     WorldMapScene* map = openMapScreen();
     ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(game()->isArenaBattle);
     EXPECT_EQ(runningSceneName(), "World Map Scene");
     const Calls opening = takeCalls();
     EXPECT_NE(std::find(opening.begin(), opening.end(), "screen World Map Scene"), opening.end());
@@ -178,14 +180,20 @@ TEST_P(WorldMapSceneTest, ANewGamesFirstVisit)
     EXPECT_EQ(map->worldMap->getPosition(), map->screenCentre - Vec2(611, 511));
 
     frames(60);
-    // The map does not move, the arena and the formation do nothing yet.
+    // The map does not move or zoom, the region, the arena and the
+    // formation do nothing yet.
     const Vec2 home = map->worldMap->getPosition();
     drag(openMap(design), Vec2(60, 0), 3);
+    wheel(2);
     EXPECT_EQ(map->worldMap->getPosition(), home);
+    EXPECT_FLOAT_EQ(map->worldMap->getScale(), 1.0f);
+    map->worldMap->selectStateCallBack(map->worldMap->getRegionMenu(1)->getChildren().front());
+    EXPECT_EQ(map->currentStateMap, nullptr);
     ASSERT_TRUE(tapButton("worldmap.arena"));
     ASSERT_TRUE(tapButton("worldmap.formation"));
-    frames(40);
+    frames(50);
     EXPECT_EQ(runningSceneName(), "World Map Scene");
+    EXPECT_EQ(map->getChildByName("cloud"), nullptr) << "the clouds have parted after 1.7 s";
 
     // The tutorial: taps anywhere on the map complete and advance it.
     const int waited = [&] {
@@ -320,6 +328,8 @@ TEST_P(WorldMapSceneTest, TheRegionMapOpensClosesAndLeadsToTheGate)
 
     ASSERT_TRUE(tapButton("worldmap.region.1"));
     ASSERT_NE(map->currentStateMap, nullptr);
+    wheel(1);
+    EXPECT_FLOAT_EQ(map->worldMap->getScale(), 1.0f) << "the region map covers the map";
     EXPECT_EQ(game()->currentMapIndex, 1);
     EXPECT_EQ(ember::UserDefault::getInstance()->getIntegerForKey("currentMapIndex", 0), 1);
     frames(30);
@@ -400,6 +410,8 @@ TEST_P(WorldMapSceneTest, APromotionShowsThePopupThenTheEtherNotice)
         ember::SpriteFrameCache::getInstance()->getSpriteFrameByName("grade_bronze03.png")));
     EXPECT_EQ(labelText(map->etherLabel), "1000");
     EXPECT_TRUE(map->worldMap->inputLocked);
+    map->worldMap->selectStateCallBack(map->worldMap->getRegionMenu(1)->getChildren().front());
+    EXPECT_EQ(map->currentStateMap, nullptr) << "the regions wait for the notice";
     const Calls calls = takeCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "effect sound/se_win.mp3"), calls.end());
 
@@ -471,6 +483,19 @@ TEST_P(WorldMapSceneTest, TheServicePanelSlidesAndReverses)
     EXPECT_FALSE(map->servicePanelShown);
     frames(10);
     EXPECT_EQ(map->servicePanel->getPosition(), Vec2(w + 300, 220));
+    // Either view puts the panel away at once.
+    ASSERT_TRUE(tapButton("worldmap.service"));
+    frames(10);
+    ASSERT_TRUE(tapButton("worldmap.achievements"));
+    EXPECT_FALSE(map->servicePanelShown);
+    EXPECT_EQ(map->servicePanel->getPosition(), Vec2(w + 300, 220));
+
+    // The gold display counts up to new gold in a few frames.
+    user->addGold(12345);
+    frames(1);
+    EXPECT_EQ(labelText(map->goldDisplay->getGoldLabel()), "10000");
+    frames(30);
+    EXPECT_EQ(labelText(map->goldDisplay->getGoldLabel()), "12345");
 }
 
 TEST_P(WorldMapSceneTest, AScreenThatCannotBeBuiltKeepsTheMap)
