@@ -24,10 +24,12 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
+#include "game/shell/ScreenListeners.h"
 #include "game/world/CampaignTables.h"
 
 namespace {
 
+constexpr int kListenerPriority = 1;
 constexpr int kFriendlyMatch = 1;
 constexpr std::int32_t kFriendlyMatchText = 21356;
 constexpr std::int32_t kRankingMatchText = 21357;
@@ -73,6 +75,9 @@ BattleScene* BattleScene::create(BoardArt::Mode artMode)
 
 BattleScene::~BattleScene()
 {
+    // The listeners outlive a screen by design; they must not call into a
+    // destroyed one.
+    _listeners.remove();
     if (gameData && gameData->getBattleScene() == this) gameData->setBattleScene(nullptr);
     removeAllChildren();
 }
@@ -86,7 +91,7 @@ bool BattleScene::init()
     gameData->sceneId = kSceneBattle;
     visibleSize = ember::Director::getInstance()->getVisibleSize();
 
-    _listeners.listenToTouchesAndKeys(this);
+    _listeners.add(this, kListenerPriority);
 
     resumeSavedBattle();
     art.loadSheet("ui/battleUI.plist");

@@ -1,5 +1,7 @@
 #include "game/model/GameServices.h"
 
+#include "game/model/GameData.h"
+
 namespace {
 
 GameServices silentServices;
@@ -20,4 +22,20 @@ void setGameServices(GameServices* services)
 void vibrate()
 {
     gameServices().vibrate();
+}
+
+void playLoopingMusic(const std::string& path)
+{
+    gameServices().playMusic(path, true);
+    if (!GameData::getInstance()->bgmOn) gameServices().pauseMusic();
+}
+
+void playSoundEffect(const std::string& path)
+{
+    if (GameData::getInstance()->seOn) gameServices().playEffect(path);
+}
+
+void playClickSound()
+{
+    playSoundEffect("sound/se_click1.wav");
 }

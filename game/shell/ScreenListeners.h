@@ -1,9 +1,9 @@
-// The input listeners of a game screen. A screen registers them with the
-// event dispatcher at a fixed priority, so they are not tied to its node
-// and outlive it unless removed; this holder keeps a reference to each (so
-// that its address stays the screen's own even after a screen change has
-// removed every listener) and, when the screen goes, removes and releases
-// them, so that none calls into a destroyed screen.
+// A game screen's input: one all-at-once touch listener and one keyboard
+// listener at a fixed priority, each handing its events to the screen's
+// layer handlers. Fixed-priority listeners outlive their screen, so the
+// screen holds them here and they are removed when it goes; each is
+// retained, so its address stays the screen's even after leaving removed
+// every listener of the dispatcher.
 #pragma once
 
 #include <vector>
@@ -16,20 +16,21 @@ class Layer;
 class ScreenListeners
 {
 public:
-    // The priority game screens listen at.
-    static constexpr int kPriority = 1;
-
     ScreenListeners() = default;
     ~ScreenListeners();
     ScreenListeners(const ScreenListeners&) = delete;
     ScreenListeners& operator=(const ScreenListeners&) = delete;
 
-    // The screen's touches, all at once (began, moved, ended), and its
-    // released keys, to the screen's own handlers.
-    void listenToTouchesAndKeys(ember::Layer* screen);
-    // One more listener, registered at the same priority and held.
-    void add(ember::EventListener* listener);
+    // Registers both listeners for the screen (once).
+    void add(ember::Layer* screen, int priority);
+    // One more listener of the screen's (the mouse wheel, say), registered
+    // at the priority and held and removed with the others.
+    void addListener(ember::EventListener* listener, int priority);
+    // Removes them all from the dispatcher and lets them go.
+    void remove();
 
 private:
-    std::vector<ember::EventListener*> _listeners;
+    ember::EventListener* _touches = nullptr;
+    ember::EventListener* _keys = nullptr;
+    std::vector<ember::EventListener*> _more;
 };

@@ -6,23 +6,22 @@
 
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
+#include "game/battle/BattleText.h"
 #include "game/battle/BoardArt.h"
 #include "game/save/UserData.h"
 
 namespace {
 
-constexpr const char* kNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
-// Steps of the count, largest first.
 constexpr double kGoldSteps[] = {10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 14};
-constexpr int kZOrder = 17;
+constexpr const char* kNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
 
 } // namespace
 
 double stepShownGold(double shown, double gold)
 {
-    const double difference = gold - shown;
+    const double difference = std::fabs(gold - shown);
     for (const double step : kGoldSteps) {
-        if (std::fabs(difference) > step) return shown + (difference > 0 ? step : -step);
+        if (difference > step) return gold > shown ? shown + step : shown - step;
     }
     return gold;
 }
@@ -40,26 +39,23 @@ GoldDisplay* GoldDisplay::create(BoardArt& art)
 
 bool GoldDisplay::initWithArt(BoardArt& art)
 {
-    if (!Layer::init()) return false;
-    // Placed by its centre, so that its box is the screen's.
-    setIgnoreAnchorPointForPosition(false);
+    if (!Node::init()) return false;
     const ember::Size size = ember::Director::getInstance()->getVisibleSize();
-    setContentSize(size);
-
     ember::Sprite* bar = art.frameSprite("warfundsBar.png");
-    bar->setAnchorPoint(ember::Vec2(1, 1));
-    bar->setPosition(size.width - 10, size.height);
-    addChild(bar);
+    bar->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
+    bar->setPosition(size.width - 10.0f, size.height);
+    addChild(bar, 17);
 
     TextStyle style;
     style.fontSize = 16;
     style.shadow = true;
+    _label = art.label("0", kNumberFont, style);
+    _label->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+    _label->setPosition(size.width - 40.0f, size.height - 30.0f);
+    addChild(_label, 17);
+
     _shown = UserData::getInstance()->getGold();
-    _label = art.label("", kNumberFont, style);
-    _label->setAnchorPoint(ember::Vec2(1, 0));
-    _label->setPosition(size.width - 40, size.height - 30);
-    addChild(_label, kZOrder);
-    showValue(_shown);
+    showAmount();
     scheduleUpdate();
     return true;
 }
@@ -67,13 +63,14 @@ bool GoldDisplay::initWithArt(BoardArt& art)
 void GoldDisplay::update(float)
 {
     const double next = stepShownGold(_shown, UserData::getInstance()->getGold());
-    if (next != _shown) showValue(next);
+    if (next == _shown) return;
+    _shown = next;
+    showAmount();
 }
 
-void GoldDisplay::showValue(double value)
+void GoldDisplay::showAmount()
 {
-    _shown = value;
     char text[48];
-    std::snprintf(text, sizeof text, "%.0f", value);
+    std::snprintf(text, sizeof text, "%.0f", _shown);
     setLabelText(_label, text);
 }

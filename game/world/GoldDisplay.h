@@ -1,39 +1,35 @@
-// The gold display that the world map, the dungeon gate and the arena
-// screen share: the war-funds bar at the top right with the player's gold,
-// which every frame counts toward the gold the save slot holds, in big
-// steps while far from it.
+// The gold display that the world map, the dungeon gate and the arena show
+// in their top right corner: the bar "warfundsBar.png" and the player's
+// gold, which counts toward the save slot's gold a step every frame, so
+// that a payment or a reward runs down or up visibly.
 #pragma once
 
-#include "ember/2d/Layer.h"
+#include "ember/2d/Node.h"
 
 class BoardArt;
 
-// The shown value after one frame: it moves toward `gold` by the largest of
-// 10,000,000, 1,000,000, 100,000, 10,000, 1,000, 100 and 14 that the
-// difference exceeds, and becomes `gold` once the difference is 14 or less.
+// The shown amount one frame later: it moves toward the gold by the first
+// of 10,000,000, 1,000,000, 100,000, 10,000, 1,000, 100 and 14 that is
+// smaller than the difference, and becomes the gold once the difference is
+// 14 or less.
 double stepShownGold(double shown, double gold);
 
-class GoldDisplay : public ember::Layer
+class GoldDisplay : public ember::Node
 {
 public:
-    // A display whose coordinates are the screen's, wherever the host puts
-    // its centre: add it at the screen centre. It shows the slot's gold at
-    // once.
+    // Placed at the host's origin; the bar and the number sit in the top
+    // right corner of a screen of the visible size. It starts at the gold.
     static GoldDisplay* create(BoardArt& art);
 
+    bool initWithArt(BoardArt& art);
     void update(float dt) override;
 
-    double getShownGold() const { return _shown; }
-    // The label of the gold ("%.0f").
-    ember::Node* getGoldLabel() const { return _label; }
-
-protected:
-    GoldDisplay() = default;
+    double shownGold() const { return _shown; }
+    ember::Node* amountLabel() const { return _label; }
 
 private:
-    bool initWithArt(BoardArt& art);
-    void showValue(double value);
+    void showAmount();
 
-    ember::Node* _label = nullptr;
     double _shown = 0;
+    ember::Node* _label = nullptr;
 };

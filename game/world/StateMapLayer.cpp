@@ -16,9 +16,9 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
-#include "game/model/GameSounds.h"
+#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenTransition.h"
+#include "game/shell/ScreenChange.h"
 #include "game/world/CampaignTables.h"
 #include "game/world/RegionMapTables.h"
 #include "game/world/StageProgress.h"
@@ -216,7 +216,7 @@ void StateMapLayer::closeCallBack(ember::Ref*)
     // A second tap during the closing slide closes nothing more.
     if (_closing) return;
     _closing = true;
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     if (backdrop) backdrop->runAction(ember::FadeTo::create(0.2f, 0));
@@ -235,7 +235,9 @@ void StateMapLayer::selectStageCallBack(ember::Ref* sender)
 {
     auto* button = dynamic_cast<ember::Node*>(sender);
     if (!button || _closing) return;
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     gameData->currentStage = button->getTag();
-    if (fadeToScreen(ScreenId::DungeonGate, kGateFadeSeconds)) startLoopedMusic("sound/bgm_gate.mp3");
+    const bool left = ownerScene ? ownerScene->leaveTo(ScreenId::DungeonGate, kGateFadeSeconds)
+                                 : fadeToScreen(ScreenId::DungeonGate, kGateFadeSeconds);
+    if (left) playLoopingMusic("sound/bgm_gate.mp3");
 }

@@ -15,7 +15,7 @@
 #include "ember/base/StringUtils.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
-#include "game/model/GameSounds.h"
+#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 #include "game/world/TypedText.h"
 

@@ -18,6 +18,7 @@
 
 #include "ember/2d/Layer.h"
 #include "game/battle/BoardArt.h"
+#include "game/party/FormationTutorial.h"
 
 namespace ember {
 class Sprite;
@@ -37,7 +38,7 @@ inline constexpr std::int32_t kLastTutorialStep = 19;
 // Whether the dialog stops at this progress and waits for the host.
 bool isTutorialStopPoint(std::int32_t progress);
 
-class TutorialLayer : public ember::Layer
+class TutorialLayer : public ember::Layer, public FormationTutorial
 {
 public:
     static TutorialLayer* create();
@@ -48,17 +49,19 @@ public:
     // A touch that began while the tutorial runs. Taken (true) only while
     // the dialog waits for a tap: a tap while typing shows the whole text,
     // the next one advances.
-    bool touchDialog();
+    bool touchDialog() override;
 
     // Entry points of the formation screen, each called after the screen has
     // set the progress given: 5 (units placed), 8 (detail confirmed), 16
     // (the drag shown was done), 20 (the button shown was used), 25 (the
     // last button used; the progress becomes 26).
-    void showStep4();
-    void detailOK();
-    void showStep13();
-    void showStep16();
-    void finishTutorial();
+    void showStep4() override;
+    void detailOK() override;
+    void showStep13() override;
+    void showStep16() override;
+    void finishTutorial() override;
+    // The overlay's node, for the formation screen to add.
+    ember::Node* node() override { return this; }
 
     // Internal steps, public for their schedules and actions.
     void startTutorial(float delay);

@@ -4,7 +4,7 @@
 // before these handlers see them; a pop-up's backdrop takes every touch.
 #include "ember/base/Touch.h"
 #include "game/model/GameData.h"
-#include "game/model/GameSounds.h"
+#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapLayer.h"
@@ -49,7 +49,7 @@ void WorldMapScene::onMouseWheel(int notches)
 void WorldMapScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)
 {
     if (keyCode != ember::EventKeyboard::KeyCode::KEY_BACK) return;
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
 
     // The rank-up pop-up answers the key as its own button does, so that
     // the map does not stay locked for the rest of the visit.

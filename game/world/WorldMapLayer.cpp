@@ -13,10 +13,10 @@
 #include "ember/base/Log.h"
 #include "ember/base/Touch.h"
 #include "game/model/GameData.h"
-#include "game/model/GameSounds.h"
+#include "game/model/GameServices.h"
 #include "game/model/Stages.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenTransition.h"
+#include "game/shell/ScreenChange.h"
 #include "game/shell/ScrollMenu.h"
 #include "game/world/CampaignTables.h"
 #include "game/world/MapMotion.h"
@@ -168,14 +168,16 @@ void WorldMapLayer::selectStateCallBack(ember::Ref* sender)
     auto* button = dynamic_cast<ember::Node*>(sender);
     if (!button || !button->getParent()) return;
     const int region = button->getParent()->getTag();
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     gameData->setCurrentMapIndex(region);
     gameData->currentWave = 1;
 
     if (region == kEndlessRegion) {
         gameData->currentStage = 1;
         gameData->currentWave = getEndlessStartWave(userData->getDeepWaveRecord());
-        if (fadeToScreen(ScreenId::DungeonGate, kGateFadeSeconds)) startLoopedMusic("sound/bgm_gate.mp3");
+        const bool left = ownerScene ? ownerScene->leaveTo(ScreenId::DungeonGate, kGateFadeSeconds)
+                                     : fadeToScreen(ScreenId::DungeonGate, kGateFadeSeconds);
+        if (left) playLoopingMusic("sound/bgm_gate.mp3");
         return;
     }
     if (!ownerScene) return;

@@ -5,10 +5,12 @@
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/menu/Menu.h"
 #include "game/model/GameData.h"
-#include "game/model/GameSounds.h"
+#include "game/model/GameServices.h"
 #include "game/platform/GameKitWrapper.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenTransition.h"
+#include "game/party/FormationTutorial.h"
+#include "game/shell/ScreenChange.h"
+#include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapScene.h"
 
 namespace {
@@ -29,6 +31,19 @@ void enableSender(ember::Ref* sender)
 void registerWorldMapScreen()
 {
     registerScreen(ScreenId::WorldMap, [] { return WorldMapScene::createScene(); });
+    // The tutorial the world map starts goes on over the formation screen.
+    setFormationTutorialFactory([]() -> FormationTutorial* { return TutorialLayer::create(); });
+}
+
+bool WorldMapScene::leaveTo(ScreenId screen, float seconds)
+{
+    // The next screen is built before anything of this one goes, so that a
+    // screen that cannot be built leaves the player here with every button
+    // working; then only this screen's listeners go, not the ones the new
+    // screen has just registered.
+    if (!fadeToScreen(screen, seconds)) return false;
+    _listeners.remove();
+    return true;
 }
 
 bool WorldMapScene::leaveFor(ScreenId screen, std::int32_t sceneId, float seconds, ember::Ref* sender)
@@ -36,7 +51,7 @@ bool WorldMapScene::leaveFor(ScreenId screen, std::int32_t sceneId, float second
     disableSender(sender);
     const std::int32_t before = gameData->sceneId;
     gameData->sceneId = sceneId;
-    if (fadeToScreen(screen, seconds)) return true;
+    if (leaveTo(screen, seconds)) return true;
     // The next screen could not be built (logged): the player stays here.
     gameData->sceneId = before;
     enableSender(sender);
@@ -46,32 +61,32 @@ bool WorldMapScene::leaveFor(ScreenId screen, std::int32_t sceneId, float second
 void WorldMapScene::formationCallback(ember::Ref* sender)
 {
     if (isInputLocked() || userData->tutorialProgress < kFormationOpensAt) return;
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     leaveFor(ScreenId::Formation, kSceneFormation, kScreenFadeSeconds, sender);
 }
 
 void WorldMapScene::arenaCallback(ember::Ref* sender)
 {
     if (isInputLocked() || userData->tutorialProgress < kTutorialFinished) return;
-    playSoundEffect("sound/se_click1.wav");
-    if (leaveFor(ScreenId::Arena, kSceneArena, kScreenFadeSeconds, sender)) startLoopedMusic("sound/bgm_gate.mp3");
+    playClickSound();
+    if (leaveFor(ScreenId::Arena, kSceneArena, kScreenFadeSeconds, sender)) playLoopingMusic("sound/bgm_gate.mp3");
 }
 
 void WorldMapScene::goTitleCallback(ember::Ref* sender)
 {
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     closePopup();
-    if (leaveFor(ScreenId::Title, kSceneTitle, kScreenFadeSeconds, sender)) startLoopedMusic("sound/bgm_title.mp3");
+    if (leaveFor(ScreenId::Title, kSceneTitle, kScreenFadeSeconds, sender)) playLoopingMusic("sound/bgm_title.mp3");
 }
 
 void WorldMapScene::skipTutorialCallback(ember::Ref* sender)
 {
     if (popup.empty()) return;
     disableSender(sender);
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     closePopup();
     userData->completeTutorial();
-    if (fadeToScreen(ScreenId::WorldMap, kRestartFadeSeconds)) startLoopedMusic("sound/bgm_world.mp3");
+    if (leaveTo(ScreenId::WorldMap, kRestartFadeSeconds)) playLoopingMusic("sound/bgm_world.mp3");
 }
 
 void WorldMapScene::serviceCallback(ember::Ref*)

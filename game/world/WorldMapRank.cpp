@@ -6,7 +6,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/platform/UserDefault.h"
 #include "game/model/GameData.h"
-#include "game/model/GameSounds.h"
+#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 #include "game/world/RankTables.h"
 #include "game/world/StorePage.h"
@@ -74,7 +74,7 @@ void WorldMapScene::promoteRank(std::int32_t level)
 
 void WorldMapScene::rankUpCallback(ember::Ref*)
 {
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     _rankUpPopup = nullptr;
     const std::string message = formatTextWithNumbers(gameData->getLocalString(kEtherNoticeText),
                                                       {userData->getMaxEther()});
@@ -85,7 +85,7 @@ void WorldMapScene::rankUpCallback(ember::Ref*)
 
 void WorldMapScene::etherNoticeCallback(ember::Ref*)
 {
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     closePopup();
     setInputLocked(false);
 }
@@ -93,7 +93,7 @@ void WorldMapScene::etherNoticeCallback(ember::Ref*)
 void WorldMapScene::reviewCallback(ember::Ref* sender)
 {
     disableSender(sender);
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     closePopup();
     openStorePage();
 }
@@ -102,7 +102,7 @@ void WorldMapScene::closePopCallback(ember::Ref* sender)
 {
     if (popup.empty()) return;
     disableSender(sender);
-    playSoundEffect("sound/se_click1.wav");
+    playClickSound();
     closePopup();
 }
 

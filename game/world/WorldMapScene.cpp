@@ -34,6 +34,7 @@
 
 namespace {
 
+constexpr int kListenerPriority = 1;
 // The masking image is 512 points square.
 constexpr float kMaskSize = 512.0f;
 constexpr ember::BlendFunc kMaskBlend{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
@@ -71,6 +72,8 @@ WorldMapScene* WorldMapScene::create()
 
 WorldMapScene::~WorldMapScene()
 {
+    // The listeners outlive a screen by design; none may call into this one.
+    _listeners.remove();
     if (gameData && gameData->worldMapScene == this) gameData->setWorldMapScene(nullptr);
     removeAllChildren();
 }
@@ -110,7 +113,7 @@ bool WorldMapScene::init()
     addChild(optionLayer, 200);
     goldDisplay = GoldDisplay::create(art);
     if (!goldDisplay) return false;
-    goldDisplay->setPosition(screenCentre);
+    goldDisplay->setPosition(ember::Vec2::ZERO);
     addChild(goldDisplay, 17);
     addButtons();
 
@@ -121,12 +124,13 @@ bool WorldMapScene::init()
 
 void WorldMapScene::registerListeners()
 {
-    _listeners.listenToTouchesAndKeys(this);
-    _listeners.add(ember::EventListenerCustom::create(ember::kMouseWheelEvent, [this](ember::EventCustom* event) {
+    _listeners.add(this, kListenerPriority);
+    auto* wheel = ember::EventListenerCustom::create(ember::kMouseWheelEvent, [this](ember::EventCustom* event) {
         if (const auto* scroll = static_cast<const ember::MouseWheelScroll*>(event->getUserData())) {
             onMouseWheel(scroll->notches);
         }
-    }));
+    });
+    _listeners.addListener(wheel, kListenerPriority);
 }
 
 void WorldMapScene::loadSheets()

@@ -73,6 +73,9 @@ public:
     void skipTutorialCallback(ember::Ref* sender);
     void goTitleCallback(ember::Ref* sender);
     void removeCloud(ember::Node* cloud);
+    // Fades to another screen, built first: false (logged, nothing changed)
+    // when it cannot be built; otherwise this screen stops listening.
+    bool leaveTo(ScreenId screen, float seconds);
 
     // Data ------------------------------------------------------------------
 

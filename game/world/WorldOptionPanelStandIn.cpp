@@ -3,7 +3,7 @@
 #include <new>
 
 #include "game/model/GameData.h"
-#include "game/model/GameSounds.h"
+#include "game/model/GameServices.h"
 #include "game/world/WorldOptionPanel.h"
 
 namespace {
@@ -19,7 +19,7 @@ public:
     bool isShown() const override { return _shown; }
     void toggleOption() override
     {
-        playSoundEffect("sound/se_click1.wav");
+        playClickSound();
         showOption(!_shown, false);
     }
 

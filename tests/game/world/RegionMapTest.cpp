@@ -195,7 +195,7 @@ TEST_P(RegionMapTest, AStageButtonStoresTheStageAndFadesToTheGate)
     ASSERT_TRUE(tapButton("worldmap.stage.2"));
     EXPECT_EQ(game()->currentStage, 2);
     EXPECT_EQ(ember::UserDefault::getInstance()->getIntegerForKey("currentMapIndex", 0), 1);
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"effect sound/se_click1.wav", "music sound/bgm_gate.mp3"}));
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"effect sound/se_click1.wav", "music loop sound/bgm_gate.mp3"}));
     frames(1);
     ASSERT_NE(dynamic_cast<ember::TransitionScene*>(director->getRunningScene()), nullptr);
     frames(25);
@@ -219,8 +219,8 @@ TEST_P(RegionMapTest, TheEndlessRegionStartsAtTheDeepRecordsBlockOfTen)
         EXPECT_EQ(game()->currentMapIndex, 15);
         EXPECT_EQ(game()->currentStage, 1);
         EXPECT_EQ(game()->currentWave, wave) << record;
-        EXPECT_EQ(takeCalls(), (std::vector<std::string>{"effect sound/se_click1.wav", "music sound/bgm_gate.mp3",
-                                                         "pause music"}));
+        EXPECT_EQ(takeCalls(), (std::vector<std::string>{"effect sound/se_click1.wav", "music loop sound/bgm_gate.mp3",
+                                                         "music pause"}));
         frames(40);
         EXPECT_EQ(runningSceneName(), "Dungeon Gate Scene");
     }

@@ -11,6 +11,7 @@
 #include "game/model/Language.h"
 #include "game/battle/BattleText.h"
 #include "game/world/TutorialLayer.h"
+#include "game/world/WorldMapScene.h"
 
 namespace {
 
@@ -208,6 +209,20 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEnd)
     EXPECT_FALSE(layer->touchDialog());
     frames(40);
     EXPECT_EQ(textShown(), "error: 33019") << "the last text stays, typed to its end";
+}
+
+TEST_F(TutorialLayerTest, TheFormationScreenMakesItThroughItsFactory)
+{
+    registerWorldMapScreen();
+    user->tutorialProgress = 2;
+    FormationTutorial* made = createFormationTutorial();
+    setFormationTutorialFactory({});
+    clearScreenRegistry();
+    ASSERT_NE(made, nullptr);
+    auto* layer = dynamic_cast<TutorialLayer*>(made->node());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(static_cast<FormationTutorial*>(layer), made);
+    EXPECT_FALSE(made->touchDialog());
 }
 
 TEST_F(TutorialLayerTest, TheStepNeverPassesTheLastAndSilenceKeepsTheRest)

@@ -19,7 +19,6 @@
 #include "ember/platform/UserDefault.h"
 #include "ember/platform/linux/MouseWheel.h"
 #include "game/battle/BattleText.h"
-#include "game/shell/GameScreens.h"
 #include "game/shell/PopupLayer.h"
 #include "game/world/GoldDisplay.h"
 #include "game/world/StateMapLayer.h"
@@ -71,7 +70,8 @@ protected:
                                                  {33002, "Open the formation.", "", ""}});
         writeTables(tables);
         game()->loadDataTables();
-        registerGameScreens();
+        // The screens it leads to stay named stand-ins.
+        registerWorldMapScreen();
         setUrlOpener([this](const std::string& url) {
             openedUrls.push_back(url);
             return true;
@@ -171,7 +171,7 @@ TEST_P(WorldMapSceneTest, ANewGamesFirstVisit)
     EXPECT_EQ(game()->worldMapScene, map);
     EXPECT_EQ(labelText(map->rankPointLabel), "0 / 100");
     EXPECT_EQ(labelText(map->etherLabel), "500");
-    EXPECT_EQ(labelText(map->goldDisplay->getGoldLabel()), "0");
+    EXPECT_EQ(labelText(map->goldDisplay->amountLabel()), "0");
     ASSERT_NE(map->tutorialLayer, nullptr);
     EXPECT_EQ(user->tutorialProgress, 0);
     EXPECT_NE(map->worldMap->getRegionMenu(1), nullptr);
@@ -361,11 +361,15 @@ TEST_P(WorldMapSceneTest, TheBackKeyDuringTheTutorialOffersTheSkip)
     EXPECT_EQ(user->tutorialProgress, kTutorialFinished);
     EXPECT_EQ(savedSlot().tutorialProgress, kTutorialFinished) << "saved";
     const Calls calls = takeCalls();
-    EXPECT_EQ(calls.back(), "music sound/bgm_world.mp3");
+    EXPECT_EQ(calls.back(), "music loop sound/bgm_world.mp3");
     frames(30);
     ASSERT_NE(screen(), nullptr);
     EXPECT_NE(screen(), map);
     EXPECT_EQ(screen()->tutorialLayer, nullptr);
+    // The new screen listens: its back key asks for the title.
+    frames(30);
+    pressBack();
+    EXPECT_EQ(popupMessage(), "Back to the title?");
 }
 
 TEST_P(WorldMapSceneTest, TheBackKeyClosesThenAsksForTheTitle)
@@ -394,7 +398,7 @@ TEST_P(WorldMapSceneTest, TheBackKeyClosesThenAsksForTheTitle)
     frames(40);
     takeCalls();
     ASSERT_TRUE(tapButton("popup.yes"));
-    EXPECT_EQ(takeCalls(), (Calls{"effect sound/se_click1.wav", "music sound/bgm_title.mp3"}));
+    EXPECT_EQ(takeCalls(), (Calls{"effect sound/se_click1.wav", "music loop sound/bgm_title.mp3"}));
     frames(40);
     EXPECT_EQ(runningSceneName(), "Title Scene");
 }
@@ -493,9 +497,9 @@ TEST_P(WorldMapSceneTest, TheServicePanelSlidesAndReverses)
     // The gold display counts up to new gold in a few frames.
     user->addGold(12345);
     frames(1);
-    EXPECT_EQ(labelText(map->goldDisplay->getGoldLabel()), "10000");
+    EXPECT_EQ(labelText(map->goldDisplay->amountLabel()), "10000");
     frames(30);
-    EXPECT_EQ(labelText(map->goldDisplay->getGoldLabel()), "12345");
+    EXPECT_EQ(labelText(map->goldDisplay->amountLabel()), "12345");
 }
 
 TEST_P(WorldMapSceneTest, AScreenThatCannotBeBuiltKeepsTheMap)
@@ -515,7 +519,7 @@ TEST_P(WorldMapSceneTest, TheArenaOpensOnceTheTutorialIsDone)
     EXPECT_NE(map, nullptr);
     ASSERT_TRUE(tapButton("worldmap.arena"));
     EXPECT_EQ(game()->sceneId, kSceneArena);
-    EXPECT_EQ(takeCalls(), (Calls{"effect sound/se_click1.wav", "music sound/bgm_gate.mp3"}));
+    EXPECT_EQ(takeCalls(), (Calls{"effect sound/se_click1.wav", "music loop sound/bgm_gate.mp3"}));
     frames(40);
     EXPECT_EQ(runningSceneName(), "Arena Scene");
 }

@@ -22,6 +22,7 @@
 #include "ember/base/EventKeyboard.h"
 #include "ember/base/Value.h"
 #include "ember/ui/UiInspector.h"
+#include "game/party/FormationTutorial.h"
 #include "game/shell/ScreenRouter.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
@@ -91,6 +92,7 @@ protected:
     {
         closeScene();
         clearScreenRegistry();
+        setFormationTutorialFactory({});
         ember::ui::inspector::setHint("");
         SaveTest::TearDown();
     }
