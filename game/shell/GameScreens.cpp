@@ -7,6 +7,7 @@
 #include "game/shell/ScreenRouter.h"
 #include "game/shell/ShellScreens.h"
 #include "game/shell/TitleScene.h"
+#include "game/world/WorldMapScene.h"
 
 void registerGameScreens()
 {
@@ -17,4 +18,5 @@ void registerGameScreens()
     registerDungeonGateScreen();
     registerShellScreens();
     registerBattleScreen();
+    registerWorldMapScreen();
 }

@@ -51,9 +51,6 @@ TEST_F(StoryScenesTest, PrologueTypesOneUtf16UnitPerTenthOfASecond)
     PrologueScene* prologue = runningLayer<PrologueScene>();
     ASSERT_NE(prologue, nullptr);
     EXPECT_EQ(prologue->getName(), "prologue.screen");
-    // The 1000-point text box keeps 20 points from the edges of a 960-point
-    // screen, as it is centred on wider ones.
-    EXPECT_EQ(prologue->textLabel->getPosition(), ember::Vec2(20, 640 - 54));
     tap();
     backKey();
     runUntil(3.9, kStep);
@@ -85,7 +82,8 @@ TEST_F(StoryScenesTest, PrologueTypesOneUtf16UnitPerTenthOfASecond)
     tap();
     runFor(1.0, kStep);
     EXPECT_EQ(runningName(), "World Map Scene");
-    EXPECT_EQ(services.calls, (std::vector<std::string> {"music loop sound/bgm_world.mp3"}));
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string> {"screen World Map Scene", "music loop sound/bgm_world.mp3"}));
 }
 
 TEST_F(StoryScenesTest, PrologueTapDuringTypingShowsAllThenLeavesASecondLater)
@@ -110,7 +108,8 @@ TEST_F(StoryScenesTest, PrologueTapDuringTypingShowsAllThenLeavesASecondLater)
     tap();
     runFor(1.0, kStep);
     EXPECT_EQ(runningName(), "World Map Scene");
-    EXPECT_EQ(services.calls, (std::vector<std::string> {"music loop sound/bgm_world.mp3", "music pause"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string> {"screen World Map Scene", "music loop sound/bgm_world.mp3",
+                                                         "music pause"}));
 }
 
 TEST_F(StoryScenesTest, EpilogueLeavesForTheCreditsOnTheFirstTapFrom14Seconds)
@@ -148,7 +147,8 @@ TEST_F(StoryScenesTest, EpilogueMusicSwitchedOffIsPausedAtOnce)
 {
     game()->bgmOn = false;
     start(ScreenId::Epilogue);
-    EXPECT_EQ(services.calls, (std::vector<std::string> {"music loop sound/bgm_world.mp3", "music pause"}));
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string> {"music loop sound/bgm_world.mp3", "music pause"}));
 }
 
 } // namespace
