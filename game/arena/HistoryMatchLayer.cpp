@@ -87,7 +87,9 @@ ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)
     text->setPosition(17.0f, 298.0f);
     box->addChild(text, 2);
 
-    ember::Sprite* result = art.frameSprite(entry.result == 1 ? "arena_winSpr.png" : "arena_loseSpr.png");
+    const char* resultFrame = entry.result == 1 ? "arena_winSpr.png" : "arena_loseSpr.png";
+    ember::Sprite* result = art.frameSprite(resultFrame);
+    result->setName(resultFrame);
     result->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
     result->setPosition(264.0f, 0.0f);
     box->addChild(result, 2);
