@@ -58,6 +58,14 @@ ArenaScene* ArenaScreenTest::openArena()
     return nullptr;
 }
 
+ArenaScene* ArenaScreenTest::openArenaAndSettle()
+{
+    ArenaScene* arena = openArena();
+    settleReplies();
+    settleReplies();
+    return arena;
+}
+
 void ArenaScreenTest::frames(int count)
 {
     for (int i = 0; i < count; ++i) {

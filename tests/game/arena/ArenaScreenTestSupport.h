@@ -32,6 +32,9 @@ protected:
 
     // Runs a new arena scene and draws its first frame.
     ArenaScene* openArena();
+    // The same, once the replies of its visit are in (the first reply, the
+    // server's address, sends the rest).
+    ArenaScene* openArenaAndSettle();
     // Drawn frames of 1/60 s on the test's clock.
     void frames(int count);
     void seconds(float duration);
