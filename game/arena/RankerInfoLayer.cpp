@@ -7,6 +7,7 @@
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/Log.h"
+#include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaBoard.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaRecords.h"
@@ -98,7 +99,29 @@ bool RankerInfoLayer::init()
     cursor = _art.frameSprite("selectCursor.png");
     place(this, cursor, ember::Vec2(0.5f, 0.5f), kOutOfSightCursor, 1000);
     buildTiles();
+    addTapTargets();
     return true;
+}
+
+void RankerInfoLayer::addTapTargets()
+{
+    // Taps reach the layer through the arena screen's listener; these only
+    // show scripted players where the tiles and the equipment slots are.
+    const auto target = [this](const std::string& name, const ember::Vec2& centre, const ember::Size& size) {
+        ember::Node* area = ember::Node::create();
+        area->setName(name);
+        area->setContentSize(size);
+        place(this, area, ember::Vec2(0.5f, 0.5f), centre, 1);
+        ember::ui::inspector::markTapTarget(area);
+    };
+    // The box inside each diamond, so that neighbours do not overlap.
+    for (const MapTile* tile : tiles) {
+        target("arena.tile." + std::to_string(tile->column) + "." + std::to_string(tile->row),
+               tile->centre + boardOrigin, ember::Size(58.0f, 28.0f));
+    }
+    for (std::int32_t part = 1; part <= kEquipSlotCount; ++part) {
+        target("arena.equipment." + std::to_string(part), equipmentSlot(part), ember::Size(kSlotSize, kSlotSize));
+    }
 }
 
 void RankerInfoLayer::buildUnitPanel()

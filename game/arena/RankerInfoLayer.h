@@ -113,6 +113,8 @@ private:
     void buildMacroPanel();
     void buildStanding();
     void buildItemPanel();
+    // Named areas over the tiles and the equipment slots.
+    void addTapTargets();
     // One unit of the player's party on its tile; null for a record whose
     // place is off the board.
     Unit* placeUnit(const UnitRecord& record);

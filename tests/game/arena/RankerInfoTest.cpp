@@ -9,6 +9,7 @@
 #include "game/arena/RankerInfoLayer.h"
 #include "game/arena/RankerInfoText.h"
 #include "game/model/Item.h"
+#include "ember/ui/UiInspector.h"
 #include "game/party/MacroNames.h"
 
 namespace {
@@ -208,6 +209,17 @@ TEST_F(RankerInfoTest, ARequirementAboveTheUnitsLevelShowsRed)
     details->tapAt(Vec2(15, 144));
     EXPECT_EQ(details->itemNameLabel->getColor(), ember::Color3B::RED);
     EXPECT_EQ(details->itemInfoLabel->getColor(), ember::Color3B::RED);
+}
+
+TEST_F(RankerInfoTest, ScriptedPlayersFindTheTilesAndTheEquipmentSlots)
+{
+    openDetails();
+    std::vector<std::string> names;
+    const auto listing = ember::ui::inspector::listScreen();
+    for (const auto& button : listing.buttons) names.push_back(button.name);
+    for (const char* name : {"arena.tile.0.0", "arena.tile.2.3", "arena.equipment.1", "arena.equipment.4"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
 }
 
 TEST(RankerInfoTextTest, DefenceShowsTheEquipmentAndFiftyTimesTheCurve)
