@@ -5,7 +5,10 @@
 
 #include "ember/2d/Director.h"
 #include "ember/base/Scheduler.h"
+#include "ember/2d/menu/MenuItemSprite.h"
 #include "game/arena/ArenaNodes.h"
+#include "game/arena/ArenaScene.h"
+#include "game/shell/ScrollMenu.h"
 #include "game/model/GameData.h"
 #include "game/save/UserData.h"
 
@@ -59,6 +62,31 @@ bool ArenaListLayer::initList(std::int32_t length)
 void ArenaListLayer::scheduleGlide()
 {
     schedule(ember::schedule_selector(&ArenaListLayer::glide));
+}
+
+ember::MenuItemSprite* ArenaListLayer::makeRowButton(const std::string& name, int index, const std::string& nickname,
+                                                     const std::string& framePrefix, bool withDisabledFrame)
+{
+    ember::MenuItemSprite* button = makeArenaButton(
+        art, name, framePrefix + "_n.png", framePrefix + "_s.png",
+        [this, nickname](ember::Ref*) {
+            if (ownerScene) ownerScene->requestPlayerInfo(nickname);
+        },
+        withDisabledFrame ? framePrefix + "_d.png" : std::string());
+    button->setTag(index);
+    return button;
+}
+
+void ArenaListLayer::addDetailButton(ember::Node* parent, const std::string& name, int index,
+                                     const std::string& nickname, const ember::Vec2& position)
+{
+    ember::MenuItemSprite* detail = makeRowButton(name, index, nickname, "btn_arenaDetailView");
+    detail->setAnchorPoint(ember::Vec2::ZERO);
+    detail->setPosition(ember::Vec2::ZERO);
+    ScrollMenu* menu = ScrollMenu::create(detail);
+    menu->setAnchorPoint(ember::Vec2::ZERO);
+    menu->setPosition(position);
+    parent->addChild(menu, 3);
 }
 
 bool ArenaListLayer::dragBy(const ember::Vec2& step)

@@ -11,10 +11,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ember/2d/Layer.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/battle/BoardArt.h"
+
+namespace ember {
+class MenuItemSprite;
+}
 
 class ArenaScene;
 class GameData;
@@ -73,6 +78,13 @@ protected:
     bool initList(std::int32_t length);
     // The glide every frame from now on.
     void scheduleGlide();
+    // A row's button (tag `index`), which opens the details of the player
+    // of that nickname.
+    ember::MenuItemSprite* makeRowButton(const std::string& name, int index, const std::string& nickname,
+                                         const std::string& framePrefix, bool withDisabledFrame = false);
+    // The detail button of a bar or a box, alone in its menu at `position`.
+    void addDetailButton(ember::Node* parent, const std::string& name, int index, const std::string& nickname,
+                         const ember::Vec2& position);
 
     BoardArt art;
 

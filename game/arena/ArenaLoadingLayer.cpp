@@ -13,7 +13,6 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/TransitionFade.h"
 #include "ember/base/Log.h"
-#include "game/arena/ArenaBoard.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaStandingView.h"
@@ -40,22 +39,9 @@ ArenaLoadingLayer* ArenaLoadingLayer::create(BoardArt::Mode artMode)
     return nullptr;
 }
 
-ArenaLoadingLayer::~ArenaLoadingLayer()
-{
-    removeAllChildren();
-    tiles.clear();
-    units.clear();
-}
-
 bool ArenaLoadingLayer::init()
 {
-    if (!Layer::init()) return false;
-    gameData = GameData::getInstance();
-    userData = UserData::getInstance();
-    visibleSize = ember::Director::getInstance()->getVisibleSize();
-    ownerScene = nullptr;
-    tiles.clear();
-    units.clear();
+    if (!initBoard()) return false;
     _art.loadSheet(kArenaSheet);
     const float w = visibleSize.width;
     const float h = visibleSize.height;
@@ -64,13 +50,7 @@ bool ArenaLoadingLayer::init()
         board->setPosition(x, h / 2.0f - 100.0f);
         addChild(board, 2);
     }
-    buildTiles();
     return true;
-}
-
-void ArenaLoadingLayer::buildTiles()
-{
-    buildArenaBoardTiles(tiles);
 }
 
 ember::Vec2 ArenaLoadingLayer::playerBoardOrigin() const
@@ -151,29 +131,6 @@ std::pair<ember::Node*, ember::Node*> ArenaLoadingLayer::addPlayerPlate(float ba
     rank->setPosition(70.0f, -6.0f);
     rankPlate->addChild(rank, 2);
     return {name, rank};
-}
-
-void ArenaLoadingLayer::placeUnit(const UnitRecord& record, std::int32_t classId, std::int32_t unitId,
-                                  std::int32_t column, std::int32_t row, const ember::Vec2& origin)
-{
-    MapTile* tile = findArenaTile(tiles, column, row);
-    if (!tile) {
-        ember::log("arena: a unit at column %d, row %d has no tile on the versus board; not shown", column, row);
-        return;
-    }
-    const ember::Vec2 position = tile->centre + origin;
-    Unit* unit = Unit::create(classId, kSidePlayer, unitId, position, record.level, true);
-    if (!unit) return;
-    unit->loadRecord(record);
-    if (unit->selectShadow) {
-        unit->selectShadow->setOpacity(200);
-        unit->selectShadow->setPosition(position);
-        addChild(unit->selectShadow, 9);
-    }
-    unit->battle.homeTile = tile;
-    unit->playIdleAnimation();
-    addChild(unit, 1000 - static_cast<int>(position.y));
-    units.pushBack(unit);
 }
 
 void ArenaLoadingLayer::landSign(ember::Node* sign)

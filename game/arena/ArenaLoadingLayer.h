@@ -13,25 +13,14 @@
 #include <string>
 #include <utility>
 
-#include "ember/2d/Layer.h"
-#include "game/model/Unit.h"
-#include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
-#include "game/battle/MapTile.h"
-#include "game/model/SaveRecords.h"
+#include "game/arena/ArenaBoard.h"
 
-class ArenaScene;
-class GameData;
-
-class UserData;
-
-class ArenaLoadingLayer : public ember::Layer
+class ArenaLoadingLayer : public ArenaBoardLayer
 {
 public:
     static ArenaLoadingLayer* create(BoardArt::Mode artMode = BoardArt::Mode::Full);
     bool init() override;
 
-    void buildTiles();
     // Builds the versus screen and starts the count-down to the battle.
     void reloadImageAndStart();
     // Five seconds after the start: to the battle, through the loading
@@ -42,14 +31,6 @@ public:
     ember::Vec2 playerBoardOrigin() const;
     ember::Vec2 opponentBoardOrigin() const;
 
-    GameData* gameData = nullptr;
-    UserData* userData = nullptr;
-    ember::Size visibleSize;
-    // The arena screen that made it (not retained).
-    ArenaScene* ownerScene = nullptr;
-    ember::Vector<MapTile*> tiles;
-    // Every unit shown, the player's first.
-    ember::Vector<Unit*> units;
     ember::Node* playerNicknameLabel = nullptr;
     ember::Node* opponentNicknameLabel = nullptr;
     ember::Node* playerRankLabel = nullptr;
@@ -59,19 +40,12 @@ public:
     bool started = false;
 
 protected:
-    explicit ArenaLoadingLayer(BoardArt::Mode artMode) : _art(artMode) {}
-    ~ArenaLoadingLayer() override;
+    explicit ArenaLoadingLayer(BoardArt::Mode artMode) : ArenaBoardLayer(artMode) {}
 
 private:
     // One side's nickname bar, flag, nickname and rank sprite; returns the
     // nickname and rank labels.
     std::pair<ember::Node*, ember::Node*> addPlayerPlate(float barX, float rankX, const std::string& nation,
                                                          const std::string& nickname, std::int32_t ranking);
-    // A unit of a party on the tile at (column, row) of the board at
-    // `origin`; nothing for a place off the board.
-    void placeUnit(const UnitRecord& record, std::int32_t classId, std::int32_t unitId, std::int32_t column,
-                   std::int32_t row, const ember::Vec2& origin);
     void landSign(ember::Node* sign);
-
-    BoardArt _art;
 };

@@ -71,6 +71,15 @@ float arenaFontOffset()
     return GameData::getInstance()->labelOffsetY;
 }
 
+ember::Node* placeNode(ember::Node* parent, ember::Node* node, const ember::Vec2& anchor, const ember::Vec2& position,
+                       int zOrder)
+{
+    node->setAnchorPoint(anchor);
+    node->setPosition(position);
+    parent->addChild(node, zOrder);
+    return node;
+}
+
 ember::MenuItemSprite* makeArenaButton(BoardArt& art, const std::string& name, const std::string& normalFrame,
                                        const std::string& selectedFrame,
                                        const std::function<void(ember::Ref*)>& callback,

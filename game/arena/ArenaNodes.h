@@ -47,6 +47,10 @@ TextStyle arenaCommentStyle();
 // The language's vertical text offset.
 float arenaFontOffset();
 
+// Adds `node` to `parent` with the anchor, at the position; returns it.
+ember::Node* placeNode(ember::Node* parent, ember::Node* node, const ember::Vec2& anchor, const ember::Vec2& position,
+                       int zOrder);
+
 // A sprite button of two frames of the loaded sheets (three with a
 // disabled frame), named for the screen inspector.
 ember::MenuItemSprite* makeArenaButton(BoardArt& art, const std::string& name, const std::string& normalFrame,

@@ -36,15 +36,6 @@ constexpr int kListenerPriority = 1;
 // Wider screens set the history and ranking buttons further apart.
 constexpr float kWideScreen = 1100.0f;
 
-ember::Node* place(ember::Node* parent, ember::Node* node, const ember::Vec2& anchor, const ember::Vec2& position,
-                   int zOrder)
-{
-    node->setAnchorPoint(anchor);
-    node->setPosition(position);
-    parent->addChild(node, zOrder);
-    return node;
-}
-
 } // namespace
 
 ember::Scene* ArenaScene::createScene(BoardArt::Mode artMode)
@@ -134,7 +125,7 @@ bool ArenaScene::init()
     dimmer = art.frameSprite("popupLayerBG.png");
     dimmer->setScale(30.0f, 10.0f);
     dimmer->setOpacity(0);
-    place(this, dimmer, ember::Vec2(0.5f, 0.0f), ember::Vec2(visibleSize.width / 2.0f, visibleSize.height), 17);
+    placeNode(this, dimmer, ember::Vec2(0.5f, 0.0f), ember::Vec2(visibleSize.width / 2.0f, visibleSize.height), 17);
 
     changeModeLayer(kArenaHome);
     schedule(ember::schedule_selector(&ArenaScene::tickEntryTimer), 1.0f);
@@ -169,25 +160,25 @@ void ArenaScene::buildFrame()
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     const ember::Vec2 origin = visibleOrigin;
-    place(this, art.frameSprite("title_arena.png"), ember::Vec2(0.0f, 1.0f), ember::Vec2(0.0f, origin.y + h - 6.0f),
+    placeNode(this, art.frameSprite("title_arena.png"), ember::Vec2(0.0f, 1.0f), ember::Vec2(0.0f, origin.y + h - 6.0f),
           17);
     ember::Sprite* topBar = art.frameSprite("battle_topBar.png");
     topBar->setScaleX(50.0f);
     topBar->setOpacity(80);
-    place(this, topBar, ember::Vec2(0.5f, 1.0f), ember::Vec2(origin.x + w / 2.0f, origin.y + h), 15);
+    placeNode(this, topBar, ember::Vec2(0.5f, 1.0f), ember::Vec2(origin.x + w / 2.0f, origin.y + h), 15);
     ember::Sprite* bottomBar = art.frameSprite("battle_topBar.png");
     bottomBar->setFlippedY(true);
     bottomBar->setScaleX(50.0f);
-    place(this, bottomBar, ember::Vec2(0.5f, 0.0f), ember::Vec2(w / 2.0f, 0.0f), 17);
+    placeNode(this, bottomBar, ember::Vec2(0.5f, 0.0f), ember::Vec2(w / 2.0f, 0.0f), 17);
     background = art.frameSprite("arenaBG.png");
-    place(this, background, ember::Vec2(0.5f, 1.0f), ember::Vec2(w / 2.0f, h), 1);
+    placeNode(this, background, ember::Vec2(0.5f, 1.0f), ember::Vec2(w / 2.0f, h), 1);
 }
 
 ember::MenuItemSprite* ArenaScene::makeBottomButton(const std::string& name, const std::string& caption,
                                                     const std::function<void(ember::Ref*)>& callback)
 {
     ember::MenuItemSprite* button = makeArenaButton(art, name, "btn_shot_n.png", "btn_shot_s.png", callback);
-    place(button, art.frameSprite(caption), ember::Vec2::ZERO, ember::Vec2::ZERO, 0);
+    placeNode(button, art.frameSprite(caption), ember::Vec2::ZERO, ember::Vec2::ZERO, 0);
     return button;
 }
 
@@ -227,7 +218,7 @@ void ArenaScene::buildRankBox()
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     rankInfoBox = art.frameSprite("arena_rankInfoBG.png");
-    place(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(w - 230.0f, h / 2.0f + 700.0f), 4);
+    placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(w - 230.0f, h / 2.0f + 700.0f), 4);
     buildEntryButton(rankInfoBox);
     buildStandingLabels(rankInfoBox);
 }
@@ -251,45 +242,45 @@ void ArenaScene::buildEntryButton(ember::Node* box)
     ember::Sprite* glow = art.frameSprite("btn_areanEnter_glow.png");
     glow->setBlendFunc(ember::BlendFunc::ADDITIVE);
     glow->setOpacity(0);
-    place(enterButton, glow, ember::Vec2(0.5f, 0.5f), ember::Vec2(button.width / 2.0f, button.height / 2.0f), 2);
+    placeNode(enterButton, glow, ember::Vec2(0.5f, 0.5f), ember::Vec2(button.width / 2.0f, button.height / 2.0f), 2);
     glow->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(1.5f, 220), ember::FadeTo::create(1.5f, 50))));
-    place(enterButton, art.frameSprite("local_arenaEnter.png"), ember::Vec2(0.5f, 0.5f),
+    placeNode(enterButton, art.frameSprite("local_arenaEnter.png"), ember::Vec2(0.5f, 0.5f),
           ember::Vec2(button.width / 2.0f - 2.0f, 130.0f), 2);
 
     ember::Sprite* bar = art.frameSprite("arena_nickNameBar.png");
-    place(enterButton, bar, ember::Vec2(0.5f, 0.5f),
+    placeNode(enterButton, bar, ember::Vec2(0.5f, 0.5f),
           ember::Vec2(button.width / 2.0f - 6.0f, button.height / 2.0f - 90.0f), 2);
     const float barHeight = bar->getContentSize().height;
     flagSprite = makeFlagSprite(art, "kr");
     flagSprite->setOpacity(0);
-    place(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
-    nicknameLabel = place(bar, arenaTextLabel(art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
+    placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
+    nicknameLabel = placeNode(bar, arenaTextLabel(art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
                           ember::Vec2(44.0f, barHeight / 2.0f + 2.0f + offset), 2);
 
     const ember::Size commentBox = commentButton->getContentSize();
-    commentLabel = place(commentButton, arenaTextLabel(art, userData->arenaComment, arenaCommentStyle()),
+    commentLabel = placeNode(commentButton, arenaTextLabel(art, userData->arenaComment, arenaCommentStyle()),
                          ember::Vec2(0.5f, 0.5f),
                          ember::Vec2(commentBox.width / 2.0f, commentBox.height / 2.0f + 2.0f + offset), 2);
 }
 
 void ArenaScene::buildStandingLabels(ember::Node* box)
 {
-    rankLabel = place(box, arenaNumberLabel(art, "Unranked", arenaRankStyle(32.0f)), ember::Vec2::ZERO,
+    rankLabel = placeNode(box, arenaNumberLabel(art, "Unranked", arenaRankStyle(32.0f)), ember::Vec2::ZERO,
                       ember::Vec2(90.0f, 258.0f), 3);
     rankLabel->setColor(kArenaRankColor);
-    rankPercentLabel = place(box, arenaNumberLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
+    rankPercentLabel = placeNode(box, arenaNumberLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
                              ember::Vec2(286.0f, 274.0f), 3);
     rankPercentLabel->setColor(kArenaRankColor);
     for (auto [label, y] : {std::pair{&winLabel, 228.0f}, std::pair{&defeatLabel, 208.0f},
                             std::pair{&pointLabel, 188.0f}}) {
-        *label = place(box, arenaNumberLabel(art, "0", arenaShadowStyle(20.0f)), ember::Vec2::ZERO,
+        *label = placeNode(box, arenaNumberLabel(art, "0", arenaShadowStyle(20.0f)), ember::Vec2::ZERO,
                        ember::Vec2(90.0f, y), 3);
         (*label)->setColor(kArenaFigureColor);
     }
     TextStyle timer = arenaShadowStyle(20.0f);
     timer.outline = 2;
-    entryTimerLabel = place(box, arenaNumberLabel(art, "", timer), ember::Vec2(0.5f, 0.0f),
+    entryTimerLabel = placeNode(box, arenaNumberLabel(art, "", timer), ember::Vec2(0.5f, 0.0f),
                             ember::Vec2(154.0f, 512.0f + arenaFontOffset()), 1);
     entryTimerLabel->setColor(kArenaFigureColor);
 }
@@ -298,7 +289,7 @@ void ArenaScene::addLoadingLabel()
 {
     TextStyle style = arenaShadowStyle(20.0f);
     style.outline = 3;
-    loadingLabel = place(this, arenaTextLabel(art, "Now Loading...", style), ember::Vec2(0.5f, 0.5f),
+    loadingLabel = placeNode(this, arenaTextLabel(art, "Now Loading...", style), ember::Vec2(0.5f, 0.5f),
                          ember::Vec2(visibleSize.width / 2.0f, -100.0f), 50);
     loadingLabel->setOpacity(0);
     loadingLabel->runAction(ember::RepeatForever::create(

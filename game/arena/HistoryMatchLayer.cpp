@@ -52,19 +52,7 @@ ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)
     box->setPosition(180.0f + 280.0f * static_cast<float>(index), visibleSize.height / 2.0f);
     addChild(box, 0);
 
-    const std::string nicknameText = entry.nickname;
-    ember::MenuItemSprite* detail = makeArenaButton(
-        art, "arena.record." + std::to_string(index), "btn_arenaDetailView_n.png", "btn_arenaDetailView_s.png",
-        [this, nicknameText](ember::Ref*) {
-            if (ownerScene) ownerScene->requestPlayerInfo(nicknameText);
-        });
-    detail->setTag(index);
-    detail->setAnchorPoint(ember::Vec2::ZERO);
-    detail->setPosition(ember::Vec2::ZERO);
-    ScrollMenu* menu = ScrollMenu::create(detail);
-    menu->setAnchorPoint(ember::Vec2::ZERO);
-    menu->setPosition(10.0f, 16.0f);
-    box->addChild(menu, 3);
+    addDetailButton(box, "arena.record." + std::to_string(index), index, entry.nickname, ember::Vec2(10.0f, 16.0f));
 
     ember::Node* ranking = arenaNumberLabel(art, arenaRankText(entry.ranking), arenaRankStyle(32.0f));
     ranking->setColor(kArenaRankColor);

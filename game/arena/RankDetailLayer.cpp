@@ -66,14 +66,8 @@ void RankDetailLayer::appendRankRows()
 
 void RankDetailLayer::addRow(int index, const ArenaRankEntry& entry)
 {
-    const std::string nicknameText = entry.nickname;
-    ember::MenuItemSprite* row = makeArenaButton(
-        art, "arena.row." + std::to_string(index), "btn_arena_rankNumBar_n.png", "btn_arena_rankNumBar_s.png",
-        [this, nicknameText](ember::Ref*) {
-            if (ownerScene) ownerScene->requestPlayerInfo(nicknameText);
-        },
-        "btn_arena_rankNumBar_d.png");
-    row->setTag(index);
+    ember::MenuItemSprite* row =
+        makeRowButton("arena.row." + std::to_string(index), index, entry.nickname, "btn_arena_rankNumBar", true);
     ScrollMenu* menu = ScrollMenu::create(row);
     menu->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
     menu->setPosition(rowPosition(index, visibleSize));

@@ -104,19 +104,7 @@ ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
     comment->setPosition(box.width / 2.0f + 12.0f, box.height / 2.0f + 2.0f + offset);
     commentBox->addChild(comment, 2);
 
-    const std::string nicknameText = entry.nickname;
-    ember::MenuItemSprite* detail = makeArenaButton(
-        art, "arena.best." + std::to_string(index), "btn_arenaDetailView_n.png", "btn_arenaDetailView_s.png",
-        [this, nicknameText](ember::Ref*) {
-            if (ownerScene) ownerScene->requestPlayerInfo(nicknameText);
-        });
-    detail->setTag(index);
-    detail->setAnchorPoint(ember::Vec2::ZERO);
-    detail->setPosition(ember::Vec2::ZERO);
-    ScrollMenu* menu = ScrollMenu::create(detail);
-    menu->setAnchorPoint(ember::Vec2::ZERO);
-    menu->setPosition(ember::Vec2::ZERO);
-    bar->addChild(menu, 3);
+    addDetailButton(bar, "arena.best." + std::to_string(index), index, entry.nickname, ember::Vec2::ZERO);
 
     addFormationMiniature(art, bar, entry.formation, kMiniatureOrigin);
     return bar;

@@ -24,15 +24,6 @@ const ember::Vec2 kOutOfSightPanel(0.0f, -900.0f);
 constexpr std::int32_t kShownUnitId = 10000;
 constexpr float kSlotSize = 62.0f;
 
-ember::Node* place(ember::Node* parent, ember::Node* node, const ember::Vec2& anchor, const ember::Vec2& position,
-                   int zOrder)
-{
-    node->setAnchorPoint(anchor);
-    node->setPosition(position);
-    parent->addChild(node, zOrder);
-    return node;
-}
-
 ember::Node* colored(ember::Node* node, const ember::Color3B& color)
 {
     node->setColor(color);
@@ -66,22 +57,9 @@ RankerInfoLayer* RankerInfoLayer::create(BoardArt::Mode artMode)
     return nullptr;
 }
 
-RankerInfoLayer::~RankerInfoLayer()
-{
-    removeAllChildren();
-    tiles.clear();
-    units.clear();
-}
-
 bool RankerInfoLayer::init()
 {
-    if (!Layer::init()) return false;
-    gameData = GameData::getInstance();
-    userData = UserData::getInstance();
-    visibleSize = ember::Director::getInstance()->getVisibleSize();
-    tiles.clear();
-    units.clear();
-    ownerScene = nullptr;
+    if (!initBoard()) return false;
     selectedUnit = nullptr;
     touchPoint = ember::Vec2::ZERO;
     boardOrigin = ember::Vec2(visibleSize.width / 2.0f + 28.0f, visibleSize.height / 2.0f - 110.0f);
@@ -90,15 +68,14 @@ bool RankerInfoLayer::init()
     _art.loadSheet("ui/infoFace.plist");
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    place(this, _art.frameSprite("formationBoard.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f - 100.0f),
+    placeNode(this, _art.frameSprite("formationBoard.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f - 100.0f),
           2);
     buildUnitPanel();
     buildMacroPanel();
     buildStanding();
     buildItemPanel();
     cursor = _art.frameSprite("selectCursor.png");
-    place(this, cursor, ember::Vec2(0.5f, 0.5f), kOutOfSightCursor, 1000);
-    buildTiles();
+    placeNode(this, cursor, ember::Vec2(0.5f, 0.5f), kOutOfSightCursor, 1000);
     addTapTargets();
     return true;
 }
@@ -111,7 +88,7 @@ void RankerInfoLayer::addTapTargets()
         ember::Node* area = ember::Node::create();
         area->setName(name);
         area->setContentSize(size);
-        place(this, area, ember::Vec2(0.5f, 0.5f), centre, 1);
+        placeNode(this, area, ember::Vec2(0.5f, 0.5f), centre, 1);
         ember::ui::inspector::markTapTarget(area);
     };
     // The box inside each diamond, so that neighbours do not overlap.
@@ -131,20 +108,20 @@ void RankerInfoLayer::buildUnitPanel()
     const float offset = arenaFontOffset();
     const ember::Color3B classColor(0, 191, 254);
     ember::Sprite* panel = _art.frameSprite("arena_detailInfo_1.png");
-    place(this, panel, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 370.0f, h / 2.0f - 30.0f), 2);
+    placeNode(this, panel, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 370.0f, h / 2.0f - 30.0f), 2);
     const float cx = panel->getContentSize().width / 2.0f;
 
-    place(panel, _art.frameSprite("classLvBar.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 270.0f), 4);
-    classLevelLabel = place(panel, colored(arenaNumberLabel(_art, "99", arenaShadowStyle(16.0f)), classColor),
+    placeNode(panel, _art.frameSprite("classLvBar.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 270.0f), 4);
+    classLevelLabel = placeNode(panel, colored(arenaNumberLabel(_art, "99", arenaShadowStyle(16.0f)), classColor),
                             ember::Vec2::ZERO, ember::Vec2(cx - 56.0f, 260.0f), 5);
-    classNameLabel = place(panel, colored(arenaTextLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
+    classNameLabel = placeNode(panel, colored(arenaTextLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
                            ember::Vec2::ZERO, ember::Vec2(cx - 4.0f, 256.0f + offset), 5);
-    levelLabel = place(panel, arenaNumberLabel(_art, "9999", plain(20.0f)), ember::Vec2::ZERO,
+    levelLabel = placeNode(panel, arenaNumberLabel(_art, "9999", plain(20.0f)), ember::Vec2::ZERO,
                        ember::Vec2(cx - 92.0f, 226.0f), 5);
-    unitNameLabel = place(panel, arenaTextLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
+    unitNameLabel = placeNode(panel, arenaTextLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
                           ember::Vec2(cx - 28.0f, 218.0f + offset), 5);
     faceSprite = _art.frameSprite("face_holyKnight.png");
-    place(panel, faceSprite, ember::Vec2(0.5f, 0.0f), ember::Vec2(cx, 255.0f), 2);
+    placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f), ember::Vec2(cx, 255.0f), 2);
 
     struct Figure
     {
@@ -159,10 +136,10 @@ void RankerInfoLayer::buildUnitPanel()
         {&criticalLabel, cx + 108.0f, 158.0f},    {&rangeLabel, cx + 108.0f, 137.0f},
     };
     for (const Figure& figure : figures) {
-        *figure.label = place(panel, arenaNumberLabel(_art, "99", plain(16.0f)), ember::Vec2(1.0f, 0.0f),
+        *figure.label = placeNode(panel, arenaNumberLabel(_art, "99", plain(16.0f)), ember::Vec2(1.0f, 0.0f),
                               ember::Vec2(figure.x, figure.y), 2);
     }
-    passiveLabel = place(panel, colored(arenaTextLabel(_art, "Passive Name", plain(14.0f)), {152, 245, 104}),
+    passiveLabel = placeNode(panel, colored(arenaTextLabel(_art, "Passive Name", plain(14.0f)), {152, 245, 104}),
                          ember::Vec2::ZERO, ember::Vec2(cx - 50.0f, 112.0f + offset), 2);
 }
 
@@ -170,15 +147,15 @@ void RankerInfoLayer::buildMacroPanel()
 {
     const float offset = arenaFontOffset();
     ember::Sprite* panel = _art.frameSprite("arena_detailInfo_2.png");
-    place(this, panel, ember::Vec2(0.5f, 0.5f),
+    placeNode(this, panel, ember::Vec2(0.5f, 0.5f),
           ember::Vec2(visibleSize.width / 2.0f + 370.0f, visibleSize.height / 2.0f - 30.0f), 2);
     for (int i = 0; i < 5; ++i) {
         const float top = 362.0f + offset - 70.0f * static_cast<float>(i);
         conditionLabels[i] =
-            place(panel, colored(arenaTextLabel(_art, "condition: " + std::to_string(i + 1), plain(14.0f)),
+            placeNode(panel, colored(arenaTextLabel(_art, "condition: " + std::to_string(i + 1), plain(14.0f)),
                                  {133, 225, 255}),
                   ember::Vec2(0.0f, 1.0f), ember::Vec2(25.0f, top), 2);
-        actionLabels[i] = place(
+        actionLabels[i] = placeNode(
             panel, colored(arenaTextLabel(_art, "process: " + std::to_string(i + 1), plain(14.0f)), {133, 225, 150}),
             ember::Vec2(0.0f, 1.0f), ember::Vec2(40.0f, top - 33.0f), 2);
     }
@@ -190,26 +167,26 @@ void RankerInfoLayer::buildStanding()
     const float h = visibleSize.height;
     const float offset = arenaFontOffset();
     ember::Sprite* score = _art.frameSprite("arena_rankScore.png");
-    place(this, score, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 372.0f, h / 2.0f + 222.0f), 2);
-    rankLabel = place(score, colored(arenaNumberLabel(_art, "Unranked", arenaRankStyle(32.0f)), kArenaRankColor),
+    placeNode(this, score, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 372.0f, h / 2.0f + 222.0f), 2);
+    rankLabel = placeNode(score, colored(arenaNumberLabel(_art, "Unranked", arenaRankStyle(32.0f)), kArenaRankColor),
                       ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
     for (auto [label, y] : {std::pair{&winLabel, 44.0f}, std::pair{&defeatLabel, 24.0f}, std::pair{&pointLabel, 4.0f}}) {
-        *label = place(score, colored(arenaNumberLabel(_art, "0", arenaShadowStyle(20.0f)), kArenaFigureColor),
+        *label = placeNode(score, colored(arenaNumberLabel(_art, "0", arenaShadowStyle(20.0f)), kArenaFigureColor),
                        ember::Vec2::ZERO, ember::Vec2(72.0f, y), 3);
     }
 
     ember::Sprite* commentBox = _art.frameSprite("arena_introBox.png");
-    place(this, commentBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f + 356.0f, h / 2.0f + 222.0f), 2);
+    placeNode(this, commentBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f + 356.0f, h / 2.0f + 222.0f), 2);
     const ember::Size box = commentBox->getContentSize();
-    commentLabel = place(commentBox, arenaTextLabel(_art, "Hi!", arenaCommentStyle()), ember::Vec2(0.5f, 0.5f),
+    commentLabel = placeNode(commentBox, arenaTextLabel(_art, "Hi!", arenaCommentStyle()), ember::Vec2(0.5f, 0.5f),
                          ember::Vec2(box.width / 2.0f + 12.0f, box.height / 2.0f + 2.0f + offset), 2);
 
     ember::Sprite* bar = _art.frameSprite("arena_nickNameBar.png");
-    place(this, bar, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f + 222.0f), 2);
+    placeNode(this, bar, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f + 222.0f), 2);
     const float barHeight = bar->getContentSize().height;
     flagSprite = makeFlagSprite(_art, "kr");
-    place(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
-    nicknameLabel = place(bar, arenaTextLabel(_art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
+    placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
+    nicknameLabel = placeNode(bar, arenaTextLabel(_art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
                           ember::Vec2(44.0f, barHeight / 2.0f + 2.0f + offset), 2);
 }
 
@@ -217,26 +194,21 @@ void RankerInfoLayer::buildItemPanel()
 {
     const float offset = arenaFontOffset();
     itemPanel = _art.frameSprite("itemInfoBG.png");
-    place(this, itemPanel, ember::Vec2::ZERO, ember::Vec2(0.0f, -2000.0f), 2000);
-    itemNameLabel = place(itemPanel, arenaTextLabel(_art, "Item Name", plain(18.0f)), ember::Vec2::ZERO,
+    placeNode(this, itemPanel, ember::Vec2::ZERO, ember::Vec2(0.0f, -2000.0f), 2000);
+    itemNameLabel = placeNode(itemPanel, arenaTextLabel(_art, "Item Name", plain(18.0f)), ember::Vec2::ZERO,
                           ember::Vec2(14.0f, 190.0f + offset), 2);
-    itemInfoLabel = place(itemPanel,
+    itemInfoLabel = placeNode(itemPanel,
                           colored(arenaTextLabel(_art, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units",
                                                  boxed(14.0f, ember::Size(165.0f, 300.0f))),
                                   {160, 241, 131}),
                           ember::Vec2(0.0f, 1.0f), ember::Vec2(14.0f, 190.0f + offset), 2);
-    itemStatLabel = place(itemPanel,
+    itemStatLabel = placeNode(itemPanel,
                           colored(arenaTextLabel(_art, "HP +100\nAtt +10\nDef +10\nSpeed +1",
                                                  boxed(16.0f, ember::Size(165.0f, 200.0f))),
                                   {133, 225, 255}),
                           ember::Vec2(0.0f, 1.0f), ember::Vec2(14.0f, 104.0f + offset), 2);
-    sellPriceLabel = place(itemPanel, colored(arenaTextLabel(_art, "Sell Price: 100", plain(16.0f)), {255, 180, 0}),
+    sellPriceLabel = placeNode(itemPanel, colored(arenaTextLabel(_art, "Sell Price: 100", plain(16.0f)), {255, 180, 0}),
                            ember::Vec2::ZERO, ember::Vec2(14.0f, 8.0f + offset), 2);
-}
-
-void RankerInfoLayer::buildTiles()
-{
-    buildArenaBoardTiles(tiles);
 }
 
 MapTile* RankerInfoLayer::tileAt(const ember::Vec2& point) const
@@ -259,34 +231,12 @@ void RankerInfoLayer::showPlayerInfo()
     setLabelText(pointLabel, std::to_string(player->point));
     setLabelText(commentLabel, player->comment);
     setFlagSprite(flagSprite, player->nation);
-    for (const UnitRecord& record : player->units) placeUnit(record);
+    for (const UnitRecord& record : player->units) {
+        placeUnit(record, record.classId, kShownUnitId, record.memoryOnly[0], record.memoryOnly[1], boardOrigin);
+    }
     if (units.empty()) return;
     selectUnit(units.at(0));
     putCursorOver(selectedUnit);
-}
-
-Unit* RankerInfoLayer::placeUnit(const UnitRecord& record)
-{
-    MapTile* tile = findArenaTile(tiles, record.memoryOnly[0], record.memoryOnly[1]);
-    if (!tile) {
-        ember::log("arena: %s's unit at column %d, row %d has no tile on the board; not shown", nickname.c_str(),
-                   record.memoryOnly[0], record.memoryOnly[1]);
-        return nullptr;
-    }
-    const ember::Vec2 position = tile->centre + boardOrigin;
-    Unit* unit = Unit::create(record.classId, kSidePlayer, kShownUnitId, position, record.level, true);
-    if (!unit) return nullptr;
-    unit->loadRecord(record);
-    if (unit->selectShadow) {
-        unit->selectShadow->setOpacity(200);
-        unit->selectShadow->setPosition(position);
-        addChild(unit->selectShadow, 9);
-    }
-    unit->battle.homeTile = tile;
-    unit->playIdleAnimation();
-    addChild(unit, 1000 - static_cast<int>(position.y));
-    units.pushBack(unit);
-    return unit;
 }
 
 void RankerInfoLayer::putCursorOver(const Unit* unit)

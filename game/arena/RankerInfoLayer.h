@@ -15,31 +15,20 @@
 #include <cstdint>
 #include <string>
 
-#include "ember/2d/Layer.h"
-#include "ember/2d/Sprite.h"
-#include "game/model/Unit.h"
-#include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
-#include "game/battle/MapTile.h"
-#include "game/model/SaveRecords.h"
+#include "game/arena/ArenaBoard.h"
 
 namespace ember {
 class Sprite;
 }
 
-class ArenaScene;
-class GameData;
 class Item;
 
-class UserData;
-
-class RankerInfoLayer : public ember::Layer
+class RankerInfoLayer : public ArenaBoardLayer
 {
 public:
     static RankerInfoLayer* create(BoardArt::Mode artMode = BoardArt::Mode::Full);
     bool init() override;
 
-    void buildTiles();
     // Fills the layer from GameData's player record when it is the player
     // this layer asks about (`nickname`); once only.
     void showPlayerInfo();
@@ -59,17 +48,10 @@ public:
     // friendly match can be fought against them.
     bool hasPlayer() const { return _shown; }
 
-    GameData* gameData = nullptr;
-    UserData* userData = nullptr;
-    ember::Size visibleSize;
-    // The hosting arena screen (not retained).
-    ArenaScene* ownerScene = nullptr;
     // The player asked about; only a reply about them is shown.
     std::string nickname;
     ember::Vec2 touchPoint;
     ember::Vec2 boardOrigin;
-    ember::Vector<MapTile*> tiles;
-    ember::Vector<Unit*> units;
     // Always one of `units`, or null before the first is selected.
     Unit* selectedUnit = nullptr;
 
@@ -104,8 +86,7 @@ public:
     ember::Node* sellPriceLabel = nullptr;
 
 protected:
-    explicit RankerInfoLayer(BoardArt::Mode artMode) : _art(artMode) {}
-    ~RankerInfoLayer() override;
+    explicit RankerInfoLayer(BoardArt::Mode artMode) : ArenaBoardLayer(artMode) {}
 
 private:
     // Layout parts of init.
@@ -115,12 +96,8 @@ private:
     void buildItemPanel();
     // Named areas over the tiles and the equipment slots.
     void addTapTargets();
-    // One unit of the player's party on its tile; null for a record whose
-    // place is off the board.
-    Unit* placeUnit(const UnitRecord& record);
     void putCursorOver(const Unit* unit);
     void hideItemPanel();
 
-    BoardArt _art;
     bool _shown = false;
 };

@@ -207,7 +207,7 @@ TEST_F(ArenaListsTest, AReleasedListIsPulledBackTowardItsEnd)
     arena->historyCallback(nullptr);
     seconds(1.0f);
     HistoryMatchLayer* strip = arena->historyLayer;
-    for (const auto [from, to] : {std::pair{50.0f, 0.0f}, std::pair{-5100.0f, -5040.0f}}) {
+    for (const auto& [from, to] : {std::pair{50.0f, 0.0f}, std::pair{-5100.0f, -5040.0f}}) {
         strip->setPosition(from, 0);
         strip->dragVelocity = 0;
         strip->release();

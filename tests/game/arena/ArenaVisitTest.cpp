@@ -175,6 +175,33 @@ TEST_F(ArenaVisitTest, MatchesFoughtAgainstThePlayerAreToldOnce)
     EXPECT_EQ(arena->popup.get(), nullptr);
 }
 
+TEST_F(ArenaVisitTest, ANewCommentIsCutShownSavedAndUploaded)
+{
+    registerPlayer("Writer");
+    user->arenaComment = "Old words";
+    ArenaScene* arena = openArenaAndSettle();
+    EXPECT_EQ(labelText(arena->commentLabel), "Old words");
+    arena->commentCallback(arena->commentButton);
+    ASSERT_NE(arena->popup.get(), nullptr);
+    ASSERT_NE(arena->popup.get()->editBox, nullptr);
+    arena->popup.get()->editText = std::string(80, 'c');
+    ASSERT_TRUE(pressPopupButton(arena, "popup.yes"));
+    EXPECT_EQ(arena->popup.get(), nullptr);
+    const std::string cut(70, 'c');
+    EXPECT_EQ(user->arenaComment, cut);
+    EXPECT_EQ(labelText(arena->commentLabel), cut);
+    EXPECT_EQ(savedSlot().arenaComment, cut);
+    settleReplies();
+    ASSERT_TRUE(requestArenaPlayerInfo("Writer"));
+    ASSERT_TRUE(waitFor([&] { return game()->arenaOpponent && game()->arenaOpponent->nickname == "Writer"; }));
+    EXPECT_EQ(game()->arenaOpponent->comment, cut);
+
+    // Confirming an empty box keeps the comment.
+    arena->commentCallback(arena->commentButton);
+    ASSERT_TRUE(pressPopupButton(arena, "popup.yes"));
+    EXPECT_EQ(user->arenaComment, cut);
+}
+
 TEST_F(ArenaVisitTest, ARowOfTheBestListOpensThatPlayersDetails)
 {
     registerPlayer("Viewer");
