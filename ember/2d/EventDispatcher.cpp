@@ -389,6 +389,11 @@ void EventDispatcher::removeAllEventListeners()
     if (_inDispatch == 0 && !metInternalID) _listenerMap.clear();
 }
 
+void EventDispatcher::keepThroughRemoveAll(const std::string& eventName)
+{
+    _internalCustomListenerIDs.insert(eventName);
+}
+
 // --- node state ---------------------------------------------------------------
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)

@@ -45,7 +45,14 @@ public:
     // Removal.
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* target, bool recursive = false);
+    // Removes every listener except those of the engine's own custom events
+    // and of the custom events kept below.
     void removeAllEventListeners();
+    // The listeners of this custom event stay through removeAllEventListeners
+    // from now on: what watches every frame for the whole run (the listing
+    // file of the screen inspector, a run's frame count), which the screens'
+    // clearing of their listeners must not end.
+    void keepThroughRemoveAll(const std::string& eventName);
 
     // Node state: Node::pause/resume and z-order changes call these.
     void pauseEventListenersForTarget(Node* target, bool recursive = false);

@@ -96,7 +96,9 @@ void TransitionCrossFade::onEnter()
 
 void TransitionCrossFade::onExit()
 {
-    removeChildByTag(kSceneFade, false);
+    // With its clean-up: a blend cut short (the director ended mid-way) must
+    // not leave its actions holding the layer.
+    removeChildByTag(kSceneFade, true);
     TransitionScene::onExit();
 }
 

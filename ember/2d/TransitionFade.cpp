@@ -58,7 +58,9 @@ void TransitionFade::onEnter()
 void TransitionFade::onExit()
 {
     TransitionScene::onExit();
-    removeChildByTag(kSceneFade, false);
+    // With its clean-up: a fade cut short (the director ended mid-way) must
+    // not leave its actions holding the layer.
+    removeChildByTag(kSceneFade, true);
 }
 
 } // namespace ember

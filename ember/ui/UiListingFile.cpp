@@ -37,8 +37,10 @@ bool enableListingFile(const std::string& path)
     Director* director = Director::getInstance();
     if (!director || !director->getEventDispatcher() || !director->getConsoleCommands()) return false;
     auto file = std::make_shared<ListingFile>(path);
-    director->getEventDispatcher()->addCustomEventListener(Director::EVENT_AFTER_DRAW,
-                                                           [file](EventCustom*) { file->update(); });
+    EventDispatcher* dispatcher = director->getEventDispatcher();
+    dispatcher->addCustomEventListener(Director::EVENT_AFTER_DRAW, [file](EventCustom*) { file->update(); });
+    // Screens clear their listeners as they leave; the listing goes on.
+    dispatcher->keepThroughRemoveAll(Director::EVENT_AFTER_DRAW);
     registerConsoleCommand(*director->getConsoleCommands());
     return true;
 }

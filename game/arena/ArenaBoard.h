@@ -49,7 +49,7 @@ public:
     ember::Vector<Unit*> units;
 
 protected:
-    explicit ArenaBoardLayer(BoardArt::Mode artMode) : _art(artMode) {}
+    explicit ArenaBoardLayer(BoardArt::Mode artMode) : _art(artMode, "arena") {}
     ~ArenaBoardLayer() override;
 
     // The base layer, the shared fields and the tiles; false when the layer

@@ -1,3 +1,4 @@
+#include "game/model/GameServices.h"
 #include "game/arena/ArenaListLayer.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ bool ArenaListLayer::dragBy(const ember::Vec2& step)
     travel += std::fabs(dragVelocity);
     if (travel > kClickTravel) {
         travel = 0.0f;
-        playArenaEffect(kDragClickSound);
+        GameData::getInstance()->playEffect(kDragClickSound);
     }
     return true;
 }

@@ -71,7 +71,7 @@ public:
     float travel = 0.0f;
 
 protected:
-    ArenaListLayer(Axis axis, BoardArt::Mode artMode) : art(artMode), _axis(axis) {}
+    ArenaListLayer(Axis axis, BoardArt::Mode artMode) : art(artMode, "arena"), _axis(axis) {}
     ~ArenaListLayer() override;
 
     // The base layer and the shared fields; false when the layer fails.

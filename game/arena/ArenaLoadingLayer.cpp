@@ -1,3 +1,4 @@
+#include "game/model/GameServices.h"
 #include "game/arena/ArenaLoadingLayer.h"
 
 #include <new>
@@ -143,7 +144,7 @@ void ArenaLoadingLayer::landSign(ember::Node* sign)
     sign->addChild(kind, 2);
     kind->runAction(ember::FadeIn::create(0.4f));
     matchKindSprite = kind;
-    playArenaEffect("sound/se_title.wav");
+    GameData::getInstance()->playEffect("sound/se_title.wav");
 
     ember::Sprite* loading = _art.frameSprite("arena_loading.png");
     loading->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f - 240.0f);

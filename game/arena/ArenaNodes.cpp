@@ -5,7 +5,6 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/ClassTable.h"
 #include "game/model/GameData.h"
-#include "game/model/GameServices.h"
 
 namespace {
 
@@ -17,16 +16,6 @@ bool hasFrame(const std::string& name)
 }
 
 } // namespace
-
-void playArenaEffect(const std::string& path)
-{
-    if (GameData::getInstance()->seOn) gameServices().playEffect(path);
-}
-
-void playArenaClick()
-{
-    playArenaEffect(kArenaClickSound);
-}
 
 ember::Node* arenaTextLabel(BoardArt& art, const std::string& text, const TextStyle& style)
 {

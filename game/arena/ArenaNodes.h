@@ -1,7 +1,6 @@
-// What the arena's screens share to draw: their sheet and fonts, the
-// sounds they play (only while effects are on), named sprite buttons, the
-// flag of a country code and the small picture of another player's
-// formation. Nodes come from a BoardArt, so a missing picture, frame or
+// What the arena's screens share to draw: their sheet and fonts, named
+// sprite buttons, the flag of a country code and the small picture of
+// another player's formation. Nodes come from a BoardArt, so a missing picture, frame or
 // font gives a stand-in and the screens build alike with or without art.
 #pragma once
 
@@ -24,14 +23,10 @@ class Sprite;
 
 inline constexpr const char* kArenaSheet = "ui/arenaBattle.plist";
 inline constexpr const char* kArenaNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
-inline constexpr const char* kArenaClickSound = "sound/se_click1.wav";
 
 // The gold of places and rankings, and the grey of the smaller figures.
 inline const ember::Color3B kArenaRankColor(245, 212, 89);
 inline const ember::Color3B kArenaFigureColor(150, 150, 150);
-
-void playArenaEffect(const std::string& path);
-void playArenaClick();
 
 // A label in the language's font, nudged by nothing (the caller adds the
 // language's offset where the layout asks for it).

@@ -18,7 +18,7 @@
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/Scheduler.h"
 #include "game/arena/ArenaClient.h"
-#include "game/arena/ArenaGoldDisplay.h"
+#include "game/world/GoldDisplay.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/HistoryMatchLayer.h"
@@ -62,14 +62,8 @@ ArenaScene* ArenaScene::create(BoardArt::Mode artMode)
 ArenaScene::~ArenaScene()
 {
     // The listeners outlive a screen by design; they must not call into a
-    // destroyed one. Each is held here, so its address stays ours even after
-    // leaving removed every listener.
-    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
-    for (ember::EventListener* listener : {_touchListener, _keyListener}) {
-        if (!listener) continue;
-        dispatcher->removeEventListener(listener);
-        listener->release();
-    }
+    // destroyed one.
+    _listeners.remove();
     // A reply that comes after the screen must find none to call.
     if (gameData && gameData->getArenaScene() == this) gameData->setArenaScene(nullptr);
     if (fireBatch) fireBatch->release();
@@ -107,7 +101,7 @@ bool ArenaScene::init()
     visibleOrigin = director->getVisibleOrigin();
     modeButtonOffset = visibleSize.width > kWideScreen ? 262 : 242;
 
-    addListeners();
+    _listeners.add(this, kListenerPriority);
     art.loadSheet(kArenaSheet);
     art.loadSheet("ui/buttonList.plist");
     art.loadSheet(gameData->localFolder + "btnTitle.plist");
@@ -134,25 +128,6 @@ bool ArenaScene::init()
     // The rest of the start follows from the server's replies.
     beginArenaVisit();
     return true;
-}
-
-void ArenaScene::addListeners()
-{
-    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
-    auto* touches = ember::EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const auto& list, ember::Event* event) { onTouchesBegan(list, event); };
-    touches->onTouchesMoved = [this](const auto& list, ember::Event* event) { onTouchesMoved(list, event); };
-    touches->onTouchesEnded = [this](const auto& list, ember::Event* event) { onTouchesEnded(list, event); };
-    dispatcher->addEventListenerWithFixedPriority(touches, kListenerPriority);
-    _touchListener = touches;
-    _touchListener->retain();
-    auto* keys = ember::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](ember::EventKeyboard::KeyCode code, ember::Event* event) {
-        onKeyReleased(code, event);
-    };
-    dispatcher->addEventListenerWithFixedPriority(keys, kListenerPriority);
-    _keyListener = keys;
-    _keyListener->retain();
 }
 
 void ArenaScene::buildFrame()
@@ -203,7 +178,7 @@ void ArenaScene::buildBottomMenu()
                                       [this](ember::Ref* sender) { friendlyCallback(sender); });
     friendlyButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
 
-    goldDisplay = ArenaGoldDisplay::create(art);
+    goldDisplay = GoldDisplay::create(art);
     if (goldDisplay) addChild(goldDisplay, 17);
 
     _bottomMenu = ember::Menu::create(formationButton, worldButton, historyButton, rankingButton, backButton,

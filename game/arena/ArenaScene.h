@@ -26,16 +26,16 @@
 #include "game/arena/ArenaListeners.h"
 #include "game/battle/BoardArt.h"
 #include "game/shell/PopupSlot.h"
+#include "game/shell/ScreenListeners.h"
 
 namespace ember {
-class EventListener;
 class Menu;
 class MenuItemSprite;
 class Scene;
 class SpriteBatchNode;
 }
 
-class ArenaGoldDisplay;
+class GoldDisplay;
 class ArenaLoadingLayer;
 class GameData;
 class HistoryMatchLayer;
@@ -166,7 +166,7 @@ public:
     ember::MenuItemSprite* backButton = nullptr;
     ember::MenuItemSprite* friendlyButton = nullptr;
     ember::MenuItemSprite* commentButton = nullptr;
-    ArenaGoldDisplay* goldDisplay = nullptr;
+    GoldDisplay* goldDisplay = nullptr;
     PopupSlot popup;
     ember::Vector<ember::Sprite*> entryFlames;
     RankViewLayer* rankView = nullptr;
@@ -177,13 +177,12 @@ public:
     ember::Sprite* dimmer = nullptr;
 
 protected:
-    explicit ArenaScene(BoardArt::Mode artMode) : art(artMode) {}
+    explicit ArenaScene(BoardArt::Mode artMode) : art(artMode, "arena") {}
 
     BoardArt art;
 
 private:
     // Layout parts of init.
-    void addListeners();
     void buildFrame();
     void buildBottomMenu();
     void buildRankBox();
@@ -193,9 +192,9 @@ private:
     // One bottom button with its caption.
     ember::MenuItemSprite* makeBottomButton(const std::string& name, const std::string& caption,
                                             const std::function<void(ember::Ref*)>& callback);
-    // Leaves for another screen (null: the screen stays, as when it fails
-    // to build), after `beforeLeaving`.
-    void leaveFor(ember::Scene* next, float fadeSeconds);
+    // Leaves for another screen; false (and the screen stays) for null,
+    // when that screen failed to build.
+    bool leaveFor(ember::Scene* next, float fadeSeconds);
     // Opens a pop-up in the slot at the screen's centre.
     void openPopup(class PopupLayer* popup);
     // A pop-up button's press: false when no pop-up is open (the press is
@@ -208,7 +207,6 @@ private:
     void parkListLayers();
     void showRegistrationPopup(float delay);
 
-    ember::EventListener* _touchListener = nullptr;
-    ember::EventListener* _keyListener = nullptr;
+    ScreenListeners _listeners;
     ember::Menu* _bottomMenu = nullptr;
 };

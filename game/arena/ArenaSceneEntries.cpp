@@ -9,6 +9,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "game/model/GameServices.h"
 #include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
@@ -32,7 +33,7 @@ constexpr float kFlameCell = 64.0f;
 void ArenaScene::arenaEnterCallback(ember::Ref*)
 {
     if (inputLocked) return;
-    playArenaClick();
+    playClickSound();
     const RankingMatchEntry entry = requestRankingMatch();
     switch (entry) {
     case RankingMatchEntry::NoAccount:
@@ -137,5 +138,5 @@ void ArenaScene::confirmPopupCallback(ember::Ref* sender)
         return;
     }
     redrawArenaEnterCount();
-    playArenaEffect("sound/se_cure.wav");
+    GameData::getInstance()->playEffect("sound/se_cure.wav");
 }

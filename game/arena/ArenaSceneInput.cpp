@@ -5,6 +5,7 @@
 
 #include "ember/2d/Director.h"
 #include "ember/base/Touch.h"
+#include "game/model/GameServices.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
@@ -61,7 +62,7 @@ void ArenaScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, ember
 void ArenaScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)
 {
     if (keyCode != ember::EventKeyboard::KeyCode::KEY_BACK) return;
-    playArenaClick();
+    playClickSound();
     if (popup.handleBackKey()) return;
     if (mode == kArenaBattleLoading) {
         // The battle is decided once the versus screen shows; until then

@@ -12,8 +12,9 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "game/model/GameServices.h"
 #include "game/arena/ArenaClient.h"
-#include "game/arena/ArenaGoldDisplay.h"
+#include "game/world/GoldDisplay.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
@@ -123,7 +124,7 @@ void ArenaScene::changeModeLayer(int newMode)
         background->runAction(ember::FadeTo::create(0.5f, 255));
         rankInfoBox->runAction(ember::Sequence::create(
             ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(w - 230.0f, h / 2.0f)),
-            ember::CallFunc::create([] { playArenaEffect("sound/se_dungeonDoor.wav"); }),
+            ember::CallFunc::create([] { GameData::getInstance()->playEffect("sound/se_dungeonDoor.wav"); }),
             ember::MoveTo::create(0.2f, ember::Vec2(w - 230.0f, h / 2.0f + 80.0f))));
         rankView->runAction(
             ember::Sequence::create(ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2::ZERO)));
@@ -167,7 +168,7 @@ void ArenaScene::leaveBattleLoading()
 
 void ArenaScene::backCallback(ember::Ref*)
 {
-    playArenaClick();
+    playClickSound();
     hideMenuButtons();
     showMenuButtons(mode);
     if (rankerInfoOpen) {
@@ -192,7 +193,7 @@ void ArenaScene::backCallback(ember::Ref*)
 void ArenaScene::requestPlayerInfo(const std::string& nickname)
 {
     if (inputLocked) return;
-    playArenaClick();
+    playClickSound();
     hideMenuButtons();
     showMenuButtons(kArenaDetails);
     inputLocked = true;
@@ -214,7 +215,7 @@ void ArenaScene::friendlyCallback(ember::Ref* sender)
     // Only against the player whose details arrived: the record GameData
     // holds may still be someone looked at before.
     if (!rankerInfoLayer || !rankerInfoLayer->hasPlayer()) return;
-    playArenaClick();
+    playClickSound();
     backCallback(sender);
     gameData->arenaMatchMode = kArenaFriendlyMatch;
     changeModeLayer(kArenaBattleLoading);
@@ -224,7 +225,7 @@ void ArenaScene::friendlyCallback(ember::Ref* sender)
 void ArenaScene::historyCallback(ember::Ref*)
 {
     if (!arenaAccount()) return;
-    playArenaClick();
+    playClickSound();
     changeModeLayer(kArenaHistory);
     if (!historyLayer) {
         historyLayer = HistoryMatchLayer::create(art.mode());
@@ -241,7 +242,7 @@ void ArenaScene::historyCallback(ember::Ref*)
 
 void ArenaScene::rankDetailCallback(ember::Ref*)
 {
-    playArenaClick();
+    playClickSound();
     changeModeLayer(kArenaRanking);
     if (!rankDetailLayer) {
         rankDetailLayer = RankDetailLayer::create(art.mode());
@@ -263,22 +264,23 @@ void ArenaScene::rankDetailCallback(ember::Ref*)
 void ArenaScene::commentCallback(ember::Ref*)
 {
     if (inputLocked) return;
-    playArenaClick();
+    playClickSound();
     popup.close();
     openPopup(PopupLayer::createCommentPop(labelText(commentLabel),
                                            [this](ember::Ref* sender) { closePopupCallback(sender); },
                                            [this](ember::Ref* sender) { commentOkCallback(sender); }));
 }
 
-void ArenaScene::leaveFor(ember::Scene* next, float fadeSeconds)
+bool ArenaScene::leaveFor(ember::Scene* next, float fadeSeconds)
 {
     // A screen that fails to build is logged by the router; this one stays.
-    if (!next) return;
+    if (!next) return false;
     gameData->setArenaScene(nullptr);
-    playArenaClick();
+    playClickSound();
     ember::Director* director = ember::Director::getInstance();
     director->getEventDispatcher()->removeAllEventListeners();
     director->replaceScene(ember::TransitionFade::create(fadeSeconds, next));
+    return true;
 }
 
 void ArenaScene::formationCallback(ember::Ref*)
@@ -288,5 +290,5 @@ void ArenaScene::formationCallback(ember::Ref*)
 
 void ArenaScene::worldCallback(ember::Ref*)
 {
-    leaveFor(createScreen(ScreenId::WorldMap), kWorldFadeSeconds);
+    if (leaveFor(createScreen(ScreenId::WorldMap), kWorldFadeSeconds)) playLoopingMusic("sound/bgm_world.mp3");
 }

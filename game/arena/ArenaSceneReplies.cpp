@@ -3,6 +3,7 @@
 // other player's details, the opponent of a ranking match, and the notices
 // that leave the arena. Also the pop-ups' own buttons.
 #include "ember/2d/menu/MenuItem.h"
+#include "game/model/GameServices.h"
 #include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
@@ -47,7 +48,7 @@ bool ArenaScene::closePressedPopup(ember::Ref* sender)
 {
     if (popup.empty()) return false;
     if (auto* button = dynamic_cast<ember::MenuItem*>(sender)) button->setEnabled(false);
-    playArenaClick();
+    playClickSound();
     popup.close();
     return true;
 }

@@ -1,5 +1,6 @@
 // Another player's details: the layout with its placeholders, the board and
 // the party on it, and the taps on units and equipment icons.
+#include "game/model/GameServices.h"
 #include "game/arena/RankerInfoLayer.h"
 
 #include <new>
@@ -270,7 +271,7 @@ bool RankerInfoLayer::tapAt(const ember::Vec2& point)
             }
         }
         if (found) {
-            playArenaEffect("sound/se_select.wav");
+            GameData::getInstance()->playEffect("sound/se_select.wav");
             selectUnit(found);
             putCursorOver(selectedUnit);
         } else {

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "game/battle/BattleRandom.h"
 #include "game/battle/BoardArt.h"
 #include "game/battle/GroundObjects.h"
+#include "game/battle/MacroConditions.h"
 #include "game/battle/MapTile.h"
 #include "game/model/DataRecords.h"
 #include "game/model/Unit.h"
@@ -34,6 +36,8 @@
 
 namespace ember {
 class Animation;
+class CallFunc;
+class FiniteTimeAction;
 class SpriteBatchNode;
 }
 
@@ -52,6 +56,29 @@ enum class Striker
     Living,
     JustFallen,
 };
+
+// What a class's basic attack lands with, and after how long (seconds at
+// normal speed).
+struct BasicShot
+{
+    enum Kind
+    {
+        Melee,
+        Arrow,
+        Bolt,
+        Bullet,
+        FireBall,
+        Bottle,
+        CannonSlug,
+        SunkenFlame,
+        EnergyBall,
+        EnergyThreeBall,
+    };
+    Kind kind = Melee;
+    float delay = 0.2f;
+};
+
+BasicShot basicShotOf(std::int32_t classId);
 
 class BattleBoard : public ember::Layer
 {
@@ -164,16 +191,140 @@ public:
     void removeParticle(ember::Node* node);
 
     // Rules of later files, called by the loop and the waves -----------------
-    // (decide and act: MacroEvaluation.cpp, ActionStep.cpp; walking:
-    // Movement.cpp; buffs: BuffAttach.cpp, BuffRemoval.cpp, BuffEffects.cpp;
-    // ground: GroundTick.cpp; deaths and revivals: UnitDeath.cpp; heals:
-    // HitsAndHeals.cpp; consumables: Consumables.cpp; loot: Loot.cpp; skill
-    // names: SkillTargets.cpp)
+    // (buffs: BuffAttach.cpp, BuffRemoval.cpp, BuffEffects.cpp; ground:
+    // GroundTick.cpp; deaths and revivals: UnitDeath.cpp; heals:
+    // HitsAndHeals.cpp; consumables: Consumables.cpp; loot: Loot.cpp)
 
+    // Macro evaluation (MacroEvaluation.cpp) --------------------------------
+
+    // The first of the unit's five slots whose condition finds a unit and
+    // whose action may be carried out: the unit acts on it next.
     void decideUnitAction(Unit* unit);
+    // The unit a condition code selects for the unit in a slot; none for a
+    // code without a rule or a unit that is not a fighter.
+    Unit* findMacroTarget(Unit* unit, std::int32_t condition, int slot);
+    // Every gate a skill in a slot must pass against its target (cooldowns,
+    // ether, level, class, the target's state, crowd and placement).
+    bool passesSkillGates(Unit* unit, int slot, std::int32_t skill, Unit* target);
+    // The gate of a skill on its target's (or the caster's) state.
+    bool passesTargetGate(Unit* unit, std::int32_t skill, Unit* target);
+    // A field, a mine or a turret within 240 x 120 of the point.
+    bool isPlacementBlocked(const ember::Vec2& point) const;
+    // The line from a unit to its new target, once.
+    void showTargetLine(Unit* unit);
+    // The ether pool of a side.
+    std::int32_t etherOf(std::int32_t side) const;
+    // The living count of side 1 or 2; 0 for any other side.
+    std::int32_t livingOnSide(std::int32_t side) const;
+
+    // Target selectors (TargetSelectors.cpp). Each walks the unit list once;
+    // ties go to the unit earlier in the list. `ownSide` searches the
+    // unit's own side without the unit itself, otherwise the other side,
+    // where a taunter comes first.
+    bool isTaunting(Unit* unit);
+    Unit* findTaunter(Unit* unit);
+    // The nearest eligible enemy (a taunter first unless told otherwise), or
+    // with `allies` the nearest eligible ally.
+    Unit* findNearestUnit(Unit* unit, bool allies, bool tauntFirst = true);
+    Unit* findRandomUnit(Unit* unit, bool ownSide);
+    Unit* findFarthestUnit(Unit* unit, bool ownSide);
+    // The lowest or highest of a stat; the longest range counts only ranges
+    // above 1.
+    Unit* findByStat(Unit* unit, bool ownSide, UnitStat stat, bool highest);
+    Unit* findUnitWithSkillType(Unit* unit, bool ownSide, std::int32_t type);
+    Unit* findBoss(Unit* unit);
+    Unit* findWoundedEnemy(Unit* unit, std::int32_t percent);
+    Unit* findWoundedAlly(Unit* unit, std::int32_t percent);
+    Unit* findHiddenEnemy(Unit* unit);
+    Unit* findUndeadEnemy(Unit* unit);
+    Unit* findCastingEnemy(Unit* unit);
+    // Without any buff; the own side here counts the unit itself.
+    Unit* findUnbuffedUnit(Unit* unit, bool ownSide);
+    Unit* findDebuffedAlly(Unit* unit, bool debuffed);
+    Unit* findDebuffedEnemy(Unit* unit, bool debuffed);
+    Unit* findSummonedAlly(Unit* unit);
+    Unit* findFallenEnemy(Unit* unit);
+    // A fallen unit (of the player's side for `ownSide`) once that side's
+    // living share is down to the percent or to one unit.
+    Unit* findFallenByShare(Unit* unit, bool ownSide, std::int32_t percent);
+    // The nearest living unit while the side's share is at least the percent.
+    Unit* findLivingByShare(Unit* unit, bool ownSide, std::int32_t percent);
+    // Living units in percent of the side's size (the player's formation, or
+    // the wave's or the opponent's placements); none for a side of size 0.
+    std::optional<double> livingShare(bool playerSide) const;
+    Unit* pickRandomUnit(const std::vector<Unit*>& candidates);
+    Unit* findUnitById(std::int32_t unitId) const;
+
+    // Action step (ActionStep.cpp) -----------------------------------------
+
+    // Carries out the chosen action: attack, go home, walk up, or a skill.
     void runUnitAction(Unit* unit);
+    // Reach of the unit's weapon (or of its current skill's weapon) in px.
+    float getAttackRange(Unit* unit, int extra);
+    float getSkillRange(Unit* unit);
+    // Another living unit standing in the unit's way.
+    Unit* findBlockingUnit(Unit* unit) const;
+
+    // Walking (Movement.cpp) -------------------------------------------------
+
+    // One step toward the next waypoint; chains itself until the last.
     void toMoveAction(Unit* unit);
+    ember::Vec2 getNextMovePoint(Unit* unit);
+    // Seconds of a step to the point at the unit's speed.
+    float getMoveDuration(Unit* unit, const ember::Vec2& point);
+    bool isWalkingToNextPiece(const Unit* unit) const;
+
+    // Skill targets and names (SkillTargets.cpp) ---------------------------
+
+    // The skill's record, looked up once per battle.
+    const SkillInfo& skillRule(std::int32_t code);
+    // Fills the skill target list by the current skill; false when a skill
+    // that needs targets finds none.
+    bool selectSkillTargets(Unit* unit);
+    void collectUnitsAround(Unit* unit, int tiles, bool allies, bool includeSelf);
+    void collectUnitsAroundTarget(Unit* unit, int tiles, bool allies);
+    void collectNearestEnemies(Unit* unit, int count);
     void showSkillName(Unit* unit);
+
+    // Skill dispatch (SkillDispatch.cpp): whether a skill has its
+    // choreography, and the choreography itself.
+    bool hasSkillDispatch(std::int32_t skill) const;
+    void toSkillAction(Unit* unit, std::int32_t skill);
+
+    // Basic attacks (BasicAttacks.cpp) ---------------------------------------
+
+    // The attack animation and, after the class's delay, the hit or shot.
+    void toAttackAction(Unit* unit, std::int32_t code);
+    void toAttackTurretAction(Unit* unit);
+    // Skill 2142: the caster appears next to its target.
+    void toWarpAttack(Unit* unit, std::int32_t code);
+    // 45 short of `to` on the line from `from`, kept on the board.
+    ember::Vec2 warpLandingPoint(const ember::Vec2& from, const ember::Vec2& to) const;
+    // The animation once, or a wait as long as it would be where it has no
+    // frames (logged once).
+    ember::FiniteTimeAction* animateOrWait(Unit* unit, ember::Animation* animation, int frames, const char* what);
+    void reportMissingAnimation(Unit* unit, const char* what);
+
+    // Projectiles (Projectiles.cpp): the shots of the ranged classes, each
+    // aimed at the caster's target, and the landing hit.
+    void drawArrow(Unit* caster, std::int32_t code);
+    void drawBolt(Unit* caster, std::int32_t code);
+    void drawBullet(Unit* caster, std::int32_t code);
+    void drawBottle(Unit* caster, std::int32_t code);
+    void drawFireBall(Unit* caster, std::int32_t code);
+    void drawEnergyBall(Unit* caster, std::int32_t code);
+    void drawEnergyThreeBall(Unit* caster, std::int32_t code);
+    void drawSunkenFlame(Unit* caster, std::int32_t code);
+    void drawCannonSlug(Unit* caster, std::int32_t code);
+    // Where a slug lands: a burst that strikes up to four units near it.
+    void drawSlugBlast(ember::Node* slug, Unit* caster, std::int32_t code);
+    void showFireBallBomb(ember::Node* node);
+    void showEnergyBomb(ember::Node* node);
+    // Rolls the amount of a basic attack (or a skill's strike) and lands it.
+    void attackHit(Unit* attacker, Unit* target, std::int32_t code);
+    // A bottle thrown at a friend heals it.
+    void healByBottle(Unit* healer, Unit* target);
+
     void attachBuff(Unit* unit, std::int32_t type, std::int32_t duration);
     void removeBuff(Unit* unit, std::int32_t type);
     void tickBuffs(Unit* unit);
@@ -283,9 +434,26 @@ public:
     // An action has ended: the unit decides again.
     void endUnitAction(Unit* unit);
 
-    // Geometry (BoardGeometry.cpp). The point a push from `from` toward
-    // `to` by fraction t reaches, drawn back until it stands on the board.
+    // Geometry (BoardGeometry.cpp) -----------------------------------------
+
+    // The clockwise angle in degrees that turns a node drawn pointing right
+    // along from -> to (any turn: 360 is level to the right, 180 level to
+    // the left, 270 straight up, 450 straight down).
+    static float getAngle(const ember::Vec2& from, const ember::Vec2& to);
+    // A living unit, a burning patch or a sprung mine stands on the point.
+    bool isPointTaken(const ember::Vec2& point) const;
+    // A free standing point near `wanted`: itself when free, else a quarter
+    // step away in a random direction that stays on the grid, searching on
+    // from a taken one `depth` times; a tile centre when all else fails.
+    ember::Vec2 findFreePoint(const ember::Vec2& origin, const ember::Vec2& wanted, const MapTile* tile, int depth);
+    // The point a push from `from` toward `to` by fraction t reaches, drawn
+    // back by fifths until it stands on the board (at the latest at `from`).
     ember::Vec2 clampPushPoint(const ember::Vec2& from, const ember::Vec2& to, float t) const;
+    // The usable tile whose diamond holds the point, the outer band of the
+    // grid's edge tiles left out; null off the grid.
+    MapTile* getTileAtPoint(const ember::Vec2& point) const;
+    // The standing point of the usable tile nearest to the point.
+    ember::Vec2 getNearestTileCenter(const ember::Vec2& point) const;
 
     // The unit's animation of an action for its facing (the machine form's
     // while mounted), timed for the battle speed, its body turned to match;
@@ -377,6 +545,24 @@ private:
     void placeUnit(Unit* unit, bool shiftToNextPiece);
     void restoreSaved(Unit* unit, const TempUnitEntry& saved);
     void createEffectSheets();
+    // Action step parts.
+    void runAttackStep(Unit* unit, int slot);
+    void runSkillStep(Unit* unit, int slot, std::int32_t code);
+    // Attack parts.
+    void launchBasicShot(Unit* unit, BasicShot::Kind kind, Unit* heldTarget, std::int32_t code);
+    // Projectile parts. A sprite shot from the caster's muzzle at its
+    // target, in an arc (no speed) or straight at a speed, that lands a hit.
+    void shootAtTarget(Unit* caster, std::int32_t code, const char* image, float pixelsPerSecond, const char* sound);
+    ember::Sprite* launchSprite(const char* image, const ember::Vec2& from, const ember::Vec2& to);
+    void flyArc(ember::Sprite* node, const ember::Vec2& from, const ember::Vec2& to, ember::CallFunc* landing);
+    void flyStraight(ember::Sprite* node, const ember::Vec2& from, const ember::Vec2& to, float pixelsPerSecond,
+                     ember::CallFunc* landing);
+    ember::CallFunc* landAsHit(ember::Node* projectile, Unit* caster, Unit* target, std::int32_t code);
+    void launchBall(Unit* caster, std::int32_t code, const char* particle, bool energy);
+    void showBurst(ember::Node* node, const char* particle);
+
+    // The skill records of this battle, by id from the first skill.
+    std::vector<SkillInfo> _skillRules;
 
     BattleHost _silentHost;
 };

@@ -74,6 +74,12 @@ inline constexpr std::int32_t kSpecialSelfDestruct = 20;
 // kFirstSkillCode up.
 inline constexpr std::int32_t kBasicAttack = 2001;
 inline constexpr std::int32_t kFirstSkillCode = 2102;
+// The plain actions besides the attack: back to the home tile, up to the
+// target, and the link that makes the next slot depend on its condition.
+inline constexpr std::int32_t kGoHome = 2002;
+inline constexpr std::int32_t kApproach = 2003;
+inline constexpr std::int32_t kLink = 2004;
+inline constexpr std::int32_t kLastSkillCode = 2190;
 // The gravity skill: it pierces every defence and always stuns.
 inline constexpr std::int32_t kGravitySkill = 2190;
 
@@ -86,6 +92,14 @@ inline constexpr int kPlayableColumns = 12;
 // One wave change walks the units and shifts the map by 12 columns.
 inline constexpr float kPieceShiftX = 720.0f;
 inline constexpr float kPieceShiftY = 360.0f;
+
+// A range in tiles counts this many px; a unit this near its goal has
+// arrived.
+inline constexpr float kTileReach = 90.0f;
+inline constexpr float kArrivedDistance = 90.0f;
+
+// Frame delay of the units' own animations at normal speed.
+inline constexpr float kUnitFrameDelay = 0.032f;
 
 // Battle time: the frame length the timers count in.
 inline constexpr float kBattleFrameSeconds = 0.0166f;

@@ -1,8 +1,7 @@
 // What the battle screen needs of the settings panel that doubles as its
 // pause screen: open and close it, pause and resume the fight, and leave
-// the battle from it. The screen makes it with create(); until the shell's
-// panel is in, create() gives a plain stand-in with the same behaviour and
-// no pictures.
+// the battle from it. The screen makes it with create(), which gives the
+// shell's option panel (game/shell/OptionLayer.h).
 #pragma once
 
 #include <cstdint>

@@ -13,12 +13,9 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
-#include "ember/base/EventListenerKeyboard.h"
-#include "ember/base/EventListenerTouch.h"
 #include "ember/base/Log.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleBoard.h"
@@ -27,6 +24,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
+#include "game/shell/ScreenListeners.h"
 #include "game/world/CampaignTables.h"
 
 namespace {
@@ -79,14 +77,7 @@ BattleScene::~BattleScene()
 {
     // The listeners outlive a screen by design; they must not call into a
     // destroyed one.
-    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
-    // Each is held here too, so that its address stays ours even after
-    // leaving removed every listener.
-    for (ember::EventListener* listener : {_touchListener, _keyListener}) {
-        if (!listener) continue;
-        dispatcher->removeEventListener(listener);
-        listener->release();
-    }
+    _listeners.remove();
     if (gameData && gameData->getBattleScene() == this) gameData->setBattleScene(nullptr);
     removeAllChildren();
 }
@@ -100,21 +91,7 @@ bool BattleScene::init()
     gameData->sceneId = kSceneBattle;
     visibleSize = ember::Director::getInstance()->getVisibleSize();
 
-    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
-    auto* touches = ember::EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const auto& list, ember::Event* event) { onTouchesBegan(list, event); };
-    touches->onTouchesMoved = [this](const auto& list, ember::Event* event) { onTouchesMoved(list, event); };
-    touches->onTouchesEnded = [this](const auto& list, ember::Event* event) { onTouchesEnded(list, event); };
-    dispatcher->addEventListenerWithFixedPriority(touches, kListenerPriority);
-    _touchListener = touches;
-    _touchListener->retain();
-    auto* keys = ember::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](ember::EventKeyboard::KeyCode code, ember::Event* event) {
-        onKeyReleased(code, event);
-    };
-    dispatcher->addEventListenerWithFixedPriority(keys, kListenerPriority);
-    _keyListener = keys;
-    _keyListener->retain();
+    _listeners.add(this, kListenerPriority);
 
     resumeSavedBattle();
     art.loadSheet("ui/battleUI.plist");

@@ -18,9 +18,9 @@
 #include "game/arena/ArenaListeners.h"
 #include "game/battle/BattleHost.h"
 #include "game/battle/BoardArt.h"
+#include "game/shell/ScreenListeners.h"
 
 namespace ember {
-class EventListener;
 class Menu;
 class MenuItem;
 class MenuItemToggle;
@@ -188,8 +188,7 @@ private:
     // cooldown bars of the n-th unit.
     void addUnitInfoEntry(Unit* unit, int index);
 
-    ember::EventListener* _touchListener = nullptr;
-    ember::EventListener* _keyListener = nullptr;
+    ScreenListeners _listeners;
     ember::Node* _etherBar = nullptr;
 };
 

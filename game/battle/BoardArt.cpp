@@ -14,7 +14,9 @@
 
 void BoardArt::reportMissing(const char* what, const std::string& name)
 {
-    if (_reported.insert(name).second) ember::log("battle: missing %s \"%s\"; a stand-in is shown", what, name.c_str());
+    if (_reported.insert(name).second) {
+        ember::log("%s: missing %s \"%s\"; a stand-in is shown", _owner.c_str(), what, name.c_str());
+    }
 }
 
 ember::Sprite* BoardArt::sprite(const std::string& fileName)

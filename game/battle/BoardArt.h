@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "game/battle/BattleText.h"
 
@@ -28,7 +29,10 @@ public:
         StandIn,
     };
 
-    explicit BoardArt(Mode mode = Mode::Full) : _mode(mode) {}
+    // `owner` names the screen in the log lines of missing art.
+    explicit BoardArt(Mode mode = Mode::Full, std::string owner = "battle") : _mode(mode), _owner(std::move(owner))
+    {
+    }
 
     Mode mode() const { return _mode; }
 
@@ -59,10 +63,12 @@ public:
     ember::Node* charMapLabel(const std::string& imageFile, int glyphWidth, int glyphHeight, int firstCharacter,
                               const std::string& text);
 
-private:
     // Logs the first time a name is found missing.
     void reportMissing(const char* what, const std::string& name);
 
+private:
+
     Mode _mode;
+    std::string _owner;
     std::set<std::string> _reported;
 };

@@ -88,6 +88,10 @@ BattleBoard* BattleBoard::create(BoardArt::Mode artMode)
 
 BattleBoard::~BattleBoard()
 {
+    // A caster may list itself (or a unit listing it) among its skill
+    // targets: the lists go first, so no unit keeps another alive.
+    for (Unit* unit : units) unit->skillTargets.clear();
+    for (Unit* unit : deadUnits) unit->skillTargets.clear();
     units.clear();
     deadUnits.clear();
     groundObjects.clear();

@@ -10,6 +10,7 @@
 #include "game/model/SkillTable.h"
 #include "game/save/UserData.h"
 #include "game/world/CampaignTables.h"
+#include "game/world/ConsumableSlots.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool BattleBoard::runBetweenWaves()
             if (userData->quickSlotItem[slot] != kRevivalPotion || userData->quickSlotCount[slot] < 1) continue;
             if (!hasRevivableUnit()) break;
             useItem(kRevivalPotion);
-            --userData->quickSlotCount[slot];
+            takeOneConsumable(*userData, slot);
             host().refreshPotionBoxes();
             return false;
         }

@@ -17,6 +17,8 @@
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/save/UserData.h"
+#include "game/world/ConsumableSlotRow.h"
+#include "game/world/ConsumableSlots.h"
 
 namespace {
 
@@ -45,11 +47,6 @@ constexpr std::int32_t kEtherPotion = 5004;
 constexpr int kEtherPotionBalls = 5;
 constexpr std::int32_t kEtherPerBall = 100;
 
-// Children of a potion box.
-constexpr int kPotionPictureTag = 3;
-constexpr int kPotionShadowTag = 4;
-constexpr int kPotionCountTag = 1000;
-
 } // namespace
 
 void BattleScene::buildSpeedToggle()
@@ -74,24 +71,15 @@ void BattleScene::buildPotionMenu()
 {
     ember::Vector<ember::MenuItem*> boxes;
     if (hasPotionBoxes()) {
-        const float x0 = std::trunc(visibleSize.width / 2 + 184.0f);
-        for (int i = 0; i < kQuickSlotCount; ++i) {
-            const int tag = kQuickSlotCount - i;
-            ember::MenuItem* box = makeButton("btn_itemBox_n.png", "btn_itemBox_s.png",
-                                              [this](ember::Ref* sender) { usePotion(sender); });
-            box->setTag(tag);
-            box->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+        boxes = makeConsumableSlotButtons(art, visibleSize.width, "battle.potion.",
+                                          [this](ember::Ref* sender) { usePotion(sender); });
+        for (ember::MenuItem* box : boxes) {
             // The boxes rise one after the other, from left to right.
-            const float x = x0 - static_cast<float>(i) * box->getContentSize().width;
-            box->setPosition(x, -200.0f);
-            box->runAction(ember::Sequence::create(ember::DelayTime::create(static_cast<float>(tag) * 0.125f),
-                                                   ember::MoveTo::create(0.2f, ember::Vec2(x, 0.0f))));
-            ember::Node* count = art.charMapLabel("ui/numSpr.png", 44, 82, '.', "0");
-            count->setScale(0.4f);
-            count->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-            count->setPosition(74.0f, 14.0f);
-            box->addChild(count, 10, kPotionCountTag);
-            boxes.pushBack(box);
+            const ember::Vec2 shown = box->getPosition();
+            box->setPosition(shown.x, -200.0f);
+            const float delay = static_cast<float>(box->getTag()) * 0.125f;
+            box->runAction(
+                ember::Sequence::create(ember::DelayTime::create(delay), ember::MoveTo::create(0.2f, shown)));
         }
     }
     potionMenu = ember::Menu::createWithArray(boxes);
@@ -102,40 +90,7 @@ void BattleScene::buildPotionMenu()
 void BattleScene::refreshPotionBoxes()
 {
     if (!hasPotionBoxes() || !potionMenu) return;
-    for (ember::Node* box : potionMenu->getChildren()) {
-        for (int tag : {kPotionPictureTag, kPotionShadowTag}) {
-            if (ember::Node* picture = box->getChildByTag(tag)) box->removeChild(picture, true);
-        }
-    }
-    for (int slot = 0; slot < kQuickSlotCount; ++slot) {
-        const std::int32_t count = userData->quickSlotCount[slot];
-        // A slot without potions is empty, whatever id it kept.
-        if (count < 1) userData->quickSlotItem[slot] = 0;
-        const std::int32_t id = userData->quickSlotItem[slot];
-        auto* box = dynamic_cast<ember::MenuItem*>(potionMenu->getChildByTag(slot + 1));
-        if (!box) continue;
-        ember::Node* label = box->getChildByTag(kPotionCountTag);
-        if (count < 1 || id == 0) {
-            box->setEnabled(false);
-            setLabelText(label, "0");
-            if (label) label->setOpacity(0);
-            continue;
-        }
-        box->setEnabled(true);
-        // Only the item's two pictures stay; the item itself goes.
-        if (Item* potion = Item::createConsumable(id)) {
-            const ember::Size size = box->getContentSize();
-            const ember::Vec2 centre(size.width / 2, size.height / 2);
-            potion->icon->setPosition(centre);
-            potion->iconShadow->setPosition(centre);
-            box->addChild(potion->icon, 2, kPotionPictureTag);
-            box->addChild(potion->iconShadow, 1, kPotionShadowTag);
-        }
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", count);
-        setLabelText(label, text);
-        if (label) label->setOpacity(255);
-    }
+    refreshConsumableSlotButtons(potionMenu, *userData);
 }
 
 void BattleScene::usePotion(ember::Ref* sender)
@@ -144,9 +99,8 @@ void BattleScene::usePotion(ember::Ref* sender)
     auto* box = dynamic_cast<ember::Node*>(sender);
     const int slot = box ? box->getTag() - 1 : -1;
     if (slot < 0 || slot >= kQuickSlotCount) return;
-    std::int32_t& id = userData->quickSlotItem[slot];
-    std::int32_t& count = userData->quickSlotCount[slot];
-    if (id != 0 && count >= 1) {
+    const std::int32_t id = userData->quickSlotItem[slot];
+    if (takeOneConsumable(*userData, slot)) {
         playEffect("sound/equip_potion.wav");
         if (id == kEtherPotion) {
             for (int ball = 0; ball < kEtherPotionBalls; ++ball) {
@@ -156,8 +110,6 @@ void BattleScene::usePotion(ember::Ref* sender)
         } else {
             board->useItem(id);
         }
-        --count;
-        if (count <= 0) id = 0;
     }
     refreshPotionBoxes();
 }

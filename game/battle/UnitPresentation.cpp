@@ -16,8 +16,6 @@
 namespace {
 
 constexpr float kHpBarWidth = 40.0f;
-// Frame delay of the units' own animations at normal speed.
-constexpr float kUnitFrameDelay = 0.032f;
 
 struct SummonSheet
 {

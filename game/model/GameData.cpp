@@ -121,6 +121,12 @@ bool GameData::isBlessResult(std::int32_t blessCount)
     return blessResult;
 }
 
+void GameData::playEffect(const std::string& path) const
+{
+    if (seOn) gameServices().playEffect(path);
+}
+
+
 void GameData::playEquipSound(std::int32_t itemType)
 {
     if (!seOn) return;

@@ -106,6 +106,8 @@ public:
     ember::Layer* getBattleScene() const { return battleScene; }
     ember::Layer* getArenaScene() const { return arenaScene; }
 
+    // One sound effect, when effects are on.
+    void playEffect(const std::string& path) const;
     // The equip sound of an item type (1 helmet, 2 armour, 3 weapon, 4
     // accessory, anything else a potion) when effects are on.
     void playEquipSound(std::int32_t itemType);

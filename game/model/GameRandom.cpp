@@ -24,3 +24,8 @@ double GameRandom::real()
 {
     return next() * (1.0 / 4294967296.0);
 }
+
+UniformDraw sharedUniformDraw()
+{
+    return [](int low, int high) { return GameRandom::shared().intInRange(low, high); };
+}

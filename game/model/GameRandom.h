@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <utility>
@@ -48,3 +49,10 @@ public:
 private:
     std::mt19937 _engine;
 };
+
+// One uniform draw in [low, high], both included: what rules that draw take,
+// so that tests can script the draws.
+using UniformDraw = std::function<int(int low, int high)>;
+
+// Draws from GameRandom::shared().
+UniformDraw sharedUniformDraw();

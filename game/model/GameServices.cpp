@@ -1,5 +1,7 @@
 #include "game/model/GameServices.h"
 
+#include "game/model/GameData.h"
+
 namespace {
 
 GameServices silentServices;
@@ -20,4 +22,15 @@ void setGameServices(GameServices* services)
 void vibrate()
 {
     gameServices().vibrate();
+}
+
+void playLoopingMusic(const std::string& path)
+{
+    gameServices().playMusic(path, true);
+    if (!GameData::getInstance()->bgmOn) gameServices().pauseMusic();
+}
+
+void playClickSound()
+{
+    if (GameData::getInstance()->seOn) gameServices().playEffect("sound/se_click1.wav");
 }

@@ -1,5 +1,5 @@
 // What the game asks of the device and the outside world: music and effect
-// output, the vibration at the end of a battle, the game-service
+// output (one background track at a time), the vibration at the end of a battle, the game-service
 // achievements and leaderboard scores, the cloud copy of the save files and
 // the usage reports. The game calls them through one replaceable object; the
 // application installs the real services at start-up, and until then (and
@@ -20,6 +20,13 @@ public:
     virtual void setEffectsVolume(float) {}
     // One effect, not looped, at pitch 1, pan 0 and gain 1.
     virtual void playEffect(const std::string&) {}
+    // The background track: a new one replaces the one playing.
+    virtual void playMusic(const std::string&, bool /*loop*/) {}
+    virtual void pauseMusic() {}
+    virtual void resumeMusic() {}
+    virtual void stopMusic() {}
+    virtual void pauseAllEffects() {}
+    virtual void resumeAllEffects() {}
     // A short buzz; desktops have none.
     virtual void vibrate() {}
     // The achievement named (without the application prefix) as complete.
@@ -42,3 +49,9 @@ void setGameServices(GameServices* services);
 
 // Vibrates the device (the end-of-battle signal).
 void vibrate();
+
+// A screen's looping track, paused at once while music is switched off, so
+// that switching music on later resumes the right track.
+void playLoopingMusic(const std::string& path);
+// The button click, when effects are on.
+void playClickSound();

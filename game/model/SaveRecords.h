@@ -58,15 +58,3 @@ struct UnitRecord
 
     friend bool operator==(const UnitRecord&, const UnitRecord&) = default;
 };
-
-// One of the four consumable slots the party carries into battle. A slot
-// whose count is below 1 is empty, whatever its id says.
-struct ConsumableSlot
-{
-    std::int32_t itemId = 0;
-    std::int32_t count = 0;
-
-    friend bool operator==(const ConsumableSlot&, const ConsumableSlot&) = default;
-};
-
-inline constexpr int kConsumableSlotCount = 4;

@@ -145,6 +145,8 @@ public:
     void loadSkillAnimation4(int sheet, int frames);
     // The four skill slots of the holy and shadow knights, from sheet 0.
     void loadKnightSkillAnimations();
+    // The frames a unit sheet gives an action (the length of its animation).
+    static int actionFrameCount(UnitAction action);
     void playIdleAnimation();
     void playStandAnimation();
     // Sets `facing` from the unit's position toward the point (unchanged

@@ -187,6 +187,14 @@ void Unit::createShadowAndHpBar()
     addChild(hpBarBack, 3);
 }
 
+int Unit::actionFrameCount(UnitAction action)
+{
+    for (const ActionBuild& build : kActionBuildOrder) {
+        if (build.action == action) return build.frames;
+    }
+    return 0;
+}
+
 void Unit::buildActionAnimations()
 {
     const std::string key = spriteKey();
@@ -290,12 +298,13 @@ void Unit::setDirectionToward(const ember::Vec2& point)
     if (classId == kTurretClassId) {
         const bool near = std::fabs(x - point.x) < 40;
         const bool levelWith = std::fabs(y - point.y) < 20;
+        // Straight down or up the board first, then left or right.
         if (near && y > point.y) {
             facing = 0;
-        } else if (x > point.x) {
-            facing = y > point.y ? 1 : levelWith ? 2 : y < point.y ? 3 : facing;
         } else if (near && y < point.y) {
             facing = 4;
+        } else if (x > point.x) {
+            facing = y > point.y ? 1 : levelWith ? 2 : y < point.y ? 3 : facing;
         } else if (x < point.x) {
             facing = y < point.y ? 5 : levelWith ? 6 : y > point.y ? 7 : facing;
         }

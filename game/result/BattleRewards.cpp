@@ -210,3 +210,13 @@ std::int32_t BattleRewards::sellRewardItems(std::span<Item* const> items)
     _user->addGold(gold);
     return gold;
 }
+
+void BattleRewards::orderRewardItems(const std::function<bool(const Item*, const Item*)>& before)
+{
+    std::vector<Item*> ordered(_items.begin(), _items.end());
+    std::stable_sort(ordered.begin(), ordered.end(), before);
+    // The old list's references go only after the new one holds its own.
+    ember::Vector<Item*> reordered;
+    for (Item* item : ordered) reordered.pushBack(item);
+    _items = std::move(reordered);
+}

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -111,6 +112,9 @@ public:
     // prices go into the gold and they leave the reward list (items not in
     // it are ignored). Returns the gold added.
     std::int32_t sellRewardItems(std::span<Item* const> items);
+    // Puts the reward items in a new order (the order the screen shows them
+    // in, and the order they join the inventory); equal items keep theirs.
+    void orderRewardItems(const std::function<bool(const Item*, const Item*)>& before);
 
     int region() const { return _region; }
     int stage() const { return _stage; }

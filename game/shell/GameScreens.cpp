@@ -1,10 +1,22 @@
 #include "game/shell/GameScreens.h"
 
 #include "game/arena/ArenaScreen.h"
+#include "game/battle/BattleScreen.h"
+#include "game/gate/DungeonGateScene.h"
+#include "game/party/FormationScene.h"
+#include "game/result/ResultScene.h"
 #include "game/shell/ScreenRouter.h"
+#include "game/shell/ShellScreens.h"
+#include "game/shell/TitleScene.h"
 
 void registerGameScreens()
 {
     // One line per screen, each from the screen's own folder.
+    registerFormationScreen();
+    registerResultScreen();
+    registerTitleScreen();
+    registerDungeonGateScreen();
+    registerShellScreens();
+    registerBattleScreen();
     registerArenaScreen();
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
@@ -17,6 +18,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/SpriteLoading.h"
+#include "game/model/TextFormat.h"
 #include "game/shell/PopupStyle.h"
 
 using ember::Color3B;
@@ -346,3 +348,11 @@ void PopupLayer::removeBlankPopLayer()
 }
 
 void PopupLayer::blockTouchCallback(ember::Ref*) {}
+
+// --- text ------------------------------------------------------------------
+
+std::string formatTextWithNumbers(const std::string& format, std::initializer_list<std::int64_t> numbers)
+{
+    const std::vector<TextValue> values(numbers.begin(), numbers.end());
+    return formatText(format, values);
+}

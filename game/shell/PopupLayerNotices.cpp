@@ -134,26 +134,3 @@ bool PopupLayer::threeBtnPopInit(std::string message, std::string firstText, std
                Vec2(194, 105));
     return true;
 }
-
-std::string formatTextWithNumbers(const std::string& format, std::initializer_list<std::int64_t> numbers)
-{
-    std::string out;
-    out.reserve(format.size() + 16);
-    auto next = numbers.begin();
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == 'd' && next != numbers.end()) {
-                out += std::to_string(*next++);
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}

@@ -1,50 +1,63 @@
 #include "game/world/ConsumableSlots.h"
 
-#include <algorithm>
-
 #include "game/model/Item.h"
 #include "game/model/StatMath.h"
 
 namespace {
 
-int findSlot(std::span<const ConsumableSlot> slots, std::int32_t itemId)
+int findSlot(const SaveSlot& slots, std::int32_t itemId)
 {
-    const auto found = std::find_if(slots.begin(), slots.end(),
-                                    [itemId](const ConsumableSlot& slot) { return slot.itemId == itemId; });
-    return found == slots.end() ? -1 : static_cast<int>(found - slots.begin());
+    for (int slot = 0; slot < kQuickSlotCount; ++slot) {
+        if (slots.quickSlotItem[slot] == itemId) return slot;
+    }
+    return -1;
+}
+
+bool isSlot(int slot)
+{
+    return slot >= 0 && slot < kQuickSlotCount;
 }
 
 } // namespace
 
-ConsumableSlotChoice chooseConsumableSlot(std::span<const ConsumableSlot> slots, std::int32_t itemId)
+ConsumableSlotChoice chooseConsumableSlot(const SaveSlot& slots, std::int32_t itemId)
 {
     int slot = findSlot(slots, itemId);
     if (slot < 0) slot = findSlot(slots, 0);
     if (slot < 0) return {-1, PurchaseRefusal::NoRoom};
-    if (slots[slot].count >= kConsumableSlotLimit) return {-1, PurchaseRefusal::SlotFull};
+    if (slots.quickSlotCount[slot] >= kConsumableSlotLimit) return {-1, PurchaseRefusal::SlotFull};
     return {slot, PurchaseRefusal::None};
 }
 
-PurchaseRefusal storeConsumable(std::span<ConsumableSlot> slots, std::int32_t itemId, std::int32_t amount)
+PurchaseRefusal storeConsumable(SaveSlot& slots, std::int32_t itemId, std::int32_t amount)
 {
     const ConsumableSlotChoice choice = chooseConsumableSlot(slots, itemId);
     if (choice.refusal != PurchaseRefusal::None) return choice.refusal;
-    ConsumableSlot& slot = slots[choice.slot];
-    slot.itemId = itemId;
-    slot.count = capAmount(std::int64_t{slot.count} + amount);
+    slots.quickSlotItem[choice.slot] = itemId;
+    std::int32_t& count = slots.quickSlotCount[choice.slot];
+    count = capAmount(std::int64_t{count} + amount);
     return PurchaseRefusal::None;
 }
 
-std::int32_t sellOneConsumable(ConsumableSlot& slot)
+bool takeOneConsumable(SaveSlot& slots, int slot)
 {
-    if (slot.itemId == 0 || slot.count < 1) return 0;
-    const std::int32_t gold = getSellBackPrice(getConsumablePrice(slot.itemId));
-    if (slot.count < 2) slot.itemId = 0;
-    slot.count = std::max(slot.count - 1, 0);
-    return gold;
+    if (!isSlot(slot)) return false;
+    std::int32_t& id = slots.quickSlotItem[slot];
+    std::int32_t& count = slots.quickSlotCount[slot];
+    if (id == 0 || count < 1) return false;
+    if (count < 2) id = 0;
+    --count;
+    return true;
 }
 
-void clearIfEmpty(ConsumableSlot& slot)
+std::int32_t sellOneConsumable(SaveSlot& slots, int slot)
 {
-    if (slot.count < 1) slot.itemId = 0;
+    const std::int32_t itemId = isSlot(slot) ? slots.quickSlotItem[slot] : 0;
+    if (!takeOneConsumable(slots, slot)) return 0;
+    return getSellBackPrice(getConsumablePrice(itemId));
+}
+
+void clearIfEmpty(SaveSlot& slots, int slot)
+{
+    if (isSlot(slot) && slots.quickSlotCount[slot] < 1) slots.quickSlotItem[slot] = 0;
 }

@@ -11,7 +11,25 @@
 
 namespace {
 
-using Slots = std::array<ConsumableSlot, kConsumableSlotCount>;
+// The four quick slots as (id, count), slot 1 first.
+using Slots = std::array<std::pair<std::int32_t, std::int32_t>, kQuickSlotCount>;
+
+SaveSlot slotsOf(const Slots& pairs)
+{
+    SaveSlot slots;
+    for (int i = 0; i < kQuickSlotCount; ++i) {
+        slots.quickSlotItem[i] = pairs[i].first;
+        slots.quickSlotCount[i] = pairs[i].second;
+    }
+    return slots;
+}
+
+Slots pairsOf(const SaveSlot& slots)
+{
+    Slots pairs;
+    for (int i = 0; i < kQuickSlotCount; ++i) pairs[i] = {slots.quickSlotItem[i], slots.quickSlotCount[i]};
+    return pairs;
+}
 
 TEST(GatePurchases, MacroCodePrices)
 {
@@ -133,7 +151,7 @@ TEST(ConsumableSlots, ChoiceOfSlot)
         {"full slot, no second slot", {{{5001, 1009}, {0, 0}, {0, 0}, {0, 0}}}, 5001, {-1, R::SlotFull}},
     };
     for (const Case& c : cases) {
-        const ConsumableSlotChoice choice = chooseConsumableSlot(c.slots, c.itemId);
+        const ConsumableSlotChoice choice = chooseConsumableSlot(slotsOf(c.slots), c.itemId);
         EXPECT_EQ(choice.slot, c.choice.slot) << c.what;
         EXPECT_EQ(choice.refusal, c.choice.refusal) << c.what;
     }
@@ -141,43 +159,51 @@ TEST(ConsumableSlots, ChoiceOfSlot)
 
 TEST(ConsumableSlots, StoringPacksUpToTheLimit)
 {
-    Slots slots = {{{5001, 999}, {0, 0}, {0, 0}, {0, 0}}};
+    SaveSlot slots = slotsOf({{{5001, 999}, {0, 0}, {0, 0}, {0, 0}}});
     EXPECT_EQ(storeConsumable(slots, 5001, kConsumablePackCount), PurchaseRefusal::None);
-    EXPECT_EQ(slots[0], (ConsumableSlot {5001, 1009}));
+    EXPECT_EQ(pairsOf(slots)[0], std::make_pair(5001, 1009));
     EXPECT_EQ(storeConsumable(slots, 5001, 1), PurchaseRefusal::SlotFull);
     EXPECT_EQ(storeConsumable(slots, 5002, 1), PurchaseRefusal::None);
-    EXPECT_EQ(slots, (Slots {{{5001, 1009}, {5002, 1}, {0, 0}, {0, 0}}}));
+    EXPECT_EQ(pairsOf(slots), (Slots {{{5001, 1009}, {5002, 1}, {0, 0}, {0, 0}}}));
 
-    Slots full = {{{5001, 1}, {5002, 1}, {5003, 1}, {5004, 1}}};
-    const Slots before = full;
+    SaveSlot full = slotsOf({{{5001, 1}, {5002, 1}, {5003, 1}, {5004, 1}}});
     EXPECT_EQ(storeConsumable(full, 5005, 1), PurchaseRefusal::NoRoom);
-    EXPECT_EQ(full, before);
+    EXPECT_EQ(pairsOf(full), (Slots {{{5001, 1}, {5002, 1}, {5003, 1}, {5004, 1}}}));
 }
 
 TEST(ConsumableSlots, SellingOneBack)
 {
+    using Pair = std::pair<std::int32_t, std::int32_t>;
     struct Case
     {
-        ConsumableSlot slot;
+        Pair slot;
         std::int32_t gold;
-        ConsumableSlot after;
+        Pair after;
     };
     const Case cases[] = {
         {{5001, 3}, 160, {5001, 2}}, {{5003, 1}, 1200, {0, 0}}, {{5002, 0}, 0, {5002, 0}},
         {{0, 4}, 0, {0, 4}},         {{5009, 2}, 0, {5009, 1}},
     };
     for (const Case& c : cases) {
-        ConsumableSlot slot = c.slot;
-        EXPECT_EQ(sellOneConsumable(slot), c.gold) << c.slot.itemId << " x" << c.slot.count;
-        EXPECT_EQ(slot, c.after) << c.slot.itemId << " x" << c.slot.count;
+        // The slot under test is the third; the others stay as they are.
+        SaveSlot slots = slotsOf({{{5004, 7}, {0, 0}, c.slot, {5001, 1}}});
+        EXPECT_EQ(sellOneConsumable(slots, 2), c.gold) << c.slot.first << " x" << c.slot.second;
+        EXPECT_EQ(pairsOf(slots), (Slots {{{5004, 7}, {0, 0}, c.after, {5001, 1}}}))
+            << c.slot.first << " x" << c.slot.second;
     }
+    SaveSlot slots = slotsOf({{{5001, 2}, {0, 0}, {0, 0}, {0, 0}}});
+    for (const int outside : {-1, kQuickSlotCount}) {
+        EXPECT_EQ(sellOneConsumable(slots, outside), 0);
+        EXPECT_FALSE(takeOneConsumable(slots, outside));
+    }
+    EXPECT_TRUE(takeOneConsumable(slots, 0));
+    EXPECT_EQ(pairsOf(slots)[0], std::make_pair(5001, 1));
 
-    ConsumableSlot spent {5002, 0};
-    clearIfEmpty(spent);
-    EXPECT_EQ(spent, (ConsumableSlot {0, 0}));
-    ConsumableSlot held {5002, 1};
-    clearIfEmpty(held);
-    EXPECT_EQ(held, (ConsumableSlot {5002, 1}));
+    SaveSlot spent = slotsOf({{{5002, 0}, {5002, 1}, {0, 0}, {0, 0}}});
+    clearIfEmpty(spent, 0);
+    clearIfEmpty(spent, 1);
+    clearIfEmpty(spent, 9);
+    EXPECT_EQ(pairsOf(spent), (Slots {{{0, 0}, {5002, 1}, {0, 0}, {0, 0}}}));
 }
 
 } // namespace

@@ -74,6 +74,12 @@ bool parseStep(const std::string& line, Step& step, std::string& why)
     }
     std::vector<std::string> words;
     for (std::string word; in >> word;) words.push_back(word);
+    // Screen names may have spaces ("Title Scene"): all but the last word.
+    if (verb == "wait-screen" && words.size() > 2) {
+        std::string name = words.front();
+        for (std::size_t i = 1; i + 1 < words.size(); ++i) name += " " + words[i];
+        words = {name, words.back()};
+    }
     const int count = static_cast<int>(words.size());
     if (count < shape->second.required || count > shape->second.required + (shape->second.optionalSeconds ? 1 : 0)) {
         why = verb + ": wrong number of words";

@@ -1,7 +1,8 @@
 // The play-through's step scripts: one step per line, blank lines and lines
 // starting with '#' ignored.
 //
-//   wait-screen NAME SECS    until the listing's screen is NAME
+//   wait-screen NAME SECS    until the listing's screen is NAME (which may
+//                            have spaces)
 //   expect-button NAME SECS  until a button NAME is listed
 //   expect-gone NAME SECS    until no button NAME is listed
 //   tap NAME [SECS]          press and release at the button's centre (waits

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ember/2d/ActionManager.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
@@ -196,6 +197,28 @@ TEST_F(TransitionTest, FadeSwapsTheScenesAtItsMiddleAndHandsOverAfterwards)
     }
     EXPECT_EQ(director->getSceneStackSize(), 1u);
     outgoing->release();
+}
+
+TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsTheFadeGo)
+{
+    director->runWithScene(RecordingScene::create("A", &log));
+    frame();
+    TransitionFade* transition = TransitionFade::create(1.0f, RecordingScene::create("B", &log));
+    ASSERT_NE(transition, nullptr);
+    director->replaceScene(transition);
+    frame();
+    frame();
+    Node* fade = transition->getChildByTag(TransitionScene::kSceneFade);
+    ASSERT_NE(fade, nullptr);
+    fade->retain();
+    ASSERT_GT(director->getActionManager()->getNumberOfRunningActionsInTarget(fade), 0);
+    // The window closed mid-way: the director is purged with the fade
+    // running, and nothing holds its layer but this test.
+    director->end();
+    director->mainLoop();
+    EXPECT_EQ(fade->getReferenceCount(), 1u);
+    fade->release();
+    director = Director::getInstance();
 }
 
 TEST_F(TransitionTest, WithoutARunningSceneTheOutgoingSceneIsAnEmptyOne)

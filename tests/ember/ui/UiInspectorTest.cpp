@@ -315,6 +315,8 @@ TEST_F(UiInspectorTest, SwitchedOnTheFileFollowsEveryFrame)
     EXPECT_NE(director->getConsoleCommands()->getCommand("buttons"), nullptr);
     director->mainLoop();
     EXPECT_EQ(test::readFile(folder.file("buttons.json")), inspector::toJson(inspector::listScreen()) + "\n");
+    // Screens clear every listener as they leave; the listing goes on.
+    director->getEventDispatcher()->removeAllEventListeners();
     lobby.menu->setVisible(false);
     director->mainLoop();
     EXPECT_EQ(test::readFile(folder.file("buttons.json")).find("lobby.play"), std::string::npos);

@@ -246,9 +246,10 @@ TEST_F(ArenaHubTest, TheBackKeyGoesBackOneLevel)
     pressBack();
     EXPECT_EQ(arena->mode, kArenaHome);
 
-    // At home the key leaves for the world map.
+    // At home the key leaves for the world map, with its music.
     pressBack();
     EXPECT_EQ(game()->getArenaScene(), nullptr);
+    EXPECT_EQ(services.calls.back(), "music loop sound/bgm_world.mp3");
     seconds(1.0f);
     EXPECT_EQ(runningSceneName(), "World Map Scene");
 }

@@ -7,7 +7,7 @@
 
 #include "ArenaScreenTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/arena/ArenaGoldDisplay.h"
+#include "game/world/GoldDisplay.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/arena/RankViewLayer.h"

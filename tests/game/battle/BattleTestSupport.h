@@ -104,9 +104,10 @@ protected:
 
     // A board on the stepper, its host recording. Build it after changing
     // the tables, the slot or GameData.
-    BattleBoard* openBoard(std::uint32_t seed = 7, BoardArt::Mode art = BoardArt::Mode::StandIn)
+    BattleBoard* openBoard(std::uint32_t seed = 7, BoardArt::Mode art = BoardArt::Mode::StandIn,
+                           float frameSeconds = 1.0f / 60.0f)
     {
-        stepper = std::make_unique<BattleStepper>(seed);
+        stepper = std::make_unique<BattleStepper>(seed, frameSeconds);
         BattleBoard* board = BattleBoard::create(art);
         EXPECT_NE(board, nullptr);
         host.board = board;
@@ -149,7 +150,16 @@ protected:
         return found;
     }
 
-    // The test kills (there is no combat yet).
+    // Every unit's macro slots emptied: the units stand where they are and
+    // the test drives the fight itself.
+    static void standStill(BattleBoard* board)
+    {
+        for (Unit* unit : board->units) {
+            for (int slot = 0; slot < kMacroSlotCount; ++slot) unit->macroConditions[slot] = unit->macroActions[slot] = 0;
+        }
+    }
+
+    // The test kills, without a fight.
     static void killSide(BattleBoard* board, std::int32_t side)
     {
         for (Unit* unit : livingOf(board, side)) unit->takeDamage(unit->hp);

@@ -191,6 +191,7 @@ TEST_F(BoardLoopTest, ClockTicksOncePer30GameFrames)
         game()->battleTime = 0;
         host.clockUpdates = 0;
         BattleBoard* board = openBoard();
+        standStill(board);
         // The gate alone: calls of the periodic event.
         board->state = kBoardFighting;
         for (int call = 0; call < 8; ++call) board->oneSecondEvent(0.25f);

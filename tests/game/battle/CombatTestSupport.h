@@ -1,7 +1,8 @@
 // A fight ready for the combat rules: the test stage's soldier and scout
 // against its goblin on a board that is fighting, every unit with plain
-// round numbers that a test changes, sounds without a budget, and the
-// board's draws written to a journal.
+// round numbers that a test changes and with no macro slots (they stand
+// still), sounds without a budget, and the board's draws written to a
+// journal.
 #pragma once
 
 #include <string>
@@ -24,6 +25,7 @@ protected:
         scout = unitOfClass(3);
         goblin = unitOfClass(51);
         for (Unit* unit : {soldier, scout, goblin}) makePlain(unit);
+        standStill(board);
         board->soundLimit = 1000;
         board->random.setJournal(&draws);
         services.calls.clear();
@@ -31,7 +33,8 @@ protected:
 
     void TearDown() override
     {
-        board->random.setJournal(nullptr);
+        // A test may have let the board go already.
+        if (stepper) board->random.setJournal(nullptr);
         BattleTest::TearDown();
     }
 

@@ -198,7 +198,9 @@ TEST_F(BattleRewardsTest, PendingRewardListIsReusedOnlyForTheSamePackCount)
     };
     for (const Case& c : cases) {
         std::filesystem::remove(getSavePath(kSaveKindReward));
-        if (c.onDisk) ASSERT_TRUE((TempReward{c.storedPacks, c.storedPairs}.save()));
+        if (c.onDisk) {
+            ASSERT_TRUE((TempReward{c.storedPacks, c.storedPairs}.save()));
+        }
         // 1-1 cleared: every item reachable, and level 1 below 30 waves.
         endBattle(1, 1, 10, true, c.packs);
         BattleRewards rewards(gametest::robeDraw, false);

@@ -62,6 +62,27 @@ const Vec2 kQuestionYes(556, 214);
 // Far from any button of any box.
 const Vec2 kScreenCorner(40, 40);
 
+// A sheet of plain pictures: `name` + ".png" and ".plist" under `root`,
+// every frame at the page's corner.
+inline void writeSheetInto(const std::string& root, const std::string& name, const std::vector<Frame>& sheetFrames)
+{
+    const std::filesystem::path plist = std::filesystem::path(root) / (name + ".plist");
+    std::filesystem::create_directories(plist.parent_path());
+    ASSERT_TRUE(ember::test::writeSolidPNG((std::filesystem::path(root) / (name + ".png")).string(), 1024, 1024, 90,
+                                           90, 90));
+    ember::ValueMap frameMap;
+    for (const Frame& frame : sheetFrames) {
+        const std::string size = std::to_string(frame.width) + "," + std::to_string(frame.height);
+        frameMap[frame.name] = ember::ValueMap{{"frame", "{{0,0},{" + size + "}}"},
+                                               {"offset", "{0,0}"},
+                                               {"sourceSize", "{" + size + "}"}};
+    }
+    const std::string page = std::filesystem::path(name).filename().string() + ".png";
+    ember::ValueMap sheet{{"frames", ember::Value(frameMap)},
+                          {"metadata", ember::ValueMap{{"format", 2}, {"textureFileName", page}}}};
+    ASSERT_TRUE(ember::FileUtils::getInstance()->writeValueMapToFile(sheet, plist.string()));
+}
+
 class PopupTest : public gametest::GameTest, public ember::test::HeadlessScene
 {
 protected:
@@ -99,19 +120,7 @@ protected:
 
     void writeSheet(const std::string& name, const std::vector<Frame>& sheetFrames)
     {
-        std::filesystem::create_directories(dir.file("ui"));
-        ASSERT_TRUE(ember::test::writeSolidPNG(dir.file(name + ".png"), 1024, 1024, 90, 90, 90));
-        ember::ValueMap frameMap;
-        for (const Frame& frame : sheetFrames) {
-            const std::string size = std::to_string(frame.width) + "," + std::to_string(frame.height);
-            frameMap[frame.name] = ember::ValueMap{{"frame", "{{0,0},{" + size + "}}"},
-                                                   {"offset", "{0,0}"},
-                                                   {"sourceSize", "{" + size + "}"}};
-        }
-        const std::string page = std::filesystem::path(name).filename().string() + ".png";
-        ember::ValueMap sheet{{"frames", ember::Value(frameMap)},
-                              {"metadata", ember::ValueMap{{"format", 2}, {"textureFileName", page}}}};
-        ASSERT_TRUE(ember::FileUtils::getInstance()->writeValueMapToFile(sheet, dir.file(name + ".plist")));
+        writeSheetInto(dir.path(), name, sheetFrames);
     }
 
     // As hosts show a pop-up: at the centre, z-order 1000. The test holds

@@ -19,6 +19,7 @@ TEST(ScriptTest, ReadsEachStep)
     };
     const Case cases[] = {
         {"wait-screen title 30", Kind::WAIT_SCREEN, "title", 30.0, 0, 0},
+        {"wait-screen World Map  Scene 8", Kind::WAIT_SCREEN, "World Map Scene", 8.0, 0, 0},
         {"expect-button title.start 2.5", Kind::EXPECT_BUTTON, "title.start", 2.5, 0, 0},
         {"expect-gone popup.ok 1", Kind::EXPECT_GONE, "popup.ok", 1.0, 0, 0},
         {"tap title.start", Kind::TAP, "title.start", kDefaultButtonWait, 0, 0},
@@ -55,6 +56,7 @@ TEST(ScriptTest, NamesTheFirstLineItCannotRead)
         {"wait-screen title", "line 2: wait-screen: wrong number of words"},
         {"tap a 1 2", "line 2: tap: wrong number of words"},
         {"wait-screen title soon", "line 2: bad seconds \"soon\""},
+        {"wait-screen Title Scene soon", "line 2: bad seconds \"soon\""},
         {"sleep -1", "line 2: bad seconds \"-1\""},
         {"exit 601", "line 2: bad seconds \"601\""},
         {"drag a 1 x", "line 2: bad distance"},

@@ -1,7 +1,7 @@
-// The player's gold in the arena screen's top right corner: the bar
-// "warfundsBar.png" and the amount, which counts toward the save slot's
-// gold a step every frame, so that the entry refill's payment runs down
-// visibly. (The world map and the dungeon gate show the same display.)
+// The gold display that the world map, the dungeon gate and the arena show
+// in their top right corner: the bar "warfundsBar.png" and the player's
+// gold, which counts toward the save slot's gold a step every frame, so
+// that a payment or a reward runs down or up visibly.
 #pragma once
 
 #include "ember/2d/Node.h"
@@ -14,12 +14,12 @@ class BoardArt;
 // 14 or less.
 double stepShownGold(double shown, double gold);
 
-class ArenaGoldDisplay : public ember::Node
+class GoldDisplay : public ember::Node
 {
 public:
-    // At the host's origin, for a host of the visible size; it starts at
-    // the gold.
-    static ArenaGoldDisplay* create(BoardArt& art);
+    // Placed at the host's origin; the bar and the number sit in the top
+    // right corner of a screen of the visible size. It starts at the gold.
+    static GoldDisplay* create(BoardArt& art);
 
     bool initWithArt(BoardArt& art);
     void update(float dt) override;

@@ -1,4 +1,4 @@
-#include "game/arena/ArenaGoldDisplay.h"
+#include "game/world/GoldDisplay.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,24 +6,29 @@
 
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
-#include "game/arena/ArenaNodes.h"
 #include "game/battle/BattleText.h"
 #include "game/battle/BoardArt.h"
 #include "game/save/UserData.h"
 
+namespace {
+
+constexpr double kGoldSteps[] = {10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 14};
+constexpr const char* kNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
+
+} // namespace
+
 double stepShownGold(double shown, double gold)
 {
-    static constexpr double kSteps[] = {10'000'000, 1'000'000, 100'000, 10'000, 1'000, 100, 14};
     const double difference = std::fabs(gold - shown);
-    for (const double step : kSteps) {
-        if (difference > step) return shown + (gold > shown ? step : -step);
+    for (const double step : kGoldSteps) {
+        if (difference > step) return gold > shown ? shown + step : shown - step;
     }
     return gold;
 }
 
-ArenaGoldDisplay* ArenaGoldDisplay::create(BoardArt& art)
+GoldDisplay* GoldDisplay::create(BoardArt& art)
 {
-    auto* display = new (std::nothrow) ArenaGoldDisplay();
+    auto* display = new (std::nothrow) GoldDisplay();
     if (display && display->initWithArt(art)) {
         display->autorelease();
         return display;
@@ -32,26 +37,30 @@ ArenaGoldDisplay* ArenaGoldDisplay::create(BoardArt& art)
     return nullptr;
 }
 
-bool ArenaGoldDisplay::initWithArt(BoardArt& art)
+bool GoldDisplay::initWithArt(BoardArt& art)
 {
     if (!Node::init()) return false;
-    const ember::Size visible = ember::Director::getInstance()->getVisibleSize();
-    art.loadSheet("ui/buttonList.plist");
+    const ember::Size size = ember::Director::getInstance()->getVisibleSize();
     ember::Sprite* bar = art.frameSprite("warfundsBar.png");
     bar->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-    bar->setPosition(visible.width - 10.0f, visible.height);
-    addChild(bar, 16);
-    _shown = UserData::getInstance()->getGold();
-    _label = arenaNumberLabel(art, "", arenaShadowStyle(16.0f));
+    bar->setPosition(size.width - 10.0f, size.height);
+    addChild(bar, 17);
+
+    TextStyle style;
+    style.fontSize = 16;
+    style.shadow = true;
+    _label = art.label("0", kNumberFont, style);
     _label->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-    _label->setPosition(visible.width - 40.0f, visible.height - 30.0f);
+    _label->setPosition(size.width - 40.0f, size.height - 30.0f);
     addChild(_label, 17);
+
+    _shown = UserData::getInstance()->getGold();
     showAmount();
     scheduleUpdate();
     return true;
 }
 
-void ArenaGoldDisplay::update(float)
+void GoldDisplay::update(float)
 {
     const double next = stepShownGold(_shown, UserData::getInstance()->getGold());
     if (next == _shown) return;
@@ -59,7 +68,7 @@ void ArenaGoldDisplay::update(float)
     showAmount();
 }
 
-void ArenaGoldDisplay::showAmount()
+void GoldDisplay::showAmount()
 {
     char text[48];
     std::snprintf(text, sizeof text, "%.0f", _shown);

@@ -1,0 +1,121 @@
+// How fast a whole battle runs headless: the replay test's stage of 20
+// against 20 on the battle screen, stepped at 1/60 s frames on one thread
+// with the same seed and speed taps, effects and sounds switched on (sounds
+// go to silent services), nothing drawn. An offscreen GL context is current,
+// as in the tests, so the few textures the nodes want are made once and
+// kept. Reports the battle's own seconds (frames x 1/60 s) per wall-clock
+// second.
+#include <benchmark/benchmark.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ember/2d/Director.h"
+#include "ember/base/AutoreleasePool.h"
+#include "ember/renderer/Configuration.h"
+#include "ember/platform/linux/HeadlessGLContext.h"
+#include "ember/platform/FileUtils.h"
+#include "ember/platform/TempDir.h"
+#include "ember/platform/UserDefault.h"
+#include "game/battle/BattleStepper.h"
+#include "game/battle/ReplayStage.h"
+#include "game/model/DataTables.h"
+#include "game/model/GameServices.h"
+#include "game/save/SaveFiles.h"
+
+namespace {
+
+constexpr int kMostFrames = 20000;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// The stage's tables and settings in a folder of their own, and a current
+// GL context when the machine has one.
+class StageFolder
+{
+public:
+    StageFolder()
+    {
+        setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+        std::string error;
+        _context = ember::HeadlessGLContext::create(16, 16, &error);
+        if (_context && _context->makeCurrent()) {
+            ember::Configuration::getInstance()->gatherGPUInfo();
+        } else {
+            std::fprintf(stderr, "battle_bench: no GL context (%s); nodes go without textures\n", error.c_str());
+        }
+        const gametest::FixtureTables tables = replaystage::tables();
+        std::filesystem::create_directories(_dir.file("data"));
+        ember::test::writeFile(_dir.file(kUnitParamFile), gametest::jsonArray(tables.unitParams));
+        ember::test::writeFile(_dir.file(kItemListFile), gametest::jsonArray(tables.items));
+        ember::test::writeFile(_dir.file(kStageInfoFile), gametest::jsonArray(tables.stages));
+        ember::test::writeFile(_dir.file(kLocalStringFile), gametest::jsonArray(tables.texts));
+        ember::FileUtils* files = ember::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(_dir.path() + "/");
+        files->setSearchPaths({});
+        files->purgeCachedEntries();
+        ember::UserDefault::setConfigDirectory(_dir.file("config"));
+        ember::UserDefault::setCacheDirectory(_dir.file("cache"));
+        setSaveFolder(_dir.file("save"));
+    }
+
+    ~StageFolder() { setSaveFolder(""); }
+
+    // The game and the save slot as the battle begins, every time alike.
+    void reset()
+    {
+        GameData::destroyInstance();
+        UserData::destroyInstance();
+        replaystage::setUpGame(*GameData::getInstance());
+        GameData::getInstance()->seOn = true;
+        UserData* user = UserData::getInstance();
+        replaystage::setUpParty(*user);
+        user->tempData = std::make_unique<TempData>();
+    }
+
+private:
+    std::unique_ptr<ember::HeadlessGLContext> _context;
+    ember::test::TempDir _dir;
+};
+
+void BM_ReplayBattle(benchmark::State& state)
+{
+    static StageFolder folder;
+    double simulated = 0.0;
+    int frames = 0;
+    std::uint64_t hash = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.reset();
+        auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
+        BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn);
+        state.ResumeTiming();
+        if (!screen) {
+            state.SkipWithError("the battle screen could not be built");
+            break;
+        }
+        frames = replaystage::fightToTheEnd(*stepper, *screen, kMostFrames);
+        state.PauseTiming();
+        hash = stepper->hash();
+        stepper.reset();
+        ember::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+        simulated += frames * kFrameSeconds;
+    }
+    // The replay test's recorded state, to compare across build types.
+    char label[40];
+    std::snprintf(label, sizeof label, "hash 0x%016" PRIx64, hash);
+    state.SetLabel(label);
+    state.counters["frames"] = frames;
+    state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_ReplayBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

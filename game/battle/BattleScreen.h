@@ -1,0 +1,4 @@
+// Registers the battle screen with the screen router.
+#pragma once
+
+void registerBattleScreen();

@@ -1,0 +1,232 @@
+// The gate's modes: every moving part is stopped and put out of view, then
+// the mode's parts come in (the hub's boards and buttons, or one panel with
+// the back button and the mode's own button).
+#include <cmath>
+
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionMotion.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "game/gate/DialogLayer.h"
+#include "game/gate/DungeonGateScene.h"
+#include "game/gate/GateModes.h"
+#include "game/gate/HireUnitLayer.h"
+#include "game/gate/ItemShopLayer.h"
+#include "game/gate/MacroShopLayer.h"
+#include "game/model/GameData.h"
+#include "game/save/UserData.h"
+
+namespace {
+
+constexpr float kHubOpacity = 255;
+constexpr float kPanelOpacity = 125;
+const ember::Vec2 kPanelHidden(0.0f, 1000.0f);
+const ember::Vec2 kSlotMenuHidden(0.0f, -200.0f);
+const ember::Vec2 kNoticeHidden(-200.0f, 110.0f);
+const ember::Vec2 kNoticeShown(130.0f, 110.0f);
+const ember::Color3B kDisabledButton(50, 50, 50);
+const ember::Color3B kDisabledCaption(100, 100, 100);
+
+// Places of the main menu's buttons, relative to the menu at (w/2, 2).
+struct ButtonPlaces
+{
+    ember::Vec2 leftHidden, leftShown, rightHidden, rightShown;
+    // The long buttons' first row; each further one is 64 lower.
+    float longX0, longY0;
+
+    explicit ButtonPlaces(const ember::Size& size)
+        : leftHidden(-300.0f - size.width / 2, 10.0f), leftShown(20.0f - size.width / 2, 10.0f),
+          rightHidden(size.width / 2 + 300.0f, 10.0f), rightShown(size.width / 2 - 20.0f, 10.0f),
+          longX0(std::trunc(-size.width / 2)), longY0(std::trunc(size.height - 118.0f))
+    {
+    }
+    ember::Vec2 longHidden(int i) const { return {longX0 - 400.0f, longY0 - 64.0f * static_cast<float>(i)}; }
+    ember::Vec2 longShown(int i) const { return {longX0 + 40.0f, longY0 - 64.0f * static_cast<float>(i)}; }
+};
+
+} // namespace
+
+void DungeonGateScene::changeModeLayer(int newMode)
+{
+    mode = newMode;
+    stopAndHideMovingParts();
+    if (itemShop) itemShop->resetSelection();
+    if (hirePanel) hirePanel->resetSelection();
+
+    const bool hub = newMode == kGateHub;
+    if (newMode >= kGateHub && newMode <= kGateHire) {
+        background->runAction(ember::FadeTo::create(0.5f, hub ? kHubOpacity : kPanelOpacity));
+    }
+    const ButtonPlaces places(visibleSize);
+    if (newMode != kGateHub && newMode >= kGateDialog && newMode <= kGateHire) {
+        bringButton(backButton, 0.2f, places.leftShown);
+    }
+    switch (newMode) {
+    case kGateHub:
+        enterHub();
+        break;
+    case kGateDialog:
+        if (dialog) {
+            DialogLayer* panel = dialog;
+            slidePanelDown(panel, [panel] { panel->showPage(); });
+            panel->slideInPageLabel();
+        }
+        break;
+    case kGateItemShop:
+        bringButton(buyButton, 0.2f, places.rightShown);
+        slidePanelDown(slotMenu);
+        if (itemShop) slidePanelDown(itemShop);
+        setBuyEnabled(false);
+        refreshConsumableSlots();
+        break;
+    case kGateMacroShop:
+        if (macroShop) {
+            slidePanelDown(macroShop);
+            macroShop->slideInPageLabel();
+        }
+        break;
+    case kGateHire:
+        bringButton(hireButton, 0.2f, places.rightShown);
+        if (hirePanel) slidePanelDown(hirePanel);
+        setHireEnabled(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void DungeonGateScene::stopAndHideMovingParts()
+{
+    const ButtonPlaces places(visibleSize);
+    const float boardX = visibleSize.width - 230.0f;
+    const float blessX = visibleSize.width / 2 - 48.0f;
+    const float hiddenY = visibleSize.height / 2 + 700.0f;
+    const std::pair<ember::Node*, ember::Vec2> parts[] = {
+        {formationButton, places.leftHidden},
+        {backButton, places.leftHidden},
+        {worldButton, places.rightHidden},
+        {buyButton, places.rightHidden},
+        {hireButton, places.rightHidden},
+        {longButtons[0], places.longHidden(0)},
+        {longButtons[1], places.longHidden(1)},
+        {longButtons[2], places.longHidden(2)},
+        {longButtons[3], places.longHidden(3)},
+        {gateBoard, {boardX, hiddenY}},
+        {blessBoard, {blessX, hiddenY}},
+        {blessToggleBoard, {blessX, hiddenY}},
+        {dialog, kPanelHidden},
+        {itemShop, kPanelHidden},
+        {macroShop, kPanelHidden},
+        {hirePanel, kPanelHidden},
+        {slotMenu, kSlotMenuHidden},
+        {inventoryFullNotice, kNoticeHidden},
+    };
+    for (const auto& [node, hidden] : parts) {
+        if (!node) continue;
+        node->stopAllActions();
+        node->setPosition(hidden);
+    }
+}
+
+void DungeonGateScene::enterHub()
+{
+    if (dialog) dialog->clearPageText();
+    const ButtonPlaces places(visibleSize);
+    bringButton(formationButton, 0.5f, places.leftShown);
+    bringButton(worldButton, 0.5f, places.rightShown);
+    for (int i = 0; i < 4; ++i) bringButton(longButtons[i], 0.04f * static_cast<float>(i + 1), places.longShown(i));
+
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    gateBoard->runAction(ember::Sequence::create(
+        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(w - 230.0f, h / 2)),
+        ember::CallFunc::create([this] { gameData->playEffect("sound/se_dungeonDoor.wav"); }),
+        ember::MoveTo::create(0.1f, ember::Vec2(w - 230.0f, h / 2 + 40.0f))));
+    blessBoard->runAction(ember::Sequence::create(
+        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(w / 2 - 48.0f, h / 2 + 170.0f)),
+        ember::CallFunc::create([this] { dropBlessToggle(userData->getBlessCount() >= 1); }),
+        ember::MoveTo::create(0.1f, ember::Vec2(w / 2 - 48.0f, h / 2 + 210.0f))));
+    if (userData->inventory.size() >= static_cast<std::size_t>(kMaxInventoryItems)) {
+        inventoryFullNotice->runAction(
+            ember::Sequence::create(ember::DelayTime::create(1.0f), ember::MoveTo::create(0.2f, kNoticeShown)));
+    }
+}
+
+void DungeonGateScene::slidePanelDown(ember::Node* panel, std::function<void()> arrived)
+{
+    ember::FiniteTimeAction* last = arrived ? static_cast<ember::FiniteTimeAction*>(ember::CallFunc::create(arrived))
+                                            : ember::DelayTime::create(0.0f);
+    panel->runAction(ember::Sequence::create(ember::DelayTime::create(0.1f),
+                                             ember::MoveTo::create(0.6f, ember::Vec2(0.0f, -20.0f)),
+                                             ember::MoveTo::create(0.05f, ember::Vec2::ZERO), last));
+}
+
+void DungeonGateScene::bringButton(ember::Node* button, float delay, const ember::Vec2& shown)
+{
+    button->runAction(ember::Sequence::create(ember::DelayTime::create(delay), ember::MoveTo::create(0.2f, shown)));
+}
+
+void DungeonGateScene::setButtonEnabled(ember::MenuItem* button, ember::Sprite* caption, bool enabled)
+{
+    button->setEnabled(enabled);
+    button->setColor(enabled ? ember::Color3B::WHITE : kDisabledButton);
+    if (caption) caption->setColor(enabled ? ember::Color3B::WHITE : kDisabledCaption);
+}
+
+void DungeonGateScene::setBuyEnabled(bool enabled)
+{
+    setButtonEnabled(buyButton, buyLabel, enabled);
+}
+
+void DungeonGateScene::setHireEnabled(bool enabled)
+{
+    setButtonEnabled(hireButton, hireLabel, enabled);
+}
+
+void DungeonGateScene::openDialog(ember::Ref*)
+{
+    gameData->playEffect("sound/se_click1.wav");
+    newPageMark->stopAllActions();
+    newPageMark->setOpacity(0);
+    changeModeLayer(kGateDialog);
+}
+
+void DungeonGateScene::openItemShop(ember::Ref*)
+{
+    gameData->playEffect("sound/se_click1.wav");
+    changeModeLayer(kGateItemShop);
+}
+
+void DungeonGateScene::openMacroShop(ember::Ref*)
+{
+    gameData->playEffect("sound/se_click1.wav");
+    changeModeLayer(kGateMacroShop);
+}
+
+void DungeonGateScene::openHire(ember::Ref*)
+{
+    gameData->playEffect("sound/se_click1.wav");
+    changeModeLayer(kGateHire);
+}
+
+void DungeonGateScene::backToHub(ember::Ref*)
+{
+    gameData->playEffect("sound/se_click1.wav");
+    changeModeLayer(kGateHub);
+    userData->save(kSaveKindSlot);
+}
+
+void DungeonGateScene::buyButtonCallback(ember::Ref* sender)
+{
+    gameData->playEffect("sound/se_click1.wav");
+    if (mode == kGateItemShop && itemShop) itemShop->onBuyButton(sender);
+}
+
+void DungeonGateScene::hireButtonCallback(ember::Ref* sender)
+{
+    gameData->playEffect("sound/se_click1.wav");
+    if (mode == kGateHire && hirePanel) hirePanel->onHireButton(sender);
+}

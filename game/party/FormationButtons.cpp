@@ -1,0 +1,245 @@
+// The formation screen's five bottom buttons (confirm, detail, back, class
+// change, discharge) and the switch between the board view and the detail
+// view. Each button waits for its step of the tutorial.
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionMotion.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/TransitionFade.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/base/Log.h"
+#include "game/model/GameData.h"
+#include "game/model/Unit.h"
+#include "game/party/FormationScene.h"
+#include "game/party/FormationTutorial.h"
+#include "game/party/PartyNodes.h"
+#include "game/party/UnitDetail.h"
+#include "game/party/UnitListLayer.h"
+#include "game/party/UnitSet.h"
+#include "game/party/UnitStatus.h"
+#include "game/save/UserData.h"
+#include "game/shell/PopupLayer.h"
+#include "game/shell/ScreenRouter.h"
+
+namespace {
+
+constexpr float kLeaveFadeSeconds = 0.3f;
+constexpr std::int32_t kNoUnitPlacedText = 30108;
+constexpr std::int32_t kOverCapacityText = 30109;
+constexpr std::int32_t kLastUnitText = 30110;
+constexpr std::int32_t kDischargeQuestionText = 30111;
+constexpr float kNoticeSeconds = 1.0f;
+constexpr int kDischargeTag = 503;
+
+// Tutorial steps the buttons take.
+constexpr std::int32_t kDetailStep = 7;
+constexpr std::int32_t kClassChangeStep = 19;
+constexpr std::int32_t kFirstBackStep = 23;
+constexpr std::int32_t kSecondBackStep = 24;
+
+// After 0.05 s, a move of 0.3 s.
+void delayedMove(ember::Node* node, const ember::Vec2& to)
+{
+    node->runAction(ember::Sequence::create(ember::DelayTime::create(0.05f), ember::MoveTo::create(0.3f, to)));
+}
+
+} // namespace
+
+ember::Scene* FormationScene::createReturnScene(std::int32_t returnScene)
+{
+    switch (returnScene) {
+    case kSceneWorldMap: return createScreen(ScreenId::WorldMap);
+    case kSceneArena: return createScreen(ScreenId::Arena);
+    case kSceneResult: return createScreen(ScreenId::Result);
+    default: return createScreen(ScreenId::DungeonGate);
+    }
+}
+
+void FormationScene::onConfirm(ember::Ref* sender)
+{
+    if (!tutorialFinished()) return;
+    playPartyEffect(kClickSound);
+    if (unitSet->usedCapacity < 1) {
+        showToast(gameData->getLocalString(kNoUnitPlacedText), kNoticeSeconds);
+        return;
+    }
+    if (unitSet->usedCapacity > userData->formationCapacity) {
+        showToast(gameData->getLocalString(kOverCapacityText), kNoticeSeconds);
+        return;
+    }
+    unitSet->saveFormation();
+    if (!userData->save(kSaveKindSlot)) ember::log("formation: the slot could not be saved; the screen is left all the same");
+    ember::Scene* next = createReturnScene(gameData->formationReturnScene);
+    if (!next) return; // logged by the router; the screen stays
+    if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
+    ember::Director* director = ember::Director::getInstance();
+    // The screen's listeners would outlive it: none may reach it again.
+    director->getEventDispatcher()->removeAllEventListeners();
+    if (director->getRunningScene()) {
+        director->replaceScene(ember::TransitionFade::create(kLeaveFadeSeconds, next));
+    } else {
+        director->runWithScene(next);
+    }
+}
+
+void FormationScene::onDetail(ember::Ref*)
+{
+    if (userData->tutorialProgress < kDetailStep) return;
+    playPartyEffect(kClickSound);
+    if (userData->tutorialProgress == kDetailStep && tutorialLayer) {
+        userData->tutorialProgress = kDetailStep + 1;
+        tutorialLayer->detailOK();
+    }
+    unitSet->saveFormation();
+    showDetail(true);
+    // The inventory marks what the unit cannot wear here once it is built.
+    userData->save(kSaveKindSlot);
+}
+
+void FormationScene::onBack(ember::Ref*)
+{
+    playPartyEffect(kClickSound);
+    const std::int32_t progress = userData->tutorialProgress;
+    if (progress < kFirstBackStep) return;
+    if (progress == kSecondBackStep && tutorialLayer) {
+        userData->tutorialProgress = kSecondBackStep + 1;
+        tutorialLayer->finishTutorial();
+    } else if (progress == kFirstBackStep && tutorialLayer) {
+        userData->tutorialProgress = kSecondBackStep;
+    }
+
+    if (unitDetail->mode == kDetailFolders) {
+        unitDetail->toggleMacroFolder(nullptr);
+        return;
+    }
+    if (unitDetail->mode == kDetailClassChange) {
+        closeClassChangeLayer();
+        return;
+    }
+    if (unitDetail->mode != kDetailIdle) return;
+    if (!unitDetail->inventoryInNormalMode()) {
+        // Back ends a sale selection first; the view stays.
+        unitDetail->endSaleSelection();
+        return;
+    }
+    unitDetail->closeMacroPicker();
+    unitStatus->parkItemInfo();
+    leaveDetailView();
+}
+
+void FormationScene::leaveDetailView()
+{
+    showDetail(false);
+    unitDetail->endSaleSelection();
+    if (Unit* selected = unitSet->selectedUnit) userData->updateUnitRecord(*selected);
+    // The inventory grid writes its items back here once it is built.
+    userData->save(kSaveKindSlot);
+}
+
+void FormationScene::onClassChange(ember::Ref*)
+{
+    // No click of its own: the class change page sounds its choices.
+    const std::int32_t progress = userData->tutorialProgress;
+    if (progress == kClassChangeStep && tutorialLayer) {
+        userData->tutorialProgress = kClassChangeStep + 1;
+        tutorialLayer->showStep16();
+    } else if (!tutorialFinished()) {
+        return;
+    }
+    if (viewMode != 1 || !unitDetail->inventoryInNormalMode()) return;
+    if (unitDetail->mode <= kDetailSkillList) {
+        // Entry point: the class change page is a page of its own and opens
+        // here (detail mode 6) once it is built.
+        return;
+    }
+    if (unitDetail->mode == kDetailClassChange && unitDetail->classChangeLayer) {
+        // Entry point: the purchase of the class on offer is the class
+        // change page's.
+        return;
+    }
+    // In any other mode (the macro folders lie over the button) the button
+    // does nothing: there is no class change page to read.
+}
+
+void FormationScene::onDischarge(ember::Ref*)
+{
+    playPartyEffect(kClickSound);
+    if (!tutorialFinished() || unitDetail->mode != kDetailIdle || !unitDetail->inventoryInNormalMode()) return;
+    if (userData->roster.size() <= 1) {
+        showToast(gameData->getLocalString(kLastUnitText), kNoticeSeconds);
+        return;
+    }
+    const Unit* unit = unitStatus->shownUnit;
+    if (!unit) return;
+    const std::int64_t refund = static_cast<std::int64_t>(unit->cost) * 10;
+    showYesNoPopup(formatTextWithNumbers(gameData->getLocalString(kDischargeQuestionText), {refund}), kDischargeTag);
+}
+
+void FormationScene::showDetail(bool detail)
+{
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    UnitListLayer* roster = unitSet->unitListLayer;
+    if (detail) {
+        delayedMove(unitStatus, ember::Vec2(2.0f, h / 2 + 15.0f));
+        confirmButton->setPosition(w / 2 + 300.0f, 10.0f);
+        detailButton->setPosition(-w / 2 - 300.0f, 10.0f);
+        delayedMove(backButton, ember::Vec2(w / 2 - 20.0f, 10.0f));
+        delayedMove(classChangeButton, ember::Vec2(0.0f, 10.0f));
+        delayedMove(dischargeButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
+        unitSet->runAction(ember::MoveTo::create(0.3f, ember::Vec2(0.0f, 2.0f * h)));
+        unitDetail->setPosition(0.0f, 0.0f);
+        unitDetail->macroPanel->setPosition(-131.0f, h / 2 + 15.0f);
+        unitDetail->inventoryPanel->setPosition(w + 135.0f, h / 2 + 15.0f);
+        delayedMove(unitDetail->macroPanel, ember::Vec2(w / 2 - 131.0f, h / 2 + 15.0f));
+        delayedMove(unitDetail->inventoryPanel, ember::Vec2(w / 2 + 135.0f, h / 2 + 15.0f));
+        dimmer->setOpacity(0);
+        dimmer->runAction(ember::FadeTo::create(0.3f, 220));
+        unitDetail->playOpenAnimation();
+        roster->setPosition(4000.0f, 0.0f);
+        unitDetail->locked = false;
+        viewMode = 1;
+        return;
+    }
+    delayedMove(unitStatus, ember::Vec2(160.0f - w / 2, h / 2 + 15.0f));
+    backButton->setPosition(w / 2 + 300.0f, 10.0f);
+    classChangeButton->setPosition(0.0f, -100.0f);
+    dischargeButton->setPosition(-300.0f - w / 2, 10.0f);
+    delayedMove(confirmButton, ember::Vec2(w / 2 - 20.0f, 10.0f));
+    delayedMove(detailButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
+    unitSet->runAction(ember::MoveTo::create(0.3f, ember::Vec2(0.0f, 0.0f)));
+    unitDetail->setPosition(-1.5f * w, 0.0f);
+    dimmer->runAction(ember::FadeTo::create(0.3f, 0));
+    if (unitDetail->itemListLayer) unitDetail->itemListLayer->setPosition(-4000.0f, 0.0f);
+    roster->setPosition(0.0f, 0.0f);
+    roster->scrollPosition = ember::Vec2::ZERO;
+    unitDetail->locked = true;
+    viewMode = 0;
+}
+
+void FormationScene::closeClassChangeLayer()
+{
+    const float w = visibleSize.width;
+    if (ember::Layer* page = unitDetail->classChangeLayer) {
+        UnitDetail* detail = unitDetail;
+        page->runAction(ember::Sequence::create(ember::MoveTo::create(0.5f, ember::Vec2(0.0f, 1200.0f)),
+                                                ember::CallFunc::create([this, detail, page] {
+                                                    if (detail->classChangeLayer == page) {
+                                                        detail->classChangeLayer = nullptr;
+                                                    }
+                                                    removeChild(page, true);
+                                                })));
+    }
+    dischargeButton->setPosition(-300.0f - w / 2, 10.0f);
+    dischargeButton->runAction(ember::Sequence::create(ember::DelayTime::create(0.05f),
+                                                       ember::MoveTo::create(0.3f, ember::Vec2(20.0f - w / 2, 10.0f))));
+    unitDetail->mode = kDetailIdle;
+    gameData->hasPartySelection = false;
+    classChangeButton->setEnabled(true);
+    classChangeButton->setColor(ember::Color3B::WHITE);
+    classChangeLabel->setColor(ember::Color3B::WHITE);
+}

@@ -1,0 +1,201 @@
+// The formation screen's notices and its one question slot (the discharge
+// question, the name input, leaving the tutorial), renaming, discharging,
+// and the back key.
+#include <algorithm>
+
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/TransitionFade.h"
+#include "ember/base/Log.h"
+#include "ember/base/StringUtils.h"
+#include "game/battle/BattleText.h"
+#include "game/model/GameData.h"
+#include "game/model/Item.h"
+#include "game/model/Unit.h"
+#include "game/party/FormationScene.h"
+#include "game/party/PartyNodes.h"
+#include "game/party/UnitDetail.h"
+#include "game/party/UnitListLayer.h"
+#include "game/party/UnitSet.h"
+#include "game/party/UnitStatus.h"
+#include "game/save/UserData.h"
+#include "game/shell/ScreenRouter.h"
+
+namespace {
+
+const ember::Color3B kToastColour(107, 218, 255);
+constexpr std::int32_t kLeaveTutorialText = 30130;
+constexpr int kDischargeTag = 503;
+constexpr float kRebuildFadeSeconds = 0.3f;
+// UTF-16 units a name keeps: 7 when it starts with a CJK character.
+constexpr std::size_t kNameLength = 8;
+constexpr std::size_t kCjkNameLength = 7;
+
+void disable(ember::Ref* sender)
+{
+    if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
+}
+
+// The name cut to its length limit; a cut never splits a surrogate pair (the
+// lone half is dropped). Empty when the text is not UTF-8.
+std::string limitName(const std::string& text)
+{
+    std::u16string units;
+    if (!ember::StringUtils::UTF8ToUTF16(text, units) || units.empty()) return {};
+    const std::size_t limit = ember::StringUtils::isCJKUnicode(units.front()) ? kCjkNameLength : kNameLength;
+    if (units.size() > limit) {
+        units.resize(limit);
+        if (units.back() >= 0xD800 && units.back() <= 0xDBFF) units.pop_back();
+    }
+    std::string name;
+    if (!ember::StringUtils::UTF16ToUTF8(units, name)) return {};
+    return name;
+}
+
+// "%-8s": the name padded with spaces to 8 bytes.
+std::string paddedName(const std::string& name)
+{
+    return name.size() < 8 ? name + std::string(8 - name.size(), ' ') : name;
+}
+
+} // namespace
+
+void FormationScene::showToast(const std::string& text, float seconds)
+{
+    if (PopupLayer* toast = PopupLayer::createToast(text, kToastColour, seconds)) {
+        toast->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+        addChild(toast, kPopupZOrder);
+    }
+}
+
+void FormationScene::showYesNoPopup(const std::string& message, int tag)
+{
+    PopupLayer* question = PopupLayer::createYesNo(
+        message, gameData->getLocalString(kTextButtonNo), gameData->getLocalString(kTextButtonYes),
+        [this](ember::Ref* sender) { popupCancelCallback(sender); },
+        [this](ember::Ref* sender) { popupConfirmCallback(sender); }, true, true);
+    if (popup.open(this, question)) question->setTag(tag);
+}
+
+void FormationScene::popupCancelCallback(ember::Ref* sender)
+{
+    if (!popup.get()) return;
+    disable(sender);
+    playPartyEffect(kClickSound);
+    popup.close();
+    // Declining a sale (tags 501 and 502) returns the items; that belongs to
+    // the inventory grid. The other questions need nothing more.
+}
+
+void FormationScene::popupConfirmCallback(ember::Ref* sender)
+{
+    PopupLayer* question = popup.get();
+    if (!question) return;
+    const int tag = question->getTag();
+    disable(sender);
+    playPartyEffect(kClickSound);
+    popup.close();
+    if (tag == kDischargeTag) dischargeShownUnit();
+    // Tags 501 and 502 (sales) and 504 (class change) are answered by the
+    // inventory grid and the class change page.
+}
+
+void FormationScene::dischargeShownUnit()
+{
+    Unit* unit = unitDetail->unit;
+    if (!unit) return;
+    std::vector<ItemRecord> worn;
+    for (const Item* item : unit->equipment) {
+        if (item && item->type != kItemNone) worn.push_back(UserData::makeItemRecord(item));
+    }
+    // The inventory keeps 250 items; the unit stays rather than lose any.
+    if (userData->inventory.size() + worn.size() > static_cast<std::size_t>(kMaxInventoryItems)) {
+        ember::log("formation: no room in the inventory for the %zu items of unit %d; it is not discharged",
+                   worn.size(), unit->unitId);
+        return;
+    }
+    userData->inventory.insert(userData->inventory.end(), worn.begin(), worn.end());
+    playPartyEffect("sound/se_ring.wav");
+    userData->addGold(10.0 * static_cast<double>(unit->cost));
+    userData->removeUnit(*unit);
+    userData->save(kSaveKindSlot);
+    ember::Scene* rebuilt = createScreen(ScreenId::Formation);
+    if (!rebuilt) return; // logged by the router; the screen stays
+    ember::Director* director = ember::Director::getInstance();
+    director->getEventDispatcher()->removeAllEventListeners();
+    director->replaceScene(ember::TransitionFade::create(kRebuildFadeSeconds, rebuilt));
+}
+
+void FormationScene::openRenamePopup()
+{
+    const Unit* unit = unitStatus->shownUnit;
+    if (!unit) return;
+    popup.open(this, PopupLayer::createNamePop(unit->name, [this](ember::Ref* sender) { popupCancelCallback(sender); },
+                                               [this](ember::Ref* sender) { renameConfirmCallback(sender); }));
+}
+
+void FormationScene::renameConfirmCallback(ember::Ref* sender)
+{
+    PopupLayer* input = popup.get();
+    if (!input) return;
+    const std::string name = limitName(input->editText);
+    Unit* unit = unitSet->selectedUnit;
+    if (!name.empty() && unit) {
+        unit->name = name;
+        setLabelText(unitStatus->unitNameLabel, name);
+        if (unit->sprite) setLabelText(unit->sprite->getChildByTag(kRosterNameTag), paddedName(name));
+        // Written into the record now; the slot is saved when the detail
+        // view is left.
+        userData->updateUnitRecord(*unit);
+    }
+    disable(sender);
+    playPartyEffect(kClickSound);
+    popup.close();
+}
+
+void FormationScene::skipTutorialCallback(ember::Ref* sender)
+{
+    if (!popup.get()) return;
+    disable(sender);
+    playPartyEffect(kClickSound);
+    popup.close();
+    userData->completeTutorial();
+    ember::Scene* worldMap = createScreen(ScreenId::WorldMap);
+    if (!worldMap) return; // logged by the router; the screen stays
+    ember::Director* director = ember::Director::getInstance();
+    director->getEventDispatcher()->removeAllEventListeners();
+    director->replaceScene(ember::TransitionFade::create(kRebuildFadeSeconds, worldMap));
+}
+
+void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)
+{
+    if (keyCode != ember::EventKeyboard::KeyCode::KEY_BACK) return;
+    playPartyEffect(kClickSound);
+    if (userData->tutorialProgress < kTutorialFinished) {
+        // During the tutorial the key asks whether to leave it, in place of
+        // any open pop-up.
+        popup.open(this, PopupLayer::createYesNo(gameData->getLocalString(kLeaveTutorialText),
+                                                 gameData->getLocalString(kTextButtonNo),
+                                                 gameData->getLocalString(kTextButtonYes),
+                                                 [this](ember::Ref* sender) { popupCancelCallback(sender); },
+                                                 [this](ember::Ref* sender) { skipTutorialCallback(sender); }, true,
+                                                 true));
+        return;
+    }
+    // An open pop-up takes the key: closed once ready, else left alone.
+    if (popup.handleBackKey()) return;
+    if (viewMode == 0) {
+        onConfirm(nullptr);
+        return;
+    }
+    switch (unitDetail->mode) {
+    case kDetailClassChange: closeClassChangeLayer(); break;
+    case kDetailFolders: unitDetail->toggleMacroFolder(nullptr); break;
+    case kDetailSkillList: unitDetail->closeSkillList(); break;
+    case kDetailMacroPicker: unitDetail->closeMacroPicker(); break;
+    default: leaveDetailView(); break;
+    }
+    unitStatus->parkItemInfo();
+}

@@ -1,0 +1,257 @@
+// The formation screen's creation: listeners, backdrop, the five bottom
+// buttons, the gold, the status panel, the board with the roster, the
+// detail page, the tutorial overlay and the reopening in the detail view
+// after a class change.
+#include "game/party/FormationScene.h"
+
+#include <cstdio>
+#include <new>
+
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionMotion.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "game/model/GameData.h"
+#include "game/model/GameServices.h"
+#include "game/model/Unit.h"
+#include "game/party/FormationTutorial.h"
+#include "game/party/PartyNodes.h"
+#include "game/party/UnitDetail.h"
+#include "game/party/UnitListLayer.h"
+#include "game/party/UnitSet.h"
+#include "game/party/UnitStatus.h"
+#include "game/save/UserData.h"
+#include "game/shell/ScreenRouter.h"
+#include "game/world/RankTables.h"
+
+namespace {
+
+constexpr int kListenerPriority = 1;
+constexpr std::int32_t kTutorialOverlayProgress = 2;
+
+// Waits 0.5 s, then moves in 0.2 s.
+void slideIn(ember::Node* node, const ember::Vec2& to)
+{
+    node->runAction(ember::Sequence::create(ember::DelayTime::create(0.5f), ember::MoveTo::create(0.2f, to)));
+}
+
+} // namespace
+
+void registerFormationScreen()
+{
+    registerScreen(ScreenId::Formation, [] { return FormationScene::createScene(); });
+}
+
+ember::Scene* FormationScene::createScene()
+{
+    FormationScene* screen = create();
+    if (!screen) return nullptr;
+    ember::Scene* scene = ember::Scene::create();
+    if (scene) scene->addChild(screen);
+    return scene;
+}
+
+FormationScene* FormationScene::create()
+{
+    auto* screen = new (std::nothrow) FormationScene();
+    if (screen && screen->init()) {
+        screen->autorelease();
+        return screen;
+    }
+    delete screen;
+    return nullptr;
+}
+
+FormationScene::~FormationScene()
+{
+    // The listeners outlive a screen by design; they must not call into a
+    // destroyed one.
+    _listeners.remove();
+    removeAllChildren();
+}
+
+bool FormationScene::init()
+{
+    if (!Layer::init()) return false;
+    gameServices().reportScreenView("Formation Scene");
+    gameData = GameData::getInstance();
+    userData = UserData::getInstance();
+    gameData->sceneId = kSceneFormation;
+    userData->formationCapacity = getFormationCapacity(userData->rankLevel);
+    visibleSize = ember::Director::getInstance()->getVisibleSize();
+
+    _listeners.add(this, kListenerPriority);
+    art.loadSheet("ui/formation.plist");
+    art.loadSheet("ui/buttonList.plist");
+    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    buildBackdrop();
+    viewMode = 0;
+    buildButtons();
+    buildGoldLabel();
+
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    unitStatus = UnitStatus::create();
+    if (!unitStatus) return false;
+    unitStatus->owner = this;
+    unitStatus->setPosition(160.0f - w / 2 - 400.0f, h / 2 + 15.0f);
+    slideIn(unitStatus, ember::Vec2(160.0f - w / 2, h / 2 + 15.0f));
+    addChild(unitStatus, 11);
+
+    unitSet = UnitSet::create();
+    if (!unitSet) return false;
+    unitSet->owner = this;
+    addChild(unitSet, 3);
+
+    unitDetail = UnitDetail::create();
+    if (!unitDetail) return false;
+    unitDetail->owner = this;
+    unitDetail->createMacroOverlays();
+    unitDetail->setPosition(-1.5f * w, 0.0f);
+    addChild(unitDetail, 10);
+    unitDetail->locked = true;
+
+    // The inventory's grade selection panel and the macro folders are
+    // pages of their own; they join here when they are built.
+
+    if (Unit* selected = unitSet->selectedUnit) {
+        unitStatus->rosterIndex = unitSet->unitListLayer->indexOf(selected->unitId);
+        unitStatus->setUnit(selected);
+        unitDetail->refreshMacroBars(selected);
+    }
+    viewMode = 0;
+    unitStatus->refreshLevelUpButton();
+
+    tutorialLayer = nullptr;
+    if (userData->tutorialProgress == kTutorialOverlayProgress) {
+        tutorialLayer = createFormationTutorial();
+        if (tutorialLayer) addChild(tutorialLayer->node(), 1000);
+    }
+    scheduleUpdate();
+
+    if (gameData->hasPartySelection) openInDetailView();
+    gameData->hasPartySelection = false;
+    return true;
+}
+
+bool FormationScene::tutorialFinished() const
+{
+    return userData->tutorialProgress >= kTutorialFinished;
+}
+
+void FormationScene::buildBackdrop()
+{
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    const float originY = ember::Director::getInstance()->getVisibleOrigin().y;
+
+    ember::Sprite* top = art.frameSprite("titleBG_top.png");
+    top->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
+    top->setPosition(w / 2, h + originY);
+    top->setScaleX(30.0f);
+    addChild(top, 2);
+
+    ember::Sprite* background = art.frameSprite("formationBG.png");
+    background->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    background->setPosition(w / 2, 0.0f);
+    addChild(background, 1);
+
+    dimmer = art.frameSprite("blackBG.png");
+    dimmer->setScale(w / 128.0f, h / 128.0f);
+    dimmer->setPosition(w / 2, h / 2);
+    dimmer->setOpacity(0);
+    addChild(dimmer, 2);
+
+    ember::Sprite* title = art.frameSprite("title_formation.png");
+    title->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+    title->setPosition(0.0f, h + originY - 6.0f);
+    addChild(title, 7);
+}
+
+void FormationScene::buildButtons()
+{
+    const float w = visibleSize.width;
+    confirmButton = makePartyButton(art, "formation.confirm", "btn_shot_n.png", "btn_shot_s.png",
+                                    [this](ember::Ref* sender) { onConfirm(sender); });
+    detailButton = makePartyButton(art, "formation.detail", "btn_middle_n.png", "btn_middle_s.png",
+                                   [this](ember::Ref* sender) { onDetail(sender); });
+    backButton = makePartyButton(art, "formation.back", "btn_middle_n.png", "btn_middle_s.png",
+                                 [this](ember::Ref* sender) { onBack(sender); });
+    classChangeButton = makePartyButton(art, "formation.classchange", "btn_shot_n.png", "btn_shot_s.png",
+                                        [this](ember::Ref* sender) { onClassChange(sender); });
+    dischargeButton = makePartyButton(art, "formation.discharge", "btn_shot_n.png", "btn_shot_s.png",
+                                      [this](ember::Ref* sender) { onDischarge(sender); });
+
+    confirmButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+    confirmButton->setPosition(w / 2 + 300.0f, 10.0f);
+    detailButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    detailButton->setPosition(-w / 2 - 300.0f, 10.0f);
+    backButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    backButton->setPosition(w / 2 + 300.0f, 10.0f);
+    classChangeButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    classChangeButton->setPosition(0.0f, -100.0f);
+    dischargeButton->setAnchorPoint(ember::Vec2(0.0f, 0.0f));
+    dischargeButton->setPosition(-w / 2 - 300.0f, 10.0f);
+    slideIn(confirmButton, ember::Vec2(w / 2 - 20.0f, 10.0f));
+    slideIn(detailButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
+
+    addCaption(art, confirmButton, "local_confirm.png");
+    addCaption(art, detailButton, "local_detail.png", ember::Vec2(1.0f, 0.0f), ember::Vec2(398.0f, 0.0f));
+    addCaption(art, backButton, "local_back.png");
+    classChangeLabel = addCaption(art, classChangeButton, "local_class.png");
+    addCaption(art, dischargeButton, "local_discharge.png");
+
+    ember::Menu* menu =
+        ember::Menu::create(confirmButton, detailButton, backButton, classChangeButton, dischargeButton);
+    menu->setPosition(w / 2, 2.0f);
+    addChild(menu, 8);
+}
+
+void FormationScene::buildGoldLabel()
+{
+    const float originY = ember::Director::getInstance()->getVisibleOrigin().y;
+    goldLabel = titleLabel(art, "0", 20.0f);
+    goldLabel->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
+    goldLabel->setPosition(visibleSize.width - 20.0f, visibleSize.height + originY - 10.0f);
+    goldLabel->setColor(ember::Color3B(255, 204, 0));
+    addChild(goldLabel, 7);
+    refreshGoldLabel();
+}
+
+void FormationScene::refreshGoldLabel()
+{
+    const double gold = userData->getGold();
+    if (gold == _shownGold) return;
+    _shownGold = gold;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", gold);
+    setLabelText(goldLabel, text);
+}
+
+void FormationScene::openInDetailView()
+{
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    for (ember::Node* node : {static_cast<ember::Node*>(unitStatus), static_cast<ember::Node*>(confirmButton),
+                              static_cast<ember::Node*>(detailButton)}) {
+        node->stopAllActions();
+    }
+    unitStatus->setPosition(2.0f, h / 2 + 15.0f);
+    confirmButton->setPosition(w / 2 + 300.0f, 10.0f);
+    detailButton->setPosition(-w / 2 - 300.0f, 10.0f);
+    backButton->setPosition(w / 2 - 20.0f, 10.0f);
+    classChangeButton->setPosition(0.0f, 10.0f);
+    dischargeButton->setPosition(-w / 2 + 20.0f, 10.0f);
+    unitSet->setPosition(0.0f, 2.0f * h);
+    unitDetail->setPosition(0.0f, 0.0f);
+    unitDetail->macroPanel->setPosition(w / 2 - 131.0f, h / 2 + 15.0f);
+    unitDetail->inventoryPanel->setPosition(w / 2 + 135.0f, h / 2 + 15.0f);
+    dimmer->setOpacity(220);
+    unitDetail->layoutMacroBars();
+    unitSet->unitListLayer->setPosition(4000.0f, 0.0f);
+    unitDetail->locked = false;
+    viewMode = 1;
+}

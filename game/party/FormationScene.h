@@ -1,0 +1,139 @@
+// The party management screen: the formation board with the roster, the
+// unit status panel, and the unit detail page with its macro slots and
+// inventory. Opened from the world map, the dungeon gate, the result screen
+// and the arena, each of which records in GameData where confirming returns
+// to; confirming saves the current formation set and the slot and fades
+// back there.
+//
+// The screen is split by purpose: construction and layout here
+// (FormationScene.cpp), its bottom buttons and the switch between the board
+// view and the detail view (FormationButtons.cpp), touch routing and the
+// per-frame check (FormationTouch.cpp), and notices, questions, renaming
+// and the back key (FormationPopups.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ember/2d/Layer.h"
+#include "game/battle/BoardArt.h"
+#include "game/shell/PopupSlot.h"
+#include "game/shell/ScreenListeners.h"
+
+namespace ember {
+class MenuItemSprite;
+class Node;
+class Ref;
+class Scene;
+class Sprite;
+class Touch;
+}
+
+class FormationTutorial;
+class GameData;
+class UnitDetail;
+class UnitSet;
+class UnitStatus;
+class UserData;
+
+// Registers the formation screen with the screen router.
+void registerFormationScreen();
+
+class FormationScene : public ember::Layer
+{
+public:
+    static ember::Scene* createScene();
+    static FormationScene* create();
+    ~FormationScene() override;
+    bool init() override;
+
+    // Buttons and views (FormationButtons.cpp) -------------------------------------
+
+    void onConfirm(ember::Ref* sender);
+    void onDetail(ember::Ref* sender);
+    void onBack(ember::Ref* sender);
+    void onClassChange(ember::Ref* sender);
+    void onDischarge(ember::Ref* sender);
+    void showDetail(bool detail);
+    void closeClassChangeLayer();
+    // The scene confirming leaves for, by the recorded return scene (2 world
+    // map, 9 arena, 8 result screen, anything else the dungeon gate); null
+    // when that screen fails to build.
+    static ember::Scene* createReturnScene(std::int32_t returnScene);
+
+    // Touches (FormationTouch.cpp) ----------------------------------------------------
+
+    void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    void onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    void update(float dt) override;
+    // Where a dragged unit leaves the board.
+    void showSmokeEffect(const ember::Vec2& point);
+    void removeEffectNode(ember::Node* node);
+
+    // Notices, questions, renaming and the back key (FormationPopups.cpp) --------
+
+    // A short notice in the middle of the screen.
+    void showToast(const std::string& text, float seconds);
+    // The screen's one yes/no question; the tag says what the right button
+    // (confirm) does: 503 discharge the shown unit.
+    void showYesNoPopup(const std::string& message, int tag);
+    void popupCancelCallback(ember::Ref* sender);
+    void popupConfirmCallback(ember::Ref* sender);
+    // The shown unit's name, at most 8 UTF-16 units (7 when it starts with
+    // a CJK character).
+    void openRenamePopup();
+    void renameConfirmCallback(ember::Ref* sender);
+    // Leaving the tutorial from its back-key question.
+    void skipTutorialCallback(ember::Ref* sender);
+    void onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event* event) override;
+
+    // Data -----------------------------------------------------------------------
+
+    GameData* gameData = nullptr;
+    UserData* userData = nullptr;
+    bool touchMoved = false;
+    ember::Vec2 touchLocation;
+    ember::Vec2 touchStartLocation;
+    ember::Size visibleSize;
+    // 0 board view, 1 detail view.
+    std::int32_t viewMode = 0;
+    ember::Sprite* dimmer = nullptr;
+    UnitStatus* unitStatus = nullptr;
+    UnitSet* unitSet = nullptr;
+    UnitDetail* unitDetail = nullptr;
+    // Pages of their own (the inventory's grade selection, the macro
+    // folders); null until they are built.
+    ember::Layer* itemTypeSelectLayer = nullptr;
+    ember::Layer* macroFolderLayer = nullptr;
+    ember::MenuItemSprite* confirmButton = nullptr;
+    ember::MenuItemSprite* detailButton = nullptr;
+    ember::MenuItemSprite* backButton = nullptr;
+    ember::MenuItemSprite* classChangeButton = nullptr;
+    ember::MenuItemSprite* dischargeButton = nullptr;
+    ember::Sprite* classChangeLabel = nullptr;
+    // The open question of the screen (or the name input); empty when none.
+    PopupSlot popup;
+    // The overlay while the tutorial runs on this screen; null otherwise.
+    FormationTutorial* tutorialLayer = nullptr;
+    ember::Node* goldLabel = nullptr;
+    BoardArt art;
+
+private:
+    void buildBackdrop();
+    void buildButtons();
+    void buildGoldLabel();
+    void refreshGoldLabel();
+    void openInDetailView();
+    // Back to the board view, writing the shown unit back and saving.
+    void leaveDetailView();
+    // The answer to the discharge question: the unit's items go to the
+    // inventory, its refund to the gold, the unit leaves and the screen is
+    // built again.
+    void dischargeShownUnit();
+    bool tutorialFinished() const;
+
+    ScreenListeners _listeners;
+    double _shownGold = -1.0;
+};

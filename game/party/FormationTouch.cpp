@@ -1,0 +1,106 @@
+// The formation screen's touches: one finger at a time, routed in a fixed
+// order to the pages of the current view (board view: the roster, then the
+// board; detail view: the inventory, the detail page, the status panel). A
+// touch counts as a drag once the sum of its x and y travel reaches 2
+// points. Also the per-frame tutorial check and the smoke where a dragged
+// unit leaves the board.
+#include <cmath>
+#include <cstdlib>
+
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/Sprite.h"
+#include "ember/base/Touch.h"
+#include "ember/renderer/TextureCache.h"
+#include "game/party/FormationScene.h"
+#include "game/party/FormationTutorial.h"
+#include "game/party/UnitDetail.h"
+#include "game/party/UnitListLayer.h"
+#include "game/party/UnitSet.h"
+#include "game/party/UnitStatus.h"
+#include "game/save/UserData.h"
+
+namespace {
+
+constexpr std::int32_t kPlacingStep = 4;
+constexpr std::int32_t kPlacedCapacity = 8;
+constexpr float kSmokeCell = 128.0f;
+
+} // namespace
+
+void FormationScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event*)
+{
+    touchMoved = false;
+    if (touches.size() != 1) return;
+    touchStartLocation = touchLocation = touches.front()->getLocation();
+    if (tutorialLayer && userData->tutorialProgress < kTutorialFinished) tutorialLayer->touchDialog();
+    if (viewMode == 0) {
+        unitSet->unitListLayer->touchBegan(touchLocation);
+        unitSet->touchBegan(touchLocation);
+    } else {
+        // The inventory grid takes its touches first once it is built.
+        unitDetail->touchBegan(touchLocation);
+    }
+}
+
+void FormationScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event*)
+{
+    if (touches.size() != 1) return;
+    const ember::Touch* touch = touches.front();
+    touchLocation = touch->getLocation();
+    const ember::Vec2 previous = ember::Director::getInstance()->convertToGL(touch->getPreviousLocationInView());
+    // The sum of both differences, not each: a move whose x and y cancel
+    // stays a tap.
+    const float travel = (touchStartLocation.x - touchLocation.x) + (touchStartLocation.y - touchLocation.y);
+    if (!touchMoved && std::abs(static_cast<int>(travel)) >= 2) touchMoved = true;
+    const ember::Vec2 delta = touchLocation - previous;
+    if (viewMode == 0) {
+        unitSet->unitListLayer->touchMoved(delta);
+        unitSet->touchMoved(touchLocation);
+    } else {
+        // The inventory, the macro picker and the skill list scroll here
+        // once they are built.
+        unitDetail->touchMoved(touchLocation);
+    }
+}
+
+void FormationScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event*)
+{
+    if (touches.size() != 1) return;
+    touchLocation = touches.front()->getLocation();
+    if (viewMode == 0) {
+        unitSet->unitListLayer->touchEnded(touchLocation);
+        unitSet->touchEnded(touchLocation, touchMoved);
+    } else {
+        unitDetail->touchEnded(touchLocation);
+    }
+}
+
+void FormationScene::update(float)
+{
+    refreshGoldLabel();
+    if (userData->tutorialProgress == kPlacingStep && tutorialLayer && unitSet->usedCapacity >= kPlacedCapacity) {
+        userData->tutorialProgress = kPlacingStep + 1;
+        tutorialLayer->showStep4();
+    }
+}
+
+void FormationScene::showSmokeEffect(const ember::Vec2& point)
+{
+    ember::TextureCache* textures = ember::Director::getInstance()->getTextureCache();
+    ember::Texture2D* texture = textures ? textures->addImage("effect/smokeEff.png") : nullptr;
+    ember::Sprite* smoke = art.cellSprite(texture, kSmokeCell);
+    smoke->setBlendFunc(ember::BlendFunc::ADDITIVE);
+    smoke->runAction(ember::Sequence::create(art.cellAnimation(texture, kSmokeCell, 4, 0, 16, 0.04f),
+                                             ember::CallFuncN::create([this](ember::Node* node) {
+                                                 removeEffectNode(node);
+                                             })));
+    smoke->setPosition(point);
+    addChild(smoke, static_cast<int>(1030.0f - point.y));
+}
+
+void FormationScene::removeEffectNode(ember::Node* node)
+{
+    removeChild(node, true);
+}

@@ -1,0 +1,517 @@
+// The unit detail page: its construction, the macro bars and their buttons,
+// and the overlays it parks on the formation screen for the pages it opens.
+#include "game/party/UnitDetail.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <new>
+#include <tuple>
+
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionMotion.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/menu/MenuItemToggle.h"
+#include "game/model/GameData.h"
+#include "game/model/Language.h"
+#include "game/model/Unit.h"
+#include "game/party/FormationScene.h"
+#include "game/party/MacroNames.h"
+#include "game/party/PartyNodes.h"
+#include "game/party/UnitStatus.h"
+#include "game/save/UserData.h"
+
+namespace {
+
+const ember::Color3B kConditionColour(133, 225, 255);
+const ember::Color3B kActionColour(133, 255, 150);
+const ember::Color3B kEmptyColour(50, 50, 50);
+const ember::Vec2 kParkedCloseMenu(-150.0f, -100.0f);
+const ember::Vec2 kParkedDimmer(0.0f, -1200.0f);
+const ember::Vec2 kParkedTapMarker(0.0f, -500.0f);
+
+void setCode(ember::Node* button, std::int32_t code)
+{
+    if (button) button->setUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(code)));
+}
+
+ember::MenuItem* barButton(ember::Sprite* bar, int tag)
+{
+    ember::Node* menu = bar->getChildByTag(kBarMenuTag);
+    return menu ? dynamic_cast<ember::MenuItem*>(menu->getChildByTag(tag)) : nullptr;
+}
+
+} // namespace
+
+UnitDetail* UnitDetail::create()
+{
+    auto* page = new (std::nothrow) UnitDetail();
+    if (page && page->init()) {
+        page->autorelease();
+        return page;
+    }
+    delete page;
+    return nullptr;
+}
+
+UnitDetail::~UnitDetail()
+{
+    removeAllChildren();
+    macroBars.clear();
+    slotNumbers.clear();
+}
+
+bool UnitDetail::init()
+{
+    if (!Layer::init()) return false;
+    visibleSize = ember::Director::getInstance()->getVisibleSize();
+    gameData = GameData::getInstance();
+    userData = UserData::getInstance();
+    unit = nullptr;
+    mode = previousMode = kDetailIdle;
+    draggedBar = nullptr;
+    editingSlot = kNoEditingSlot;
+    locked = false;
+    macroBars.clear();
+    slotNumbers.clear();
+    art.loadSheet("ui/formation.plist");
+
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    macroPanel = art.frameSprite("formDetailBG.png");
+    macroPanel->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
+    macroPanel->setPosition(-131.0f, h / 2 + 15.0f);
+    addChild(macroPanel, 20);
+    addCaption(art, macroPanel, "title_macro.png");
+    inventoryPanel = art.frameSprite("formDetailBG.png");
+    inventoryPanel->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
+    inventoryPanel->setPosition(w + 135.0f, h / 2 + 15.0f);
+    addChild(inventoryPanel, 10);
+    addCaption(art, inventoryPanel, "title_inven.png");
+
+    barX = static_cast<std::int32_t>(w / 2 - 144.0f);
+    barTopY = static_cast<std::int32_t>(h / 2 + 162.0f);
+    barSpacing = 82;
+    buildMacroBars();
+    buildMacroPanelButtons();
+    buildInventoryPanelButtons();
+    // The inventory grid, behind its clipping mask, joins the inventory
+    // panel here once it is built.
+    scheduleUpdate();
+    return true;
+}
+
+void UnitDetail::buildMacroBars()
+{
+    const bool english = gameData->language == kLanguageEnglish;
+    TextStyle labelStyle;
+    labelStyle.fontSize = english ? 13.0f : 14.0f;
+    labelStyle.box = ember::Size(english ? 136.0f : 124.0f, 48.0f);
+    for (int i = 0; i < kMacroSlotCount; ++i) {
+        ember::Sprite* bar = art.frameSprite("macroBar.png");
+        bar->setPosition(static_cast<float>(barX), static_cast<float>(barTopY - barSpacing * i));
+        bar->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+        addChild(bar, 21, i);
+        macroBars.pushBack(bar);
+
+        char frame[32];
+        std::snprintf(frame, sizeof frame, "macroNum%d.png", i + 1);
+        ember::Sprite* number = art.frameSprite(frame);
+        number->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+        number->setPosition(bar->getPosition() + ember::Vec2(-38.0f, 84.0f));
+        addChild(number, 22);
+        slotNumbers.pushBack(number);
+
+        const std::string slot = "formation.macro." + std::to_string(i + 1);
+        ember::MenuItemSprite* condition =
+            makePartyButton(art, slot + ".condition", "btn_macro_n.png", "btn_macro_s.png",
+                            [this](ember::Ref* sender) { onConditionButton(sender); }, "btn_macro_n.png");
+        condition->setPosition(83.0f, 47.0f);
+        condition->setTag(kConditionButtonTag);
+        ember::MenuItemSprite* action =
+            makePartyButton(art, slot + ".action", "btn_macro_n.png", "btn_macro_s.png",
+                            [this](ember::Ref* sender) { onActionButton(sender); }, "btn_macro_n.png");
+        action->setPosition(247.0f, 47.0f);
+        action->setTag(kActionButtonTag);
+        ember::Menu* menu = ember::Menu::create(condition, action);
+        menu->setPosition(ember::Vec2::ZERO);
+        bar->addChild(menu, 3, kBarMenuTag);
+
+        char text[32];
+        for (auto [button, format, tag] : {std::tuple{condition, "condition: %d", kConditionLabelTag},
+                                           std::tuple{action, "process: %d", kActionLabelTag}}) {
+            std::snprintf(text, sizeof text, format, i + 1);
+            ember::Node* label = languageLabel(art, text, labelStyle);
+            label->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+            const ember::Size size = button->getContentSize();
+            label->setPosition(button->getPosition() + ember::Vec2(6.0f - size.width / 2,
+                                                                   size.height / 2 - 12.0f + gameData->labelOffsetY));
+            bar->addChild(label, 3, tag);
+        }
+    }
+}
+
+void UnitDetail::buildMacroPanelButtons()
+{
+    auto small = [this](const char* name, const char* caption, void (UnitDetail::*handler)(ember::Ref*),
+                        float x) {
+        ember::MenuItemSprite* button = makePartyButton(art, name, "btn_small_n.png", "btn_small_s.png",
+                                                        [this, handler](ember::Ref* sender) { (this->*handler)(sender); });
+        addCaption(art, button, caption);
+        button->setPosition(x, 52.0f);
+        return button;
+    };
+    bestButton = small("formation.best", "local_best.png", &UnitDetail::onBestMacros, 58.0f);
+    resetButton = small("formation.reset", "local_reset.png", &UnitDetail::onResetMacros, 156.0f);
+    skillButton = small("formation.skill", "local_skill.png", &UnitDetail::onSkillButton, 254.0f);
+    folderButton = makePartyButton(art, "formation.folder", "btn_folder_n.png", "btn_folder_s.png",
+                                   [this](ember::Ref* sender) { toggleMacroFolder(sender); });
+    folderButton->setPosition(332.0f, 48.0f);
+    ember::Menu* menu = ember::Menu::create(bestButton, resetButton, skillButton, folderButton);
+    menu->setPosition(ember::Vec2::ZERO);
+    macroPanel->addChild(menu, 12);
+}
+
+void UnitDetail::buildInventoryPanelButtons()
+{
+    sellButton = makePartyButton(art, "formation.sell", "btn_trash_n.png", "btn_trash_n.png",
+                                 [this](ember::Ref* sender) { onSellButton(sender); });
+    sellButton->setPosition(38.0f, 46.0f);
+
+    auto toggleState = [this](const char* checkFrame) {
+        ember::MenuItemSprite* state = ember::MenuItemSprite::createWithoutCallback(
+            art.frameSprite("btn_small_n.png"), art.frameSprite("btn_small_s.png"), nullptr);
+        addCaption(art, state, checkFrame);
+        addCaption(art, state, "local_select.png");
+        return state;
+    };
+    saleToggle = ember::MenuItemToggle::createWithCallback([this](ember::Ref* sender) { onSaleToggle(sender); },
+                                                           toggleState("btn_checkToggle_n.png"),
+                                                           toggleState("btn_checkToggle_s.png"));
+    saleToggle->setName("formation.saletoggle");
+    saleToggle->setPosition(118.0f, 52.0f);
+
+    allButton = makePartyButton(art, "formation.all", "btn_small_n.png", "btn_small_s.png",
+                                [this](ember::Ref* sender) { onSelectAll(sender); });
+    addCaption(art, allButton, "local_all.png");
+    allButton->setPosition(216.0f, 52.0f);
+    sortButton = makePartyButton(art, "formation.sort", "btn_small_n.png", "btn_small_s.png",
+                                 [this](ember::Ref* sender) { onSortButton(sender); });
+    addCaption(art, sortButton, "local_sort.png");
+    sortButton->setPosition(314.0f, 52.0f);
+
+    ember::Menu* menu = ember::Menu::create(sellButton, saleToggle, allButton, sortButton);
+    menu->setPosition(ember::Vec2::ZERO);
+    inventoryPanel->addChild(menu, 12);
+    ember::Sprite* scrollBar = art.frameSprite("invenScrollBar.png");
+    scrollBar->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
+    scrollBar->setPosition(354.0f, 503.0f);
+    inventoryPanel->addChild(scrollBar, 12);
+}
+
+bool UnitDetail::tutorialFinished() const
+{
+    return userData->tutorialProgress >= kTutorialFinished;
+}
+
+// Macro bars -------------------------------------------------------------------
+
+std::int32_t UnitDetail::codeOf(const ember::MenuItem* button)
+{
+    if (!button) return 0;
+    return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(button->getUserData()));
+}
+
+void UnitDetail::refreshMacroBars(Unit* shown)
+{
+    unit = shown;
+    redrawMacroBars();
+}
+
+void UnitDetail::redrawMacroBars()
+{
+    if (!unit) return;
+    for (int i = 0; i < kMacroSlotCount && static_cast<std::size_t>(i) < macroBars.size(); ++i) {
+        ember::Sprite* bar = macroBars.at(static_cast<std::size_t>(i));
+        const std::int32_t condition = unit->macroConditions[i];
+        const std::int32_t action = unit->macroActions[i];
+        if (ember::Node* label = bar->getChildByTag(kConditionLabelTag)) {
+            setLabelText(label, getMacroName(condition));
+            label->setColor(condition == 0 ? kEmptyColour : kConditionColour);
+        }
+        if (ember::Node* label = bar->getChildByTag(kActionLabelTag)) {
+            setLabelText(label, getMacroDisplayName(action));
+            label->setColor(action == 0 ? kEmptyColour : kActionColour);
+        }
+        setCode(barButton(bar, kConditionButtonTag), condition);
+        setCode(barButton(bar, kActionButtonTag), action);
+    }
+}
+
+void UnitDetail::playOpenAnimation()
+{
+    const float w = visibleSize.width;
+    for (std::size_t i = 0; i < macroBars.size(); ++i) {
+        const float y = static_cast<float>(barTopY - barSpacing * static_cast<std::int32_t>(i));
+        ember::Sprite* bar = macroBars.at(i);
+        bar->setPosition(static_cast<float>(barX) - w / 2, y);
+        bar->runAction(ember::Sequence::create(ember::DelayTime::create(0.05f),
+                                               ember::MoveTo::create(0.3f, ember::Vec2(static_cast<float>(barX), y))));
+    }
+    for (ember::Sprite* number : slotNumbers) {
+        number->setOpacity(0);
+        number->runAction(ember::Sequence::create(ember::DelayTime::create(0.1f), ember::FadeIn::create(0.3f)));
+    }
+    if (itemListLayer) {
+        itemListLayer->setPosition(w + 154.0f, 0.0f);
+        itemListLayer->runAction(ember::Sequence::create(
+            ember::DelayTime::create(0.05f), ember::MoveTo::create(0.3f, ember::Vec2(w / 2 + 154.0f, 0.0f))));
+    }
+}
+
+void UnitDetail::layoutMacroBars()
+{
+    for (std::size_t i = 0; i < macroBars.size(); ++i) {
+        macroBars.at(i)->setPosition(static_cast<float>(barX),
+                                     static_cast<float>(barTopY - barSpacing * static_cast<std::int32_t>(i)));
+    }
+    if (itemListLayer) itemListLayer->setPosition(visibleSize.width / 2 + 154.0f, 0.0f);
+}
+
+// Buttons ----------------------------------------------------------------------
+
+void UnitDetail::onConditionButton(ember::Ref*)
+{
+    if (!tutorialFinished() || locked) return;
+    // Entry point: the macro picker (detail mode 1) is a page of its own and
+    // opens here for the pressed slot once it is built.
+}
+
+void UnitDetail::onActionButton(ember::Ref*)
+{
+    if (!tutorialFinished() || locked) return;
+    // Entry point: the macro picker, as for the condition.
+}
+
+void UnitDetail::onBestMacros(ember::Ref*)
+{
+    if (!tutorialFinished() || !unit) return;
+    playPartyEffect(kClickSound);
+    unit->setBestMacros(userData->ownedMacroCodes);
+    redrawMacroBars();
+}
+
+void UnitDetail::onResetMacros(ember::Ref*)
+{
+    if (!tutorialFinished() || !unit) return;
+    playPartyEffect(kClickSound);
+    unit->resetMacros();
+    redrawMacroBars();
+}
+
+void UnitDetail::onSkillButton(ember::Ref*)
+{
+    if (!tutorialFinished() || locked) return;
+    // Entry point: the skill list (detail mode 5) is a page of its own and
+    // opens here once it is built.
+}
+
+void UnitDetail::onSellButton(ember::Ref*)
+{
+    if (!tutorialFinished() || locked) return;
+    // Entry point: selling the marked items is the inventory grid's.
+}
+
+void UnitDetail::onSaleToggle(ember::Ref*)
+{
+    if (!tutorialFinished() || locked) return;
+    // Entry point: the sale selection is the inventory grid's. Without it
+    // the toggle keeps showing the normal mode.
+    saleToggle->setSelectedIndex(0);
+}
+
+void UnitDetail::onSelectAll(ember::Ref*)
+{
+    if (!tutorialFinished() || locked) return;
+    // Entry point: marking every item is the inventory grid's.
+}
+
+void UnitDetail::onSortButton(ember::Ref*)
+{
+    if (!tutorialFinished() || locked) return;
+    // Entry point: sorting is the inventory grid's.
+}
+
+void UnitDetail::onCloseButton(ember::Ref*)
+{
+    playPartyEffect(kClickSound);
+    if (mode == kDetailSkillList) {
+        closeSkillList();
+    } else {
+        closeMacroPicker();
+    }
+    locked = false;
+}
+
+void UnitDetail::toggleMacroFolder(ember::Ref*)
+{
+    if (!tutorialFinished() || locked) return;
+    playPartyEffect(kClickSound);
+    if (!inventoryInNormalMode()) return;
+    ember::Layer* folders = owner ? owner->macroFolderLayer : nullptr;
+    if (mode == kDetailFolders) {
+        mode = previousMode = kDetailIdle;
+        if (folders) folders->setPosition(-2000.0f, 0.0f);
+        return;
+    }
+    // Entry point: the macro folder page opens here (detail mode 7) once it
+    // is built.
+    if (!folders) return;
+    mode = previousMode = kDetailFolders;
+    folders->setPosition(0.0f, 0.0f);
+}
+
+void UnitDetail::setControlsEnabled(bool enabled)
+{
+    for (ember::Sprite* bar : macroBars) {
+        for (int tag : {kConditionButtonTag, kActionButtonTag}) {
+            if (ember::MenuItem* button = barButton(bar, tag)) button->setEnabled(enabled);
+        }
+    }
+    for (ember::MenuItem* button : std::initializer_list<ember::MenuItem*>{
+             bestButton, resetButton, skillButton, allButton, saleToggle, sellButton, sortButton}) {
+        button->setEnabled(enabled);
+    }
+    if (!owner) return;
+    owner->classChangeButton->setEnabled(enabled);
+    owner->dischargeButton->setEnabled(enabled);
+    if (UnitStatus* status = owner->unitStatus) {
+        status->levelUpButton->setEnabled(enabled);
+        status->previousButton->setEnabled(enabled);
+        status->nextButton->setEnabled(enabled);
+    }
+}
+
+// Pages over the screen ----------------------------------------------------------
+
+void UnitDetail::createMacroOverlays()
+{
+    if (!owner) return;
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    ember::MenuItemSprite* close = makePartyButton(art, "formation.close", "btn_close_n.png", "btn_close_s.png",
+                                                   [this](ember::Ref* sender) { onCloseButton(sender); });
+    closeMenu = ember::Menu::create(close);
+    closeMenu->setPosition(kParkedCloseMenu);
+    owner->addChild(closeMenu, 52);
+
+    // The backdrops of the two lists stretch down the screen's height.
+    auto listBackdrop = [&](const char* frame) {
+        ember::Sprite* backdrop = art.frameSprite(frame);
+        backdrop->setScaleY(50.0f);
+        backdrop->setPosition(-500.0f, h / 2);
+        owner->addChild(backdrop, 51);
+        return backdrop;
+    };
+    macroListBackdrop = listBackdrop("macroLayerBG.png");
+
+    ember::Sprite* cursor = art.frameSprite("macroCursor.png");
+    cursor->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
+    cursor->setPosition(-500.0f, h / 2);
+    owner->addChild(cursor, 52);
+    macroCursor = cursor;
+
+    ember::Sprite* shade = art.frameSprite("blackBG.png");
+    shade->setScale(w / 128.0f, h / 128.0f);
+    shade->setOpacity(0);
+    shade->setPosition(kParkedDimmer);
+    owner->addChild(shade, 50);
+    overlayDimmer = shade;
+
+    skillListBackdrop = listBackdrop("skillListLayerBG.png");
+
+    ember::Sprite* marker = art.frameSprite("clickSpr.png");
+    marker->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    marker->setPosition(kParkedTapMarker);
+    marker->runAction(ember::RepeatForever::create(ember::Spawn::create(
+        ember::Sequence::create(ember::FadeTo::create(0.6f, 60), ember::FadeTo::create(0.6f, 255)),
+        ember::Sequence::create(ember::ScaleTo::create(0.6f, 1.1f), ember::ScaleTo::create(0.6f, 0.9f)))));
+    owner->addChild(marker, 60);
+    tapMarker = marker;
+}
+
+void UnitDetail::parkOverlays()
+{
+    const float h = visibleSize.height;
+    if (macroListBackdrop) macroListBackdrop->setPosition(-500.0f, h / 2);
+    if (macroCursor) macroCursor->setPosition(-500.0f, h / 2);
+    if (skillListBackdrop) skillListBackdrop->setPosition(-500.0f, h / 2);
+    if (closeMenu) closeMenu->setPosition(kParkedCloseMenu);
+    if (overlayDimmer) overlayDimmer->setPosition(kParkedDimmer);
+}
+
+void UnitDetail::closeMacroPicker()
+{
+    closePage(macroPicker);
+}
+
+void UnitDetail::closeSkillList()
+{
+    closePage(skillListLayer);
+}
+
+void UnitDetail::closePage(ember::Layer*& page)
+{
+    if (page) {
+        if (owner) owner->removeChild(page, true);
+        page = nullptr;
+    }
+    parkOverlays();
+    setControlsEnabled(true);
+    mode = previousMode;
+}
+
+bool UnitDetail::inventoryInNormalMode() const
+{
+    // The sale selection is the inventory grid's; there is none without it.
+    return true;
+}
+
+void UnitDetail::endSaleSelection()
+{
+    saleToggle->setSelectedIndex(0);
+    // The inventory grid and its grade panel end their selection here once
+    // they are built.
+}
+
+void UnitDetail::update(float)
+{
+    // The marker points at the sell button while items are marked for a
+    // sale; there are none without the inventory grid.
+    if (tapMarker) tapMarker->setPosition(kParkedTapMarker);
+}
+
+// Touches --------------------------------------------------------------------------
+
+bool UnitDetail::touchBegan(const ember::Vec2& point)
+{
+    // Entry point: dragging the macro bars to reorder the slots.
+    touchLocation = point;
+    return false;
+}
+
+bool UnitDetail::touchMoved(const ember::Vec2& point)
+{
+    touchLocation = point;
+    return false;
+}
+
+bool UnitDetail::touchEnded(const ember::Vec2& point)
+{
+    touchLocation = point;
+    return false;
+}

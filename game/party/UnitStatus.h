@@ -1,0 +1,120 @@
+// The status panel of the formation screen: one roster unit's face, name,
+// class, levels, eight values, special skill, four equipped items and the
+// price of its next level, with buttons to the previous and next roster
+// unit and to rename it. It also owns the item information box and the item
+// held in the hand while one is dragged.
+#pragma once
+
+#include <cstdint>
+
+#include "ember/2d/Layer.h"
+#include "game/battle/BoardArt.h"
+
+namespace ember {
+class MenuItemSprite;
+class Node;
+class Ref;
+class Sprite;
+}
+
+class FormationScene;
+class GameData;
+class Item;
+class Unit;
+class UserData;
+
+// Where the panel parks the item information box.
+inline const ember::Vec2 kParkedInfoBox(-500.0f, -500.0f);
+
+class UnitStatus : public ember::Layer
+{
+public:
+    static UnitStatus* create();
+    ~UnitStatus() override;
+    bool init() override;
+
+    // Equipment slot i (0 head ... 3 accessory) is centred here, in panel
+    // coordinates.
+    ember::Vec2 slotCentre(int slot) const;
+
+    // Showing a unit (UnitStatusInfo.cpp) ----------------------------------------
+
+    void setUnit(Unit* unit);
+    // Recomputes the unit's values and shows them.
+    void refreshUnitInfo(Unit* unit);
+    // Enabled while the shown unit is below level 9999 and its level-up
+    // price is within the gold.
+    void refreshLevelUpButton();
+    // Defence as shown: the equipment's percent bonus plus 50 x ln(defence)
+    // / ln(50000), truncated; a defence of 1 or less adds nothing.
+    static std::int32_t shownDefence(std::int32_t percentBonus, std::int32_t defence);
+    // The text id of a special skill's name; 0 for none.
+    static std::int32_t specialSkillText(std::int32_t specialSkill);
+
+    // Roster navigation -----------------------------------------------------------
+
+    void onRename(ember::Ref* sender);
+    void onPreviousUnit(ember::Ref* sender);
+    void onNextUnit(ember::Ref* sender);
+    void onLevelUp(ember::Ref* sender);
+    // Makes the roster unit at rosterIndex the selected and shown one.
+    void showRosterUnit();
+
+    // Equipment slot icons and the item box (UnitStatusInfo.cpp) ---------------------
+
+    void removeEquipIcons(const Item* item);
+    void addEquipIcons(const Item* item);
+    void fillItemInfo(const Item* item);
+    void showItemInfo(const Item* item);
+    void takeItemInHand(Item* item);
+    // Drops the dragged icon and the item in the hand.
+    void clearDraggedItem();
+    void parkItemInfo();
+
+    // Data -----------------------------------------------------------------------
+
+    ember::Size visibleSize;
+    Unit* shownUnit = nullptr;
+    std::int32_t draggedSlot = 0;
+    std::int32_t rosterIndex = 0;
+    std::int32_t levelUpHoldTicks = 0;
+    ember::Node* unitNameLabel = nullptr;
+    ember::Node* classNameLabel = nullptr;
+    ember::Node* specialSkillLabel = nullptr;
+    ember::Node* priceLabel = nullptr;
+    ember::Node* unitLevelLabel = nullptr;
+    ember::Node* classLevelLabel = nullptr;
+    ember::Node* hpLabel = nullptr;
+    ember::Node* attackLabel = nullptr;
+    ember::Node* magicLabel = nullptr;
+    ember::Node* defenceLabel = nullptr;
+    ember::Node* magicDefenceLabel = nullptr;
+    ember::Node* speedLabel = nullptr;
+    ember::Node* criticalLabel = nullptr;
+    ember::Node* rangeLabel = nullptr;
+    ember::Sprite* faceSprite = nullptr;
+    GameData* gameData = nullptr;
+    UserData* userData = nullptr;
+    FormationScene* owner = nullptr;
+    // A copy of the dragged item, owned (one reference); null otherwise.
+    Item* heldItem = nullptr;
+    ember::Node* draggedIcon = nullptr;
+    ember::Vec2 lastTouchPoint;
+    ember::Sprite* itemInfoBox = nullptr;
+    ember::Node* itemNameLabel = nullptr;
+    ember::Node* itemRequirementLabel = nullptr;
+    ember::Node* itemBonusLabel = nullptr;
+    ember::Node* itemSellPriceLabel = nullptr;
+    ember::MenuItemSprite* levelUpButton = nullptr;
+    ember::MenuItemSprite* previousButton = nullptr;
+    ember::MenuItemSprite* nextButton = nullptr;
+    ember::MenuItemSprite* renameButton = nullptr;
+    ember::Sprite* levelUpCaption = nullptr;
+    BoardArt art;
+
+private:
+    void buildLabels();
+    void buildButtons();
+    void buildItemInfoBox();
+    bool navigationAllowed() const;
+};

@@ -1,0 +1,61 @@
+// The question before a sale of the picked reward items, and the notice of
+// a result that could not be saved.
+#include "ember/2d/Director.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/base/Log.h"
+#include "game/model/GameData.h"
+#include "game/result/ResultScene.h"
+#include "game/shell/PopupLayer.h"
+
+namespace {
+
+constexpr std::int32_t kResultNotSavedText = 21376;
+const ember::Color3B kFailureColour(255, 180, 0);
+constexpr float kFailureSeconds = 3.0f;
+
+} // namespace
+
+void ResultScene::showConfirmPopup(const std::string& message, int tag)
+{
+    PopupLayer* question = PopupLayer::createYesNo(
+        message, gameData->getLocalString(kTextButtonNo), gameData->getLocalString(kTextButtonYes),
+        [this](ember::Ref* sender) { cancelPopupCallback(sender); },
+        [this](ember::Ref* sender) { confirmPopupCallback(sender); }, true, true);
+    if (!question) return;
+    question->setTag(tag);
+    popup.open(this, question);
+}
+
+int ResultScene::closeQuestion(ember::Ref* sender)
+{
+    PopupLayer* question = popup.get();
+    if (!question) return -1;
+    const int tag = question->getTag();
+    if (auto* pressed = dynamic_cast<ember::MenuItem*>(sender)) pressed->setEnabled(false);
+    playEffect("sound/se_click1.wav");
+    popup.close();
+    return tag;
+}
+
+void ResultScene::cancelPopupCallback(ember::Ref* sender)
+{
+    // Nothing is sold: every pick is dropped.
+    if (closeQuestion(sender) == kSellPopupTag) unpickAll();
+}
+
+void ResultScene::confirmPopupCallback(ember::Ref* sender)
+{
+    if (closeQuestion(sender) == kSellPopupTag) sellPickedItems();
+}
+
+void ResultScene::showSaveFailure()
+{
+    ember::log("result: leaving waits until the result is saved");
+    PopupLayer* toast = PopupLayer::createToast(gameData->getLocalString(kResultNotSavedText), kFailureColour,
+                                                kFailureSeconds);
+    if (!toast) return;
+    // A toast leaves by itself and lets touches through, so the player can
+    // press again at once.
+    toast->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    addChild(toast, kPopupZOrder);
+}

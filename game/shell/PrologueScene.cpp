@@ -1,0 +1,110 @@
+#include "game/shell/PrologueScene.h"
+
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/Sprite.h"
+#include "ember/base/StringUtils.h"
+#include "game/battle/BattleText.h"
+#include "game/model/GameData.h"
+#include "game/model/GameServices.h"
+#include "game/shell/ShellLayer.h"
+#include "game/shell/ShellTimings.h"
+
+namespace {
+
+constexpr std::int32_t kPrologueText = 34001;
+constexpr float kTypingInterval = 0.1f;
+constexpr float kLeaveDelay = 1.0f;
+
+std::string toUtf8(const std::u16string& text)
+{
+    std::string utf8;
+    ember::StringUtils::UTF16ToUTF8(text, utf8);
+    return utf8;
+}
+
+} // namespace
+
+ember::Scene* PrologueScene::createScene()
+{
+    return createSceneWithLayer<PrologueScene>();
+}
+
+PrologueScene* PrologueScene::create()
+{
+    return createScreenLayer<PrologueScene>();
+}
+
+bool PrologueScene::init()
+{
+    if (!Layer::init()) return false;
+    setName("prologue.screen");
+    setUpStory(ember::CallFunc::create([this] { startText(); }));
+    leaveAllowed = false;
+
+    TextStyle style;
+    style.fontSize = 20.0f;
+    style.box = ember::Size(1000.0f, 600.0f);
+    style.shadow = true;
+    textLabel = art.label("", gameData->fontPath, style);
+    textLabel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+    textLabel->setPosition(visibleSize.width / 2.0f - 500.0f,
+                           visibleSize.height - 54.0f + gameData->labelOffsetY);
+    addChild(textLabel, 4);
+
+    prompt = art.frameSprite("enterWorld.png");
+    prompt->setOpacity(0);
+    prompt->setPosition(visibleSize.width / 2.0f, 100.0f);
+    addChild(prompt, 4);
+
+    schedule(schedule_selector(&PrologueScene::updateText), kTypingInterval);
+    return true;
+}
+
+void PrologueScene::startText()
+{
+    textState = kTyping;
+    shownText.clear();
+    fullText.clear();
+    ember::StringUtils::UTF8ToUTF16(gameData->getLocalString(kPrologueText), fullText);
+    setTappable(true);
+}
+
+void PrologueScene::updateText(float)
+{
+    if (textState != kTyping) return;
+    if (shownText.size() >= fullText.size()) {
+        textState = kTextShown;
+        leaveAllowed = true;
+        blink(prompt);
+        return;
+    }
+    shownText = fullText.substr(0, shownText.size() + 1);
+    // Half a surrogate pair does not convert: the label keeps the text it
+    // has until the next unit completes the character.
+    std::string utf8;
+    if (ember::StringUtils::UTF16ToUTF8(shownText, utf8)) setLabelText(textLabel, utf8);
+}
+
+void PrologueScene::onTouchesBegan(const std::vector<ember::Touch*>&, ember::Event*)
+{
+    if (!leaveAllowed) {
+        if (textState != kTyping) return;
+        textState = kTextShown;
+        blink(prompt);
+        setLabelText(textLabel, toUtf8(fullText));
+        // Until then a tap does nothing.
+        setTappable(false);
+        scheduleOnce(schedule_selector(&PrologueScene::enableLeave), kLeaveDelay);
+        return;
+    }
+    if (!input.leaveTo(ScreenId::WorldMap, kStoryFadeSeconds)) return;
+    leaveAllowed = false;
+    setTappable(false);
+    playLoopingMusic("sound/bgm_world.mp3");
+}
+
+void PrologueScene::enableLeave(float)
+{
+    leaveAllowed = true;
+    setTappable(true);
+}

@@ -1,0 +1,21 @@
+#include "game/shell/ShellScreens.h"
+
+#include "game/shell/BrisvaneScene.h"
+#include "game/shell/EndProcessScene.h"
+#include "game/shell/EndingScene.h"
+#include "game/shell/EpilogueScene.h"
+#include "game/shell/LoadingScene.h"
+#include "game/shell/OstrevanScene.h"
+#include "game/shell/PrologueScene.h"
+#include "game/shell/ScreenRouter.h"
+
+void registerShellScreens()
+{
+    registerScreen(ScreenId::Logo, &BrisvaneScene::createScene);
+    registerScreen(ScreenId::Splash, &OstrevanScene::createScene);
+    registerScreen(ScreenId::Loading, &LoadingScene::createScene);
+    registerScreen(ScreenId::Prologue, &PrologueScene::createScene);
+    registerScreen(ScreenId::Epilogue, &EpilogueScene::createScene);
+    registerScreen(ScreenId::Credits, &EndingScene::createScene);
+    registerScreen(ScreenId::Exit, &EndProcessScene::createScene);
+}

@@ -1,0 +1,188 @@
+// The title screen's pop-ups: the battle question, the cloud questions and
+// the copies they start, and the achievements list of the game-service
+// panel.
+#include <cstdio>
+#include <string>
+
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/text/Label.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/base/Scheduler.h"
+#include "game/model/GameData.h"
+#include "game/model/GameServices.h"
+#include "game/platform/GameServiceNames.h"
+#include "game/save/UserData.h"
+#include "game/shell/PopupLayer.h"
+#include "game/shell/TitleScene.h"
+
+namespace {
+
+constexpr std::int32_t kCloudSaveProgress = 30126;
+constexpr std::int32_t kCloudLoadProgress = 30127;
+constexpr std::int32_t kCloudSaveQuestion = 30128;
+constexpr std::int32_t kCloudLoadQuestion = 30129;
+
+constexpr float kResumeFade = 0.3f;
+constexpr float kRebuildFade = 0.5f;
+// Lets the progress pop-up show before the frame that does the copy.
+constexpr float kCopyDelay = 1.0f;
+constexpr float kToastSeconds = 3.0f;
+const ember::Color3B kWarningRed(255, 56, 56);
+const ember::Color3B kToastOrange(255, 180, 0);
+
+// One line per achievement and the best deep wave.
+std::string summaryText(const GameServiceSummary& summary)
+{
+    std::string text;
+    for (const GameServiceSummary::Achievement& achievement : summary.achievements) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%s  %.0f%%\n", achievement.name.c_str(),
+                      static_cast<double>(achievement.percent));
+        text += line;
+    }
+    text += std::string(kDeepWaveLeaderboard) + "  ";
+    text += summary.bestScore ? std::to_string(*summary.bestScore) : "-";
+    return text;
+}
+
+} // namespace
+
+void TitleScene::openQuestion(std::int32_t textId, void (TitleScene::*left)(ember::Ref*),
+                              void (TitleScene::*right)(ember::Ref*))
+{
+    popup.open(this, PopupLayer::createYesNo(
+                         gameData->getLocalString(textId), gameData->getLocalString(kTextButtonNo),
+                         gameData->getLocalString(kTextButtonYes),
+                         [this, left](ember::Ref* sender) { (this->*left)(sender); },
+                         [this, right](ember::Ref* sender) { (this->*right)(sender); }, true, true));
+}
+
+void TitleScene::pop_closeCallback(ember::Ref* sender)
+{
+    disablePressedItem(sender);
+    playClickSound();
+    popup.close();
+}
+
+void TitleScene::pop_abandonBattleCallback(ember::Ref* sender)
+{
+    disablePressedItem(sender);
+    playClickSound();
+    popup.close();
+    UserData* slot = user();
+    slot->clearTempData();
+    slot->save(kSaveKindSlot);
+    if (slot->tempReward) slot->tempReward->clear();
+    goWorldMap();
+}
+
+void TitleScene::pop_resumeBattleCallback(ember::Ref* sender)
+{
+    disablePressedItem(sender);
+    playClickSound();
+    popup.close();
+    const TempData& saved = *user()->tempData;
+    gameData->setCurrentMapIndex(saved.region);
+    gameData->currentStage = saved.stage;
+    gameData->currentWave = saved.wave;
+    gameData->gameState = kGameStateBattle;
+    leaveFor(ScreenId::Loading, kResumeFade);
+}
+
+void TitleScene::cloudSaveCallback(ember::Ref*)
+{
+    showCloudSavePopup();
+}
+
+void TitleScene::cloudLoadCallback(ember::Ref*)
+{
+    showCloudLoadPopup();
+}
+
+void TitleScene::showCloudSavePopup()
+{
+    openQuestion(kCloudSaveQuestion, &TitleScene::pop_closeCallback, &TitleScene::pop_cloudSaveCallback);
+}
+
+void TitleScene::showCloudLoadPopup()
+{
+    openQuestion(kCloudLoadQuestion, &TitleScene::pop_closeCallback, &TitleScene::pop_cloudLoadCallback);
+    // A load replaces the progress on this device: said in red.
+    if (PopupLayer* question = popup.get(); question && question->popLabel) {
+        question->popLabel->setColor(kWarningRed);
+    }
+}
+
+void TitleScene::pop_cloudSaveCallback(ember::Ref* sender)
+{
+    disablePressedItem(sender);
+    startCloudCopyWithProgress(CloudCopyDirection::kSave);
+}
+
+void TitleScene::pop_cloudLoadCallback(ember::Ref* sender)
+{
+    disablePressedItem(sender);
+    startCloudCopyWithProgress(CloudCopyDirection::kLoad);
+}
+
+void TitleScene::startCloudCopyWithProgress(CloudCopyDirection direction)
+{
+    const bool saving = direction == CloudCopyDirection::kSave;
+    isBusy = true;
+    playClickSound();
+    popup.close();
+    waitPopup.open(this, PopupLayer::createBlankPop(
+                             gameData->getLocalString(saving ? kCloudSaveProgress : kCloudLoadProgress),
+                             ember::Color3B::WHITE));
+    // A save drops the battle in progress first; a load leaves the slot in
+    // memory alone until the new file is written.
+    startCloudCopy(direction);
+    const ember::SEL_SCHEDULE poll = saving ? ember::schedule_selector(&TitleScene::pollCloudSave)
+                                            : ember::schedule_selector(&TitleScene::pollCloudLoad);
+    runAction(ember::Sequence::create(ember::DelayTime::create(kCopyDelay),
+                                      ember::CallFunc::create([this, poll] { schedule(poll); })));
+}
+
+void TitleScene::pollCloudSave(float)
+{
+    pollCloudCopy(CloudCopyDirection::kSave, *this);
+}
+
+void TitleScene::pollCloudLoad(float)
+{
+    pollCloudCopy(CloudCopyDirection::kLoad, *this);
+}
+
+void TitleScene::cloudCopyDone()
+{
+    unschedule(ember::schedule_selector(&TitleScene::pollCloudSave));
+    unschedule(ember::schedule_selector(&TitleScene::pollCloudLoad));
+    // After a load the slot object is gone; the new title screen makes it
+    // again from the new file.
+    userData = nullptr;
+    if (leaveFor(ScreenId::Title, kRebuildFade)) return;
+    isBusy = false;
+    waitPopup.close();
+}
+
+void TitleScene::cloudCopyFailed(std::int32_t toastTextId)
+{
+    unschedule(ember::schedule_selector(&TitleScene::pollCloudSave));
+    unschedule(ember::schedule_selector(&TitleScene::pollCloudLoad));
+    isBusy = false;
+    waitPopup.close();
+    // Not held: it leaves by itself.
+    PopupLayer* toast = PopupLayer::createToast(gameData->getLocalString(toastTextId), kToastOrange, kToastSeconds);
+    if (!toast) return;
+    toast->setPosition(winSize.width / 2, winSize.height / 2);
+    addChild(toast, kPopupZOrder);
+}
+
+void TitleScene::showGameServiceView(GameServiceView, const GameServiceSummary& summary)
+{
+    // The tall notice: ten lines.
+    popup.open(this, PopupLayer::createArenaNoti(summaryText(summary), gameData->getLocalString(kTextButtonYes),
+                                                 [this](ember::Ref* sender) { pop_closeCallback(sender); }));
+}

@@ -1,0 +1,159 @@
+// The tests' own stage for whole battles: a party of 20 of seven classes,
+// each with macro slots of its own, against a last wave of 20 monsters of
+// five kinds (melee, arrows, energy and fire balls, cannon slugs). The
+// replay test and the battle benchmark fight it alike. No test framework
+// here.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "ember/2d/menu/MenuItemToggle.h"
+#include "game/TableFixtures.h"
+#include "game/battle/BattleBoard.h"
+#include "game/battle/BattleConstants.h"
+#include "game/battle/BattleScene.h"
+#include "game/battle/BattleStepper.h"
+#include "game/model/GameData.h"
+#include "game/model/SaveRecords.h"
+#include "game/save/UserData.h"
+
+namespace replaystage {
+
+// Region 1, stage 1 (ten waves), from its last wave.
+inline constexpr std::int32_t kRegion = 1;
+inline constexpr std::int32_t kStage = 1;
+inline constexpr std::int32_t kWave = 10;
+// The party outranks the wave.
+inline constexpr std::int32_t kPartyLevel = 24;
+inline constexpr std::int32_t kWaveLevel = 12;
+
+// The standard tables with the stage's classes and its wave.
+inline gametest::FixtureTables tables()
+{
+    gametest::FixtureTables made = gametest::FixtureTables::standard();
+    auto param = [](std::int32_t classId, std::int32_t hp, std::int32_t att, std::int32_t matt, std::int32_t range,
+                    std::int32_t def, std::int32_t mdef, std::int32_t speed, std::int32_t critical) {
+        UnitParam p{.classid = classId, .hp = hp, .att = att, .matt = matt, .range = range, .def = def, .mdef = mdef,
+                    .move = 3, .speed = speed, .critical = critical, .ratio = 2, .cost = 10};
+        p.up_hp = 30;
+        p.up_att = 1.0f;
+        p.up_matt = 1.0f;
+        p.up_def = 0.5f;
+        p.up_mdef = 0.5f;
+        return p;
+    };
+    // The party's own classes, then the wave's monsters.
+    const std::vector<UnitParam> extra = {
+        param(2, 380, 11, 0, 3, 3, 2, 9, 50),   param(7, 340, 16, 0, 4, 2, 2, 8, 120),
+        param(11, 350, 6, 14, 3, 2, 6, 8, 20),  param(13, 400, 18, 0, 4, 5, 2, 6, 30),
+        param(55, 400, 14, 0, 3, 6, 2, 8, 30),  param(61, 360, 4, 18, 3, 4, 8, 8, 20),
+        param(63, 340, 4, 20, 3, 3, 9, 7, 20),
+    };
+    // Sturdier soldiers, scouts and sorcerers than the standard tables'.
+    for (UnitParam& standard : made.unitParams) {
+        if (standard.classid == 1 || standard.classid == 3 || standard.classid == 8) {
+            standard.hp += 300;
+            standard.up_hp = 30;
+        }
+        if (standard.classid == 51) standard.hp += 250;
+    }
+    made.unitParams.insert(made.unitParams.end(), extra.begin(), extra.end());
+
+    StageInfo wave{"1_1_010", kWaveLevel, {}};
+    const std::int32_t kinds[5] = {51, 55, 61, 63, 51};
+    for (int i = 0; i < 20; ++i) {
+        // Columns 8 to 11, rows 1 to 10.
+        wave.posList.push_back({i % 4 - 1, i / 4 * 2 - 3 + (i % 2), kinds[i % 5]});
+    }
+    made.stages = {wave};
+    return made;
+}
+
+using Macros = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// Each class's slots: skills first (refused until skills are dispatched),
+// then the plain actions.
+inline Macros macrosOf(std::int32_t classId)
+{
+    switch (classId) {
+    case 1: // attack when hurt; otherwise close in
+        return {{1102, 2102}, {1420, 2004}, {1102, 2001}, {1102, 2003}};
+    case 2:
+        return {{1102, 2105}, {1102, 2001}};
+    case 3: // the weakest enemy
+        return {{1201, 2001}};
+    case 7: // the farthest
+        return {{1103, 2001}};
+    case 8: // the strongest caster
+        return {{1210, 2001}, {1102, 2001}};
+    case 11: // bottles for wounded friends first
+        return {{1410, 2001}, {1102, 2001}};
+    default:
+        return {{1102, 2001}};
+    }
+}
+
+// The party: 20 records and their formation in columns 0 to 3.
+inline void setUpParty(UserData& user)
+{
+    const std::int32_t classes[20] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 7, 7, 8, 8, 8, 11, 11, 13, 13, 1, 3};
+    user.roster.clear();
+    std::vector<FormationEntry> formation;
+    for (int i = 0; i < 20; ++i) {
+        UnitRecord record;
+        record.classId = classes[i];
+        record.unitId = 10001 + i;
+        record.level = kPartyLevel;
+        record.classLevels[classes[i] - 1] = kPartyLevel;
+        const Macros macros = macrosOf(classes[i]);
+        for (std::size_t slot = 0; slot < macros.size() && slot < 5; ++slot) {
+            record.conditions[slot] = macros[slot].first;
+            record.actions[slot] = macros[slot].second;
+        }
+        user.roster.push_back(record);
+        // Formation (x, y) stands on column 2 - x, row 7 - y.
+        formation.push_back({classes[i], record.unitId, 2 - i % 4, 7 - (1 + i / 4 * 2 + (i % 2))});
+    }
+    user.currentFormation = 0;
+    user.formations[0] = formation;
+    user.quickSlotItem = {};
+    user.quickSlotCount = {};
+    user.rankLevel = 2;
+}
+
+inline void setUpGame(GameData& game)
+{
+    game.currentMapIndex = kRegion;
+    game.currentStage = kStage;
+    game.currentWave = kWave;
+    game.battleSpeed = 1.0f;
+    game.battleTime = 0;
+    game.itemPackCount = 0;
+    game.isArenaBattle = false;
+}
+
+// The scripted speed button: taps at these frames (1.0 -> 0.5 -> 2.0).
+inline constexpr int kSpeedTaps[] = {300, 700};
+inline constexpr std::uint32_t kSeed = 20240601;
+
+// Steps the battle on the screen to its end (or `mostFrames`), tapping the
+// speed button at its frames; the frames stepped.
+inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFrames)
+{
+    std::size_t tap = 0;
+    BattleBoard* board = stepper.board();
+    return stepper.runUntil(
+        [&] {
+            if (tap < std::size(kSpeedTaps) && stepper.frames() == kSpeedTaps[tap]) {
+                screen.speedToggle->activate();
+                ++tap;
+            }
+            return board->state == kBoardEnded;
+        },
+        mostFrames);
+}
+
+} // namespace replaystage

@@ -1,0 +1,357 @@
+// The title screen on a headless 960 x 640 view, opened through the screen
+// router on a temp data folder, with a fixed clock and taps found by button
+// name: its staged fade-ins read back as pixels, the start button on a
+// fresh save, on a saved game and over a saved battle, the back key, the
+// game-service panel and the cloud copies with their failures.
+#include <gtest/gtest.h>
+
+#include "TitleSceneTestSupport.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/2d/text/Label.h"
+#include "game/platform/CloudStore.h"
+#include "game/platform/GameKitHelper.h"
+#include "game/platform/LocalGameService.h"
+#include "game/platform/PlatformServices.h"
+#include "game/platform/PushWrapper.h"
+#include "game/shell/PopupLayer.h"
+#include "game/shell/TitleScene.h"
+
+namespace {
+
+using titletest::ShellTest;
+
+// Where the start button's centre lands: the start menu at (480, 120), the
+// button 80 above it; in the 480 x 320 surface's pixels.
+constexpr int kStartPixelX = 240;
+constexpr int kStartPixelY = 100;
+
+class TitleSceneTest : public ShellTest
+{
+protected:
+    void TearDown() override
+    {
+        GameKitHelper::destroyInstance();
+        ShellTest::TearDown();
+    }
+
+    // The title screen as the splash opens it, in its first frame.
+    TitleScene* openTitle()
+    {
+        show(ScreenId::Title);
+        return runningTitle();
+    }
+
+    TitleScene* runningTitle() const
+    {
+        ember::Scene* running = director->getRunningScene();
+        if (!running) return nullptr;
+        for (ember::Node* child : running->getChildren()) {
+            if (auto* title = dynamic_cast<TitleScene*>(child)) return title;
+        }
+        return nullptr;
+    }
+
+    static std::string message(PopupLayer* popup) { return popup && popup->popLabel ? popup->popLabel->getString() : ""; }
+};
+
+TEST_F(TitleSceneTest, TitleArtFadesInStageByStage)
+{
+    TitleScene* title = openTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(game()->sceneId, kSceneTitle);
+    EXPECT_EQ(game()->titleScene, title);
+    EXPECT_EQ(countCalls("screen Title Scene"), 1);
+    ember::Node* start = titletest::findNode(title, "title.start");
+    ASSERT_NE(start, nullptr);
+
+    seconds(1.9f);
+    EXPECT_EQ(start->getOpacity(), 0);
+    expectPixel(kStartPixelX, kStartPixelY, titletest::kTitleBackground, "the background before the button");
+    seconds(0.35f);
+    EXPECT_EQ(start->getOpacity(), 255);
+    expectPixel(kStartPixelX, kStartPixelY, titletest::kStartButton, "the start button after its fade-in");
+
+    // The flash over the title rings at 2.8 s, once.
+    seconds(0.5f);
+    EXPECT_EQ(countCalls("effect sound/se_title.wav"), 0);
+    seconds(0.2f);
+    EXPECT_EQ(countCalls("effect sound/se_title.wav"), 1);
+    seconds(1.0f);
+    EXPECT_EQ(countCalls("effect sound/se_title.wav"), 1);
+}
+
+TEST_F(TitleSceneTest, StartOnAFreshSaveOpensThePrologue)
+{
+    openTitle();
+    seconds(2.5f);
+    ASSERT_TRUE(tap("title.start"));
+    ember::TransitionScene* fade = pendingFade();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.3f);
+    EXPECT_EQ(musicCalls(), (std::vector<std::string>{"music loop sound/bgm_world.mp3"}));
+    EXPECT_EQ(game()->titleScene, nullptr);
+    EXPECT_EQ(sceneAfterFade(), "Prologue Scene");
+}
+
+TEST_F(TitleSceneTest, StartWithProgressContinuesToTheWorldMap)
+{
+    writeProgress(false);
+    game()->bgmOn = false;
+    TitleScene* title = openTitle();
+    seconds(2.5f);
+    EXPECT_EQ(findButton("title.start"), std::nullopt);
+    auto* start = dynamic_cast<ember::MenuItem*>(titletest::findNode(title, "title.continue"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(tap("title.continue"));
+    EXPECT_FALSE(start->isEnabled()) << "a second tap during the fade does nothing";
+    EXPECT_EQ(musicCalls(), (std::vector<std::string>{"music loop sound/bgm_world.mp3", "music pause"}));
+    EXPECT_EQ(sceneAfterFade(), "World Map Scene");
+}
+
+TEST_F(TitleSceneTest, ASavedBattleIsResumedOrAbandonedAfterAQuestion)
+{
+    for (const bool resume : {true, false}) {
+        SCOPED_TRACE(resume ? "resume" : "abandon");
+        writeProgress(true);
+        game()->currentMapIndex = 0;
+        game()->gameState = kGameStateWorldMap;
+        TitleScene* title = openTitle();
+        seconds(2.5f);
+        ASSERT_TRUE(tap("title.continue"));
+        ASSERT_NE(title->openPopup(), nullptr);
+        EXPECT_EQ(title->openPopup()->getLocalZOrder(), 1000);
+        EXPECT_EQ(message(title->openPopup()), "A battle is saved. Resume it?");
+        EXPECT_EQ(pendingFade(), nullptr);
+        seconds(0.6f);
+
+        // Resume is the confirming button, abandon the other.
+        const char* choice = resume ? "popup.yes" : "popup.no";
+        auto* pressed = dynamic_cast<ember::MenuItem*>(titletest::findNode(title->openPopup(), choice));
+        ASSERT_NE(pressed, nullptr);
+        ASSERT_TRUE(tap(choice));
+        EXPECT_FALSE(pressed->isEnabled());
+        if (resume) {
+            EXPECT_EQ(game()->gameState, kGameStateBattle);
+            EXPECT_EQ(game()->currentMapIndex, 2);
+            EXPECT_EQ(game()->currentStage, 3);
+            EXPECT_EQ(game()->currentWave, 4);
+            EXPECT_EQ(sceneAfterFade(), "Loading Scene");
+        } else {
+            EXPECT_EQ(sceneAfterFade(), "World Map Scene");
+            EXPECT_FALSE(reload()->hasBattleProgress()) << "dropped on disk too";
+        }
+    }
+}
+
+TEST_F(TitleSceneTest, ANewGameWinsOverASavedBattle)
+{
+    writeProgress(true);
+    UserData* slot = UserData::getInstance();
+    slot->tutorialProgress = 0;
+    ASSERT_TRUE(slot->save(kSaveKindSlot));
+    UserData::destroyInstance();
+
+    TitleScene* title = openTitle();
+    seconds(2.5f);
+    ASSERT_TRUE(tap("title.start"));
+    EXPECT_EQ(title->openPopup(), nullptr) << "no question";
+    EXPECT_EQ(sceneAfterFade(), "Prologue Scene");
+}
+
+TEST_F(TitleSceneTest, BackKeyAsksToQuitAndClosesAQuestionOnlyOnceItIsOpen)
+{
+    TitleScene* title = openTitle();
+    pressBack();
+    PopupLayer* question = title->openPopup();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(message(question), "Quit the game?");
+    EXPECT_EQ(countCalls("effect sound/se_click1.wav"), 1);
+
+    // Still sliding in: the key leaves it alone.
+    seconds(0.3f);
+    pressBack();
+    EXPECT_EQ(title->openPopup(), question);
+    seconds(0.3f);
+    ASSERT_TRUE(question->isPopReady);
+    pressBack();
+    EXPECT_EQ(title->openPopup(), nullptr);
+
+    // Again, and this time quit: the music stops and the exit scene follows.
+    pressBack();
+    ASSERT_NE(title->openPopup(), nullptr);
+    seconds(0.6f);
+    ASSERT_TRUE(tap("popup.yes"));
+    EXPECT_EQ(musicCalls(), (std::vector<std::string>{"music stop"}));
+    ember::TransitionScene* fade = pendingFade();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.3f);
+    EXPECT_EQ(sceneAfterFade(), "Exit Scene");
+}
+
+TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
+{
+    TitleScene* title = openTitle();
+    ember::Menu* panel = title->gameServicePanel();
+    const ember::Vec2 closed(960 + 300, 220);
+    const ember::Vec2 open(960 - 20, 220);
+    EXPECT_EQ(panel->getPosition(), closed);
+    EXPECT_EQ(findButton("title.achievements"), std::nullopt) << "off screen";
+
+    // Two quick presses: in, and straight back out.
+    seconds(2.5f);
+    ASSERT_TRUE(tap("title.gamecenter"));
+    frames(2);
+    ASSERT_TRUE(tap("title.gamecenter"));
+    EXPECT_FALSE(title->gameCenterOpen());
+    seconds(0.2f);
+    EXPECT_EQ(panel->getPosition(), closed);
+
+    ASSERT_TRUE(tap("title.gamecenter"));
+    seconds(0.2f);
+    EXPECT_EQ(panel->getPosition(), open);
+    ASSERT_TRUE(LocalGameService::reportAchievement("org.ostrevan.game.firstHireUnit", 100));
+    ASSERT_TRUE(LocalGameService::reportScore("org.ostrevan.game.deepDarkWave", 42));
+    GameKitHelper::sharedGameKitHelper()->authenticateLocalPlayer();
+    ASSERT_TRUE(tap("title.achievements"));
+    EXPECT_EQ(panel->getPosition(), closed) << "at once, without a slide";
+    EXPECT_FALSE(title->gameCenterOpen());
+    const std::string listed = message(title->openPopup());
+    EXPECT_NE(listed.find("firstHireUnit  100%"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("firstClassChange  0%"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("deepDarkWave  42"), std::string::npos) << listed;
+}
+
+class TitleCloudTest : public TitleSceneTest
+{
+protected:
+    // Records like the fixture's services, and keeps cloud copies in the
+    // desktop's store.
+    struct CloudServices : RecordedServices
+    {
+        bool saveSlotToCloud(const std::vector<std::uint8_t>& plain, std::int32_t slot) override
+        {
+            return platform.saveSlotToCloud(plain, slot);
+        }
+        PlatformServices platform;
+    };
+
+    void SetUp() override
+    {
+        TitleSceneTest::SetUp();
+        setGameServices(&cloud);
+    }
+
+    // Opens the game-service panel, asks for the copy and confirms it; the
+    // copy itself runs 1 s later.
+    void copy(TitleScene* title, bool save)
+    {
+        seconds(2.5f);
+        if (!title->gameCenterOpen()) ASSERT_TRUE(tap("title.gamecenter"));
+        seconds(0.2f);
+        ASSERT_TRUE(tap(save ? "title.cloudsave" : "title.cloudload"));
+        ASSERT_NE(title->openPopup(), nullptr);
+        EXPECT_EQ(message(title->openPopup()), save ? "Save to the cloud?" : "Load from the cloud?");
+        seconds(0.6f);
+        ASSERT_TRUE(tap("popup.yes"));
+    }
+
+    CloudServices cloud;
+};
+
+TEST_F(TitleCloudTest, ACloudSaveDropsTheSavedBattleAndRebuildsTheTitle)
+{
+    writeProgress(true);
+    TitleScene* title = openTitle();
+    copy(title, true);
+    EXPECT_TRUE(title->busy());
+    ASSERT_NE(title->progressPopup(), nullptr);
+    EXPECT_EQ(message(title->progressPopup()), "Saving to the cloud");
+
+    // Busy: the back key only clicks.
+    cloud.calls.clear();
+    pressBack();
+    EXPECT_EQ(title->openPopup(), nullptr);
+    EXPECT_EQ(cloud.calls, (std::vector<std::string>{"effect sound/se_click1.wav"}));
+
+    seconds(1.2f);
+    ember::TransitionScene* fade = pendingFade();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
+    EXPECT_EQ(sceneAfterFade(), "Title Scene");
+    TitleScene* rebuilt = runningTitle();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, title);
+    EXPECT_FALSE(rebuilt->busy());
+    EXPECT_EQ(game()->cloudState, kCloudIdle);
+    EXPECT_NE(CloudStore::open().find(cloudSlotKey(1)), nullptr);
+
+    // The battle went before the copy: start now continues to the map.
+    seconds(2.5f);
+    ASSERT_TRUE(tap("title.continue"));
+    EXPECT_EQ(rebuilt->openPopup(), nullptr);
+    EXPECT_EQ(sceneAfterFade(), "World Map Scene");
+}
+
+TEST_F(TitleCloudTest, ACloudLoadReadsTheCopyIntoTheRebuiltTitle)
+{
+    UserData* slot = UserData::getInstance();
+    slot->tutorialProgress = kTutorialFinished;
+    slot->addGold(777);
+    const double uploaded = slot->getGold();
+    ASSERT_TRUE(slot->save(kSaveKindSlot));
+    ASSERT_TRUE(slot->uploadFileToCloud(kSaveKindSlot));
+    slot->addGold(-777);
+    ASSERT_TRUE(slot->save(kSaveKindSlot));
+    UserData::destroyInstance();
+
+    TitleScene* title = openTitle();
+    copy(title, false);
+    EXPECT_EQ(message(title->progressPopup()), "Loading from the cloud");
+    seconds(1.2f);
+    EXPECT_EQ(sceneAfterFade(), "Title Scene");
+    EXPECT_FALSE(runningTitle()->busy());
+    EXPECT_DOUBLE_EQ(UserData::getInstance()->getGold(), uploaded) << "the slot read from the copy";
+}
+
+TEST_F(TitleCloudTest, AFailedCopySaysSoAndLeavesTheTitleUsable)
+{
+    struct Case
+    {
+        const char* name;
+        bool save;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {"save with no save file", true, "Cloud save failed"},
+        {"load with nothing in the cloud", false, "Cloud load failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleScene* title = openTitle();
+        if (c.save) std::filesystem::remove(getSavePath(kSaveKindSlot));
+        const double gold = UserData::getInstance()->getGold();
+        copy(title, c.save);
+        seconds(1.2f);
+        EXPECT_EQ(pendingFade(), nullptr) << "the title stays";
+        EXPECT_FALSE(title->busy());
+        EXPECT_EQ(title->progressPopup(), nullptr);
+        EXPECT_EQ(game()->cloudState, kCloudIdle);
+        // The toast, on top of the screen.
+        int toasts = 0;
+        for (ember::Node* child : title->getChildren()) {
+            auto* popup = dynamic_cast<PopupLayer*>(child);
+            if (popup && popup->getLocalZOrder() == 1000 && message(popup) == c.toast) ++toasts;
+        }
+        EXPECT_EQ(toasts, 1);
+        EXPECT_EQ(UserData::getInstance()->getGold(), gold) << "the slot in memory stays";
+
+        // The poll has ended and the back key works again.
+        frames(5);
+        EXPECT_EQ(game()->cloudState, kCloudIdle);
+        pressBack();
+        EXPECT_NE(title->openPopup(), nullptr);
+    }
+}
+
+} // namespace
