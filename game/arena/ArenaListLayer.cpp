@@ -1,17 +1,16 @@
-#include "game/model/GameServices.h"
 #include "game/arena/ArenaListLayer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "ember/2d/Director.h"
-#include "ember/base/Scheduler.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/base/Scheduler.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
-#include "game/shell/ScrollMenu.h"
 #include "game/model/GameData.h"
 #include "game/save/UserData.h"
+#include "game/shell/ScrollMenu.h"
 
 namespace {
 

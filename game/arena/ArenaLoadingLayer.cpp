@@ -1,4 +1,3 @@
-#include "game/model/GameServices.h"
 #include "game/arena/ArenaLoadingLayer.h"
 
 #include <new>
@@ -8,14 +7,11 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
-#include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/base/Log.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaRecords.h"
+#include "game/arena/ArenaScene.h"
 #include "game/arena/ArenaStandingView.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
@@ -156,16 +152,11 @@ void ArenaLoadingLayer::landSign(ember::Node* sign)
 
 void ArenaLoadingLayer::startBattle(float)
 {
-    const std::int32_t previousState = gameData->gameState;
-    gameData->gameState = kGameStateBattle;
-    ember::Scene* next = createScreen(ScreenId::Loading);
-    if (!next) {
-        gameData->gameState = previousState;
+    if (!ownerScene) {
+        ember::log("arena: the versus screen has no arena screen to leave; no battle starts");
         return;
     }
-    // No reply of the ranking server may reach the arena screen once it goes.
-    gameData->setArenaScene(nullptr);
-    ember::Director* director = ember::Director::getInstance();
-    director->getEventDispatcher()->removeAllEventListeners();
-    director->replaceScene(ember::TransitionFade::create(kBattleFadeSeconds, next));
+    const std::int32_t previousState = gameData->gameState;
+    gameData->gameState = kGameStateBattle;
+    if (!ownerScene->leaveTo(ScreenId::Loading, kBattleFadeSeconds)) gameData->gameState = previousState;
 }

@@ -8,17 +8,13 @@
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "ember/base/EventListenerKeyboard.h"
-#include "ember/base/EventListenerTouch.h"
 #include "ember/base/Scheduler.h"
 #include "game/arena/ArenaClient.h"
-#include "game/world/GoldDisplay.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/HistoryMatchLayer.h"
@@ -29,6 +25,7 @@
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 #include "game/shell/ScrollMenu.h"
+#include "game/world/GoldDisplay.h"
 
 namespace {
 
@@ -61,9 +58,6 @@ ArenaScene* ArenaScene::create(BoardArt::Mode artMode)
 
 ArenaScene::~ArenaScene()
 {
-    // The listeners outlive a screen by design; they must not call into a
-    // destroyed one.
-    _listeners.remove();
     // A reply that comes after the screen must find none to call.
     if (gameData && gameData->getArenaScene() == this) gameData->setArenaScene(nullptr);
     if (fireBatch) fireBatch->release();
@@ -101,7 +95,6 @@ bool ArenaScene::init()
     visibleOrigin = director->getVisibleOrigin();
     modeButtonOffset = visibleSize.width > kWideScreen ? 262 : 242;
 
-    _listeners.add(this, kListenerPriority);
     art.loadSheet(kArenaSheet);
     art.loadSheet("ui/buttonList.plist");
     art.loadSheet(gameData->localFolder + "btnTitle.plist");
@@ -128,6 +121,12 @@ bool ArenaScene::init()
     // The rest of the start follows from the server's replies.
     beginArenaVisit();
     return true;
+}
+
+void ArenaScene::onEnter()
+{
+    Layer::onEnter();
+    _input.listen(this, kListenerPriority);
 }
 
 void ArenaScene::buildFrame()

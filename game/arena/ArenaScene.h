@@ -26,7 +26,7 @@
 #include "game/arena/ArenaListeners.h"
 #include "game/battle/BoardArt.h"
 #include "game/shell/PopupSlot.h"
-#include "game/shell/ScreenListeners.h"
+#include "game/shell/ScreenInput.h"
 
 namespace ember {
 class Menu;
@@ -63,6 +63,9 @@ public:
     static ArenaScene* create(BoardArt::Mode artMode = BoardArt::Mode::Full);
     ~ArenaScene() override;
     bool init() override;
+    // The screen's input starts once it is on stage: whoever opened it may
+    // have cleared every listener after building it.
+    void onEnter() override;
 
     // Modes and buttons (ArenaSceneModes.cpp) ---------------------------------
 
@@ -82,6 +85,10 @@ public:
     void commentCallback(ember::Ref* sender);
     // A row of one of the lists: that player's details.
     void requestPlayerInfo(const std::string& nickname);
+    // Leaves for another screen (the listeners go, the screen no longer
+    // takes replies); false, and the screen stays, when that screen cannot
+    // be built.
+    bool leaveTo(ScreenId screen, float fadeSeconds);
     // Back from the battle loading to the home mode when no battle starts:
     // the versus screen goes, the timer, the gold and the taps come back.
     void leaveBattleLoading();
@@ -192,9 +199,6 @@ private:
     // One bottom button with its caption.
     ember::MenuItemSprite* makeBottomButton(const std::string& name, const std::string& caption,
                                             const std::function<void(ember::Ref*)>& callback);
-    // Leaves for another screen; false (and the screen stays) for null,
-    // when that screen failed to build.
-    bool leaveFor(ember::Scene* next, float fadeSeconds);
     // Opens a pop-up in the slot at the screen's centre.
     void openPopup(class PopupLayer* popup);
     // A pop-up button's press: false when no pop-up is open (the press is
@@ -207,6 +211,6 @@ private:
     void parkListLayers();
     void showRegistrationPopup(float delay);
 
-    ScreenListeners _listeners;
+    ScreenInput _input;
     ember::Menu* _bottomMenu = nullptr;
 };

@@ -9,11 +9,11 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/model/GameServices.h"
 #include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/save/ArenaData.h"
 #include "game/save/UserData.h"
 

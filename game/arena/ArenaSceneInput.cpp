@@ -5,7 +5,6 @@
 
 #include "ember/2d/Director.h"
 #include "ember/base/Touch.h"
-#include "game/model/GameServices.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
@@ -13,6 +12,7 @@
 #include "game/arena/RankDetailLayer.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
+#include "game/model/GameServices.h"
 
 namespace {
 

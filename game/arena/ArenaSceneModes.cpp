@@ -8,13 +8,9 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/model/GameServices.h"
 #include "game/arena/ArenaClient.h"
-#include "game/world/GoldDisplay.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
@@ -23,7 +19,9 @@
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/shell/ScreenRouter.h"
+#include "game/world/GoldDisplay.h"
 
 namespace {
 
@@ -271,24 +269,23 @@ void ArenaScene::commentCallback(ember::Ref*)
                                            [this](ember::Ref* sender) { commentOkCallback(sender); }));
 }
 
-bool ArenaScene::leaveFor(ember::Scene* next, float fadeSeconds)
+bool ArenaScene::leaveTo(ScreenId screen, float fadeSeconds)
 {
-    // A screen that fails to build is logged by the router; this one stays.
-    if (!next) return false;
+    // No reply of the ranking server may reach a screen on its way out.
     gameData->setArenaScene(nullptr);
-    playClickSound();
-    ember::Director* director = ember::Director::getInstance();
-    director->getEventDispatcher()->removeAllEventListeners();
-    director->replaceScene(ember::TransitionFade::create(fadeSeconds, next));
-    return true;
+    if (_input.leaveTo(screen, fadeSeconds)) return true;
+    gameData->setArenaScene(this);
+    return false;
 }
 
 void ArenaScene::formationCallback(ember::Ref*)
 {
-    leaveFor(createScreen(ScreenId::Formation), kFormationFadeSeconds);
+    playClickSound();
+    leaveTo(ScreenId::Formation, kFormationFadeSeconds);
 }
 
 void ArenaScene::worldCallback(ember::Ref*)
 {
-    if (leaveFor(createScreen(ScreenId::WorldMap), kWorldFadeSeconds)) playLoopingMusic("sound/bgm_world.mp3");
+    playClickSound();
+    if (leaveTo(ScreenId::WorldMap, kWorldFadeSeconds)) playLoopingMusic("sound/bgm_world.mp3");
 }

@@ -3,7 +3,6 @@
 // other player's details, the opponent of a ranking match, and the notices
 // that leave the arena. Also the pop-ups' own buttons.
 #include "ember/2d/menu/MenuItem.h"
-#include "game/model/GameServices.h"
 #include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
@@ -13,6 +12,7 @@
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/platform/LocaleCountry.h"
 #include "game/save/UserData.h"
 

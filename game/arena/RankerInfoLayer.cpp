@@ -1,6 +1,5 @@
 // Another player's details: the layout with its placeholders, the board and
 // the party on it, and the taps on units and equipment icons.
-#include "game/model/GameServices.h"
 #include "game/arena/RankerInfoLayer.h"
 
 #include <new>

@@ -6,6 +6,7 @@
 
 #include "ArenaScreenTestSupport.h"
 #include "ember/2d/EventDispatcher.h"
+#include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/text/Label.h"
 #include "ember/base/EventKeyboard.h"
@@ -252,6 +253,20 @@ TEST_F(ArenaHubTest, TheBackKeyGoesBackOneLevel)
     EXPECT_EQ(services.calls.back(), "music loop sound/bgm_world.mp3");
     seconds(1.0f);
     EXPECT_EQ(runningSceneName(), "World Map Scene");
+}
+
+TEST_F(ArenaHubTest, AnOpenerThatClearsEveryListenerLeavesTheArenaItsInput)
+{
+    openArena();
+    // As the formation screen leaves: the next screen built, then every
+    // listener removed, then the fade.
+    ember::Scene* next = ArenaScene::createScene(BoardArt::Mode::StandIn);
+    director->getEventDispatcher()->removeAllEventListeners();
+    director->replaceScene(ember::TransitionFade::create(0.3f, next));
+    seconds(1.0f);
+    ASSERT_EQ(director->getRunningScene(), next);
+    pressBack();
+    EXPECT_EQ(game()->getArenaScene(), nullptr) << "the key reached the new screen, which left";
 }
 
 TEST_F(ArenaHubTest, TheCommentBoxAndTheEntryButtonRestWhileDetailsAreShown)

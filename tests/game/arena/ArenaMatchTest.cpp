@@ -7,12 +7,12 @@
 
 #include "ArenaScreenTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/world/GoldDisplay.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
 #include "game/shell/ScreenRouter.h"
+#include "game/world/GoldDisplay.h"
 #include "server/admin/Admin.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "ArenaScreenTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/arena/RankerInfoLayer.h"
 #include "game/arena/RankerInfoText.h"
 #include "game/model/Item.h"
-#include "ember/ui/UiInspector.h"
 #include "game/party/MacroNames.h"
 
 namespace {
