@@ -1,5 +1,6 @@
 #include "game/shell/GameScreens.h"
 
+#include "game/arena/ArenaScreen.h"
 #include "game/battle/BattleScreen.h"
 #include "game/gate/DungeonGateScene.h"
 #include "game/party/FormationScene.h"
@@ -19,4 +20,5 @@ void registerGameScreens()
     registerShellScreens();
     registerBattleScreen();
     registerWorldMapScreen();
+    registerArenaScreen();
 }
