@@ -10,11 +10,10 @@
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/party/MacroNames.h"
-#include "game/shell/PopupLayer.h"
+#include "game/result/ItemInfoText.h"
 
 namespace {
 
-constexpr std::int32_t kTextSellPrice = 21035;
 const ember::Color3B kConditionColor(133, 225, 255);
 const ember::Color3B kActionColor(133, 255, 150);
 const ember::Color3B kEmptyMacroColor(50, 50, 50);
@@ -94,21 +93,18 @@ void RankerInfoLayer::showUnitMacros(Unit* unit)
 void RankerInfoLayer::showItemInfo(Item* item)
 {
     if (!item || !selectedUnit) return;
-    setLabelText(itemNameLabel, item->name);
-    itemNameLabel->setColor(itemGradeColor(item->level));
-    setLabelText(itemInfoLabel, itemRequirementText(*item));
-    setLabelText(itemStatLabel, itemBonusText(*item));
-    const ItemFitness fitness = itemFitness(*item, *selectedUnit);
-    if (fitness.levelTooLow) {
-        itemNameLabel->setColor(ember::Color3B::RED);
-        itemInfoLabel->setColor(ember::Color3B::RED);
-    } else if (fitness.fits) {
+    const ItemInfoText text = describeItem(*item);
+    setLabelText(itemNameLabel, text.name);
+    itemNameLabel->setColor(text.nameColour);
+    setLabelText(itemInfoLabel, text.info);
+    setLabelText(itemStatLabel, text.stats);
+    if (mayWear(*item, *selectedUnit)) {
         itemInfoLabel->setColor(kFitColor);
     } else {
         itemNameLabel->setColor(ember::Color3B::RED);
         itemInfoLabel->setColor(ember::Color3B::RED);
     }
-    setLabelText(sellPriceLabel, formatTextWithNumbers(text(kTextSellPrice), {item->getSellPrice()}));
+    setLabelText(sellPriceLabel, text.price);
 }
 
 void RankerInfoLayer::addItemIcon(Item* item)
