@@ -18,6 +18,7 @@
 #include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationTutorial.h"
+#include "game/party/MacroFolderLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
@@ -114,8 +115,14 @@ bool FormationScene::init()
     addChild(unitDetail, 10);
     unitDetail->locked = true;
 
-    // The inventory's grade selection panel and the macro folders are
-    // pages of their own; they join here when they are built.
+    // The inventory's grade selection panel is a page of its own; it joins
+    // here when it is built.
+    macroFolderLayer = MacroFolderLayer::create();
+    if (!macroFolderLayer) return false;
+    macroFolderLayer->owner = unitDetail;
+    macroFolderLayer->setPosition(-2000.0f, 0.0f);
+    macroFolderLayer->showFolder();
+    addChild(macroFolderLayer, 21);
 
     if (Unit* selected = unitSet->selectedUnit) {
         unitStatus->rosterIndex = unitSet->unitListLayer->indexOf(selected->unitId);

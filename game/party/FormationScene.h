@@ -32,6 +32,7 @@ class Touch;
 
 class FormationTutorial;
 class GameData;
+class MacroFolderLayer;
 class UnitDetail;
 class UnitSet;
 class UnitStatus;
@@ -103,10 +104,11 @@ public:
     UnitStatus* unitStatus = nullptr;
     UnitSet* unitSet = nullptr;
     UnitDetail* unitDetail = nullptr;
-    // Pages of their own (the inventory's grade selection, the macro
-    // folders); null until they are built.
+    // A page of its own (the inventory's grade selection); null until it is
+    // built.
     ember::Layer* itemTypeSelectLayer = nullptr;
-    ember::Layer* macroFolderLayer = nullptr;
+    // Parked off the screen until the detail page's folder button shows it.
+    MacroFolderLayer* macroFolderLayer = nullptr;
     ember::MenuItemSprite* confirmButton = nullptr;
     ember::MenuItemSprite* detailButton = nullptr;
     ember::MenuItemSprite* backButton = nullptr;

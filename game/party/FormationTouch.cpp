@@ -13,7 +13,9 @@
 #include "ember/2d/Sprite.h"
 #include "ember/base/Touch.h"
 #include "ember/renderer/TextureCache.h"
+#include "game/party/BattleMacroLayer.h"
 #include "game/party/FormationScene.h"
+#include "game/party/SkillListLayer.h"
 #include "game/party/FormationTutorial.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
@@ -59,8 +61,13 @@ void FormationScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchMoved(delta);
         unitSet->touchMoved(touchLocation);
     } else {
-        // The inventory, the macro picker and the skill list scroll here
-        // once they are built.
+        // The inventory grid scrolls here first once it is built.
+        const std::int32_t mode = unitDetail->mode;
+        if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
+            unitDetail->macroPicker->scrollBy(delta);
+        } else if (unitDetail->skillListLayer && mode == kDetailSkillList) {
+            unitDetail->skillListLayer->scrollBy(delta);
+        }
         unitDetail->touchMoved(touchLocation);
     }
 }
@@ -73,6 +80,13 @@ void FormationScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchEnded(touchLocation);
         unitSet->touchEnded(touchLocation, touchMoved);
     } else {
+        // The inventory grid takes the end first once it is built.
+        const std::int32_t mode = unitDetail->mode;
+        if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
+            unitDetail->macroPicker->startCoasting();
+        } else if (unitDetail->skillListLayer && mode == kDetailSkillList) {
+            unitDetail->skillListLayer->startCoasting();
+        }
         unitDetail->touchEnded(touchLocation);
     }
 }

@@ -8,6 +8,7 @@
 #include "game/shell/ScreenRouter.h"
 #include "game/shell/ShellScreens.h"
 #include "game/shell/TitleScene.h"
+#include "game/world/WorldMapScene.h"
 
 void registerGameScreens()
 {
@@ -18,5 +19,6 @@ void registerGameScreens()
     registerDungeonGateScreen();
     registerShellScreens();
     registerBattleScreen();
+    registerWorldMapScreen();
     registerArenaScreen();
 }

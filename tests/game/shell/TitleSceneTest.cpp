@@ -205,9 +205,18 @@ TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
     EXPECT_EQ(panel->getPosition(), closed) << "at once, without a slide";
     EXPECT_FALSE(title->gameCenterOpen());
     const std::string listed = message(title->openPopup());
-    EXPECT_NE(listed.find("firstHireUnit  100%"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("firstClassChange  0%"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("deepDarkWave  42"), std::string::npos) << listed;
+    EXPECT_EQ(listed.substr(0, listed.find('\n')), "firstClassChange  0%") << "in the game's order";
+    EXPECT_NE(listed.find("\nfirstHireUnit  100%\n"), std::string::npos) << listed;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 8) << "nine achievements";
+
+    // The leaderboard: the best deep wave.
+    runFor(0.6);
+    ASSERT_TRUE(tap("popup.ok"));
+    runFor(0.6);
+    ASSERT_TRUE(tap("title.gamecenter"));
+    runFor(0.2);
+    ASSERT_TRUE(tap("title.leaderboard"));
+    EXPECT_EQ(message(title->openPopup()), "deepDarkWave  42");
 }
 
 class TitleCloudTest : public TitleSceneTest
