@@ -9,11 +9,13 @@
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
+#include "game/gate/ItemShopStock.h"
+#include "game/model/TextFormat.h"
 #include "game/party/MacroNames.h"
-#include "game/result/ItemInfoText.h"
 
 namespace {
 
+constexpr std::int32_t kTextSellPrice = 21035;
 const ember::Color3B kConditionColor(133, 225, 255);
 const ember::Color3B kActionColor(133, 255, 150);
 const ember::Color3B kEmptyMacroColor(50, 50, 50);
@@ -93,18 +95,17 @@ void RankerInfoLayer::showUnitMacros(Unit* unit)
 void RankerInfoLayer::showItemInfo(Item* item)
 {
     if (!item || !selectedUnit) return;
-    const ItemInfoText text = describeItem(*item);
-    setLabelText(itemNameLabel, text.name);
-    itemNameLabel->setColor(text.nameColour);
-    setLabelText(itemInfoLabel, text.info);
-    setLabelText(itemStatLabel, text.stats);
+    setLabelText(itemNameLabel, item->name);
+    itemNameLabel->setColor(getItemGradeColour(item->level));
+    setLabelText(itemInfoLabel, getItemRequirementText(*item));
+    setLabelText(itemStatLabel, getItemStatsText(*item));
     if (mayWear(*item, *selectedUnit)) {
         itemInfoLabel->setColor(kFitColor);
     } else {
         itemNameLabel->setColor(ember::Color3B::RED);
         itemInfoLabel->setColor(ember::Color3B::RED);
     }
-    setLabelText(sellPriceLabel, text.price);
+    setLabelText(sellPriceLabel, formatText(text(kTextSellPrice), {TextValue(std::int64_t{item->getSellPrice()})}));
 }
 
 void RankerInfoLayer::addItemIcon(Item* item)

@@ -24,6 +24,7 @@ std::int32_t skillTextId(std::int32_t skill, std::int32_t otherwise)
 
 bool mayWear(const Item& item, const Unit& unit)
 {
-    if (unit.level < item.getRequiredLevel()) return false;
+    // The stored requirement already counts the item's grade.
+    if (unit.level < item.requiredLevel) return false;
     return item.weaponType == 0 || item.weaponType == unit.weaponType;
 }

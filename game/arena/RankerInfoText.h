@@ -1,6 +1,6 @@
 // What another player's details show of a unit beyond its figures: the
 // defence percentages, the passive skill's text, and whether it may wear
-// an item (the item's own texts are the item panel's, ItemInfoText.h).
+// an item (the item's own texts are the gate shop's, ItemShopStock.h).
 #pragma once
 
 #include <cstdint>
