@@ -1,12 +1,11 @@
 // What the arena's screens share to draw, beyond the party screens' named
 // buttons and language labels (PartyNodes.h): their sheet and number font,
 // the styles of their texts, the flag of a country code and the small
-// picture of another player's formation. Nodes come from a BoardArt, so a missing picture, frame or
-// font gives a stand-in and the screens build alike with or without art.
+// picture of another player's formation. Nodes come from a BoardArt, so a
+// missing picture, frame or font gives a stand-in and the screens build
+// alike with or without art.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,7 @@
 #include "game/party/PartyNodes.h"
 
 namespace ember {
-class MenuItemSprite;
 class Node;
-class Ref;
 class Sprite;
 }
 
