@@ -114,7 +114,7 @@ std::pair<ember::Node*, ember::Node*> ArenaLoadingLayer::addPlayerPlate(float ba
     ember::Sprite* flag = makeFlagSprite(_art, nation);
     flag->setPosition(24.0f, 32.0f);
     bar->addChild(flag, 2);
-    ember::Node* name = arenaTextLabel(_art, nickname, arenaShadowStyle(22.0f));
+    ember::Node* name = languageLabel(_art, nickname, arenaShadowStyle(22.0f));
     name->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     name->setPosition(44.0f, 30.0f + arenaFontOffset());
     bar->addChild(name, 2);

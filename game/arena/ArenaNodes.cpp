@@ -2,7 +2,6 @@
 
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
-#include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/ClassTable.h"
 #include "game/model/GameData.h"
 
@@ -16,11 +15,6 @@ bool hasFrame(const std::string& name)
 }
 
 } // namespace
-
-ember::Node* arenaTextLabel(BoardArt& art, const std::string& text, const TextStyle& style)
-{
-    return art.label(text, GameData::getInstance()->fontPath, style);
-}
 
 ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style)
 {
@@ -67,18 +61,6 @@ ember::Node* placeNode(ember::Node* parent, ember::Node* node, const ember::Vec2
     node->setPosition(position);
     parent->addChild(node, zOrder);
     return node;
-}
-
-ember::MenuItemSprite* makeArenaButton(BoardArt& art, const std::string& name, const std::string& normalFrame,
-                                       const std::string& selectedFrame,
-                                       const std::function<void(ember::Ref*)>& callback,
-                                       const std::string& disabledFrame)
-{
-    ember::Sprite* disabled = disabledFrame.empty() ? nullptr : art.frameSprite(disabledFrame);
-    ember::MenuItemSprite* button =
-        ember::MenuItemSprite::create(art.frameSprite(normalFrame), art.frameSprite(selectedFrame), disabled, callback);
-    button->setName(name);
-    return button;
 }
 
 std::string flagFrameName(const std::string& nation)

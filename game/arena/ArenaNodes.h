@@ -1,11 +1,11 @@
-// What the arena's screens share to draw: their sheet and fonts, named
-// sprite buttons, the flag of a country code and the small picture of
-// another player's formation. Nodes come from a BoardArt, so a missing picture, frame or
-// font gives a stand-in and the screens build alike with or without art.
+// What the arena's screens share to draw, beyond the party screens' named
+// buttons and language labels (PartyNodes.h): their sheet and number font,
+// the styles of their texts, the flag of a country code and the small
+// picture of another player's formation. Nodes come from a BoardArt, so a
+// missing picture, frame or font gives a stand-in and the screens build
+// alike with or without art.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +13,10 @@
 #include "ember/math/Vec2.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/battle/BoardArt.h"
+#include "game/party/PartyNodes.h"
 
 namespace ember {
-class MenuItemSprite;
 class Node;
-class Ref;
 class Sprite;
 }
 
@@ -28,9 +27,6 @@ inline constexpr const char* kArenaNumberFont = "fonts/Trebuchet MS Bold Italic.
 inline const ember::Color3B kArenaRankColor(245, 212, 89);
 inline const ember::Color3B kArenaFigureColor(150, 150, 150);
 
-// A label in the language's font, nudged by nothing (the caller adds the
-// language's offset where the layout asks for it).
-ember::Node* arenaTextLabel(BoardArt& art, const std::string& text, const TextStyle& style);
 // A label in the number font.
 ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style);
 // The style of a place or ranking: gold, outlined, with a soft shadow.
@@ -45,13 +41,6 @@ float arenaFontOffset();
 // Adds `node` to `parent` with the anchor, at the position; returns it.
 ember::Node* placeNode(ember::Node* parent, ember::Node* node, const ember::Vec2& anchor, const ember::Vec2& position,
                        int zOrder);
-
-// A sprite button of two frames of the loaded sheets (three with a
-// disabled frame), named for the screen inspector.
-ember::MenuItemSprite* makeArenaButton(BoardArt& art, const std::string& name, const std::string& normalFrame,
-                                       const std::string& selectedFrame,
-                                       const std::function<void(ember::Ref*)>& callback,
-                                       const std::string& disabledFrame = {});
 
 // The frame of a country code's flag: the code followed by ".png" when the
 // loaded sheets have it, else the empty flag's frame.

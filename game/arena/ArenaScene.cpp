@@ -151,7 +151,7 @@ void ArenaScene::buildFrame()
 ember::MenuItemSprite* ArenaScene::makeBottomButton(const std::string& name, const std::string& caption,
                                                     const std::function<void(ember::Ref*)>& callback)
 {
-    ember::MenuItemSprite* button = makeArenaButton(art, name, "btn_shot_n.png", "btn_shot_s.png", callback);
+    ember::MenuItemSprite* button = makePartyButton(art, name, "btn_shot_n.png", "btn_shot_s.png", callback);
     placeNode(button, art.frameSprite(caption), ember::Vec2::ZERO, ember::Vec2::ZERO, 0);
     return button;
 }
@@ -200,9 +200,9 @@ void ArenaScene::buildRankBox()
 void ArenaScene::buildEntryButton(ember::Node* box)
 {
     const float offset = arenaFontOffset();
-    enterButton = makeArenaButton(art, "arena.match", "btn_areanEnter_n.png", "btn_areanEnter_s.png",
+    enterButton = makePartyButton(art, "arena.match", "btn_areanEnter_n.png", "btn_areanEnter_s.png",
                                   [this](ember::Ref* sender) { arenaEnterCallback(sender); });
-    commentButton = makeArenaButton(art, "arena.comment", "btn_arenaIntroBox_n.png", "btn_arenaIntroBox_s.png",
+    commentButton = makePartyButton(art, "arena.comment", "btn_arenaIntroBox_n.png", "btn_arenaIntroBox_s.png",
                                     [this](ember::Ref* sender) { commentCallback(sender); });
     ScrollMenu* menu = ScrollMenu::create(enterButton, commentButton);
     menu->setPosition(box->getContentSize().width / 2.0f + 8.0f, 420.0f);
@@ -229,11 +229,11 @@ void ArenaScene::buildEntryButton(ember::Node* box)
     flagSprite = makeFlagSprite(art, "kr");
     flagSprite->setOpacity(0);
     placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
-    nicknameLabel = placeNode(bar, arenaTextLabel(art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
+    nicknameLabel = placeNode(bar, languageLabel(art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
                           ember::Vec2(44.0f, barHeight / 2.0f + 2.0f + offset), 2);
 
     const ember::Size commentBox = commentButton->getContentSize();
-    commentLabel = placeNode(commentButton, arenaTextLabel(art, userData->arenaComment, arenaCommentStyle()),
+    commentLabel = placeNode(commentButton, languageLabel(art, userData->arenaComment, arenaCommentStyle()),
                          ember::Vec2(0.5f, 0.5f),
                          ember::Vec2(commentBox.width / 2.0f, commentBox.height / 2.0f + 2.0f + offset), 2);
 }
@@ -263,7 +263,7 @@ void ArenaScene::addLoadingLabel()
 {
     TextStyle style = arenaShadowStyle(20.0f);
     style.outline = 3;
-    loadingLabel = placeNode(this, arenaTextLabel(art, "Now Loading...", style), ember::Vec2(0.5f, 0.5f),
+    loadingLabel = placeNode(this, languageLabel(art, "Now Loading...", style), ember::Vec2(0.5f, 0.5f),
                          ember::Vec2(visibleSize.width / 2.0f, -100.0f), 50);
     loadingLabel->setOpacity(0);
     loadingLabel->runAction(ember::RepeatForever::create(

@@ -35,9 +35,9 @@ class Scene;
 class SpriteBatchNode;
 }
 
-class GoldDisplay;
 class ArenaLoadingLayer;
 class GameData;
+class GoldDisplay;
 class HistoryMatchLayer;
 class RankDetailLayer;
 class RankViewLayer;
@@ -200,7 +200,7 @@ private:
     ember::MenuItemSprite* makeBottomButton(const std::string& name, const std::string& caption,
                                             const std::function<void(ember::Ref*)>& callback);
     // Opens a pop-up in the slot at the screen's centre.
-    void openPopup(class PopupLayer* popup);
+    void openPopup(PopupLayer* popup);
     // A pop-up button's press: false when no pop-up is open (the press is
     // ignored); otherwise the button is turned off, the click plays and the
     // pop-up closes.

@@ -13,6 +13,7 @@
 #include "game/arena/RankerInfoLayer.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
+#include "game/model/TextFormat.h"
 #include "game/platform/LocaleCountry.h"
 #include "game/save/UserData.h"
 
@@ -29,13 +30,6 @@ constexpr float kRegistrationRetryDelay = 2.0f;
 constexpr float kToastSeconds = 1.0f;
 constexpr int kToastZOrder = 2000;
 const ember::Color3B kToastColor(107, 218, 255);
-
-// The text's first "%s" replaced by `value` (as text, never as a format).
-std::string withText(std::string text, const std::string& value)
-{
-    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
-    return text;
-}
 
 } // namespace
 
@@ -133,7 +127,7 @@ void ArenaScene::onAccountCreateFailed()
 void ArenaScene::onAccountCreated()
 {
     popup.close();
-    openPopup(PopupLayer::createArenaNoti(withText(gameData->getLocalString(kTextWelcome), userData->nickname),
+    openPopup(PopupLayer::createArenaNoti(formatText(gameData->getLocalString(kTextWelcome), {TextValue(userData->nickname)}),
                                           gameData->getLocalString(kTextButtonYes),
                                           [this](ember::Ref* sender) { closePopupCallback(sender); }));
     setLabelText(nicknameLabel, userData->nickname);
@@ -158,8 +152,9 @@ void ArenaScene::showStanding(const ArenaStandingView& standing)
     if (standing.awayBattleCount < 1) return;
     popup.close();
     openPopup(PopupLayer::createArenaNoti(
-        formatTextWithNumbers(gameData->getLocalString(kTextAwayResults),
-                              {standing.awayBattleCount, standing.awayWin, standing.awayDefeat, standing.awayGainPoint}),
+        formatText(gameData->getLocalString(kTextAwayResults),
+                   {TextValue(std::int64_t{standing.awayBattleCount}), TextValue(std::int64_t{standing.awayWin}),
+                    TextValue(std::int64_t{standing.awayDefeat}), TextValue(std::int64_t{standing.awayGainPoint})}),
         gameData->getLocalString(kTextButtonYes), [this](ember::Ref* sender) { closePopupCallback(sender); }));
 }
 

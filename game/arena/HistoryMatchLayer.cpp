@@ -64,12 +64,12 @@ ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)
     flag->setPosition(28.0f, 374.0f);
     box->addChild(flag, 2);
 
-    ember::Node* nickname = arenaTextLabel(art, entry.nickname, arenaShadowStyle(22.0f));
+    ember::Node* nickname = languageLabel(art, entry.nickname, arenaShadowStyle(22.0f));
     nickname->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     nickname->setPosition(45.0f, 372.0f);
     box->addChild(nickname, 2);
 
-    ember::Node* text = arenaTextLabel(art, entry.historyText, arenaShadowStyle(18.0f));
+    ember::Node* text = languageLabel(art, entry.historyText, arenaShadowStyle(18.0f));
     text->setColor(kHistoryTextColor);
     text->setAnchorPoint(ember::Vec2::ZERO);
     text->setPosition(17.0f, 298.0f);

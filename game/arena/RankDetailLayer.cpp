@@ -78,7 +78,7 @@ void RankDetailLayer::addRow(int index, const ArenaRankEntry& entry)
     row->addChild(flag, 2);
 
     ember::Node* name =
-        arenaTextLabel(art, std::to_string(index + 1) + ". " + entry.nickname, arenaShadowStyle(22.0f));
+        languageLabel(art, std::to_string(index + 1) + ". " + entry.nickname, arenaShadowStyle(22.0f));
     name->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     name->setPosition(52.0f, 34.0f);
     row->addChild(name, 2);

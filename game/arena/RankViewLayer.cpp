@@ -84,7 +84,7 @@ ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
     flag->setPosition(174.0f, 148.0f);
     bar->addChild(flag, 2);
 
-    ember::Node* nickname = arenaTextLabel(art, entry.nickname, arenaShadowStyle(22.0f));
+    ember::Node* nickname = languageLabel(art, entry.nickname, arenaShadowStyle(22.0f));
     nickname->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     nickname->setPosition(196.0f, 146.0f + offset);
     bar->addChild(nickname, 2);
@@ -99,7 +99,7 @@ ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
     commentBox->setAnchorPoint(ember::Vec2::ZERO);
     commentBox->setPosition(274.0f, 20.0f);
     bar->addChild(commentBox, 3);
-    ember::Node* comment = arenaTextLabel(art, entry.comment, arenaCommentStyle());
+    ember::Node* comment = languageLabel(art, entry.comment, arenaCommentStyle());
     const ember::Size box = commentBox->getContentSize();
     comment->setPosition(box.width / 2.0f + 12.0f, box.height / 2.0f + 2.0f + offset);
     commentBox->addChild(comment, 2);

@@ -114,11 +114,11 @@ void RankerInfoLayer::buildUnitPanel()
     placeNode(panel, _art.frameSprite("classLvBar.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 270.0f), 4);
     classLevelLabel = placeNode(panel, colored(arenaNumberLabel(_art, "99", arenaShadowStyle(16.0f)), classColor),
                             ember::Vec2::ZERO, ember::Vec2(cx - 56.0f, 260.0f), 5);
-    classNameLabel = placeNode(panel, colored(arenaTextLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
+    classNameLabel = placeNode(panel, colored(languageLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
                            ember::Vec2::ZERO, ember::Vec2(cx - 4.0f, 256.0f + offset), 5);
     levelLabel = placeNode(panel, arenaNumberLabel(_art, "9999", plain(20.0f)), ember::Vec2::ZERO,
                        ember::Vec2(cx - 92.0f, 226.0f), 5);
-    unitNameLabel = placeNode(panel, arenaTextLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
+    unitNameLabel = placeNode(panel, languageLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
                           ember::Vec2(cx - 28.0f, 218.0f + offset), 5);
     faceSprite = _art.frameSprite("face_holyKnight.png");
     placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f), ember::Vec2(cx, 255.0f), 2);
@@ -139,7 +139,7 @@ void RankerInfoLayer::buildUnitPanel()
         *figure.label = placeNode(panel, arenaNumberLabel(_art, "99", plain(16.0f)), ember::Vec2(1.0f, 0.0f),
                               ember::Vec2(figure.x, figure.y), 2);
     }
-    passiveLabel = placeNode(panel, colored(arenaTextLabel(_art, "Passive Name", plain(14.0f)), {152, 245, 104}),
+    passiveLabel = placeNode(panel, colored(languageLabel(_art, "Passive Name", plain(14.0f)), {152, 245, 104}),
                          ember::Vec2::ZERO, ember::Vec2(cx - 50.0f, 112.0f + offset), 2);
 }
 
@@ -152,11 +152,11 @@ void RankerInfoLayer::buildMacroPanel()
     for (int i = 0; i < 5; ++i) {
         const float top = 362.0f + offset - 70.0f * static_cast<float>(i);
         conditionLabels[i] =
-            placeNode(panel, colored(arenaTextLabel(_art, "condition: " + std::to_string(i + 1), plain(14.0f)),
+            placeNode(panel, colored(languageLabel(_art, "condition: " + std::to_string(i + 1), plain(14.0f)),
                                  {133, 225, 255}),
                   ember::Vec2(0.0f, 1.0f), ember::Vec2(25.0f, top), 2);
         actionLabels[i] = placeNode(
-            panel, colored(arenaTextLabel(_art, "process: " + std::to_string(i + 1), plain(14.0f)), {133, 225, 150}),
+            panel, colored(languageLabel(_art, "process: " + std::to_string(i + 1), plain(14.0f)), {133, 225, 150}),
             ember::Vec2(0.0f, 1.0f), ember::Vec2(40.0f, top - 33.0f), 2);
     }
 }
@@ -178,7 +178,7 @@ void RankerInfoLayer::buildStanding()
     ember::Sprite* commentBox = _art.frameSprite("arena_introBox.png");
     placeNode(this, commentBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f + 356.0f, h / 2.0f + 222.0f), 2);
     const ember::Size box = commentBox->getContentSize();
-    commentLabel = placeNode(commentBox, arenaTextLabel(_art, "Hi!", arenaCommentStyle()), ember::Vec2(0.5f, 0.5f),
+    commentLabel = placeNode(commentBox, languageLabel(_art, "Hi!", arenaCommentStyle()), ember::Vec2(0.5f, 0.5f),
                          ember::Vec2(box.width / 2.0f + 12.0f, box.height / 2.0f + 2.0f + offset), 2);
 
     ember::Sprite* bar = _art.frameSprite("arena_nickNameBar.png");
@@ -186,7 +186,7 @@ void RankerInfoLayer::buildStanding()
     const float barHeight = bar->getContentSize().height;
     flagSprite = makeFlagSprite(_art, "kr");
     placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
-    nicknameLabel = placeNode(bar, arenaTextLabel(_art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
+    nicknameLabel = placeNode(bar, languageLabel(_art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
                           ember::Vec2(44.0f, barHeight / 2.0f + 2.0f + offset), 2);
 }
 
@@ -195,19 +195,19 @@ void RankerInfoLayer::buildItemPanel()
     const float offset = arenaFontOffset();
     itemPanel = _art.frameSprite("itemInfoBG.png");
     placeNode(this, itemPanel, ember::Vec2::ZERO, ember::Vec2(0.0f, -2000.0f), 2000);
-    itemNameLabel = placeNode(itemPanel, arenaTextLabel(_art, "Item Name", plain(18.0f)), ember::Vec2::ZERO,
+    itemNameLabel = placeNode(itemPanel, languageLabel(_art, "Item Name", plain(18.0f)), ember::Vec2::ZERO,
                           ember::Vec2(14.0f, 190.0f + offset), 2);
     itemInfoLabel = placeNode(itemPanel,
-                          colored(arenaTextLabel(_art, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units",
+                          colored(languageLabel(_art, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units",
                                                  boxed(14.0f, ember::Size(165.0f, 300.0f))),
                                   {160, 241, 131}),
                           ember::Vec2(0.0f, 1.0f), ember::Vec2(14.0f, 190.0f + offset), 2);
     itemStatLabel = placeNode(itemPanel,
-                          colored(arenaTextLabel(_art, "HP +100\nAtt +10\nDef +10\nSpeed +1",
+                          colored(languageLabel(_art, "HP +100\nAtt +10\nDef +10\nSpeed +1",
                                                  boxed(16.0f, ember::Size(165.0f, 200.0f))),
                                   {133, 225, 255}),
                           ember::Vec2(0.0f, 1.0f), ember::Vec2(14.0f, 104.0f + offset), 2);
-    sellPriceLabel = placeNode(itemPanel, colored(arenaTextLabel(_art, "Sell Price: 100", plain(16.0f)), {255, 180, 0}),
+    sellPriceLabel = placeNode(itemPanel, colored(languageLabel(_art, "Sell Price: 100", plain(16.0f)), {255, 180, 0}),
                            ember::Vec2::ZERO, ember::Vec2(14.0f, 8.0f + offset), 2);
 }
 

@@ -9,8 +9,9 @@
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
+#include "game/gate/ItemShopStock.h"
+#include "game/model/TextFormat.h"
 #include "game/party/MacroNames.h"
-#include "game/shell/PopupLayer.h"
 
 namespace {
 
@@ -95,20 +96,16 @@ void RankerInfoLayer::showItemInfo(Item* item)
 {
     if (!item || !selectedUnit) return;
     setLabelText(itemNameLabel, item->name);
-    itemNameLabel->setColor(itemGradeColor(item->level));
-    setLabelText(itemInfoLabel, itemRequirementText(*item));
-    setLabelText(itemStatLabel, itemBonusText(*item));
-    const ItemFitness fitness = itemFitness(*item, *selectedUnit);
-    if (fitness.levelTooLow) {
-        itemNameLabel->setColor(ember::Color3B::RED);
-        itemInfoLabel->setColor(ember::Color3B::RED);
-    } else if (fitness.fits) {
+    itemNameLabel->setColor(getItemGradeColour(item->level));
+    setLabelText(itemInfoLabel, getItemRequirementText(*item));
+    setLabelText(itemStatLabel, getItemStatsText(*item));
+    if (mayWear(*item, *selectedUnit)) {
         itemInfoLabel->setColor(kFitColor);
     } else {
         itemNameLabel->setColor(ember::Color3B::RED);
         itemInfoLabel->setColor(ember::Color3B::RED);
     }
-    setLabelText(sellPriceLabel, formatTextWithNumbers(text(kTextSellPrice), {item->getSellPrice()}));
+    setLabelText(sellPriceLabel, formatText(text(kTextSellPrice), {TextValue(std::int64_t{item->getSellPrice()})}));
 }
 
 void RankerInfoLayer::addItemIcon(Item* item)

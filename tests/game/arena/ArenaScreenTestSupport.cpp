@@ -3,6 +3,7 @@
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/network/HttpClient.h"
 #include "game/arena/ArenaClient.h"
+#include "game/arena/ArenaSender.h"
 #include "game/shell/GameScreens.h"
 #include "game/shell/ScreenRouter.h"
 
@@ -19,6 +20,10 @@ void ArenaScreenTest::SetUp()
     // Replies are handed over without game time passing.
     tickSeconds = 0.0f;
     gameData->setArenaScene(nullptr);
+    // Until a test starts the ranking server, the arena's first request
+    // fails at once.
+    ember::UserDefault::getInstance()->setStringForKey(kSettingArenaServer,
+                                                       "http://127.0.0.1:" + std::to_string(closedPort()) + "/");
     clearScreenRegistry();
     registerGameScreens();
 }

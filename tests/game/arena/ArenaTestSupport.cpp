@@ -18,9 +18,6 @@
 
 namespace arenatest {
 
-namespace {
-
-// A port on 127.0.0.1 that nothing listens on: a request there fails at once.
 int closedPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -36,6 +33,8 @@ int closedPort()
     ::close(fd);
     return port;
 }
+
+namespace {
 
 void describeRow(std::ostringstream& out, const ArenaRankEntry& row)
 {

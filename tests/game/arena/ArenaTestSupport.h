@@ -26,6 +26,9 @@ namespace arenatest {
 
 using namespace std::chrono_literals;
 
+// A port on 127.0.0.1 that nothing listens on: a request there fails at once.
+int closedPort();
+
 // An arena screen and a battle screen in one, writing down each call.
 class RecordingScreen : public ember::Layer, public ArenaScreenListener, public ArenaBattleListener
 {

@@ -238,7 +238,7 @@ TEST(RankerInfoTextTest, DefenceShowsTheEquipmentAndFiftyTimesTheCurve)
     for (const Case& c : cases) EXPECT_EQ(defencePercentText(c.defence, c.equipment), c.shown) << c.defence;
 }
 
-TEST(RankerInfoTextTest, SkillsGradesPartsAndWeaponsHaveTheirTexts)
+TEST(RankerInfoTextTest, PassiveSkillsHaveTheirTexts)
 {
     EXPECT_EQ(skillTextId(1, kTextNoPassive), 21020);
     EXPECT_EQ(skillTextId(15, kTextNoPassive), 21034);
@@ -246,17 +246,6 @@ TEST(RankerInfoTextTest, SkillsGradesPartsAndWeaponsHaveTheirTexts)
     EXPECT_EQ(skillTextId(19, kTextNoPassive), 21333);
     EXPECT_EQ(skillTextId(0, kTextNoPassive), 30001);
     EXPECT_EQ(skillTextId(20, 0), 0);
-    EXPECT_EQ(itemGradeTextId(2), 21298);
-    EXPECT_EQ(itemGradeTextId(10), 21040);
-    EXPECT_EQ(itemGradeTextId(11), 21006);
-    EXPECT_EQ(itemGradeColor(5), ember::Color3B(174, 0, 255));
-    EXPECT_EQ(itemGradeColor(1), ember::Color3B::WHITE);
-    EXPECT_EQ(itemPartTextId(3), 21009);
-    EXPECT_EQ(itemPartTextId(4), 21010);
-    EXPECT_EQ(weaponTypeTextId(0), 21011);
-    EXPECT_EQ(weaponTypeTextId(8), 21019);
-    EXPECT_EQ(weaponTypeTextId(9), 21036);
-    EXPECT_EQ(weaponTypeTextId(10), 0);
 }
 
 } // namespace
