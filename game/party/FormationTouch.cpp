@@ -15,6 +15,7 @@
 #include "ember/renderer/TextureCache.h"
 #include "game/party/FormationScene.h"
 #include "game/party/FormationTutorial.h"
+#include "game/party/ItemListLayer.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitSet.h"
@@ -39,8 +40,9 @@ void FormationScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchBegan(touchLocation);
         unitSet->touchBegan(touchLocation);
     } else {
-        // The inventory grid takes its touches first once it is built.
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchBegan(touchLocation);
         unitDetail->touchBegan(touchLocation);
+        unitStatus->touchBegan(touchLocation);
     }
 }
 
@@ -59,9 +61,11 @@ void FormationScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchMoved(delta);
         unitSet->touchMoved(touchLocation);
     } else {
-        // The inventory, the macro picker and the skill list scroll here
-        // once they are built.
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchMoved(delta);
+        // The macro picker and the skill list scroll here once they are
+        // built.
         unitDetail->touchMoved(touchLocation);
+        unitStatus->touchMoved(touchLocation);
     }
 }
 
@@ -73,7 +77,9 @@ void FormationScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchEnded(touchLocation);
         unitSet->touchEnded(touchLocation, touchMoved);
     } else {
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchEnded(touchLocation);
         unitDetail->touchEnded(touchLocation);
+        unitStatus->touchEnded(touchLocation);
     }
 }
 

@@ -26,8 +26,10 @@ class Node;
 class Ref;
 }
 
+class ClassChangeLayer;
 class FormationScene;
 class GameData;
+class ItemListLayer;
 class Unit;
 class UserData;
 
@@ -91,11 +93,18 @@ public:
     void createMacroOverlays();
     void closeMacroPicker();
     void closeSkillList();
-    // The inventory is in its normal mode (no sale selection); always while
-    // the page has no inventory grid.
+
+    // Inventory (UnitDetailInventory.cpp) ------------------------------------------
+
+    // The inventory is in its normal mode (no sale selection).
     bool inventoryInNormalMode() const;
-    // Ends a sale selection of the inventory (nothing without a grid).
+    // Ends a sale selection: no marks, the toggle off, the grade panel
+    // parked with its toggles off.
     void endSaleSelection();
+    // A grade panel toggle: marks or unmarks its group of items.
+    void selectItemsByGrade(ember::Ref* sender);
+    // The answer to the question whether to sell the marked items.
+    void answerMarkedSale(bool confirmed);
 
     // Touches (macro bar drag; nothing yet) ----------------------------------------
 
@@ -136,11 +145,12 @@ public:
     ember::Node* skillListBackdrop = nullptr;
     ember::Sprite* macroPanel = nullptr;
     ember::Sprite* inventoryPanel = nullptr;
+    ember::Sprite* inventoryMask = nullptr;
     // Pages of their own (the inventory grid, the macro picker, the class
     // change page, the skill list); null until they are built and opened.
-    ember::Layer* itemListLayer = nullptr;
+    ItemListLayer* itemListLayer = nullptr;
     ember::Layer* macroPicker = nullptr;
-    ember::Layer* classChangeLayer = nullptr;
+    ClassChangeLayer* classChangeLayer = nullptr;
     ember::Layer* skillListLayer = nullptr;
     ember::Sprite* draggedBar = nullptr;
     BoardArt art;
@@ -149,6 +159,8 @@ private:
     void buildMacroBars();
     void buildMacroPanelButtons();
     void buildInventoryPanelButtons();
+    // The inventory grid behind its clipping mask.
+    void buildInventoryGrid();
     bool tutorialFinished() const;
     void parkOverlays();
     // Removes a page opened over the screen and gives the controls back.
