@@ -110,6 +110,12 @@ int ClassChangeLayer::placeOf(std::int32_t classId) const
     return found == _marks.end() ? -1 : found->second.place;
 }
 
+ember::Node* ClassChangeLayer::levelLabelOf(std::int32_t classId) const
+{
+    const auto found = _marks.find(classId - 1);
+    return found == _marks.end() ? nullptr : found->second.levelLabel;
+}
+
 bool ClassChangeLayer::init()
 {
     if (!Layer::init()) return false;

@@ -63,6 +63,8 @@ public:
     std::int32_t levelIn(std::int32_t classId) const;
     // The ring place of the class's unit.
     int placeOf(std::int32_t classId) const;
+    // The "Lv." label over the class's unit; null for a class not on the ring.
+    ember::Node* levelLabelOf(std::int32_t classId) const;
 
     GameData* gameData = nullptr;
     UserData* userData = nullptr;
