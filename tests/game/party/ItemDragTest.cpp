@@ -304,4 +304,43 @@ TEST_F(ItemDragTest, TheBackKeyDeclinesASaleAndReturnsAHeldItem)
     frames(1);
 }
 
+TEST_F(ItemDragTest, ADischargeReturnsTheWornItemsWhenTheyAllFit)
+{
+    // 246 and four worn make 250; 247 would make 251.
+    for (const int count : {kMaxInventoryItems - 4, kMaxInventoryItems - 3}) {
+        fillInventory(count);
+        user->roster = {formationtest::record(1, 10001, 7), formationtest::record(3, 10002, 7)};
+        user->roster[0].equipment = {item(kItemHead, kWornHead), item(kItemBody, kWornBody),
+                                     item(kItemWeapon, kWornWeapon, 1, 5), item(kItemAccessory, kWornAccessory)};
+        const double gold = user->getGold();
+        ASSERT_NE(openDetail(), nullptr) << count;
+        const std::int64_t refund = 10 * std::int64_t{status->shownUnit->cost};
+        screen->onDischarge(screen->dischargeButton);
+        ASSERT_NE(question(), nullptr) << count;
+        screen->popupConfirmCallback(nullptr);
+        const bool fits = count + 4 <= kMaxInventoryItems;
+        EXPECT_EQ(user->roster.size(), fits ? 1u : 2u) << count;
+        EXPECT_EQ(user->getGold(), fits ? gold + static_cast<double>(refund) : gold) << count;
+        if (!fits) EXPECT_EQ(lastNotice(), "The inventory is full") << count;
+        // Nothing is lost: what the unit wore is in the inventory or still on it.
+        EXPECT_EQ(itemCounts(*user), expectedCounts(count, {})) << count;
+        if (fits) EXPECT_EQ(itemCounts(savedSlot()), expectedCounts(count, {})) << count;
+        frames(30);
+        EXPECT_EQ(runningFormation() == screen, !fits) << count;
+    }
+}
+
+TEST_F(ItemDragTest, ADischargeAfterAnEquipReturnsEachItemOnce)
+{
+    user->roster.push_back(formationtest::record(3, 10002, 7));
+    ASSERT_NE(openDetail(), nullptr);
+    shown = status->shownUnit;
+    // Item 101 on, the worn helmet to the inventory, in memory only.
+    drag({cellPoint(0), {650, 400}, panelPoint()});
+    ASSERT_EQ(worn(shown)[0], 101);
+    screen->onDischarge(screen->dischargeButton);
+    screen->popupConfirmCallback(nullptr);
+    EXPECT_EQ(itemCounts(savedSlot()), expectedCounts(10, {}));
+}
+
 } // namespace
