@@ -79,13 +79,20 @@ void TransitionScene::onExit()
     Scene::onExit();
     if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->setEnabled(true);
     _outScene->onExit();
-    _inScene->onEnterTransitionDidFinish();
+    if (_inSceneTookOver) {
+        _inScene->onEnterTransitionDidFinish();
+    } else {
+        _inScene->onExit();
+    }
 }
 
 void TransitionScene::cleanup()
 {
     Scene::cleanup();
-    if (_isSendCleanupToScene) _outScene->cleanup();
+    // A transition cut short cleans up both scenes: their running actions
+    // would otherwise hold them (and the action manager) for good.
+    if (_isSendCleanupToScene || !_inSceneTookOver) _outScene->cleanup();
+    if (!_inSceneTookOver) _inScene->cleanup();
 }
 
 void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
@@ -119,6 +126,7 @@ void TransitionScene::setNewScene(float /*delta*/)
     {
         // Read before replaceScene sets it anew.
         _isSendCleanupToScene = director->isSendCleanupToScene();
+        _inSceneTookOver = true;
         director->replaceScene(_inScene);
     }
     _outScene->setVisible(true);

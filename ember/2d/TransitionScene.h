@@ -53,6 +53,10 @@ protected:
     bool _isInSceneOnTop = false;
     // The director's flag as it was when the hand-over was asked for.
     bool _isSendCleanupToScene = false;
+    // The incoming scene became the running one. When it has not (the
+    // director ended mid-way, or another scene replaced this one), it leaves
+    // unseen with its actions stopped, and so does the outgoing one.
+    bool _inSceneTookOver = false;
 
 private:
     void setNewScene(float delta);

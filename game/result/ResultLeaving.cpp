@@ -124,17 +124,15 @@ void ResultScene::leaveFor(ResultButton button, ember::Ref* sender)
     }
     ember::Scene* next = createScreen(screenAfter(exit));
     if (!next) return; // logged by the router; the other buttons still lead on
-    changeScene(next, exit == ResultExit::Formation);
+    changeScene(next);
 }
 
-void ResultScene::changeScene(ember::Scene* next, bool removeAllListeners)
+void ResultScene::changeScene(ember::Scene* next)
 {
     ember::Director* director = ember::Director::getInstance();
     ember::EventDispatcher* dispatcher = director->getEventDispatcher();
-    if (removeAllListeners) {
-        dispatcher->removeAllEventListeners();
-    } else if (_touchListener) {
-        dispatcher->removeEventListener(_touchListener);
-    }
+    // Only this screen's: the next one is built and listening already.
+    if (_touchListener) dispatcher->removeEventListener(_touchListener);
+    dispatcher->removeEventListenersForTarget(this, true);
     director->replaceScene(ember::TransitionFade::create(kLeaveFadeSeconds, next));
 }

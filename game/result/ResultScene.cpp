@@ -78,15 +78,6 @@ bool ResultScene::init()
     gameData->sceneId = kSceneResult;
     visibleSize = ember::Director::getInstance()->getVisibleSize();
 
-    auto* touches = ember::EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const auto& list, ember::Event* event) { onTouchesBegan(list, event); };
-    touches->onTouchesMoved = [this](const auto& list, ember::Event* event) { onTouchesMoved(list, event); };
-    touches->onTouchesEnded = [this](const auto& list, ember::Event* event) { onTouchesEnded(list, event); };
-    ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(touches,
-                                                                                           kListenerPriority);
-    _touchListener = touches;
-    _touchListener->retain();
-
     smokeBatch = art.retainedSheet("effect/smokeEff.png");
     art.loadSheet("ui/result.plist");
     art.loadSheet("ui/buttonList.plist");
@@ -101,12 +92,30 @@ bool ResultScene::init()
     // Back from the formation screen the reveal runs at once.
     skipAnimation = rewards->isReentry();
     buildPacks();
-    buildInventoryMenu();
     buildInfoPanel();
     buildClickHint();
     buildBlessSparkle();
     scheduleUpdate();
     return true;
+}
+
+void ResultScene::onEnter()
+{
+    Layer::onEnter();
+    if (_listening) return;
+    // Whoever opened the screen may clear every listener after building it
+    // (the screens' fixed-priority listeners outlive them); the screen's
+    // own input therefore starts here, once it is on stage.
+    _listening = true;
+    auto* touches = ember::EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [this](const auto& list, ember::Event* event) { onTouchesBegan(list, event); };
+    touches->onTouchesMoved = [this](const auto& list, ember::Event* event) { onTouchesMoved(list, event); };
+    touches->onTouchesEnded = [this](const auto& list, ember::Event* event) { onTouchesEnded(list, event); };
+    ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(touches,
+                                                                                           kListenerPriority);
+    _touchListener = touches;
+    _touchListener->retain();
+    buildInventoryMenu();
 }
 
 ember::Node* ResultScene::makeLabel(const std::string& text, const TextStyle& style)

@@ -73,6 +73,9 @@ public:
     static ResultScene* create(BoardArt::Mode artMode = BoardArt::Mode::Full, RewardDraw draw = sharedRewardDraw());
     ~ResultScene() override;
     bool init() override;
+    // Starts the screen's input (touches and the inventory panel) the first
+    // time the screen is on stage.
+    void onEnter() override;
 
     // The reveal (ResultReveal.cpp) -------------------------------------------
 
@@ -177,7 +180,7 @@ public:
     BoardArt art;
 
 protected:
-    ResultScene(BoardArt::Mode artMode, RewardDraw draw) : art(artMode), _draw(std::move(draw)) {}
+    ResultScene(BoardArt::Mode artMode, RewardDraw draw) : art(artMode, "result"), _draw(std::move(draw)) {}
 
 private:
     // Layout parts of init (ResultScene.cpp).
@@ -214,8 +217,9 @@ private:
     // Commits and sets GameData for the button, then changes the scene;
     // when the result could not be saved the screen says so and stays.
     void leaveFor(ResultButton button, ember::Ref* sender);
-    // Replaces the scene, through a short fade, by the screen given.
-    void changeScene(ember::Scene* next, bool removeAllListeners);
+    // Replaces the scene, through a short fade, by the screen given; the
+    // screen's own listeners go first (the next screen keeps its own).
+    void changeScene(ember::Scene* next);
 
     // ResultInventoryPanel.cpp
     void buildInventoryMenu();
@@ -233,6 +237,7 @@ private:
     void showSaveFailure();
 
     RewardDraw _draw;
+    bool _listening = false;
     ember::EventListener* _touchListener = nullptr;
 };
 

@@ -2,7 +2,6 @@
 // The questions and the ways out are in OptionLayerLeave.cpp.
 #include "game/shell/OptionLayer.h"
 
-#include <new>
 #include <string>
 
 #include "ember/2d/ActionAppearance.h"
@@ -21,6 +20,7 @@
 #include "game/battle/BattleScene.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
+#include "game/shell/ShellLayer.h"
 #include "game/shell/TitleScene.h"
 
 namespace {
@@ -44,13 +44,7 @@ constexpr unsigned kSwitchOff = 1;
 
 OptionLayer* OptionLayer::create()
 {
-    auto* layer = new (std::nothrow) OptionLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createScreenLayer<OptionLayer>();
 }
 
 BattlePausePanel* BattlePausePanel::create()

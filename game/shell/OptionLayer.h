@@ -40,6 +40,8 @@ class OptionLayer : public BattlePausePanel
 {
 public:
     static OptionLayer* create();
+    OptionLayer() = default;
+    ~OptionLayer() override = default;
     bool init() override;
 
     // Slides the panel in or out. Opening is refused while paused, and
@@ -81,10 +83,6 @@ public:
     ember::Sprite* pauseBackdrop() const { return _pauseBackdrop; }
     PopupLayer* question() { return _question.get(); }
 
-protected:
-    OptionLayer() = default;
-    ~OptionLayer() override = default;
-
 private:
     void buildPanel();
     void buildWideButtons(ember::Node* panel);
@@ -118,5 +116,5 @@ private:
     ember::Size _visibleSize;
     ember::Vec2 _visibleOrigin;
     PopupSlot _question;
-    BoardArt _art;
+    BoardArt _art{BoardArt::Mode::Full, "option panel"};
 };

@@ -5,15 +5,13 @@
 
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
-#include "ember/2d/Scene.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "game/battle/BattleScene.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/shell/OptionLayer.h"
 #include "game/shell/PopupLayer.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/shell/ScreenChange.h"
 #include "game/shell/TitleScene.h"
 
 namespace {
@@ -31,11 +29,8 @@ constexpr float kExitFade = 0.3f;
 // their screen. A screen that cannot be built is logged by the router.
 void fadeTo(ScreenId screen, float seconds)
 {
-    ember::Director* director = ember::Director::getInstance();
-    director->getEventDispatcher()->removeAllEventListeners();
-    if (ember::Scene* next = createScreen(screen)) {
-        director->replaceScene(ember::TransitionFade::create(seconds, next));
-    }
+    ember::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    fadeToScreen(screen, seconds);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "game/shell/TitleScene.h"
 
 #include <cstdio>
-#include <new>
 #include <string>
 
 #include "ember/2d/ActionAppearance.h"
@@ -11,13 +10,10 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/Log.h"
 #include "ember/platform/Application.h"
 #include "ember/platform/UserDefault.h"
@@ -28,6 +24,7 @@
 #include "game/save/UserData.h"
 #include "game/shell/PopupLayer.h"
 #include "game/shell/ScreenRouter.h"
+#include "game/shell/ShellLayer.h"
 
 namespace {
 
@@ -76,33 +73,16 @@ void registerTitleScreen()
 
 ember::Scene* TitleScene::createScene()
 {
-    ember::Scene* scene = ember::Scene::create();
-    if (!scene) return nullptr;
-    TitleScene* layer = create();
-    if (!layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return createSceneWithLayer<TitleScene>();
 }
 
 TitleScene* TitleScene::create()
 {
-    auto* layer = new (std::nothrow) TitleScene();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createScreenLayer<TitleScene>();
 }
 
 TitleScene::~TitleScene()
 {
-    // The key listener outlives the screen by design; it must not reach a
-    // destroyed one.
-    if (_keyListener) {
-        ember::Director::getInstance()->getEventDispatcher()->removeEventListener(_keyListener);
-        _keyListener->release();
-    }
     if (gameData && gameData->titleScene == this) gameData->setTitleScene(nullptr);
     if (gameServiceViewHost() == this) setGameServiceViewHost(nullptr);
 }
@@ -120,13 +100,7 @@ bool TitleScene::init()
     winSize = director->getVisibleSize();
     const ember::Vec2 origin = director->getVisibleOrigin();
 
-    auto* keys = ember::EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](ember::EventKeyboard::KeyCode code, ember::Event* event) {
-        onKeyReleased(code, event);
-    };
-    director->getEventDispatcher()->addEventListenerWithFixedPriority(keys, kListenerPriority);
-    _keyListener = keys;
-    _keyListener->retain();
+    _input.listen(this, kListenerPriority);
 
     _art.loadSheet("ui/title.plist");
     _art.loadSheet("ui/gameCenter.plist");
@@ -269,14 +243,8 @@ UserData* TitleScene::user()
 
 bool TitleScene::leaveFor(ScreenId screen, float fadeSeconds)
 {
-    // Every listener goes before the next screen registers its own: the
-    // fixed-priority ones would outlive this screen.
-    ember::Director* director = ember::Director::getInstance();
-    director->getEventDispatcher()->removeAllEventListeners();
-    ember::Scene* next = createScreen(screen);
-    if (!next) return false; // logged by the router
+    if (!_input.leaveTo(screen, fadeSeconds)) return false; // logged by the router
     gameData->setTitleScene(nullptr);
-    director->replaceScene(ember::TransitionFade::create(fadeSeconds, next));
     return true;
 }
 

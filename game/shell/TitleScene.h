@@ -20,10 +20,10 @@
 #include "game/platform/CloudCopy.h"
 #include "game/platform/GameServiceViews.h"
 #include "game/shell/PopupSlot.h"
+#include "game/shell/ScreenInput.h"
 #include "game/shell/ScreenRouter.h"
 
 namespace ember {
-class EventListener;
 class Menu;
 class MenuItemSprite;
 class Node;
@@ -53,6 +53,8 @@ class TitleScene : public ember::Layer, public CloudCopyScreen, public GameServi
 public:
     static ember::Scene* createScene();
     static TitleScene* create();
+    TitleScene() = default;
+    ~TitleScene() override;
     bool init() override;
 
     // Buttons.
@@ -91,10 +93,6 @@ public:
     PopupLayer* progressPopup() { return waitPopup.get(); }
     ember::Menu* gameServicePanel() const { return gameCenterMenu; }
 
-protected:
-    TitleScene() = default;
-    ~TitleScene() override;
-
 private:
     void buildTitleArt(float ox, float oy);
     void buildStartMenu();
@@ -106,7 +104,7 @@ private:
                       void (TitleScene::*right)(ember::Ref*));
     void startCloudCopyWithProgress(CloudCopyDirection direction);
     // Leaves for the screen with a fade; false when the screen cannot be
-    // built (this one then stays, without input).
+    // built (this one then stays).
     bool leaveFor(ScreenId screen, float fadeSeconds);
     // The save slot; made again after a cloud load replaced it.
     UserData* user();
@@ -121,6 +119,7 @@ private:
     PopupSlot popup;
     PopupSlot waitPopup;
     ember::Menu* gameCenterMenu = nullptr;
-    ember::EventListener* _keyListener = nullptr;
-    BoardArt _art;
+    // The back key; its listener outlives the screen unless removed.
+    ScreenInput _input;
+    BoardArt _art{BoardArt::Mode::Full, "title"};
 };

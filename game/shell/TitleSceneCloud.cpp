@@ -32,19 +32,23 @@ constexpr float kToastSeconds = 3.0f;
 const ember::Color3B kWarningRed(255, 56, 56);
 const ember::Color3B kToastOrange(255, 180, 0);
 
-// One line per achievement and the best deep wave.
-std::string summaryText(const GameServiceSummary& summary)
+// One line per achievement: its name and per cent.
+std::string achievementsText(const GameServiceSummary& summary)
 {
     std::string text;
     for (const GameServiceSummary::Achievement& achievement : summary.achievements) {
         char line[96];
-        std::snprintf(line, sizeof line, "%s  %.0f%%\n", achievement.name.c_str(),
+        std::snprintf(line, sizeof line, "%s%s  %.0f%%", text.empty() ? "" : "\n", achievement.name.c_str(),
                       static_cast<double>(achievement.percent));
         text += line;
     }
-    text += std::string(kDeepWaveLeaderboard) + "  ";
-    text += summary.bestScore ? std::to_string(*summary.bestScore) : "-";
     return text;
+}
+
+// The leaderboard's name and the best score ("-" before the first).
+std::string leaderboardText(const GameServiceSummary& summary)
+{
+    return std::string(kDeepWaveLeaderboard) + "  " + (summary.bestScore ? std::to_string(*summary.bestScore) : "-");
 }
 
 } // namespace
@@ -180,9 +184,17 @@ void TitleScene::cloudCopyFailed(std::int32_t toastTextId)
     addChild(toast, kPopupZOrder);
 }
 
-void TitleScene::showGameServiceView(GameServiceView, const GameServiceSummary& summary)
+void TitleScene::showGameServiceView(GameServiceView view, const GameServiceSummary& summary)
 {
-    // The tall notice: ten lines.
-    popup.open(this, PopupLayer::createArenaNoti(summaryText(summary), gameData->getLocalString(kTextButtonYes),
-                                                 [this](ember::Ref* sender) { pop_closeCallback(sender); }));
+    const bool achievements = view == GameServiceView::kAchievements;
+    PopupLayer* notice = PopupLayer::createNotice(achievements ? achievementsText(summary) : leaderboardText(summary),
+                                                  gameData->getLocalString(kTextButtonYes),
+                                                  [this](ember::Ref* sender) { pop_closeCallback(sender); }, true);
+    // Nine lines of achievements: a taller message box in smaller type.
+    if (achievements && notice && notice->popLabel) {
+        notice->popLabel->setDimensions(340, 230);
+        notice->popLabel->setScale(0.85f);
+        notice->popLabel->setPositionY(175 + gameData->labelOffsetY);
+    }
+    popup.open(this, notice);
 }

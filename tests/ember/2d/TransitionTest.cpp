@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ember/2d/ActionManager.h"
+#include "ember/2d/ActionMotion.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
@@ -218,6 +219,39 @@ TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsTheFadeGo)
     director->mainLoop();
     EXPECT_EQ(fade->getReferenceCount(), 1u);
     fade->release();
+    director = Director::getInstance();
+}
+
+TEST_F(TransitionTest, EndingTheDirectorMidFadeLetsBothScenesGoWithTheirActions)
+{
+    Scene* outgoing = RecordingScene::create("A", &log);
+    director->runWithScene(outgoing);
+    frame();
+    Scene* incoming = RecordingScene::create("B", &log);
+    // The incoming screen starts its own animation as it enters.
+    Node* picture = Node::create();
+    incoming->addChild(picture);
+    picture->runAction(MoveBy::create(5.0f, Vec2(10, 0)));
+    for (Node* held : {static_cast<Node*>(outgoing), static_cast<Node*>(incoming), picture}) held->retain();
+    director->replaceScene(TransitionFade::create(1.0f, incoming));
+    frame();
+    frame();
+    ASSERT_GT(director->getActionManager()->getNumberOfRunningActionsInTarget(picture), 0);
+    log.clear();
+
+    director->end();
+    director->mainLoop();
+    std::vector<std::string> leaving;
+    for (const std::string& call : log) {
+        if (call.find("draw") == std::string::npos && call.find("update") == std::string::npos) leaving.push_back(call);
+    }
+    EXPECT_EQ(leaving, (std::vector<std::string>{"A:onExit", "B:onExit", "A:cleanup", "B:cleanup"}))
+        << "the incoming scene leaves unseen";
+    EXPECT_EQ(picture->getNumberOfRunningActions(), 0);
+    for (Node* held : {static_cast<Node*>(outgoing), static_cast<Node*>(incoming), picture}) {
+        EXPECT_EQ(held->getReferenceCount(), 1u) << "only this test holds it";
+        held->release();
+    }
     director = Director::getInstance();
 }
 

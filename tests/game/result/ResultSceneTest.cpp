@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "ResultScreenTestSupport.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/2d/text/Label.h"
+#include "game/party/FormationScene.h"
 #include "game/shell/GameScreens.h"
 #include "game/shell/PopupLayer.h"
 #include "game/battle/BattleText.h"
@@ -298,6 +301,47 @@ TEST_F(ResultSceneTest, TheFormationScreenReturnsToAResultThatGrantsNothingAgain
     EXPECT_EQ(disk.rankPoints, kClearPoints);
     EXPECT_EQ(disk.inventory.size(), kStartingItems + 2);
     EXPECT_EQ(disk.roster[2].level, 2);
+}
+
+TEST_F(ResultSceneTest, TheFormationScreensConfirmLeadsBackToTheSameResult)
+{
+    user->completeTutorial();
+    registerFormationScreen();
+    ResultScene* screen = openResult();
+    ASSERT_NE(screen, nullptr);
+    revealAll(screen);
+    EXPECT_EQ(leaveBy("result.formation"), "Formation Scene");
+    const double gold = user->getGold();
+    frames(60);
+    // The formation screen listens: the result left only its own listeners.
+    EXPECT_EQ(leaveBy("formation.confirm"), "Result Scene");
+    screen = runningResult();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->rewards->isReentry());
+    revealAll(screen);
+    EXPECT_EQ(labelText(screen->goldLabel), std::to_string(kClearGold));
+    EXPECT_EQ(user->getGold(), gold);
+    EXPECT_EQ(user->inventory.size(), kStartingItems + 2);
+}
+
+TEST_F(ResultSceneTest, ItsInputSurvivesAnOpenerThatClearsEveryListenerAfterBuildingIt)
+{
+    // As the battle's last tap and the formation's confirm open it.
+    draw = resulttest::hoodsAndRobes();
+    endCampaignBattle(3);
+    ember::Scene* scene = createScreen(ScreenId::Result);
+    ASSERT_NE(scene, nullptr);
+    director->getEventDispatcher()->removeAllEventListeners();
+    director->replaceScene(ember::TransitionFade::create(0.8f, scene));
+    frames(60);
+    ResultScene* screen = runningResult();
+    ASSERT_NE(screen, nullptr);
+    finger().tap(Vec2(100, 300));
+    EXPECT_TRUE(screen->skipAnimation) << "a tap hurries the reveal";
+    revealAll(screen);
+    ASSERT_TRUE(tapButton("result.all"));
+    EXPECT_EQ(screen->selectedItems.size(), 3u);
+    EXPECT_EQ(leaveBy("result.worldmap"), "Loading Scene");
 }
 
 TEST_F(ResultSceneTest, TheCommittedFileHoldsTheResult)

@@ -17,9 +17,9 @@
 
 namespace {
 
-using titletest::ShellTest;
+using titletest::TitleTest;
 
-class OptionLayerTest : public ShellTest
+class OptionLayerTest : public TitleTest
 {
 protected:
     // The panel on a screen of its own, at the visible centre, z-order 200,
@@ -40,7 +40,7 @@ protected:
     {
         OptionLayer* layer = openPanel(sceneId);
         layer->showOption(true, false);
-        seconds(0.6f);
+        runFor(0.6f);
         services.calls.clear();
         return layer;
     }
@@ -66,9 +66,9 @@ TEST_F(OptionLayerTest, PanelSlidesInOverAShadeAndBackAboveTheScreen)
 
     layer->showOption(true, false);
     EXPECT_TRUE(layer->isShown()) << "at once, before the slide ends";
-    seconds(0.45f);
+    runFor(0.45f);
     EXPECT_EQ(layer->touchBlocker()->getOpacity(), 180);
-    seconds(0.1f);
+    runFor(0.1f);
     EXPECT_EQ(layer->panel()->getPosition(), ember::Vec2(0, 0));
 
     // A tap beside the panel lands on the shade: nothing happens.
@@ -85,7 +85,7 @@ TEST_F(OptionLayerTest, PanelSlidesInOverAShadeAndBackAboveTheScreen)
     EXPECT_FLOAT_EQ(ember::UserDefault::getInstance()->getFloatForKey(kSettingMusicVolume, 0), 0.25f);
     EXPECT_FLOAT_EQ(layer->touchBlocker()->getPositionY(), 2000);
     EXPECT_EQ(layer->touchBlocker()->getOpacity(), 0);
-    seconds(0.55f);
+    runFor(0.55f);
     EXPECT_FLOAT_EQ(layer->panel()->getPositionY(), 320 + 1000);
 }
 
@@ -137,12 +137,12 @@ TEST_F(OptionLayerTest, PauseStopsTheDirectorUnderTheOverlay)
     EXPECT_EQ(layer->pauseBackdrop()->getOpacity(), 255);
     EXPECT_EQ(layer->pauseLabel()->getOpacity(), 255);
     EXPECT_EQ(labelText(layer->pauseLabel()), "Paused");
-    EXPECT_EQ(countCalls("effect sound/se_click1.wav"), 1);
+    EXPECT_EQ(count("effect sound/se_click1.wav"), 1);
 
     // While paused the panel does not open; drawing goes on.
     layer->showOption(true, false);
     EXPECT_FALSE(layer->isShown());
-    frames(2);
+    runFor(2 * kFrame);
 
     layer->pauseGame();
     EXPECT_FALSE(director->isPaused());
@@ -239,7 +239,7 @@ TEST_F(OptionLayerTest, OneQuestionAtATimeAndCancelClosesIt)
     EXPECT_FALSE(no->isEnabled());
     EXPECT_EQ(layer->question(), nullptr);
     EXPECT_EQ(services.calls, (std::vector<std::string>{"effect sound/se_click1.wav"}));
-    seconds(0.6f);
+    runFor(0.6f);
     EXPECT_EQ(std::count_if(layer->getChildren().begin(), layer->getChildren().end(),
                             [](ember::Node* child) { return child->getLocalZOrder() == 1000; }),
               0)

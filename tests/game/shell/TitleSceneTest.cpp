@@ -14,27 +14,23 @@
 #include "game/platform/LocalGameService.h"
 #include "game/platform/PlatformServices.h"
 #include "game/platform/PushWrapper.h"
+#include "ember/platform/Device.h"
+#include "game/shell/AppDelegate.h"
 #include "game/shell/PopupLayer.h"
 #include "game/shell/TitleScene.h"
 
 namespace {
 
-using titletest::ShellTest;
+using titletest::TitleTest;
 
 // Where the start button's centre lands: the start menu at (480, 120), the
-// button 80 above it; in the 480 x 320 surface's pixels.
-constexpr int kStartPixelX = 240;
-constexpr int kStartPixelY = 100;
+// button 80 above it; in the pixels of the 96 x 64 view.
+constexpr int kStartPixelX = 48;
+constexpr int kStartPixelY = 20;
 
-class TitleSceneTest : public ShellTest
+class TitleSceneTest : public TitleTest
 {
 protected:
-    void TearDown() override
-    {
-        GameKitHelper::destroyInstance();
-        ShellTest::TearDown();
-    }
-
     // The title screen as the splash opens it, in its first frame.
     TitleScene* openTitle()
     {
@@ -42,15 +38,7 @@ protected:
         return runningTitle();
     }
 
-    TitleScene* runningTitle() const
-    {
-        ember::Scene* running = director->getRunningScene();
-        if (!running) return nullptr;
-        for (ember::Node* child : running->getChildren()) {
-            if (auto* title = dynamic_cast<TitleScene*>(child)) return title;
-        }
-        return nullptr;
-    }
+    TitleScene* runningTitle() const { return runningLayer<TitleScene>(); }
 
     static std::string message(PopupLayer* popup) { return popup && popup->popLabel ? popup->popLabel->getString() : ""; }
 };
@@ -61,30 +49,30 @@ TEST_F(TitleSceneTest, TitleArtFadesInStageByStage)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(game()->sceneId, kSceneTitle);
     EXPECT_EQ(game()->titleScene, title);
-    EXPECT_EQ(countCalls("screen Title Scene"), 1);
+    EXPECT_EQ(count("screen Title Scene"), 1);
     ember::Node* start = titletest::findNode(title, "title.start");
     ASSERT_NE(start, nullptr);
 
-    seconds(1.9f);
+    runFor(1.9f);
     EXPECT_EQ(start->getOpacity(), 0);
     expectPixel(kStartPixelX, kStartPixelY, titletest::kTitleBackground, "the background before the button");
-    seconds(0.35f);
+    runFor(0.35f);
     EXPECT_EQ(start->getOpacity(), 255);
     expectPixel(kStartPixelX, kStartPixelY, titletest::kStartButton, "the start button after its fade-in");
 
     // The flash over the title rings at 2.8 s, once.
-    seconds(0.5f);
-    EXPECT_EQ(countCalls("effect sound/se_title.wav"), 0);
-    seconds(0.2f);
-    EXPECT_EQ(countCalls("effect sound/se_title.wav"), 1);
-    seconds(1.0f);
-    EXPECT_EQ(countCalls("effect sound/se_title.wav"), 1);
+    runFor(0.5f);
+    EXPECT_EQ(count("effect sound/se_title.wav"), 0);
+    runFor(0.2f);
+    EXPECT_EQ(count("effect sound/se_title.wav"), 1);
+    runFor(1.0f);
+    EXPECT_EQ(count("effect sound/se_title.wav"), 1);
 }
 
 TEST_F(TitleSceneTest, StartOnAFreshSaveOpensThePrologue)
 {
     openTitle();
-    seconds(2.5f);
+    runFor(2.5f);
     ASSERT_TRUE(tap("title.start"));
     ember::TransitionScene* fade = pendingFade();
     ASSERT_NE(fade, nullptr);
@@ -99,7 +87,7 @@ TEST_F(TitleSceneTest, StartWithProgressContinuesToTheWorldMap)
     writeProgress(false);
     game()->bgmOn = false;
     TitleScene* title = openTitle();
-    seconds(2.5f);
+    runFor(2.5f);
     EXPECT_EQ(findButton("title.start"), std::nullopt);
     auto* start = dynamic_cast<ember::MenuItem*>(titletest::findNode(title, "title.continue"));
     ASSERT_NE(start, nullptr);
@@ -117,13 +105,13 @@ TEST_F(TitleSceneTest, ASavedBattleIsResumedOrAbandonedAfterAQuestion)
         game()->currentMapIndex = 0;
         game()->gameState = kGameStateWorldMap;
         TitleScene* title = openTitle();
-        seconds(2.5f);
+        runFor(2.5f);
         ASSERT_TRUE(tap("title.continue"));
         ASSERT_NE(title->openPopup(), nullptr);
         EXPECT_EQ(title->openPopup()->getLocalZOrder(), 1000);
         EXPECT_EQ(message(title->openPopup()), "A battle is saved. Resume it?");
         EXPECT_EQ(pendingFade(), nullptr);
-        seconds(0.6f);
+        runFor(0.6f);
 
         // Resume is the confirming button, abandon the other.
         const char* choice = resume ? "popup.yes" : "popup.no";
@@ -153,7 +141,7 @@ TEST_F(TitleSceneTest, ANewGameWinsOverASavedBattle)
     UserData::destroyInstance();
 
     TitleScene* title = openTitle();
-    seconds(2.5f);
+    runFor(2.5f);
     ASSERT_TRUE(tap("title.start"));
     EXPECT_EQ(title->openPopup(), nullptr) << "no question";
     EXPECT_EQ(sceneAfterFade(), "Prologue Scene");
@@ -162,25 +150,25 @@ TEST_F(TitleSceneTest, ANewGameWinsOverASavedBattle)
 TEST_F(TitleSceneTest, BackKeyAsksToQuitAndClosesAQuestionOnlyOnceItIsOpen)
 {
     TitleScene* title = openTitle();
-    pressBack();
+    backKey();
     PopupLayer* question = title->openPopup();
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(message(question), "Quit the game?");
-    EXPECT_EQ(countCalls("effect sound/se_click1.wav"), 1);
+    EXPECT_EQ(count("effect sound/se_click1.wav"), 1);
 
     // Still sliding in: the key leaves it alone.
-    seconds(0.3f);
-    pressBack();
+    runFor(0.3f);
+    backKey();
     EXPECT_EQ(title->openPopup(), question);
-    seconds(0.3f);
+    runFor(0.3f);
     ASSERT_TRUE(question->isPopReady);
-    pressBack();
+    backKey();
     EXPECT_EQ(title->openPopup(), nullptr);
 
     // Again, and this time quit: the music stops and the exit scene follows.
-    pressBack();
+    backKey();
     ASSERT_NE(title->openPopup(), nullptr);
-    seconds(0.6f);
+    runFor(0.6f);
     ASSERT_TRUE(tap("popup.yes"));
     EXPECT_EQ(musicCalls(), (std::vector<std::string>{"music stop"}));
     ember::TransitionScene* fade = pendingFade();
@@ -199,16 +187,16 @@ TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
     EXPECT_EQ(findButton("title.achievements"), std::nullopt) << "off screen";
 
     // Two quick presses: in, and straight back out.
-    seconds(2.5f);
+    runFor(2.5f);
     ASSERT_TRUE(tap("title.gamecenter"));
-    frames(2);
+    runFor(2 * kFrame);
     ASSERT_TRUE(tap("title.gamecenter"));
     EXPECT_FALSE(title->gameCenterOpen());
-    seconds(0.2f);
+    runFor(0.2f);
     EXPECT_EQ(panel->getPosition(), closed);
 
     ASSERT_TRUE(tap("title.gamecenter"));
-    seconds(0.2f);
+    runFor(0.2f);
     EXPECT_EQ(panel->getPosition(), open);
     ASSERT_TRUE(LocalGameService::reportAchievement("org.ostrevan.game.firstHireUnit", 100));
     ASSERT_TRUE(LocalGameService::reportScore("org.ostrevan.game.deepDarkWave", 42));
@@ -217,9 +205,18 @@ TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
     EXPECT_EQ(panel->getPosition(), closed) << "at once, without a slide";
     EXPECT_FALSE(title->gameCenterOpen());
     const std::string listed = message(title->openPopup());
-    EXPECT_NE(listed.find("firstHireUnit  100%"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("firstClassChange  0%"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("deepDarkWave  42"), std::string::npos) << listed;
+    EXPECT_EQ(listed.substr(0, listed.find('\n')), "firstClassChange  0%") << "in the game's order";
+    EXPECT_NE(listed.find("\nfirstHireUnit  100%\n"), std::string::npos) << listed;
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 8) << "nine achievements";
+
+    // The leaderboard: the best deep wave.
+    runFor(0.6);
+    ASSERT_TRUE(tap("popup.ok"));
+    runFor(0.6);
+    ASSERT_TRUE(tap("title.gamecenter"));
+    runFor(0.2);
+    ASSERT_TRUE(tap("title.leaderboard"));
+    EXPECT_EQ(message(title->openPopup()), "deepDarkWave  42");
 }
 
 class TitleCloudTest : public TitleSceneTest
@@ -246,13 +243,13 @@ protected:
     // copy itself runs 1 s later.
     void copy(TitleScene* title, bool save)
     {
-        seconds(2.5f);
+        runFor(2.5f);
         if (!title->gameCenterOpen()) ASSERT_TRUE(tap("title.gamecenter"));
-        seconds(0.2f);
+        runFor(0.2f);
         ASSERT_TRUE(tap(save ? "title.cloudsave" : "title.cloudload"));
         ASSERT_NE(title->openPopup(), nullptr);
         EXPECT_EQ(message(title->openPopup()), save ? "Save to the cloud?" : "Load from the cloud?");
-        seconds(0.6f);
+        runFor(0.6f);
         ASSERT_TRUE(tap("popup.yes"));
     }
 
@@ -270,11 +267,11 @@ TEST_F(TitleCloudTest, ACloudSaveDropsTheSavedBattleAndRebuildsTheTitle)
 
     // Busy: the back key only clicks.
     cloud.calls.clear();
-    pressBack();
+    backKey();
     EXPECT_EQ(title->openPopup(), nullptr);
     EXPECT_EQ(cloud.calls, (std::vector<std::string>{"effect sound/se_click1.wav"}));
 
-    seconds(1.2f);
+    runFor(1.2f);
     ember::TransitionScene* fade = pendingFade();
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
@@ -287,7 +284,7 @@ TEST_F(TitleCloudTest, ACloudSaveDropsTheSavedBattleAndRebuildsTheTitle)
     EXPECT_NE(CloudStore::open().find(cloudSlotKey(1)), nullptr);
 
     // The battle went before the copy: start now continues to the map.
-    seconds(2.5f);
+    runFor(2.5f);
     ASSERT_TRUE(tap("title.continue"));
     EXPECT_EQ(rebuilt->openPopup(), nullptr);
     EXPECT_EQ(sceneAfterFade(), "World Map Scene");
@@ -308,7 +305,7 @@ TEST_F(TitleCloudTest, ACloudLoadReadsTheCopyIntoTheRebuiltTitle)
     TitleScene* title = openTitle();
     copy(title, false);
     EXPECT_EQ(message(title->progressPopup()), "Loading from the cloud");
-    seconds(1.2f);
+    runFor(1.2f);
     EXPECT_EQ(sceneAfterFade(), "Title Scene");
     EXPECT_FALSE(runningTitle()->busy());
     EXPECT_DOUBLE_EQ(UserData::getInstance()->getGold(), uploaded) << "the slot read from the copy";
@@ -332,7 +329,7 @@ TEST_F(TitleCloudTest, AFailedCopySaysSoAndLeavesTheTitleUsable)
         if (c.save) std::filesystem::remove(getSavePath(kSaveKindSlot));
         const double gold = UserData::getInstance()->getGold();
         copy(title, c.save);
-        seconds(1.2f);
+        runFor(1.2f);
         EXPECT_EQ(pendingFade(), nullptr) << "the title stays";
         EXPECT_FALSE(title->busy());
         EXPECT_EQ(title->progressPopup(), nullptr);
@@ -347,11 +344,96 @@ TEST_F(TitleCloudTest, AFailedCopySaysSoAndLeavesTheTitleUsable)
         EXPECT_EQ(UserData::getInstance()->getGold(), gold) << "the slot in memory stays";
 
         // The poll has ended and the back key works again.
-        frames(5);
+        runFor(5 * kFrame);
         EXPECT_EQ(game()->cloudState, kCloudIdle);
-        pressBack();
+        backKey();
         EXPECT_NE(title->openPopup(), nullptr);
     }
+}
+
+// The game launched as main launches it, on the temp data folder, the
+// fixed clock and taps through the view: the logo, the splash and the title,
+// whose start button is read back as pixels once it has faded in, and from
+// there each way the start-up goes on.
+class StartUpPathTest : public TitleSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        TitleSceneTest::SetUp();
+        if (IsSkipped()) return;
+        // The launch makes the game's state itself.
+        GameData::destroyInstance();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        ember::Device::setKeepScreenOn(false);
+        TitleSceneTest::TearDown();
+    }
+
+    // Launches and runs until the title's buttons have faded in.
+    TitleScene* launchToTitle()
+    {
+        LaunchOptions options;
+        options.seed = 7;
+        app = std::make_unique<AppDelegate>(options, AppDelegate::SeedClock{}, &services);
+        EXPECT_TRUE(app->applicationDidFinishLaunching());
+        frame();
+        runUntil(2.7);
+        EXPECT_EQ(sceneNames(), (std::vector<std::string>{"Logo Scene", "-> Splash Scene", "Splash Scene",
+                                                          "-> Title Scene", "Title Scene"}));
+        expectPixel(kStartPixelX, kStartPixelY, titletest::kTitleBackground, "the title before its button");
+        runFor(2.3);
+        expectPixel(kStartPixelX, kStartPixelY, titletest::kStartButton, "the start button after its fade-in");
+        return runningTitle();
+    }
+
+    std::unique_ptr<AppDelegate> app;
+};
+
+TEST_F(StartUpPathTest, ANewGameGoesToThePrologue)
+{
+    ASSERT_NE(launchToTitle(), nullptr);
+    ASSERT_TRUE(tap("title.start"));
+    EXPECT_EQ(sceneAfterFade(), "Prologue Scene");
+}
+
+TEST_F(StartUpPathTest, ASavedGameGoesToTheWorldMap)
+{
+    writeProgress(false);
+    ASSERT_NE(launchToTitle(), nullptr);
+    ASSERT_TRUE(tap("title.continue"));
+    EXPECT_EQ(sceneAfterFade(), "World Map Scene");
+}
+
+TEST_F(StartUpPathTest, ASavedBattleIsResumedThroughTheLoadingScreen)
+{
+    // A stage the test's tables hold.
+    writeProgress(true, 1, 1, 1);
+    ASSERT_NE(launchToTitle(), nullptr);
+    ASSERT_TRUE(tap("title.continue"));
+    runFor(0.6);
+    ASSERT_TRUE(tap("popup.yes"));
+    EXPECT_EQ(sceneAfterFade(), "Loading Scene");
+    EXPECT_EQ(game()->gameState, kGameStateBattle);
+    runFor(1.6);
+    EXPECT_EQ(sceneAfterFade(), "Battle Scene");
+}
+
+TEST_F(StartUpPathTest, TheBackKeyAsksThenTheGameEndsCleanly)
+{
+    ASSERT_NE(launchToTitle(), nullptr);
+    backKey();
+    runFor(0.6);
+    ASSERT_TRUE(tap("popup.yes"));
+    EXPECT_EQ(sceneAfterFade(), "Exit Scene");
+    EXPECT_EQ(count("music stop"), 1);
+    // The exit scene asks the director to end; the loop then stops and main
+    // returns.
+    while (!director->isPurgeDirectorInNextLoop() && now() < 10.0) frame();
+    EXPECT_TRUE(director->isPurgeDirectorInNextLoop());
 }
 
 } // namespace
