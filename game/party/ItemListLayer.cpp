@@ -7,12 +7,14 @@
 #include <cmath>
 #include <new>
 #include <span>
+#include <string>
 
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
@@ -91,6 +93,7 @@ bool ItemListLayer::init()
         if (item && item->type != kItemNone) items.pushBack(item);
     }
     for (std::size_t i = 0; i < items.size(); ++i) placeIcons(items.at(i), cellCentre(static_cast<int>(i), h));
+    nameCells();
     schedule(ember::schedule_selector(&ItemListLayer::updateScroll), 0.0f);
     return true;
 }
@@ -100,6 +103,7 @@ void ItemListLayer::placeIcons(Item* item, const ember::Vec2& point)
     if (item->icon) {
         item->icon->setPosition(point);
         addChild(item->icon, kIconZOrder);
+        ember::ui::inspector::markTapTarget(item->icon);
     }
     if (item->iconShadow) {
         item->iconShadow->setPosition(point);
@@ -159,7 +163,15 @@ void ItemListLayer::sortInvenItemIcon()
                                                           shadow->setPosition(target);
                                                       })));
     }
+    nameCells();
     markUnusableItems();
+}
+
+void ItemListLayer::nameCells()
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (ember::Sprite* icon = items.at(i)->icon) icon->setName("formation.items.cell." + std::to_string(i));
+    }
 }
 
 bool ItemListLayer::compareById(const Item* a, const Item* b)
@@ -223,7 +235,11 @@ Item* ItemListLayer::addItem(const Item* item, bool sort)
     items.pushBack(copy);
     const ember::Vec2 position = getPosition();
     placeIcons(copy, ember::Vec2(visibleSize.width - 10.0f - position.x, visibleSize.height + 10.0f - position.y));
-    if (sort) sortByPosition();
+    if (sort) {
+        sortByPosition();
+    } else {
+        nameCells();
+    }
     return copy;
 }
 

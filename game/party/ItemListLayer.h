@@ -106,4 +106,6 @@ public:
 private:
     bool pageLocked() const;
     void placeIcons(Item* item, const ember::Vec2& point);
+    // Each icon is a tap target named by its place in the list.
+    void nameCells();
 };

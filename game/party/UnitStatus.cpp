@@ -79,6 +79,7 @@ bool UnitStatus::init()
     buildLabels();
     buildButtons();
     buildItemInfoBox();
+    addSlotTargets();
     schedule(ember::schedule_selector(&UnitStatus::checkLevelUpHold), 0.1f);
     return true;
 }

@@ -96,6 +96,8 @@ public:
     void sellItem(const Item* item);
     // The answer to the question whether to sell the held item.
     void answerItemSale(bool confirmed);
+    // The four slots as tap targets for the screen inspector.
+    void addSlotTargets();
     // The screen rectangle that sells what is dropped on it.
     ember::Rect saleBox() const;
 

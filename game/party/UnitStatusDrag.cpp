@@ -1,12 +1,15 @@
 // The status panel's item drags: an equipped item taken out of its slot,
 // the held item following the finger, and the drop, which equips, stores,
 // rolls back or asks whether to sell; and the answer to that question.
+#include <string>
+
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/TextFormat.h"
@@ -37,6 +40,19 @@ bool isEquipmentType(std::int32_t type)
 }
 
 } // namespace
+
+void UnitStatus::addSlotTargets()
+{
+    static const char* const kSlotNames[kEquipSlotCount] = {"head", "body", "weapon", "accessory"};
+    for (int slot = 0; slot < kEquipSlotCount; ++slot) {
+        ember::Node* target = ember::Node::create();
+        target->setName(std::string("formation.items.") + kSlotNames[slot]);
+        target->setContentSize(ember::Size(2 * kSlotHalf, 2 * kSlotHalf));
+        target->setPosition(slotCentre(slot) - ember::Vec2(kSlotHalf, kSlotHalf));
+        ember::ui::inspector::markTapTarget(target);
+        addChild(target, 0);
+    }
+}
 
 ember::Rect UnitStatus::saleBox() const
 {

@@ -60,6 +60,11 @@ TEST_F(InventoryGridTest, CellsAtTheScreensHeightAndTheRecordsItSkips)
     for (const ember::Node* child : grid->getChildren()) slots += child->getLocalZOrder() == 1 ? 1 : 0;
     EXPECT_EQ(slots, kInventoryColumns * kInventoryRows);
     EXPECT_EQ(grid->getPosition(), Vec2(kWidth / 2 + 154, 0));
+    // The script of a play-through finds the cells and slots by name.
+    EXPECT_EQ(grid->items.at(7)->icon->getName(), "formation.items.cell.7");
+    const ember::Node* weapon = screen->unitStatus->getChildByName("formation.items.weapon");
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->getPosition() + Vec2(31, 31), screen->unitStatus->slotCentre(2));
     // Written back, the empty record is gone.
     screen->onBack(screen->backButton);
     EXPECT_EQ(user->inventory.size(), 10u);
