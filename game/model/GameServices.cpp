@@ -30,7 +30,12 @@ void playLoopingMusic(const std::string& path)
     if (!GameData::getInstance()->bgmOn) gameServices().pauseMusic();
 }
 
+void playSoundEffect(const std::string& path)
+{
+    if (GameData::getInstance()->seOn) gameServices().playEffect(path);
+}
+
 void playClickSound()
 {
-    if (GameData::getInstance()->seOn) gameServices().playEffect("sound/se_click1.wav");
+    playSoundEffect("sound/se_click1.wav");
 }

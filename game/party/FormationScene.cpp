@@ -21,6 +21,7 @@
 #include "game/model/Unit.h"
 #include "game/party/FormationTutorial.h"
 #include "game/party/ItemTypeSelectLayer.h"
+#include "game/party/MacroFolderLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
@@ -124,8 +125,12 @@ bool FormationScene::init()
     itemTypeSelectLayer->close();
     addChild(itemTypeSelectLayer, 20);
 
-    // The inventory's grade selection panel and the macro folders are
-    // pages of their own; they join here when they are built.
+    macroFolderLayer = MacroFolderLayer::create();
+    if (!macroFolderLayer) return false;
+    macroFolderLayer->owner = unitDetail;
+    macroFolderLayer->setPosition(-2000.0f, 0.0f);
+    macroFolderLayer->showFolder();
+    addChild(macroFolderLayer, 21);
 
     if (Unit* selected = unitSet->selectedUnit) {
         unitStatus->rosterIndex = unitSet->unitListLayer->indexOf(selected->unitId);

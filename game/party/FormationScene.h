@@ -34,6 +34,7 @@ class Touch;
 class FormationTutorial;
 class GameData;
 class ItemTypeSelectLayer;
+class MacroFolderLayer;
 class UnitDetail;
 class UnitSet;
 class UnitStatus;
@@ -117,10 +118,10 @@ public:
     UnitStatus* unitStatus = nullptr;
     UnitSet* unitSet = nullptr;
     UnitDetail* unitDetail = nullptr;
-    // Pages of their own (the inventory's grade selection, the macro
-    // folders); null until they are built.
+    // Parked off the screen until a sale selection shows it.
     ItemTypeSelectLayer* itemTypeSelectLayer = nullptr;
-    ember::Layer* macroFolderLayer = nullptr;
+    // Parked off the screen until the detail page's folder button shows it.
+    MacroFolderLayer* macroFolderLayer = nullptr;
     ember::MenuItemSprite* confirmButton = nullptr;
     ember::MenuItemSprite* detailButton = nullptr;
     ember::MenuItemSprite* backButton = nullptr;

@@ -13,7 +13,9 @@
 #include "ember/2d/Sprite.h"
 #include "ember/base/Touch.h"
 #include "ember/renderer/TextureCache.h"
+#include "game/party/BattleMacroLayer.h"
 #include "game/party/FormationScene.h"
+#include "game/party/SkillListLayer.h"
 #include "game/party/FormationTutorial.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/UnitDetail.h"
@@ -62,8 +64,12 @@ void FormationScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, e
         unitSet->touchMoved(touchLocation);
     } else {
         if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchMoved(delta);
-        // The macro picker and the skill list scroll here once they are
-        // built.
+        const std::int32_t mode = unitDetail->mode;
+        if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
+            unitDetail->macroPicker->scrollBy(delta);
+        } else if (unitDetail->skillListLayer && mode == kDetailSkillList) {
+            unitDetail->skillListLayer->scrollBy(delta);
+        }
         unitDetail->touchMoved(touchLocation);
         unitStatus->touchMoved(touchLocation);
     }
@@ -78,6 +84,12 @@ void FormationScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, e
         unitSet->touchEnded(touchLocation, touchMoved);
     } else {
         if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchEnded(touchLocation);
+        const std::int32_t mode = unitDetail->mode;
+        if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
+            unitDetail->macroPicker->startCoasting();
+        } else if (unitDetail->skillListLayer && mode == kDetailSkillList) {
+            unitDetail->skillListLayer->startCoasting();
+        }
         unitDetail->touchEnded(touchLocation);
         unitStatus->touchEnded(touchLocation);
     }

@@ -70,11 +70,17 @@ void UnitDetail::endSaleSelection()
     if (ItemTypeSelectLayer* grades = owner ? owner->itemTypeSelectLayer : nullptr) grades->close();
 }
 
-void UnitDetail::onSellButton(ember::Ref*)
+bool UnitDetail::inventoryButtonPressed()
 {
-    if (!tutorialFinished() || locked || !itemListLayer) return;
+    if (!tutorialFinished() || locked || !itemListLayer) return false;
     if (owner) owner->unitStatus->parkItemInfo();
     playPartyEffect(kClickSound);
+    return true;
+}
+
+void UnitDetail::onSellButton(ember::Ref*)
+{
+    if (!inventoryButtonPressed()) return;
     if (itemListLayer->saleSelection.empty() || !owner) return;
     std::int64_t total = 0;
     for (const Item* item : itemListLayer->saleSelection) total += item->getSellPrice();
@@ -83,13 +89,11 @@ void UnitDetail::onSellButton(ember::Ref*)
 
 void UnitDetail::onSaleToggle(ember::Ref*)
 {
-    if (!tutorialFinished() || locked || !itemListLayer) {
+    if (!inventoryButtonPressed()) {
         // The toggle turned itself; it shows the grid's mode all the same.
         saleToggle->setSelectedIndex(inventoryInNormalMode() ? 0 : 1);
         return;
     }
-    if (owner) owner->unitStatus->parkItemInfo();
-    playPartyEffect(kClickSound);
     if (itemListLayer->listMode != kListNormal) {
         endSaleSelection();
         return;
@@ -101,9 +105,7 @@ void UnitDetail::onSaleToggle(ember::Ref*)
 
 void UnitDetail::onSelectAll(ember::Ref*)
 {
-    if (!tutorialFinished() || locked || !itemListLayer) return;
-    if (owner) owner->unitStatus->parkItemInfo();
-    playPartyEffect(kClickSound);
+    if (!inventoryButtonPressed()) return;
     if (itemListLayer->listMode == kListSaleAll) {
         endSaleSelection();
         return;
@@ -116,9 +118,7 @@ void UnitDetail::onSelectAll(ember::Ref*)
 
 void UnitDetail::onSortButton(ember::Ref*)
 {
-    if (!tutorialFinished() || locked || !itemListLayer) return;
-    if (owner) owner->unitStatus->parkItemInfo();
-    playPartyEffect(kClickSound);
+    if (!inventoryButtonPressed()) return;
     itemListLayer->sortById();
 }
 

@@ -31,9 +31,22 @@ void ScreenListeners::add(ember::Layer* screen, int priority)
     _keys->retain();
 }
 
+void ScreenListeners::addListener(ember::EventListener* listener, int priority)
+{
+    if (!listener) return;
+    ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
+    listener->retain();
+    _more.push_back(listener);
+}
+
 void ScreenListeners::remove()
 {
     ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
+    for (ember::EventListener* listener : _more) {
+        dispatcher->removeEventListener(listener);
+        listener->release();
+    }
+    _more.clear();
     for (ember::EventListener** listener : {&_touches, &_keys}) {
         if (!*listener) continue;
         dispatcher->removeEventListener(*listener);

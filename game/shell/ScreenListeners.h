@@ -6,6 +6,8 @@
 // every listener of the dispatcher.
 #pragma once
 
+#include <vector>
+
 namespace ember {
 class EventListener;
 class Layer;
@@ -21,10 +23,14 @@ public:
 
     // Registers both listeners for the screen (once).
     void add(ember::Layer* screen, int priority);
-    // Removes both from the dispatcher and lets them go.
+    // One more listener of the screen's (the mouse wheel, say), registered
+    // at the priority and held and removed with the others.
+    void addListener(ember::EventListener* listener, int priority);
+    // Removes them all from the dispatcher and lets them go.
     void remove();
 
 private:
     ember::EventListener* _touches = nullptr;
     ember::EventListener* _keys = nullptr;
+    std::vector<ember::EventListener*> _more;
 };

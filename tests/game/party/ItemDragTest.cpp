@@ -50,13 +50,7 @@ protected:
     // point given (a touch through the view lands a rounding away).
     void dragToExactly(const std::vector<Vec2>& path, const Vec2& drop)
     {
-        ember::test::Finger one = finger();
-        one.down(path.front());
-        frames(1);
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            one.move(path[i]);
-            frames(1);
-        }
+        ember::test::Finger one = dragWithoutLifting(path);
         grid->touchEnded(drop);
         screen->unitDetail->touchEnded(drop);
         status->touchEnded(drop);
