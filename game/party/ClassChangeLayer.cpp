@@ -22,7 +22,8 @@
 
 namespace {
 
-// Offsets from the screen centre; places 21 to 24 mirror 4 to 1.
+// Ring places as offsets from the screen centre: place 0 in front at the
+// bottom, rising counter-clockwise; places 21 to 24 mirror 4 to 1.
 const ember::Vec2 kRingOffsets[kRingPlaces] = {
     {0, -63},     {184, -48},   {255, -32},   {323, -9},    {375, 22},    {400, 52},   {400, 88},
     {368, 126},   {309, 146},   {249, 174},   {181, 191},   {105, 202},   {35, 206},   {-35, 206},
@@ -85,11 +86,6 @@ ClassChangeLayer::~ClassChangeLayer()
     removeAllChildren();
     classUnits.clear();
     _marks.clear();
-}
-
-ember::Vec2 ClassChangeLayer::ringOffset(int place)
-{
-    return kRingOffsets[((place % kRingPlaces) + kRingPlaces) % kRingPlaces];
 }
 
 std::int32_t ClassChangeLayer::classAtPlace(std::int32_t frontClass, int place)

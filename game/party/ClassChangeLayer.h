@@ -39,9 +39,6 @@ public:
     ~ClassChangeLayer() override;
     bool init() override;
 
-    // Ring place i as an offset from the screen centre (place 0 in front,
-    // rising counter-clockwise).
-    static ember::Vec2 ringOffset(int place);
     // The class at ring place i when the class c stands in front.
     static std::int32_t classAtPlace(std::int32_t frontClass, int place);
 

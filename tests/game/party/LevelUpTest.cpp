@@ -139,6 +139,18 @@ TEST_F(LevelUpTest, ALevelThatMeetsAnUnlockRuleOpensThatClassAtLevelOne)
               3);
 }
 
+TEST_F(LevelUpTest, TheLastLevelDisablesTheButton)
+{
+    user->roster[0] = formationtest::record(1, 10001, 9998);
+    user->gold = 1e9;
+    open();
+    services.calls.clear();
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(unit->level, kMaxUnitLevel);
+    EXPECT_FALSE(status->levelUpButton->isEnabled());
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "unlock level9999"), services.calls.end());
+}
+
 TEST_F(LevelUpTest, NothingBeforeTheEndOfTheTutorial)
 {
     user->tutorialProgress = 25;
