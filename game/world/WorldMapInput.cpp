@@ -9,7 +9,7 @@
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapLayer.h"
 #include "game/world/WorldMapScene.h"
-#include "game/world/WorldOptionPanel.h"
+#include "game/shell/OptionLayer.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapBlur.h"
 #include "game/world/WorldMapLayer.h"
-#include "game/world/WorldOptionPanel.h"
+#include "game/shell/OptionLayer.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ bool WorldMapScene::init()
     addRank();
     addEtherCapacity();
 
-    optionLayer = WorldOptionPanel::create();
+    optionLayer = OptionLayer::create();
     if (!optionLayer) return false;
     optionLayer->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(optionLayer, 200);

@@ -31,11 +31,11 @@ class Sprite;
 
 class GameData;
 class GoldDisplay;
+class OptionLayer;
 class StateMapLayer;
 class TutorialLayer;
 class UserData;
 class WorldMapLayer;
-class WorldOptionPanel;
 
 // Registers the world map with the screen router.
 void registerWorldMapScreen();
@@ -92,7 +92,7 @@ public:
     WorldMapLayer* worldMap = nullptr;
     // The open region map, or null; the map layer opens and closes it.
     StateMapLayer* currentStateMap = nullptr;
-    WorldOptionPanel* optionLayer = nullptr;
+    OptionLayer* optionLayer = nullptr;
     GoldDisplay* goldDisplay = nullptr;
     TutorialLayer* tutorialLayer = nullptr;
     // The one pop-up this screen has open.

@@ -27,7 +27,7 @@
 #include "game/world/WorldMapBlur.h"
 #include "game/world/WorldMapLayer.h"
 #include "game/world/WorldMapScene.h"
-#include "game/world/WorldOptionPanel.h"
+#include "game/shell/OptionLayer.h"
 
 namespace {
 
@@ -375,7 +375,9 @@ TEST_P(WorldMapSceneTest, TheBackKeyDuringTheTutorialOffersTheSkip)
 TEST_P(WorldMapSceneTest, TheBackKeyClosesThenAsksForTheTitle)
 {
     WorldMapScene* map = openFinished();
-    map->optionLayer->showOption(true, false);
+    ASSERT_TRUE(tapButton("worldmap.settings"));
+    EXPECT_TRUE(map->optionLayer->isShown());
+    frames(40);
     pressBack();
     EXPECT_FALSE(map->optionLayer->isShown());
     EXPECT_EQ(heldPopup(), nullptr);

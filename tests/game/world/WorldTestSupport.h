@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "game/SaveTestSupport.h"
+#include "game/shell/PopupTestSupport.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
-#include "ember/2d/SpriteTestSupport.h"
 #include "ember/base/EventKeyboard.h"
-#include "ember/base/Value.h"
 #include "ember/ui/UiInspector.h"
 #include "game/party/FormationTutorial.h"
 #include "game/shell/ScreenRouter.h"
@@ -112,21 +111,12 @@ protected:
         writeTables(tables);
     }
 
-    void writeSheet(const std::string& plist, const std::vector<Frame>& frames)
+    // A sheet of plain pictures at `name` (without extension).
+    void writeSheet(const std::string& name, const std::vector<Frame>& frames)
     {
-        const std::filesystem::path path(dir.file(plist));
-        std::filesystem::create_directories(path.parent_path());
-        const std::string page = path.stem().string() + ".png";
-        ASSERT_TRUE(ember::test::writeSolidPNG((path.parent_path() / page).string(), 8, 8, 90, 90, 90));
-        ember::ValueMap entries;
-        for (const Frame& frame : frames) {
-            const std::string size = std::to_string(frame.width) + "," + std::to_string(frame.height);
-            entries[frame.name] = ember::ValueMap{
-                {"frame", "{{0,0},{" + size + "}}"}, {"offset", "{0,0}"}, {"sourceSize", "{" + size + "}"}};
-        }
-        ember::ValueMap sheet{{"frames", ember::Value(entries)},
-                              {"metadata", ember::ValueMap{{"format", 2}, {"textureFileName", page}}}};
-        ASSERT_TRUE(ember::FileUtils::getInstance()->writeValueMapToFile(sheet, path.string()));
+        std::vector<popuptest::Frame> plain;
+        for (const Frame& frame : frames) plain.push_back({frame.name.c_str(), frame.width, frame.height});
+        popuptest::writeSheetInto(dir.path(), name, plain);
     }
 
     void writeWorldSheets()
@@ -142,26 +132,27 @@ protected:
         append(worldMap, withStates("btn_selectStage", 56, 56, true));
         for (int region = 1; region <= 14; ++region) worldMap.push_back({numbered("map_%02d.png", region), 560, 460});
         for (int i = 0; i < 17; ++i) worldMap.push_back({numbered("flag%02d.png", i), 32, 40});
-        writeSheet("ui/worldMap.plist", worldMap);
+        writeSheet("ui/worldMap", worldMap);
 
         std::vector<Frame> parts;
         for (int region = 1; region <= 15; ++region) parts.push_back({numbered("mapPart_%02d.png", region), 2000, 1600});
-        writeSheet("ui/worldMapParts.plist", parts);
+        writeSheet("ui/worldMapParts", parts);
 
         std::vector<Frame> service;
         for (const char* name : {"btn_gameCenter", "btn_achieve", "btn_leader"}) append(service, withStates(name, 72, 72));
-        writeSheet("ui/gameCenter.plist", service);
+        writeSheet("ui/gameCenter", service);
 
         std::vector<Frame> buttons = {{"titleBG_top.png", 40, 84}, {"blackBG.png", 128, 128},
-                                      {"selectCursor.png", 40, 40}, {"warfundsBar.png", 260, 40},
-                                      {"popupLayerBG.png", 128, 96}};
+                                      {"selectCursor.png", 40, 40}, {"warfundsBar.png", 260, 40}};
         append(buttons, withStates("btn_shot", 200, 64));
         append(buttons, withStates("btn_close", 64, 64));
         append(buttons, withStates("btn_setting", 64, 64));
-        append(buttons, withStates("smallBtn", 100, 40, true));
-        writeSheet("ui/buttonList.plist", buttons);
+        for (const popuptest::Frame& frame : popuptest::buttonFrames()) {
+            buttons.push_back({frame.name, frame.width, frame.height});
+        }
+        writeSheet("ui/buttonList", buttons);
 
-        writeSheet("ui/tutorial.plist", {{"tutorialPopBG.png", 780, 190},
+        writeSheet("ui/tutorial", {{"tutorialPopBG.png", 780, 190},
                                          {"tutorialPopBG2.png", 240, 380},
                                          {"tutorialArrow.png", 96, 64},
                                          {"tutorialAccent.png", 96, 96},
@@ -172,11 +163,9 @@ protected:
                 grades.push_back({std::string("grade_") + metal + numbered("%02d.png", n), 96, 96});
             }
         }
-        writeSheet("ui/rankGrade.plist", grades);
-        writeSheet("ui/popUp.plist", {{"popupLayerBG.png", 128, 96},
-                                      {"noticePopBG.png", 384, 300},
-                                      {"rankupArrowBG.png", 320, 96}});
-        writeSheet("local/en/btnTitle.plist", {{"local_formation.png", 200, 64}});
+        writeSheet("ui/rankGrade", grades);
+        popuptest::writeSheetInto(dir.path(), "ui/popUp", popuptest::popupFrames());
+        writeSheet("local/en/btnTitle", {{"local_formation.png", 200, 64}});
     }
 
     // Drawn frames of `seconds` each on the test's clock.
