@@ -10,14 +10,17 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationTutorial.h"
+#include "game/party/ItemTypeSelectLayer.h"
 #include "game/party/MacroFolderLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
@@ -31,6 +34,7 @@
 namespace {
 
 constexpr int kListenerPriority = 1;
+constexpr float kLeaveFadeSeconds = 0.3f;
 constexpr std::int32_t kTutorialOverlayProgress = 2;
 
 // Waits 0.5 s, then moves in 0.2 s.
@@ -114,9 +118,13 @@ bool FormationScene::init()
     unitDetail->setPosition(-1.5f * w, 0.0f);
     addChild(unitDetail, 10);
     unitDetail->locked = true;
+    itemTypeSelectLayer = ItemTypeSelectLayer::create();
+    if (!itemTypeSelectLayer) return false;
+    itemTypeSelectLayer->owner = unitDetail;
+    itemTypeSelectLayer->createToggles();
+    itemTypeSelectLayer->close();
+    addChild(itemTypeSelectLayer, 20);
 
-    // The inventory's grade selection panel is a page of its own; it joins
-    // here when it is built.
     macroFolderLayer = MacroFolderLayer::create();
     if (!macroFolderLayer) return false;
     macroFolderLayer->owner = unitDetail;
@@ -261,4 +269,25 @@ void FormationScene::openInDetailView()
     unitSet->unitListLayer->setPosition(4000.0f, 0.0f);
     unitDetail->locked = false;
     viewMode = 1;
+}
+
+bool FormationScene::leaveFor(const std::function<ember::Scene*()>& makeScene)
+{
+    ember::Director* director = ember::Director::getInstance();
+    // Fixed-priority listeners outlive their screen: none may reach this one
+    // again, and the next one's are made with it.
+    _listeners.remove();
+    director->getEventDispatcher()->removeAllEventListeners();
+    ember::Scene* next = makeScene ? makeScene() : nullptr;
+    if (!next) {
+        // Logged by the router; the screen stays and keeps its input.
+        _listeners.add(this, kListenerPriority);
+        return false;
+    }
+    if (director->getRunningScene()) {
+        director->replaceScene(ember::TransitionFade::create(kLeaveFadeSeconds, next));
+    } else {
+        director->runWithScene(next);
+    }
+    return true;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ class Touch;
 
 class FormationTutorial;
 class GameData;
+class ItemTypeSelectLayer;
 class MacroFolderLayer;
 class UnitDetail;
 class UnitSet;
@@ -90,6 +92,18 @@ public:
     void skipTutorialCallback(ember::Ref* sender);
     void onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event* event) override;
 
+    // The class change page and its purchase (FormationClassChange.cpp) -------
+
+    // The first press of the class change button opens the page.
+    void openClassChangePage();
+    // A further press offers the class in front (question tag 504).
+    void offerClassChange();
+    // The confirmed change: gold, class, a weapon the class cannot hold to
+    // the inventory, macros, records, a save, and the screen built anew.
+    void changeClass();
+    // The class change button and its caption, white or greyed.
+    void setClassChangeButtonEnabled(bool enabled);
+
     // Data -----------------------------------------------------------------------
 
     GameData* gameData = nullptr;
@@ -104,9 +118,8 @@ public:
     UnitStatus* unitStatus = nullptr;
     UnitSet* unitSet = nullptr;
     UnitDetail* unitDetail = nullptr;
-    // A page of its own (the inventory's grade selection); null until it is
-    // built.
-    ember::Layer* itemTypeSelectLayer = nullptr;
+    // Parked off the screen until a sale selection shows it.
+    ItemTypeSelectLayer* itemTypeSelectLayer = nullptr;
     // Parked off the screen until the detail page's folder button shows it.
     MacroFolderLayer* macroFolderLayer = nullptr;
     ember::MenuItemSprite* confirmButton = nullptr;
@@ -134,6 +147,14 @@ private:
     // inventory, its refund to the gold, the unit leaves and the screen is
     // built again.
     void dischargeShownUnit();
+    // What declining a question does (the item held for a sale returns).
+    void declineQuestion(int tag);
+    // Every listener removed and the screen replaced by a new one.
+    void rebuildScreen();
+    // Fades (0.3 s) to the scene made; every listener goes first, since the
+    // next screen registers its own while it is made. False, with this
+    // screen's listeners back, when it cannot be made.
+    bool leaveFor(const std::function<ember::Scene*()>& makeScene);
     bool tutorialFinished() const;
 
     ScreenListeners _listeners;

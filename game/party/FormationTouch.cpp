@@ -17,6 +17,7 @@
 #include "game/party/FormationScene.h"
 #include "game/party/SkillListLayer.h"
 #include "game/party/FormationTutorial.h"
+#include "game/party/ItemListLayer.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitSet.h"
@@ -41,8 +42,9 @@ void FormationScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchBegan(touchLocation);
         unitSet->touchBegan(touchLocation);
     } else {
-        // The inventory grid takes its touches first once it is built.
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchBegan(touchLocation);
         unitDetail->touchBegan(touchLocation);
+        unitStatus->touchBegan(touchLocation);
     }
 }
 
@@ -61,7 +63,7 @@ void FormationScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchMoved(delta);
         unitSet->touchMoved(touchLocation);
     } else {
-        // The inventory grid scrolls here first once it is built.
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchMoved(delta);
         const std::int32_t mode = unitDetail->mode;
         if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
             unitDetail->macroPicker->scrollBy(delta);
@@ -69,6 +71,7 @@ void FormationScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, e
             unitDetail->skillListLayer->scrollBy(delta);
         }
         unitDetail->touchMoved(touchLocation);
+        unitStatus->touchMoved(touchLocation);
     }
 }
 
@@ -80,7 +83,7 @@ void FormationScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchEnded(touchLocation);
         unitSet->touchEnded(touchLocation, touchMoved);
     } else {
-        // The inventory grid takes the end first once it is built.
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchEnded(touchLocation);
         const std::int32_t mode = unitDetail->mode;
         if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
             unitDetail->macroPicker->startCoasting();
@@ -88,6 +91,7 @@ void FormationScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, e
             unitDetail->skillListLayer->startCoasting();
         }
         unitDetail->touchEnded(touchLocation);
+        unitStatus->touchEnded(touchLocation);
     }
 }
 

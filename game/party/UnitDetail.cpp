@@ -20,6 +20,7 @@
 #include "game/model/Unit.h"
 #include "game/party/BattleMacroLayer.h"
 #include "game/party/FormationScene.h"
+#include "game/party/ItemListLayer.h"
 #include "game/party/MacroFolderLayer.h"
 #include "game/party/MacroLabels.h"
 #include "game/party/PartyNodes.h"
@@ -93,8 +94,7 @@ bool UnitDetail::init()
     buildMacroBars();
     buildMacroPanelButtons();
     buildInventoryPanelButtons();
-    // The inventory grid, behind its clipping mask, joins the inventory
-    // panel here once it is built.
+    buildInventoryGrid();
     scheduleUpdate();
     return true;
 }
@@ -269,7 +269,10 @@ void UnitDetail::layoutMacroBars()
         macroBars.at(i)->setPosition(static_cast<float>(barX),
                                      static_cast<float>(barTopY - barSpacing * static_cast<std::int32_t>(i)));
     }
-    if (itemListLayer) itemListLayer->setPosition(visibleSize.width / 2 + 154.0f, 0.0f);
+    if (itemListLayer) {
+        itemListLayer->setPosition(visibleSize.width / 2 + 154.0f, 0.0f);
+        itemListLayer->markUnusableItems();
+    }
 }
 
 // Buttons ----------------------------------------------------------------------
@@ -324,32 +327,6 @@ void UnitDetail::onSkillButton(ember::Ref*)
     setControlsEnabled(false);
     closeMenu->setPosition(backdrop.x + 240.0f, h / 2 - 30.0f + backdrop.y);
     if (ember::MenuItem* close = closeButton()) close->setName("skills.close");
-}
-
-void UnitDetail::onSellButton(ember::Ref*)
-{
-    if (!tutorialFinished() || locked) return;
-    // Entry point: selling the marked items is the inventory grid's.
-}
-
-void UnitDetail::onSaleToggle(ember::Ref*)
-{
-    if (!tutorialFinished() || locked) return;
-    // Entry point: the sale selection is the inventory grid's. Without it
-    // the toggle keeps showing the normal mode.
-    saleToggle->setSelectedIndex(0);
-}
-
-void UnitDetail::onSelectAll(ember::Ref*)
-{
-    if (!tutorialFinished() || locked) return;
-    // Entry point: marking every item is the inventory grid's.
-}
-
-void UnitDetail::onSortButton(ember::Ref*)
-{
-    if (!tutorialFinished() || locked) return;
-    // Entry point: sorting is the inventory grid's.
 }
 
 void UnitDetail::onCloseButton(ember::Ref*)
@@ -485,22 +462,13 @@ void UnitDetail::closePage(ember::Layer* page)
     mode = previousMode;
 }
 
-bool UnitDetail::inventoryInNormalMode() const
-{
-    // The sale selection is the inventory grid's; there is none without it.
-    return true;
-}
-
-void UnitDetail::endSaleSelection()
-{
-    saleToggle->setSelectedIndex(0);
-    // The inventory grid and its grade panel end their selection here once
-    // they are built.
-}
-
 void UnitDetail::update(float)
 {
     // The marker points at the sell button while items are marked for a
-    // sale; there are none without the inventory grid.
-    if (tapMarker) tapMarker->setPosition(kParkedTapMarker);
+    // sale.
+    const bool marked = itemListLayer && !itemListLayer->saleSelection.empty();
+    if (tapMarker) {
+        tapMarker->setPosition(marked ? ember::Vec2(visibleSize.width / 2 + 172.0f, visibleSize.height / 2 - 225.0f)
+                                      : kParkedTapMarker);
+    }
 }

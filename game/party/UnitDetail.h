@@ -5,11 +5,10 @@
 // buttons. It keeps the records of the pages opened over the screen on its
 // behalf (macro picker, skill list, class change page).
 //
-// The inventory grid and the class change page are pages of their own;
-// until they exist the buttons that open them are entry points that do
-// nothing (marked in UnitDetail.cpp). The macro picker and the skill list
-// open from here (UnitDetailPages.cpp); the bars are dragged to reorder the
-// slots (UnitDetailBars.cpp).
+// The macro picker and the skill list open from here (UnitDetailPages.cpp);
+// the bars are dragged to reorder the slots (UnitDetailBars.cpp); the
+// inventory grid with its sale buttons is UnitDetailInventory.cpp's. The
+// class change page is opened by the formation screen's button.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +28,10 @@ class Ref;
 }
 
 class BattleMacroLayer;
+class ClassChangeLayer;
 class FormationScene;
 class GameData;
+class ItemListLayer;
 class SkillListLayer;
 class Unit;
 class UserData;
@@ -103,11 +104,18 @@ public:
     void createMacroOverlays();
     void closeMacroPicker();
     void closeSkillList();
-    // The inventory is in its normal mode (no sale selection); always while
-    // the page has no inventory grid.
+
+    // Inventory (UnitDetailInventory.cpp) ------------------------------------------
+
+    // The inventory is in its normal mode (no sale selection).
     bool inventoryInNormalMode() const;
-    // Ends a sale selection of the inventory (nothing without a grid).
+    // Ends a sale selection: no marks, the toggle off, the grade panel
+    // parked with its toggles off.
     void endSaleSelection();
+    // A grade panel toggle: marks or unmarks its group of items.
+    void selectItemsByGrade(ember::Ref* sender);
+    // The answer to the question whether to sell the marked items.
+    void answerMarkedSale(bool confirmed);
 
     // Touches: dragging a bar by its left end reorders the slots ---------------------
 
@@ -151,10 +159,11 @@ public:
     ember::Node* skillListBackdrop = nullptr;
     ember::Sprite* macroPanel = nullptr;
     ember::Sprite* inventoryPanel = nullptr;
-    // Pages of their own (the inventory grid, the class change page); null
-    // until they are built and opened.
-    ember::Layer* itemListLayer = nullptr;
-    ember::Layer* classChangeLayer = nullptr;
+    ember::Sprite* inventoryMask = nullptr;
+    // The inventory grid (behind its mask) and the class change page while
+    // it is open.
+    ItemListLayer* itemListLayer = nullptr;
+    ClassChangeLayer* classChangeLayer = nullptr;
     // The open macro picker and skill list; null while closed.
     BattleMacroLayer* macroPicker = nullptr;
     SkillListLayer* skillListLayer = nullptr;
@@ -165,6 +174,11 @@ private:
     void buildMacroBars();
     void buildMacroPanelButtons();
     void buildInventoryPanelButtons();
+    // The inventory grid behind its clipping mask.
+    void buildInventoryGrid();
+    // The common start of the inventory buttons: false while they may not
+    // act; else the item box is parked and the click plays.
+    bool inventoryButtonPressed();
     bool tutorialFinished() const;
     void parkOverlays();
     // Removes a page opened over the screen (when open) and gives the

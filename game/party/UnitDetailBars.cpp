@@ -9,6 +9,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "game/model/Unit.h"
+#include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 
@@ -56,7 +57,8 @@ bool UnitDetail::touchBegan(const ember::Vec2& point)
         // A drag begun over the class change page goes back to it.
         _dragStartMode = mode;
         mode = kDetailBarDrag;
-        // The inventory grid holds still during the drag once it is built.
+        // The inventory grid holds still during the drag.
+        if (itemListLayer) itemListLayer->locked = true;
         for (ember::Sprite* number : slotNumbers) number->runAction(ember::FadeTo::create(kFadeSeconds, 0));
         break;
     }
@@ -81,6 +83,7 @@ bool UnitDetail::touchEnded(const ember::Vec2& point)
         draggedBar = nullptr;
         mode = _dragStartMode;
     }
+    if (itemListLayer) itemListLayer->locked = false;
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "MacroTestSupport.h"
+#include "game/party/ItemListLayer.h"
 
 namespace {
 
@@ -133,6 +134,21 @@ TEST_F(MacroBarDragTest, DuringTheDragTheBarFollowsTheFingerAndTheNumbersHide)
     EXPECT_EQ(slots(unit), inOrder({0, 4, 1, 2, 3}));
 }
 
+TEST_F(MacroBarDragTest, TheInventoryHoldsStillWhileABarIsDragged)
+{
+    ItemListLayer* grid = page->itemListLayer;
+    ASSERT_NE(grid, nullptr);
+    ember::test::Finger one = dragWithoutLifting({grip(0), grip(0) + Vec2(0, -30)});
+    EXPECT_EQ(page->mode, kDetailBarDrag);
+    EXPECT_TRUE(grid->locked);
+    const float y = grid->getPositionY();
+    EXPECT_FALSE(grid->touchMoved(Vec2(0, 40)));
+    EXPECT_EQ(grid->getPositionY(), y);
+    one.up(grip(0) + Vec2(0, -30));
+    frames(1);
+    EXPECT_FALSE(grid->locked);
+}
+
 TEST_F(MacroBarDragTest, OpenPagesHoldTheBars)
 {
     const std::vector<std::int32_t> heldModes = {kDetailMacroPicker, kDetailSkillList, kDetailFolders,
@@ -141,7 +157,8 @@ TEST_F(MacroBarDragTest, OpenPagesHoldTheBars)
         page->mode = mode;
         dragBar(0, 20);
         EXPECT_EQ(slots(unit), original) << mode;
-        EXPECT_EQ(page->mode, mode);
+        // The lift ends an item drag (the status panel's), not the pages.
+        EXPECT_EQ(page->mode, mode == kDetailItemDrag ? kDetailIdle : mode);
     }
     // Over the class change page a drag reorders and the page stays open.
     page->mode = kDetailClassChange;
