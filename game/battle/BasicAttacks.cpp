@@ -217,6 +217,5 @@ ember::Vec2 BattleBoard::warpLandingPoint(const ember::Vec2& from, const ember::
     // fraction turns negative and the caster lands behind itself.
     const float distance = boardDistance(from, to);
     const float fraction = std::min((distance - kWarpShortfall) / distance, 1.0f);
-    const ember::Vec2 landing = from + (to - from) * fraction;
-    return getTileAtPoint(landing) ? landing : getNearestTileCenter(landing);
+    return keepOnBoard(from + (to - from) * fraction);
 }

@@ -286,10 +286,54 @@ public:
     void collectNearestEnemies(Unit* unit, int count);
     void showSkillName(Unit* unit);
 
-    // Skill dispatch (SkillDispatch.cpp): whether a skill has its
-    // choreography, and the choreography itself.
-    bool hasSkillDispatch(std::int32_t skill) const;
+    // Skill dispatch (SkillDispatch.cpp): whether the unit's cast of a skill
+    // reaches an effect (the macros choose no other), and the cast itself:
+    // the caster turns to its aim, plays its animation, calls the skill's
+    // effect after its delay and then stands and decides again.
+    bool hasSkillDispatch(const Unit* unit, std::int32_t skill) const;
     void toSkillAction(Unit* unit, std::int32_t skill);
+    // Where a cast aims: a point beside the caster for the skills that
+    // place something, else one of its skill targets (a random standing one
+    // for a repeating skill), which becomes its target, else its target.
+    ember::Vec2 aimCast(Unit* unit, std::int32_t skill);
+    // The unit may still go on with a step laid out earlier: a fighter,
+    // alive, in a fight.
+    bool isStillActing(const Unit* unit) const;
+
+    // Skill choreography (SkillChoreography.cpp): the pieces the casts
+    // share.
+    // A random standing unit of the caster's skill target list (the fallen
+    // are dropped from it first); none when it is empty.
+    Unit* pickSkillTarget(Unit* caster);
+    // The marks of a cast, each a particle within the budget.
+    void showRisingEffect(const ember::Vec2& point);
+    void showChargeEffect(const ember::Vec2& point);
+    // The magic circle under a caster.
+    void showCastEffect(Unit* unit);
+    // The gathering of ether (skill 2115) and its end, which hands every
+    // standing unit of the caster's side a share.
+    void startGatherEther(Unit* caster);
+    void finishGatherEther(ember::Node* particle, Unit* caster);
+    // Every standing enemy within 90 of the caster but its target is
+    // shoved; whoever stands where it would land takes the caster's attack.
+    void knockBackAround(Unit* caster, std::int32_t skill);
+    // Marks the struck unit for a knock-back and strikes whoever stands at
+    // its knock-back point.
+    void knockBackUnit(Unit* attacker, Unit* struck, std::int32_t amount, std::int32_t skill);
+    // One turn of the spin: every standing enemy within 135 is hit.
+    void spinStrike(Unit* caster, std::int32_t skill);
+
+    // Weapon skills (WeaponSkills.cpp): the moving strikes. Each returns
+    // whether the cast goes on to its closing.
+    bool chargeAtTarget(Unit* unit, std::int32_t skill);
+    bool leapAtTarget(Unit* unit, std::int32_t skill);
+    // True when the spin repeats (the caster has moved on past its enemy).
+    bool spinToNearest(Unit* unit, std::int32_t skill);
+    // The strike at the end of the charge and the jump back.
+    void toComebackAction(Unit* caster, std::int32_t skill);
+    // The drop of the leap onto its target, and the jump back after it.
+    void toFallingAttack(Unit* caster, std::int32_t skill);
+    void toFallingComeBack(Unit* caster, std::int32_t skill);
 
     // Basic attacks (BasicAttacks.cpp) ---------------------------------------
 
@@ -324,6 +368,27 @@ public:
     void attackHit(Unit* attacker, Unit* target, std::int32_t code);
     // A bottle thrown at a friend heals it.
     void healByBottle(Unit* healer, Unit* target);
+
+    // Skill shots (SkillShots.cpp): single shots of the skills.
+    void drawKnife(Unit* caster, std::int32_t code);
+    // A dust cloud lobbed at the target, which confuses it on landing.
+    void drawDust(Unit* caster);
+    void landDust(ember::Node* dust, Unit* target);
+    // A charm over the target and, a moment later, the charm roll.
+    void drawCharmEffect(Unit* caster, std::int32_t code);
+    void tryCharm(Unit* target, std::int32_t code);
+
+    // Volleys (Volleys.cpp): one shot, particle or strike at every
+    // standing unit of the caster's skill target list, in list order.
+    void drawFireMultiBall(Unit* caster, std::int32_t code);
+    void drawProminenceBurst(Unit* caster, std::int32_t code);
+    void drawShockWave(Unit* caster);
+    void drawDrainFlames(Unit* caster, std::int32_t code);
+    void drawCarpetBombing(Unit* caster, std::int32_t code);
+    void drawKnifeAround(Unit* caster, std::int32_t code);
+    // Paralysis for 2 ticks, unless shielded, paralysed or still
+    // recovering from the last one.
+    void tryParalysis(Unit* unit);
 
     void attachBuff(Unit* unit, std::int32_t type, std::int32_t duration);
     void removeBuff(Unit* unit, std::int32_t type);
@@ -454,6 +519,8 @@ public:
     MapTile* getTileAtPoint(const ember::Vec2& point) const;
     // The standing point of the usable tile nearest to the point.
     ember::Vec2 getNearestTileCenter(const ember::Vec2& point) const;
+    // The point itself on a tile, else the nearest tile's standing point.
+    ember::Vec2 keepOnBoard(const ember::Vec2& point) const;
 
     // The unit's animation of an action for its facing (the machine form's
     // while mounted), timed for the battle speed, its body turned to match;
@@ -521,6 +588,9 @@ public:
     // The particles that hold a place of the budget.
     ember::Vector<ember::Node*> countedParticles;
     BoardArt art;
+    // For tests and tools: while set, every cast appends its steps ("cast
+    // 2126 animation 6", the effect routine's name, "repeat", "closed").
+    std::vector<std::string>* skillJournal = nullptr;
 
     // The host the board calls (the silent one until a screen is set).
     BattleHost& host() { return battleScene ? *battleScene : _silentHost; }
@@ -559,7 +629,33 @@ private:
                      ember::CallFunc* landing);
     ember::CallFunc* landAsHit(ember::Node* projectile, Unit* caster, Unit* target, std::int32_t code);
     void launchBall(Unit* caster, std::int32_t code, const char* particle, bool energy);
+    void flyBall(Unit* caster, Unit* target, std::int32_t code, const char* particle, bool energy);
+    void landBottle(Unit* thrower, Unit* target, std::int32_t code);
+    // A slug lobbed from a point to land near the target, blasting there.
+    void lobSlug(Unit* caster, const ember::Vec2& from, Unit* target, std::int32_t code);
+    void throwKnife(Unit* caster, const ember::Vec2& from, Unit* target, std::int32_t code);
     void showBurst(ember::Node* node, const char* particle);
+    // A cast mark: a particle at a point for a while, within the budget.
+    void showCastMark(const char* particle, const ember::Vec2& point, float seconds);
+    // Dispatch parts.
+    void noteSkillStep(const std::string& step);
+    // The cast is over (or cannot go on): the unit stands and decides again.
+    void endCast(Unit* unit);
+    // Plays a skill animation slot of the caster's facing (turned to match
+    // when asked); false, and the cast ended, where the caster has none.
+    bool playSkillSlot(Unit* caster, int slot, bool turn);
+    // Shoves, strikes the target and jumps back to the point; then the
+    // cast is over.
+    void strikeAndJumpBack(Unit* caster, Unit* target, const ember::Vec2& landing, float height,
+                           std::int32_t skill);
+    // The cast's effect after its delay (times the battle speed), on the
+    // unit it aims at now.
+    void scheduleSkillEffect(Unit* unit, float delay, void (*effect)(BattleBoard&, Unit*, Unit*, std::int32_t),
+                             const char* routine, std::int32_t skill);
+    // After the animation: the same skill again (one cast fewer to come).
+    void repeatCast(Unit* unit, ember::FiniteTimeAction* animation, std::int32_t skill);
+    // After the animation and a hold: the unit stands and decides again.
+    void closeCast(Unit* unit, ember::FiniteTimeAction* animation, float hold);
 
     // The skill records of this battle, by id from the first skill.
     std::vector<SkillInfo> _skillRules;

@@ -72,12 +72,18 @@ ember::Sprite* BoardArt::cellSprite(ember::Texture2D* texture, float cell)
 ember::ActionInterval* BoardArt::cellAnimation(ember::Texture2D* texture, float cell, int perRow, int first,
                                                int count, float delay)
 {
+    return cellAnimation(texture, ember::Size(cell, cell), perRow, first, count, delay);
+}
+
+ember::ActionInterval* BoardArt::cellAnimation(ember::Texture2D* texture, const ember::Size& cell, int perRow,
+                                               int first, int count, float delay)
+{
     if (!texture || count < 1) return ember::DelayTime::create(delay * static_cast<float>(count > 0 ? count : 0));
     ember::Animation* animation = ember::Animation::create();
     animation->setDelayPerUnit(delay);
     for (int k = first; k < first + count; ++k) {
-        const ember::Rect rect(static_cast<float>(k % perRow) * cell, static_cast<float>(k / perRow) * cell, cell,
-                               cell);
+        const ember::Rect rect(static_cast<float>(k % perRow) * cell.width, static_cast<float>(k / perRow) * cell.height,
+                               cell.width, cell.height);
         if (ember::SpriteFrame* frame = ember::SpriteFrame::createWithTexture(texture, rect)) {
             animation->addSpriteFrame(frame);
         }

@@ -14,6 +14,7 @@
 
 namespace ember {
 class ActionInterval;
+struct Size;
 class Node;
 class Sprite;
 class SpriteBatchNode;
@@ -54,6 +55,9 @@ public:
     // the texture.
     ember::ActionInterval* cellAnimation(ember::Texture2D* texture, float cell, int perRow, int first, int count,
                                          float delay);
+    // The same over cells of any size.
+    ember::ActionInterval* cellAnimation(ember::Texture2D* texture, const ember::Size& cell, int perRow, int first,
+                                         int count, float delay);
     // An autoreleased particle system from a description, or a bare node.
     ember::Node* particle(const std::string& fileName);
     // An autoreleased label in the font, or a stand-in keeping the text.

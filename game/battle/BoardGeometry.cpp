@@ -155,3 +155,8 @@ ember::Vec2 BattleBoard::getNearestTileCenter(const ember::Vec2& point) const
     }
     return nearest;
 }
+
+ember::Vec2 BattleBoard::keepOnBoard(const ember::Vec2& point) const
+{
+    return getTileAtPoint(point) ? point : getNearestTileCenter(point);
+}

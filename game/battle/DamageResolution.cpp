@@ -6,6 +6,7 @@
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BuffObj.h"
+#include "game/battle/Fighters.h"
 #include "game/model/SkillTable.h"
 
 namespace {
@@ -35,11 +36,6 @@ float skillBonus(std::int32_t kind)
         if (entry.kind == kind) return entry.bonus;
     }
     return 0.0f;
-}
-
-bool isFighter(const Unit* unit)
-{
-    return unit && unit->isValid() && unit->classId <= kLastFighterClass;
 }
 
 // A whole amount of at least 1, capped at the largest int.

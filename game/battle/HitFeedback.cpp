@@ -164,4 +164,5 @@ void BattleBoard::showBattleMessage(std::int32_t kind, const ember::Vec2& point)
         ember::Spawn::create(ember::FadeOut::create(0.1f * divisor),
                              ember::ScaleTo::create(0.1f * divisor, small ? 0.8f : 1.3f)),
         ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
+    effectSprites.pushBack(mark);
 }

@@ -1,11 +1,8 @@
-// What the ranged basic attacks throw: arrows, bolts, bullets, bottles, fire
-// and energy balls, the sunken flame and the cannon slug with its blast;
-// and the landing hit every basic attack ends in. Each flight holds its
-// caster and target until it lands and tests them again there.
-//
-// The variants of skill codes (the fire arrow, the quick bolt, the death
-// blow, the bottle buffs, the poison and fire shells, the knock-backs) come
-// with the skills' choreography.
+// What the ranged attacks throw: arrows (the fire arrow too), bolts,
+// bullets, bottles, fire and energy balls, the sunken flame and the cannon
+// slug with its blast; and the landing hit every basic attack and strike
+// ends in. Each flight holds its node, caster and target until it lands and
+// tests them again there.
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +14,10 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
+#include "game/battle/BuffObj.h"
+#include "game/battle/Fighters.h"
 #include "game/battle/Retained.h"
+#include "game/battle/ShotPoints.h"
 #include "game/model/GameData.h"
 
 namespace {
@@ -25,47 +25,28 @@ namespace {
 constexpr std::int32_t kMountedFireClass = 19;
 constexpr std::int32_t kFireFistClass = 78;
 constexpr std::int32_t kStrongHeals = 14;
+constexpr std::int32_t kFireArrow = 2106;
+constexpr std::int32_t kQuickBolt = 2110;
 
-bool isEligibleCaster(const Unit* unit)
+// The bottle skills: the buff each leaves on its target.
+std::int32_t bottleBuff(std::int32_t code)
 {
-    return unit && unit->isValid() && unit->classId <= kLastFighterClass;
+    switch (code) {
+    case 2128:
+        return kBuffAttackUp;
+    case 2129:
+        return kBuffDefenceUp;
+    case 2130:
+        return kBuffSpeedUp;
+    default:
+        return 0;
+    }
 }
 
-bool isEligibleTarget(const Unit* unit)
+// Strikes that knock their target back.
+bool knocksBack(std::int32_t code)
 {
-    return isEligibleCaster(unit) && unit->alive;
-}
-
-// Where a shot leaves the caster, by its facing.
-ember::Vec2 muzzlePoint(const Unit* caster)
-{
-    static constexpr ember::Vec2 kOffsets[4] = {{-10.0f, 5.0f}, {-10.0f, 15.0f}, {10.0f, 15.0f}, {10.0f, 5.0f}};
-    const int facing = caster->facing;
-    const ember::Vec2 offset = facing >= 0 && facing < 4 ? kOffsets[facing] : ember::Vec2::ZERO;
-    return caster->getPosition() + ember::Vec2(0.0f, 24.0f) + offset;
-}
-
-ember::Vec2 aimPoint(const Unit* target)
-{
-    return target->getPosition() + ember::Vec2(0.0f, 24.0f);
-}
-
-// The lower end of a flight decides its depth.
-int flightDepth(const ember::Vec2& from, const ember::Vec2& to)
-{
-    return static_cast<int>(3000.0f - std::min(from.y, to.y));
-}
-
-int frontDepth(const ember::Vec2& point)
-{
-    return static_cast<int>(10000.0f - point.y);
-}
-
-const char* smallBombSound(int pick)
-{
-    static constexpr const char* kSounds[3] = {"sound/se_smallBomb01.wav", "sound/se_smallBomb02.wav",
-                                               "sound/se_smallBomb03.wav"};
-    return kSounds[std::clamp(pick, 0, 2)];
+    return code == 2107 || code == kQuickBolt || code == 2116;
 }
 
 } // namespace
@@ -102,17 +83,17 @@ ember::Sprite* BattleBoard::launchSprite(const char* image, const ember::Vec2& f
 
 ember::CallFunc* BattleBoard::landAsHit(ember::Node* projectile, Unit* caster, Unit* target, std::int32_t code)
 {
-    return ember::CallFunc::create(
-        [this, projectile, shooter = Retained<Unit>(caster), struck = Retained<Unit>(target), code] {
-            removeEffectNode(projectile);
-            attackHit(shooter.get(), struck.get(), code);
-        });
+    return ember::CallFunc::create([this, held = Retained<ember::Node>(projectile), shooter = Retained<Unit>(caster),
+                                    struck = Retained<Unit>(target), code] {
+        removeEffectNode(held.get());
+        attackHit(shooter.get(), struck.get(), code);
+    });
 }
 
 void BattleBoard::shootAtTarget(Unit* caster, std::int32_t code, const char* image, float pixelsPerSecond,
                                 const char* sound)
 {
-    if (!isEligibleCaster(caster) || !isEligibleTarget(caster->battle.target)) return;
+    if (!isFighter(caster) || !isStandingFighter(caster->battle.target)) return;
     Unit* target = caster->battle.target;
     const ember::Vec2 from = muzzlePoint(caster);
     const ember::Vec2 to = aimPoint(target);
@@ -127,12 +108,35 @@ void BattleBoard::shootAtTarget(Unit* caster, std::int32_t code, const char* ima
 
 void BattleBoard::drawArrow(Unit* caster, std::int32_t code)
 {
-    shootAtTarget(caster, code, "ui/arrowSpr.png", 0.0f, "sound/se_bowShot.wav");
+    if (code != kFireArrow) {
+        shootAtTarget(caster, code, "ui/arrowSpr.png", 0.0f, "sound/se_bowShot.wav");
+        return;
+    }
+    if (!isFighter(caster) || !isStandingFighter(caster->battle.target)) return;
+    Unit* target = caster->battle.target;
+    const ember::Vec2 from = muzzlePoint(caster);
+    const ember::Vec2 to = aimPoint(target);
+    // Four burning frames of 60 x 20, one under the other.
+    ember::Sprite* arrow = launchSprite("ui/fireArrowSpr.png", from, to);
+    ember::Texture2D* texture = arrow->getTexture();
+    if (texture) arrow->setTextureRect(ember::Rect(0.0f, 0.0f, 60.0f, 20.0f));
+    arrow->runAction(ember::RepeatForever::create(
+        art.cellAnimation(texture, ember::Size(60.0f, 20.0f), 1, 0, 4, 0.03f * gameData->battleSpeed)));
+    flyArc(arrow, from, to,
+           ember::CallFunc::create([this, held = Retained<ember::Node>(arrow), shooter = Retained<Unit>(caster),
+                                    struck = Retained<Unit>(target), code, to] {
+               // The ground burns where the arrow comes down.
+               addBurnPlace(to, random.uniformInt(1, 5), shooter->side, 1, shooter->getLevel());
+               attackHit(shooter.get(), struck.get(), code);
+               removeEffectNode(held.get());
+           }));
+    playSound("sound/se_bowShot.wav");
 }
 
 void BattleBoard::drawBolt(Unit* caster, std::int32_t code)
 {
-    shootAtTarget(caster, code, "ui/arrowSpr.png", 950.0f, "sound/se_bowShot.wav");
+    // The quick bolt flies twice as fast.
+    shootAtTarget(caster, code, "ui/arrowSpr.png", code == kQuickBolt ? 1900.0f : 950.0f, "sound/se_bowShot.wav");
 }
 
 void BattleBoard::drawBullet(Unit* caster, std::int32_t code)
@@ -142,23 +146,36 @@ void BattleBoard::drawBullet(Unit* caster, std::int32_t code)
 
 void BattleBoard::drawBottle(Unit* caster, std::int32_t code)
 {
-    if (!isEligibleCaster(caster) || !isEligibleTarget(caster->battle.target)) return;
+    if (!isFighter(caster) || !isStandingFighter(caster->battle.target)) return;
     Unit* target = caster->battle.target;
     const ember::Vec2 from = muzzlePoint(caster);
     const ember::Vec2 to = aimPoint(target);
     ember::Sprite* bottle = launchSprite("ui/bottle.png", from, to);
     flyArc(bottle, from, to,
-           ember::CallFunc::create(
-               [this, bottle, thrower = Retained<Unit>(caster), struck = Retained<Unit>(target), code] {
-                   removeEffectNode(bottle);
-                   if (code >= kFirstSkillCode) return;
-                   // A thrown bottle heals a friend and hurts a foe.
-                   if (struck->side == thrower->side) {
-                       healByBottle(thrower.get(), struck.get());
-                   } else {
-                       attackHit(thrower.get(), struck.get(), code);
-                   }
-               }));
+           ember::CallFunc::create([this, held = Retained<ember::Node>(bottle), thrower = Retained<Unit>(caster),
+                                    struck = Retained<Unit>(target), code] {
+               removeEffectNode(held.get());
+               landBottle(thrower.get(), struck.get(), code);
+           }));
+}
+
+void BattleBoard::landBottle(Unit* thrower, Unit* target, std::int32_t code)
+{
+    if (code < kFirstSkillCode) {
+        // A thrown bottle heals a friend and hurts a foe.
+        if (target->side == thrower->side) {
+            healByBottle(thrower, target);
+        } else {
+            attackHit(thrower, target, code);
+        }
+        return;
+    }
+    // A skill's bottle leaves its buff; other skills' bottles land as
+    // nothing.
+    const std::int32_t buff = bottleBuff(code);
+    if (buff == 0) return;
+    attachBuff(target, buff, 5);
+    ++thrower->battle.contribution;
 }
 
 void BattleBoard::drawFireBall(Unit* caster, std::int32_t code)
@@ -173,25 +190,29 @@ void BattleBoard::drawEnergyBall(Unit* caster, std::int32_t code)
 
 void BattleBoard::launchBall(Unit* caster, std::int32_t code, const char* particle, bool energy)
 {
-    if (!isEligibleCaster(caster) || !isEligibleTarget(caster->battle.target)) return;
-    Unit* target = caster->battle.target;
+    if (!isFighter(caster) || !isStandingFighter(caster->battle.target)) return;
+    flyBall(caster, caster->battle.target, code, particle, energy);
+    playSound(energy ? smallBombSound(random.uniformInt(0, 2)) : "sound/se_flame.wav");
+}
+
+void BattleBoard::flyBall(Unit* caster, Unit* target, std::int32_t code, const char* particle, bool energy)
+{
     const ember::Vec2 from = caster->getPosition() + ember::Vec2(0.0f, 24.0f);
     // A flying ball always starts, and counts while it lives.
     ember::Node* ball = startParticle(particle, from, frontDepth(caster->getPosition()), true);
     ball->runAction(ember::Sequence::create(
         ember::MoveTo::create(0.25f * gameData->battleSpeed, aimPoint(target)),
-        ember::CallFunc::create([this, ball, energy, shooter = Retained<Unit>(caster),
+        ember::CallFunc::create([this, held = Retained<ember::Node>(ball), energy, shooter = Retained<Unit>(caster),
                                  struck = Retained<Unit>(target), code] {
-            removeParticle(ball);
-            energy ? showEnergyBomb(ball) : showFireBallBomb(ball);
+            removeParticle(held.get());
+            energy ? showEnergyBomb(held.get()) : showFireBallBomb(held.get());
             attackHit(shooter.get(), struck.get(), code);
         })));
-    playSound(energy ? smallBombSound(random.uniformInt(0, 2)) : "sound/se_flame.wav");
 }
 
 void BattleBoard::drawEnergyThreeBall(Unit* caster, std::int32_t code)
 {
-    if (!isEligibleCaster(caster) || !isEligibleTarget(caster->battle.target)) return;
+    if (!isFighter(caster) || !isStandingFighter(caster->battle.target)) return;
     Unit* target = caster->battle.target;
     static constexpr const char* kBalls[3] = {"particle/energyBall.plist", "particle/bloodEff.plist",
                                               "particle/fireBallEff.plist"};
@@ -207,11 +228,11 @@ void BattleBoard::drawEnergyThreeBall(Unit* caster, std::int32_t code)
         const bool carriesHit = i == 0;
         ball->runAction(ember::Sequence::create(
             ember::BezierTo::create(time, curve),
-            ember::CallFunc::create([this, ball, carriesHit, shooter = Retained<Unit>(caster),
-                                     struck = Retained<Unit>(target), code] {
-                removeParticle(ball);
+            ember::CallFunc::create([this, held = Retained<ember::Node>(ball), carriesHit,
+                                     shooter = Retained<Unit>(caster), struck = Retained<Unit>(target), code] {
+                removeParticle(held.get());
                 if (!carriesHit) return;
-                showEnergyBomb(ball);
+                showEnergyBomb(held.get());
                 attackHit(shooter.get(), struck.get(), code);
             })));
     }
@@ -220,7 +241,7 @@ void BattleBoard::drawEnergyThreeBall(Unit* caster, std::int32_t code)
 
 void BattleBoard::drawSunkenFlame(Unit* caster, std::int32_t code)
 {
-    if (!isEligibleCaster(caster) || !isEligibleTarget(caster->battle.target)) return;
+    if (!isFighter(caster) || !isStandingFighter(caster->battle.target)) return;
     Unit* target = caster->battle.target;
     showBoardEffect(20012, target->getPosition() + ember::Vec2(0.0f, 60.0f), caster->getLocalZOrder() + 1, 1.0f,
                     1.0f, 2.0f, 1);
@@ -230,33 +251,39 @@ void BattleBoard::drawSunkenFlame(Unit* caster, std::int32_t code)
 
 void BattleBoard::drawCannonSlug(Unit* caster, std::int32_t code)
 {
-    Unit* target = isEligibleCaster(caster) ? caster->battle.target : nullptr;
+    Unit* target = isFighter(caster) ? caster->battle.target : nullptr;
     // The slug lands near the target's place, whether it still stands or not.
-    if (!isEligibleCaster(target)) return;
+    if (!isFighter(target)) return;
     const ember::Vec2 barrel = caster->getPosition() + ember::Vec2(0.0f, 24.0f);
     showBoardEffect(20002, barrel, caster->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);
     static constexpr ember::Vec2 kOffsets[4] = {{-10.0f, -5.0f}, {-10.0f, 5.0f}, {10.0f, 5.0f}, {10.0f, -5.0f}};
     const int facing = caster->facing;
     const ember::Vec2 from = barrel + (facing >= 0 && facing < 4 ? kOffsets[facing] : ember::Vec2::ZERO);
+    lobSlug(caster, from, target, code);
+    playSound("sound/se_gunShot.wav");
+}
+
+void BattleBoard::lobSlug(Unit* caster, const ember::Vec2& from, Unit* target, std::int32_t code)
+{
     const float spreadX = static_cast<float>(random.uniformInt(-80, 80));
     const float spreadY = static_cast<float>(random.uniformInt(-40, 40));
     const ember::Vec2 landing = target->getPosition() + ember::Vec2(spreadX, spreadY);
     ember::Sprite* slug = art.sprite("ui/slug.png");
     addChild(slug, static_cast<int>(10000.0f - std::min(from.y, landing.y)));
     slug->setPosition(from);
+    // The blast reads where the slug came down: the landing holds it.
     slug->runAction(ember::Sequence::create(
         ember::JumpTo::create(0.8f * gameData->battleSpeed, landing, 120.0f, 1),
-        ember::CallFunc::create([this, held = Retained<ember::Sprite>(slug), shooter = Retained<Unit>(caster), code] {
+        ember::CallFunc::create([this, held = Retained<ember::Node>(slug), shooter = Retained<Unit>(caster), code] {
             removeEffectNode(held.get());
             drawSlugBlast(held.get(), shooter.get(), code);
         })));
     effectSprites.pushBack(slug);
-    playSound("sound/se_gunShot.wav");
 }
 
 void BattleBoard::drawSlugBlast(ember::Node* slug, Unit* caster, std::int32_t code)
 {
-    if (!slug || state != kBoardFighting || !isEligibleCaster(caster)) return;
+    if (!slug || state != kBoardFighting || !isFighter(caster)) return;
     ember::Vec2 point = slug->getPosition();
     const MapTile* tile = findTileAt(point, false);
     if (tile) point.y -= 23.0f * tile->height;
@@ -313,7 +340,7 @@ void BattleBoard::showBurst(ember::Node* node, const char* particle)
 
 void BattleBoard::attackHit(Unit* attacker, Unit* target, std::int32_t code)
 {
-    if (!attacker || state != kBoardFighting || !isEligibleCaster(attacker) || !isEligibleCaster(target)) return;
+    if (!attacker || state != kBoardFighting || !isFighter(attacker) || !isFighter(target)) return;
     const std::int32_t base = isMagicHit(attacker, code) ? attacker->magic : attacker->attack;
     const std::int32_t amount = random.amountRoll(base);
     const ember::Vec2 at = target->getPosition();
@@ -328,12 +355,15 @@ void BattleBoard::attackHit(Unit* attacker, Unit* target, std::int32_t code)
         }
         if (!mountedFire) addBurnPlace(at, random.uniformInt(2, 6), attacker->side, 2, attacker->getLevel());
     }
+    // The push happens also to a target that has fallen meanwhile: whoever
+    // stands where it would land is struck.
+    if (knocksBack(code)) knockBackUnit(attacker, target, amount / 2, code);
     if (target->alive) hitUnit(attacker, target, amount, code);
 }
 
 void BattleBoard::healByBottle(Unit* healer, Unit* target)
 {
-    if (state != kBoardFighting || !isEligibleTarget(healer) || !isEligibleTarget(target)) return;
+    if (state != kBoardFighting || !isStandingFighter(healer) || !isStandingFighter(target)) return;
     const ember::Vec2 at = target->getPosition();
     if (liveParticleCount < kParticleBudget) {
         ember::Node* glow = startParticle("particle/healingEffect.plist", at, frontDepth(at), true);

@@ -1,7 +1,7 @@
 // What the game asks of the device and the outside world: music and effect
-// output (one background track at a time), the vibration at the end of a battle, the game-service
-// achievements and leaderboard scores, the cloud copy of the save files and
-// the usage reports. The game calls them through one replaceable object; the
+// output (one background track at a time), the vibration at the end of a
+// battle, the game-service achievements and leaderboard scores, the cloud
+// copy of the save files and the usage reports. The game calls them through one replaceable object; the
 // application installs the real services at start-up, and until then (and
 // on a desktop without them) every call does nothing. Tests install a
 // recorder to see the calls. Main thread only.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "game/model/SkillTable.h"
+
 namespace {
 
 struct Group
@@ -34,6 +36,12 @@ bool owns(const std::vector<std::int32_t>& ownedCodes, std::int32_t code)
 }
 
 } // namespace
+
+bool isActionCode(std::int32_t code)
+{
+    return code == 0 || (code >= kFirstPlainAction && code <= kLastPlainAction) ||
+           (code >= kFirstSkillId && code <= kLastSkillId);
+}
 
 std::int32_t getGroupCode(std::int32_t code)
 {

@@ -12,8 +12,14 @@ inline constexpr std::int32_t kConditionNearestEnemy = 1102;
 inline constexpr std::int32_t kActionBasicAttack = 2001;
 // Actions below this are plain actions, not skills.
 inline constexpr std::int32_t kFirstSkillAction = 2101;
+inline constexpr std::int32_t kFirstPlainAction = 2001;
+inline constexpr std::int32_t kLastPlainAction = 2004;
 
 using MacroPair = std::pair<std::int32_t, std::int32_t>;
+
+// A code an action half may hold: 0 (empty), a plain action or a skill
+// (2102 to 2190). Anything else is not an action, whatever list it sits in.
+bool isActionCode(std::int32_t code);
 
 // A group code's representative: 1901 gives 1401, 1902 1410, 1903 1419 and
 // 1904 1436 (the last of its range); any other code itself.

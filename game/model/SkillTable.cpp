@@ -122,6 +122,16 @@ static_assert(std::size(kSkills) == kLastSkillId - kFirstSkillId + 1);
 
 } // namespace
 
+bool mayUseSkill(const SkillInfo& skill, std::int32_t classId)
+{
+    constexpr std::int32_t kHolyKnight = 21;
+    constexpr std::int32_t kShadowKnight = 22;
+    constexpr std::int32_t kLeapStrike = 2159;
+    if (skill.invalid) return false;
+    if (!skill.classBound || skill.classId == classId) return true;
+    return skill.skillId == kLeapStrike && (classId == kHolyKnight || classId == kShadowKnight);
+}
+
 SkillInfo getSkillInfo(std::int32_t skillId)
 {
     SkillInfo info;

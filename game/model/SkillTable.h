@@ -45,6 +45,11 @@ struct SkillInfo
     bool needsTarget = false;
 };
 
+// Whether a unit of the class may put the skill in a macro: unbound skills,
+// its own class's, and the leap strike (2159) that both knight classes
+// (21 and 22) keep.
+bool mayUseSkill(const SkillInfo& skill, std::int32_t classId);
+
 // The skill's record, texts included; for an id outside 2102 to 2190 the
 // default record with `invalid` set.
 SkillInfo getSkillInfo(std::int32_t skillId);

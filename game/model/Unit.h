@@ -230,6 +230,9 @@ public:
     // facing group); null where not built.
     ember::Animation* actionAnimations[kActionCount][2] = {};
     ember::Animation* skillAnimations[4][2] = {};
+    // The frames each skill slot is cut from: how long it plays where its
+    // pictures are missing.
+    std::int32_t skillFrameCounts[4] = {};
     ember::Animation* turretIdleAnimations[5] = {};
     ember::Animation* turretAttackAnimations[5] = {};
     ember::Animation* standAnimation = nullptr;

@@ -5,15 +5,6 @@
 #include "game/model/MacroCodes.h"
 #include "game/model/Unit.h"
 
-namespace {
-
-constexpr std::int32_t kHolyKnight = 21;
-constexpr std::int32_t kShadowKnight = 22;
-// The knights' leap strike, kept by both knight classes.
-constexpr std::int32_t kLeapStrike = 2159;
-
-} // namespace
-
 void Unit::setBestMacros(const std::vector<std::int32_t>& ownedMacroCodes)
 {
     const std::vector<MacroPair>& list = recommendedMacros(classId);
@@ -61,9 +52,7 @@ void Unit::removeInvalidMacros(std::int32_t newClassId)
             kept.push_back(pair);
             continue;
         }
-        const SkillInfo skill = getSkillInfo(pair.second);
-        const bool knightsLeap = (newClassId == kHolyKnight || newClassId == kShadowKnight) && skill.skillId == kLeapStrike;
-        if (!skill.invalid && (!skill.classBound || skill.classId == newClassId || knightsLeap)) kept.push_back(pair);
+        if (mayUseSkill(getSkillInfo(pair.second), newClassId)) kept.push_back(pair);
     }
     for (std::size_t slot = 0; slot < kMacroSlotCount; ++slot) {
         const MacroPair pair = slot < kept.size() ? kept[slot] : MacroPair{0, 0};

@@ -246,6 +246,7 @@ void Unit::createTurretSprites()
 void Unit::buildSkillSlot(int slot, int sheet, int first, int last)
 {
     if (listMode || slot < 0 || slot > 3) return;
+    skillFrameCounts[slot] = last - first + 1;
     loadSheet();
     char part[16];
     std::snprintf(part, sizeof part, "skl%d", sheet);
@@ -360,6 +361,7 @@ void Unit::releaseAnimations()
 {
     for (auto& pair : actionAnimations) releaseAll({&pair[0], &pair[1]});
     for (auto& pair : skillAnimations) releaseAll({&pair[0], &pair[1]});
+    for (std::int32_t& frames : skillFrameCounts) frames = 0;
     for (int direction = 0; direction < 5; ++direction) {
         releaseAll({&turretIdleAnimations[direction], &turretAttackAnimations[direction]});
     }

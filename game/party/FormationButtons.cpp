@@ -11,8 +11,10 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Unit.h"
+#include "game/party/ClassChangeLayer.h"
 #include "game/party/FormationScene.h"
 #include "game/party/FormationTutorial.h"
+#include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
@@ -24,7 +26,6 @@
 
 namespace {
 
-constexpr float kLeaveFadeSeconds = 0.3f;
 constexpr std::int32_t kNoUnitPlacedText = 30108;
 constexpr std::int32_t kOverCapacityText = 30109;
 constexpr std::int32_t kLastUnitText = 30110;
@@ -41,6 +42,9 @@ constexpr std::int32_t kSecondBackStep = 24;
 // After 0.05 s, a move of 0.3 s.
 void delayedMove(ember::Node* node, const ember::Vec2& to)
 {
+    // A move still running (the panels slide in as the screen opens) would
+    // carry the node on to its old goal afterwards.
+    node->stopAllActions();
     node->runAction(ember::Sequence::create(ember::DelayTime::create(0.05f), ember::MoveTo::create(0.3f, to)));
 }
 
@@ -71,7 +75,7 @@ void FormationScene::onConfirm(ember::Ref* sender)
     unitSet->saveFormation();
     if (!userData->save(kSaveKindSlot)) ember::log("formation: the slot could not be saved; the screen is left all the same");
     // When that screen cannot be built the screen stays.
-    if (!_input.leaveTo(returnScreen(gameData->formationReturnScene), kLeaveFadeSeconds)) return;
+    if (!leaveTo(returnScreen(gameData->formationReturnScene))) return;
     if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
 }
 
@@ -85,7 +89,7 @@ void FormationScene::onDetail(ember::Ref*)
     }
     unitSet->saveFormation();
     showDetail(true);
-    // The inventory marks what the unit cannot wear here once it is built.
+    if (unitDetail->itemListLayer) unitDetail->itemListLayer->markUnusableItems();
     userData->save(kSaveKindSlot);
 }
 
@@ -125,7 +129,7 @@ void FormationScene::leaveDetailView()
     showDetail(false);
     unitDetail->endSaleSelection();
     if (Unit* selected = unitSet->selectedUnit) userData->updateUnitRecord(*selected);
-    // The inventory grid writes its items back here once it is built.
+    if (unitDetail->itemListLayer) unitDetail->itemListLayer->writeInventory();
     userData->save(kSaveKindSlot);
 }
 
@@ -141,13 +145,11 @@ void FormationScene::onClassChange(ember::Ref*)
     }
     if (viewMode != 1 || !unitDetail->inventoryInNormalMode()) return;
     if (unitDetail->mode <= kDetailSkillList) {
-        // Entry point: the class change page is a page of its own and opens
-        // here (detail mode 6) once it is built.
+        openClassChangePage();
         return;
     }
     if (unitDetail->mode == kDetailClassChange && unitDetail->classChangeLayer) {
-        // Entry point: the purchase of the class on offer is the class
-        // change page's.
+        offerClassChange();
         return;
     }
     // In any other mode (the macro folders lie over the button) the button
@@ -228,7 +230,5 @@ void FormationScene::closeClassChangeLayer()
                                                        ember::MoveTo::create(0.3f, ember::Vec2(20.0f - w / 2, 10.0f))));
     unitDetail->mode = kDetailIdle;
     gameData->hasPartySelection = false;
-    classChangeButton->setEnabled(true);
-    classChangeButton->setColor(ember::Color3B::WHITE);
-    classChangeLabel->setColor(ember::Color3B::WHITE);
+    setClassChangeButtonEnabled(true);
 }

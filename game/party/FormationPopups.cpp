@@ -1,6 +1,6 @@
-// The formation screen's notices and its one question slot (the discharge
-// question, the name input, leaving the tutorial), renaming, discharging,
-// and the back key.
+// The formation screen's notices and its one question slot (selling items,
+// discharging, changing class, the name input, leaving the tutorial) with
+// the dispatch of its answers, renaming, discharging, and the back key.
 #include <algorithm>
 
 #include "ember/2d/Sprite.h"
@@ -12,6 +12,7 @@
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
+#include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
@@ -24,8 +25,12 @@ namespace {
 
 const ember::Color3B kToastColour(107, 218, 255);
 constexpr std::int32_t kLeaveTutorialText = 30130;
+constexpr int kSellHeldItemTag = 501;
+constexpr int kSellMarkedTag = 502;
 constexpr int kDischargeTag = 503;
-constexpr float kRebuildFadeSeconds = 0.3f;
+constexpr int kClassChangeTag = 504;
+constexpr std::int32_t kInventoryFullText = 21340;
+constexpr float kNoticeSeconds = 1.0f;
 // UTF-16 units a name keeps: 7 when it starts with a CJK character.
 constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kCjkNameLength = 7;
@@ -78,12 +83,21 @@ void FormationScene::showYesNoPopup(const std::string& message, int tag)
 
 void FormationScene::popupCancelCallback(ember::Ref* sender)
 {
-    if (!popup.get()) return;
+    PopupLayer* question = popup.get();
+    if (!question) return;
+    const int tag = question->getTag();
     disable(sender);
     playClickSound();
     popup.close();
-    // Declining a sale (tags 501 and 502) returns the items; that belongs to
-    // the inventory grid. The other questions need nothing more.
+    declineQuestion(tag);
+}
+
+void FormationScene::declineQuestion(int tag)
+{
+    // The other questions (discharge, class change, the name, leaving the
+    // tutorial) need nothing more.
+    if (tag == kSellHeldItemTag) unitStatus->answerItemSale(false);
+    if (tag == kSellMarkedTag) unitDetail->answerMarkedSale(false);
 }
 
 void FormationScene::popupConfirmCallback(ember::Ref* sender)
@@ -94,32 +108,45 @@ void FormationScene::popupConfirmCallback(ember::Ref* sender)
     disable(sender);
     playClickSound();
     popup.close();
-    if (tag == kDischargeTag) dischargeShownUnit();
-    // Tags 501 and 502 (sales) and 504 (class change) are answered by the
-    // inventory grid and the class change page.
+    switch (tag) {
+    case kSellHeldItemTag: unitStatus->answerItemSale(true); break;
+    case kSellMarkedTag: unitDetail->answerMarkedSale(true); break;
+    case kDischargeTag: dischargeShownUnit(); break;
+    case kClassChangeTag: changeClass(); break;
+    default: break;
+    }
 }
 
 void FormationScene::dischargeShownUnit()
 {
     Unit* unit = unitDetail->unit;
-    if (!unit) return;
-    std::vector<ItemRecord> worn;
+    ItemListLayer* grid = unitDetail->itemListLayer;
+    if (!unit || !grid) return;
+    std::vector<const Item*> worn;
     for (const Item* item : unit->equipment) {
-        if (item && item->type != kItemNone) worn.push_back(UserData::makeItemRecord(item));
+        if (item && item->type != kItemNone) worn.push_back(item);
     }
-    // The inventory keeps 250 items; the unit stays rather than lose any.
-    if (userData->inventory.size() + worn.size() > static_cast<std::size_t>(kMaxInventoryItems)) {
+    // The save keeps 250 inventory items; the unit stays rather than lose
+    // any of its items.
+    if (!grid->hasRoomFor(worn.size())) {
         ember::log("formation: no room in the inventory for the %zu items of unit %d; it is not discharged",
                    worn.size(), unit->unitId);
+        showToast(gameData->getLocalString(kInventoryFullText), kNoticeSeconds);
         return;
     }
-    userData->inventory.insert(userData->inventory.end(), worn.begin(), worn.end());
+    for (const Item* item : worn) grid->addItem(item, false);
     playPartyEffect("sound/se_ring.wav");
     userData->addGold(10.0 * static_cast<double>(unit->cost));
     userData->removeUnit(*unit);
+    grid->writeInventory();
     userData->save(kSaveKindSlot);
-    // Built anew without the unit; when it cannot be, this screen stays.
-    _input.leaveTo(ScreenId::Formation, kRebuildFadeSeconds);
+    rebuildScreen();
+}
+
+void FormationScene::rebuildScreen()
+{
+    // Built anew; when it cannot be, this screen stays.
+    leaveTo(ScreenId::Formation);
 }
 
 void FormationScene::openRenamePopup()
@@ -156,7 +183,7 @@ void FormationScene::skipTutorialCallback(ember::Ref* sender)
     playClickSound();
     popup.close();
     userData->completeTutorial();
-    _input.leaveTo(ScreenId::WorldMap, kRebuildFadeSeconds);
+    leaveTo(ScreenId::WorldMap);
 }
 
 void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)
@@ -174,8 +201,14 @@ void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember:
                                                  true));
         return;
     }
-    // An open pop-up takes the key: closed once ready, else left alone.
-    if (popup.handleBackKey()) return;
+    // An open pop-up takes the key: closed once ready, else left alone. A
+    // question closed so counts as declined: what it held returns.
+    PopupLayer* open = popup.get();
+    const int tag = open ? open->getTag() : 0;
+    if (popup.handleBackKey()) {
+        if (!popup.get()) declineQuestion(tag);
+        return;
+    }
     if (viewMode == 0) {
         onConfirm(nullptr);
         return;
@@ -185,7 +218,11 @@ void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember:
     case kDetailFolders: unitDetail->toggleMacroFolder(nullptr); break;
     case kDetailSkillList: unitDetail->closeSkillList(); break;
     case kDetailMacroPicker: unitDetail->closeMacroPicker(); break;
-    default: leaveDetailView(); break;
+    default:
+        // An item still in the hand goes back before the view is left.
+        unitStatus->returnHeldItem();
+        leaveDetailView();
+        break;
     }
     unitStatus->parkItemInfo();
 }

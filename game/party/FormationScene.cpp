@@ -18,6 +18,8 @@
 #include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationTutorial.h"
+#include "game/party/ItemTypeSelectLayer.h"
+#include "game/party/MacroFolderLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr int kListenerPriority = 1;
+constexpr float kLeaveFadeSeconds = 0.3f;
 constexpr std::int32_t kTutorialOverlayProgress = 2;
 
 // Waits 0.5 s, then moves in 0.2 s.
@@ -110,9 +113,19 @@ bool FormationScene::init()
     unitDetail->setPosition(-1.5f * w, 0.0f);
     addChild(unitDetail, 10);
     unitDetail->locked = true;
+    itemTypeSelectLayer = ItemTypeSelectLayer::create();
+    if (!itemTypeSelectLayer) return false;
+    itemTypeSelectLayer->owner = unitDetail;
+    itemTypeSelectLayer->createToggles();
+    itemTypeSelectLayer->close();
+    addChild(itemTypeSelectLayer, 20);
 
-    // The inventory's grade selection panel and the macro folders are
-    // pages of their own; they join here when they are built.
+    macroFolderLayer = MacroFolderLayer::create();
+    if (!macroFolderLayer) return false;
+    macroFolderLayer->owner = unitDetail;
+    macroFolderLayer->setPosition(-2000.0f, 0.0f);
+    macroFolderLayer->showFolder();
+    addChild(macroFolderLayer, 21);
 
     if (Unit* selected = unitSet->selectedUnit) {
         unitStatus->rosterIndex = unitSet->unitListLayer->indexOf(selected->unitId);
@@ -251,4 +264,9 @@ void FormationScene::openInDetailView()
     unitSet->unitListLayer->setPosition(4000.0f, 0.0f);
     unitDetail->locked = false;
     viewMode = 1;
+}
+
+bool FormationScene::leaveTo(ScreenId screen)
+{
+    return _input.leaveTo(screen, kLeaveFadeSeconds);
 }

@@ -32,6 +32,8 @@ class Touch;
 
 class FormationTutorial;
 class GameData;
+class ItemTypeSelectLayer;
+class MacroFolderLayer;
 class UnitDetail;
 class UnitSet;
 class UnitStatus;
@@ -88,6 +90,18 @@ public:
     void skipTutorialCallback(ember::Ref* sender);
     void onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event* event) override;
 
+    // The class change page and its purchase (FormationClassChange.cpp) -------
+
+    // The first press of the class change button opens the page.
+    void openClassChangePage();
+    // A further press offers the class in front (question tag 504).
+    void offerClassChange();
+    // The confirmed change: gold, class, a weapon the class cannot hold to
+    // the inventory, macros, records, a save, and the screen built anew.
+    void changeClass();
+    // The class change button and its caption, white or greyed.
+    void setClassChangeButtonEnabled(bool enabled);
+
     // Data -----------------------------------------------------------------------
 
     GameData* gameData = nullptr;
@@ -102,10 +116,10 @@ public:
     UnitStatus* unitStatus = nullptr;
     UnitSet* unitSet = nullptr;
     UnitDetail* unitDetail = nullptr;
-    // Pages of their own (the inventory's grade selection, the macro
-    // folders); null until they are built.
-    ember::Layer* itemTypeSelectLayer = nullptr;
-    ember::Layer* macroFolderLayer = nullptr;
+    // Parked off the screen until a sale selection shows it.
+    ItemTypeSelectLayer* itemTypeSelectLayer = nullptr;
+    // Parked off the screen until the detail page's folder button shows it.
+    MacroFolderLayer* macroFolderLayer = nullptr;
     ember::MenuItemSprite* confirmButton = nullptr;
     ember::MenuItemSprite* detailButton = nullptr;
     ember::MenuItemSprite* backButton = nullptr;
@@ -131,6 +145,13 @@ private:
     // inventory, its refund to the gold, the unit leaves and the screen is
     // built again.
     void dischargeShownUnit();
+    // What declining a question does (the item held for a sale returns).
+    void declineQuestion(int tag);
+    // The screen replaced by a new one (it stays when none can be built).
+    void rebuildScreen();
+    // Fades (0.3 s) to the screen, through the screen's input: false, with
+    // this screen staying and listening, when it cannot be built.
+    bool leaveTo(ScreenId screen);
     bool tutorialFinished() const;
 
     ScreenInput _input;

@@ -13,8 +13,11 @@
 #include "ember/2d/Sprite.h"
 #include "ember/base/Touch.h"
 #include "ember/renderer/TextureCache.h"
+#include "game/party/BattleMacroLayer.h"
 #include "game/party/FormationScene.h"
+#include "game/party/SkillListLayer.h"
 #include "game/party/FormationTutorial.h"
+#include "game/party/ItemListLayer.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitSet.h"
@@ -39,8 +42,9 @@ void FormationScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchBegan(touchLocation);
         unitSet->touchBegan(touchLocation);
     } else {
-        // The inventory grid takes its touches first once it is built.
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchBegan(touchLocation);
         unitDetail->touchBegan(touchLocation);
+        unitStatus->touchBegan(touchLocation);
     }
 }
 
@@ -59,9 +63,15 @@ void FormationScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchMoved(delta);
         unitSet->touchMoved(touchLocation);
     } else {
-        // The inventory, the macro picker and the skill list scroll here
-        // once they are built.
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchMoved(delta);
+        const std::int32_t mode = unitDetail->mode;
+        if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
+            unitDetail->macroPicker->scrollBy(delta);
+        } else if (unitDetail->skillListLayer && mode == kDetailSkillList) {
+            unitDetail->skillListLayer->scrollBy(delta);
+        }
         unitDetail->touchMoved(touchLocation);
+        unitStatus->touchMoved(touchLocation);
     }
 }
 
@@ -73,7 +83,15 @@ void FormationScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchEnded(touchLocation);
         unitSet->touchEnded(touchLocation, touchMoved);
     } else {
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchEnded(touchLocation);
+        const std::int32_t mode = unitDetail->mode;
+        if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
+            unitDetail->macroPicker->startCoasting();
+        } else if (unitDetail->skillListLayer && mode == kDetailSkillList) {
+            unitDetail->skillListLayer->startCoasting();
+        }
         unitDetail->touchEnded(touchLocation);
+        unitStatus->touchEnded(touchLocation);
     }
 }
 

@@ -18,6 +18,7 @@ class Sprite;
 }
 
 inline constexpr const char* kSelectSound = "sound/se_select.wav";
+inline constexpr const char* kEquipSound = "sound/se_equip.wav";
 inline constexpr const char* kTitleFont = "fonts/Trebuchet MS Bold Italic.ttf";
 
 void playPartyEffect(const std::string& path);
@@ -28,6 +29,10 @@ ember::MenuItemSprite* makePartyButton(BoardArt& art, const std::string& name, c
                                        const std::string& selectedFrame,
                                        const std::function<void(ember::Ref*)>& callback,
                                        const std::string& disabledFrame = {});
+
+// Enables a button, white with its caption; or disables it, greyed to
+// (50, 50, 50) with its caption at (100, 100, 100).
+void setButtonActive(ember::MenuItemSprite* button, ember::Node* caption, bool active);
 
 // A caption frame laid on a button (or any node), anchored at `anchor` and
 // placed at `position`.

@@ -18,27 +18,22 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
-#include "game/model/Language.h"
 #include "game/model/Unit.h"
+#include "game/party/BattleMacroLayer.h"
 #include "game/party/FormationScene.h"
-#include "game/party/MacroNames.h"
+#include "game/party/ItemListLayer.h"
+#include "game/party/MacroFolderLayer.h"
+#include "game/party/MacroLabels.h"
 #include "game/party/PartyNodes.h"
+#include "game/party/SkillListLayer.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
 
 namespace {
 
-const ember::Color3B kConditionColour(133, 225, 255);
-const ember::Color3B kActionColour(133, 255, 150);
-const ember::Color3B kEmptyColour(50, 50, 50);
 const ember::Vec2 kParkedCloseMenu(-150.0f, -100.0f);
 const ember::Vec2 kParkedDimmer(0.0f, -1200.0f);
 const ember::Vec2 kParkedTapMarker(0.0f, -500.0f);
-
-void setCode(ember::Node* button, std::int32_t code)
-{
-    if (button) button->setUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(code)));
-}
 
 ember::MenuItem* barButton(ember::Sprite* bar, int tag)
 {
@@ -100,18 +95,14 @@ bool UnitDetail::init()
     buildMacroBars();
     buildMacroPanelButtons();
     buildInventoryPanelButtons();
-    // The inventory grid, behind its clipping mask, joins the inventory
-    // panel here once it is built.
+    buildInventoryGrid();
     scheduleUpdate();
     return true;
 }
 
 void UnitDetail::buildMacroBars()
 {
-    const bool english = gameData->language == kLanguageEnglish;
-    TextStyle labelStyle;
-    labelStyle.fontSize = english ? 13.0f : 14.0f;
-    labelStyle.box = ember::Size(english ? 136.0f : 124.0f, 48.0f);
+    const TextStyle labelStyle = macroLabelStyle();
     for (int i = 0; i < kMacroSlotCount; ++i) {
         ember::Sprite* bar = art.frameSprite("macroBar.png");
         bar->setPosition(static_cast<float>(barX), static_cast<float>(barTopY - barSpacing * i));
@@ -127,7 +118,7 @@ void UnitDetail::buildMacroBars()
         addChild(number, 22);
         slotNumbers.pushBack(number);
 
-        const std::string slot = "formation.macro." + std::to_string(i + 1);
+        const std::string slot = "macro.slot." + std::to_string(i + 1);
         ember::MenuItemSprite* condition =
             makePartyButton(art, slot + ".condition", "btn_macro_n.png", "btn_macro_s.png",
                             [this](ember::Ref* sender) { onConditionButton(sender); }, "btn_macro_n.png");
@@ -227,6 +218,11 @@ std::int32_t UnitDetail::codeOf(const ember::MenuItem* button)
     return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(button->getUserData()));
 }
 
+void UnitDetail::storeCode(ember::Node* button, std::int32_t code)
+{
+    if (button) button->setUserData(reinterpret_cast<void*>(static_cast<std::intptr_t>(code)));
+}
+
 void UnitDetail::refreshMacroBars(Unit* shown)
 {
     unit = shown;
@@ -240,16 +236,10 @@ void UnitDetail::redrawMacroBars()
         ember::Sprite* bar = macroBars.at(static_cast<std::size_t>(i));
         const std::int32_t condition = unit->macroConditions[i];
         const std::int32_t action = unit->macroActions[i];
-        if (ember::Node* label = bar->getChildByTag(kConditionLabelTag)) {
-            setLabelText(label, getMacroName(condition));
-            label->setColor(condition == 0 ? kEmptyColour : kConditionColour);
-        }
-        if (ember::Node* label = bar->getChildByTag(kActionLabelTag)) {
-            setLabelText(label, getMacroDisplayName(action));
-            label->setColor(action == 0 ? kEmptyColour : kActionColour);
-        }
-        setCode(barButton(bar, kConditionButtonTag), condition);
-        setCode(barButton(bar, kActionButtonTag), action);
+        showMacroCondition(bar->getChildByTag(kConditionLabelTag), condition);
+        showMacroAction(bar->getChildByTag(kActionLabelTag), action);
+        storeCode(barButton(bar, kConditionButtonTag), condition);
+        storeCode(barButton(bar, kActionButtonTag), action);
     }
 }
 
@@ -280,22 +270,22 @@ void UnitDetail::layoutMacroBars()
         macroBars.at(i)->setPosition(static_cast<float>(barX),
                                      static_cast<float>(barTopY - barSpacing * static_cast<std::int32_t>(i)));
     }
-    if (itemListLayer) itemListLayer->setPosition(visibleSize.width / 2 + 154.0f, 0.0f);
+    if (itemListLayer) {
+        itemListLayer->setPosition(visibleSize.width / 2 + 154.0f, 0.0f);
+        itemListLayer->markUnusableItems();
+    }
 }
 
 // Buttons ----------------------------------------------------------------------
 
-void UnitDetail::onConditionButton(ember::Ref*)
+void UnitDetail::onConditionButton(ember::Ref* sender)
 {
-    if (!tutorialFinished() || locked) return;
-    // Entry point: the macro picker (detail mode 1) is a page of its own and
-    // opens here for the pressed slot once it is built.
+    openMacroPicker(sender, kPickCondition);
 }
 
-void UnitDetail::onActionButton(ember::Ref*)
+void UnitDetail::onActionButton(ember::Ref* sender)
 {
-    if (!tutorialFinished() || locked) return;
-    // Entry point: the macro picker, as for the condition.
+    openMacroPicker(sender, kPickAction);
 }
 
 void UnitDetail::onBestMacros(ember::Ref*)
@@ -316,35 +306,28 @@ void UnitDetail::onResetMacros(ember::Ref*)
 
 void UnitDetail::onSkillButton(ember::Ref*)
 {
-    if (!tutorialFinished() || locked) return;
-    // Entry point: the skill list (detail mode 5) is a page of its own and
-    // opens here once it is built.
-}
-
-void UnitDetail::onSellButton(ember::Ref*)
-{
-    if (!tutorialFinished() || locked) return;
-    // Entry point: selling the marked items is the inventory grid's.
-}
-
-void UnitDetail::onSaleToggle(ember::Ref*)
-{
-    if (!tutorialFinished() || locked) return;
-    // Entry point: the sale selection is the inventory grid's. Without it
-    // the toggle keeps showing the normal mode.
-    saleToggle->setSelectedIndex(0);
-}
-
-void UnitDetail::onSelectAll(ember::Ref*)
-{
-    if (!tutorialFinished() || locked) return;
-    // Entry point: marking every item is the inventory grid's.
-}
-
-void UnitDetail::onSortButton(ember::Ref*)
-{
-    if (!tutorialFinished() || locked) return;
-    // Entry point: sorting is the inventory grid's.
+    if (!tutorialFinished() || locked || !owner) return;
+    playClickSound();
+    if (skillListLayer) {
+        owner->removeChild(skillListLayer, true);
+        skillListLayer = nullptr;
+    }
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    const ember::Vec2 backdrop(w / 2 - 310.0f, h / 2);
+    skillListBackdrop->setPosition(backdrop);
+    skillListLayer = SkillListLayer::create();
+    if (!skillListLayer) return;
+    skillListLayer->owner = this;
+    skillListLayer->setSkillList();
+    skillListLayer->setPosition(backdrop.x - 190.0f, backdrop.y - h / 2);
+    owner->addChild(skillListLayer, 53);
+    locked = true;
+    dimScreen();
+    mode = kDetailSkillList;
+    setControlsEnabled(false);
+    closeMenu->setPosition(backdrop.x + 240.0f, h / 2 - 30.0f + backdrop.y);
+    if (ember::MenuItem* close = closeButton()) close->setName("skills.close");
 }
 
 void UnitDetail::onCloseButton(ember::Ref*)
@@ -369,8 +352,6 @@ void UnitDetail::toggleMacroFolder(ember::Ref*)
         if (folders) folders->setPosition(-2000.0f, 0.0f);
         return;
     }
-    // Entry point: the macro folder page opens here (detail mode 7) once it
-    // is built.
     if (!folders) return;
     mode = previousMode = kDetailFolders;
     folders->setPosition(0.0f, 0.0f);
@@ -457,62 +438,38 @@ void UnitDetail::parkOverlays()
 
 void UnitDetail::closeMacroPicker()
 {
-    closePage(macroPicker);
+    ember::Layer* picker = macroPicker;
+    macroPicker = nullptr;
+    closePage(picker);
 }
 
 void UnitDetail::closeSkillList()
 {
-    closePage(skillListLayer);
+    ember::Layer* list = skillListLayer;
+    skillListLayer = nullptr;
+    closePage(list);
 }
 
-void UnitDetail::closePage(ember::Layer*& page)
+void UnitDetail::closePage(ember::Layer* page)
 {
     if (page) {
         if (owner) owner->removeChild(page, true);
-        page = nullptr;
+        // However the page was closed (its close button, a choice, the back
+        // key), the page takes its touches and buttons again.
+        locked = false;
     }
     parkOverlays();
     setControlsEnabled(true);
     mode = previousMode;
 }
 
-bool UnitDetail::inventoryInNormalMode() const
-{
-    // The sale selection is the inventory grid's; there is none without it.
-    return true;
-}
-
-void UnitDetail::endSaleSelection()
-{
-    saleToggle->setSelectedIndex(0);
-    // The inventory grid and its grade panel end their selection here once
-    // they are built.
-}
-
 void UnitDetail::update(float)
 {
     // The marker points at the sell button while items are marked for a
-    // sale; there are none without the inventory grid.
-    if (tapMarker) tapMarker->setPosition(kParkedTapMarker);
-}
-
-// Touches --------------------------------------------------------------------------
-
-bool UnitDetail::touchBegan(const ember::Vec2& point)
-{
-    // Entry point: dragging the macro bars to reorder the slots.
-    touchLocation = point;
-    return false;
-}
-
-bool UnitDetail::touchMoved(const ember::Vec2& point)
-{
-    touchLocation = point;
-    return false;
-}
-
-bool UnitDetail::touchEnded(const ember::Vec2& point)
-{
-    touchLocation = point;
-    return false;
+    // sale.
+    const bool marked = itemListLayer && !itemListLayer->saleSelection.empty();
+    if (tapMarker) {
+        tapMarker->setPosition(marked ? ember::Vec2(visibleSize.width / 2 + 172.0f, visibleSize.height / 2 - 225.0f)
+                                      : kParkedTapMarker);
+    }
 }

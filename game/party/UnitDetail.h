@@ -5,9 +5,10 @@
 // buttons. It keeps the records of the pages opened over the screen on its
 // behalf (macro picker, skill list, class change page).
 //
-// The inventory grid, the macro picker, the skill list, the class change
-// page and the macro folders are pages of their own; until they exist the
-// buttons that open them are entry points that do nothing (marked below).
+// The macro picker and the skill list open from here (UnitDetailPages.cpp);
+// the bars are dragged to reorder the slots (UnitDetailBars.cpp); the
+// inventory grid with its sale buttons is UnitDetailInventory.cpp's. The
+// class change page is opened by the formation screen's button.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,12 @@ class Node;
 class Ref;
 }
 
+class BattleMacroLayer;
+class ClassChangeLayer;
 class FormationScene;
 class GameData;
+class ItemListLayer;
+class SkillListLayer;
 class Unit;
 class UserData;
 
@@ -60,6 +65,8 @@ public:
 
     // Macro bars ---------------------------------------------------------------
 
+    // Bars "macro.slot.N.condition" and "macro.slot.N.action", N from 1.
+
     // Shows the unit's five slots: conditions by their names, actions by
     // the display rule (skills by their own names); empty halves grey.
     void refreshMacroBars(Unit* unit);
@@ -67,7 +74,9 @@ public:
     // The bars slide in when the detail view opens.
     void playOpenAnimation();
     void layoutMacroBars();
+    // The code a bar's button holds (its user data).
     static std::int32_t codeOf(const ember::MenuItem* button);
+    static void storeCode(ember::Node* button, std::int32_t code);
 
     // Buttons --------------------------------------------------------------------
 
@@ -83,6 +92,10 @@ public:
     void onCloseButton(ember::Ref* sender);
     void toggleMacroFolder(ember::Ref* sender);
     void setControlsEnabled(bool enabled);
+    // The picker's choice (kind 0 condition, 1 action) into the edited
+    // slot of the shown unit and its bar; the empty code (0) empties both
+    // halves.
+    void setMacroCode(std::int32_t kind, std::int32_t code);
 
     // Pages over the screen -----------------------------------------------------------
 
@@ -91,17 +104,27 @@ public:
     void createMacroOverlays();
     void closeMacroPicker();
     void closeSkillList();
-    // The inventory is in its normal mode (no sale selection); always while
-    // the page has no inventory grid.
-    bool inventoryInNormalMode() const;
-    // Ends a sale selection of the inventory (nothing without a grid).
-    void endSaleSelection();
 
-    // Touches (macro bar drag; nothing yet) ----------------------------------------
+    // Inventory (UnitDetailInventory.cpp) ------------------------------------------
+
+    // The inventory is in its normal mode (no sale selection).
+    bool inventoryInNormalMode() const;
+    // Ends a sale selection: no marks, the toggle off, the grade panel
+    // parked with its toggles off.
+    void endSaleSelection();
+    // A grade panel toggle: marks or unmarks its group of items.
+    void selectItemsByGrade(ember::Ref* sender);
+    // The answer to the question whether to sell the marked items.
+    void answerMarkedSale(bool confirmed);
+
+    // Touches: dragging a bar by its left end reorders the slots ---------------------
 
     bool touchBegan(const ember::Vec2& point);
     bool touchMoved(const ember::Vec2& point);
     bool touchEnded(const ember::Vec2& point);
+    // The drop: the bars take the slots of their heights, highest first, and
+    // the unit's five pairs follow.
+    void reorderMacroBars();
 
     // Data ---------------------------------------------------------------------------
 
@@ -136,12 +159,14 @@ public:
     ember::Node* skillListBackdrop = nullptr;
     ember::Sprite* macroPanel = nullptr;
     ember::Sprite* inventoryPanel = nullptr;
-    // Pages of their own (the inventory grid, the macro picker, the class
-    // change page, the skill list); null until they are built and opened.
-    ember::Layer* itemListLayer = nullptr;
-    ember::Layer* macroPicker = nullptr;
-    ember::Layer* classChangeLayer = nullptr;
-    ember::Layer* skillListLayer = nullptr;
+    ember::Sprite* inventoryMask = nullptr;
+    // The inventory grid (behind its mask) and the class change page while
+    // it is open.
+    ItemListLayer* itemListLayer = nullptr;
+    ClassChangeLayer* classChangeLayer = nullptr;
+    // The open macro picker and skill list; null while closed.
+    BattleMacroLayer* macroPicker = nullptr;
+    SkillListLayer* skillListLayer = nullptr;
     ember::Sprite* draggedBar = nullptr;
     BoardArt art;
 
@@ -149,8 +174,26 @@ private:
     void buildMacroBars();
     void buildMacroPanelButtons();
     void buildInventoryPanelButtons();
+    // The inventory grid behind its clipping mask.
+    void buildInventoryGrid();
+    // The common start of the inventory buttons: false while they may not
+    // act; else the item box is parked and the click plays.
+    bool inventoryButtonPressed();
     bool tutorialFinished() const;
     void parkOverlays();
-    // Removes a page opened over the screen and gives the controls back.
-    void closePage(ember::Layer*& page);
+    // Removes a page opened over the screen (when open) and gives the
+    // controls back.
+    void closePage(ember::Layer* page);
+    void openMacroPicker(ember::Ref* sender, std::int32_t kind);
+    // The close button of the picker and the skill list; it takes the name
+    // of the page it closes ("macro.close", "skills.close").
+    ember::MenuItem* closeButton() const;
+    // The overlay dimmer fades in over the screen.
+    void dimScreen();
+    // Touches are the bars' only while no page over the screen and no item
+    // drag holds them.
+    bool takesTouches() const;
+
+    // The mode a bar drag returns to (idle, or the class change page).
+    std::int32_t _dragStartMode = kDetailIdle;
 };

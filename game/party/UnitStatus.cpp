@@ -13,6 +13,7 @@
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
+#include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
@@ -79,8 +80,8 @@ bool UnitStatus::init()
     buildLabels();
     buildButtons();
     buildItemInfoBox();
-    // Holding the level-up button belongs to the level-up, which schedules
-    // its own check.
+    addSlotTargets();
+    schedule(ember::schedule_selector(&UnitStatus::checkLevelUpHold), 0.1f);
     return true;
 }
 
@@ -241,12 +242,6 @@ void UnitStatus::onNextUnit(ember::Ref*)
     showRosterUnit();
 }
 
-void UnitStatus::onLevelUp(ember::Ref*)
-{
-    // Entry point: levelling a unit up for gold is the level-up's, which
-    // hooks in here once it is built.
-}
-
 void UnitStatus::showRosterUnit()
 {
     if (!owner) return;
@@ -264,7 +259,8 @@ void UnitStatus::showRosterUnit()
     if (unit != previous) {
         if (previous) previous->playStandAnimation();
         unit->playIdleAnimation();
-        // The inventory marks what the unit cannot wear here once it is
-        // built.
+        if (ItemListLayer* grid = owner->unitDetail ? owner->unitDetail->itemListLayer : nullptr) {
+            grid->markUnusableItems();
+        }
     }
 }

@@ -25,6 +25,10 @@ class UserData;
 
 // Where the panel parks the item information box.
 inline const ember::Vec2 kParkedInfoBox(-500.0f, -500.0f);
+// The icon and the shadow of the item of type t in its slot have the tags
+// t + 10 and t + 20 on the panel.
+inline constexpr int kEquipIconTagBase = 10;
+inline constexpr int kEquipShadowTagBase = 20;
 
 class UnitStatus : public ember::Layer
 {
@@ -70,6 +74,44 @@ public:
     // Drops the dragged icon and the item in the hand.
     void clearDraggedItem();
     void parkItemInfo();
+
+    // Item drags and sales (UnitStatusDrag.cpp) ------------------------------
+
+    // An item just put into its slot: its icon flies there from the finger.
+    void showEquippedItem(Item* item);
+    // The slot icons back to their places and shadows.
+    void resetEquipIcons();
+
+    // Screen points, in the detail view: taking an equipped item out of its
+    // slot, following the finger, and the drop (equip, store, roll back or
+    // ask whether to sell).
+    bool touchBegan(const ember::Vec2& point);
+    bool touchMoved(const ember::Vec2& point);
+    bool touchEnded(const ember::Vec2& point);
+    // Puts a dragged equipped item back into its slot.
+    void rollbackEquipItem();
+    // Returns the item in the hand to where it came from (nothing without).
+    void returnHeldItem();
+    // Credits the item's sell price.
+    void sellItem(const Item* item);
+    // The answer to the question whether to sell the held item.
+    void answerItemSale(bool confirmed);
+    // The four slots as tap targets for the screen inspector.
+    void addSlotTargets();
+    // The screen rectangle that sells what is dropped on it.
+    ember::Rect saleBox() const;
+
+    // Level-up (UnitLevelUp.cpp) ------------------------------------------------
+
+    // Every 0.1 s: a held level-up button buys a level each tick from the
+    // eleventh on.
+    void checkLevelUpHold(float dt);
+    void playLevelUpEffect();
+    void removeEffectNode(ember::Node* node);
+    void stopLevelUpParticle(ember::Node* node);
+    // Opens the class at level 1 for the shown unit and says so; nothing
+    // for 0.
+    void announceNewClass(std::int32_t classId);
 
     // Data -----------------------------------------------------------------------
 
@@ -117,4 +159,13 @@ private:
     void buildButtons();
     void buildItemInfoBox();
     bool navigationAllowed() const;
+    // Touches reach the panel in the detail view while no page lies over it.
+    bool takesTouches() const;
+    void followFinger(const ember::Vec2& local, const ember::Vec2& point);
+    void dropInventoryItem(const ember::Vec2& point);
+    void equipHeldItem();
+    void dropEquippedItem(const ember::Vec2& point);
+    void askToSellHeldItem();
+    // The shown unit written into its roster record.
+    void writeBackShownUnit();
 };

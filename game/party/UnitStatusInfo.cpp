@@ -12,6 +12,7 @@
 #include "game/model/StatMath.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
+#include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
@@ -19,12 +20,8 @@
 
 namespace {
 
-constexpr int kIconTagBase = 10;
-constexpr int kShadowTagBase = 20;
 constexpr std::int32_t kNoSkillText = 30001;
 const ember::Color3B kUsableColour(160, 241, 131);
-const ember::Color3B kDisabledButton(50, 50, 50);
-const ember::Color3B kDisabledCaption(100, 100, 100);
 
 struct Grade
 {
@@ -97,8 +94,8 @@ void UnitStatus::setUnit(Unit* unit)
     if (!unit) return;
     // The slot tags are the only record of the icons shown.
     for (int slot = 0; slot < kEquipSlotCount; ++slot) {
-        removeChildByTag(kIconTagBase + 1 + slot, true);
-        removeChildByTag(kShadowTagBase + 1 + slot, true);
+        removeChildByTag(kEquipIconTagBase + 1 + slot, true);
+        removeChildByTag(kEquipShadowTagBase + 1 + slot, true);
     }
     for (const Item* item : unit->equipment) addEquipIcons(item);
     faceSprite->stopAllActions();
@@ -138,16 +135,14 @@ void UnitStatus::refreshLevelUpButton()
 {
     const Unit* unit = shownUnit;
     const bool enabled = unit && unit->level < kMaxUnitLevel && unit->cost <= userData->getGold();
-    levelUpButton->setEnabled(enabled);
-    levelUpButton->setColor(enabled ? ember::Color3B::WHITE : kDisabledButton);
-    levelUpCaption->setColor(enabled ? ember::Color3B::WHITE : kDisabledCaption);
+    setButtonActive(levelUpButton, levelUpCaption, enabled);
 }
 
 void UnitStatus::removeEquipIcons(const Item* item)
 {
     if (!item) return;
-    removeChildByTag(item->type + kIconTagBase, true);
-    removeChildByTag(item->type + kShadowTagBase, true);
+    removeChildByTag(item->type + kEquipIconTagBase, true);
+    removeChildByTag(item->type + kEquipShadowTagBase, true);
 }
 
 void UnitStatus::addEquipIcons(const Item* item)
@@ -159,8 +154,8 @@ void UnitStatus::addEquipIcons(const Item* item)
     const ember::Vec2 centre = slotCentre(item->type - 1);
     copy->icon->setPosition(centre);
     copy->iconShadow->setPosition(centre);
-    addChild(copy->icon, 11, item->type + kIconTagBase);
-    addChild(copy->iconShadow, 10, item->type + kShadowTagBase);
+    addChild(copy->icon, 11, item->type + kEquipIconTagBase);
+    addChild(copy->iconShadow, 10, item->type + kEquipShadowTagBase);
     if (copy->typeIcon) copy->typeIcon->setOpacity(0);
 }
 
@@ -249,6 +244,7 @@ void UnitStatus::clearDraggedItem()
         heldItem->release();
         heldItem = nullptr;
     }
+    draggedSlot = 0;
 }
 
 void UnitStatus::parkItemInfo()

@@ -17,14 +17,15 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
-#include "game/result/ItemInfoText.h"
+#include "game/gate/ItemShopStock.h"
+#include "game/model/TextFormat.h"
 #include "game/result/ResultLayout.h"
 #include "game/result/ResultScene.h"
-#include "game/shell/PopupLayer.h"
 
 namespace {
 
 constexpr std::int32_t kSellQuestionText = 30112;
+constexpr std::int32_t kSellPriceText = 21035;
 const ember::Vec2 kPanelHidden(-500.0f, -500.0f);
 
 // Whether a's icon comes before b's in reading order: a row higher up
@@ -92,8 +93,8 @@ void ResultScene::onTrash(ember::Ref*)
     itemInfoPanel->setPosition(kPanelHidden);
     playClickSound();
     if (selectedItems.empty()) return;
-    const std::string question = formatTextWithNumbers(gameData->getLocalString(kSellQuestionText),
-                                          {static_cast<std::int64_t>(sellPriceSum(selectedItems))});
+    const std::string question
+        = formatText(gameData->getLocalString(kSellQuestionText), {TextValue(sellPriceSum(selectedItems))});
     showConfirmPopup(question, kSellPopupTag);
 }
 
@@ -203,12 +204,13 @@ void ResultScene::showItemInfo(Item* item)
 void ResultScene::setItemInfo(Item* item)
 {
     if (!item) return;
-    const ItemInfoText text = describeItem(*item);
-    setLabelText(itemNameLabel, text.name);
-    itemNameLabel->setColor(text.nameColour);
-    setLabelText(itemInfoLabel, text.info);
-    setLabelText(itemStatLabel, text.stats);
-    setLabelText(itemPriceLabel, text.price);
+    // The same texts as the gate's item shop shows.
+    setLabelText(itemNameLabel, item->name);
+    itemNameLabel->setColor(getItemGradeColour(item->level));
+    setLabelText(itemInfoLabel, getItemRequirementText(*item));
+    setLabelText(itemStatLabel, getItemStatsText(*item));
+    setLabelText(itemPriceLabel,
+                 formatText(gameData->getLocalString(kSellPriceText), {TextValue(std::int64_t{item->getSellPrice()})}));
 }
 
 // Layout and sale ---------------------------------------------------------------------

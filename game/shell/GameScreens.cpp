@@ -1,5 +1,6 @@
 #include "game/shell/GameScreens.h"
 
+#include "game/arena/ArenaScreen.h"
 #include "game/battle/BattleScreen.h"
 #include "game/gate/DungeonGateScene.h"
 #include "game/party/FormationScene.h"
@@ -7,6 +8,7 @@
 #include "game/shell/ScreenRouter.h"
 #include "game/shell/ShellScreens.h"
 #include "game/shell/TitleScene.h"
+#include "game/world/WorldMapScene.h"
 
 void registerGameScreens()
 {
@@ -17,4 +19,6 @@ void registerGameScreens()
     registerDungeonGateScreen();
     registerShellScreens();
     registerBattleScreen();
+    registerWorldMapScreen();
+    registerArenaScreen();
 }

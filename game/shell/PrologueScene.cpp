@@ -1,5 +1,7 @@
 #include "game/shell/PrologueScene.h"
 
+#include <algorithm>
+
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/StringUtils.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr std::int32_t kPrologueText = 34001;
 constexpr float kTypingInterval = 0.1f;
 constexpr float kLeaveDelay = 1.0f;
+constexpr float kTextWidth = 1000.0f;
+constexpr float kTextMargin = 20.0f;
 
 std::string toUtf8(const std::u16string& text)
 {
@@ -41,13 +45,16 @@ bool PrologueScene::init()
     setUpStory(ember::CallFunc::create([this] { startText(); }));
     leaveAllowed = false;
 
+    // 1000 points wide, centred; on a screen narrower than 1040 points the
+    // box keeps 20 points from each edge instead of running off both.
+    const float textWidth = std::min(kTextWidth, visibleSize.width - 2.0f * kTextMargin);
     TextStyle style;
     style.fontSize = 20.0f;
-    style.box = ember::Size(1000.0f, 600.0f);
+    style.box = ember::Size(textWidth, 600.0f);
     style.shadow = true;
     textLabel = art.label("", gameData->fontPath, style);
     textLabel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    textLabel->setPosition(visibleSize.width / 2.0f - 500.0f,
+    textLabel->setPosition((visibleSize.width - textWidth) / 2.0f,
                            visibleSize.height - 54.0f + gameData->labelOffsetY);
     addChild(textLabel, 4);
 

@@ -39,6 +39,7 @@ public:
     void onTouchesBegan(const std::vector<ember::Touch*>&, ember::Event*) override { ++*_touches; }
 
     bool leaveTo(ScreenId screen, float fadeSeconds) { return _input.leaveTo(screen, fadeSeconds); }
+    void addListener(ember::EventListener* listener) { _input.addListener(listener, 1); }
 
 private:
     explicit ListeningLayer(std::shared_ptr<int> touches) : _touches(std::move(touches)) {}

@@ -1,9 +1,11 @@
 // The engine's GL view on Linux: an SDL window with an OpenGL ES 2.0
 // context, or, without a display, an offscreen EGL context that still takes
 // its input from SDL's event queue. Each frame it turns SDL's events into
-// touches (fingers, and the left mouse button as one more finger), keys for
-// keyboard listeners (Escape is the back key), text for the IME dispatcher,
-// and window focus, minimise and restore into the application's life cycle.
+// touches (fingers, and the left mouse button as one more finger; the
+// fingers that moved between two other events as one move), wheel notches
+// (MouseWheel.h), keys for keyboard listeners (Escape is the back key), text
+// for the IME dispatcher, and window focus, minimise and restore into the
+// application's life cycle.
 #pragma once
 
 #include <cstdint>
@@ -98,6 +100,8 @@ private:
 
     void handleWindowEvent(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
+    // A finger event's position in frame pixels.
+    Vec2 fingerPoint(const SDL_Event& event) const;
     void handleMouseButton(const SDL_Event& event);
     void handleMouseMotion(const SDL_Event& event);
     void handleKey(const SDL_Event& event);

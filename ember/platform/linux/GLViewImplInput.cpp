@@ -10,7 +10,9 @@
 #include "ember/platform/Application.h"
 #include "ember/platform/FrameOwner.h"
 #include "ember/platform/linux/EmDirectorCaller.h"
+#include "ember/platform/linux/FingerMotionBatch.h"
 #include "ember/platform/linux/GLViewImpl.h"
+#include "ember/platform/linux/MouseWheel.h"
 
 namespace ember {
 
@@ -74,7 +76,25 @@ void GLViewImpl::pollEvents()
 {
     if (_closed) return;
     SDL_Event event;
-    while (!_closed && SDL_PollEvent(&event)) handleEvent(event);
+    FingerMotionBatch moves;
+    while (!_closed && SDL_PollEvent(&event))
+    {
+        if (event.type == SDL_FINGERMOTION && event.tfinger.touchId != SDL_MOUSE_TOUCHID)
+        {
+            const Vec2 at = fingerPoint(event);
+            const auto id = static_cast<intptr_t>(event.tfinger.fingerId);
+            if (!moves.add(id, at.x, at.y))
+            {
+                moves.flush(*this);
+                moves.add(id, at.x, at.y);
+            }
+            continue;
+        }
+        // Whatever came before another event reaches the listeners first.
+        moves.flush(*this);
+        handleEvent(event);
+    }
+    if (!_closed) moves.flush(*this);
 }
 
 void GLViewImpl::handleEvent(const SDL_Event& event)
@@ -89,6 +109,7 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: handleMouseButton(event); break;
     case SDL_MOUSEMOTION: handleMouseMotion(event); break;
+    case SDL_MOUSEWHEEL: dispatchMouseWheel(event); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: handleKey(event); break;
     case SDL_TEXTINPUT: handleTextInput(event.text.text); break;
@@ -167,14 +188,18 @@ void GLViewImpl::handleFinger(const SDL_Event& event)
 {
     // Fingers made up from the mouse arrive as mouse events already.
     if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
-    // Positions are fractions of the window; the view wants pixels.
-    const float x = event.tfinger.x * _screenSize.width;
-    const float y = event.tfinger.y * _screenSize.height;
+    const Vec2 at = fingerPoint(event);
     const auto id = static_cast<intptr_t>(event.tfinger.fingerId);
     const int phase = event.type == SDL_FINGERDOWN ? kTouchBegan
                       : event.type == SDL_FINGERMOTION ? kTouchMoved
                                                        : kTouchEnded;
-    dispatchTouch(phase, id, x, y);
+    dispatchTouch(phase, id, at.x, at.y);
+}
+
+Vec2 GLViewImpl::fingerPoint(const SDL_Event& event) const
+{
+    // Positions are fractions of the window; the view wants pixels.
+    return Vec2(event.tfinger.x * _screenSize.width, event.tfinger.y * _screenSize.height);
 }
 
 void GLViewImpl::handleMouseButton(const SDL_Event& event)

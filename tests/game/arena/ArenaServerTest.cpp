@@ -30,26 +30,15 @@ protected:
     void SetUp() override
     {
         ArenaTest::SetUp();
-        // The refusals the tests provoke would fill the output.
-        ranking::server::setServerLogEnabled(false);
-        std::filesystem::create_directories(dir.file("server"));
-        database = dir.file("server/ranking.db");
-        ranking::server::ServerOptions options;
-        options.databasePath = database;
-        options.threads = 2;
-        options.logRequests = false;
-        options.service.seed = 7;
-        std::string error;
-        server = ranking::server::RankingServer::start(options, error);
-        ASSERT_TRUE(server) << error;
-        ember::UserDefault::getInstance()->setStringForKey(kSettingArenaServer, server->firstAddress());
+        ASSERT_TRUE(local.start(dir.file("server")));
+        database = local.database;
+        server = local.server.get();
     }
 
     void TearDown() override
     {
         ArenaTest::TearDown();
-        server.reset();
-        ranking::server::setServerLogEnabled(true);
+        local.stop();
     }
 
     // Enters the arena; returns once the screen was called `count` times and
@@ -77,8 +66,9 @@ protected:
 
     void adminCommand(bool done, const std::string& error) { ASSERT_TRUE(done) << error; }
 
+    LocalRankingServer local;
     std::string database;
-    std::unique_ptr<ranking::server::RankingServer> server;
+    ranking::server::RankingServer* server = nullptr;
 };
 
 TEST_F(ArenaServerTest, RegistrationAsksAgainForATakenNickname)

@@ -14,12 +14,10 @@
 #include "ember/network/HttpClient.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaSender.h"
+#include "server/log/ServerLog.h"
 
 namespace arenatest {
 
-namespace {
-
-// A port on 127.0.0.1 that nothing listens on: a request there fails at once.
 int closedPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -35,6 +33,8 @@ int closedPort()
     ::close(fd);
     return port;
 }
+
+namespace {
 
 void describeRow(std::ostringstream& out, const ArenaRankEntry& row)
 {
@@ -102,6 +102,34 @@ std::vector<ScriptedServer::Request> ScriptedServer::requests()
     return requests_;
 }
 
+// --- LocalRankingServer --------------------------------------------------------
+
+bool LocalRankingServer::start(const std::string& folder)
+{
+    // The refusals the tests provoke would fill the output.
+    ranking::server::setServerLogEnabled(false);
+    std::filesystem::create_directories(folder);
+    database = folder + "/ranking.db";
+    ranking::server::ServerOptions options;
+    options.databasePath = database;
+    options.threads = 2;
+    options.logRequests = false;
+    options.service.seed = 7;
+    std::string error;
+    server = ranking::server::RankingServer::start(options, error);
+    EXPECT_TRUE(server) << error;
+    if (!server) return false;
+    ember::UserDefault::getInstance()->setStringForKey(kSettingArenaServer, server->firstAddress());
+    return true;
+}
+
+void LocalRankingServer::stop()
+{
+    if (!server) return;
+    server.reset();
+    ranking::server::setServerLogEnabled(true);
+}
+
 // --- ArenaTest ------------------------------------------------------------------
 
 void ArenaTest::SetUp()
@@ -132,7 +160,7 @@ bool ArenaTest::tickUntil(const std::function<bool()>& done, std::chrono::millis
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
-        ember::Director::getInstance()->getScheduler()->update(1.0f / 60.0f);
+        ember::Director::getInstance()->getScheduler()->update(tickSeconds);
         std::this_thread::sleep_for(100us);
     }
     return done();

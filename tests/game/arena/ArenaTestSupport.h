@@ -20,10 +20,14 @@
 #include "../SaveTestSupport.h"
 #include "ember/2d/Layer.h"
 #include "game/arena/ArenaListeners.h"
+#include "server/http/RankingServer.h"
 
 namespace arenatest {
 
 using namespace std::chrono_literals;
+
+// A port on 127.0.0.1 that nothing listens on: a request there fails at once.
+int closedPort();
 
 // An arena screen and a battle screen in one, writing down each call.
 class RecordingScreen : public ember::Layer, public ArenaScreenListener, public ArenaBattleListener
@@ -93,13 +97,30 @@ private:
     std::vector<Request> requests_;
 };
 
+// The real ranking server, run in-process on 127.0.0.1 over a fresh
+// database in `folder`, its first address in the settings where the arena
+// asks for it.
+class LocalRankingServer
+{
+public:
+    // False (with a test failure) when it does not start.
+    bool start(const std::string& folder);
+    // Stops serving; the database stays.
+    void stop();
+    ~LocalRankingServer() { stop(); }
+
+    std::string database;
+    std::unique_ptr<ranking::server::RankingServer> server;
+};
+
 class ArenaTest : public gametest::SaveTest
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Ticks the scheduler until `done` holds or `limit` passes; returns done().
+    // Ticks the scheduler (by tickSeconds a pass) until `done` holds or
+    // `limit` passes; returns done().
     bool tickUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s);
     // Until the screen was called `count` times in all.
     bool waitForCalls(std::size_t count);
@@ -112,6 +133,9 @@ protected:
     // as text to compare.
     std::string arenaState();
 
+    // The game time a pass of tickUntil lets pass; 0 hands over the replies
+    // without moving anything of the game on.
+    float tickSeconds = 1.0f / 60.0f;
     RecordingScreen screen;
     UserData* user = nullptr;
     GameData* gameData = nullptr;

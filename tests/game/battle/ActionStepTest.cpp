@@ -178,8 +178,10 @@ TEST_F(ActionStepTest, ACastCostsEtherAndRestsEverySlotOfTheSkill)
         EXPECT_EQ(soldier->battle.slotCooldown[0], 0.0f);
         EXPECT_TRUE(soldier->battle.slotUsed[1]);
         EXPECT_EQ(soldier->battle.actionCount, actions + 1);
-        // Until skills are dispatched the cast ends at once.
-        EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
+        // A cast waiting for its effect ends at once; the others are busy.
+        EXPECT_EQ(soldier->battle.actionPhase, c.skill == 2103 ? kPhaseDecide : kPhaseBusy);
+        soldier->stopAllActions();
+        soldier->sprite->stopAllActions();
     }
     // Too dear, or too far: no cast, the caster walks.
     board->playerEther = 10;

@@ -4,7 +4,10 @@
 // change of the rules that moves it records the new value with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <string>
+#include <vector>
 
 #include "BattleTestSupport.h"
 #include "ReplayStage.h"
@@ -13,9 +16,10 @@ namespace {
 
 using battletest::BattleTest;
 
-// Recorded with the units deciding, walking and fighting with basic
-// attacks; skills refused until they are dispatched.
-constexpr std::uint64_t kGoldenHash = 0x5618bb34ad18c78aull;
+// Recorded with the fighting classes casting their skills (strikes, arrows,
+// bolts, shells, fire balls, bottles); the skills whose effects come with
+// the spells, the support skills and the summons refused.
+constexpr std::uint64_t kGoldenHash = 0xedc84ff7ee6093b0ull;
 constexpr int kMostFrames = 20000;
 
 class BattleReplayTest : public BattleTest
@@ -39,7 +43,17 @@ TEST_F(BattleReplayTest, TwentyAgainstTwentyEndsInTheRecordedState)
     ASSERT_EQ(livingOf(board, kSidePlayer).size(), 20u);
     ASSERT_EQ(livingOf(board, kSideEnemy).size(), 20u);
 
+    std::vector<std::string> casts;
+    board->skillJournal = &casts;
     const int frames = replaystage::fightToTheEnd(*stepper, *screen, kMostFrames);
+    board->skillJournal = nullptr;
+    // The fighting classes cast their skills: the soldiers' strike, the
+    // archers' arrow, the scouts' knock-back bolt, the cannoneers' shell,
+    // the sorcerers' fire balls and the alchemists' bottle.
+    for (const char* cast : {"cast 2102 animation 0", "cast 2105 animation 0", "cast 2107 animation 0",
+                             "cast 2133 animation 0", "cast 2120 animation 0", "cast 2128 animation 0"}) {
+        EXPECT_NE(std::find(casts.begin(), casts.end(), cast), casts.end()) << cast;
+    }
     EXPECT_EQ(game()->battleSpeed, 2.0f);
     ASSERT_EQ(board->state, kBoardEnded) << "after " << frames << " frames";
     // The party clears the wave.

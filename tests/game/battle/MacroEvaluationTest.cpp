@@ -123,17 +123,24 @@ TEST_F(MacroEvaluationTest, NothingChosenSendsAWalkerBackToIdleAndLeavesAStander
     EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
 }
 
-TEST_F(MacroEvaluationTest, SkillsAreRefusedUntilTheyAreDispatched)
+TEST_F(MacroEvaluationTest, SkillsWaitingForTheirEffectAreRefused)
 {
-    // A skill every gate lets through still passes the turn to the next slot.
+    // A skill every gate lets through, whose effect is not part of the
+    // battle yet, passes the turn to the next slot.
     soldier->level = soldier->classLevels[0] = 50;
     board->playerEther = 1000;
-    setMacros(soldier, {{1102, 2102}, {1102, 2001}});
-    ASSERT_TRUE(board->passesSkillGates(soldier, 0, 2102, goblin));
-    EXPECT_FALSE(board->hasSkillDispatch(2102));
+    setMacros(soldier, {{1102, 2103}, {1102, 2001}});
+    ASSERT_TRUE(board->passesSkillGates(soldier, 0, 2103, goblin));
+    EXPECT_FALSE(board->hasSkillDispatch(soldier, 2103));
     decide(soldier);
     EXPECT_EQ(soldier->battle.macroSlot, 1);
     EXPECT_EQ(soldier->currentAction, 2001);
+    // A dispatched one is chosen.
+    setMacros(soldier, {{1102, 2102}, {1102, 2001}});
+    ASSERT_TRUE(board->hasSkillDispatch(soldier, 2102));
+    decide(soldier);
+    EXPECT_EQ(soldier->battle.macroSlot, 0);
+    EXPECT_EQ(soldier->currentAction, 2102);
 }
 
 TEST_F(MacroEvaluationTest, TheCrowdOfSixteenRefusesTheSummonsFifteenDoNot)

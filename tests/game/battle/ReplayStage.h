@@ -74,8 +74,8 @@ inline gametest::FixtureTables tables()
 
 using Macros = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
-// Each class's slots: skills first (refused until skills are dispatched),
-// then the plain actions.
+// Each class's slots: skills first (while the ether lasts and the slot has
+// rested), then the plain actions.
 inline Macros macrosOf(std::int32_t classId)
 {
     switch (classId) {
@@ -83,14 +83,16 @@ inline Macros macrosOf(std::int32_t classId)
         return {{1102, 2102}, {1420, 2004}, {1102, 2001}, {1102, 2003}};
     case 2:
         return {{1102, 2105}, {1102, 2001}};
-    case 3: // the weakest enemy
-        return {{1201, 2001}};
+    case 3: // the knock-back bolt; then the weakest enemy
+        return {{1102, 2107}, {1201, 2001}};
     case 7: // the farthest
         return {{1103, 2001}};
-    case 8: // the strongest caster
-        return {{1210, 2001}, {1102, 2001}};
-    case 11: // bottles for wounded friends first
-        return {{1410, 2001}, {1102, 2001}};
+    case 8: // fire balls at a crowd; the strongest caster
+        return {{1102, 2120}, {1210, 2001}, {1102, 2001}};
+    case 11: // bottles for wounded friends first: strength, then a heal
+        return {{1410, 2128}, {1410, 2001}, {1102, 2001}};
+    case 13: // the skill's shell
+        return {{1102, 2133}, {1102, 2001}};
     default:
         return {{1102, 2001}};
     }

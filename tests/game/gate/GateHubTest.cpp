@@ -107,7 +107,7 @@ TEST_F(GateHubTest, AStageTheCampaignLacksReturnsToTheWorldMap)
     director->replaceScene(createScreen(ScreenId::DungeonGate));
     frames(3);
     EXPECT_EQ(nextSceneName(), "World Map Scene");
-    EXPECT_TRUE(callsOf("screen ").empty());
+    EXPECT_EQ(callsOf("screen "), (std::vector<std::string>{"World Map Scene"})) << "only the world map's";
 }
 
 TEST_F(GateHubTest, EveryVisitFillsTheBlessingAndItsToggleSwitchesTheAura)

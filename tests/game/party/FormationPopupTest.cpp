@@ -4,6 +4,8 @@
 // back key does with an open pop-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "FormationTestSupport.h"
 #include "ember/2d/text/Label.h"
 #include "game/battle/BattleText.h"
@@ -68,7 +70,10 @@ TEST_F(FormationPopupTest, DischargeAsksRefundsAndRebuildsTheScreen)
 {
     user->roster[0].equipment[0] = {kItemHead, 11003, 0, 1, 10, 100, 0, 0, 2, 0, 0, 0};
     user->roster[0].equipment[2] = {kItemWeapon, 31001, 1, 1, 5, 0, 100, 0, 0, 0, 0, 0};
-    const std::size_t inventoryBefore = user->inventory.size();
+    // The inventory is written back from the grid, which holds no empty
+    // records.
+    const auto inventoryBefore = static_cast<std::size_t>(std::count_if(
+        user->inventory.begin(), user->inventory.end(), [](const ItemRecord& item) { return item.type != kItemNone; }));
     FormationScene* screen = openFormation();
     ASSERT_NE(screen, nullptr);
     screen->onDetail(screen->detailButton);

@@ -144,6 +144,14 @@ protected:
     // a frame between steps.
     void drag(const std::vector<ember::Vec2>& path)
     {
+        ember::test::Finger one = dragWithoutLifting(path);
+        one.up(path.back());
+        frames(1);
+    }
+
+    // The same finger still down at the last point.
+    ember::test::Finger dragWithoutLifting(const std::vector<ember::Vec2>& path)
+    {
         ember::test::Finger one = finger();
         one.down(path.front());
         frames(1);
@@ -151,8 +159,7 @@ protected:
             one.move(path[i]);
             frames(1);
         }
-        one.up(path.back());
-        frames(1);
+        return one;
     }
 
 public:

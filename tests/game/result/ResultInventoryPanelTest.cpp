@@ -39,6 +39,13 @@ protected:
         gametest::FixtureTables tables = saveTables();
         tables.texts.push_back({30112, "Sell for %d gold?", "", ""});
         tables.texts.push_back({10002, "OK", "", ""});
+        for (const LocalString& text : std::vector<LocalString>{{21001, "Req. Lv %d\n", "", ""},
+                                                                 {21006, "Common", "", ""},
+                                                                 {21007, "\nHead\n", "", ""},
+                                                                 {21011, "All", "", ""},
+                                                                 {21035, "Sell: %d", "", ""}}) {
+            tables.texts.push_back(text);
+        }
         writeTables(tables);
         ASSERT_TRUE(game()->loadDataTables());
         draw = resulttest::hoodsAndRobes();
@@ -74,6 +81,8 @@ TEST_F(ResultInventoryPanelTest, ATapOnAnIconShowsItsDetailsBesideTheTouch)
     EXPECT_EQ(screen->touchedItem, seventh);
     expectAt(screen->itemInfoPanel->getPosition(), corner + Vec2(-290, 0));
     EXPECT_EQ(labelText(screen->itemNameLabel), seventh->name);
+    EXPECT_EQ(labelText(screen->itemInfoLabel), "Req. Lv 1\nCommon\nHead\nAll");
+    EXPECT_EQ(labelText(screen->itemPriceLabel), "Sell: " + std::to_string(seventh->getSellPrice()));
     EXPECT_TRUE(screen->selectedItems.empty()) << "pick mode is off";
     EXPECT_EQ(services.calls.back(), "effect sound/se_equip.wav");
 

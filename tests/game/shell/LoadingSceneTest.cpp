@@ -79,7 +79,12 @@ TEST_F(LoadingSceneTest, MusicSwitchedOffStartsTheTrackPaused)
     start(ScreenId::Loading);
     runUntil(2.1);
     EXPECT_EQ(runningName(), "Arena Scene");
-    EXPECT_EQ(services.calls, (std::vector<std::string> {"music loop sound/bgm_gate.mp3", "music pause"}));
+    // The music calls; the arena screen reports its visit besides.
+    std::vector<std::string> music;
+    for (const std::string& call : services.calls) {
+        if (call.rfind("music", 0) == 0) music.push_back(call);
+    }
+    EXPECT_EQ(music, (std::vector<std::string> {"music loop sound/bgm_gate.mp3", "music pause"}));
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/base/EventCustom.h"
+#include "ember/base/EventListenerCustom.h"
 #include "game/ListeningScreen.h"
 
 namespace {
@@ -42,6 +46,41 @@ TEST_F(ScreenInputTest, WhenTheNextScreenCannotBeBuiltTheScreenListensAgainAndSt
     EXPECT_EQ(runningName(), screenSceneName(ScreenId::Credits));
     tap();
     EXPECT_EQ(*touches, 1);
+}
+
+TEST_F(ScreenInputTest, ALeaveThatFailsFromAButtonGivesBackEveryListenerTheButtonsToo)
+{
+    const auto touches = registerListeningScreen(ScreenId::Credits);
+    registerScreen(ScreenId::Epilogue, []() -> ember::Scene* { return nullptr; });
+    start(ScreenId::Credits);
+    ListeningLayer* layer = runningLayer<ListeningLayer>();
+    ASSERT_NE(layer, nullptr);
+    int presses = 0;
+    int stays = 0;
+    int wheelTurns = 0;
+    ember::MenuItem* button = ember::MenuItem::create([&](ember::Ref*) {
+        ++presses;
+        if (!layer->leaveTo(ScreenId::Epilogue, 0.5)) ++stays;
+    });
+    button->setContentSize(ember::Size(100, 100));
+    button->setPosition(100, 100);
+    ember::Menu* menu = ember::Menu::create(button, nullptr);
+    menu->setPosition(ember::Vec2::ZERO);
+    layer->addChild(menu);
+    layer->addListener(ember::EventListenerCustom::create("wheel", [&](ember::EventCustom*) { ++wheelTurns; }));
+    frame();
+
+    for (int press = 0; press < 2; ++press) {
+        ember::test::Finger(view).tap(ember::Vec2(100, 100));
+        runFor(0.6);
+    }
+    EXPECT_EQ(presses, 2) << "the button takes presses after the leave it made failed";
+    EXPECT_EQ(stays, 2);
+    EXPECT_EQ(runningName(), screenSceneName(ScreenId::Credits));
+    tap();
+    EXPECT_EQ(*touches, 1);
+    director->getEventDispatcher()->dispatchCustomEvent("wheel");
+    EXPECT_EQ(wheelTurns, 1) << "the screen's own further listener is back";
 }
 
 } // namespace

@@ -82,7 +82,8 @@ TEST_F(StoryScenesTest, PrologueTypesOneUtf16UnitPerTenthOfASecond)
     tap();
     runFor(1.0, kStep);
     EXPECT_EQ(runningName(), "World Map Scene");
-    EXPECT_EQ(services.calls, (std::vector<std::string> {"music loop sound/bgm_world.mp3"}));
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string> {"screen World Map Scene", "music loop sound/bgm_world.mp3"}));
 }
 
 TEST_F(StoryScenesTest, PrologueTapDuringTypingShowsAllThenLeavesASecondLater)
@@ -107,8 +108,8 @@ TEST_F(StoryScenesTest, PrologueTapDuringTypingShowsAllThenLeavesASecondLater)
     tap();
     runFor(1.0, kStep);
     EXPECT_EQ(runningName(), "World Map Scene");
-    EXPECT_EQ(services.calls,
-              (std::vector<std::string> {"music loop sound/bgm_world.mp3", "music pause"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string> {"screen World Map Scene", "music loop sound/bgm_world.mp3",
+                                                         "music pause"}));
 }
 
 TEST_F(StoryScenesTest, EpilogueLeavesForTheCreditsOnTheFirstTapFrom14Seconds)

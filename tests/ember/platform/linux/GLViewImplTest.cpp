@@ -13,12 +13,15 @@
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/base/AutoreleasePool.h"
+#include "ember/base/EventCustom.h"
+#include "ember/base/EventListenerCustom.h"
 #include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/IMEDispatcher.h"
 #include "ember/base/Touch.h"
 #include "ember/platform/Application.h"
 #include "ember/platform/linux/EmDirectorCaller.h"
+#include "ember/platform/linux/MouseWheel.h"
 #include "support/WindowScene.h"
 
 namespace ember {
@@ -52,6 +55,17 @@ void pushMouseButton(uint32_t type, uint8_t button, int x, int y, uint32_t which
     event.button.button = button;
     event.button.x = x;
     event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+void pushWheel(int y, uint32_t direction = SDL_MOUSEWHEEL_NORMAL, int x = 0, uint32_t which = 0)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.which = which;
+    event.wheel.x = x;
+    event.wheel.y = y;
+    event.wheel.direction = direction;
     SDL_PushEvent(&event);
 }
 
@@ -194,6 +208,52 @@ TEST_F(GLViewImplTest, FingersAndTheLeftButtonBecomeTouches)
     pushMouseMotion(30, 30);
     EXPECT_EQ(takeLog(), (Log{"began 0 10,20", "moved 0 12,22", "ended 0 12,22"}));
     EXPECT_EQ(view->getLiveTouchCount(), 0);
+}
+
+TEST_F(GLViewImplTest, FingersThatMoveTogetherMoveInOneEvent)
+{
+    std::vector<size_t> moveSizes;
+    auto* sizes = EventListenerTouchAllAtOnce::create();
+    sizes->onTouchesMoved = [&](const std::vector<Touch*>& list, Event*) { moveSizes.push_back(list.size()); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(sizes, 2);
+
+    pushFinger(SDL_FINGERDOWN, 1, 0.25f, 0.5f);
+    pushFinger(SDL_FINGERDOWN, 2, 0.75f, 0.5f);
+    takeLog();
+    // A pinch: both fingers move between two polls.
+    pushFinger(SDL_FINGERMOTION, 1, 0.125f, 0.5f);
+    pushFinger(SDL_FINGERMOTION, 2, 0.875f, 0.5f);
+    EXPECT_EQ(takeLog(), (Log{"moved 0 12,32", "moved 1 84,32"}));
+    EXPECT_EQ(moveSizes, (std::vector<size_t>{2}));
+
+    // A finger that moves twice, or a move after another event, starts a
+    // new move: each keeps its own previous position.
+    moveSizes.clear();
+    pushFinger(SDL_FINGERMOTION, 1, 0.25f, 0.5f);
+    pushFinger(SDL_FINGERMOTION, 1, 0.375f, 0.5f);
+    pushFinger(SDL_FINGERMOTION, 2, 0.75f, 0.5f);
+    pushFinger(SDL_FINGERUP, 2, 0.75f, 0.5f);
+    pushFinger(SDL_FINGERMOTION, 1, 0.5f, 0.5f);
+    EXPECT_EQ(takeLog(), (Log{"moved 0 24,32", "moved 0 36,32", "moved 1 72,32", "ended 1 72,32", "moved 0 48,32"}));
+    EXPECT_EQ(moveSizes, (std::vector<size_t>{1, 2, 1}));
+}
+
+TEST_F(GLViewImplTest, WheelNotchesBecomeWheelEvents)
+{
+    std::vector<int> notches;
+    auto* wheel = EventListenerCustom::create(kMouseWheelEvent, [&](EventCustom* event) {
+        notches.push_back(static_cast<const MouseWheelScroll*>(event->getUserData())->notches);
+    });
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(wheel, 1);
+
+    pushWheel(1);
+    pushWheel(-2);
+    pushWheel(3, SDL_MOUSEWHEEL_FLIPPED);
+    // Sideways, no whole notch, or made up from a touch: nothing.
+    pushWheel(0, SDL_MOUSEWHEEL_NORMAL, 2);
+    pushWheel(1, SDL_MOUSEWHEEL_NORMAL, 0, SDL_TOUCH_MOUSEID);
+    EXPECT_EQ(takeLog(), Log{});
+    EXPECT_EQ(notches, (std::vector<int>{1, -2, -3}));
 }
 
 TEST_F(GLViewImplTest, FocusLossCancelsTouchesWhoseEndNeverComes)

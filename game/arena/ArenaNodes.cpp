@@ -1,0 +1,105 @@
+#include "game/arena/ArenaNodes.h"
+
+#include "ember/2d/Sprite.h"
+#include "ember/2d/SpriteFrameCache.h"
+#include "game/model/ClassTable.h"
+#include "game/model/GameData.h"
+
+namespace {
+
+constexpr const char* kEmptyFlagFrame = "nation_empty.png";
+
+bool hasFrame(const std::string& name)
+{
+    return ember::SpriteFrameCache::getInstance()->getSpriteFrameByName(name) != nullptr;
+}
+
+} // namespace
+
+ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style)
+{
+    return art.label(text, kArenaNumberFont, style);
+}
+
+TextStyle arenaRankStyle(float fontSize, int outline)
+{
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.outline = outline;
+    style.shadow = true;
+    style.shadowOffset = ember::Size(1.0f, -1.0f);
+    style.shadowBlur = 3;
+    return style;
+}
+
+TextStyle arenaShadowStyle(float fontSize)
+{
+    TextStyle style;
+    style.fontSize = fontSize;
+    style.shadow = true;
+    return style;
+}
+
+TextStyle arenaCommentStyle()
+{
+    TextStyle style = arenaShadowStyle(16.0f);
+    style.box = ember::Size(250.0f, 110.0f);
+    style.horizontalAlignment = 1;
+    style.verticalAlignment = 1;
+    return style;
+}
+
+float arenaFontOffset()
+{
+    return GameData::getInstance()->labelOffsetY;
+}
+
+ember::Node* placeNode(ember::Node* parent, ember::Node* node, const ember::Vec2& anchor, const ember::Vec2& position,
+                       int zOrder)
+{
+    node->setAnchorPoint(anchor);
+    node->setPosition(position);
+    parent->addChild(node, zOrder);
+    return node;
+}
+
+std::string flagFrameName(const std::string& nation)
+{
+    // The reply handler lets only plain codes through, so the name is safe
+    // to look up; a code without a picture shows the empty flag.
+    const std::string frame = nation + ".png";
+    return !nation.empty() && hasFrame(frame) ? frame : kEmptyFlagFrame;
+}
+
+ember::Sprite* makeFlagSprite(BoardArt& art, const std::string& nation)
+{
+    return art.frameSprite(flagFrameName(nation));
+}
+
+void setFlagSprite(ember::Sprite* sprite, const std::string& nation)
+{
+    if (!sprite) return;
+    sprite->stopAllActions();
+    if (ember::SpriteFrame* frame =
+            ember::SpriteFrameCache::getInstance()->getSpriteFrameByName(flagFrameName(nation))) {
+        sprite->setSpriteFrame(frame);
+    }
+    sprite->setOpacity(255);
+}
+
+ember::Vec2 miniatureSlotPosition(const ember::Vec2& origin, const ArenaFormationSlot& slot)
+{
+    return {origin.x + static_cast<float>((slot.column - slot.row) * 30),
+            origin.y + static_cast<float>((slot.column + slot.row) * 15)};
+}
+
+void addFormationMiniature(BoardArt& art, ember::Node* parent, const std::vector<ArenaFormationSlot>& formation,
+                           const ember::Vec2& origin)
+{
+    for (const ArenaFormationSlot& slot : formation) {
+        ember::Sprite* unit = art.frameSprite("battleForm_" + getClassKey(slot.classId) + ".png");
+        const ember::Vec2 position = miniatureSlotPosition(origin, slot);
+        unit->setPosition(position);
+        parent->addChild(unit, 1000 - static_cast<int>(position.y));
+    }
+}

@@ -1,0 +1,59 @@
+// What the arena's screens share to draw, beyond the party screens' named
+// buttons and language labels (PartyNodes.h): their sheet and number font,
+// the styles of their texts, the flag of a country code and the small
+// picture of another player's formation. Nodes come from a BoardArt, so a
+// missing picture, frame or font gives a stand-in and the screens build
+// alike with or without art.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ember/math/Colors.h"
+#include "ember/math/Vec2.h"
+#include "game/arena/ArenaRecords.h"
+#include "game/battle/BoardArt.h"
+#include "game/party/PartyNodes.h"
+
+namespace ember {
+class Node;
+class Sprite;
+}
+
+inline constexpr const char* kArenaSheet = "ui/arenaBattle.plist";
+inline constexpr const char* kArenaNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
+
+// The gold of places and rankings, and the grey of the smaller figures.
+inline const ember::Color3B kArenaRankColor(245, 212, 89);
+inline const ember::Color3B kArenaFigureColor(150, 150, 150);
+
+// A label in the number font.
+ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style);
+// The style of a place or ranking: gold, outlined, with a soft shadow.
+TextStyle arenaRankStyle(float fontSize, int outline = 3);
+// The plain black drop shadow (2, -2) of most texts.
+TextStyle arenaShadowStyle(float fontSize);
+// The style of a comment: a 250 by 110 box, centred both ways.
+TextStyle arenaCommentStyle();
+// The language's vertical text offset.
+float arenaFontOffset();
+
+// Adds `node` to `parent` with the anchor, at the position; returns it.
+ember::Node* placeNode(ember::Node* parent, ember::Node* node, const ember::Vec2& anchor, const ember::Vec2& position,
+                       int zOrder);
+
+// The frame of a country code's flag: the code followed by ".png" when the
+// loaded sheets have it, else the empty flag's frame.
+std::string flagFrameName(const std::string& nation);
+// A sprite of the code's flag (the empty flag, or a blank sprite, when the
+// sheets have neither); never null.
+ember::Sprite* makeFlagSprite(BoardArt& art, const std::string& nation);
+// Shows the code's flag on the sprite at full opacity; nothing for null.
+void setFlagSprite(ember::Sprite* sprite, const std::string& nation);
+
+// Where a formation slot stands on a row's small board with its origin.
+ember::Vec2 miniatureSlotPosition(const ember::Vec2& origin, const ArenaFormationSlot& slot);
+// The slots as small unit pictures on `parent`, each in front of the slots
+// behind it (z-order 1000 - y).
+void addFormationMiniature(BoardArt& art, ember::Node* parent, const std::vector<ArenaFormationSlot>& formation,
+                           const ember::Vec2& origin);

@@ -1,0 +1,230 @@
+// The arena screen's answers to the ranking server: registration through
+// the nickname pop-up, the standing and the away notice, the lists, the
+// other player's details, the opponent of a ranking match, and the notices
+// that leave the arena. Also the pop-ups' own buttons.
+#include "ember/2d/menu/MenuItem.h"
+#include "game/arena/ArenaClient.h"
+#include "game/arena/ArenaLoadingLayer.h"
+#include "game/arena/ArenaNodes.h"
+#include "game/arena/ArenaScene.h"
+#include "game/arena/HistoryMatchLayer.h"
+#include "game/arena/RankDetailLayer.h"
+#include "game/arena/RankViewLayer.h"
+#include "game/arena/RankerInfoLayer.h"
+#include "game/model/GameData.h"
+#include "game/model/GameServices.h"
+#include "game/model/TextFormat.h"
+#include "game/platform/LocaleCountry.h"
+#include "game/save/UserData.h"
+
+namespace {
+
+constexpr std::int32_t kTextServerClosed = 21352;
+constexpr std::int32_t kTextNicknameTaken = 21348;
+constexpr std::int32_t kTextRegistrationFailed = 21354;
+constexpr std::int32_t kTextWelcome = 21351;
+constexpr std::int32_t kTextAwayResults = 21353;
+constexpr std::int32_t kTextMatchCannotStart = 21355;
+// The nickname pop-up comes back after the toast of a refusal.
+constexpr float kRegistrationRetryDelay = 2.0f;
+constexpr float kToastSeconds = 1.0f;
+constexpr int kToastZOrder = 2000;
+const ember::Color3B kToastColor(107, 218, 255);
+
+} // namespace
+
+void ArenaScene::openPopup(PopupLayer* opened)
+{
+    popup.open(this, opened);
+}
+
+bool ArenaScene::closePressedPopup(ember::Ref* sender)
+{
+    if (popup.empty()) return false;
+    if (auto* button = dynamic_cast<ember::MenuItem*>(sender)) button->setEnabled(false);
+    playClickSound();
+    popup.close();
+    return true;
+}
+
+void ArenaScene::closePopupCallback(ember::Ref* sender)
+{
+    closePressedPopup(sender);
+}
+
+void ArenaScene::showToast(std::int32_t textId)
+{
+    PopupLayer* toast = PopupLayer::createToast(gameData->getLocalString(textId), kToastColor, kToastSeconds);
+    if (!toast) return;
+    toast->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f);
+    addChild(toast, kToastZOrder);
+}
+
+void ArenaScene::showServerClosed()
+{
+    showErrorAndLeave(kTextServerClosed);
+}
+
+void ArenaScene::showErrorAndLeave(std::int32_t textId)
+{
+    popup.close();
+    openPopup(PopupLayer::createNotice(gameData->getLocalString(textId), gameData->getLocalString(kTextButtonYes),
+                                       [this](ember::Ref* sender) { leaveArenaCallback(sender); }, true));
+}
+
+void ArenaScene::leaveArenaCallback(ember::Ref* sender)
+{
+    if (!closePressedPopup(sender)) return;
+    worldCallback(sender);
+}
+
+// Registration ------------------------------------------------------------------
+
+void ArenaScene::startRegistration()
+{
+    userData->nation = currentCountryCode();
+    showRegistrationPopup(0.0f);
+    setFlagSprite(flagSprite, userData->nation);
+}
+
+void ArenaScene::showRegistrationPopup(float delay)
+{
+    popup.close();
+    openPopup(PopupLayer::createNicknamePop("", [this](ember::Ref* sender) { leaveArenaCallback(sender); },
+                                            [this](ember::Ref* sender) { nicknameOkCallback(sender); }, delay));
+}
+
+void ArenaScene::nicknameOkCallback(ember::Ref* sender)
+{
+    PopupLayer* entry = popup.get();
+    if (!entry) return;
+    const std::string typed = entry->editText;
+    if (typed.empty()) {
+        leaveArenaCallback(sender);
+        return;
+    }
+    const bool sent = requestArenaAccount(typed);
+    closePressedPopup(sender);
+    // Nothing went out (nothing of the text is a nickname): ask again rather
+    // than wait for a reply that cannot come.
+    if (!sent) onAccountCreateFailed();
+}
+
+void ArenaScene::onNicknameTaken()
+{
+    popup.close();
+    showToast(kTextNicknameTaken);
+    showRegistrationPopup(kRegistrationRetryDelay);
+}
+
+void ArenaScene::onAccountCreateFailed()
+{
+    popup.close();
+    showToast(kTextRegistrationFailed);
+    showRegistrationPopup(kRegistrationRetryDelay);
+}
+
+void ArenaScene::onAccountCreated()
+{
+    popup.close();
+    openPopup(PopupLayer::createArenaNoti(formatText(gameData->getLocalString(kTextWelcome), {TextValue(userData->nickname)}),
+                                          gameData->getLocalString(kTextButtonYes),
+                                          [this](ember::Ref* sender) { closePopupCallback(sender); }));
+    setLabelText(nicknameLabel, userData->nickname);
+}
+
+// Standing ---------------------------------------------------------------------
+
+void ArenaScene::showIdentity()
+{
+    setLabelText(nicknameLabel, userData->nickname);
+    setFlagSprite(flagSprite, userData->nation);
+}
+
+void ArenaScene::showStanding(const ArenaStandingView& standing)
+{
+    setLabelText(nicknameLabel, standing.nickname);
+    setLabelText(rankLabel, standing.rankText);
+    setLabelText(rankPercentLabel, standing.rankPercentText);
+    setLabelText(winLabel, std::to_string(standing.win));
+    setLabelText(defeatLabel, std::to_string(standing.defeat));
+    setLabelText(pointLabel, std::to_string(standing.point));
+    if (standing.awayBattleCount < 1) return;
+    popup.close();
+    openPopup(PopupLayer::createArenaNoti(
+        formatText(gameData->getLocalString(kTextAwayResults),
+                   {TextValue(std::int64_t{standing.awayBattleCount}), TextValue(std::int64_t{standing.awayWin}),
+                    TextValue(std::int64_t{standing.awayDefeat}), TextValue(std::int64_t{standing.awayGainPoint})}),
+        gameData->getLocalString(kTextButtonYes), [this](ember::Ref* sender) { closePopupCallback(sender); }));
+}
+
+void ArenaScene::commentOkCallback(ember::Ref* sender)
+{
+    PopupLayer* entry = popup.get();
+    if (!entry) return;
+    const std::string typed = entry->editText;
+    closePressedPopup(sender);
+    // Cut, kept (an empty text keeps the old comment), uploaded and saved.
+    changeArenaComment(typed);
+    setLabelText(commentLabel, userData->arenaComment);
+}
+
+// Lists and details ----------------------------------------------------------------
+
+void ArenaScene::showBestList()
+{
+    rankView->showBestList();
+}
+
+void ArenaScene::appendRankRows()
+{
+    if (rankDetailLayer) rankDetailLayer->appendRankRows();
+}
+
+void ArenaScene::showLoadingLabel()
+{
+    loadingLabel->setPosition(visibleSize.width / 2.0f, 20.0f);
+}
+
+void ArenaScene::hideLoadingLabel()
+{
+    loadingLabel->setPosition(visibleSize.width / 2.0f, -100.0f);
+}
+
+void ArenaScene::showHistory()
+{
+    if (historyLayer) historyLayer->showHistory();
+}
+
+void ArenaScene::showPlayerInfo()
+{
+    if (rankerInfoLayer) rankerInfoLayer->showPlayerInfo();
+}
+
+// The ranking match --------------------------------------------------------------
+
+void ArenaScene::onOpponentReady()
+{
+    if (loadingLayer && !loadingLayer->started) {
+        loadingLayer->reloadImageAndStart();
+        return;
+    }
+    onBattleStartFailed();
+}
+
+void ArenaScene::onBattleStartFailed()
+{
+    popup.close();
+    openPopup(PopupLayer::createNotice(gameData->getLocalString(kTextMatchCannotStart),
+                                       gameData->getLocalString(kTextButtonYes),
+                                       [this](ember::Ref* sender) { battleStartFailedCallback(sender); }, true));
+}
+
+void ArenaScene::battleStartFailedCallback(ember::Ref* sender)
+{
+    if (!closePressedPopup(sender)) return;
+    // Only a battle loading that waits for this opponent goes back; a
+    // versus screen already counting down goes on.
+    if (mode != kArenaBattleLoading || (loadingLayer && loadingLayer->started)) return;
+    leaveBattleLoading();
+}

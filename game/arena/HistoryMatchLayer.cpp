@@ -1,0 +1,87 @@
+#include "game/arena/HistoryMatchLayer.h"
+
+#include <new>
+
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "game/arena/ArenaNodes.h"
+#include "game/arena/ArenaScene.h"
+#include "game/arena/ArenaStandingView.h"
+#include "game/model/GameData.h"
+#include "game/shell/ScrollMenu.h"
+
+namespace {
+
+constexpr std::int32_t kHistoryLength = 6000;
+const ember::Vec2 kMiniatureOrigin(158.0f, 92.0f);
+const ember::Color3B kHistoryTextColor(166, 166, 166);
+
+} // namespace
+
+HistoryMatchLayer* HistoryMatchLayer::create(BoardArt::Mode artMode)
+{
+    auto* layer = new (std::nothrow) HistoryMatchLayer(artMode);
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool HistoryMatchLayer::init()
+{
+    if (!initList(kHistoryLength)) return false;
+    scheduleGlide();
+    return true;
+}
+
+void HistoryMatchLayer::showHistory()
+{
+    art.loadSheet(kArenaSheet);
+    // Every visit asks again: the new boxes replace the old ones.
+    for (ember::Node* box : boxes) box->removeFromParent();
+    boxes.clear();
+    const std::vector<ArenaRankEntry> entries = gameData->arenaHistoryList;
+    for (std::size_t i = 0; i < entries.size(); ++i) boxes.push_back(makeBox(static_cast<int>(i), entries[i]));
+}
+
+ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)
+{
+    ember::Sprite* box = art.frameSprite("arena_recordBox.png");
+    box->setPosition(180.0f + 280.0f * static_cast<float>(index), visibleSize.height / 2.0f);
+    addChild(box, 0);
+
+    addDetailButton(box, "arena.record." + std::to_string(index), index, entry.nickname, ember::Vec2(10.0f, 16.0f));
+
+    ember::Node* ranking = arenaNumberLabel(art, arenaRankText(entry.ranking), arenaRankStyle(32.0f));
+    ranking->setColor(kArenaRankColor);
+    ranking->setAnchorPoint(ember::Vec2::ZERO);
+    ranking->setPosition(90.0f, 324.0f);
+    box->addChild(ranking, 3);
+
+    ember::Sprite* flag = makeFlagSprite(art, entry.nation);
+    flag->setPosition(28.0f, 374.0f);
+    box->addChild(flag, 2);
+
+    ember::Node* nickname = languageLabel(art, entry.nickname, arenaShadowStyle(22.0f));
+    nickname->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
+    nickname->setPosition(45.0f, 372.0f);
+    box->addChild(nickname, 2);
+
+    ember::Node* text = languageLabel(art, entry.historyText, arenaShadowStyle(18.0f));
+    text->setColor(kHistoryTextColor);
+    text->setAnchorPoint(ember::Vec2::ZERO);
+    text->setPosition(17.0f, 298.0f);
+    box->addChild(text, 2);
+
+    const char* resultFrame = entry.result == 1 ? "arena_winSpr.png" : "arena_loseSpr.png";
+    ember::Sprite* result = art.frameSprite(resultFrame);
+    result->setName(resultFrame);
+    result->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+    result->setPosition(264.0f, 0.0f);
+    box->addChild(result, 2);
+
+    addFormationMiniature(art, box, entry.formation, kMiniatureOrigin);
+    return box;
+}

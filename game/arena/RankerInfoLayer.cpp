@@ -1,0 +1,294 @@
+// Another player's details: the layout with its placeholders, the board and
+// the party on it, and the taps on units and equipment icons.
+#include "game/arena/RankerInfoLayer.h"
+
+#include <new>
+
+#include "ember/2d/Director.h"
+#include "ember/2d/Sprite.h"
+#include "ember/base/Log.h"
+#include "ember/ui/UiInspector.h"
+#include "game/arena/ArenaBoard.h"
+#include "game/arena/ArenaNodes.h"
+#include "game/arena/ArenaRecords.h"
+#include "game/model/GameData.h"
+#include "game/model/Item.h"
+#include "game/model/Unit.h"
+#include "game/save/UserData.h"
+
+namespace {
+
+const ember::Vec2 kOutOfSightCursor(2000.0f, 1000.0f);
+const ember::Vec2 kOutOfSightPanel(0.0f, -900.0f);
+// The other player's units stand with this id: they are nobody's roster.
+constexpr std::int32_t kShownUnitId = 10000;
+constexpr float kSlotSize = 62.0f;
+
+ember::Node* colored(ember::Node* node, const ember::Color3B& color)
+{
+    node->setColor(color);
+    return node;
+}
+
+TextStyle plain(float fontSize)
+{
+    TextStyle style;
+    style.fontSize = fontSize;
+    return style;
+}
+
+TextStyle boxed(float fontSize, const ember::Size& box)
+{
+    TextStyle style = plain(fontSize);
+    style.box = box;
+    return style;
+}
+
+} // namespace
+
+RankerInfoLayer* RankerInfoLayer::create(BoardArt::Mode artMode)
+{
+    auto* layer = new (std::nothrow) RankerInfoLayer(artMode);
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool RankerInfoLayer::init()
+{
+    if (!initBoard()) return false;
+    selectedUnit = nullptr;
+    touchPoint = ember::Vec2::ZERO;
+    boardOrigin = ember::Vec2(visibleSize.width / 2.0f + 28.0f, visibleSize.height / 2.0f - 110.0f);
+
+    _art.loadSheet(kArenaSheet);
+    _art.loadSheet("ui/infoFace.plist");
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    placeNode(this, _art.frameSprite("formationBoard.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f - 100.0f),
+          2);
+    buildUnitPanel();
+    buildMacroPanel();
+    buildStanding();
+    buildItemPanel();
+    cursor = _art.frameSprite("selectCursor.png");
+    placeNode(this, cursor, ember::Vec2(0.5f, 0.5f), kOutOfSightCursor, 1000);
+    addTapTargets();
+    return true;
+}
+
+void RankerInfoLayer::addTapTargets()
+{
+    // Taps reach the layer through the arena screen's listener; these only
+    // show scripted players where the tiles and the equipment slots are.
+    const auto target = [this](const std::string& name, const ember::Vec2& centre, const ember::Size& size) {
+        ember::Node* area = ember::Node::create();
+        area->setName(name);
+        area->setContentSize(size);
+        placeNode(this, area, ember::Vec2(0.5f, 0.5f), centre, 1);
+        ember::ui::inspector::markTapTarget(area);
+    };
+    // The box inside each diamond, so that neighbours do not overlap.
+    for (const MapTile* tile : tiles) {
+        target("arena.tile." + std::to_string(tile->column) + "." + std::to_string(tile->row),
+               tile->centre + boardOrigin, ember::Size(58.0f, 28.0f));
+    }
+    for (std::int32_t part = 1; part <= kEquipSlotCount; ++part) {
+        target("arena.equipment." + std::to_string(part), equipmentSlot(part), ember::Size(kSlotSize, kSlotSize));
+    }
+}
+
+void RankerInfoLayer::buildUnitPanel()
+{
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    const float offset = arenaFontOffset();
+    const ember::Color3B classColor(0, 191, 254);
+    ember::Sprite* panel = _art.frameSprite("arena_detailInfo_1.png");
+    placeNode(this, panel, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 370.0f, h / 2.0f - 30.0f), 2);
+    const float cx = panel->getContentSize().width / 2.0f;
+
+    placeNode(panel, _art.frameSprite("classLvBar.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 270.0f), 4);
+    classLevelLabel = placeNode(panel, colored(arenaNumberLabel(_art, "99", arenaShadowStyle(16.0f)), classColor),
+                            ember::Vec2::ZERO, ember::Vec2(cx - 56.0f, 260.0f), 5);
+    classNameLabel = placeNode(panel, colored(languageLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
+                           ember::Vec2::ZERO, ember::Vec2(cx - 4.0f, 256.0f + offset), 5);
+    levelLabel = placeNode(panel, arenaNumberLabel(_art, "9999", plain(20.0f)), ember::Vec2::ZERO,
+                       ember::Vec2(cx - 92.0f, 226.0f), 5);
+    unitNameLabel = placeNode(panel, languageLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
+                          ember::Vec2(cx - 28.0f, 218.0f + offset), 5);
+    faceSprite = _art.frameSprite("face_holyKnight.png");
+    placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f), ember::Vec2(cx, 255.0f), 2);
+
+    struct Figure
+    {
+        ember::Node** label;
+        float x;
+        float y;
+    };
+    const Figure figures[] = {
+        {&hpLabel, cx + 108.0f, 200.0f},          {&attackLabel, cx - 12.0f, 200.0f},
+        {&magicLabel, cx - 12.0f, 179.0f},        {&defenceLabel, cx - 12.0f, 158.0f},
+        {&magicDefenceLabel, cx - 12.0f, 137.0f}, {&speedLabel, cx + 108.0f, 179.0f},
+        {&criticalLabel, cx + 108.0f, 158.0f},    {&rangeLabel, cx + 108.0f, 137.0f},
+    };
+    for (const Figure& figure : figures) {
+        *figure.label = placeNode(panel, arenaNumberLabel(_art, "99", plain(16.0f)), ember::Vec2(1.0f, 0.0f),
+                              ember::Vec2(figure.x, figure.y), 2);
+    }
+    passiveLabel = placeNode(panel, colored(languageLabel(_art, "Passive Name", plain(14.0f)), {152, 245, 104}),
+                         ember::Vec2::ZERO, ember::Vec2(cx - 50.0f, 112.0f + offset), 2);
+}
+
+void RankerInfoLayer::buildMacroPanel()
+{
+    const float offset = arenaFontOffset();
+    ember::Sprite* panel = _art.frameSprite("arena_detailInfo_2.png");
+    placeNode(this, panel, ember::Vec2(0.5f, 0.5f),
+          ember::Vec2(visibleSize.width / 2.0f + 370.0f, visibleSize.height / 2.0f - 30.0f), 2);
+    for (int i = 0; i < 5; ++i) {
+        const float top = 362.0f + offset - 70.0f * static_cast<float>(i);
+        conditionLabels[i] =
+            placeNode(panel, colored(languageLabel(_art, "condition: " + std::to_string(i + 1), plain(14.0f)),
+                                 {133, 225, 255}),
+                  ember::Vec2(0.0f, 1.0f), ember::Vec2(25.0f, top), 2);
+        actionLabels[i] = placeNode(
+            panel, colored(languageLabel(_art, "process: " + std::to_string(i + 1), plain(14.0f)), {133, 225, 150}),
+            ember::Vec2(0.0f, 1.0f), ember::Vec2(40.0f, top - 33.0f), 2);
+    }
+}
+
+void RankerInfoLayer::buildStanding()
+{
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    const float offset = arenaFontOffset();
+    ember::Sprite* score = _art.frameSprite("arena_rankScore.png");
+    placeNode(this, score, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 372.0f, h / 2.0f + 222.0f), 2);
+    rankLabel = placeNode(score, colored(arenaNumberLabel(_art, "Unranked", arenaRankStyle(32.0f)), kArenaRankColor),
+                      ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
+    for (auto [label, y] : {std::pair{&winLabel, 44.0f}, std::pair{&defeatLabel, 24.0f}, std::pair{&pointLabel, 4.0f}}) {
+        *label = placeNode(score, colored(arenaNumberLabel(_art, "0", arenaShadowStyle(20.0f)), kArenaFigureColor),
+                       ember::Vec2::ZERO, ember::Vec2(72.0f, y), 3);
+    }
+
+    ember::Sprite* commentBox = _art.frameSprite("arena_introBox.png");
+    placeNode(this, commentBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f + 356.0f, h / 2.0f + 222.0f), 2);
+    const ember::Size box = commentBox->getContentSize();
+    commentLabel = placeNode(commentBox, languageLabel(_art, "Hi!", arenaCommentStyle()), ember::Vec2(0.5f, 0.5f),
+                         ember::Vec2(box.width / 2.0f + 12.0f, box.height / 2.0f + 2.0f + offset), 2);
+
+    ember::Sprite* bar = _art.frameSprite("arena_nickNameBar.png");
+    placeNode(this, bar, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f + 222.0f), 2);
+    const float barHeight = bar->getContentSize().height;
+    flagSprite = makeFlagSprite(_art, "kr");
+    placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
+    nicknameLabel = placeNode(bar, languageLabel(_art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
+                          ember::Vec2(44.0f, barHeight / 2.0f + 2.0f + offset), 2);
+}
+
+void RankerInfoLayer::buildItemPanel()
+{
+    const float offset = arenaFontOffset();
+    itemPanel = _art.frameSprite("itemInfoBG.png");
+    placeNode(this, itemPanel, ember::Vec2::ZERO, ember::Vec2(0.0f, -2000.0f), 2000);
+    itemNameLabel = placeNode(itemPanel, languageLabel(_art, "Item Name", plain(18.0f)), ember::Vec2::ZERO,
+                          ember::Vec2(14.0f, 190.0f + offset), 2);
+    itemInfoLabel = placeNode(itemPanel,
+                          colored(languageLabel(_art, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units",
+                                                 boxed(14.0f, ember::Size(165.0f, 300.0f))),
+                                  {160, 241, 131}),
+                          ember::Vec2(0.0f, 1.0f), ember::Vec2(14.0f, 190.0f + offset), 2);
+    itemStatLabel = placeNode(itemPanel,
+                          colored(languageLabel(_art, "HP +100\nAtt +10\nDef +10\nSpeed +1",
+                                                 boxed(16.0f, ember::Size(165.0f, 200.0f))),
+                                  {133, 225, 255}),
+                          ember::Vec2(0.0f, 1.0f), ember::Vec2(14.0f, 104.0f + offset), 2);
+    sellPriceLabel = placeNode(itemPanel, colored(languageLabel(_art, "Sell Price: 100", plain(16.0f)), {255, 180, 0}),
+                           ember::Vec2::ZERO, ember::Vec2(14.0f, 8.0f + offset), 2);
+}
+
+MapTile* RankerInfoLayer::tileAt(const ember::Vec2& point) const
+{
+    return arenaTileAt(tiles, boardOrigin, point);
+}
+
+void RankerInfoLayer::showPlayerInfo()
+{
+    const ArenaPlayerInfo* player = gameData->arenaOpponent.get();
+    if (!player || _shown) return;
+    // Replies come in the order asked: one about a player looked at before
+    // must not be shown as this one.
+    if (player->nickname != nickname) return;
+    _shown = true;
+    setLabelText(nicknameLabel, player->nickname);
+    setLabelText(rankLabel, std::to_string(player->ranking));
+    setLabelText(winLabel, std::to_string(player->win));
+    setLabelText(defeatLabel, std::to_string(player->defeat));
+    setLabelText(pointLabel, std::to_string(player->point));
+    setLabelText(commentLabel, player->comment);
+    setFlagSprite(flagSprite, player->nation);
+    for (const UnitRecord& record : player->units) {
+        placeUnit(record, record.classId, kShownUnitId, record.memoryOnly[0], record.memoryOnly[1], boardOrigin);
+    }
+    if (units.empty()) return;
+    selectUnit(units.at(0));
+    putCursorOver(selectedUnit);
+}
+
+void RankerInfoLayer::putCursorOver(const Unit* unit)
+{
+    if (!unit) return;
+    cursor->setPosition(unit->getPositionX(), unit->getPositionY() + 100.0f);
+    cursor->setLocalZOrder(unit->getLocalZOrder() + 1);
+}
+
+void RankerInfoLayer::hideItemPanel()
+{
+    itemPanel->setPosition(kOutOfSightPanel);
+}
+
+ember::Vec2 RankerInfoLayer::equipmentSlot(std::int32_t part) const
+{
+    const auto x = static_cast<std::int32_t>(visibleSize.width / 2.0f - 465.0f);
+    const auto y = static_cast<std::int32_t>(visibleSize.height / 2.0f - 176.0f);
+    return {static_cast<float>(x + 62 * part - 62), static_cast<float>(y)};
+}
+
+bool RankerInfoLayer::tapAt(const ember::Vec2& point)
+{
+    touchPoint = point;
+    if (MapTile* tile = tileAt(point)) {
+        Unit* found = nullptr;
+        for (Unit* unit : units) {
+            if (unit->battle.homeTile == tile) {
+                found = unit;
+                break;
+            }
+        }
+        if (found) {
+            GameData::getInstance()->playEffect("sound/se_select.wav");
+            selectUnit(found);
+            putCursorOver(selectedUnit);
+        } else {
+            cursor->setPosition(kOutOfSightCursor);
+        }
+        hideItemPanel();
+        return true;
+    }
+    for (std::int32_t part = 1; part <= kEquipSlotCount; ++part) {
+        const ember::Vec2 centre = equipmentSlot(part);
+        const ember::Rect slot(centre.x - kSlotSize / 2.0f, centre.y - kSlotSize / 2.0f, kSlotSize, kSlotSize);
+        if (!slot.containsPoint(point) || !selectedUnit) continue;
+        Item* item = selectedUnit->getEquipment(static_cast<EquipSlot>(part - 1));
+        if (!item || item->type == kItemNone) continue;
+        showItemInfo(item);
+        itemPanel->setPosition(visibleSize.width / 2.0f - 200.0f, visibleSize.height / 2.0f - 200.0f);
+        return true;
+    }
+    hideItemPanel();
+    return true;
+}

@@ -1,0 +1,26 @@
+// How the party screens show the two halves of a macro slot (the detail
+// page's bars, the macro picker, the macro folders): labels in the
+// language's font, conditions light blue and actions light green, an empty
+// half grey; conditions named by their texts, actions by the display rule
+// (skills by their own names).
+#pragma once
+
+#include <cstdint>
+
+#include "ember/math/Colors.h"
+#include "game/battle/BattleText.h"
+
+namespace ember {
+class Node;
+}
+
+inline constexpr ember::Color3B kMacroConditionColour(133, 225, 255);
+inline constexpr ember::Color3B kMacroActionColour(133, 255, 150);
+inline constexpr ember::Color3B kMacroEmptyColour(50, 50, 50);
+
+// Left and top aligned in a box 48 high: 136 wide at size 13 in English,
+// 124 wide at size 14 in the other languages.
+TextStyle macroLabelStyle();
+
+void showMacroCondition(ember::Node* label, std::int32_t code);
+void showMacroAction(ember::Node* label, std::int32_t code);

@@ -1,0 +1,112 @@
+// Reordering the macro slots by dragging a bar up or down by its left end
+// (the buttons on the bar take the touches that land on them). At the drop
+// every bar takes the slot of its height, highest first, and the unit's
+// five pairs follow; its record is written when the detail view is left.
+#include <algorithm>
+
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionMotion.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "game/model/GameServices.h"
+#include "game/model/Unit.h"
+#include "game/party/ItemListLayer.h"
+#include "game/party/PartyNodes.h"
+#include "game/party/UnitDetail.h"
+
+namespace {
+
+// The grip reaches this far left of a bar.
+constexpr float kGripWidth = 40.0f;
+constexpr float kFadeSeconds = 0.05f;
+
+std::int32_t buttonCode(ember::Sprite* bar, int tag)
+{
+    ember::Node* menu = bar->getChildByTag(kBarMenuTag);
+    return UnitDetail::codeOf(menu ? dynamic_cast<ember::MenuItem*>(menu->getChildByTag(tag)) : nullptr);
+}
+
+} // namespace
+
+bool UnitDetail::takesTouches() const
+{
+    if (locked) return false;
+    switch (mode) {
+    case kDetailMacroPicker:
+    case kDetailItemDrag:
+    case kDetailEquipDrag:
+    case kDetailSkillList:
+    case kDetailFolders: return false;
+    default: return true;
+    }
+}
+
+bool UnitDetail::touchBegan(const ember::Vec2& point)
+{
+    if (!takesTouches()) return false;
+    touchLocation = point;
+    if (draggedBar) {
+        draggedBar->setPosition(point);
+        return true;
+    }
+    for (ember::Sprite* bar : macroBars) {
+        const ember::Rect box = bar->getBoundingBox();
+        const ember::Rect grip(box.origin.x - kGripWidth, box.origin.y, box.size.width + kGripWidth, box.size.height);
+        if (!grip.containsPoint(point)) continue;
+        draggedBar = bar;
+        bar->setLocalZOrder(100);
+        // A drag begun over the class change page goes back to it.
+        _dragStartMode = mode;
+        mode = kDetailBarDrag;
+        // The inventory grid holds still during the drag.
+        if (itemListLayer) itemListLayer->locked = true;
+        for (ember::Sprite* number : slotNumbers) number->runAction(ember::FadeTo::create(kFadeSeconds, 0));
+        break;
+    }
+    return true;
+}
+
+bool UnitDetail::touchMoved(const ember::Vec2& point)
+{
+    if (!takesTouches()) return false;
+    touchLocation = point;
+    if (mode == kDetailBarDrag && draggedBar) draggedBar->setPosition(point);
+    return true;
+}
+
+bool UnitDetail::touchEnded(const ember::Vec2& point)
+{
+    if (!takesTouches()) return false;
+    touchLocation = point;
+    if (mode == kDetailBarDrag) {
+        reorderMacroBars();
+        for (ember::Sprite* number : slotNumbers) number->runAction(ember::FadeTo::create(kFadeSeconds, 255));
+        draggedBar = nullptr;
+        mode = _dragStartMode;
+    }
+    if (itemListLayer) itemListLayer->locked = false;
+    return true;
+}
+
+void UnitDetail::reorderMacroBars()
+{
+    // Equal heights keep their order.
+    std::stable_sort(macroBars.begin(), macroBars.end(),
+                     [](const ember::Sprite* a, const ember::Sprite* b) { return a->getPositionY() > b->getPositionY(); });
+    for (std::size_t i = 0; i < macroBars.size(); ++i) {
+        ember::Sprite* bar = macroBars.at(i);
+        const int slot = static_cast<int>(i);
+        bar->stopAllActions();
+        bar->runAction(ember::MoveTo::create(
+            kFadeSeconds, ember::Vec2(static_cast<float>(barX), static_cast<float>(barTopY - barSpacing * slot))));
+        bar->setLocalZOrder(21);
+        bar->setTag(slot);
+        if (i < slotNumbers.size()) slotNumbers.at(i)->runAction(ember::FadeTo::create(kFadeSeconds, 255));
+        // Without a unit the bars only go back to their places.
+        if (unit && slot < kMacroSlotCount) {
+            unit->macroConditions[slot] = buttonCode(bar, kConditionButtonTag);
+            unit->macroActions[slot] = buttonCode(bar, kActionButtonTag);
+        }
+    }
+    playClickSound();
+}

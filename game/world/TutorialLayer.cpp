@@ -1,0 +1,255 @@
+// The tutorial overlay's panels, its typewriter, its taps and the entry
+// points the formation screen calls.
+#include "game/world/TutorialLayer.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/Sprite.h"
+#include "ember/base/Log.h"
+#include "ember/base/StringUtils.h"
+#include "ember/ui/UiInspector.h"
+#include "game/model/GameData.h"
+#include "game/save/UserData.h"
+#include "game/world/TypedText.h"
+
+namespace {
+
+constexpr std::array<std::int32_t, 7> kStopPoints = {2, 4, 7, 15, 19, 23, 26};
+// Dialog step n shows text 33000 + n.
+constexpr std::int32_t kFirstDialogText = 33000;
+constexpr float kTypingInterval = 0.01f;
+constexpr float kStartDelay = 1.0f;
+constexpr float kDialogFadeSeconds = 0.5f;
+const ember::Vec2 kHidden(-500, -500);
+const ember::Size kWideTextBox(750, 160);
+const ember::Size kNarrowTextBox(216, 350);
+constexpr const char* kNextButton = "tutorial.next";
+
+} // namespace
+
+bool isTutorialStopPoint(std::int32_t progress)
+{
+    return std::find(kStopPoints.begin(), kStopPoints.end(), progress) != kStopPoints.end();
+}
+
+TutorialLayer* TutorialLayer::create()
+{
+    auto* layer = new (std::nothrow) TutorialLayer();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool TutorialLayer::init()
+{
+    if (!Layer::init()) return false;
+    gameData = GameData::getInstance();
+    userData = UserData::getInstance();
+    visibleSize = ember::Director::getInstance()->getVisibleSize();
+    dialogStep = 1;
+    waitingForTap = false;
+    _art.loadSheet("ui/tutorial.plist");
+
+    wideDialog = addHiddenSprite("tutorialPopBG.png", true);
+    narrowDialog = addHiddenSprite("tutorialPopBG2.png", true);
+    arrow = addHiddenSprite("tutorialArrow.png", false);
+    highlight = addHiddenSprite("tutorialAccent.png", true);
+    macroMovePicture = addHiddenSprite("tutorialMacroMove.png", true);
+    wideLabel = addDialogLabel(wideDialog, kWideTextBox);
+    narrowLabel = addDialogLabel(narrowDialog, kNarrowTextBox);
+    currentLabel = wideLabel;
+    // Either panel, wherever it shows, takes the tap that moves on.
+    wideDialog->setName(kNextButton);
+    narrowDialog->setName(kNextButton);
+
+    schedule(ember::schedule_selector(&TutorialLayer::typeDialog), kTypingInterval);
+    const std::int32_t start = progress();
+    if (start == 0 || start == 2) scheduleOnce(ember::schedule_selector(&TutorialLayer::startTutorial), kStartDelay);
+    return true;
+}
+
+ember::Sprite* TutorialLayer::addHiddenSprite(const std::string& frame, bool transparent)
+{
+    ember::Sprite* sprite = _art.frameSprite(frame);
+    hide(sprite);
+    if (transparent) sprite->setOpacity(0);
+    addChild(sprite, 1);
+    return sprite;
+}
+
+ember::Node* TutorialLayer::addDialogLabel(ember::Sprite* panel, const ember::Size& box)
+{
+    TextStyle style;
+    style.fontSize = 18;
+    style.box = box;
+    ember::Node* label = _art.label("", gameData->fontPath, style);
+    label->setAnchorPoint(ember::Vec2(0.5f, 1));
+    const ember::Size size = panel->getContentSize();
+    label->setPosition(size.width / 2, size.height - 45 + gameData->labelOffsetY);
+    panel->addChild(label, 1);
+    return label;
+}
+
+std::int32_t TutorialLayer::progress() const
+{
+    return userData->tutorialProgress;
+}
+
+void TutorialLayer::setProgress(std::int32_t value)
+{
+    userData->tutorialProgress = value;
+}
+
+void TutorialLayer::hide(ember::Node* node)
+{
+    node->setPosition(kHidden);
+}
+
+void TutorialLayer::setWaitingForTap(bool waiting)
+{
+    waitingForTap = waiting;
+    for (ember::Node* panel : {static_cast<ember::Node*>(wideDialog), static_cast<ember::Node*>(narrowDialog)}) {
+        if (waiting) {
+            ember::ui::inspector::markTapTarget(panel);
+        } else {
+            ember::ui::inspector::clearMark(panel);
+        }
+    }
+}
+
+void TutorialLayer::useLabel(ember::Node* label)
+{
+    currentLabel = label;
+    setLabelText(label, "");
+}
+
+void TutorialLayer::fadeInDialog(ember::Sprite* panel)
+{
+    panel->runAction(ember::Sequence::create(ember::FadeIn::create(kDialogFadeSeconds), ember::CallFunc::create([this] {
+                                                 nextGetMainDialog();
+                                                 setWaitingForTap(true);
+                                             })));
+}
+
+void TutorialLayer::startTutorial(float)
+{
+    const std::int32_t start = progress();
+    if (start == 0) {
+        useLabel(wideLabel);
+        wideDialog->setPosition(visibleSize.width / 2, visibleSize.height - 228);
+        fadeInDialog(wideDialog);
+    } else if (start == 2) {
+        useLabel(narrowLabel);
+        narrowDialog->setPosition(visibleSize.width - 150, 300);
+        dialogStep = 3;
+        setProgress(3);
+        fadeInDialog(narrowDialog);
+    }
+}
+
+void TutorialLayer::nextGetMainDialog()
+{
+    typingState = kTutorialTyping;
+    shownText.clear();
+    const std::int32_t at = progress();
+    if (isTutorialStopPoint(at)) {
+        // The text shown stays; the host moves the tutorial on.
+        typingState = kTutorialStopped;
+        dialogStep = 1;
+        setWaitingForTap(false);
+        if (onStopPoint) onStopPoint(at);
+        return;
+    }
+    setProgress(at + 1);
+    arrangePointers(at);
+    const std::string text = gameData->getLocalString(kFirstDialogText + dialogStep);
+    fullText.clear();
+    if (!ember::StringUtils::UTF8ToUTF16(text, fullText)) {
+        ember::log("tutorial: text %d is not UTF-8; nothing is typed", kFirstDialogText + dialogStep);
+        fullText.clear();
+    }
+}
+
+void TutorialLayer::typeDialog(float)
+{
+    if (typingState != kTutorialTyping) return;
+    if (shownText.size() >= fullText.size()) {
+        typingState = kTutorialTextComplete;
+        return;
+    }
+    shownText = fullText.substr(0, nextTypedLength(fullText, shownText.size()));
+    setLabelText(currentLabel, typedPrefix(fullText, shownText.size()));
+    gameData->playEffect("sound/type1.wav");
+}
+
+bool TutorialLayer::touchDialog()
+{
+    if (!waitingForTap) return false;
+    if (typingState == kTutorialTyping) {
+        typingState = kTutorialTextComplete;
+        shownText = fullText;
+        setLabelText(currentLabel, typedPrefix(fullText, fullText.size()));
+        return true;
+    }
+    dialogStep = std::min(dialogStep + 1, kLastTutorialStep);
+    nextGetMainDialog();
+    gameData->playEffect("sound/click1.wav");
+    return true;
+}
+
+void TutorialLayer::showStep4()
+{
+    resetArrow();
+    dialogStep = 4;
+    setWaitingForTap(true);
+    nextGetMainDialog();
+    hide(arrow);
+}
+
+void TutorialLayer::detailOK()
+{
+    resetArrow();
+    hide(arrow);
+    dialogStep = 6;
+    hide(narrowDialog);
+    useLabel(wideLabel);
+    shownText.clear();
+    fullText.clear();
+    wideDialog->setPosition(visibleSize.width / 2, visibleSize.height - 420);
+    fadeInDialog(wideDialog);
+}
+
+void TutorialLayer::showStep13()
+{
+    resetArrow();
+    hide(arrow);
+    dialogStep = 13;
+    nextGetMainDialog();
+    setWaitingForTap(true);
+}
+
+void TutorialLayer::showStep16()
+{
+    resetArrow();
+    hide(arrow);
+    dialogStep = 16;
+    nextGetMainDialog();
+    setWaitingForTap(true);
+}
+
+void TutorialLayer::finishTutorial()
+{
+    dialogStep = kLastTutorialStep;
+    nextGetMainDialog();
+    setProgress(kTutorialFinished);
+    setWaitingForTap(false);
+}

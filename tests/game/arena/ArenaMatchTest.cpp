@@ -1,0 +1,180 @@
+// Starting arena matches against the real ranking server: a ranking match
+// the server refuses ("101") gives the screen back; one it grants shows the
+// versus screen, saves the slot, spends no entry and opens the battle
+// through the loading screen five seconds later; a friendly match asks the
+// server nothing.
+#include <gtest/gtest.h>
+
+#include "ArenaScreenTestSupport.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "game/arena/ArenaLoadingLayer.h"
+#include "game/arena/ArenaRecords.h"
+#include "game/arena/RankViewLayer.h"
+#include "game/arena/RankerInfoLayer.h"
+#include "game/shell/ScreenRouter.h"
+#include "game/world/GoldDisplay.h"
+#include "server/admin/Admin.h"
+
+namespace {
+
+using arenatest::ArenaScreenTest;
+using arenatest::ScriptedServer;
+using ember::Vec2;
+
+class ArenaMatchTest : public ArenaScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        ArenaScreenTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(startServer());
+    }
+
+    void seed(int players)
+    {
+        std::string error;
+        ASSERT_TRUE(ranking::server::seedOpponents(local.database, players, 3, error)) << error;
+    }
+
+    // The screen at home with the visit's replies in.
+    ArenaScene* arriveAtHome()
+    {
+        ArenaScene* arena = openArenaAndSettle();
+        seconds(1.5f);
+        return arena;
+    }
+};
+
+TEST_F(ArenaMatchTest, ARefusedRankingMatchGivesTheScreenBack)
+{
+    registerPlayer("Lonely");
+    ArenaScene* arena = arriveAtHome();
+    arena->arenaEnterCallback(arena->enterButton);
+    EXPECT_EQ(arena->mode, kArenaBattleLoading);
+    ASSERT_NE(arena->loadingLayer, nullptr);
+    EXPECT_TRUE(arena->inputLocked);
+    EXPECT_FALSE(arena->entryTimerLabel->isVisible());
+    seconds(0.6f);
+    EXPECT_EQ(arena->goldDisplay->getPosition(), Vec2(0, 500));
+
+    // Nobody to fight: "101".
+    ASSERT_TRUE(waitFor([&] { return arena->popup.get() != nullptr; }));
+    EXPECT_FALSE(arena->loadingLayer->started);
+    ASSERT_TRUE(pressPopupButton(arena, "popup.ok"));
+    EXPECT_EQ(arena->mode, kArenaHome);
+    EXPECT_EQ(arena->loadingLayer, nullptr);
+    EXPECT_TRUE(arena->entryTimerLabel->isVisible());
+    EXPECT_FALSE(arena->inputLocked) << "the entry button works again";
+    EXPECT_EQ(arena->goldDisplay->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(user->arenaEnterCount, kMaxArenaEntries);
+    EXPECT_EQ(game()->getArenaScene(), arena);
+}
+
+TEST_F(ArenaMatchTest, AGrantedRankingMatchShowsTheVersusScreenAndStartsTheBattle)
+{
+    registerPlayer("Challenger");
+    seed(5);
+    user->arenaEnterCount = 3;
+    user->resetArenaEnterTime();
+    ArenaScene* arena = arriveAtHome();
+    const std::int32_t waitBefore = user->arenaEnterWait;
+    user->gold = 4321;
+    arena->arenaEnterCallback(arena->enterButton);
+    ASSERT_TRUE(waitFor([&] { return arena->loadingLayer && arena->loadingLayer->started; }));
+    ArenaLoadingLayer* versus = arena->loadingLayer;
+    EXPECT_EQ(game()->arenaMatchMode, kArenaRankingMatch);
+    const ArenaPlayerInfo& opponent = *game()->arenaOpponent;
+    EXPECT_EQ(labelText(versus->opponentNicknameLabel), opponent.nickname);
+    EXPECT_EQ(labelText(versus->opponentRankLabel), std::to_string(opponent.ranking));
+    EXPECT_EQ(labelText(versus->playerNicknameLabel), "Challenger");
+    EXPECT_EQ(versus->units.size(), user->currentFormationEntries().size() + opponent.units.size());
+    // Saved before the battle; no entry spent.
+    EXPECT_EQ(savedSlot().gold, 4321);
+    EXPECT_EQ(user->arenaEnterCount, 3);
+
+    seconds(1.2f);
+    ASSERT_NE(versus->matchKindSprite, nullptr);
+    EXPECT_EQ(versus->matchKindSprite->getName(), "arena_rankingSpr.png");
+    seconds(3.6f);
+    EXPECT_NE(game()->gameState, kGameStateBattle) << "not before five seconds";
+    seconds(0.3f);
+    EXPECT_EQ(game()->gameState, kGameStateBattle);
+    EXPECT_EQ(game()->getArenaScene(), nullptr);
+    EXPECT_TRUE(game()->isArenaBattle);
+    seconds(0.5f);
+    EXPECT_EQ(runningSceneName(), "Loading Scene");
+    EXPECT_EQ(user->arenaEnterCount, 3);
+    EXPECT_LE(user->arenaEnterWait, waitBefore) << "the clock runs on";
+}
+
+TEST_F(ArenaMatchTest, TheVersusBoardsPlaceBothPartiesOnTheirTiles)
+{
+    registerPlayer("Placer");
+    seed(3);
+    ArenaScene* arena = arriveAtHome();
+    arena->arenaEnterCallback(arena->enterButton);
+    // A formation entry whose unit left the roster stands nowhere.
+    user->formations[user->currentFormation].push_back({1, 99999, 2, 3});
+    ASSERT_TRUE(waitFor([&] { return arena->loadingLayer && arena->loadingLayer->started; }));
+    ArenaLoadingLayer* versus = arena->loadingLayer;
+    EXPECT_EQ(versus->playerBoardOrigin(), Vec2(240, 210));
+    EXPECT_EQ(versus->opponentBoardOrigin(), Vec2(780, 210));
+    const auto& formation = user->currentFormationEntries();
+    for (std::size_t i = 0; i + 1 < formation.size(); ++i) {
+        const Unit* unit = versus->units.at(i);
+        const Vec2 expected(240.0f + 60.0f * static_cast<float>(formation[i].tileX - formation[i].tileY),
+                            210.0f - 60.0f + 30.0f * static_cast<float>(formation[i].tileX + formation[i].tileY));
+        EXPECT_EQ(unit->getPosition(), expected) << i;
+        EXPECT_EQ(unit->getLocalZOrder(), 1000 - static_cast<int>(expected.y));
+    }
+    EXPECT_EQ(versus->units.size(), formation.size() - 1 + game()->arenaOpponent->units.size());
+}
+
+TEST_F(ArenaMatchTest, AFriendlyMatchAsksTheServerNothing)
+{
+    registerPlayer("Friend");
+    seed(3);
+    ArenaScene* arena = arriveAtHome();
+    auto* row = dynamic_cast<ember::MenuItem*>(findNamed(arena->rankView, "arena.best.0"));
+    ASSERT_NE(row, nullptr);
+    row->activate();
+    ASSERT_TRUE(waitFor([&] { return arena->rankerInfoLayer->hasPlayer(); }));
+    seconds(1.0f);
+
+    // From here every request would reach the scripted server.
+    ScriptedServer scripted;
+    game()->arenaServerAddress = scripted.url("/");
+    arena->friendlyCallback(arena->friendlyButton);
+    EXPECT_FALSE(arena->rankerInfoOpen);
+    EXPECT_EQ(arena->mode, kArenaBattleLoading);
+    ASSERT_NE(arena->loadingLayer, nullptr);
+    EXPECT_TRUE(arena->loadingLayer->started) << "at once, without a reply";
+    EXPECT_EQ(game()->arenaMatchMode, kArenaFriendlyMatch);
+    seconds(1.2f);
+    EXPECT_EQ(arena->loadingLayer->matchKindSprite->getName(), "arena_friendlySpr.png");
+    seconds(4.5f);
+    EXPECT_EQ(game()->gameState, kGameStateBattle);
+    settleReplies();
+    EXPECT_TRUE(scripted.requests().empty());
+    EXPECT_EQ(user->arenaEnterCount, kMaxArenaEntries);
+}
+
+TEST_F(ArenaMatchTest, AfterTheBattleTheLoadingScreenOpensANewArenaScreen)
+{
+    game()->gameState = kGameStateArena;
+    ember::Scene* scene = createScreen(ScreenId::Arena);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getName(), "Arena Scene");
+    ArenaScene* arena = nullptr;
+    for (ember::Node* child : scene->getChildren()) {
+        if (auto* found = dynamic_cast<ArenaScene*>(child)) arena = found;
+    }
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(game()->getArenaScene(), arena);
+    director->runWithScene(scene);
+    frames(1);
+    settleReplies();
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+// Another player's details on a 960 x 640 screen: the board and the party
+// on it, the placeholders until the reply about the player asked for, the
+// unit and item panels, the taps; and the texts the panels show.
+#include <gtest/gtest.h>
+
+#include "ArenaScreenTestSupport.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/ui/UiInspector.h"
+#include "game/arena/ArenaRecords.h"
+#include "game/arena/RankerInfoLayer.h"
+#include "game/arena/RankerInfoText.h"
+#include "game/model/Item.h"
+#include "game/party/MacroNames.h"
+
+namespace {
+
+using arenatest::ArenaScreenTest;
+using ember::Vec2;
+
+ItemRecord itemRecord(std::int32_t type, std::int32_t itemId, std::int32_t reqLevel, std::int32_t weaponType)
+{
+    ItemRecord made;
+    made.type = type;
+    made.itemId = itemId;
+    made.level = 1;
+    made.reqLevel = reqLevel;
+    made.weaponType = weaponType;
+    made.attack = type == kItemWeapon ? 25 : 0;
+    made.defence = type == kItemHead ? 3 : 0;
+    made.speed = type == kItemHead ? 2 : 0;
+    return made;
+}
+
+UnitRecord unitAt(std::int32_t classId, std::int32_t level, std::int32_t column, std::int32_t row)
+{
+    UnitRecord made;
+    made.classId = classId;
+    made.unitId = 10001;
+    made.level = level;
+    made.classLevels[classId - 1] = level;
+    made.memoryOnly[0] = column;
+    made.memoryOnly[1] = row;
+    made.name = "Unit " + std::to_string(classId);
+    return made;
+}
+
+class RankerInfoTest : public ArenaScreenTest
+{
+protected:
+    // The details of "Rival" opened, with the reply not yet in.
+    RankerInfoLayer* openDetails()
+    {
+        arena = openArena();
+        arena->requestPlayerInfo("Rival");
+        seconds(0.5f);
+        return arena->rankerInfoLayer;
+    }
+
+    // The reply about `nickname`: a soldier of level 12 on (1, 2) with a
+    // head item and a weapon, a scout on (0, 0), and a unit off the board.
+    void replyAbout(const std::string& nickname)
+    {
+        auto player = std::make_shared<ArenaPlayerInfo>();
+        player->nickname = nickname;
+        player->ranking = 0;
+        player->win = 3;
+        player->defeat = 1;
+        player->point = 40;
+        player->comment = "Come at me";
+        player->nation = "jp";
+        UnitRecord soldier = unitAt(1, 12, 1, 2);
+        soldier.equipment[kSlotHead] = itemRecord(kItemHead, 10003, 10, 0);
+        soldier.equipment[kSlotWeapon] = itemRecord(kItemWeapon, 30001, 5, 7);
+        soldier.conditions[0] = 0;
+        soldier.actions[0] = 2001;
+        player->units = {soldier, unitAt(3, 4, 0, 0), unitAt(3, 4, 3, 0)};
+        game()->arenaOpponent = player;
+        arena->showPlayerInfo();
+    }
+
+    ArenaScene* arena = nullptr;
+};
+
+TEST_F(RankerInfoTest, ThePartyStandsOnTheBoardAtTheLayersPlaces)
+{
+    RankerInfoLayer* details = openDetails();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->getLocalZOrder(), 18);
+    EXPECT_EQ(details->getPosition(), Vec2(0, 0)) << "slid down in 0.4 s";
+    EXPECT_EQ(details->boardOrigin, Vec2(508, 210));
+    ASSERT_EQ(details->tiles.size(), 12u);
+    const MapTile* corner = details->tiles.at(11);
+    EXPECT_EQ(corner->column, 2);
+    EXPECT_EQ(corner->row, 3);
+    EXPECT_EQ(corner->centre + details->boardOrigin, Vec2(448, 300));
+    EXPECT_EQ(details->tiles.at(0)->centre + details->boardOrigin, Vec2(508, 150));
+    const Vec2 slots[] = {{15, 144}, {77, 144}, {139, 144}, {201, 144}};
+    for (int part = 1; part <= 4; ++part) EXPECT_EQ(details->equipmentSlot(part), slots[part - 1]) << part;
+
+    // A point inside a diamond's edges hits it; one at its corner does not.
+    EXPECT_EQ(details->tileAt(Vec2(508 + 29, 150 + 15)), details->tiles.at(0));
+    EXPECT_EQ(details->tileAt(Vec2(508 + 60, 150)), nullptr);
+
+    replyAbout("Rival");
+    ASSERT_EQ(details->units.size(), 2u) << "the unit off the board is left out";
+    const Unit* soldier = details->units.at(0);
+    EXPECT_EQ(soldier->getPosition(), Vec2(448, 240));
+    EXPECT_EQ(soldier->getLocalZOrder(), 760);
+    EXPECT_EQ(soldier->getParent(), details);
+    EXPECT_EQ(details->selectedUnit, soldier);
+    EXPECT_EQ(details->cursor->getPosition(), Vec2(448, 340));
+    EXPECT_EQ(details->cursor->getLocalZOrder(), 761);
+}
+
+TEST_F(RankerInfoTest, PlaceholdersStayUntilTheReplyAboutThatPlayer)
+{
+    RankerInfoLayer* details = openDetails();
+    EXPECT_EQ(labelText(details->rankLabel), "Unranked");
+    EXPECT_EQ(labelText(details->commentLabel), "Hi!");
+    EXPECT_FALSE(details->hasPlayer());
+
+    // A reply about someone looked at before is not this player.
+    replyAbout("Someone Else");
+    EXPECT_EQ(labelText(details->rankLabel), "Unranked");
+    EXPECT_TRUE(details->units.empty());
+    arena->friendlyCallback(arena->friendlyButton);
+    EXPECT_TRUE(arena->rankerInfoOpen) << "no friendly match against a stale record";
+    EXPECT_EQ(arena->mode, kArenaHome);
+
+    replyAbout("Rival");
+    EXPECT_TRUE(details->hasPlayer());
+    EXPECT_EQ(labelText(details->nicknameLabel), "Rival");
+    EXPECT_EQ(labelText(details->rankLabel), "0") << "a ranking of 0 shows 0 here";
+    EXPECT_EQ(labelText(details->winLabel), "3");
+    EXPECT_EQ(labelText(details->defeatLabel), "1");
+    EXPECT_EQ(labelText(details->pointLabel), "40");
+    EXPECT_EQ(labelText(details->commentLabel), "Come at me");
+    EXPECT_EQ(details->flagSprite->getOpacity(), 255);
+}
+
+TEST_F(RankerInfoTest, TheUnitPanelShowsTheSelectedUnit)
+{
+    RankerInfoLayer* details = openDetails();
+    replyAbout("Rival");
+    Unit* soldier = details->units.at(0);
+    EXPECT_EQ(labelText(details->levelLabel), "12");
+    EXPECT_EQ(labelText(details->classLevelLabel), std::to_string(soldier->getLevel()));
+    EXPECT_EQ(labelText(details->unitNameLabel), "Unit 1");
+    EXPECT_EQ(labelText(details->hpLabel), std::to_string(soldier->maxHp));
+    EXPECT_EQ(labelText(details->defenceLabel), defencePercentText(soldier->defence, soldier->equipDefence));
+    EXPECT_EQ(labelText(details->conditionLabels[0]), getMacroName(0));
+    EXPECT_EQ(details->conditionLabels[0]->getColor(), ember::Color3B(50, 50, 50));
+    EXPECT_EQ(labelText(details->actionLabels[0]), getMacroName(2001));
+    EXPECT_EQ(details->actionLabels[0]->getColor(), ember::Color3B(133, 255, 150));
+    // The stand-in art has no face pictures: no face rather than a wrong one.
+    EXPECT_FALSE(details->faceSprite->isVisible());
+    // The worn items' icons in their slots.
+    EXPECT_NE(details->getChildByTag(11), nullptr);
+    EXPECT_NE(details->getChildByTag(13), nullptr);
+    EXPECT_EQ(details->getChildByTag(12), nullptr);
+    EXPECT_EQ(details->getChildByTag(11)->getPosition(), Vec2(15, 144));
+}
+
+TEST_F(RankerInfoTest, TapsSelectUnitsAndOpenItems)
+{
+    RankerInfoLayer* details = openDetails();
+    replyAbout("Rival");
+    Unit* soldier = details->units.at(0);
+    Unit* scout = details->units.at(1);
+    const Vec2 hiddenPanel(0, -900);
+
+    // The weapon's slot: the item panel, for the weapon.
+    details->tapAt(Vec2(139 + 20, 144 - 20));
+    EXPECT_EQ(details->itemPanel->getPosition(), Vec2(280, 120));
+    EXPECT_EQ(labelText(details->itemNameLabel), soldier->getEquipment(kSlotWeapon)->name);
+    EXPECT_EQ(labelText(details->itemStatLabel), "Att +25\n");
+    // Weapon type 7 is not a soldier's: the requirement shows red.
+    EXPECT_EQ(details->itemInfoLabel->getColor(), soldier->weaponType == 7 ? ember::Color3B(160, 241, 131)
+                                                                            : ember::Color3B::RED);
+    // An empty slot hides the panel.
+    details->tapAt(Vec2(77, 144));
+    EXPECT_EQ(details->itemPanel->getPosition(), hiddenPanel);
+    // The head item fits: its requirement text is green.
+    details->tapAt(Vec2(15, 144));
+    EXPECT_EQ(details->itemInfoLabel->getColor(), ember::Color3B(160, 241, 131));
+    EXPECT_EQ(labelText(details->itemStatLabel), "Def +3%\nSpeed +2\n");
+
+    // Another unit's tile selects it and hides the panel.
+    services.calls.clear();
+    details->tapAt(Vec2(508, 150));
+    EXPECT_EQ(details->selectedUnit, scout);
+    EXPECT_EQ(details->cursor->getPosition(), scout->getPosition() + Vec2(0, 100));
+    EXPECT_EQ(details->itemPanel->getPosition(), hiddenPanel);
+    EXPECT_EQ(services.calls, std::vector<std::string>{"effect sound/se_select.wav"});
+    EXPECT_EQ(details->getChildByTag(11), nullptr) << "the soldier's icons went";
+
+    // An empty tile hides the cursor.
+    details->tapAt(Vec2(568, 180));
+    EXPECT_EQ(details->cursor->getPosition(), Vec2(2000, 1000));
+    EXPECT_EQ(details->selectedUnit, scout);
+}
+
+TEST_F(RankerInfoTest, ARequirementAboveTheUnitsLevelShowsRed)
+{
+    RankerInfoLayer* details = openDetails();
+    replyAbout("Rival");
+    Unit* soldier = details->units.at(0);
+    soldier->level = 8;
+    details->tapAt(Vec2(15, 144));
+    EXPECT_EQ(details->itemNameLabel->getColor(), ember::Color3B::RED);
+    EXPECT_EQ(details->itemInfoLabel->getColor(), ember::Color3B::RED);
+}
+
+TEST_F(RankerInfoTest, ScriptedPlayersFindTheTilesAndTheEquipmentSlots)
+{
+    openDetails();
+    std::vector<std::string> names;
+    const auto listing = ember::ui::inspector::listScreen();
+    for (const auto& button : listing.buttons) names.push_back(button.name);
+    for (const char* name : {"arena.tile.0.0", "arena.tile.2.3", "arena.equipment.1", "arena.equipment.4"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+}
+
+TEST(RankerInfoTextTest, DefenceShowsTheEquipmentAndFiftyTimesTheCurve)
+{
+    struct Case
+    {
+        std::int32_t defence;
+        std::int32_t equipment;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {50000, 0, "50 %"}, {50000, 10, "60 %"}, {1, 0, "0 %"},
+        // No defence: the equipment's share alone.
+        {0, 7, "7 %"},      {-40, 3, "3 %"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(defencePercentText(c.defence, c.equipment), c.shown) << c.defence;
+}
+
+TEST(RankerInfoTextTest, PassiveSkillsHaveTheirTexts)
+{
+    EXPECT_EQ(skillTextId(1, kTextNoPassive), 21020);
+    EXPECT_EQ(skillTextId(15, kTextNoPassive), 21034);
+    EXPECT_EQ(skillTextId(16, kTextNoPassive), 21302);
+    EXPECT_EQ(skillTextId(19, kTextNoPassive), 21333);
+    EXPECT_EQ(skillTextId(0, kTextNoPassive), 30001);
+    EXPECT_EQ(skillTextId(20, 0), 0);
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+// The class change page and its purchase: the ring of 25 classes around
+// the unit's own, the held arrows on a fixed clock, what the class in front
+// shows and costs (0 when locked), and the confirmed change with its gold,
+// class, returned weapon, macros, records, save and rebuilt screen, besides
+// the refusals and the prices beyond 2^31.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "InventoryTestSupport.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "game/battle/BattleText.h"
+#include "game/party/ClassChangeLayer.h"
+
+namespace {
+
+using inventorytest::InventoryTest;
+using inventorytest::kHeight;
+using inventorytest::kWidth;
+using inventorytest::kWornWeapon;
+using ember::Vec2;
+
+constexpr std::int32_t kThiefCost = 12;
+constexpr std::int32_t kScoutCost = 14;
+constexpr std::int32_t kWizardCost = 300'000'000;
+
+class ClassChangeTest : public InventoryTest
+{
+protected:
+    void adjustTables(gametest::FixtureTables& tables) override
+    {
+        UnitParam thief{.classid = 4, .hp = 80, .att = 11, .range = 1, .def = 3, .speed = 11, .ratio = 2,
+                        .cost = kThiefCost};
+        thief.star_hp = 7;
+        thief.star_speed = 4;
+        thief.star_cri = 2;
+        UnitParam wizard{.classid = 25, .hp = 70, .matt = 30, .range = 3, .mdef = 9, .speed = 7, .ratio = 5,
+                         .cost = kWizardCost};
+        tables.unitParams.push_back(thief);
+        tables.unitParams.push_back(wizard);
+        tables.texts.push_back({30001, "None", "", ""});
+        tables.texts.push_back({21250, "Swords", "", ""});
+    }
+
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        if (IsSkipped()) return;
+        UnitRecord& first = user->roster[0];
+        first.classLevels[2] = 12; // scout open
+        first.conditions = {1102, 1103, 0, 0, 0};
+        first.actions = {2106, 2001, 0, 0, 0};
+    }
+
+    // The detail view with the class change page slid in.
+    ClassChangeLayer* openPage()
+    {
+        game()->hasPartySelection = false;
+        if (!openDetail()) return nullptr;
+        screen->onClassChange(screen->classChangeButton);
+        frames(30);
+        return screen->unitDetail->classChangeLayer;
+    }
+
+    // Turns the ring until the class stands in front.
+    static void bringToFront(ClassChangeLayer* page, std::int32_t classId)
+    {
+        for (int i = 0; i < kRingPlaces && page->selectedUnit->classId != classId; ++i) page->rotateRight();
+    }
+
+    std::int32_t frontClass(const ClassChangeLayer* page) const { return page->selectedUnit->classId; }
+};
+
+TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
+{
+    user->roster[0] = formationtest::record(25, 10001, 9);
+    ClassChangeLayer* page = openPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(screen->unitDetail->mode, kDetailClassChange);
+    EXPECT_EQ(page->getPosition(), Vec2::ZERO);
+    EXPECT_EQ(page->getLocalZOrder(), 61);
+    EXPECT_TRUE(game()->hasPartySelection);
+    EXPECT_EQ(frontClass(page), 25);
+    EXPECT_EQ(page->placeOf(25), 0);
+    EXPECT_EQ(page->placeOf(1), 1);
+    EXPECT_EQ(page->placeOf(24), 24);
+    const Vec2 centre(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(page->classUnits.at(0)->getPosition(), centre + Vec2(184, -48));
+    EXPECT_EQ(page->classUnits.at(0)->getLocalZOrder(), 1000 - static_cast<int>(kHeight / 2 - 48));
+    EXPECT_EQ(page->classUnits.at(23)->getPosition(), centre + Vec2(-184, -48));
+    // The unit's class is open at its level, the others are locked.
+    EXPECT_EQ(page->price, kWizardCost * std::int64_t{9});
+    EXPECT_EQ(page->classUnits.at(1)->sprite->getColor(), ember::Color3B(80, 80, 80));
+    // Level labels: the front one shows until the first turn, a locked
+    // class never shows one, an open class shows it again off the front.
+    EXPECT_TRUE(page->levelLabelOf(25)->isVisible());
+    EXPECT_EQ(labelText(page->levelLabelOf(25)), "Lv. 9");
+    EXPECT_FALSE(page->levelLabelOf(1)->isVisible());
+    page->rotateRight();
+    EXPECT_EQ(frontClass(page), 1);
+    EXPECT_TRUE(page->levelLabelOf(25)->isVisible());
+    EXPECT_FALSE(page->levelLabelOf(1)->isVisible());
+    page->rotateLeft();
+    EXPECT_FALSE(page->levelLabelOf(25)->isVisible());
+    EXPECT_FALSE(page->levelLabelOf(1)->isVisible());
+    // The discharge button slid away.
+    EXPECT_EQ(screen->dischargeButton->getPosition(), Vec2(-300 - kWidth / 2, 10));
+
+    // Back closes the page and the view stays.
+    screen->onBack(screen->backButton);
+    frames(40);
+    EXPECT_EQ(screen->unitDetail->classChangeLayer, nullptr);
+    EXPECT_EQ(screen->unitDetail->mode, kDetailIdle);
+    EXPECT_EQ(screen->viewMode, 1);
+    EXPECT_FALSE(game()->hasPartySelection);
+}
+
+TEST_F(ClassChangeTest, HeldArrowsTurnTheRingEveryTenthOfASecond)
+{
+    ClassChangeLayer* page = openPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(frontClass(page), 1);
+    EXPECT_EQ(page->leftArrow->getName(), "formation.classchange.left");
+
+    // Held until it has turned twice; what stood in front each time.
+    auto hold = [&](ember::MenuItemSprite* arrow) {
+        std::vector<std::int32_t> fronts;
+        std::vector<int> turnFrames;
+        arrow->selected();
+        for (int frame = 1; frame <= 30 && fronts.size() < 2; ++frame) {
+            const std::int32_t before = frontClass(page);
+            frames(1);
+            if (frontClass(page) != before) {
+                fronts.push_back(frontClass(page));
+                turnFrames.push_back(frame);
+            }
+        }
+        arrow->unselected();
+        EXPECT_EQ(turnFrames.size(), 2u);
+        if (turnFrames.size() == 2) EXPECT_NEAR(turnFrames[1] - turnFrames[0], 6, 1);
+        return fronts;
+    };
+    services.calls.clear();
+    // Left: the next lower id, class 25 after class 1.
+    EXPECT_EQ(hold(page->leftArrow), (std::vector<std::int32_t>{25, 24}));
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "effect sound/se_click2.wav"), 2);
+    EXPECT_EQ(page->placeOf(24), 0);
+    EXPECT_EQ(page->placeOf(1), 2);
+    frames(15);
+    EXPECT_EQ(page->classUnits.at(23)->getPosition(), page->ringPositions[0]);
+    // Right: the next higher, class 1 after class 25.
+    EXPECT_EQ(hold(page->rightArrow), (std::vector<std::int32_t>{25, 1}));
+    // Nothing turns while neither is held.
+    frames(30);
+    EXPECT_EQ(frontClass(page), 1);
+}
+
+TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
+{
+    ClassChangeLayer* page = openPage();
+    ASSERT_NE(page, nullptr);
+    // Its own class: cost 10 times level 7.
+    EXPECT_EQ(page->price, 70);
+    EXPECT_EQ(labelText(page->priceLabel), "70");
+    EXPECT_EQ(labelText(page->levelLabel), "7");
+    EXPECT_EQ(labelText(page->classNameLabel), "Soldier");
+    EXPECT_EQ(labelText(page->weaponLabel), "Swords");
+    EXPECT_EQ(labelText(page->specialSkillLabel), "None");
+    EXPECT_EQ(page->lockBox->getPositionY(), 2000.0f);
+    EXPECT_TRUE(screen->classChangeButton->isEnabled());
+
+    // The scout, open at 12.
+    bringToFront(page, 3);
+    EXPECT_EQ(page->price, kScoutCost * 12);
+    // The thief, locked: free, greyed, its condition shown, its skills red.
+    bringToFront(page, 4);
+    EXPECT_EQ(page->price, 0);
+    EXPECT_EQ(labelText(page->priceLabel), "0");
+    EXPECT_FALSE(screen->classChangeButton->isEnabled());
+    EXPECT_EQ(screen->classChangeButton->getColor(), ember::Color3B(50, 50, 50));
+    EXPECT_EQ(screen->classChangeLabel->getColor(), ember::Color3B(100, 100, 100));
+    EXPECT_EQ(page->lockBox->getPosition(), Vec2(kWidth / 2, kHeight / 2 + 136));
+    EXPECT_EQ(labelText(page->conditionLabel), "Locked: soldier and archer 6");
+    EXPECT_EQ(page->skillNameLabels[0]->getColor(), ember::Color3B::RED);
+    // Star values: 7 shows all five, 4 four, 0 none.
+    auto shown = [&](int row) {
+        return std::count_if(page->stars[row].begin(), page->stars[row].end(),
+                             [](const ember::Sprite* star) { return star->isVisible(); });
+    };
+    EXPECT_EQ(shown(0), 5);
+    EXPECT_EQ(shown(5), 4); // speed before critical
+    EXPECT_EQ(shown(6), 2);
+    EXPECT_EQ(shown(2), 0);
+    // The thief has three skills: the fourth box is off the screen.
+    EXPECT_EQ(page->skillBoxes[3]->getPositionY(), 2000.0f);
+    EXPECT_EQ(page->skillBoxes[2]->getPositionY(), kHeight / 2 - 175);
+    // Back at an open class the button is white again.
+    bringToFront(page, 1);
+    EXPECT_TRUE(screen->classChangeButton->isEnabled());
+    EXPECT_EQ(screen->classChangeButton->getColor(), ember::Color3B::WHITE);
+}
+
+TEST_F(ClassChangeTest, AConfirmedChangeChargesChangesSavesAndRebuilds)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t toClass;
+        std::int32_t levelThere;
+        std::int64_t price;
+        bool weaponReturns;
+    };
+    const Case cases[] = {
+        {"to the thief, who holds swords too", 4, 3, kThiefCost * 3, false},
+        {"to the scout, who does not", 3, 12, kScoutCost * 12, true},
+    };
+    const UnitRecord fixture = user->roster[0];
+    for (const Case& c : cases) {
+        user->roster[0] = fixture;
+        user->roster[0].classLevels[static_cast<std::size_t>(c.toClass - 1)] = c.levelThere;
+        user->gold = 1000;
+        ClassChangeLayer* page = openPage();
+        ASSERT_NE(page, nullptr) << c.what;
+        FormationScene* old = screen;
+        bringToFront(page, c.toClass);
+        screen->onClassChange(screen->classChangeButton);
+        ASSERT_NE(question(), nullptr) << c.what;
+        EXPECT_EQ(question()->getTag(), 504) << c.what;
+        EXPECT_EQ(message(question()),
+                  "Change for " + std::to_string(c.price) + " gold to " + getClassName(c.toClass) + "?")
+            << c.what;
+        // Declined: nothing changes and the page stays.
+        screen->popupCancelCallback(nullptr);
+        EXPECT_EQ(screen->unitDetail->classChangeLayer, page) << c.what;
+        EXPECT_EQ(user->getGold(), 1000.0) << c.what;
+
+        screen->onClassChange(screen->classChangeButton);
+        services.calls.clear();
+        screen->popupConfirmCallback(nullptr);
+        EXPECT_EQ(services.calls.at(1), "unlock firstClassChange") << c.what;
+        EXPECT_EQ(user->getGold(), 1000.0 - static_cast<double>(c.price)) << c.what;
+        const UnitRecord& changed = user->roster[0];
+        EXPECT_EQ(changed.classId, c.toClass) << c.what;
+        // The class levels stay: the new class's level is the class level now.
+        EXPECT_EQ(changed.classLevels[0], 7) << c.what;
+        EXPECT_EQ(changed.classLevels[static_cast<std::size_t>(c.toClass - 1)], c.levelThere) << c.what;
+        EXPECT_EQ(changed.level, 7) << c.what;
+        // The archer's skill leaves the macros; the rest move up.
+        EXPECT_EQ(changed.conditions, (std::array<std::int32_t, 5>{1103, 0, 0, 0, 0})) << c.what;
+        EXPECT_EQ(changed.actions, (std::array<std::int32_t, 5>{2001, 0, 0, 0, 0})) << c.what;
+        EXPECT_EQ(worn(changed)[2], c.weaponReturns ? 0 : kWornWeapon) << c.what;
+        EXPECT_EQ(user->formations[0][0].classId, c.toClass) << c.what;
+        const SaveSlot saved = savedSlot();
+        EXPECT_EQ(saved.roster[0].classId, c.toClass) << c.what;
+        EXPECT_EQ(saved.gold, user->getGold()) << c.what;
+        EXPECT_EQ(itemCounts(saved), expectedCounts(10, {})) << c.what;
+        if (c.weaponReturns) {
+            // Put at the end of the inventory, unsorted.
+            EXPECT_EQ(saved.inventory.back().hp, kWornWeapon) << c.what;
+        }
+
+        // Built anew on the same unit's detail view, and it takes touches.
+        frames(30);
+        screen = runningFormation();
+        ASSERT_NE(screen, nullptr) << c.what;
+        EXPECT_NE(screen, old) << c.what;
+        EXPECT_EQ(screen->viewMode, 1) << c.what;
+        EXPECT_EQ(screen->unitStatus->shownUnit->unitId, 10001) << c.what;
+        EXPECT_EQ(screen->unitStatus->shownUnit->classId, c.toClass) << c.what;
+        EXPECT_EQ(screen->unitStatus->shownUnit->getLevel(), c.levelThere) << c.what;
+        EXPECT_FALSE(game()->hasPartySelection) << c.what;
+        grid = screen->unitDetail->itemListLayer;
+        ember::test::Finger one = finger();
+        one.down(cellPoint(0));
+        frames(1);
+        EXPECT_EQ(screen->unitDetail->mode, kDetailItemDrag) << c.what;
+        one.up(cellPoint(0));
+        frames(1);
+    }
+}
+
+TEST_F(ClassChangeTest, RefusedForItsOwnClassWithoutTheGoldAndWithoutRoomForTheWeapon)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t toClass;
+        double gold;
+        int inventory;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"its own class", 1, 1000, 10, "That is its class"},
+        {"one gold short", 3, kScoutCost * 12 - 1, 10, "Not enough gold"},
+        {"a weapon the full inventory has no room for", 3, 1000, kMaxInventoryItems, "The inventory is full"},
+    };
+    for (const Case& c : cases) {
+        user->gold = c.gold;
+        fillInventory(c.inventory);
+        ClassChangeLayer* page = openPage();
+        ASSERT_NE(page, nullptr) << c.what;
+        bringToFront(page, c.toClass);
+        screen->onClassChange(screen->classChangeButton);
+        if (question()) screen->popupConfirmCallback(nullptr);
+        EXPECT_EQ(lastNotice(), c.notice) << c.what;
+        EXPECT_EQ(user->roster[0].classId, 1) << c.what;
+        EXPECT_EQ(user->getGold(), c.gold) << c.what;
+        EXPECT_EQ(screen->unitDetail->classChangeLayer, page) << c.what;
+        frames(30);
+        EXPECT_EQ(runningFormation(), screen) << c.what;
+    }
+}
+
+TEST_F(ClassChangeTest, PricesAndRefundsBeyondTwoToTheThirtyFirstAreExact)
+{
+    // The wizard's cost times level 9 is 2.7e9 gold.
+    user->roster[0].classLevels[24] = 9;
+    user->gold = 3e9;
+    ClassChangeLayer* page = openPage();
+    ASSERT_NE(page, nullptr);
+    bringToFront(page, 25);
+    EXPECT_EQ(page->price, 2'700'000'000);
+    EXPECT_EQ(labelText(page->priceLabel), "2700000000");
+    screen->onClassChange(screen->classChangeButton);
+    EXPECT_EQ(message(question()), "Change for 2700000000 gold to " + getClassName(25) + "?");
+    screen->popupConfirmCallback(nullptr);
+    EXPECT_EQ(user->getGold(), 300'000'000.0);
+    frames(30);
+
+    // Discharged, the wizard (cost above 2^31 / 10) refunds ten times it.
+    screen = runningFormation();
+    ASSERT_NE(screen, nullptr);
+    const Unit* wizard = screen->unitStatus->shownUnit;
+    ASSERT_EQ(wizard->classId, 25);
+    const std::int64_t refund = 10 * std::int64_t{wizard->cost};
+    ASSERT_GT(refund, std::int64_t{1} << 31);
+    screen->onDischarge(screen->dischargeButton);
+    EXPECT_EQ(message(question()), "Discharge for " + std::to_string(refund) + " gold?");
+    screen->popupConfirmCallback(nullptr);
+    EXPECT_EQ(user->getGold(), 300'000'000.0 + static_cast<double>(refund));
+}
+
+} // namespace

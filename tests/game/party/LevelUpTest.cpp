@@ -1,0 +1,163 @@
+// Buying levels on the status panel: a tap with gold equal to the price, a
+// held button on a fixed clock (the first level after ten ticks, then one a
+// tick until the gold runs out), the class skill learned at its level and
+// the class opened by the unlock rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "InventoryTestSupport.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "game/battle/BattleText.h"
+
+namespace {
+
+using inventorytest::InventoryTest;
+
+// A level 7 soldier's next prices: 10 + trunc(L x 15.25 x 2).
+constexpr std::int32_t kPriceAt7 = 223;
+constexpr std::int32_t kPriceAt8 = 254;
+constexpr std::int32_t kPriceAt9 = 284;
+
+class LevelUpTest : public InventoryTest
+{
+protected:
+    void open()
+    {
+        user->save(kSaveKindSlot);
+        screen = openFormation();
+        ASSERT_NE(screen, nullptr);
+        status = screen->unitStatus;
+        unit = status->shownUnit;
+        ASSERT_EQ(unit->unitId, 10001);
+    }
+
+    Unit* unit = nullptr;
+};
+
+TEST_F(LevelUpTest, GoldEqualToThePriceBuysALevelAndTheSkillOfThatClassLevel)
+{
+    user->gold = kPriceAt7;
+    open();
+    ASSERT_EQ(unit->cost, kPriceAt7);
+    ASSERT_TRUE(status->levelUpButton->isEnabled());
+    const SaveSlot before = savedSlot();
+    services.calls.clear();
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(unit->level, 8);
+    EXPECT_EQ(unit->getLevel(), 8);
+    EXPECT_EQ(user->getGold(), 0.0);
+    EXPECT_EQ(unit->cost, kPriceAt8);
+    EXPECT_FALSE(status->levelUpButton->isEnabled());
+    EXPECT_EQ(status->levelUpButton->getColor(), ember::Color3B(50, 50, 50));
+    EXPECT_EQ(labelText(status->priceLabel), std::to_string(kPriceAt8));
+    EXPECT_EQ(labelText(unit->sprite->getChildByTag(kRosterLevelTag)), "8");
+    // Skill 2103 comes at class level 8.
+    EXPECT_EQ(lastNotice(), "Soldier learned Shield Bash");
+    EXPECT_EQ(unit->learnedSkills, (std::vector<std::int32_t>{2102, 2103}));
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "effect sound/se_levelUp.wav"),
+              services.calls.end());
+    // The growth is in the record; the file waits for the screen's save.
+    EXPECT_EQ(user->roster[0].level, 8);
+    EXPECT_EQ(user->roster[0].classLevels[0], 8);
+    EXPECT_EQ(savedSlot(), before);
+
+    // Without the gold nothing is bought, and nothing said.
+    const std::size_t notices = popups(screen).size();
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(unit->level, 8);
+    EXPECT_EQ(popups(screen).size(), notices);
+}
+
+TEST_F(LevelUpTest, ASkillAlreadyLearnedIsAnnouncedButNotDoubled)
+{
+    user->roster[0].skills = {2103};
+    user->gold = kPriceAt7;
+    open();
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(lastNotice(), "Soldier learned Shield Bash");
+    EXPECT_EQ(unit->learnedSkills, (std::vector<std::int32_t>{2102, 2103}));
+}
+
+TEST_F(LevelUpTest, HeldItBuysEveryTenthOfASecondFromTheEleventhTickUntilTheGoldRunsOut)
+{
+    user->gold = kPriceAt7 + kPriceAt8 + kPriceAt9;
+    open();
+    frames(3);
+    // The finger holds the button.
+    status->levelUpButton->selected();
+    std::vector<double> boughtAt;
+    std::int32_t level = unit->level;
+    for (int frame = 1; frame <= 120; ++frame) {
+        frames(1);
+        if (unit->level != level) {
+            boughtAt.push_back(frame / 60.0);
+            level = unit->level;
+        }
+    }
+    const double frame = 1.0 / 60.0;
+    ASSERT_EQ(boughtAt.size(), 3u);
+    EXPECT_GE(boughtAt[0], 1.0);
+    EXPECT_LE(boughtAt[0], 1.1 + frame);
+    EXPECT_NEAR(boughtAt[1] - boughtAt[0], 0.1, frame + 1e-9);
+    EXPECT_NEAR(boughtAt[2] - boughtAt[1], 0.1, frame + 1e-9);
+    EXPECT_EQ(unit->level, 10);
+    EXPECT_EQ(user->getGold(), 0.0);
+    EXPECT_FALSE(status->levelUpButton->isEnabled());
+    EXPECT_EQ(status->levelUpHoldTicks, 0);
+    status->levelUpButton->unselected();
+
+    // Let go before the eleventh tick: nothing is bought.
+    user->gold = 10'000;
+    status->refreshLevelUpButton();
+    status->levelUpButton->selected();
+    frames(55);
+    status->levelUpButton->unselected();
+    frames(12);
+    EXPECT_EQ(unit->level, 10);
+    EXPECT_EQ(status->levelUpHoldTicks, 0);
+}
+
+TEST_F(LevelUpTest, ALevelThatMeetsAnUnlockRuleOpensThatClassAtLevelOne)
+{
+    // Soldier 6 with archer 6 opens the thief.
+    user->roster[0] = formationtest::record(1, 10001, 5);
+    user->roster[0].classLevels[1] = 6;
+    user->gold = 1000;
+    open();
+    services.calls.clear();
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(unit->classLevels[3], 1);
+    EXPECT_EQ(lastNotice(), "Thief is open");
+    EXPECT_EQ(user->roster[0].classLevels[3], 1);
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "progress openAllClass 3/25"),
+              services.calls.end());
+    // The next level opens nothing new.
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(std::count_if(std::begin(unit->classLevels), std::end(unit->classLevels),
+                            [](std::int32_t classLevel) { return classLevel >= 1; }),
+              3);
+}
+
+TEST_F(LevelUpTest, TheLastLevelDisablesTheButton)
+{
+    user->roster[0] = formationtest::record(1, 10001, 9998);
+    user->gold = 1e9;
+    open();
+    services.calls.clear();
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(unit->level, kMaxUnitLevel);
+    EXPECT_FALSE(status->levelUpButton->isEnabled());
+    EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "unlock level9999"), services.calls.end());
+}
+
+TEST_F(LevelUpTest, NothingBeforeTheEndOfTheTutorial)
+{
+    user->tutorialProgress = 25;
+    open();
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(unit->level, 7);
+    EXPECT_EQ(user->getGold(), 1000.0);
+}
+
+} // namespace

@@ -1,0 +1,545 @@
+// The world map screen run by the director on a headless view at 960 x 640
+// and 1136 x 640, on a fixed clock, over fixture save slots, with touches
+// sent through the view: a new game's first visit and its tutorial, the
+// map's drag, glide, pinch and wheel, the region map, the back key, the
+// rank promotion with its pop-ups, the review prompt and the ways off the
+// screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "WorldTestSupport.h"
+#include "game/ListeningScreen.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/SpriteFrameCache.h"
+#include "ember/2d/TransitionScene.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/text/Label.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/base/EventCustom.h"
+#include "ember/platform/UserDefault.h"
+#include "ember/platform/linux/MouseWheel.h"
+#include "game/battle/BattleText.h"
+#include "game/shell/PopupLayer.h"
+#include "game/world/GoldDisplay.h"
+#include "game/world/StateMapLayer.h"
+#include "game/world/StorePage.h"
+#include "game/world/TutorialLayer.h"
+#include "game/world/WorldMapBlur.h"
+#include "game/world/WorldMapLayer.h"
+#include "game/world/WorldMapScene.h"
+#include "game/shell/OptionLayer.h"
+
+namespace {
+
+using ember::Vec2;
+using worldtest::ScreenSize;
+using Calls = std::vector<std::string>;
+
+// Open map, away from every button, and far enough from the screen's edges.
+Vec2 openMap(const ScreenSize& size)
+{
+    return Vec2(static_cast<float>(size.width) / 2 + 100, static_cast<float>(size.height) / 2 - 120);
+}
+
+// Touch points go through the view's pixels and back: equal within a
+// hundredth of a point.
+void expectNear(const Vec2& actual, const Vec2& expected, const std::string& what = "")
+{
+    EXPECT_NEAR(actual.x, expected.x, 0.01f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 0.01f) << what;
+}
+
+class WorldMapSceneTest : public worldtest::WorldTest, public ::testing::WithParamInterface<ScreenSize>
+{
+protected:
+    void SetUp() override
+    {
+        openWorld(GetParam());
+        if (!view) return;
+        gametest::FixtureTables tables = saveTables();
+        tables.texts.insert(tables.texts.end(), {{10002, "Yes", "", ""},
+                                                 {10003, "Would you review the game?", "", ""},
+                                                 {10004, "Later", "", ""},
+                                                 {10005, "Review", "", ""},
+                                                 {21260, "Greenmarch", "", ""},
+                                                 {30121, "Back to the title?", "", ""},
+                                                 {30122, "Capacity %d to %d", "", ""},
+                                                 {30130, "Skip the tutorial?", "", ""},
+                                                 {30173, "Ether capacity: %d", "", ""},
+                                                 {33001, "Welcome, commander.", "", ""},
+                                                 {33002, "Open the formation.", "", ""}});
+        writeTables(tables);
+        game()->loadDataTables();
+        // The screens it leads to stay named stand-ins.
+        registerWorldMapScreen();
+        setUrlOpener([this](const std::string& url) {
+            openedUrls.push_back(url);
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        setUrlOpener({});
+        WorldTest::TearDown();
+    }
+
+    // The world map as the title's continue opens it, in its first frame.
+    WorldMapScene* openMapScreen()
+    {
+        ember::Scene* scene = createScreen(ScreenId::WorldMap);
+        if (!scene) {
+            ADD_FAILURE() << "no world map";
+            return nullptr;
+        }
+        if (director->getRunningScene()) {
+            director->replaceScene(scene);
+        } else {
+            director->runWithScene(scene);
+        }
+        frames(1);
+        return screen();
+    }
+
+    WorldMapScene* screen() const
+    {
+        ember::Scene* running = director->getRunningScene();
+        if (!running) return nullptr;
+        for (ember::Node* child : running->getChildren()) {
+            if (auto* found = dynamic_cast<WorldMapScene*>(child)) return found;
+        }
+        return nullptr;
+    }
+
+    // A finished tutorial and the rank given.
+    WorldMapScene* openRanked(std::int32_t level, std::int32_t points)
+    {
+        user->tutorialProgress = kTutorialFinished;
+        user->rankLevel = level;
+        user->rankPoints = points;
+        return openMapScreen();
+    }
+
+    // A finished tutorial, the screen settled (clouds gone, buttons in).
+    WorldMapScene* openFinished()
+    {
+        user->tutorialProgress = kTutorialFinished;
+        WorldMapScene* opened = openMapScreen();
+        frames(120);
+        takeCalls();
+        return opened;
+    }
+
+    void drag(const Vec2& from, const Vec2& by, int steps = 1)
+    {
+        finger().down(from);
+        for (int i = 1; i <= steps; ++i) finger().move(from + by * (static_cast<float>(i) / static_cast<float>(steps)));
+        finger().up(from + by);
+    }
+
+    void wheel(int notches)
+    {
+        ember::MouseWheelScroll scroll;
+        scroll.notches = notches;
+        ember::EventCustom event(ember::kMouseWheelEvent);
+        event.setUserData(&scroll);
+        director->getEventDispatcher()->dispatchEvent(&event);
+    }
+
+    PopupLayer* heldPopup() { return screen() ? screen()->popup.get() : nullptr; }
+
+    std::string popupMessage()
+    {
+        PopupLayer* popup = heldPopup();
+        return popup && popup->popLabel ? popup->popLabel->getString() : "";
+    }
+
+    std::vector<std::string> openedUrls;
+};
+
+TEST_P(WorldMapSceneTest, ANewGamesFirstVisit)
+{
+    game()->isArenaBattle = true;
+    WorldMapScene* map = openMapScreen();
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(game()->isArenaBattle);
+    EXPECT_EQ(runningSceneName(), "World Map Scene");
+    const Calls opening = takeCalls();
+    EXPECT_NE(std::find(opening.begin(), opening.end(), "screen World Map Scene"), opening.end());
+    EXPECT_EQ(game()->sceneId, kSceneWorldMap);
+    EXPECT_EQ(game()->formationReturnScene, kSceneWorldMap);
+    EXPECT_EQ(game()->worldMapScene, map);
+    EXPECT_EQ(labelText(map->rankPointLabel), "0 / 100");
+    EXPECT_EQ(labelText(map->etherLabel), "500");
+    EXPECT_EQ(labelText(map->goldDisplay->amountLabel()), "0");
+    ASSERT_NE(map->tutorialLayer, nullptr);
+    EXPECT_EQ(user->tutorialProgress, 0);
+    EXPECT_NE(map->worldMap->getRegionMenu(1), nullptr);
+    EXPECT_EQ(map->worldMap->getRegionMenu(2), nullptr);
+    // The map sits with region 1's button at the screen's centre.
+    EXPECT_EQ(map->worldMap->getPosition(), map->screenCentre - Vec2(611, 511));
+
+    frames(60);
+    // The map does not move or zoom, the region, the arena and the
+    // formation do nothing yet.
+    const Vec2 home = map->worldMap->getPosition();
+    drag(openMap(design), Vec2(60, 0), 3);
+    wheel(2);
+    EXPECT_EQ(map->worldMap->getPosition(), home);
+    EXPECT_FLOAT_EQ(map->worldMap->getScale(), 1.0f);
+    map->worldMap->selectStateCallBack(map->worldMap->getRegionMenu(1)->getChildren().front());
+    EXPECT_EQ(map->currentStateMap, nullptr);
+    ASSERT_TRUE(tapButton("worldmap.arena"));
+    ASSERT_TRUE(tapButton("worldmap.formation"));
+    frames(50);
+    EXPECT_EQ(runningSceneName(), "World Map Scene");
+    EXPECT_EQ(map->getChildByName("cloud"), nullptr) << "the clouds have parted after 1.7 s";
+
+    // The tutorial: taps anywhere on the map complete and advance it.
+    const int waited = [&] {
+        int ran = 0;
+        while (ran < 120 && !map->tutorialLayer->waitingForTap) {
+            frames(1);
+            ++ran;
+        }
+        return ran;
+    }();
+    EXPECT_LT(waited, 120);
+    EXPECT_TRUE(listsButton("tutorial.next"));
+    for (int tap = 0; tap < 4; ++tap) finger().tap(openMap(design));
+    EXPECT_EQ(user->tutorialProgress, 2);
+    EXPECT_EQ(map->tutorialLayer->typingState, kTutorialStopped);
+    EXPECT_EQ(ember::ui::inspector::getHint(), "worldmap.formation");
+    EXPECT_FALSE(listsButton("tutorial.next"));
+
+    takeCalls();
+    ASSERT_TRUE(tapButton("worldmap.formation"));
+    EXPECT_EQ(takeCalls(), Calls{"effect sound/se_click1.wav"});
+    EXPECT_EQ(game()->sceneId, kSceneFormation);
+    frames(40);
+    EXPECT_EQ(runningSceneName(), "Formation Scene");
+    EXPECT_EQ(game()->worldMapScene, nullptr) << "the screen left";
+}
+
+TEST_P(WorldMapSceneTest, AnUnfinishedTutorialStartsAgain)
+{
+    user->tutorialProgress = 19;
+    WorldMapScene* map = openMapScreen();
+    ASSERT_NE(map->tutorialLayer, nullptr);
+    EXPECT_EQ(user->tutorialProgress, 0);
+    user->tutorialProgress = kTutorialFinished;
+    EXPECT_EQ(openMapScreen()->tutorialLayer, nullptr);
+}
+
+TEST_P(WorldMapSceneTest, DragGlideAndEdges)
+{
+    WorldMapScene* map = openFinished();
+    WorldMapLayer* layer = map->worldMap;
+    const Vec2 home = layer->getPosition();
+    const Vec2 at = openMap(design);
+
+    finger().down(at);
+    finger().move(at + Vec2(40, -20));
+    expectNear(layer->getPosition(), home + Vec2(40, -20), "one to one while the map covers the screen");
+    expectNear(layer->glideVelocity, Vec2(-40, 20));
+    EXPECT_EQ(map->worldMap->blurLayer->getPosition(), layer->getPosition());
+    finger().up(at + Vec2(40, -20));
+    EXPECT_EQ(layer->scrollState, kMapGliding);
+    frames(1);
+    EXPECT_GT(layer->getPosition().x, home.x + 40) << "it glides on";
+    frames(240);
+    EXPECT_EQ(layer->scrollState, kMapIdle);
+    EXPECT_EQ(map->worldMap->blurLayer->getPosition(), layer->getPosition());
+
+    // Left edge a full screen inside: no horizontal move at all.
+    const float w = static_cast<float>(design.width);
+    layer->setPosition(w, -300);
+    finger().down(at);
+    finger().move(at + Vec2(50, 10));
+    expectNear(layer->getPosition(), Vec2(w, -290));
+    finger().up(at + Vec2(50, 10));
+    // It springs back to its edge, resting once the pull is a tenth of a
+    // point a frame.
+    frames(300);
+    EXPECT_LE(layer->getPosition().x, 1.25f);
+    EXPECT_EQ(layer->scrollState, kMapIdle);
+
+    // A drag that starts on a button belongs to the button.
+    const Vec2 rested = layer->getPosition();
+    finger().down(Vec2(60, static_cast<float>(design.height) - 200));
+    finger().move(Vec2(260, static_cast<float>(design.height) - 200));
+    finger().up(Vec2(260, static_cast<float>(design.height) - 200));
+    EXPECT_EQ(layer->getPosition(), rested);
+}
+
+TEST_P(WorldMapSceneTest, PinchAndWheelZoomInSteps)
+{
+    WorldMapScene* map = openFinished();
+    WorldMapLayer* layer = map->worldMap;
+    const Vec2 at = openMap(design);
+    fingers(&ember::GLView::handleTouchesBegin, {at, at + Vec2(100, 0)});
+    fingers(&ember::GLView::handleTouchesMove, {at - Vec2(1, 0), at + Vec2(101, 0)});
+    EXPECT_FLOAT_EQ(layer->getScale(), 1.03f) << "one step whatever the widening";
+    fingers(&ember::GLView::handleTouchesMove, {at - Vec2(90, 0), at + Vec2(190, 0)});
+    EXPECT_FLOAT_EQ(layer->getScale(), 1.06f);
+    EXPECT_FLOAT_EQ(layer->blurLayer->getScale(), 1.06f);
+    for (int i = 2; i < 12; ++i) {
+        fingers(&ember::GLView::handleTouchesMove, {at - Vec2(90 + i, 0), at + Vec2(190 + i, 0)});
+    }
+    EXPECT_FLOAT_EQ(layer->getScale(), 1.2f) << "never above 1.2";
+    for (int i = 0; i < 30; ++i) {
+        fingers(&ember::GLView::handleTouchesMove, {at - Vec2(50 - i, 0), at + Vec2(50 - i, 0)});
+    }
+    EXPECT_FLOAT_EQ(layer->getScale(), 0.7f) << "never below 0.7";
+    fingers(&ember::GLView::handleTouchesEnd, {at, at + Vec2(20, 0)});
+
+    // Three fingers do nothing.
+    const Vec2 before = layer->getPosition();
+    fingers(&ember::GLView::handleTouchesBegin, {at, at + Vec2(50, 0), at + Vec2(100, 0)});
+    fingers(&ember::GLView::handleTouchesMove, {at + Vec2(-40, 9), at + Vec2(50, 9), at + Vec2(140, 9)});
+    EXPECT_FLOAT_EQ(layer->getScale(), 0.7f);
+    EXPECT_EQ(layer->getPosition(), before);
+    fingers(&ember::GLView::handleTouchesEnd, {at, at + Vec2(50, 0), at + Vec2(100, 0)});
+
+    // The wheel: a pinch step per notch.
+    wheel(2);
+    EXPECT_FLOAT_EQ(layer->getScale(), 0.76f);
+    wheel(-1);
+    EXPECT_FLOAT_EQ(layer->getScale(), 0.73f);
+    wheel(30);
+    EXPECT_FLOAT_EQ(layer->getScale(), 1.2f);
+}
+
+TEST_P(WorldMapSceneTest, TheRegionMapOpensClosesAndLeadsToTheGate)
+{
+    user->stageBestWave[0] = 10;
+    WorldMapScene* map = openFinished();
+    // A drag that starts on a region button moves the map, and opens nothing.
+    const Vec2 home = map->worldMap->getPosition();
+    const Vec2 button = map->screenCentre - Vec2((1024.0f - static_cast<float>(design.width)) / 2,
+                                                 (768.0f - static_cast<float>(design.height)) / 2);
+    finger().down(button);
+    finger().move(button + Vec2(30, 0));
+    finger().move(button + Vec2(60, 0));
+    EXPECT_NEAR(map->worldMap->getPosition().x, home.x + 60, 0.05f);
+    finger().up(button + Vec2(60, 0));
+    EXPECT_EQ(map->currentStateMap, nullptr);
+    frames(300);
+
+    ASSERT_TRUE(tapButton("worldmap.region.1"));
+    ASSERT_NE(map->currentStateMap, nullptr);
+    wheel(1);
+    EXPECT_FLOAT_EQ(map->worldMap->getScale(), 1.0f) << "the region map covers the map";
+    EXPECT_EQ(game()->currentMapIndex, 1);
+    EXPECT_EQ(ember::UserDefault::getInstance()->getIntegerForKey("currentMapIndex", 0), 1);
+    frames(30);
+    // A tap outside the panel closes it; the map is gone 0.5 s later.
+    finger().tap(Vec2(8, 8));
+    frames(20);
+    EXPECT_NE(map->currentStateMap, nullptr);
+    frames(20);
+    EXPECT_EQ(map->currentStateMap, nullptr);
+
+    ASSERT_TRUE(tapButton("worldmap.region.1"));
+    frames(30);
+    ASSERT_TRUE(tapButton("worldmap.stage.2"));
+    EXPECT_EQ(game()->currentStage, 2);
+    EXPECT_EQ(game()->currentWave, 1);
+    frames(40);
+    EXPECT_EQ(runningSceneName(), "Dungeon Gate Scene");
+}
+
+TEST_P(WorldMapSceneTest, TheBackKeyDuringTheTutorialOffersTheSkip)
+{
+    WorldMapScene* map = openMapScreen();
+    frames(60);
+    pressBack();
+    EXPECT_EQ(popupMessage(), "Skip the tutorial?");
+    frames(40);
+    takeCalls();
+    ASSERT_TRUE(tapButton("popup.yes"));
+    EXPECT_EQ(user->tutorialProgress, kTutorialFinished);
+    EXPECT_EQ(savedSlot().tutorialProgress, kTutorialFinished) << "saved";
+    const Calls calls = takeCalls();
+    EXPECT_EQ(calls.back(), "music loop sound/bgm_world.mp3");
+    frames(30);
+    ASSERT_NE(screen(), nullptr);
+    EXPECT_NE(screen(), map);
+    EXPECT_EQ(screen()->tutorialLayer, nullptr);
+    // The new screen listens: its back key asks for the title.
+    frames(30);
+    pressBack();
+    EXPECT_EQ(popupMessage(), "Back to the title?");
+}
+
+TEST_P(WorldMapSceneTest, TheBackKeyClosesThenAsksForTheTitle)
+{
+    WorldMapScene* map = openFinished();
+    ASSERT_TRUE(tapButton("worldmap.settings"));
+    EXPECT_TRUE(map->optionLayer->isShown());
+    frames(40);
+    pressBack();
+    EXPECT_FALSE(map->optionLayer->isShown());
+    EXPECT_EQ(heldPopup(), nullptr);
+
+    pressBack();
+    EXPECT_EQ(popupMessage(), "Back to the title?");
+    // Not ready yet: the key leaves it; once it is, the key closes it.
+    pressBack();
+    EXPECT_NE(heldPopup(), nullptr);
+    frames(40);
+    pressBack();
+    EXPECT_EQ(heldPopup(), nullptr);
+
+    pressBack();
+    frames(40);
+    ASSERT_TRUE(tapButton("popup.no"));
+    EXPECT_EQ(heldPopup(), nullptr);
+    frames(40);
+    pressBack();
+    frames(40);
+    takeCalls();
+    ASSERT_TRUE(tapButton("popup.yes"));
+    EXPECT_EQ(takeCalls(), (Calls{"effect sound/se_click1.wav", "music loop sound/bgm_title.mp3"}));
+    frames(40);
+    EXPECT_EQ(runningSceneName(), "Title Scene");
+}
+
+TEST_P(WorldMapSceneTest, APromotionShowsThePopupThenTheEtherNotice)
+{
+    WorldMapScene* map = openRanked(3, 900);
+    ASSERT_NE(heldPopup(), nullptr);
+    EXPECT_EQ(popupMessage(), "Capacity 24 to 30") << "levels 4 and 5, whatever the stored level";
+    EXPECT_EQ(user->rankLevel, 5);
+    EXPECT_EQ(savedSlot().rankLevel, 5) << "saved";
+    EXPECT_TRUE(map->rankBadge->isFrameDisplayed(
+        ember::SpriteFrameCache::getInstance()->getSpriteFrameByName("grade_bronze03.png")));
+    EXPECT_EQ(labelText(map->etherLabel), "1000");
+    EXPECT_TRUE(map->worldMap->inputLocked);
+    map->worldMap->selectStateCallBack(map->worldMap->getRegionMenu(1)->getChildren().front());
+    EXPECT_EQ(map->currentStateMap, nullptr) << "the regions wait for the notice";
+    const Calls calls = takeCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "effect sound/se_win.mp3"), calls.end());
+
+    // Locked: the map, the regions and the formation ignore input.
+    frames(120);
+    ASSERT_TRUE(tapButton("popup.ok"));
+    EXPECT_EQ(popupMessage(), "Ether capacity: 1000");
+    EXPECT_FALSE(map->worldMap->inputLocked);
+    frames(40);
+    ASSERT_TRUE(tapButton("popup.ok"));
+    frames(40);
+    EXPECT_EQ(heldPopup(), nullptr);
+}
+
+TEST_P(WorldMapSceneTest, TheBackKeyOnTheRankUpPopupActsAsItsButton)
+{
+    WorldMapScene* map = openRanked(0, 100);
+    ASSERT_NE(heldPopup(), nullptr);
+    pressBack();
+    EXPECT_EQ(popupMessage(), "Capacity 8 to 10") << "still opening: the key waits";
+    frames(40);
+    pressBack();
+    EXPECT_EQ(popupMessage(), "Ether capacity: 600");
+    EXPECT_FALSE(map->worldMap->inputLocked) << "the map is never left locked";
+}
+
+TEST_P(WorldMapSceneTest, RankPointsAreCappedAtTheTopThreshold)
+{
+    WorldMapScene* map = openRanked(18, 600000);
+    EXPECT_EQ(heldPopup(), nullptr);
+    EXPECT_EQ(user->rankPoints, 496000);
+    EXPECT_EQ(labelText(map->rankPointLabel), "496000 / 496000");
+}
+
+TEST_P(WorldMapSceneTest, TheReviewPromptComesOnceAndNeverWithAPromotion)
+{
+    user->tutorialProgress = kTutorialFinished;
+    user->stageBestWave[6] = 0;
+    user->rankPoints = 100;
+    ember::UserDefault::getInstance()->setStringForKey(kSettingStorePage, "https://store.example/ostrevan");
+    openMapScreen();
+    EXPECT_EQ(popupMessage(), "Capacity 8 to 10");
+    EXPECT_FALSE(ember::UserDefault::getInstance()->getBoolForKey(kSettingReviewAsked, false));
+
+    openMapScreen();
+    frames(1);
+    EXPECT_EQ(popupMessage(), "Would you review the game?");
+    EXPECT_TRUE(ember::UserDefault::getInstance()->getBoolForKey(kSettingReviewAsked, false));
+    frames(40);
+    ASSERT_TRUE(tapButton("popup.yes"));
+    EXPECT_EQ(openedUrls, (std::vector<std::string>{"https://store.example/ostrevan"}));
+
+    openMapScreen();
+    frames(1);
+    EXPECT_EQ(heldPopup(), nullptr);
+}
+
+TEST_P(WorldMapSceneTest, TheServicePanelSlidesAndReverses)
+{
+    WorldMapScene* map = openFinished();
+    const float w = static_cast<float>(design.width);
+    ASSERT_TRUE(tapButton("worldmap.service"));
+    EXPECT_TRUE(map->servicePanelShown);
+    frames(3);
+    const float midway = map->servicePanel->getPosition().x;
+    EXPECT_LT(midway, w + 300);
+    EXPECT_GT(midway, w - 20);
+    ASSERT_TRUE(tapButton("worldmap.service"));
+    EXPECT_FALSE(map->servicePanelShown);
+    frames(10);
+    EXPECT_EQ(map->servicePanel->getPosition(), Vec2(w + 300, 220));
+    // Either view puts the panel away at once.
+    ASSERT_TRUE(tapButton("worldmap.service"));
+    frames(10);
+    ASSERT_TRUE(tapButton("worldmap.achievements"));
+    EXPECT_FALSE(map->servicePanelShown);
+    EXPECT_EQ(map->servicePanel->getPosition(), Vec2(w + 300, 220));
+
+    // The gold display counts up to new gold in a few frames.
+    user->addGold(12345);
+    frames(1);
+    EXPECT_EQ(labelText(map->goldDisplay->amountLabel()), "10000");
+    frames(30);
+    EXPECT_EQ(labelText(map->goldDisplay->amountLabel()), "12345");
+}
+
+TEST_P(WorldMapSceneTest, AScreenThatCannotBeBuiltKeepsTheMap)
+{
+    registerScreen(ScreenId::Formation, [] { return static_cast<ember::Scene*>(nullptr); });
+    WorldMapScene* map = openFinished();
+    ASSERT_TRUE(tapButton("worldmap.formation"));
+    frames(40);
+    EXPECT_EQ(screen(), map);
+    EXPECT_EQ(game()->sceneId, kSceneWorldMap);
+    EXPECT_TRUE(listsButton("worldmap.formation")) << "and its button works again";
+
+    // Its button takes the next press, which leaves once the screen can be
+    // built, and that screen listens.
+    const auto touches = gametest::registerListeningScreen(ScreenId::Formation);
+    takeCalls();
+    ASSERT_TRUE(tapButton("worldmap.formation"));
+    EXPECT_EQ(takeCalls(), Calls{"effect sound/se_click1.wav"});
+    EXPECT_EQ(game()->sceneId, kSceneFormation);
+    frames(40);
+    EXPECT_EQ(runningSceneName(), screenSceneName(ScreenId::Formation));
+    finger().tap(Vec2(480, 320));
+    EXPECT_EQ(*touches, 1);
+}
+
+TEST_P(WorldMapSceneTest, TheArenaOpensOnceTheTutorialIsDone)
+{
+    WorldMapScene* map = openFinished();
+    EXPECT_NE(map, nullptr);
+    ASSERT_TRUE(tapButton("worldmap.arena"));
+    EXPECT_EQ(game()->sceneId, kSceneArena);
+    EXPECT_EQ(takeCalls(), (Calls{"effect sound/se_click1.wav", "music loop sound/bgm_gate.mp3"}));
+    frames(40);
+    EXPECT_EQ(runningSceneName(), "Arena Scene");
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, WorldMapSceneTest,
+                         ::testing::Values(ScreenSize{960, 640}, ScreenSize{1136, 640}), worldtest::sizeName);
+
+} // namespace
