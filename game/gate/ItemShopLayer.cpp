@@ -19,6 +19,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
+#include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/save/UserData.h"
 #include "game/shell/ScrollMenu.h"

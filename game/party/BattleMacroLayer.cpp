@@ -62,7 +62,7 @@ void BattleMacroLayer::buildList()
     style.shadow = true;
     const float h = visibleSize.height;
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        ember::MenuItemSprite* item = makePartyButton(
+        ember::MenuItemSprite* item = makeNamedButton(
             art, "macro.pick." + std::to_string(i + 1), "btn_macro_n.png", "btn_macro_s.png",
             [this](ember::Ref* sender) { onItemSelected(sender); }, "btn_macro_n.png");
         item->setTag(static_cast<int>(i));

@@ -184,15 +184,15 @@ void FormationScene::buildBackdrop()
 void FormationScene::buildButtons()
 {
     const float w = visibleSize.width;
-    confirmButton = makePartyButton(art, "formation.confirm", "btn_shot_n.png", "btn_shot_s.png",
+    confirmButton = makeNamedButton(art, "formation.confirm", "btn_shot_n.png", "btn_shot_s.png",
                                     [this](ember::Ref* sender) { onConfirm(sender); });
-    detailButton = makePartyButton(art, "formation.detail", "btn_middle_n.png", "btn_middle_s.png",
+    detailButton = makeNamedButton(art, "formation.detail", "btn_middle_n.png", "btn_middle_s.png",
                                    [this](ember::Ref* sender) { onDetail(sender); });
-    backButton = makePartyButton(art, "formation.back", "btn_middle_n.png", "btn_middle_s.png",
+    backButton = makeNamedButton(art, "formation.back", "btn_middle_n.png", "btn_middle_s.png",
                                  [this](ember::Ref* sender) { onBack(sender); });
-    classChangeButton = makePartyButton(art, "formation.classchange", "btn_shot_n.png", "btn_shot_s.png",
+    classChangeButton = makeNamedButton(art, "formation.classchange", "btn_shot_n.png", "btn_shot_s.png",
                                         [this](ember::Ref* sender) { onClassChange(sender); });
-    dischargeButton = makePartyButton(art, "formation.discharge", "btn_shot_n.png", "btn_shot_s.png",
+    dischargeButton = makeNamedButton(art, "formation.discharge", "btn_shot_n.png", "btn_shot_s.png",
                                       [this](ember::Ref* sender) { onDischarge(sender); });
 
     confirmButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));

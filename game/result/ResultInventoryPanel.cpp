@@ -17,7 +17,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
-#include "game/gate/ItemShopStock.h"
+#include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/result/ResultLayout.h"
 #include "game/result/ResultScene.h"

@@ -21,6 +21,7 @@
 #include "game/model/Item.h"
 #include "game/result/ResultLayout.h"
 #include "game/save/UserData.h"
+#include "game/shell/ArtNodes.h"
 #include "game/shell/ScreenRouter.h"
 #include "game/world/CampaignTables.h"
 
@@ -105,7 +106,7 @@ void ResultScene::onEnter()
 
 ember::Node* ResultScene::makeLabel(const std::string& text, const TextStyle& style)
 {
-    return art.label(text, gameData->fontPath, style);
+    return languageLabel(art, text, style);
 }
 
 ember::Node* ResultScene::makeNumberLabel(const std::string& text, float fontSize)

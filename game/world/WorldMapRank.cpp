@@ -9,7 +9,7 @@
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 #include "game/world/RankTables.h"
-#include "game/world/StorePage.h"
+#include "game/shell/StorePage.h"
 #include "game/world/WorldMapScene.h"
 
 namespace {

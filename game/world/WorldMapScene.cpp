@@ -30,6 +30,7 @@
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapBlur.h"
 #include "game/world/WorldMapLayer.h"
+#include "game/shell/ArtNodes.h"
 #include "game/shell/OptionLayer.h"
 
 namespace {
@@ -226,10 +227,7 @@ ember::MenuItem* WorldMapScene::makeButton(const std::string& normalFrame, const
                                            const std::string& name,
                                            const std::function<void(ember::Ref*)>& callback)
 {
-    ember::MenuItem* item = ember::MenuItemSprite::createWithCallback(art.frameSprite(normalFrame),
-                                                                      art.frameSprite(selectedFrame), callback);
-    item->setName(name);
-    return item;
+    return makeNamedButton(art, name, normalFrame, selectedFrame, callback);
 }
 
 ember::Node* WorldMapScene::makeNumberLabel(const std::string& text)

@@ -23,7 +23,7 @@
 #include "game/shell/PopupLayer.h"
 #include "game/world/GoldDisplay.h"
 #include "game/world/StateMapLayer.h"
-#include "game/world/StorePage.h"
+#include "game/shell/StorePage.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapBlur.h"
 #include "game/world/WorldMapLayer.h"
