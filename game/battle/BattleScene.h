@@ -18,7 +18,7 @@
 #include "game/arena/ArenaListeners.h"
 #include "game/battle/BattleHost.h"
 #include "game/battle/BoardArt.h"
-#include "game/shell/ScreenListeners.h"
+#include "game/shell/ScreenInput.h"
 
 namespace ember {
 class Menu;
@@ -188,7 +188,7 @@ private:
     // cooldown bars of the n-th unit.
     void addUnitInfoEntry(Unit* unit, int index);
 
-    ScreenListeners _listeners;
+    ScreenInput _input;
     ember::Node* _etherBar = nullptr;
 };
 

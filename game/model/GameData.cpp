@@ -129,22 +129,21 @@ void GameData::playEffect(const std::string& path) const
 
 void GameData::playEquipSound(std::int32_t itemType)
 {
-    if (!seOn) return;
     switch (itemType) {
     case 1:
-        gameServices().playEffect("sound/equip_helmet.wav");
+        playEffect("sound/equip_helmet.wav");
         break;
     case 2:
-        gameServices().playEffect("sound/equip_armor.wav");
+        playEffect("sound/equip_armor.wav");
         break;
     case 3:
-        gameServices().playEffect("sound/equip_weapon.wav");
+        playEffect("sound/equip_weapon.wav");
         break;
     case 4:
-        gameServices().playEffect("sound/equip_acce.wav");
+        playEffect("sound/equip_acce.wav");
         break;
     default:
-        gameServices().playEffect("sound/equip_potion.wav");
+        playEffect("sound/equip_potion.wav");
         break;
     }
 }

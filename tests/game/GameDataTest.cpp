@@ -179,6 +179,19 @@ TEST_F(GameDataTest, EquipSoundsByItemType)
     EXPECT_TRUE(services.calls.empty());
 }
 
+TEST_F(GameDataTest, EffectsAndTheClickAreHeardOnlyWhileEffectsAreOn)
+{
+    GameData* data = game();
+    for (const bool on : {true, false}) {
+        data->seOn = on;
+        services.calls.clear();
+        data->playEffect("sound/se_ring.wav");
+        playClickSound();
+        const std::vector<std::string> heard{"effect sound/se_ring.wav", "effect sound/se_click1.wav"};
+        EXPECT_EQ(services.calls, on ? heard : std::vector<std::string>{}) << on;
+    }
+}
+
 TEST_F(GameDataTest, VibrationGoesToTheDevice)
 {
     services.calls.clear();

@@ -20,6 +20,7 @@
 #include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleExit.h"
 #include "game/battle/BattlePausePanel.h"
+#include "game/ListeningScreen.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 
@@ -62,6 +63,7 @@ protected:
     void TearDown() override
     {
         closeScene();
+        clearScreenRegistry();
         BattleTest::TearDown();
     }
 
@@ -117,6 +119,17 @@ protected:
     {
         framesUntil([&] { return board->state == kBoardFighting; }, 600);
         ASSERT_EQ(board->state, kBoardFighting);
+    }
+
+    // Wave after wave, one side falling in each, until the battle ends.
+    void fightToTheEnd(BattleBoard* board, bool partyFalls)
+    {
+        for (int wave = 0; wave < 5 && board->state != kBoardEnded; ++wave) {
+            fightOn(board);
+            killSide(board, partyFalls ? kSidePlayer : kSideEnemy);
+            framesUntil([&] { return board->state != kBoardFighting; }, 5);
+            framesUntil([&] { return board->state == kBoardFighting || board->state == kBoardEnded; }, 600);
+        }
     }
 
     ember::test::Finger finger(intptr_t id = 1) const { return ember::test::Finger(view, id); }
@@ -232,12 +245,7 @@ TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
         BattleScene* screen = openBattle();
         ASSERT_NE(screen, nullptr);
         BattleBoard* board = screen->board;
-        for (int wave = 0; wave < 5 && board->state != kBoardEnded; ++wave) {
-            fightOn(board);
-            killSide(board, c.partyFalls ? kSidePlayer : kSideEnemy);
-            framesUntil([&] { return board->state != kBoardFighting; }, 5);
-            framesUntil([&] { return board->state == kBoardFighting || board->state == kBoardEnded; }, 600);
-        }
+        fightToTheEnd(board, c.partyFalls);
         ASSERT_EQ(board->state, kBoardEnded);
 
         // Before the "next" notice a tap does nothing.
@@ -264,6 +272,26 @@ TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
         frames(1);
         game()->arenaOpponent.reset();
     }
+}
+
+TEST_F(BattleTouchTest, TheScreenAfterTheBattleTakesTouches)
+{
+    const auto touches = gametest::registerListeningScreen(ScreenId::Result);
+    game()->currentWave = 9;
+    user->tempData = std::make_unique<TempData>();
+    BattleScene* screen = openBattle();
+    ASSERT_NE(screen, nullptr);
+    fightToTheEnd(screen->board, false);
+    ASSERT_EQ(screen->board->state, kBoardEnded);
+    framesUntil([&] { return screen->canLeave; }, 60);
+    ASSERT_TRUE(screen->canLeave);
+
+    finger().tap(kOpenBoard);
+    const std::string result = screenSceneName(ScreenId::Result);
+    framesUntil([&] { return director->getRunningScene()->getName() == result; }, 120);
+    ASSERT_EQ(director->getRunningScene()->getName(), result);
+    finger().tap(kOpenBoard);
+    EXPECT_EQ(*touches, 1);
 }
 
 } // namespace
