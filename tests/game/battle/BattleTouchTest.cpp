@@ -20,6 +20,8 @@
 #include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleExit.h"
 #include "game/battle/BattlePausePanel.h"
+#include "game/battle/BattleScreen.h"
+#include "game/shell/LoadingScene.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 
@@ -117,6 +119,24 @@ protected:
     {
         framesUntil([&] { return board->state == kBoardFighting; }, 600);
         ASSERT_EQ(board->state, kBoardFighting);
+    }
+
+    // The enemies of every wave fall (or the party does) until the board
+    // ends.
+    void playToTheEnd(BattleBoard* board, bool partyFalls)
+    {
+        for (int wave = 0; wave < 5 && board->state != kBoardEnded; ++wave) {
+            fightOn(board);
+            killSide(board, partyFalls ? kSidePlayer : kSideEnemy);
+            framesUntil([&] { return board->state != kBoardFighting; }, 5);
+            framesUntil([&] { return board->state == kBoardFighting || board->state == kBoardEnded; }, 600);
+        }
+    }
+
+    std::string runningName() const
+    {
+        const ember::Scene* running = director->getRunningScene();
+        return running ? running->getName() : "";
     }
 
     ember::test::Finger finger(intptr_t id = 1) const { return ember::test::Finger(view, id); }
@@ -232,12 +252,7 @@ TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
         BattleScene* screen = openBattle();
         ASSERT_NE(screen, nullptr);
         BattleBoard* board = screen->board;
-        for (int wave = 0; wave < 5 && board->state != kBoardEnded; ++wave) {
-            fightOn(board);
-            killSide(board, c.partyFalls ? kSidePlayer : kSideEnemy);
-            framesUntil([&] { return board->state != kBoardFighting; }, 5);
-            framesUntil([&] { return board->state == kBoardFighting || board->state == kBoardEnded; }, 600);
-        }
+        playToTheEnd(board, c.partyFalls);
         ASSERT_EQ(board->state, kBoardEnded);
 
         // Before the "next" notice a tap does nothing.
@@ -259,6 +274,60 @@ TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
         EXPECT_NEAR(faded, c.fade * 60.0f, 3.0f);
         EXPECT_EQ(director->getRunningScene()->getName(), c.nextScene);
         EXPECT_EQ(game()->getBattleScene(), nullptr) << "the battle screen is gone";
+
+        director->replaceScene(ember::Scene::create());
+        frames(1);
+        game()->arenaOpponent.reset();
+    }
+}
+
+TEST_F(BattleTouchTest, FromTheLoadingScreenEachEndingLeavesForTheScreenAfter)
+{
+    struct Case
+    {
+        const char* name;
+        bool arena;
+        bool partyFalls;
+        const char* nextScene;
+    };
+    const Case cases[] = {
+        {"stage cleared", false, false, screenSceneName(ScreenId::Result)},
+        {"party wiped out", false, true, screenSceneName(ScreenId::Result)},
+        {"arena won", true, false, screenSceneName(ScreenId::Loading)},
+        {"arena lost", true, true, screenSceneName(ScreenId::Loading)},
+    };
+    // The real loading and battle screens; the result screen a placeholder.
+    struct Registry
+    {
+        Registry() { clearScreenRegistry(); }
+        ~Registry() { clearScreenRegistry(); }
+    } registry;
+    registerScreen(ScreenId::Loading, &LoadingScene::createScene);
+    registerBattleScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game()->gameState = kGameStateBattle;
+        game()->currentWave = 9;
+        game()->isArenaBattle = c.arena;
+        user->tempData = std::make_unique<TempData>();
+        if (c.arena) {
+            auto opponent = std::make_shared<ArenaPlayerInfo>();
+            opponent->units = {battletest::record(1, 20001, 5)};
+            game()->arenaOpponent = opponent;
+        }
+        director->replaceScene(createScreen(ScreenId::Loading));
+        const char* battleName = screenSceneName(ScreenId::Battle);
+        framesUntil([&] { return runningName() == battleName; }, 240);
+        ASSERT_EQ(runningName(), battleName);
+        auto* screen = dynamic_cast<BattleScene*>(game()->getBattleScene());
+        ASSERT_NE(screen, nullptr);
+        playToTheEnd(screen->board, c.partyFalls);
+        ASSERT_EQ(screen->board->state, kBoardEnded);
+        framesUntil([&] { return screen->canLeave; }, 60);
+        finger().tap(kOpenBoard);
+        framesUntil([&] { return runningName() == c.nextScene; }, 120);
+        EXPECT_EQ(runningName(), c.nextScene);
+        EXPECT_EQ(game()->getBattleScene(), nullptr);
 
         director->replaceScene(ember::Scene::create());
         frames(1);
