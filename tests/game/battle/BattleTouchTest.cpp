@@ -47,6 +47,22 @@ const Vec2 kSpeedButton(910, 360);
 const Vec2 kRightmostPotion(640, 24);
 const Vec2 kOpenBoard(500, 300);
 
+// The four endings, and where each leaves for after how long a fade.
+struct Ending
+{
+    const char* name;
+    bool arena;
+    bool partyFalls;
+    ScreenId next;
+    float fade;
+};
+const Ending kEndings[] = {
+    {"stage cleared", false, false, ScreenId::Result, 0.8f},
+    {"party wiped out", false, true, ScreenId::Result, 0.8f},
+    {"arena won", true, false, ScreenId::Loading, 0.4f},
+    {"arena lost", true, true, ScreenId::Loading, 0.4f},
+};
+
 class BattleTouchTest : public BattleTest, public ember::test::HeadlessScene
 {
 protected:
@@ -119,6 +135,20 @@ protected:
     {
         framesUntil([&] { return board->state == kBoardFighting; }, 600);
         ASSERT_EQ(board->state, kBoardFighting);
+    }
+
+    // A new battle from wave 9 of the tests' stage; an arena battle against
+    // one soldier.
+    void prepareBattle(const Ending& ending)
+    {
+        game()->currentWave = 9;
+        game()->isArenaBattle = ending.arena;
+        user->tempData = std::make_unique<TempData>();
+        if (ending.arena) {
+            auto opponent = std::make_shared<ArenaPlayerInfo>();
+            opponent->units = {battletest::record(1, 20001, 5)};
+            game()->arenaOpponent = opponent;
+        }
     }
 
     // The enemies of every wave fall (or the party does) until the board
@@ -224,31 +254,11 @@ TEST_F(BattleTouchTest, OneFingerDragsTheBoardTwoFingersDoNot)
 
 TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
 {
-    struct Case
-    {
-        const char* name;
-        bool arena;
-        bool partyFalls;
-        const char* nextScene;
-        float fade;
-    };
-    const Case cases[] = {
-        {"stage cleared", false, false, screenSceneName(ScreenId::Result), 0.8f},
-        {"party wiped out", false, true, screenSceneName(ScreenId::Result), 0.8f},
-        {"arena won", true, false, screenSceneName(ScreenId::Loading), 0.4f},
-        {"arena lost", true, true, screenSceneName(ScreenId::Loading), 0.4f},
-    };
-    for (const Case& c : cases) {
+    for (const Ending& c : kEndings) {
         SCOPED_TRACE(c.name);
-        game()->currentWave = 9;
+        const std::string nextScene = screenSceneName(c.next);
         game()->battleSpeed = 1.0f;
-        game()->isArenaBattle = c.arena;
-        user->tempData = std::make_unique<TempData>();
-        if (c.arena) {
-            auto opponent = std::make_shared<ArenaPlayerInfo>();
-            opponent->units = {battletest::record(1, 20001, 5)};
-            game()->arenaOpponent = opponent;
-        }
+        prepareBattle(c);
         BattleScene* screen = openBattle();
         ASSERT_NE(screen, nullptr);
         BattleBoard* board = screen->board;
@@ -270,9 +280,9 @@ TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
         auto* fade = dynamic_cast<ember::TransitionScene*>(director->getNextScene());
         ASSERT_NE(fade, nullptr);
         EXPECT_FLOAT_EQ(fade->getDuration(), c.fade);
-        const int faded = framesUntil([&] { return director->getRunningScene()->getName() == c.nextScene; }, 120);
+        const int faded = framesUntil([&] { return director->getRunningScene()->getName() == nextScene; }, 120);
         EXPECT_NEAR(faded, c.fade * 60.0f, 3.0f);
-        EXPECT_EQ(director->getRunningScene()->getName(), c.nextScene);
+        EXPECT_EQ(director->getRunningScene()->getName(), nextScene);
         EXPECT_EQ(game()->getBattleScene(), nullptr) << "the battle screen is gone";
 
         director->replaceScene(ember::Scene::create());
@@ -283,19 +293,6 @@ TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
 
 TEST_F(BattleTouchTest, FromTheLoadingScreenEachEndingLeavesForTheScreenAfter)
 {
-    struct Case
-    {
-        const char* name;
-        bool arena;
-        bool partyFalls;
-        const char* nextScene;
-    };
-    const Case cases[] = {
-        {"stage cleared", false, false, screenSceneName(ScreenId::Result)},
-        {"party wiped out", false, true, screenSceneName(ScreenId::Result)},
-        {"arena won", true, false, screenSceneName(ScreenId::Loading)},
-        {"arena lost", true, true, screenSceneName(ScreenId::Loading)},
-    };
     // The real loading and battle screens; the result screen a placeholder.
     struct Registry
     {
@@ -304,17 +301,11 @@ TEST_F(BattleTouchTest, FromTheLoadingScreenEachEndingLeavesForTheScreenAfter)
     } registry;
     registerScreen(ScreenId::Loading, &LoadingScene::createScene);
     registerBattleScreen();
-    for (const Case& c : cases) {
+    for (const Ending& c : kEndings) {
         SCOPED_TRACE(c.name);
+        const std::string nextScene = screenSceneName(c.next);
         game()->gameState = kGameStateBattle;
-        game()->currentWave = 9;
-        game()->isArenaBattle = c.arena;
-        user->tempData = std::make_unique<TempData>();
-        if (c.arena) {
-            auto opponent = std::make_shared<ArenaPlayerInfo>();
-            opponent->units = {battletest::record(1, 20001, 5)};
-            game()->arenaOpponent = opponent;
-        }
+        prepareBattle(c);
         director->replaceScene(createScreen(ScreenId::Loading));
         const char* battleName = screenSceneName(ScreenId::Battle);
         framesUntil([&] { return runningName() == battleName; }, 240);
@@ -325,8 +316,8 @@ TEST_F(BattleTouchTest, FromTheLoadingScreenEachEndingLeavesForTheScreenAfter)
         ASSERT_EQ(screen->board->state, kBoardEnded);
         framesUntil([&] { return screen->canLeave; }, 60);
         finger().tap(kOpenBoard);
-        framesUntil([&] { return runningName() == c.nextScene; }, 120);
-        EXPECT_EQ(runningName(), c.nextScene);
+        framesUntil([&] { return runningName() == nextScene; }, 120);
+        EXPECT_EQ(runningName(), nextScene);
         EXPECT_EQ(game()->getBattleScene(), nullptr);
 
         director->replaceScene(ember::Scene::create());
