@@ -102,6 +102,8 @@ public:
     // The ranking server counted the match: the points before, gained and
     // after, then the "next" notice.
     void showBattleArenaPoint() override;
+    // No count will come: the way out opens without the points.
+    void onBattleEndUnanswered() override;
     // Hands the board's ether, gold and units to the save slot, which
     // writes the battle in progress at once.
     void saveBattleProgress() override;
