@@ -160,6 +160,18 @@ TEST_F(SpellsTest, FrostBallsLandAtTheEndOfTheirFlightOnlyWhileBothStand)
     EXPECT_EQ(heard("sound/se_snow.wav"), 1);
 }
 
+TEST_F(SpellsTest, FrostOnAnEmptyListStillBlowsItsBlizzardAndSounds)
+{
+    list(soldier, {});
+    const std::size_t listed = board->particles.size();
+    board->liveParticleCount = 10;
+    board->drawFrozen(soldier, 2122);
+    // The blizzard takes no place of the budget, so it always blows.
+    EXPECT_EQ(board->particles.size(), listed + 1);
+    EXPECT_EQ(board->liveParticleCount, 10);
+    EXPECT_EQ(heard("sound/se_snow.wav"), 1);
+}
+
 TEST_F(SpellsTest, TheIceBreathNeedsATargetAndRoomInTheBudget)
 {
     soldier->battle.target = goblin;
