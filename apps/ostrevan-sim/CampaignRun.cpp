@@ -63,11 +63,13 @@ std::int32_t wantedClass(const UnitRecord& unit, int place)
     if (bestIndex == 0) return best;
     const std::int32_t next = ladder[bestIndex - 1];
     const auto path = careerPath(next);
-    // The current class first, so a class change happens only when needed.
     const auto lacking = [&](std::int32_t c) {
         const auto need = path.find(c);
         return c != next && need != path.end() && isOpen(c) && unit.classLevels[c - 1] < need->second;
     };
+    // The strongest open class while the path wants its levels, then the
+    // current one, so a class change happens only when needed.
+    if (lacking(best)) return best;
     if (lacking(unit.classId)) return unit.classId;
     for (const auto& [c, level] : path) {
         if (lacking(c)) return c;

@@ -290,7 +290,7 @@ PartyPlan buildExpectedParty(const PartyRequest& request)
     };
     if (request.featuredClass >= 1 && request.featuredClass <= kPlayerClassCount) {
         const Ladder only = {request.featuredClass};
-        for (int copy = 0; copy < 2; ++copy) {
+        for (int copy = 0; copy < request.featuredCount; ++copy) {
             if (const std::int32_t classId = pickClass(only, level, room)) take(classId);
         }
     }

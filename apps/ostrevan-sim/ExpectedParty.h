@@ -27,9 +27,10 @@ struct PartyRequest
     int stage = 1;
     // The overall level of every unit.
     std::int32_t level = 1;
-    // When set, the first two places go to this class if the level opens it
-    // (and the capacity holds it).
+    // When set, the first `featuredCount` places go to this class if the
+    // level opens it (and the capacity holds it).
     std::int32_t featuredClass = 0;
+    int featuredCount = 2;
 };
 
 class Item;

@@ -17,7 +17,7 @@ bool readInt(const char* text, long low, long high, long& value)
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error)
 {
     if (argc < 2) {
-        error = "which mode: sweep or campaign?";
+        error = "which mode: sweep, campaign or classes?";
         return false;
     }
     const std::string mode = argv[1];
@@ -25,6 +25,8 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         options.mode = SimOptions::Mode::Sweep;
     } else if (mode == "campaign") {
         options.mode = SimOptions::Mode::Campaign;
+    } else if (mode == "classes") {
+        options.mode = SimOptions::Mode::Classes;
     } else {
         error = "unknown mode \"" + mode + "\"";
         return false;
@@ -42,13 +44,19 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         const char* value = argv[++i];
         long number = 0;
         bool ok = true;
-        if (name == "--regions") {
+        if (name == "--regions" || name == "--stage") {
+            // "A-B" (or "A" for regions alone).
             long first = 0, last = 0;
             const char* dash = std::strchr(value, '-');
             const std::string head = dash ? std::string(value, dash) : std::string(value);
-            ok = readInt(head.c_str(), 1, 15, first) && readInt(dash ? dash + 1 : value, first, 15, last);
-            options.firstRegion = static_cast<int>(first);
-            options.lastRegion = static_cast<int>(last);
+            if (name == "--regions") {
+                ok = readInt(head.c_str(), 1, 15, first) && readInt(dash ? dash + 1 : value, first, 15, last);
+                options.firstRegion = static_cast<int>(first);
+                options.lastRegion = static_cast<int>(last);
+            } else {
+                ok = dash && readInt(head.c_str(), 1, 15, first) && readInt(dash + 1, 1, 8, last);
+                options.stages.emplace_back(static_cast<int>(first), static_cast<int>(last));
+            }
         } else if (name == "--seeds") {
             ok = readInt(value, 1, 100000, number);
             options.seeds = static_cast<int>(number);
@@ -58,6 +66,9 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         } else if (name == "--below") {
             ok = readInt(value, 0, 9998, number);
             options.levelsBelow = static_cast<std::int32_t>(number);
+        } else if (name == "--below-percent") {
+            ok = readInt(value, 0, 99, number);
+            options.percentBelow = static_cast<std::int32_t>(number);
         } else if (name == "--class") {
             ok = readInt(value, 1, 25, number);
             options.featuredClass = static_cast<std::int32_t>(number);

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "ember/base/AutoreleasePool.h"
 #include "SweepReport.h"
 #include "game/model/ClassTable.h"
+#include "game/model/Unit.h"
 #include "game/model/Stages.h"
 #include "game/save/SaveFiles.h"
 #include "game/world/CampaignTables.h"
@@ -23,19 +25,32 @@ std::vector<StageKey> stagesOfRegions(int first, int last)
     return stages;
 }
 
+std::int32_t sweepLevel(const DesignCurve& curve, const StageKey& key, const SweepOptions& options)
+{
+    if (options.fixedLevel > 0) return std::min(options.fixedLevel, kMaxUnitLevel);
+    const std::int32_t expected = curve.expectedLevel(key.region, key.stage);
+    std::int32_t below = 0;
+    if (options.levelsBelow > 0 || options.percentBelow > 0) {
+        const auto share = static_cast<std::int32_t>(std::lround(expected * options.percentBelow / 100.0));
+        below = std::max(options.levelsBelow, share);
+    }
+    return std::clamp(expected - below, 1, kMaxUnitLevel);
+}
+
 StageSummary sweepStage(const DesignCurve& curve, const StageKey& key, const SweepOptions& options)
 {
     StageSummary summary;
     summary.region = key.region;
     summary.stage = key.stage;
-    summary.levelsBelow = options.levelsBelow;
-    summary.level = std::max(1, curve.expectedLevel(key.region, key.stage) - options.levelsBelow);
+    summary.level = sweepLevel(curve, key, options);
+    summary.levelsBelow = curve.expectedLevel(key.region, key.stage) - summary.level;
 
     PartyRequest request;
     request.region = key.region;
     request.stage = key.stage;
     request.level = summary.level;
     request.featuredClass = options.featuredClass;
+    request.featuredCount = options.featuredCount;
     const PartyPlan plan = buildExpectedParty(request);
     summary.rankLevel = plan.rankLevel;
     summary.capacity = plan.capacity;

@@ -22,10 +22,17 @@ struct SweepOptions
     std::vector<StageKey> stages;
     int seeds = 10;
     std::uint32_t firstSeed = 1;
-    // Levels below the design table's expectation (0: at it).
+    // Levels below the design table's expectation (0: at it): the larger
+    // of this many and `percentBelow` percent of the expected level, since
+    // a few levels weigh nothing once units stand at thousands.
     std::int32_t levelsBelow = 0;
-    // A class given the first two places of every party (0: none).
+    std::int32_t percentBelow = 0;
+    // When above 0, the party's level whatever the table expects.
+    std::int32_t fixedLevel = 0;
+    // A class given the first places of every party (0: none), and how
+    // many (12: the whole party).
     std::int32_t featuredClass = 0;
+    int featuredCount = 2;
     StageLimits limits;
 };
 
@@ -34,6 +41,7 @@ struct StageSummary
     int region = 0;
     int stage = 0;
     std::int32_t level = 0;
+    // The expected level minus the party's (negative above it).
     std::int32_t levelsBelow = 0;
     std::int32_t rankLevel = 0;
     std::int32_t capacity = 0;
@@ -58,6 +66,9 @@ struct StageSummary
 // Every stage of regions first..last (region 15's endless stage included
 // when reached).
 std::vector<StageKey> stagesOfRegions(int first, int last);
+
+// The party level a sweep fights a stage with.
+std::int32_t sweepLevel(const DesignCurve& curve, const StageKey& key, const SweepOptions& options);
 
 StageSummary sweepStage(const DesignCurve& curve, const StageKey& key, const SweepOptions& options);
 

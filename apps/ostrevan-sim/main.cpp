@@ -1,12 +1,14 @@
 // ostrevan-sim: plays the campaign's stages headless through the real
 // battle to check the content pack's difficulty curve (see SimOptions.h
 // for the command line). Deterministic for a seed.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "CampaignRun.h"
+#include "ClassCheck.h"
 #include "DesignCurve.h"
 #include "SimEnvironment.h"
 #include "SimOptions.h"
@@ -32,11 +34,18 @@ int runSweep(const SimOptions& options, const DesignCurve& curve, SimEnvironment
     sweep.featuredClass = options.featuredClass;
     sweep.limits.trace = options.trace;
     sweep.stages = stagesOfRegions(options.firstRegion, options.lastRegion);
+    if (!options.stages.empty()) {
+        sweep.stages.clear();
+        for (const auto& [region, stage] : options.stages) {
+            if (isValidStage(region, stage)) sweep.stages.push_back({region, stage});
+        }
+    }
     const std::vector<StageSummary> atLevel = sweepStages(curve, sweep, options.jobs, env.workDir());
 
     // Each region's last stage again, below the expected level.
     SweepOptions below = sweep;
     below.levelsBelow = options.levelsBelow;
+    below.percentBelow = options.percentBelow;
     below.stages.clear();
     for (const StageKey& key : sweep.stages) {
         if (key.region < kEndlessRegion && isLastStage(key.region, key.stage)) below.stages.push_back(key);
@@ -44,11 +53,12 @@ int runSweep(const SimOptions& options, const DesignCurve& curve, SimEnvironment
     std::vector<StageSummary> belowRows = sweepStages(curve, below, options.jobs, env.workDir());
     // The endless stage also at the top of its level range.
     std::vector<StageSummary> endlessTop;
-    if (options.lastRegion >= kEndlessRegion) {
+    if (std::any_of(sweep.stages.begin(), sweep.stages.end(),
+                    [](const StageKey& key) { return key.region == kEndlessRegion; })) {
         const DesignRow* row = curve.row(kEndlessRegion);
         SweepOptions top = sweep;
         top.stages = {{kEndlessRegion, 1}};
-        top.levelsBelow = row->partyLow - row->partyHigh;
+        top.fixedLevel = row->partyHigh;
         endlessTop = sweepStages(curve, top, options.jobs, env.workDir());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -59,7 +69,8 @@ int runSweep(const SimOptions& options, const DesignCurve& curve, SimEnvironment
 
     std::fprintf(out, "At the expected party level (%d seeds from %u):\n", options.seeds, options.seed);
     printSweepTable(out, atLevel);
-    std::fprintf(out, "\nEach region's last stage, %d levels below:\n", options.levelsBelow);
+    std::fprintf(out, "\nEach region's last stage, %d levels or %d%% below (the more):\n", options.levelsBelow,
+                 options.percentBelow);
     printSweepTable(out, belowRows);
     if (!endlessTop.empty()) {
         std::fprintf(out, "\nThe endless stage at the top of its level range:\n");
@@ -97,9 +108,28 @@ int runSweep(const SimOptions& options, const DesignCurve& curve, SimEnvironment
     const auto problemsBelow = checkBelowLevel(belowRows);
     const auto problemsEndless = checkEndless(endless);
     printProblems(out, "every stage of regions 1-14 won in at least 70% at the expected level", problemsAt);
-    printProblems(out, "each region's last stage won in under 50% below it", problemsBelow);
+    printProblems(out, "each region's last stage won in under 50% below the expected level", problemsBelow);
     printProblems(out, "the endless stage ends within its records", problemsEndless);
     const bool holds = problemsAt.empty() && problemsBelow.empty() && problemsEndless.empty();
+    return options.check && !holds ? 1 : 0;
+}
+
+int runClassCheck(const SimOptions& options, const DesignCurve& curve, SimEnvironment& env)
+{
+    SweepOptions sweep;
+    sweep.seeds = options.seeds;
+    sweep.firstSeed = options.seed;
+    sweep.levelsBelow = options.levelsBelow;
+    sweep.percentBelow = options.percentBelow;
+    sweep.limits.trace = options.trace;
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<ClassVerdict> verdicts = checkClasses(curve, sweep, options.featuredClass);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    printClassVerdicts(env.report(), verdicts);
+    bool holds = true;
+    for (const ClassVerdict& verdict : verdicts) holds = holds && verdict.useful() && !verdict.trivialises();
+    std::fprintf(env.report(), "\n%s (%.1f s)\n", holds ? "every class earns its place, none trivialises"
+                                                         : "some class is useless or trivialises", seconds);
     return options.check && !holds ? 1 : 0;
 }
 
@@ -135,5 +165,6 @@ int main(int argc, char** argv)
         writeCampaignCsv(csv, report);
         return options.check && !report.stalls.empty() ? 1 : 0;
     }
+    if (options.mode == SimOptions::Mode::Classes) return runClassCheck(options, curve, env);
     return runSweep(options, curve, env);
 }
