@@ -117,12 +117,4 @@ void SimEnvironment::newGame()
     UserData* user = UserData::getInstance();
     user->clearTempData();
     user->setNewGameData();
-    GameData* game = GameData::getInstance();
-    game->currentWave = 1;
-    game->battleTime = 0;
-    game->itemPackCount = 0;
-    game->stageCleared = false;
-    game->isArenaBattle = false;
-    game->resultCommitted = false;
-    game->blessResult = false;
 }

@@ -34,7 +34,8 @@ public:
     // Where the tool prints its report (the original standard output).
     std::FILE* report() const { return _report; }
 
-    // The save slot as a new game, and the game's per-battle state cleared.
+    // The save slot as a new game (each battle sets up the game's own
+    // per-battle state).
     void newGame();
 
 private:

@@ -19,6 +19,8 @@ namespace {
 constexpr float kFastestSpeed = 0.5f;
 // Game frames in a second of the battle clock at that speed.
 constexpr int kFramesPerClockSecond = 15;
+// The endless stage's battles end after each block of this many waves.
+constexpr std::int32_t kEndlessBlock = 10;
 
 void traceWave(const BattleBoard& board, const GameData& game)
 {
@@ -56,14 +58,14 @@ void applyPlan(const PartyPlan& plan)
 }
 
 StageOutcome fightStage(int region, int stage, std::uint32_t seed, const StageLimits& limits,
-                        const std::function<void(BattleRewards&)>& onResult)
+                        const std::function<void(BattleRewards&)>& onResult, std::int32_t firstWave)
 {
     GameData* game = GameData::getInstance();
     UserData* user = UserData::getInstance();
     user->clearTempData();
     game->setCurrentMapIndex(region);
     game->currentStage = stage;
-    game->currentWave = 1;
+    game->currentWave = std::max(firstWave, 1);
     game->battleSpeed = kFastestSpeed;
     game->battleTime = 0;
     game->itemPackCount = 0;
@@ -77,7 +79,8 @@ StageOutcome fightStage(int region, int stage, std::uint32_t seed, const StageLi
     const bool endless = region == kEndlessRegion;
     outcome.stageWaves = endless ? limits.endlessWaves : getStageWaveCount(region, stage);
     outcome.partySize = static_cast<std::int32_t>(user->currentFormationEntries().size());
-    const int mostFrames = std::max(1, outcome.stageWaves) * limits.secondsPerWave * kFramesPerClockSecond;
+    const int wavesToFight = endless ? kEndlessBlock : outcome.stageWaves;
+    const int mostFrames = std::max(1, wavesToFight) * limits.secondsPerWave * kFramesPerClockSecond;
 
     BattleStepper stepper(seed);
     BattleScene* screen = stepper.openBattle(BoardArt::Mode::StandIn);
@@ -117,4 +120,24 @@ StageOutcome fightStage(int region, int stage, std::uint32_t seed, const StageLi
     outcome.rankPoints = rewards.rewardPoints();
     if (onResult) onResult(rewards);
     return outcome;
+}
+
+StageOutcome fightEndless(std::uint32_t seed, const StageLimits& limits)
+{
+    StageOutcome total;
+    total.stageWaves = limits.endlessWaves;
+    for (std::int32_t first = 1; first <= limits.endlessWaves; first += kEndlessBlock) {
+        const StageOutcome block = fightStage(kEndlessRegion, 1, seed + static_cast<std::uint32_t>(first), limits, nullptr, first);
+        total.wavesCleared = block.wavesCleared;
+        total.gameSeconds += block.gameSeconds;
+        total.frames += block.frames;
+        total.gold += block.gold;
+        total.rankPoints += block.rankPoints;
+        total.losses = block.losses;
+        total.partySize = block.partySize;
+        total.hash = total.hash * 1099511628211ull ^ block.hash;
+        if (!block.cleared) return total;
+    }
+    total.cutShort = true;
+    return total;
 }

@@ -48,4 +48,10 @@ void applyPlan(const PartyPlan& plan);
 // result screen does (its item draws from the seeded source). `onResult`,
 // when given, may go on with the result (grant and commit it).
 StageOutcome fightStage(int region, int stage, std::uint32_t seed, const StageLimits& limits = {},
-                        const std::function<void(BattleRewards&)>& onResult = nullptr);
+                        const std::function<void(BattleRewards&)>& onResult = nullptr, std::int32_t firstWave = 1);
+
+// The endless stage as a player runs it: a battle per block of ten waves,
+// each from a rested party, until the party falls or the wave limit is
+// done (then `cutShort`). Never `cleared`; `wavesCleared` is the last wave
+// done, and the clock, gold and points are summed over the blocks.
+StageOutcome fightEndless(std::uint32_t seed, const StageLimits& limits = {});

@@ -60,7 +60,9 @@ StageSummary sweepStage(const DesignCurve& curve, const StageKey& key, const Swe
 
     for (int i = 0; i < options.seeds; ++i) {
         applyPlan(plan);
-        const StageOutcome outcome = fightStage(key.region, key.stage, options.firstSeed + i, options.limits);
+        const std::uint32_t seed = options.firstSeed + static_cast<std::uint32_t>(i);
+        const StageOutcome outcome = key.region == kEndlessRegion ? fightEndless(seed, options.limits)
+                                                                  : fightStage(key.region, key.stage, seed, options.limits);
         ember::PoolManager::getInstance()->getCurrentPool()->clear();
         ++summary.seeds;
         summary.wins += outcome.cleared ? 1 : 0;
