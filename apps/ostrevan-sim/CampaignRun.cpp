@@ -46,7 +46,7 @@ std::int32_t formationWeight(const std::vector<UnitRecord>& roster)
 
 // The class the unit should be in now on its way up its role's ladder:
 // the strongest open one of the ladder, or while the next one is shut,
-// an open class whose level its unlock path still asks for.
+// an open class of the ladder whose level its unlock path still asks for.
 std::int32_t wantedClass(const UnitRecord& unit, int place)
 {
     const std::vector<std::int32_t>& ladder = roleLadder(place);
@@ -63,9 +63,11 @@ std::int32_t wantedClass(const UnitRecord& unit, int place)
     if (bestIndex == 0) return best;
     const std::int32_t next = ladder[bestIndex - 1];
     const auto path = careerPath(next);
+    // Only classes of the unit's own role: a tank never detours as a healer.
     const auto lacking = [&](std::int32_t c) {
         const auto need = path.find(c);
-        return c != next && need != path.end() && isOpen(c) && unit.classLevels[c - 1] < need->second;
+        const bool ownRole = std::find(ladder.begin(), ladder.end(), c) != ladder.end();
+        return c != next && ownRole && need != path.end() && isOpen(c) && unit.classLevels[c - 1] < need->second;
     };
     // The strongest open class while the path wants its levels, then the
     // current one, so a class change happens only when needed.
@@ -92,7 +94,10 @@ double slotScore(const Unit& unit, int slot)
 class CampaignPlayer
 {
 public:
-    explicit CampaignPlayer(const DesignCurve& curve) : _curve(curve), _user(UserData::getInstance()) {}
+    CampaignPlayer(const DesignCurve& curve, int mostUnits)
+        : _curve(curve), _user(UserData::getInstance()), _mostUnits(std::min(mostUnits, kMaxPartyUnits))
+    {
+    }
 
     void prepare(int region, int stage)
     {
@@ -117,7 +122,7 @@ public:
 private:
     void hire()
     {
-        while (_user->roster.size() < static_cast<std::size_t>(kMaxPartyUnits)) {
+        while (_user->roster.size() < static_cast<std::size_t>(_mostUnits)) {
             const int place = static_cast<int>(_user->roster.size());
             const std::int32_t classId = roleLadder(place).back() == 2 ? 2 : 1;
             const UnitParam param = GameData::getInstance()->tables().unitParam(classId);
@@ -243,6 +248,7 @@ private:
 
     const DesignCurve& _curve;
     UserData* _user;
+    int _mostUnits;
 };
 
 std::int32_t partyLevel(const std::vector<UnitRecord>& roster)
@@ -270,7 +276,7 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
     user->ownedMacroCodes = GameData::getInstance()->conditionCodes;
     user->ownedMacroCodes.insert(user->ownedMacroCodes.begin(), 0);
     for (UnitRecord& record : user->roster) completeUnitRecord(record, user->ownedMacroCodes);
-    CampaignPlayer player(curve);
+    CampaignPlayer player(curve, options.mostUnits);
 
     std::uint32_t battle = 0;
     for (int region = 1; region <= std::min(options.untilRegion, kEndlessRegion - 1); ++region) {

@@ -1,7 +1,7 @@
 // The campaign played in order from a new game by a simple player, who
 // carries gold, levels, items and unlocks from battle to battle:
 //   - before each battle: hire a soldier or archer while the formation has
-//     room for one (and the gold); move each unit along its role's class
+//     room for one, the gold pays and the party has fewer than `mostUnits`; move each unit along its role's class
 //     path (change class when the next class on the path opens, or to the
 //     class whose levels the path still needs); wear the best items of the
 //     inventory; buy, for every slot, the best item of the gate's shop the
@@ -29,6 +29,8 @@ struct CampaignOptions
     std::uint32_t seed = 1;
     int untilRegion = 14;
     int mostBattles = 40;
+    // The party grows by hiring up to this many units.
+    int mostUnits = 12;
 };
 
 struct CampaignStage

@@ -78,6 +78,9 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         } else if (name == "--until-region") {
             ok = readInt(value, 1, 15, number);
             options.untilRegion = static_cast<int>(number);
+        } else if (name == "--units") {
+            ok = readInt(value, 4, 12, number);
+            options.mostUnits = static_cast<int>(number);
         } else if (name == "--out") {
             options.outDir = value;
         } else if (name == "--resources") {

@@ -2,7 +2,7 @@
 //   ostrevan-sim sweep [--regions A-B | --stage R-S ...] [--seeds N] [--seed S] [--below N]
 //                      [--below-percent P] [--class C] [--jobs J] [--out DIR]
 //                      [--check]
-//   ostrevan-sim campaign [--seed S] [--until-region R] [--out DIR] [--check]
+//   ostrevan-sim campaign [--seed S] [--until-region R] [--units N] [--out DIR] [--check]
 //   ostrevan-sim classes [--class C] [--seeds N] [--seed S] [--below N]
 //                        [--below-percent P] [--check]
 // and for both: --resources DIR (the generated "Resources" folder; default
@@ -36,6 +36,7 @@ struct SimOptions
     std::int32_t featuredClass = 0;
     int jobs = 1;
     int untilRegion = 14;
+    int mostUnits = 12;
     bool check = false;
     bool trace = false;
     std::string outDir = "sim-out";
@@ -47,7 +48,7 @@ struct SimOptions
 inline constexpr const char* kSimUsage =
     "usage: ostrevan-sim sweep [--regions A-B | --stage R-S ...] [--seeds N] [--seed S] [--below N]\n"
     "                          [--below-percent P] [--class C] [--jobs J] [--out DIR] [--check]\n"
-    "       ostrevan-sim campaign [--seed S] [--until-region R] [--out DIR] [--check]\n"
+    "       ostrevan-sim campaign [--seed S] [--until-region R] [--units N] [--out DIR] [--check]\n"
     "       ostrevan-sim classes [--class C] [--seeds N] [--seed S] [--below N] [--below-percent P] [--check]\n"
     "       common: [--resources DIR] [--design FILE] [--work-dir DIR] [--trace]";
 

@@ -157,6 +157,7 @@ int main(int argc, char** argv)
         CampaignOptions campaign;
         campaign.seed = options.seed;
         campaign.untilRegion = options.untilRegion;
+        campaign.mostUnits = options.mostUnits;
         const CampaignReport report = playCampaign(curve, campaign, env);
         printCampaignReport(env.report(), report);
         std::error_code failure;
