@@ -63,11 +63,13 @@ std::int32_t wantedClass(const UnitRecord& unit, int place)
     if (bestIndex == 0) return best;
     const std::int32_t next = ladder[bestIndex - 1];
     const auto path = careerPath(next);
-    // Only classes of the unit's own role: a tank never detours as a healer.
+    // Once in its role, only classes of the role: a knight never detours as
+    // a healer; a unit still at its ladder's first class may go any way in.
+    const bool entering = best == ladder.back();
     const auto lacking = [&](std::int32_t c) {
         const auto need = path.find(c);
-        const bool ownRole = std::find(ladder.begin(), ladder.end(), c) != ladder.end();
-        return c != next && ownRole && need != path.end() && isOpen(c) && unit.classLevels[c - 1] < need->second;
+        const bool allowed = entering || std::find(ladder.begin(), ladder.end(), c) != ladder.end();
+        return c != next && allowed && need != path.end() && isOpen(c) && unit.classLevels[c - 1] < need->second;
     };
     // The strongest open class while the path wants its levels, then the
     // current one, so a class change happens only when needed.

@@ -1,11 +1,14 @@
 // The campaign played in order from a new game by a simple player, who
 // carries gold, levels, items and unlocks from battle to battle:
 //   - before each battle: hire a soldier or archer while the formation has
-//     room for one, the gold pays and the party has fewer than `mostUnits`; move each unit along its role's class
-//     path (change class when the next class on the path opens, or to the
-//     class whose levels the path still needs); wear the best items of the
-//     inventory; buy, for every slot, the best item of the gate's shop the
-//     unit can wear that beats what it wears and the gold pays for;
+//     room for one, the gold pays and the party has fewer than `mostUnits`;
+//     move each unit along its role's class ladder (the strongest open
+//     class of the ladder, or an open class whose levels the next class
+//     still needs, of the ladder once the unit has entered it, when the
+//     gold pays for the change and the formation holds it); wear the best
+//     items of the inventory; buy, for every slot, the best item of the
+//     gate's shop the unit can wear that beats what it wears and the gold
+//     pays for;
 //   - then spend the rest of the gold on levels for the units that fight,
 //     always the lowest-levelled first;
 //   - after a battle: take the result as the result screen grants it;
