@@ -32,7 +32,8 @@ std::int32_t ratioOf(std::int32_t classId)
 
 Unit* unitOf(const UnitRecord& record)
 {
-    Unit* unit = Unit::create(record.classId, kSidePlayer, record.unitId, ember::Vec2::ZERO, record.level, true);
+    Unit* unit
+        = Unit::create(record.classId, kSidePlayer, record.unitId, ember::Vec2::ZERO, record.level, true);
     if (unit) unit->loadRecord(record);
     return unit;
 }
@@ -69,7 +70,8 @@ std::int32_t wantedClass(const UnitRecord& unit, int place)
     const auto lacking = [&](std::int32_t c) {
         const auto need = path.find(c);
         const bool allowed = entering || std::find(ladder.begin(), ladder.end(), c) != ladder.end();
-        return c != next && allowed && need != path.end() && isOpen(c) && unit.classLevels[c - 1] < need->second;
+        return c != next && allowed && need != path.end() && isOpen(c)
+            && unit.classLevels[c - 1] < need->second;
     };
     // The strongest open class while the path wants its levels, then the
     // current one, so a class change happens only when needed.
@@ -83,8 +85,8 @@ std::int32_t wantedClass(const UnitRecord& unit, int place)
 
 bool wearable(const Item& item, const Unit& unit)
 {
-    return item.type >= kItemHead && item.type <= kItemAccessory && item.getRequiredLevel() <= unit.level &&
-           (item.type != kItemWeapon || item.weaponType == unit.weaponType);
+    return item.type >= kItemHead && item.type <= kItemAccessory && item.getRequiredLevel() <= unit.level
+        && (item.type != kItemWeapon || item.weaponType == unit.weaponType);
 }
 
 double slotScore(const Unit& unit, int slot)
@@ -98,15 +100,15 @@ class CampaignPlayer
 public:
     CampaignPlayer(const DesignCurve& curve, int mostUnits)
         : _curve(curve), _user(UserData::getInstance()), _mostUnits(std::min(mostUnits, kMaxPartyUnits))
-    {
-    }
+    {}
 
     void prepare(int region, int stage)
     {
         updateRank();
         hire();
         std::vector<UnitRecord>& roster = _user->roster;
-        for (std::size_t place = 0; place < roster.size(); ++place) changeClass(roster[place], static_cast<int>(place));
+        for (std::size_t place = 0; place < roster.size(); ++place)
+            changeClass(roster[place], static_cast<int>(place));
         for (UnitRecord& record : roster) wearFromInventory(record);
         for (UnitRecord& record : roster) buyFromShop(record, region, stage);
         levelUnits();
@@ -129,7 +131,9 @@ private:
             const std::int32_t classId = roleLadder(place).back() == 2 ? 2 : 1;
             const UnitParam param = GameData::getInstance()->tables().unitParam(classId);
             const double price = static_cast<double>(param.cost) * kHirePriceFactor;
-            if (formationWeight(_user->roster) + param.ratio > _user->formationCapacity || _user->getGold() < price) return;
+            if (formationWeight(_user->roster) + param.ratio > _user->formationCapacity
+                || _user->getGold() < price)
+                return;
             if (!_user->addUnit(classId, "hired")) return;
             _user->addGold(-price);
             completeUnitRecord(_user->roster.back(), _user->ownedMacroCodes);
@@ -140,7 +144,8 @@ private:
     {
         const std::int32_t wanted = wantedClass(record, place);
         if (wanted == record.classId) return;
-        const std::int32_t weight = formationWeight(_user->roster) - ratioOf(record.classId) + ratioOf(wanted);
+        const std::int32_t weight
+            = formationWeight(_user->roster) - ratioOf(record.classId) + ratioOf(wanted);
         const UnitParam param = GameData::getInstance()->tables().unitParam(wanted);
         const double price = static_cast<double>(param.cost) * record.level;
         if (weight > _user->formationCapacity || _user->getGold() < price) return;
@@ -224,9 +229,9 @@ private:
     {
         std::vector<UnitRecord>& roster = _user->roster;
         while (!roster.empty()) {
-            UnitRecord& record = *std::min_element(roster.begin(), roster.end(), [](const UnitRecord& a, const UnitRecord& b) {
-                return a.level < b.level;
-            });
+            UnitRecord& record = *std::min_element(
+                roster.begin(), roster.end(),
+                [](const UnitRecord& a, const UnitRecord& b) { return a.level < b.level; });
             if (record.level >= kMaxUnitLevel) return;
             Unit* unit = unitOf(record);
             if (!unit || unit->cost < 1 || unit->cost > _user->getGold()) return;
@@ -236,7 +241,8 @@ private:
             for (const SkillInfo& skill : unit->classSkills) {
                 if (skill.requiredLevel != unit->getLevel()) continue;
                 std::vector<std::int32_t>& learned = unit->learnedSkills;
-                if (std::find(learned.begin(), learned.end(), skill.skillId) == learned.end()) learned.push_back(skill.skillId);
+                if (std::find(learned.begin(), learned.end(), skill.skillId) == learned.end())
+                    learned.push_back(skill.skillId);
                 std::sort(learned.begin(), learned.end());
                 break;
             }
@@ -289,11 +295,11 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
             row.expectedLevel = curve.expectedLevel(region, stage);
             while (!row.cleared && row.battles < options.mostBattles) {
                 player.prepare(region, stage);
-                const StageOutcome outcome =
-                    fightStage(region, stage, options.seed * 7919u + battle++, {}, [](BattleRewards& rewards) {
-                        rewards.grant();
-                        rewards.commitResult();
-                    });
+                const StageOutcome outcome = fightStage(region, stage, options.seed * 7919u + battle++, {},
+                                                        [](BattleRewards& rewards) {
+                                                            rewards.grant();
+                                                            rewards.commitResult();
+                                                        });
                 ember::PoolManager::getInstance()->getCurrentPool()->clear();
                 ++row.battles;
                 row.cleared = outcome.cleared;
@@ -311,12 +317,13 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
             const DesignRow* design = curve.row(region);
             const std::string name = std::to_string(region) + "-" + std::to_string(stage);
             if (design && design->mostTries > 0 && row.battles > design->mostTries) {
-                report.stalls.push_back("stage " + name + ": " + std::to_string(row.battles) + " battles (at most " +
-                                        std::to_string(design->mostTries) + ")");
+                report.stalls.push_back("stage " + name + ": " + std::to_string(row.battles)
+                                        + " battles (at most " + std::to_string(design->mostTries) + ")");
             }
             if (!row.cleared) {
                 report.stoppedAt = name;
-                report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                report.wallSeconds
+                    = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                 return report;
             }
         }
@@ -327,19 +334,22 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
 
 void printCampaignReport(std::FILE* out, const CampaignReport& report)
 {
-    std::fprintf(out, "%-6s %7s %6s %8s %5s %4s %12s %8s  %s\n", "stage", "battles", "level", "expected", "units",
-                 "rank", "gold", "seconds", "party");
+    std::fprintf(out, "%-6s %7s %6s %8s %5s %4s %12s %8s  %s\n", "stage", "battles", "level", "expected",
+                 "units", "rank", "gold", "seconds", "party");
     int battles = 0;
     for (const CampaignStage& row : report.stages) {
         battles += row.battles;
         char name[16];
         std::snprintf(name, sizeof name, "%d-%d", row.region, row.stage);
         std::fprintf(out, "%-6s %7d %6d %8d %5d %4d %12.0f %8d  %s\n", name, row.battles, row.partyLevel,
-                     row.expectedLevel, row.units, row.rankLevel, row.gold, row.gameSeconds, row.classes.c_str());
+                     row.expectedLevel, row.units, row.rankLevel, row.gold, row.gameSeconds,
+                     row.classes.c_str());
     }
     std::fprintf(out, "\n%d battles in %.1f s\n", battles, report.wallSeconds);
-    if (!report.stoppedAt.empty()) std::fprintf(out, "stopped: stage %s was never cleared\n", report.stoppedAt.c_str());
-    std::fprintf(out, "stalls (more battles than the design table allows): %s\n", report.stalls.empty() ? "none" : "");
+    if (!report.stoppedAt.empty())
+        std::fprintf(out, "stopped: stage %s was never cleared\n", report.stoppedAt.c_str());
+    std::fprintf(out, "stalls (more battles than the design table allows): %s\n",
+                 report.stalls.empty() ? "none" : "");
     for (const std::string& stall : report.stalls) std::fprintf(out, "  %s\n", stall.c_str());
     std::fflush(out);
 }

@@ -28,7 +28,8 @@ bool findFirstStage(const DesignCurve& curve, std::int32_t classId, StageKey& fo
 
 } // namespace
 
-std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOptions& options, std::int32_t onlyClass)
+std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOptions& options,
+                                       std::int32_t onlyClass)
 {
     std::vector<ClassVerdict> verdicts;
     for (std::int32_t classId = 1; classId <= kPlayerClassCount; ++classId) {
@@ -42,7 +43,7 @@ std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOpti
             featured.featuredCount = 2;
             featured.levelsBelow = featured.percentBelow = 0;
             verdict.atFirst = sweepStage(curve, verdict.first, featured);
-            const StageKey end{verdict.first.region, getRegionStageCount(verdict.first.region)};
+            const StageKey end {verdict.first.region, getRegionStageCount(verdict.first.region)};
             verdict.atRegionEnd = sweepStage(curve, end, featured);
             SweepOptions alone = options;
             alone.featuredClass = classId;
@@ -56,8 +57,8 @@ std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOpti
 
 void printClassVerdicts(std::FILE* out, const std::vector<ClassVerdict>& verdicts)
 {
-    std::fprintf(out, "%-3s %-14s %-6s %6s %6s %6s  %-8s %s\n", "id", "class", "first", "win%", "end%", "alone%",
-                 "useful", "trivial");
+    std::fprintf(out, "%-3s %-14s %-6s %6s %6s %6s  %-8s %s\n", "id", "class", "first", "win%", "end%",
+                 "alone%", "useful", "trivial");
     for (const ClassVerdict& v : verdicts) {
         const std::string key = getClassKey(v.classId);
         if (!v.reached) {
@@ -67,8 +68,9 @@ void printClassVerdicts(std::FILE* out, const std::vector<ClassVerdict>& verdict
         char first[16];
         std::snprintf(first, sizeof first, "%d-%d", v.first.region, v.first.stage);
         std::fprintf(out, "%-3d %-14s %-6s %5.0f%% %5.0f%% %5.0f%%  %-8s %s\n", v.classId, key.c_str(), first,
-                     100.0 * v.atFirst.winRate(), 100.0 * v.atRegionEnd.winRate(), 100.0 * v.aloneBelow.winRate(),
-                     v.useful() ? "yes" : "NO", v.trivialises() ? "YES" : "no");
+                     100.0 * v.atFirst.winRate(), 100.0 * v.atRegionEnd.winRate(),
+                     100.0 * v.aloneBelow.winRate(), v.useful() ? "yes" : "NO",
+                     v.trivialises() ? "YES" : "no");
     }
     std::fflush(out);
 }

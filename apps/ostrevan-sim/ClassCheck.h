@@ -28,10 +28,14 @@ struct ClassVerdict
     // In a party that wins its tier's stages (either of the two).
     bool useful() const { return reached && (atFirst.winRate() >= 0.7 || atRegionEnd.winRate() >= 0.7); }
     // Alone and below the level, it still wins every seed.
-    bool trivialises() const { return reached && aloneBelow.seeds > 0 && aloneBelow.wins == aloneBelow.seeds; }
+    bool trivialises() const
+    {
+        return reached && aloneBelow.seeds > 0 && aloneBelow.wins == aloneBelow.seeds;
+    }
 };
 
 // Classes 1 to 25 (or the one given) over the seeds of `options`.
-std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOptions& options, std::int32_t onlyClass);
+std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOptions& options,
+                                       std::int32_t onlyClass);
 
 void printClassVerdicts(std::FILE* out, const std::vector<ClassVerdict>& verdicts);

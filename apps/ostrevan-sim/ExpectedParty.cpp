@@ -34,8 +34,9 @@ const Ladder kRanged = {19, 13, 7, 3, 2};
 const Ladder kHealer = {23, 17, 5, 2};
 const Ladder kMage = {25, 20, 14, 8, 2};
 const Ladder kSupport = {11, 1};
-const std::array<const Ladder*, kMaxFormationUnits> kRoles = {
-    &kTank, &kRanged, &kTank, &kRanged, &kHealer, &kMelee, &kMage, &kSupport, &kMelee, &kMage, &kHealer, &kRanged};
+const std::array<const Ladder*, kMaxFormationUnits> kRoles
+    = {&kTank, &kRanged,  &kTank,  &kRanged, &kHealer, &kMelee,
+       &kMage, &kSupport, &kMelee, &kMage,   &kHealer, &kRanged};
 
 void requireLevels(std::int32_t classId, std::int32_t level, std::map<std::int32_t, std::int32_t>& needed)
 {
@@ -80,8 +81,8 @@ bool isTank(std::int32_t classId)
 double itemScore(const Item& item, std::int32_t classId)
 {
     const bool magic = usesMagic(classId);
-    double score = item.hp + (magic ? 1.0 : 8.0) * item.attack + (magic ? 8.0 : 1.0) * item.magic +
-                   150.0 * (item.defence + item.magicDefence) + 300.0 * item.speed;
+    double score = item.hp + (magic ? 1.0 : 8.0) * item.attack + (magic ? 8.0 : 1.0) * item.magic
+        + 150.0 * (item.defence + item.magicDefence) + 300.0 * item.speed;
     switch (item.specialSkill) {
     case 10:
         score += isTank(classId) ? 500.0 : -1e9;
@@ -129,7 +130,8 @@ std::map<std::int32_t, std::int32_t> itemsOffered(int region, int stage)
         const int r = findStageRegion(earlier);
         const int s = earlier - getStageIndex(r, 1) + 1;
         const std::int32_t totalWaves = getTotalWaveCount(r, s);
-        const std::int32_t level = std::max(1, rollRewardLevel(totalWaves, [](int low, int) { return low; }) - 1);
+        const std::int32_t level
+            = std::max(1, rollRewardLevel(totalWaves, [](int low, int) { return low; }) - 1);
         for (const std::int32_t group : getRewardGroups(earlier, {})) {
             for (const auto& [itemId, item] : GameData::getInstance()->tables().items()) {
                 if (inRewardGroup(item, group)) offer(itemId, group == 13 ? 1 : level);
@@ -140,8 +142,8 @@ std::map<std::int32_t, std::int32_t> itemsOffered(int region, int stage)
 }
 
 // The best item of a kind the unit may wear, or none.
-Item* bestItem(const std::map<std::int32_t, std::int32_t>& offered, std::int32_t type, std::int32_t weaponType,
-               std::int32_t classId, std::int32_t unitLevel)
+Item* bestItem(const std::map<std::int32_t, std::int32_t>& offered, std::int32_t type,
+               std::int32_t weaponType, std::int32_t classId, std::int32_t unitLevel)
 {
     Item* best = nullptr;
     double bestScore = 0.0;
@@ -204,7 +206,7 @@ std::vector<std::int32_t> careerClassLevels(std::int32_t classId, std::int32_t l
     for (const auto& [step, needed] : careerPath(classId)) levels[step - 1] = needed;
     levels[classId - 1] = 1 + (level - 1 - cost);
     // Classes whose rules the path meets on the way open too (at level 1).
-    std::array<std::int32_t, kPlayerClassCount> open{};
+    std::array<std::int32_t, kPlayerClassCount> open {};
     std::copy(levels.begin(), levels.end(), open.begin());
     while (const std::int32_t opened = checkNewClassOpen(open)) open[opened - 1] = 1;
     return {open.begin(), open.end()};
@@ -241,7 +243,8 @@ void completeUnitRecord(UnitRecord& record, const std::vector<std::int32_t>& own
     std::sort(record.skills.begin(), record.skills.end());
     record.skills.erase(std::unique(record.skills.begin(), record.skills.end()), record.skills.end());
 
-    Unit* unit = Unit::create(record.classId, kSidePlayer, record.unitId, ember::Vec2::ZERO, record.level, true);
+    Unit* unit
+        = Unit::create(record.classId, kSidePlayer, record.unitId, ember::Vec2::ZERO, record.level, true);
     if (!unit) return;
     unit->loadRecord(record);
     unit->setBestMacros(ownedMacroCodes);
@@ -312,7 +315,8 @@ PartyPlan buildExpectedParty(const PartyRequest& request)
             if (gained < 1) continue;
             const UnitParam p = GameData::getInstance()->tables().unitParam(c);
             const float ups[] = {p.up_hp, p.up_att, p.up_matt, p.up_def, p.up_mdef, p.up_cri, p.up_speed};
-            for (int stat = 0; stat < kStatCount; ++stat) record.growth[stat] += ups[stat] * static_cast<float>(gained);
+            for (int stat = 0; stat < kStatCount; ++stat)
+                record.growth[stat] += ups[stat] * static_cast<float>(gained);
         }
         const std::int32_t weaponType = findClassData(classId) ? findClassData(classId)->weaponType : 0;
         const std::int32_t types[] = {kItemHead, kItemBody, kItemWeapon, kItemAccessory};

@@ -45,12 +45,13 @@ struct SimOptions
     std::string workDir;
 };
 
-inline constexpr const char* kSimUsage =
-    "usage: ostrevan-sim sweep [--regions A-B | --stage R-S ...] [--seeds N] [--seed S] [--below N]\n"
-    "                          [--below-percent P] [--class C] [--jobs J] [--out DIR] [--check]\n"
-    "       ostrevan-sim campaign [--seed S] [--until-region R] [--units N] [--out DIR] [--check]\n"
-    "       ostrevan-sim classes [--class C] [--seeds N] [--seed S] [--below N] [--below-percent P] [--check]\n"
-    "       common: [--resources DIR] [--design FILE] [--work-dir DIR] [--trace]";
+inline constexpr const char* kSimUsage
+    = "usage: ostrevan-sim sweep [--regions A-B | --stage R-S ...] [--seeds N] [--seed S] [--below N]\n"
+      "                          [--below-percent P] [--class C] [--jobs J] [--out DIR] [--check]\n"
+      "       ostrevan-sim campaign [--seed S] [--until-region R] [--units N] [--out DIR] [--check]\n"
+      "       ostrevan-sim classes [--class C] [--seeds N] [--seed S] [--below N] [--below-percent P] "
+      "[--check]\n"
+      "       common: [--resources DIR] [--design FILE] [--work-dir DIR] [--trace]";
 
 // False, with the reason in `error`, for anything it does not understand.
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error);

@@ -30,14 +30,16 @@ void traceWave(const BattleBoard& board, const GameData& game)
     for (const Unit* unit : board.units) {
         if (!unit->alive) continue;
         if (unit->side == kSidePlayer) {
-            party += " " + std::to_string(unit->classId) + ":" + std::to_string(unit->hp) + "/" + std::to_string(unit->maxHp);
+            party += " " + std::to_string(unit->classId) + ":" + std::to_string(unit->hp) + "/"
+                + std::to_string(unit->maxHp);
         } else {
             ++enemies;
             enemyLevel = unit->level;
         }
     }
-    ember::log("sim: stage %d-%d wave %d state %d clock %d s, %d enemies (level %d), party%s", game.currentMapIndex,
-               game.currentStage, game.currentWave, board.state, game.battleTime, enemies, enemyLevel, party.c_str());
+    ember::log("sim: stage %d-%d wave %d state %d clock %d s, %d enemies (level %d), party%s",
+               game.currentMapIndex, game.currentStage, game.currentWave, board.state, game.battleTime,
+               enemies, enemyLevel, party.c_str());
 }
 
 } // namespace
@@ -127,7 +129,8 @@ StageOutcome fightEndless(std::uint32_t seed, const StageLimits& limits)
     StageOutcome total;
     total.stageWaves = limits.endlessWaves;
     for (std::int32_t first = 1; first <= limits.endlessWaves; first += kEndlessBlock) {
-        const StageOutcome block = fightStage(kEndlessRegion, 1, seed + static_cast<std::uint32_t>(first), limits, nullptr, first);
+        const std::uint32_t blockSeed = seed + static_cast<std::uint32_t>(first);
+        const StageOutcome block = fightStage(kEndlessRegion, 1, blockSeed, limits, nullptr, first);
         total.wavesCleared = block.wavesCleared;
         total.gameSeconds += block.gameSeconds;
         total.frames += block.frames;
@@ -135,7 +138,7 @@ StageOutcome fightEndless(std::uint32_t seed, const StageLimits& limits)
         total.rankPoints += block.rankPoints;
         total.losses = block.losses;
         total.partySize = block.partySize;
-        total.hash = total.hash * 1099511628211ull ^ block.hash;
+        total.hash = foldHash(total.hash, block.hash);
         if (!block.cleared) return total;
     }
     total.cutShort = true;

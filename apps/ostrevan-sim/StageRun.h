@@ -40,6 +40,12 @@ struct StageLimits
     bool trace = false;
 };
 
+// Folds one battle's state hash into a digest of several (order counts).
+inline std::uint64_t foldHash(std::uint64_t digest, std::uint64_t hash)
+{
+    return digest * 1099511628211ull ^ hash;
+}
+
 // Puts the plan into the save slot (roster, formation, rank) as a player
 // would have set it up before entering the gate.
 void applyPlan(const PartyPlan& plan);
@@ -48,7 +54,8 @@ void applyPlan(const PartyPlan& plan);
 // result screen does (its item draws from the seeded source). `onResult`,
 // when given, may go on with the result (grant and commit it).
 StageOutcome fightStage(int region, int stage, std::uint32_t seed, const StageLimits& limits = {},
-                        const std::function<void(BattleRewards&)>& onResult = nullptr, std::int32_t firstWave = 1);
+                        const std::function<void(BattleRewards&)>& onResult = nullptr,
+                        std::int32_t firstWave = 1);
 
 // The endless stage as a player runs it: a battle per block of ten waves,
 // each from a rested party, until the party falls or the wave limit is

@@ -61,8 +61,9 @@ StageSummary sweepStage(const DesignCurve& curve, const StageKey& key, const Swe
     for (int i = 0; i < options.seeds; ++i) {
         applyPlan(plan);
         const std::uint32_t seed = options.firstSeed + static_cast<std::uint32_t>(i);
-        const StageOutcome outcome = key.region == kEndlessRegion ? fightEndless(seed, options.limits)
-                                                                  : fightStage(key.region, key.stage, seed, options.limits);
+        const StageOutcome outcome = key.region == kEndlessRegion
+            ? fightEndless(seed, options.limits)
+            : fightStage(key.region, key.stage, seed, options.limits);
         ember::PoolManager::getInstance()->getCurrentPool()->clear();
         ++summary.seeds;
         summary.wins += outcome.cleared ? 1 : 0;
@@ -74,7 +75,7 @@ StageSummary sweepStage(const DesignCurve& curve, const StageKey& key, const Swe
         summary.rankPoints += outcome.rankPoints;
         summary.losses += outcome.losses;
         summary.partySize = outcome.partySize;
-        summary.digest = summary.digest * 1099511628211ull ^ outcome.hash;
+        summary.digest = foldHash(summary.digest, outcome.hash);
     }
     if (summary.seeds > 0) {
         for (double* mean : {&summary.wavesCleared, &summary.gameSeconds, &summary.gold, &summary.rankPoints,
@@ -124,7 +125,8 @@ std::vector<StageSummary> sweepStages(const DesignCurve& curve, const SweepOptio
     bool failed = false;
     for (const pid_t pid : workers) {
         int status = 0;
-        if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
+        if (pid < 0 || ::waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            failed = true;
     }
     std::vector<StageSummary> rows;
     for (const std::string& output : outputs) {

@@ -34,5 +34,6 @@ struct CurveLimits
     double mostWinRateBelow = 0.5;
 };
 std::vector<std::string> checkAtLevel(const std::vector<StageSummary>& rows, const CurveLimits& limits = {});
-std::vector<std::string> checkBelowLevel(const std::vector<StageSummary>& rows, const CurveLimits& limits = {});
+std::vector<std::string> checkBelowLevel(const std::vector<StageSummary>& rows,
+                                         const CurveLimits& limits = {});
 std::vector<std::string> checkEndless(const std::vector<StageSummary>& rows);

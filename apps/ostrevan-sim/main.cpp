@@ -69,19 +69,20 @@ int runSweep(const SimOptions& options, const DesignCurve& curve, SimEnvironment
 
     std::fprintf(out, "At the expected party level (%d seeds from %u):\n", options.seeds, options.seed);
     printSweepTable(out, atLevel);
-    std::fprintf(out, "\nEach region's last stage, %d levels or %d%% below (the more):\n", options.levelsBelow,
-                 options.percentBelow);
+    std::fprintf(out, "\nEach region's last stage, %d levels or %d%% below (the more):\n",
+                 options.levelsBelow, options.percentBelow);
     printSweepTable(out, belowRows);
     if (!endlessTop.empty()) {
         std::fprintf(out, "\nThe endless stage at the top of its level range:\n");
         printSweepTable(out, endlessTop);
     }
     int battles = 0;
-    for (const std::vector<StageSummary>* rows : std::initializer_list<const std::vector<StageSummary>*>{&atLevel, &belowRows, &endlessTop}) {
+    for (const std::vector<StageSummary>* rows :
+         std::initializer_list<const std::vector<StageSummary>*> {&atLevel, &belowRows, &endlessTop}) {
         for (const StageSummary& row : *rows) battles += row.seeds;
     }
-    std::fprintf(out, "\n%d battles in %.1f s (%.2f battles/s, %d jobs)\n", battles, seconds, battles / seconds,
-                 options.jobs);
+    std::fprintf(out, "\n%d battles in %.1f s (%.2f battles/s, %d jobs)\n", battles, seconds,
+                 battles / seconds, options.jobs);
 
     std::error_code failure;
     std::filesystem::create_directories(options.outDir, failure);
@@ -128,8 +129,10 @@ int runClassCheck(const SimOptions& options, const DesignCurve& curve, SimEnviro
     printClassVerdicts(env.report(), verdicts);
     bool holds = true;
     for (const ClassVerdict& verdict : verdicts) holds = holds && verdict.useful() && !verdict.trivialises();
-    std::fprintf(env.report(), "\n%s (%.1f s)\n", holds ? "every class earns its place, none trivialises"
-                                                         : "some class is useless or trivialises", seconds);
+    std::fprintf(env.report(), "\n%s (%.1f s)\n",
+                 holds ? "every class earns its place, none trivialises"
+                       : "some class is useless or trivialises",
+                 seconds);
     return options.check && !holds ? 1 : 0;
 }
 

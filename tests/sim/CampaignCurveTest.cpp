@@ -54,7 +54,7 @@ TEST_F(CampaignCurveTest, TheExpectedPartyStartsAsTheNewGameDoes)
     std::vector<std::int32_t> classes;
     for (const FormationEntry& place : plan.formation) classes.push_back(place.classId);
     std::sort(classes.begin(), classes.end());
-    EXPECT_EQ(classes, (std::vector<std::int32_t>{1, 1, 2, 2}));
+    EXPECT_EQ(classes, (std::vector<std::int32_t> {1, 1, 2, 2}));
 }
 
 TEST_F(CampaignCurveTest, ALaterClassNeedsTheLevelsOfItsUnlockPath)
