@@ -98,8 +98,8 @@ double slotScore(const Unit& unit, int slot)
 class CampaignPlayer
 {
 public:
-    CampaignPlayer(const DesignCurve& curve, int mostUnits)
-        : _curve(curve), _user(UserData::getInstance()), _mostUnits(std::min(mostUnits, kMaxPartyUnits))
+    explicit CampaignPlayer(int mostUnits)
+        : _user(UserData::getInstance()), _mostUnits(std::min(mostUnits, kMaxPartyUnits))
     {}
 
     void prepare(int region, int stage)
@@ -254,7 +254,6 @@ private:
         }
     }
 
-    const DesignCurve& _curve;
     UserData* _user;
     int _mostUnits;
 };
@@ -284,7 +283,7 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
     user->ownedMacroCodes = GameData::getInstance()->conditionCodes;
     user->ownedMacroCodes.insert(user->ownedMacroCodes.begin(), 0);
     for (UnitRecord& record : user->roster) completeUnitRecord(record, user->ownedMacroCodes);
-    CampaignPlayer player(curve, options.mostUnits);
+    CampaignPlayer player(options.mostUnits);
 
     std::uint32_t battle = 0;
     for (int region = 1; region <= std::min(options.untilRegion, kEndlessRegion - 1); ++region) {
@@ -310,15 +309,12 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
             row.units = static_cast<std::int32_t>(user->roster.size());
             row.rankLevel = user->rankLevel;
             row.gold = user->getGold();
-            for (const FormationEntry& place : user->currentFormationEntries()) {
-                row.classes += (row.classes.empty() ? "" : " ") + std::to_string(place.classId);
-            }
+            row.classes = formationClasses(user->currentFormationEntries());
             report.stages.push_back(row);
-            const DesignRow* design = curve.row(region);
             const std::string name = std::to_string(region) + "-" + std::to_string(stage);
-            if (design && design->mostTries > 0 && row.battles > design->mostTries) {
+            if (curve.mostTries() > 0 && row.battles > curve.mostTries()) {
                 report.stalls.push_back("stage " + name + ": " + std::to_string(row.battles)
-                                        + " battles (at most " + std::to_string(design->mostTries) + ")");
+                                        + " battles (at most " + std::to_string(curve.mostTries()) + ")");
             }
             if (!row.cleared) {
                 report.stoppedAt = name;

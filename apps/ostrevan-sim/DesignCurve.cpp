@@ -14,12 +14,15 @@ bool DesignCurve::load(const std::string& path, std::string& error)
         error = "cannot read the design table " + path;
         return false;
     }
-    // | region | enemy levels | expected party level | gold per stage | most tries |
-    static const std::regex rowPattern(
-        R"(^\|\s*(\d+)\s*\|\s*(\d+)-(\d+)\s*\|\s*(\d+)-(\d+)\s*\|[^|]*\|\s*(\d*)\s*\|?)");
+    // | region | enemy levels | expected party level | gold per stage |
+    static const std::regex rowPattern(R"(^\|\s*(\d+)\s*\|\s*(\d+)-(\d+)\s*\|\s*(\d+)-(\d+)\s*\|)");
+    static const std::regex triesPattern(R"(in at most (\d+) battles)");
     _rows.clear();
+    _mostTries = 0;
+    std::string text;
     std::smatch match;
     for (std::string line; std::getline(file, line);) {
+        text += line + " ";
         if (!std::regex_search(line, match, rowPattern)) continue;
         DesignRow row;
         row.region = std::stoi(match[1]);
@@ -27,9 +30,10 @@ bool DesignCurve::load(const std::string& path, std::string& error)
         row.enemyHigh = std::stoi(match[3]);
         row.partyLow = std::stoi(match[4]);
         row.partyHigh = std::stoi(match[5]);
-        row.mostTries = match[6].length() > 0 ? std::stoi(match[6]) : 0;
         _rows[row.region] = row;
     }
+    // The sentence may wrap over lines.
+    if (std::regex_search(text, match, triesPattern)) _mostTries = std::stoi(match[1]);
     for (int region = 1; region <= kRegionCount; ++region) {
         if (!_rows.count(region)) {
             error = path + ": no row for region " + std::to_string(region);

@@ -1,7 +1,7 @@
 // The design table of the content pack (content/data/DESIGN.md) as numbers:
-// per region the enemy levels, the expected party level, the gold of a
-// stage and how many battles one stage may hold a player up; and from it
-// the party level a player is expected to have at each stage.
+// per region the enemy levels and the expected party level, how many
+// battles one stage may hold a player up, and from them the party level a
+// player is expected to have at each stage.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,6 @@ struct DesignRow
     std::int32_t enemyHigh = 0;
     std::int32_t partyLow = 0;
     std::int32_t partyHigh = 0;
-    // Battles a player following the simple policy may need on one stage
-    // (0 where the table gives no limit).
-    int mostTries = 0;
 };
 
 class DesignCurve
@@ -28,10 +25,14 @@ public:
     bool load(const std::string& path, std::string& error);
 
     const DesignRow* row(int region) const;
+    // Battles a player following the simple policy may need on one stage
+    // ("... in at most N battles" on the page; 0 when it says nothing).
+    int mostTries() const { return _mostTries; }
     // The expected party level at a stage: from the region's low bound at
     // its first stage to its high bound at its last, evenly by stage.
     std::int32_t expectedLevel(int region, int stage) const;
 
 private:
     std::map<int, DesignRow> _rows;
+    int _mostTries = 0;
 };

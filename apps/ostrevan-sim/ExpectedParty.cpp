@@ -252,6 +252,16 @@ void completeUnitRecord(UnitRecord& record, const std::vector<std::int32_t>& own
     std::copy(std::begin(unit->macroActions), std::end(unit->macroActions), record.actions.begin());
 }
 
+std::string formationClasses(const std::vector<FormationEntry>& formation)
+{
+    std::string classes;
+    for (const FormationEntry& place : formation) {
+        if (!classes.empty()) classes += ' ';
+        classes += std::to_string(place.classId);
+    }
+    return classes;
+}
+
 std::vector<FormationEntry> placeFormation(const std::vector<UnitRecord>& units)
 {
     static constexpr int kRowOrder[kFormationRows] = {1, 2, 0, 3};

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/model/SaveRecords.h"
@@ -65,6 +66,9 @@ PartyPlan buildExpectedParty(const PartyRequest& request);
 // The unit's skills, macros and statistics filled in for its class levels
 // (growth from the levels of each class); equipment stays as given.
 void completeUnitRecord(UnitRecord& record, const std::vector<std::int32_t>& ownedMacroCodes);
+
+// The class ids of a formation in place order, "1 1 2 2".
+std::string formationClasses(const std::vector<FormationEntry>& formation);
 
 // Formation places for the roster units in order: melee at the front,
 // ranged behind; at most 12 units.

@@ -54,9 +54,7 @@ StageSummary sweepStage(const DesignCurve& curve, const StageKey& key, const Swe
     const PartyPlan plan = buildExpectedParty(request);
     summary.rankLevel = plan.rankLevel;
     summary.capacity = plan.capacity;
-    for (const FormationEntry& place : plan.formation) {
-        summary.classes += (summary.classes.empty() ? "" : " ") + std::to_string(place.classId);
-    }
+    summary.classes = formationClasses(plan.formation);
 
     for (int i = 0; i < options.seeds; ++i) {
         applyPlan(plan);
