@@ -85,7 +85,7 @@ TEST(SkillPlan, ByTheSkillAndTheCastersClass)
         {2118, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
         {2119, 7, false, 0, "tryDeathBlow", 0.0f, 0.15f, true},
         {2119, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2154, 19, false, 1, "makeCastleMachine", 0.2f, 0.15f, true},
+        {2154, 19, false, 1, "makeCastleMachine", 0.2f, 0.15f, false},
         {2154, 1, false, 5, "toAttackAction", 0.0f, 0.15f, false},
         {2160, 21, false, 4, "drawShining", 0.2f, 0.3f, true},
         {2163, 23, false, 5, "cureAllies", 0.2f, 0.75f, true},

@@ -1,0 +1,99 @@
+// The earthquake: every enemy on the board (but the steady ones) is pinned
+// under a cloud of smoke, the ground cracks under those with a home tile,
+// and a short chain of rocks falls on each, one after the other.
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionMotion.h"
+#include "ember/2d/Sprite.h"
+#include "game/battle/BattleBoard.h"
+#include "game/battle/BattleConstants.h"
+#include "game/battle/BuffObj.h"
+#include "game/battle/Fighters.h"
+#include "game/battle/Retained.h"
+#include "game/model/GameData.h"
+
+namespace {
+
+// Enemies of this special skill stand through an earthquake.
+constexpr std::int32_t kSpecialSteady = 4;
+constexpr std::int32_t kPinTicks = 5;
+constexpr int kRockDepth = 8000;
+
+} // namespace
+
+void BattleBoard::drawEarthquake(Unit* caster, std::int32_t code)
+{
+    if (!isFighter(caster)) return;
+    const float divisor = gameData->battleSpeed;
+    for (std::size_t i = 0; i < units.size() && caster->alive; ++i) {
+        Unit* unit = units.at(i);
+        if (!isStandingFighter(unit) || unit->side == caster->side || unit->specialSkill == kSpecialSteady)
+            continue;
+        const int rocks = random.uniformInt(2, 4);
+        // The smoke takes a place of the budget without asking for one.
+        ember::Node* smoke = startParticle("particle/smokeEffect.plist", unit->getPosition(), 10000, true);
+        unit->setLastAttacker(caster);
+        attachBuff(unit, kBuffStun, kPinTicks);
+        ++caster->battle.contribution;
+        smoke->runAction(ember::Sequence::create(
+            ember::DelayTime::create(0.25f * divisor),
+            ember::CallFunc::create([this, held = Retained<Unit>(caster), target = Retained<Unit>(unit),
+                                     power = static_cast<float>(caster->magic), code, rocks] {
+                toDrawRockUnit(held.get(), target.get(), power, code, rocks);
+            }),
+            ember::DelayTime::create(1.25f),
+            ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
+        if (unit->battle.homeTile) {
+            ember::Sprite* crack = art.sprite("effect/earthGround.png");
+            crack->setPosition(unit->getPosition());
+            crack->setOpacity(0);
+            crack->setScale(0.8f + 0.1f * static_cast<float>(random.uniformInt(0, 4)));
+            addChild(crack, 1);
+            crack->runAction(ember::Sequence::create(
+                ember::FadeIn::create(0.25f), ember::DelayTime::create(10.0f), ember::FadeOut::create(1.25f),
+                ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
+            effectSprites.pushBack(crack);
+        }
+    }
+    playSound("sound/se_meteorBomb.wav");
+}
+
+void BattleBoard::toDrawRockUnit(Unit* caster, Unit* target, float power, std::int32_t code,
+                                 std::int32_t rocksLeft)
+{
+    if (state != kBoardFighting || rocksLeft < 1 || !isStandingFighter(caster) || !isStandingFighter(target))
+        return;
+    const float divisor = gameData->battleSpeed;
+    const int u = random.uniformInt(-15, 15);
+    const int v = random.uniformInt(-5, 5);
+    const int height = random.uniformInt(50, 150);
+    const ember::Vec2 landing
+        = target->getPosition() + ember::Vec2(static_cast<float>(u), static_cast<float>(v));
+
+    ember::Sprite* rock = art.sprite("effect/rockSpr.png");
+    addChild(rock, kRockDepth);
+    rock->setPosition(landing);
+    const int wait = random.uniformInt(0, 2);
+    const int size = random.uniformInt(0, 2);
+    rock->setScale(0.4f + 0.1f * static_cast<float>(size));
+    rock->setOpacity(0);
+    rock->runAction(ember::Sequence::create(
+        ember::DelayTime::create((0.1f * static_cast<float>(wait) + 0.1f) * divisor),
+        ember::Spawn::create(ember::JumpTo::create(0.3f * divisor, landing, static_cast<float>(height), 1),
+                             ember::FadeTo::create(0.3f * divisor, 180)),
+        ember::CallFunc::create([this, held = Retained<Unit>(caster), struck = Retained<Unit>(target), power,
+                                 code, rocksLeft, landing] {
+            toDrawRockUnit(held.get(), struck.get(), power, code, rocksLeft - 1);
+            showBoardEffect(20002, landing, kRockDepth + 1, 1.0f, 1.0f, 1.0f, 1);
+            rockHit(held.get(), struck.get(), code, power);
+        }),
+        ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
+    effectSprites.pushBack(rock);
+}
+
+void BattleBoard::rockHit(Unit* caster, Unit* target, std::int32_t code, float power)
+{
+    if (state != kBoardFighting || !isStandingFighter(caster) || !isStandingFighter(target)) return;
+    hitUnit(caster, target, random.amountRoll(power), code);
+}
