@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -402,9 +401,6 @@ public:
     // hit yet is tossed and hit; then on to the next waypoint, fading, or
     // gone after the last one or once the fight has stopped.
     void movingHurricaneObj(HurricaneObject* hurricane, std::int32_t code);
-    // Points 90 apart (board distance) on the line from `from` through
-    // `through`, beyond it while they stand on a usable tile; 29 at most.
-    std::deque<ember::Vec2> hurricanePath(const ember::Vec2& from, const ember::Vec2& through) const;
     // Every enemy but the steady ones is pinned under smoke and gets a
     // chain of two to four rocks.
     void drawEarthquake(Unit* caster, std::int32_t code);

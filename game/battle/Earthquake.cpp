@@ -11,7 +11,7 @@
 #include "game/battle/BuffObj.h"
 #include "game/battle/Fighters.h"
 #include "game/battle/Retained.h"
-#include "game/model/GameData.h"
+#include "game/battle/SpellMechanics.h"
 
 namespace {
 
@@ -24,36 +24,33 @@ constexpr int kRockDepth = 8000;
 
 void BattleBoard::drawEarthquake(Unit* caster, std::int32_t code)
 {
-    if (!isFighter(caster)) return;
-    const float divisor = gameData->battleSpeed;
+    if (!isEligibleCaster(caster)) return;
     for (std::size_t i = 0; i < units.size() && caster->alive; ++i) {
         Unit* unit = units.at(i);
         if (!isStandingFighter(unit) || unit->side == caster->side || unit->specialSkill == kSpecialSteady)
             continue;
         const int rocks = random.uniformInt(2, 4);
         // The smoke takes a place of the budget without asking for one.
-        ember::Node* smoke = startParticle("particle/smokeEffect.plist", unit->getPosition(), 10000, true);
+        ember::Node* smoke = spawnParticle(*this, "particle/smokeEffect.plist", unit->getPosition(), 10000,
+                                           ParticleBudget::Uncapped);
         unit->setLastAttacker(caster);
         attachBuff(unit, kBuffStun, kPinTicks);
         ++caster->battle.contribution;
         smoke->runAction(ember::Sequence::create(
-            ember::DelayTime::create(0.25f * divisor),
+            ember::DelayTime::create(timesSpeed(*this, 0.25f)),
             ember::CallFunc::create([this, held = Retained<Unit>(caster), target = Retained<Unit>(unit),
                                      power = static_cast<float>(caster->magic), code, rocks] {
                 toDrawRockUnit(held.get(), target.get(), power, code, rocks);
             }),
-            ember::DelayTime::create(1.25f),
-            ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
+            ember::DelayTime::create(1.25f), particleFinish(*this)));
         if (unit->battle.homeTile) {
-            ember::Sprite* crack = art.sprite("effect/earthGround.png");
-            crack->setPosition(unit->getPosition());
+            ember::Sprite* crack
+                = addEffectSprite(*this, "effect/earthGround.png", unit->getPosition(), 1, false);
             crack->setOpacity(0);
-            crack->setScale(0.8f + 0.1f * static_cast<float>(random.uniformInt(0, 4)));
-            addChild(crack, 1);
-            crack->runAction(ember::Sequence::create(
-                ember::FadeIn::create(0.25f), ember::DelayTime::create(10.0f), ember::FadeOut::create(1.25f),
-                ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
-            effectSprites.pushBack(crack);
+            crack->setScale(drawScorchScale(random));
+            crack->runAction(ember::Sequence::create(ember::FadeIn::create(0.25f),
+                                                     ember::DelayTime::create(10.0f),
+                                                     ember::FadeOut::create(1.25f), spriteRemoval(*this)));
         }
     }
     playSound("sound/se_meteorBomb.wav");
@@ -64,32 +61,29 @@ void BattleBoard::toDrawRockUnit(Unit* caster, Unit* target, float power, std::i
 {
     if (state != kBoardFighting || rocksLeft < 1 || !isStandingFighter(caster) || !isStandingFighter(target))
         return;
-    const float divisor = gameData->battleSpeed;
     const int u = random.uniformInt(-15, 15);
     const int v = random.uniformInt(-5, 5);
     const int height = random.uniformInt(50, 150);
     const ember::Vec2 landing
         = target->getPosition() + ember::Vec2(static_cast<float>(u), static_cast<float>(v));
 
-    ember::Sprite* rock = art.sprite("effect/rockSpr.png");
-    addChild(rock, kRockDepth);
-    rock->setPosition(landing);
+    ember::Sprite* rock = addEffectSprite(*this, "effect/rockSpr.png", landing, kRockDepth, false);
     const int wait = random.uniformInt(0, 2);
     const int size = random.uniformInt(0, 2);
     rock->setScale(0.4f + 0.1f * static_cast<float>(size));
     rock->setOpacity(0);
     rock->runAction(ember::Sequence::create(
-        ember::DelayTime::create((0.1f * static_cast<float>(wait) + 0.1f) * divisor),
-        ember::Spawn::create(ember::JumpTo::create(0.3f * divisor, landing, static_cast<float>(height), 1),
-                             ember::FadeTo::create(0.3f * divisor, 180)),
+        ember::DelayTime::create(timesSpeed(*this, 0.1f * static_cast<float>(wait) + 0.1f)),
+        ember::Spawn::create(
+            ember::JumpTo::create(timesSpeed(*this, 0.3f), landing, static_cast<float>(height), 1),
+            ember::FadeTo::create(timesSpeed(*this, 0.3f), 180)),
         ember::CallFunc::create([this, held = Retained<Unit>(caster), struck = Retained<Unit>(target), power,
                                  code, rocksLeft, landing] {
             toDrawRockUnit(held.get(), struck.get(), power, code, rocksLeft - 1);
             showBoardEffect(20002, landing, kRockDepth + 1, 1.0f, 1.0f, 1.0f, 1);
             rockHit(held.get(), struck.get(), code, power);
         }),
-        ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
-    effectSprites.pushBack(rock);
+        spriteRemoval(*this)));
 }
 
 void BattleBoard::rockHit(Unit* caster, Unit* target, std::int32_t code, float power)

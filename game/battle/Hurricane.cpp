@@ -3,6 +3,7 @@
 // passes. Each enemy is hit once per hurricane, however many of its
 // waypoints pass near it.
 #include <new>
+#include <vector>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
@@ -12,34 +13,20 @@
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/Fighters.h"
+#include "game/battle/SpellMechanics.h"
 #include "game/model/GameData.h"
 
 namespace {
 
-constexpr float kWaypointStep = 90.0f;
-constexpr int kMostWaypoints = 29;
 constexpr float kHurricaneReach = 90.0f;
 constexpr float kStepSeconds = 0.2f;
 constexpr int kFadePerStep = 40;
 
 } // namespace
 
-std::deque<ember::Vec2> BattleBoard::hurricanePath(const ember::Vec2& from, const ember::Vec2& through) const
-{
-    std::deque<ember::Vec2> path;
-    const float distance = boardDistance(from, through);
-    for (int i = 1; i <= kMostWaypoints; ++i) {
-        const float t = kWaypointStep / distance * static_cast<float>(i);
-        const ember::Vec2 waypoint = from * (1.0f - t) + through * t;
-        if (!getTileAtPoint(waypoint)) break;
-        path.push_back(waypoint);
-    }
-    return path;
-}
-
 void BattleBoard::drawHurricane(Unit* caster, std::int32_t code)
 {
-    if (!isFighter(caster)) return;
+    if (!isEligibleCaster(caster)) return;
     Unit* target = caster->battle.target;
     if (target == caster) target = findNearestUnit(caster, false);
     // A fallen target still shows the way.
@@ -52,7 +39,11 @@ void BattleBoard::drawHurricane(Unit* caster, std::int32_t code)
         if (hurricane) hurricane->release();
         return;
     }
-    hurricane->path = hurricanePath(caster->getPosition(), target->getPosition());
+    // Waypoints 90 apart from the caster through its target to the board's
+    // edge, 29 at most.
+    const std::vector<ember::Vec2> waypoints
+        = linePoints(*this, caster->getPosition(), target->getPosition());
+    hurricane->path.assign(waypoints.begin(), waypoints.end());
     if (hurricane->path.empty()) {
         hurricane->release();
         return;
@@ -64,7 +55,7 @@ void BattleBoard::drawHurricane(Unit* caster, std::int32_t code)
     addChild(hurricane, static_cast<int>(3000.0f - start.y));
     hurricane->release();
     hurricane->runAction(ember::Sequence::create(
-        ember::MoveTo::create(kStepSeconds * gameData->battleSpeed, hurricane->path.front()),
+        ember::MoveTo::create(timesSpeed(*this, kStepSeconds), hurricane->path.front()),
         ember::CallFuncN::create([this, code](ember::Node* node) {
             movingHurricaneObj(static_cast<HurricaneObject*>(node), code);
         })));

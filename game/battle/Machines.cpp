@@ -11,6 +11,7 @@
 #include "game/battle/BuffObj.h"
 #include "game/battle/Fighters.h"
 #include "game/battle/Retained.h"
+#include "game/battle/SpellMechanics.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ void BattleBoard::makeCastleMachine(Unit* caster)
 {
     if (!isStandingFighter(caster)) return;
     playSound("sound/se_mechanical.wav");
-    showBoardEffect(20002, caster->getPosition(), caster->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);
+    showEffectAt(*this, 20002, caster);
     attachBuff(caster, kBuffMachineForm, kMachineFormTicks);
     ++caster->battle.contribution;
     ember::Node* body = caster->sprite ? static_cast<ember::Node*>(caster->sprite) : caster;

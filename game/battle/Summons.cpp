@@ -11,6 +11,7 @@
 #include "game/battle/BattleConstants.h"
 #include "game/battle/Fighters.h"
 #include "game/battle/Retained.h"
+#include "game/battle/SpellMechanics.h"
 #include "game/model/ClassTable.h"
 
 namespace {
@@ -76,13 +77,13 @@ Unit* BattleBoard::placeSummonedUnit(Unit* caster, std::int32_t classId, const e
     const float turn = caster->side == kSidePlayer ? 100.0f : -100.0f;
     unit->faceToward(point + ember::Vec2(turn, turn));
     placeUnit(unit, false);
-    showBoardEffect(20002, unit->getPosition(), unit->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);
+    showEffectAt(*this, 20002, unit);
     return unit;
 }
 
 void BattleBoard::makeShadowUnits(Unit* caster)
 {
-    if (!isFighter(caster)) return;
+    if (!isEligibleCaster(caster)) return;
     const ember::Vec2 from = caster->getBoardPosition();
     std::vector<Retained<Unit>> copies;
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -120,7 +121,7 @@ void BattleBoard::makeShadowUnits(Unit* caster)
         copy->faceToward(copy->getPosition() + copy->battle.approachPoint);
         if (copy->sprite) copy->sprite->setOpacity(kCopyOpacity);
         placeUnit(copy, false);
-        showBoardEffect(20002, copy->getPosition(), copy->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);
+        showEffectAt(*this, 20002, copy);
     }
 }
 
@@ -148,7 +149,7 @@ void BattleBoard::makeBattleMachine(Unit* caster)
 
 void BattleBoard::makeSummonUnit(Unit* caster, std::int32_t code)
 {
-    if (!isFighter(caster)) return;
+    if (!isEligibleCaster(caster)) return;
     const std::int32_t classId = summonedClassOf(code);
     if (classId == 0) {
         ember::log("battle: skill %d summons no monster", code);
@@ -161,7 +162,7 @@ void BattleBoard::makeSummonUnit(Unit* caster, std::int32_t code)
 
 void BattleBoard::makeSkeletonArmy(Unit* caster)
 {
-    if (!isFighter(caster)) return;
+    if (!isEligibleCaster(caster)) return;
     for (int i = 0; i < 12; ++i) {
         MapTile* tile = findTile(i / 4 + 9, i % 4 + 4);
         if (!tile) continue;
@@ -173,7 +174,7 @@ void BattleBoard::makeSkeletonArmy(Unit* caster)
 
 void BattleBoard::raiseDeadUnit(Unit* caster, std::int32_t code)
 {
-    if (state != kBoardFighting || !isFighter(caster)) return;
+    if (state != kBoardFighting || !isEligibleCaster(caster)) return;
     Unit* fallen = caster->battle.target;
     // Only a body still lying on the board rises.
     if (!isFighter(fallen) || fallen->alive || fallen->actionState <= 0) return;

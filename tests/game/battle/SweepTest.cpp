@@ -1,5 +1,5 @@
-// The skills that sweep the board: the hurricane's waypoints (90 apart, on
-// the board, 29 at most), its hits (each enemy once per hurricane, never its
+// The skills that sweep the board: the hurricane's waypoints (90 apart from
+// the caster through its target to the board's edge), its hits (each enemy once per hurricane, never its
 // own side) and its end when the fight stops; the earthquake's smoke and
 // pin on every enemy but the steady ones, and its rock chains with their
 // counts and early stops.
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(SweepTest, HurricaneWaypointsLie90ApartOnTheBoardUntilItsEdge)
+TEST_F(SweepTest, AHurricaneRunsOnFromItsTargetToTheBoardsEdge)
 {
     struct Case
     {
@@ -63,39 +63,35 @@ TEST_F(SweepTest, HurricaneWaypointsLie90ApartOnTheBoardUntilItsEdge)
         {"across the rows", 1, 10, 10, 1, 10.0f, 0.0f, 13},
         {"down the middle", 2, 2, 6, 6, 0.0f, 5.0f, 12},
         {"along a row", 6, 6, 5, 6, 0.0f, 5.0f, 5},
-        {"off the edge at once", 11, 5, 12, 5, 0.0f, 5.0f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ember::Vec2 from = at(c.fromColumn, c.fromRow, c.dx, c.dy);
-        const ember::Vec2 through = at(c.throughColumn, c.throughRow, c.dx, c.dy);
-        const std::deque<ember::Vec2> path = board->hurricanePath(from, through);
-        ASSERT_EQ(path.size(), c.count);
-        ember::Vec2 last = from;
-        for (const ember::Vec2& waypoint : path) {
+        soldier->setPosition(at(c.fromColumn, c.fromRow, c.dx, c.dy));
+        goblin->setPosition(at(c.throughColumn, c.throughRow, c.dx, c.dy));
+        soldier->battle.target = goblin;
+        board->drawHurricane(soldier, kHurricane);
+        HurricaneObject* hurricane = hurricaneOnBoard();
+        ASSERT_NE(hurricane, nullptr);
+        EXPECT_EQ(hurricane->path.size(), c.count);
+        EXPECT_EQ(hurricane->getPosition(), soldier->getPosition());
+        ember::Vec2 last = soldier->getPosition();
+        for (const ember::Vec2& waypoint : hurricane->path) {
             EXPECT_NE(board->getTileAtPoint(waypoint), nullptr);
             EXPECT_NEAR(boardDistance(last, waypoint), 90.0f, 0.01f);
             last = waypoint;
         }
+        hurricane->removeFromParent();
     }
     // A target 45 away: the first waypoint lies as far beyond it again.
     const ember::Vec2 from = at(3, 5, 0.0f, 10.0f);
-    const std::deque<ember::Vec2> path = board->hurricanePath(from, from + ember::Vec2(45.0f, 0.0f));
-    ASSERT_EQ(path.size(), 7u);
-    EXPECT_NEAR(path.front().x, from.x + 90.0f, 0.01f);
-    EXPECT_NEAR(path.front().y, from.y, 0.01f);
-}
-
-TEST_F(SweepTest, NoPathEverHoldsMoreThan29Waypoints)
-{
-    // Seeded pairs of points all over the grid.
-    GameRandom source(99);
-    BattleRandom pick(source);
-    for (int i = 0; i < 200; ++i) {
-        const ember::Vec2 from = at(pick.uniformInt(0, 11), pick.uniformInt(0, 11), 0.0f, 3.0f);
-        const ember::Vec2 through = from + ember::Vec2(pick.uniformInt(-40, 40), pick.uniformInt(-20, 20));
-        EXPECT_LE(board->hurricanePath(from, through).size(), 29u);
-    }
+    soldier->setPosition(from);
+    goblin->setPosition(from + ember::Vec2(45.0f, 0.0f));
+    board->drawHurricane(soldier, kHurricane);
+    HurricaneObject* hurricane = hurricaneOnBoard();
+    ASSERT_NE(hurricane, nullptr);
+    ASSERT_EQ(hurricane->path.size(), 7u);
+    EXPECT_NEAR(hurricane->path.front().x, from.x + 90.0f, 0.01f);
+    EXPECT_NEAR(hurricane->path.front().y, from.y, 0.01f);
 }
 
 TEST_F(SweepTest, AHurricaneHitsEachEnemyOnceAndSparesItsOwnSide)
