@@ -1,12 +1,15 @@
 // How fast a whole battle runs headless: the replay test's stage of 20
-// against 20 on the battle screen, stepped at 1/60 s frames on one thread
-// with the same seed and speed taps, effects and sounds switched on (sounds
-// go to silent services), nothing drawn. An offscreen GL context is current,
-// as in the tests, so the few textures the nodes want are made once and
-// kept. Reports the battle's own seconds (frames x 1/60 s) per wall-clock
-// second.
+// against 20, and the full stage with every class and skill family from
+// each starting speed, on the battle screen, stepped at 1/60 s frames on one
+// thread with the same seed and inputs, effects and sounds switched on
+// (sounds go to silent services), nothing drawn. An offscreen GL context is
+// current, as in the tests, so the few textures the nodes want are made once
+// and kept. Reports the battle's own seconds (frames x 1/60 s) per
+// wall-clock second, frames per wall-clock second and, from one more run
+// outside the timing, the most nodes alive in the scene at once.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "ember/2d/Director.h"
+#include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/platform/linux/HeadlessGLContext.h"
@@ -38,7 +42,7 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 class StageFolder
 {
 public:
-    StageFolder()
+    explicit StageFolder(const gametest::FixtureTables& tables)
     {
         setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
         std::string error;
@@ -48,7 +52,6 @@ public:
         } else {
             std::fprintf(stderr, "battle_bench: no GL context (%s); nodes go without textures\n", error.c_str());
         }
-        const gametest::FixtureTables tables = replaystage::tables();
         std::filesystem::create_directories(_dir.file("data"));
         ember::test::writeFile(_dir.file(kUnitParamFile), gametest::jsonArray(tables.unitParams));
         ember::test::writeFile(_dir.file(kItemListFile), gametest::jsonArray(tables.items));
@@ -77,14 +80,34 @@ public:
         user->tempData = std::make_unique<TempData>();
     }
 
+    // The same for the full stage from a starting speed.
+    void resetFull(float divisor)
+    {
+        GameData::destroyInstance();
+        UserData::destroyInstance();
+        replaystage::full::setUpGame(*GameData::getInstance(), divisor);
+        GameData::getInstance()->seOn = true;
+        UserData* user = UserData::getInstance();
+        replaystage::full::setUpParty(*user);
+        user->tempData = std::make_unique<TempData>();
+    }
+
 private:
     std::unique_ptr<ember::HeadlessGLContext> _context;
     ember::test::TempDir _dir;
 };
 
+// Nodes in a tree, the root included.
+int countNodes(const ember::Node* node)
+{
+    int count = 1;
+    for (const ember::Node* child : node->getChildren()) count += countNodes(child);
+    return count;
+}
+
 void BM_ReplayBattle(benchmark::State& state)
 {
-    static StageFolder folder;
+    static StageFolder folder(replaystage::tables());
     double simulated = 0.0;
     int frames = 0;
     std::uint64_t hash = 0;
@@ -115,6 +138,59 @@ void BM_ReplayBattle(benchmark::State& state)
 }
 
 BENCHMARK(BM_ReplayBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr float kDivisors[] = {1.0f, 0.5f, 2.0f};
+constexpr int kMostFullFrames = 40000;
+
+void BM_FullBattle(benchmark::State& state)
+{
+    static StageFolder folder(replaystage::full::tables());
+    const float divisor = kDivisors[state.range(0)];
+    double simulated = 0.0;
+    double steppedFrames = 0.0;
+    int frames = 0;
+    std::uint64_t hash = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.resetFull(divisor);
+        auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
+        BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn);
+        state.ResumeTiming();
+        if (!screen) {
+            state.SkipWithError("the battle screen could not be built");
+            break;
+        }
+        frames = replaystage::full::fightToTheEnd(*stepper, *screen, kMostFullFrames);
+        state.PauseTiming();
+        hash = stepper->hash();
+        stepper.reset();
+        ember::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.ResumeTiming();
+        steppedFrames += frames;
+        simulated += frames * kFrameSeconds;
+    }
+    // Once more outside the timing: the scene's size, frame by frame.
+    int peak = 0;
+    {
+        folder.resetFull(divisor);
+        auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
+        if (BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn)) {
+            replaystage::full::fightToTheEnd(*stepper, *screen, kMostFullFrames,
+                                             [&] { peak = std::max(peak, countNodes(stepper->scene())); });
+        }
+        stepper.reset();
+        ember::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    char label[40];
+    std::snprintf(label, sizeof label, "hash 0x%016" PRIx64, hash);
+    state.SetLabel(label);
+    state.counters["frames"] = frames;
+    state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] = benchmark::Counter(steppedFrames, benchmark::Counter::kIsRate);
+    state.counters["peak_nodes"] = peak;
+}
+
+BENCHMARK(BM_FullBattle)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
