@@ -109,3 +109,10 @@ void BattleBoard::removeEffectNode(ember::Node* node)
     node->removeFromParent();
     effectSprites.eraseObject(node);
 }
+
+ember::Texture2D* BattleBoard::effectTexture(std::int32_t effectId) const
+{
+    if (effectId < kFirstEffect || effectId > kLastEffect) return nullptr;
+    const ember::SpriteBatchNode* sheet = effectSheets[kEffects[effectId - kFirstEffect].sheet];
+    return sheet ? sheet->getTexture() : nullptr;
+}

@@ -80,14 +80,8 @@ void BattleBoard::toDrawRockUnit(Unit* caster, Unit* target, float power, std::i
         ember::CallFunc::create([this, held = Retained<Unit>(caster), struck = Retained<Unit>(target), power,
                                  code, rocksLeft, landing] {
             toDrawRockUnit(held.get(), struck.get(), power, code, rocksLeft - 1);
-            showBoardEffect(20002, landing, kRockDepth + 1, 1.0f, 1.0f, 1.0f, 1);
+            landRock(landing, kRockDepth);
             rockHit(held.get(), struck.get(), code, power);
         }),
         spriteRemoval(*this)));
-}
-
-void BattleBoard::rockHit(Unit* caster, Unit* target, std::int32_t code, float power)
-{
-    if (state != kBoardFighting || !isStandingFighter(caster) || !isStandingFighter(target)) return;
-    hitUnit(caster, target, random.amountRoll(power), code);
 }

@@ -10,7 +10,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "BattleTestSupport.h"
 #include "ReplayStage.h"
@@ -27,12 +29,13 @@ struct Golden
     std::uint64_t hash;
 };
 
-// Recorded with the hurricane, the earthquake, the summons and the
-// machines; the spells, the support skills and the summoning cards refused.
+// Recorded with every skill: the weapon and strike skills, the spells, the
+// support and damage effects, the hurricane, the earthquake, the summons,
+// the machines and the summoning cards.
 constexpr Golden kGoldens[] = {
-    {1.0f, 0x500cd5368e162730ull},
-    {0.5f, 0x93a1a4235503cf4bull},
-    {2.0f, 0xd8dab8c5bffea167ull},
+    {1.0f, 0x3e0d9c33b7a9e988ull},
+    {0.5f, 0x19b445f586f2e273ull},
+    {2.0f, 0x53b7db1e461f585aull},
 };
 
 class FullBattleReplayTest : public BattleTest
@@ -52,6 +55,7 @@ protected:
         std::size_t partyStanding = 0;
         std::size_t enemiesStanding = 0;
         std::int32_t potionsLeft = 0;
+        std::set<std::string> steps;
     };
 
     // One battle from a fresh game and slot.
@@ -68,12 +72,16 @@ protected:
         Outcome outcome;
         if (!screen) return outcome;
         BattleBoard* board = stepper->board();
+        std::vector<std::string> journal;
+        board->skillJournal = &journal;
         outcome.frames = replaystage::full::fightToTheEnd(*stepper, *screen, kMostFrames);
         outcome.state = board->state;
         outcome.hash = stepper->hash();
         outcome.partyStanding = livingOf(board, kSidePlayer).size();
         outcome.enemiesStanding = livingOf(board, kSideEnemy).size();
         outcome.potionsLeft = user->quickSlotCount[0];
+        board->skillJournal = nullptr;
+        outcome.steps.insert(journal.begin(), journal.end());
         return outcome;
     }
 };
@@ -84,8 +92,41 @@ TEST_F(FullBattleReplayTest, EachSpeedEndsInItsRecordedStateTwice)
         SCOPED_TRACE(testing::Message() << "divisor " << golden.divisor);
         const Outcome first = fight(golden.divisor);
         ASSERT_EQ(first.state, kBoardEnded) << "after " << first.frames << " frames";
-        // The potion was drunk.
+        // The potion was drunk, and every family of skills was cast.
         EXPECT_EQ(first.potionsLeft, 0);
+        for (const char* routine : {"drawArrow",
+                                    "drawBolt",
+                                    "drawCarpetBombing",
+                                    "toFallingAttack",
+                                    "drawShockWave",
+                                    "drawProminenceBurst",
+                                    "drawSpark",
+                                    "drawAllSpark",
+                                    "drawAllFrozen",
+                                    "drawHeal",
+                                    "drawCure",
+                                    "drawBress",
+                                    "drawMassCure",
+                                    "selfHeal",
+                                    "stealCoin",
+                                    "drawCorpseFire",
+                                    "drawFireWall",
+                                    "drawShining",
+                                    "drawSucksBlood",
+                                    "instantDeathHit",
+                                    "drawMagicBacklash",
+                                    "drawPoisonImpact",
+                                    "drawHurricane",
+                                    "drawEarthquake",
+                                    "makeShadowUnits",
+                                    "makeMine",
+                                    "makeTurret",
+                                    "makeCastleMachine",
+                                    "makeSummonUnit",
+                                    "makeSkeletonArmy",
+                                    "showSummonCardEffect"}) {
+            EXPECT_EQ(first.steps.count(routine), 1u) << routine;
+        }
         char text[32];
         std::snprintf(text, sizeof text, "0x%016" PRIx64, first.hash);
         EXPECT_EQ(first.hash, golden.hash)

@@ -1,5 +1,5 @@
-// The tests' own stages for whole battles. The first: a party of 20 of
-// seven classes, each with macro slots of its own, against a last wave of 20
+// The tests' own stages for whole battles. The first: a party of 20 of nine
+// classes, each with macro slots of its own, against a last wave of 20
 // monsters of five kinds (melee, arrows, energy and fire balls, cannon
 // slugs). The full one (namespace `full`): every player class with its
 // recommended slots against a wave of the monsters that carry the monster
@@ -57,6 +57,7 @@ inline gametest::FixtureTables tables()
     const std::vector<UnitParam> extra = {
         param(2, 380, 11, 0, 3, 3, 2, 9, 50),   param(7, 340, 16, 0, 4, 2, 2, 8, 120),
         param(11, 350, 6, 14, 3, 2, 6, 8, 20),  param(13, 400, 18, 0, 4, 5, 2, 6, 30),
+        param(5, 330, 5, 16, 3, 2, 6, 8, 20),   param(17, 340, 6, 15, 3, 3, 7, 8, 20),
         param(55, 400, 14, 0, 3, 6, 2, 8, 30),  param(61, 360, 4, 18, 3, 4, 8, 8, 20),
         param(63, 340, 4, 20, 3, 3, 9, 7, 20),
     };
@@ -95,12 +96,16 @@ inline Macros macrosOf(std::int32_t classId)
         return {{1102, 2107}, {1201, 2001}};
     case 7: // the farthest
         return {{1103, 2001}};
-    case 8: // fire balls at a crowd; the strongest caster
-        return {{1102, 2120}, {1210, 2001}, {1102, 2001}};
+    case 5: // heals for wounded friends
+        return {{1410, 2114}, {1102, 2001}};
+    case 8: // lightning, fire balls at a crowd; the strongest caster
+        return {{1102, 2121}, {1102, 2120}, {1210, 2001}, {1102, 2001}};
     case 11: // bottles for wounded friends first: strength, then a heal
         return {{1410, 2128}, {1410, 2001}, {1102, 2001}};
     case 13: // the skill's shell
         return {{1102, 2133}, {1102, 2001}};
+    case 17: // heals for wounded friends
+        return {{1410, 2144}, {1102, 2001}};
     default:
         return {{1102, 2001}};
     }
@@ -109,7 +114,7 @@ inline Macros macrosOf(std::int32_t classId)
 // The party: 20 records and their formation in columns 0 to 3.
 inline void setUpParty(UserData& user)
 {
-    const std::int32_t classes[20] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 7, 7, 8, 8, 8, 11, 11, 13, 13, 1, 3};
+    const std::int32_t classes[20] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 7, 7, 8, 8, 8, 11, 11, 13, 13, 5, 17};
     user.roster.clear();
     std::vector<FormationEntry> formation;
     for (int i = 0; i < 20; ++i) {
@@ -177,10 +182,12 @@ inline constexpr std::int32_t kHealingPotion = 5001;
 // The party's classes 1 to 25, the wave's monsters (each carrying monster
 // skills: the shock wave, the strength and guard cries, the ice breath, the
 // hurricane, the bats, the debuff, the prominence burst, the lightning and
-// frost storms, the earthquake, the bosses' summons, skeleton army, magic
-// burn, seal and gravity) and what the skills call onto the board.
+// frost storms, the earthquake, and the bosses' summons, prominences,
+// instant death, skeleton army, magic burn, seal, meteor and mass cure) and
+// what the skills call onto the board. (The gravity boss would end the
+// party within seconds at the fast speed.)
 inline constexpr std::int32_t kWaveClasses[20] = {65, 66, 67, 68, 72, 73, 77, 78, 82, 83,
-                                                  84, 89, 90, 93, 94, 95, 96, 51, 55, 63};
+                                                  84, 89, 90, 92, 93, 94, 96, 51, 55, 63};
 inline constexpr std::int32_t kCalledClasses[] = {53, 54, 56, 59, 75, 85, 86, 87, 88, 101, 102};
 
 inline bool isMagicClass(std::int32_t classId)
@@ -222,7 +229,7 @@ inline gametest::FixtureTables tables()
 {
     gametest::FixtureTables made = gametest::FixtureTables::standard();
     std::vector<UnitParam> params;
-    for (std::int32_t classId = 1; classId <= kPartySize; ++classId) params.push_back(param(classId, 1600));
+    for (std::int32_t classId = 1; classId <= kPartySize; ++classId) params.push_back(param(classId, 3000));
     for (std::int32_t classId : kWaveClasses) {
         if (classId == 51 || classId == 89) continue;
         params.push_back(param(classId, isBossClass(classId) ? 3600 : 1600));

@@ -346,4 +346,64 @@ TEST_F(SummonTest, TheMeisterTurnsIntoItsCastleMachine)
     EXPECT_EQ(meister->battle.actionPhase, kPhaseDecide);
 }
 
+TEST_F(SummonTest, ACardsOutcomeComesAsItsFlashEndsAtEverySpeed)
+{
+    struct Case
+    {
+        float divisor;
+        float seconds;
+    };
+    // Half a second at normal speed.
+    const Case cases[] = {{1.0f, 0.5f}, {2.0f, 1.0f}, {0.5f, 0.25f}};
+    const ember::Vec2 point = soldier->getPosition() + ember::Vec2(0.0f, 200.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.divisor);
+        game()->battleSpeed = c.divisor;
+        services.calls.clear();
+        const std::size_t sprites = board->effectSprites.size();
+        // The kirin's lightning sounds when it strikes.
+        board->showSummonCardEffect(soldier, 2157, point);
+        EXPECT_EQ(board->effectSprites.size(), sprites + 2);
+        int frame = 0;
+        const auto struck = [&] {
+            const std::vector<std::string> heard = sounds();
+            return std::find(heard.begin(), heard.end(), "sound/se_spark.wav") != heard.end();
+        };
+        while (frame < 120 && !struck()) {
+            stepper->step();
+            ++frame;
+        }
+        // Each step of the flash ends on a frame: a few frames of slack.
+        EXPECT_NEAR(frame, static_cast<int>(std::lround(c.seconds * 60.0f)), 3);
+        EXPECT_LT(goblin->hp, 1000);
+        goblin->hp = 1000;
+    }
+    game()->battleSpeed = 1.0f;
+}
+
+TEST_F(SummonTest, TheSummonersCardShows200AboveItAndItHoldsOnAfterwards)
+{
+    Unit* summoner = addUnit(20, kSidePlayer, 4, 5);
+    readySkill(summoner, 2156, goblin);
+    const std::vector<Step> steps = cast(summoner, 2156, "showSummonCardEffect");
+    ASSERT_NE(frameOf(steps, "showSummonCardEffect"), -1);
+    // The card, then its flash, at the point above the summoner.
+    const ember::Vec2 above = summoner->getPosition() + ember::Vec2(0.0f, 200.0f);
+    std::vector<ember::Node*> shown;
+    for (ember::Node* sprite : board->effectSprites) {
+        if (sprite->getPosition().distance(above) < 0.01f) shown.push_back(sprite);
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    ember::Node* card = shown[0];
+    ember::Node* flash = shown[1];
+    expectNear(card->getPosition(), summoner->getPosition() + ember::Vec2(0.0f, 200.0f));
+    EXPECT_EQ(card->getLocalZOrder(), static_cast<int>(5010.0f - card->getPosition().y));
+    EXPECT_EQ(flash->getLocalZOrder(), card->getLocalZOrder() + 1);
+    // The card outlives its flash, hidden, until the wave changes.
+    stepper->step(90);
+    EXPECT_TRUE(board->effectSprites.contains(card));
+    EXPECT_FALSE(board->effectSprites.contains(flash));
+    EXPECT_EQ(card->getOpacity(), 0);
+}
+
 } // namespace
