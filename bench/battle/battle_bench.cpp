@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,7 +51,8 @@ public:
         if (_context && _context->makeCurrent()) {
             ember::Configuration::getInstance()->gatherGPUInfo();
         } else {
-            std::fprintf(stderr, "battle_bench: no GL context (%s); nodes go without textures\n", error.c_str());
+            std::fprintf(stderr, "battle_bench: no GL context (%s); nodes go without textures\n",
+                         error.c_str());
         }
         std::filesystem::create_directories(_dir.file("data"));
         ember::test::writeFile(_dir.file(kUnitParamFile), gametest::jsonArray(tables.unitParams));
@@ -68,27 +70,17 @@ public:
 
     ~StageFolder() { setSaveFolder(""); }
 
-    // The game and the save slot as the battle begins, every time alike.
-    void reset()
+    // The game and the save slot as the battle begins, every time alike:
+    // the stage's game settings and party, effects on.
+    void reset(const std::function<void(GameData&)>& setUpGame,
+               const std::function<void(UserData&)>& setUpParty)
     {
         GameData::destroyInstance();
         UserData::destroyInstance();
-        replaystage::setUpGame(*GameData::getInstance());
+        setUpGame(*GameData::getInstance());
         GameData::getInstance()->seOn = true;
         UserData* user = UserData::getInstance();
-        replaystage::setUpParty(*user);
-        user->tempData = std::make_unique<TempData>();
-    }
-
-    // The same for the full stage from a starting speed.
-    void resetFull(float divisor)
-    {
-        GameData::destroyInstance();
-        UserData::destroyInstance();
-        replaystage::full::setUpGame(*GameData::getInstance(), divisor);
-        GameData::getInstance()->seOn = true;
-        UserData* user = UserData::getInstance();
-        replaystage::full::setUpParty(*user);
+        setUpParty(*user);
         user->tempData = std::make_unique<TempData>();
     }
 
@@ -105,54 +97,27 @@ int countNodes(const ember::Node* node)
     return count;
 }
 
-void BM_ReplayBattle(benchmark::State& state)
+// One stage's battle: how its game and party are set up, and how it is
+// fought to its end (with a call before each frame).
+struct Stage
 {
-    static StageFolder folder(replaystage::tables());
-    double simulated = 0.0;
-    int frames = 0;
-    std::uint64_t hash = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        folder.reset();
-        auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
-        BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn);
-        state.ResumeTiming();
-        if (!screen) {
-            state.SkipWithError("the battle screen could not be built");
-            break;
-        }
-        frames = replaystage::fightToTheEnd(*stepper, *screen, kMostFrames);
-        state.PauseTiming();
-        hash = stepper->hash();
-        stepper.reset();
-        ember::PoolManager::getInstance()->getCurrentPool()->clear();
-        state.ResumeTiming();
-        simulated += frames * kFrameSeconds;
-    }
-    // The replay test's recorded state, to compare across build types.
-    char label[40];
-    std::snprintf(label, sizeof label, "hash 0x%016" PRIx64, hash);
-    state.SetLabel(label);
-    state.counters["frames"] = frames;
-    state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-}
+    std::function<void(GameData&)> setUpGame;
+    std::function<void(UserData&)> setUpParty;
+    std::function<int(BattleStepper&, BattleScene&, const std::function<void()>&)> fight;
+};
 
-BENCHMARK(BM_ReplayBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-constexpr float kDivisors[] = {1.0f, 0.5f, 2.0f};
-constexpr int kMostFullFrames = 40000;
-
-void BM_FullBattle(benchmark::State& state)
+// Fights the stage once per iteration, building and tearing down the screen
+// outside the timing, and reports the counters; `countPeak` adds one more
+// run outside the timing for the most nodes alive at once.
+void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, bool countPeak)
 {
-    static StageFolder folder(replaystage::full::tables());
-    const float divisor = kDivisors[state.range(0)];
     double simulated = 0.0;
     double steppedFrames = 0.0;
     int frames = 0;
     std::uint64_t hash = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        folder.resetFull(divisor);
+        folder.reset(stage.setUpGame, stage.setUpParty);
         auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
         BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn);
         state.ResumeTiming();
@@ -160,7 +125,7 @@ void BM_FullBattle(benchmark::State& state)
             state.SkipWithError("the battle screen could not be built");
             break;
         }
-        frames = replaystage::full::fightToTheEnd(*stepper, *screen, kMostFullFrames);
+        frames = stage.fight(*stepper, *screen, {});
         state.PauseTiming();
         hash = stepper->hash();
         stepper.reset();
@@ -169,25 +134,54 @@ void BM_FullBattle(benchmark::State& state)
         steppedFrames += frames;
         simulated += frames * kFrameSeconds;
     }
-    // Once more outside the timing: the scene's size, frame by frame.
-    int peak = 0;
-    {
-        folder.resetFull(divisor);
+    if (countPeak) {
+        int peak = 0;
+        folder.reset(stage.setUpGame, stage.setUpParty);
         auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
         if (BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn)) {
-            replaystage::full::fightToTheEnd(*stepper, *screen, kMostFullFrames,
-                                             [&] { peak = std::max(peak, countNodes(stepper->scene())); });
+            stage.fight(*stepper, *screen, [&] { peak = std::max(peak, countNodes(stepper->scene())); });
         }
         stepper.reset();
         ember::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.counters["peak_nodes"] = peak;
     }
+    // The replay tests' recorded state, to compare across build types.
     char label[40];
     std::snprintf(label, sizeof label, "hash 0x%016" PRIx64, hash);
     state.SetLabel(label);
     state.counters["frames"] = frames;
     state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["frames_per_s"] = benchmark::Counter(steppedFrames, benchmark::Counter::kIsRate);
-    state.counters["peak_nodes"] = peak;
+}
+
+void BM_ReplayBattle(benchmark::State& state)
+{
+    static StageFolder folder(replaystage::tables());
+    const Stage stage {replaystage::setUpGame, replaystage::setUpParty,
+                       [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>&) {
+                           return replaystage::fightToTheEnd(stepper, screen, kMostFrames);
+                       }};
+    runStage(state, folder, stage, false);
+}
+
+BENCHMARK(BM_ReplayBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr float kDivisors[] = {1.0f, 0.5f, 2.0f};
+constexpr int kMostFullFrames = 40000;
+
+// The full stage from each starting speed (argument: 0 normal, 1 fast, 2
+// slow).
+void BM_FullBattle(benchmark::State& state)
+{
+    static StageFolder folder(replaystage::full::tables());
+    const float divisor = kDivisors[state.range(0)];
+    const Stage stage {
+        [divisor](GameData& game) { replaystage::full::setUpGame(game, divisor); },
+        replaystage::full::setUpParty,
+        [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>& eachFrame) {
+            return replaystage::full::fightToTheEnd(stepper, screen, kMostFullFrames, eachFrame);
+        }};
+    runStage(state, folder, stage, true);
 }
 
 BENCHMARK(BM_FullBattle)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
