@@ -64,44 +64,56 @@ void BattleBoard::drawCorpseFire(Unit* caster, std::int32_t code)
     }
 }
 
+namespace {
+
+// Every standing enemy of the caster, in board order, that the strike takes
+// (it says so) shows the strike's particle over it.
+template <typename Strike>
+void strikeEveryEnemy(BattleBoard& board, const Unit* caster, const char* particle, float seconds,
+                      Strike strike)
+{
+    for (const Retained<Unit>& held : holdBoardUnits(board)) {
+        Unit* unit = held.get();
+        if (!isStruckEnemy(caster, unit) || !strike(unit)) continue;
+        particleFor(board, particle, unit->getPosition(), frontDepthOf(unit), ParticleBudget::Capped,
+                    seconds);
+    }
+}
+
+} // namespace
+
 void BattleBoard::drawMagicBacklash(Unit* caster, std::int32_t code)
 {
     if (!isEligibleCaster(caster)) return;
-    for (const Retained<Unit>& held : holdBoardUnits(*this)) {
-        Unit* unit = held.get();
-        if (!isStruckEnemy(caster, unit) || unit->magic < 1) continue;
+    strikeEveryEnemy(*this, caster, "particle/shining.plist", 0.25f, [&](Unit* unit) {
+        // Only those with magic of their own to turn against them.
+        if (unit->magic < 1) return false;
         hitUnit(caster, unit, random.amountRoll(10.0 * unit->magic), code);
-        particleFor(*this, "particle/shining.plist", unit->getPosition(), frontDepthOf(unit),
-                    ParticleBudget::Capped, 0.25f);
-    }
+        return true;
+    });
 }
 
 void BattleBoard::drawPoisonImpact(Unit* caster)
 {
     if (!isEligibleCaster(caster)) return;
     (caster->side == kSidePlayer ? enemyEther : playerEther) = 0;
-    for (const Retained<Unit>& held : holdBoardUnits(*this)) {
-        Unit* unit = held.get();
-        if (!isStruckEnemy(caster, unit)) continue;
+    strikeEveryEnemy(*this, caster, "particle/poisonImpact.plist", 0.25f, [&](Unit* unit) {
         for (const std::int32_t type : {kBuffCannotAct, kBuffStun, kBuffConfusion})
             attachBuff(unit, type, random.uniformInt(2, 5));
+        // Counted also where the buffs are refused.
         ++caster->battle.contribution;
-        particleFor(*this, "particle/poisonImpact.plist", unit->getPosition(), frontDepthOf(unit),
-                    ParticleBudget::Capped, 0.25f);
-    }
+        return true;
+    });
 }
 
 void BattleBoard::drawGravity(Unit* caster)
 {
     if (!isEligibleCaster(caster)) return;
     (caster->side == kSidePlayer ? enemyEther : playerEther) = 0;
-    for (const Retained<Unit>& held : holdBoardUnits(*this)) {
-        Unit* unit = held.get();
-        if (!isStruckEnemy(caster, unit)) continue;
+    strikeEveryEnemy(*this, caster, "particle/gravity.plist", 1.25f, [&](Unit* unit) {
         hitUnit(caster, unit, unit->hp / 2, kGravitySkill);
-        particleFor(*this, "particle/gravity.plist", unit->getPosition(), frontDepthOf(unit),
-                    ParticleBudget::Capped, 1.25f);
-    }
+        return true;
+    });
 }
 
 void BattleBoard::drawSucksBlood(Unit* caster, std::int32_t code)

@@ -136,19 +136,21 @@ TEST_F(SpellsTest, FrostBallsLandAtTheEndOfTheirFlightOnlyWhileBothStand)
 {
     Unit* second = addUnit(51, kSideEnemy, 7, 7);
     list(soldier, {goblin, second});
-    board->liveParticleCount = 0;
+    // Five places held by other effects.
+    board->liveParticleCount = 5;
     board->drawFrozen(soldier, 2122);
     // Two balls count; the blizzard does not.
-    EXPECT_EQ(board->liveParticleCount, 2);
+    EXPECT_EQ(board->liveParticleCount, 7);
     EXPECT_EQ(heard("sound/se_snow.wav"), 1);
     second->alive = false;
     stepper->step(10);
     EXPECT_LT(goblin->hp, 1000);
     EXPECT_EQ(second->hp, 1000);
-    // Each ball gives its place back once, though finished twice.
-    EXPECT_EQ(board->liveParticleCount, 0);
+    // Each ball gives its place back once, though finished twice, and the
+    // blizzard gives none: the other effects keep theirs.
+    EXPECT_EQ(board->liveParticleCount, 5);
     stepper->step(60);
-    EXPECT_EQ(board->liveParticleCount, 0);
+    EXPECT_EQ(board->liveParticleCount, 5);
     second->alive = true;
     // Over budget every enemy still gets its ball, but no blizzard.
     board->liveParticleCount = 10;
@@ -157,6 +159,18 @@ TEST_F(SpellsTest, FrostBallsLandAtTheEndOfTheirFlightOnlyWhileBothStand)
     board->drawAllFrozen(soldier, 2179);
     EXPECT_EQ(board->particles.size(), listed + 2);
     EXPECT_EQ(board->liveParticleCount, 12);
+    EXPECT_EQ(heard("sound/se_snow.wav"), 1);
+}
+
+TEST_F(SpellsTest, FrostOnAnEmptyListStillBlowsItsBlizzardAndSounds)
+{
+    list(soldier, {});
+    const std::size_t listed = board->particles.size();
+    board->liveParticleCount = 10;
+    board->drawFrozen(soldier, 2122);
+    // The blizzard takes no place of the budget, so it always blows.
+    EXPECT_EQ(board->particles.size(), listed + 1);
+    EXPECT_EQ(board->liveParticleCount, 10);
     EXPECT_EQ(heard("sound/se_snow.wav"), 1);
 }
 
