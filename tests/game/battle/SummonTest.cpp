@@ -406,4 +406,20 @@ TEST_F(SummonTest, TheSummonersCardShows200AboveItAndItHoldsOnAfterwards)
     EXPECT_EQ(card->getOpacity(), 0);
 }
 
+TEST_F(SummonTest, TheSummonerHoldsOneAndAHalfSecondsAfterItsCastAtEverySpeed)
+{
+    const float animation = static_cast<float>(Unit::actionFrameCount(kActionCharge)) * kUnitFrameDelay;
+    for (float divisor : {1.0f, 2.0f, 0.5f}) {
+        SCOPED_TRACE(divisor);
+        game()->battleSpeed = divisor;
+        Unit* summoner = addUnit(20, kSidePlayer, 4, 5);
+        readySkill(summoner, 2155, goblin);
+        const std::vector<Step> steps = cast(summoner, 2155, "closed", 400);
+        const int expected = static_cast<int>(std::ceil((animation + 1.5f) * divisor * 60.0f - 0.001f)) + 1;
+        EXPECT_NEAR(frameOf(steps, "closed"), expected, 2);
+        summoner->alive = false;
+    }
+    game()->battleSpeed = 1.0f;
+}
+
 } // namespace
