@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BattleTestSupport.h"
@@ -56,6 +57,9 @@ protected:
         std::size_t enemiesStanding = 0;
         std::int32_t potionsLeft = 0;
         std::set<std::string> steps;
+        // Links (target, summoner, last attacker) to a unit already taken
+        // off the board.
+        std::vector<std::string> staleLinks;
     };
 
     // One battle from a fresh game and slot.
@@ -82,6 +86,17 @@ protected:
         outcome.potionsLeft = user->quickSlotCount[0];
         board->skillJournal = nullptr;
         outcome.steps.insert(journal.begin(), journal.end());
+        for (const Unit* unit : board->units) {
+            const std::pair<const char*, const Unit*> links[] = {{"target", unit->battle.target},
+                                                                 {"summoner", unit->owner},
+                                                                 {"last attacker", unit->lastAttacker}};
+            for (const auto& [what, linked] : links) {
+                if (linked && !linked->isValid()) {
+                    outcome.staleLinks.push_back(std::to_string(unit->unitId) + " " + what + " "
+                                                 + std::to_string(linked->unitId));
+                }
+            }
+        }
         return outcome;
     }
 };
@@ -94,6 +109,9 @@ TEST_F(FullBattleReplayTest, EachSpeedEndsInItsRecordedStateTwice)
         ASSERT_EQ(first.state, kBoardEnded) << "after " << first.frames << " frames";
         // The potion was drunk, and every family of skills was cast.
         EXPECT_EQ(first.potionsLeft, 0);
+        // Whatever left the board, summoners and summons included, is
+        // nobody's target, summoner or last attacker any more.
+        EXPECT_TRUE(first.staleLinks.empty()) << testing::PrintToString(first.staleLinks);
         for (const char* routine : {"drawArrow",
                                     "drawBolt",
                                     "drawCarpetBombing",
