@@ -6,7 +6,6 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "game/battle/BattleBoard.h"
 #include "game/model/GameData.h"
-#include "game/model/GameServices.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ void BattleBoard::playSound(const std::string& path)
 {
     // A silent request still spends budget, so the switch changes nothing
     // else in a fight.
-    if (soundCount < soundLimit && gameData->seOn) gameServices().playEffect(path);
+    if (soundCount < soundLimit) gameData->playEffect(path);
     ++soundCount;
 }
 
