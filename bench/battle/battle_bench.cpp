@@ -1,21 +1,26 @@
 // How fast a whole battle runs headless: the replay test's stage of 20
-// against 20 on the battle screen, stepped at 1/60 s frames on one thread
-// with the same seed and speed taps, effects and sounds switched on (sounds
-// go to silent services), nothing drawn. An offscreen GL context is current,
-// as in the tests, so the few textures the nodes want are made once and
-// kept. Reports the battle's own seconds (frames x 1/60 s) per wall-clock
-// second.
+// against 20, and the full stage with every class and skill family from
+// each starting speed, on the battle screen, stepped at 1/60 s frames on one
+// thread with the same seed and inputs, effects and sounds switched on
+// (sounds go to silent services), nothing drawn. An offscreen GL context is
+// current, as in the tests, so the few textures the nodes want are made once
+// and kept. Reports the battle's own seconds (frames x 1/60 s) per
+// wall-clock second, frames per wall-clock second and, from one more run
+// outside the timing, the most nodes alive in the scene at once.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "ember/2d/Director.h"
+#include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/platform/linux/HeadlessGLContext.h"
@@ -38,7 +43,7 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 class StageFolder
 {
 public:
-    StageFolder()
+    explicit StageFolder(const gametest::FixtureTables& tables)
     {
         setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
         std::string error;
@@ -46,9 +51,9 @@ public:
         if (_context && _context->makeCurrent()) {
             ember::Configuration::getInstance()->gatherGPUInfo();
         } else {
-            std::fprintf(stderr, "battle_bench: no GL context (%s); nodes go without textures\n", error.c_str());
+            std::fprintf(stderr, "battle_bench: no GL context (%s); nodes go without textures\n",
+                         error.c_str());
         }
-        const gametest::FixtureTables tables = replaystage::tables();
         std::filesystem::create_directories(_dir.file("data"));
         ember::test::writeFile(_dir.file(kUnitParamFile), gametest::jsonArray(tables.unitParams));
         ember::test::writeFile(_dir.file(kItemListFile), gametest::jsonArray(tables.items));
@@ -65,15 +70,17 @@ public:
 
     ~StageFolder() { setSaveFolder(""); }
 
-    // The game and the save slot as the battle begins, every time alike.
-    void reset()
+    // The game and the save slot as the battle begins, every time alike:
+    // the stage's game settings and party, effects on.
+    void reset(const std::function<void(GameData&)>& setUpGame,
+               const std::function<void(UserData&)>& setUpParty)
     {
         GameData::destroyInstance();
         UserData::destroyInstance();
-        replaystage::setUpGame(*GameData::getInstance());
+        setUpGame(*GameData::getInstance());
         GameData::getInstance()->seOn = true;
         UserData* user = UserData::getInstance();
-        replaystage::setUpParty(*user);
+        setUpParty(*user);
         user->tempData = std::make_unique<TempData>();
     }
 
@@ -82,15 +89,35 @@ private:
     ember::test::TempDir _dir;
 };
 
-void BM_ReplayBattle(benchmark::State& state)
+// Nodes in a tree, the root included.
+int countNodes(const ember::Node* node)
 {
-    static StageFolder folder;
+    int count = 1;
+    for (const ember::Node* child : node->getChildren()) count += countNodes(child);
+    return count;
+}
+
+// One stage's battle: how its game and party are set up, and how it is
+// fought to its end (with a call before each frame).
+struct Stage
+{
+    std::function<void(GameData&)> setUpGame;
+    std::function<void(UserData&)> setUpParty;
+    std::function<int(BattleStepper&, BattleScene&, const std::function<void()>&)> fight;
+};
+
+// Fights the stage once per iteration, building and tearing down the screen
+// outside the timing, and reports the counters; `countPeak` adds one more
+// run outside the timing for the most nodes alive at once.
+void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, bool countPeak)
+{
     double simulated = 0.0;
+    double steppedFrames = 0.0;
     int frames = 0;
     std::uint64_t hash = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        folder.reset();
+        folder.reset(stage.setUpGame, stage.setUpParty);
         auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
         BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn);
         state.ResumeTiming();
@@ -98,23 +125,66 @@ void BM_ReplayBattle(benchmark::State& state)
             state.SkipWithError("the battle screen could not be built");
             break;
         }
-        frames = replaystage::fightToTheEnd(*stepper, *screen, kMostFrames);
+        frames = stage.fight(*stepper, *screen, {});
         state.PauseTiming();
         hash = stepper->hash();
         stepper.reset();
         ember::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
+        steppedFrames += frames;
         simulated += frames * kFrameSeconds;
     }
-    // The replay test's recorded state, to compare across build types.
+    if (countPeak) {
+        int peak = 0;
+        folder.reset(stage.setUpGame, stage.setUpParty);
+        auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
+        if (BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn)) {
+            stage.fight(*stepper, *screen, [&] { peak = std::max(peak, countNodes(stepper->scene())); });
+        }
+        stepper.reset();
+        ember::PoolManager::getInstance()->getCurrentPool()->clear();
+        state.counters["peak_nodes"] = peak;
+    }
+    // The replay tests' recorded state, to compare across build types.
     char label[40];
     std::snprintf(label, sizeof label, "hash 0x%016" PRIx64, hash);
     state.SetLabel(label);
     state.counters["frames"] = frames;
     state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] = benchmark::Counter(steppedFrames, benchmark::Counter::kIsRate);
+}
+
+void BM_ReplayBattle(benchmark::State& state)
+{
+    static StageFolder folder(replaystage::tables());
+    const Stage stage {replaystage::setUpGame, replaystage::setUpParty,
+                       [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>&) {
+                           return replaystage::fightToTheEnd(stepper, screen, kMostFrames);
+                       }};
+    runStage(state, folder, stage, false);
 }
 
 BENCHMARK(BM_ReplayBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr float kDivisors[] = {1.0f, 0.5f, 2.0f};
+constexpr int kMostFullFrames = 40000;
+
+// The full stage from each starting speed (argument: 0 normal, 1 fast, 2
+// slow).
+void BM_FullBattle(benchmark::State& state)
+{
+    static StageFolder folder(replaystage::full::tables());
+    const float divisor = kDivisors[state.range(0)];
+    const Stage stage {
+        [divisor](GameData& game) { replaystage::full::setUpGame(game, divisor); },
+        replaystage::full::setUpParty,
+        [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>& eachFrame) {
+            return replaystage::full::fightToTheEnd(stepper, screen, kMostFullFrames, eachFrame);
+        }};
+    runStage(state, folder, stage, true);
+}
+
+BENCHMARK(BM_FullBattle)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -297,6 +297,8 @@ public:
     // place something, else one of its skill targets (a random standing one
     // for a repeating skill), which becomes its target, else its target.
     ember::Vec2 aimCast(Unit* unit, std::int32_t skill);
+    // The approach point 60 beside the unit, by its facing.
+    void setApproachBeside(Unit* unit);
     // The unit may still go on with a step laid out earlier: a fighter,
     // alive, in a fight.
     bool isStillActing(const Unit* unit) const;
@@ -390,6 +392,44 @@ public:
     // Paralysis for 2 ticks, unless shielded, paralysed or still
     // recovering from the last one.
     void tryParalysis(Unit* unit);
+
+    // Sweeps (Hurricane.cpp, Earthquake.cpp): the skills that cross or
+    // shake the whole board.
+    // The hurricane from the caster through its target (its nearest enemy
+    // when it aims at itself) on to the board's edge.
+    void drawHurricane(Unit* caster, std::int32_t code);
+    // A waypoint reached: every enemy within 90 that this hurricane has not
+    // hit yet is tossed and hit; then on to the next waypoint, fading, or
+    // gone after the last one or once the fight has stopped.
+    void movingHurricaneObj(HurricaneObject* hurricane, std::int32_t code);
+    // Every enemy but the steady ones is pinned under smoke and gets a
+    // chain of two to four rocks.
+    void drawEarthquake(Unit* caster, std::int32_t code);
+    // One rock of a chain: it bounces onto the target, starts the next and
+    // lands its hit; the chain stops quietly once either side falls.
+    void toDrawRockUnit(Unit* caster, Unit* target, float power, std::int32_t code, std::int32_t rocksLeft);
+
+    // Summons (Summons.cpp, Machines.cpp, SummonCards.cpp): units and
+    // objects a skill puts on the board, and the summoning cards.
+    // Copies of the caster 180 short of each standing enemy, the ten
+    // nearest the caster kept, for six ticks.
+    void makeShadowUnits(Unit* caster);
+    void makeMine(Unit* caster);
+    void makeTurret(Unit* caster);
+    void makeBattleMachine(Unit* caster);
+    void makeCastleMachine(Unit* caster);
+    // The monster of a summoning skill at the caster's approach point.
+    void makeSummonUnit(Unit* caster, std::int32_t code);
+    // Twelve skeletons on columns 9 to 11, rows 4 to 7.
+    void makeSkeletonArmy(Unit* caster);
+    // The fallen target rises as an undead of the caster's side.
+    void raiseDeadUnit(Unit* caster, std::int32_t code);
+    // The card of a summoning skill turns over the point; its outcome comes
+    // with the end of its flash.
+    void showSummonCardEffect(Unit* caster, std::int32_t code, const ember::Vec2& point);
+    void endShowCardEffUnit(Unit* caster, std::int32_t code);
+    // The monster class a summoning skill calls; 0 for any other code.
+    static std::int32_t summonedClassOf(std::int32_t code);
 
     // Support effects (SupportEffects.cpp): the blessing, the mass cure,
     // the self heal, the reveal of hidden enemies and traps, coin theft.
@@ -567,7 +607,7 @@ public:
     // A macro code the player gains (1 in 101), or 0.
     std::int32_t rollLampDrop();
     // No unit keeps a leaving unit as target, summoner or last attacker.
-    void clearUnitReferences(Unit* unit);
+    void forgetUnit(Unit* unit);
     // An action has ended: the unit decides again.
     void endUnitAction(Unit* unit);
 
@@ -712,6 +752,11 @@ private:
     void showBurst(ember::Node* node, const char* particle);
     // A cast mark: a particle at a point for a while, within the budget.
     void showCastMark(const char* particle, const ember::Vec2& point, float seconds);
+    // Summon parts: a new unit of the caster's side at a point, with slot 1
+    // set to attack the nearest enemy, home tile and summoner, put on the
+    // board with a puff of smoke; null when it cannot be made.
+    Unit* placeSummonedUnit(Unit* caster, std::int32_t classId, const ember::Vec2& point, std::int32_t level,
+                            MapTile* home, bool summoned);
     // A bubble and its label pop up over a point with the text, and fade.
     void popUpBubble(ember::Node* bubble, ember::Node* label, const std::string& text, const ember::Vec2& at);
     // Dispatch parts.

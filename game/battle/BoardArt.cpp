@@ -1,5 +1,7 @@
 #include "game/battle/BoardArt.h"
 
+#include <cstdio>
+
 #include "ember/2d/ActionAnimate.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Animation.h"
@@ -88,6 +90,23 @@ ember::ActionInterval* BoardArt::cellAnimation(ember::Texture2D* texture, const 
             animation->addSpriteFrame(frame);
         }
     }
+    return ember::Animate::create(animation);
+}
+
+ember::ActionInterval* BoardArt::frameAnimation(const char* pattern, int first, int last, float delay)
+{
+    const int count = last >= first ? last - first + 1 : 0;
+    ember::Animation* animation = ember::Animation::create();
+    animation->setDelayPerUnit(delay);
+    if (_mode == Mode::Full) {
+        ember::SpriteFrameCache* cache = ember::SpriteFrameCache::getInstance();
+        for (int k = first; k <= last; ++k) {
+            char name[128];
+            std::snprintf(name, sizeof name, pattern, k);
+            if (ember::SpriteFrame* frame = cache->getSpriteFrameByName(name)) animation->addSpriteFrame(frame);
+        }
+    }
+    if (animation->getFrames().empty()) return ember::DelayTime::create(delay * static_cast<float>(count));
     return ember::Animate::create(animation);
 }
 

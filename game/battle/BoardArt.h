@@ -58,6 +58,10 @@ public:
     // The same over cells of any size.
     ember::ActionInterval* cellAnimation(ember::Texture2D* texture, const ember::Size& cell, int perRow, int first,
                                          int count, float delay);
+    // The frames of the loaded sheets named by a printf pattern with the
+    // numbers first to last, each shown for `delay` seconds, once; a wait
+    // as long where none is loaded.
+    ember::ActionInterval* frameAnimation(const char* pattern, int first, int last, float delay);
     // An autoreleased particle system from a description, or a bare node.
     ember::Node* particle(const std::string& fileName);
     // An autoreleased label in the font, or a stand-in keeping the text.

@@ -104,7 +104,7 @@ void BattleBoard::clearItemPackList()
     itemPacks.clear();
 }
 
-void BattleBoard::clearUnitReferences(Unit* unit)
+void BattleBoard::forgetUnit(Unit* unit)
 {
     if (!unit || !unit->isValid() || unit->classId > kLastFighterClass) return;
     unit->owner = nullptr;

@@ -62,11 +62,7 @@ ember::Vec2 BattleBoard::aimCast(Unit* unit, std::int32_t skill)
     const Unit* current = battle.target;
     const ember::Vec2 fallback = current && current->isValid() ? current->getPosition() : unit->getPosition();
     if (isForwardCast(skill)) {
-        static constexpr ember::Vec2 kBeside[4]
-            = {{-60.0f, -6.0f}, {-60.0f, 6.0f}, {60.0f, 6.0f}, {60.0f, -6.0f}};
-        // Any other facing keeps the point it had.
-        if (unit->facing >= 0 && unit->facing < 4)
-            battle.approachPoint = unit->getPosition() + kBeside[unit->facing];
+        setApproachBeside(unit);
         return battle.approachPoint;
     }
     if (unit->skillTargets.empty()) return fallback;
@@ -74,6 +70,15 @@ ember::Vec2 BattleBoard::aimCast(Unit* unit, std::int32_t skill)
     if (!pick || !pick->isValid()) return fallback;
     battle.target = pick;
     return pick->getPosition();
+}
+
+void BattleBoard::setApproachBeside(Unit* unit)
+{
+    static constexpr ember::Vec2 kBeside[4]
+        = {{-60.0f, -6.0f}, {-60.0f, 6.0f}, {60.0f, 6.0f}, {60.0f, -6.0f}};
+    // Any other facing keeps the point it had.
+    if (unit->facing >= 0 && unit->facing < 4)
+        unit->battle.approachPoint = unit->getPosition() + kBeside[unit->facing];
 }
 
 bool BattleBoard::hasSkillDispatch(const Unit* unit, std::int32_t skill) const

@@ -1,7 +1,6 @@
 // The skill table: for every skill cast through a row, its effect and its
-// timing. Rows whose routine is still null belong to the effects built with
-// the summons, machines, mines and the hurricane and earthquake; until then
-// the macros refuse those casts (hasSkillDispatch) and nothing of them runs.
+// timing. A row without a routine would be refused by the macros
+// (hasSkillDispatch); every row has one now.
 #include <algorithm>
 #include <iterator>
 
@@ -46,6 +45,20 @@ void frostAndBreath(BattleBoard& board, Unit* caster, Unit*, std::int32_t skill)
 {
     board.drawFrozen(caster, skill);
     board.drawIceBreath(caster);
+}
+
+// The meister turns into its machine where it stands; the point beside it
+// is set as for the things it builds.
+void buildCastleMachine(BattleBoard& board, Unit* caster, Unit*, std::int32_t)
+{
+    board.setApproachBeside(caster);
+    board.makeCastleMachine(caster);
+}
+
+// The card shows 200 above the summoner where it stands when the call fires.
+void showSummonCard(BattleBoard& board, Unit* caster, Unit*, std::int32_t skill)
+{
+    board.showSummonCardEffect(caster, skill, caster->getPosition() + ember::Vec2(0.0f, 200.0f));
 }
 
 // By skill id, ascending (2154's row for the meister only).
@@ -129,9 +142,20 @@ const SkillRow kRows[] = {
      .routine = "drawTaunt",
      .effect = castByCaster<&BattleBoard::drawTaunt>,
      .castEffect = true},
-    {.skill = 2136, .delay = 0.25f, .routine = "raiseDeadUnit", .castEffect = true},
-    {.skill = 2137, .delay = 0.25f, .routine = "raiseDeadUnit", .castEffect = true},
-    {.skill = 2138, .delay = 0.2f, .routine = "makeSummonUnit"},
+    {.skill = 2136,
+     .delay = 0.25f,
+     .routine = "raiseDeadUnit",
+     .effect = castWithSkill<&BattleBoard::raiseDeadUnit>,
+     .castEffect = true},
+    {.skill = 2137,
+     .delay = 0.25f,
+     .routine = "raiseDeadUnit",
+     .effect = castWithSkill<&BattleBoard::raiseDeadUnit>,
+     .castEffect = true},
+    {.skill = 2138,
+     .delay = 0.2f,
+     .routine = "makeSummonUnit",
+     .effect = castWithSkill<&BattleBoard::makeSummonUnit>},
     {.skill = 2139,
      .delay = 0.2f,
      .routine = "drawCorpseFire",
@@ -184,21 +208,51 @@ const SkillRow kRows[] = {
      .routine = "drawBless",
      .effect = castByCaster<&BattleBoard::drawBless>,
      .castEffect = true},
-    {.skill = 2151, .delay = 0.2f, .routine = "makeMine"},
-    {.skill = 2152, .delay = 0.2f, .routine = "makeTurret"},
-    {.skill = 2153, .delay = 0.2f, .routine = "makeBattleMachine"},
-    {.skill = 2154, .delay = 0.2f, .routine = "makeCastleMachine", .onlyClass = 19},
-    {.skill = 2155, .delay = 0.1f, .routine = "showSummonCardEffect", .closing = 1.5f, .castEffect = true},
-    {.skill = 2156, .delay = 0.1f, .routine = "showSummonCardEffect", .closing = 1.5f, .castEffect = true},
-    {.skill = 2157, .delay = 0.1f, .routine = "showSummonCardEffect", .closing = 1.5f, .castEffect = true},
-    {.skill = 2158, .delay = 0.1f, .routine = "showSummonCardEffect", .closing = 1.5f, .castEffect = true},
+    {.skill = 2151, .delay = 0.2f, .routine = "makeMine", .effect = castByCaster<&BattleBoard::makeMine>},
+    {.skill = 2152, .delay = 0.2f, .routine = "makeTurret", .effect = castByCaster<&BattleBoard::makeTurret>},
+    {.skill = 2153,
+     .delay = 0.2f,
+     .routine = "makeBattleMachine",
+     .effect = castByCaster<&BattleBoard::makeBattleMachine>},
+    {.skill = 2154,
+     .delay = 0.2f,
+     .routine = "makeCastleMachine",
+     .effect = buildCastleMachine,
+     .onlyClass = 19},
+    {.skill = 2155,
+     .delay = 0.1f,
+     .routine = "showSummonCardEffect",
+     .effect = showSummonCard,
+     .closing = 1.5f,
+     .castEffect = true},
+    {.skill = 2156,
+     .delay = 0.1f,
+     .routine = "showSummonCardEffect",
+     .effect = showSummonCard,
+     .closing = 1.5f,
+     .castEffect = true},
+    {.skill = 2157,
+     .delay = 0.1f,
+     .routine = "showSummonCardEffect",
+     .effect = showSummonCard,
+     .closing = 1.5f,
+     .castEffect = true},
+    {.skill = 2158,
+     .delay = 0.1f,
+     .routine = "showSummonCardEffect",
+     .effect = showSummonCard,
+     .closing = 1.5f,
+     .castEffect = true},
     {.skill = 2160,
      .delay = 0.2f,
      .routine = "drawShining",
      .effect = castWithSkill<&BattleBoard::drawShining>,
      .closing = 0.3f},
     {.skill = 2161, .delay = 0.25f, .routine = "attackHit", .effect = strikeHeld},
-    {.skill = 2162, .delay = 0.25f, .routine = "drawHurricane"},
+    {.skill = 2162,
+     .delay = 0.25f,
+     .routine = "drawHurricane",
+     .effect = castWithSkill<&BattleBoard::drawHurricane>},
     {.skill = 2163,
      .delay = 0.2f,
      .routine = "drawMassCure",
@@ -225,10 +279,14 @@ const SkillRow kRows[] = {
      .delay = 0.2f,
      .routine = "drawAllBless",
      .effect = castByCaster<&BattleBoard::drawAllBless>},
-    {.skill = 2168, .delay = 0.2f, .routine = "makeShadowUnits"},
+    {.skill = 2168,
+     .delay = 0.2f,
+     .routine = "makeShadowUnits",
+     .effect = castByCaster<&BattleBoard::makeShadowUnits>},
     {.skill = 2169,
      .delay = 0.01f,
      .routine = "drawEarthquake",
+     .effect = castWithSkill<&BattleBoard::drawEarthquake>,
      .closing = 0.5f,
      .castEffect = true,
      .risingEffect = true},
@@ -278,12 +336,30 @@ const SkillRow kRows[] = {
      .delay = 0.2f,
      .routine = "drawAllDebuff",
      .effect = castWithSkill<&BattleBoard::drawAllDebuff>},
-    {.skill = 2181, .delay = 0.2f, .routine = "makeSummonUnit"},
-    {.skill = 2182, .delay = 0.2f, .routine = "makeSummonUnit"},
-    {.skill = 2183, .delay = 0.2f, .routine = "makeSummonUnit"},
-    {.skill = 2184, .delay = 0.2f, .routine = "makeSummonUnit"},
-    {.skill = 2185, .delay = 0.2f, .routine = "makeSummonUnit"},
-    {.skill = 2186, .delay = 0.2f, .routine = "makeSkeletonArmy"},
+    {.skill = 2181,
+     .delay = 0.2f,
+     .routine = "makeSummonUnit",
+     .effect = castWithSkill<&BattleBoard::makeSummonUnit>},
+    {.skill = 2182,
+     .delay = 0.2f,
+     .routine = "makeSummonUnit",
+     .effect = castWithSkill<&BattleBoard::makeSummonUnit>},
+    {.skill = 2183,
+     .delay = 0.2f,
+     .routine = "makeSummonUnit",
+     .effect = castWithSkill<&BattleBoard::makeSummonUnit>},
+    {.skill = 2184,
+     .delay = 0.2f,
+     .routine = "makeSummonUnit",
+     .effect = castWithSkill<&BattleBoard::makeSummonUnit>},
+    {.skill = 2185,
+     .delay = 0.2f,
+     .routine = "makeSummonUnit",
+     .effect = castWithSkill<&BattleBoard::makeSummonUnit>},
+    {.skill = 2186,
+     .delay = 0.2f,
+     .routine = "makeSkeletonArmy",
+     .effect = castByCaster<&BattleBoard::makeSkeletonArmy>},
     {.skill = 2187, .delay = 0.2f, .routine = "invisibleBuff", .effect = buffSelf<kBuffInvisibleLong, 8>},
     {.skill = 2188,
      .delay = 0.2f,

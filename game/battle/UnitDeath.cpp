@@ -230,7 +230,7 @@ void BattleBoard::disposeUnit(Unit* unit)
             hitUnit(unit, enemy, power, 0, Striker::JustFallen);
         }
     }
-    clearUnitReferences(unit);
+    forgetUnit(unit);
     clearAllBuffs(unit);
     hideUnit(unit);
     unit->valid = false;

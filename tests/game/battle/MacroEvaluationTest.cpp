@@ -123,24 +123,20 @@ TEST_F(MacroEvaluationTest, NothingChosenSendsAWalkerBackToIdleAndLeavesAStander
     EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
 }
 
-TEST_F(MacroEvaluationTest, SkillsWaitingForTheirEffectAreRefused)
+TEST_F(MacroEvaluationTest, EverySkillReachesItsEffectAndIsChosen)
 {
-    // A skill every gate lets through, whose effect is not part of the
-    // battle yet, passes the turn to the next slot.
+    // Every skill of the table now reaches its effect: one every gate lets
+    // through is chosen in its slot.
+    for (std::int32_t skill = kFirstSkillCode; skill <= kLastSkillCode; ++skill) {
+        EXPECT_TRUE(board->hasSkillDispatch(soldier, skill)) << skill;
+    }
     soldier->level = soldier->classLevels[0] = 100;
     board->playerEther = 1000;
     setMacros(soldier, {{1102, 2162}, {1102, 2001}});
     ASSERT_TRUE(board->passesSkillGates(soldier, 0, 2162, goblin));
-    EXPECT_FALSE(board->hasSkillDispatch(soldier, 2162));
-    decide(soldier);
-    EXPECT_EQ(soldier->battle.macroSlot, 1);
-    EXPECT_EQ(soldier->currentAction, 2001);
-    // A dispatched one is chosen.
-    setMacros(soldier, {{1102, 2102}, {1102, 2001}});
-    ASSERT_TRUE(board->hasSkillDispatch(soldier, 2102));
     decide(soldier);
     EXPECT_EQ(soldier->battle.macroSlot, 0);
-    EXPECT_EQ(soldier->currentAction, 2102);
+    EXPECT_EQ(soldier->currentAction, 2162);
 }
 
 TEST_F(MacroEvaluationTest, TheCrowdOfSixteenRefusesTheSummonsFifteenDoNot)
@@ -154,7 +150,7 @@ TEST_F(MacroEvaluationTest, TheCrowdOfSixteenRefusesTheSummonsFifteenDoNot)
         Unit* target;
     };
     // The raisers want a fallen target; the others have no target gate.
-    const Case cases[] = {{2136, goblin}, {2137, goblin}, {2138, soldier}, {2181, soldier}, {2182, soldier},
+    const Case cases[] = {{2136, goblin},  {2137, goblin},  {2138, soldier}, {2181, soldier}, {2182, soldier},
                           {2183, soldier}, {2184, soldier}, {2185, soldier}, {2153, soldier}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.skill);

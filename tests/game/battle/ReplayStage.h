@@ -1,22 +1,30 @@
-// The tests' own stage for whole battles: a party of 20 of nine classes,
-// each with macro slots of its own, against a last wave of 20 monsters of
-// five kinds (melee, arrows, energy and fire balls, cannon slugs). The
-// replay test and the battle benchmark fight it alike. No test framework
+// The tests' own stages for whole battles. The first: a party of 20 of nine
+// classes, each with macro slots of its own, against a last wave of 20
+// monsters of five kinds (melee, arrows, energy and fire balls, cannon
+// slugs). The full one (namespace `full`): every player class with its
+// recommended slots against a wave of the monsters that carry the monster
+// skills, with a script of inputs (speed taps, a potion, a drag). The
+// replay tests and the battle benchmark fight them alike. No test framework
 // here.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
 
+#include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemToggle.h"
+#include "ember/base/Touch.h"
 #include "game/TableFixtures.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleStepper.h"
 #include "game/model/GameData.h"
+#include "game/model/MacroCodes.h"
 #include "game/model/SaveRecords.h"
 #include "game/save/UserData.h"
 
@@ -162,5 +170,203 @@ inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFr
         },
         mostFrames);
 }
+
+namespace full {
+
+// Every skill unlocked: the highest needs level 125.
+inline constexpr std::int32_t kPartyLevel = 130;
+inline constexpr std::int32_t kWaveLevel = 100;
+inline constexpr std::int32_t kPartySize = 25;
+inline constexpr std::int32_t kHealingPotion = 5001;
+
+// The party's classes 1 to 25, the wave's monsters (each carrying monster
+// skills: the shock wave, the strength and guard cries, the ice breath, the
+// hurricane, the bats, the debuff, the prominence burst, the lightning and
+// frost storms, the earthquake, and the bosses' summons, prominences,
+// instant death, skeleton army, magic burn, seal, meteor and mass cure) and
+// what the skills call onto the board. (The gravity boss would end the
+// party within seconds at the fast speed.)
+inline constexpr std::int32_t kWaveClasses[20] = {65, 66, 67, 68, 72, 73, 77, 78, 82, 83,
+                                                  84, 89, 90, 92, 93, 94, 96, 51, 55, 63};
+inline constexpr std::int32_t kCalledClasses[] = {53, 54, 56, 59, 75, 85, 86, 87, 88, 101, 102};
+
+inline bool isMagicClass(std::int32_t classId)
+{
+    switch (classId) {
+    case 5: case 8: case 14: case 17: case 18: case 20: case 23: case 25:
+        return true;
+    default:
+        return classId >= 61 && classId != 89;
+    }
+}
+
+inline bool isRangedClass(std::int32_t classId)
+{
+    switch (classId) {
+    case 2: case 3: case 5: case 7: case 8: case 11: case 13: case 14: case 17: case 18: case 20: case 23:
+    case 25: case 55: case 61: case 63: case 68: case 82: case 84:
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline UnitParam param(std::int32_t classId, std::int32_t hp)
+{
+    const bool magic = isMagicClass(classId);
+    UnitParam p{.classid = classId, .hp = hp, .att = magic ? 8 : 22, .matt = magic ? 24 : 4,
+                .range = isRangedClass(classId) ? 3 : 1, .def = 6, .mdef = 6, .move = 3, .speed = 8,
+                .critical = 40, .ratio = 2, .cost = 10};
+    p.up_hp = 20;
+    p.up_att = magic ? 0.3f : 0.8f;
+    p.up_matt = magic ? 0.8f : 0.2f;
+    p.up_def = 0.3f;
+    p.up_mdef = 0.3f;
+    return p;
+}
+
+inline gametest::FixtureTables tables()
+{
+    gametest::FixtureTables made = gametest::FixtureTables::standard();
+    std::vector<UnitParam> params;
+    for (std::int32_t classId = 1; classId <= kPartySize; ++classId) params.push_back(param(classId, 3000));
+    for (std::int32_t classId : kWaveClasses) {
+        if (classId == 51 || classId == 89) continue;
+        params.push_back(param(classId, isBossClass(classId) ? 3600 : 1600));
+    }
+    for (std::int32_t classId : kCalledClasses) params.push_back(param(classId, 400));
+    // The standard goblin and spider give way to the stage's own.
+    made.unitParams.erase(std::remove_if(made.unitParams.begin(), made.unitParams.end(),
+                                         [](const UnitParam& p) { return p.classid != 201; }),
+                          made.unitParams.end());
+    made.unitParams.push_back(param(51, 1600));
+    made.unitParams.push_back(param(89, 3600));
+    made.unitParams.insert(made.unitParams.end(), params.begin(), params.end());
+    made.items.push_back({.ItemID = kHealingPotion, .ItemType = 5, .ItemName = "potion",
+                          .ImageFileName = "potion01.png"});
+
+    StageInfo wave{"1_1_010", kWaveLevel, {}};
+    for (int i = 0; i < 20; ++i) {
+        // Columns 8 to 11, rows 1 to 10.
+        wave.posList.push_back({i % 4 - 1, i / 4 * 2 - 3 + (i % 2), kWaveClasses[i]});
+    }
+    made.stages = {wave};
+    return made;
+}
+
+// The 25 classes with their recommended slots (group codes as their
+// representatives), in columns 0 to 2, and one
+// healing potion in the first quick slot.
+inline void setUpParty(UserData& user)
+{
+    user.roster.clear();
+    std::vector<FormationEntry> formation;
+    for (std::int32_t i = 0; i < kPartySize; ++i) {
+        const std::int32_t classId = i + 1;
+        UnitRecord record;
+        record.classId = classId;
+        record.unitId = 10001 + i;
+        record.level = kPartyLevel;
+        record.classLevels[classId - 1] = kPartyLevel;
+        const std::vector<MacroPair>& macros = recommendedMacros(classId);
+        for (std::size_t slot = 0; slot < macros.size() && slot < 5; ++slot) {
+            // A group stands for its representative condition.
+            record.conditions[slot] = getGroupCode(macros[slot].first);
+            record.actions[slot] = macros[slot].second;
+        }
+        user.roster.push_back(record);
+        // Formation (x, y) stands on column 2 - x, row 7 - y: rows 1 to 9.
+        formation.push_back({classId, record.unitId, i % 3, 6 - i / 3});
+    }
+    user.currentFormation = 0;
+    user.formations[0] = formation;
+    user.quickSlotItem = {};
+    user.quickSlotCount = {};
+    user.quickSlotItem[0] = kHealingPotion;
+    user.quickSlotCount[0] = 1;
+    user.rankLevel = 9;
+}
+
+inline void setUpGame(GameData& game, float divisor)
+{
+    replaystage::setUpGame(game);
+    game.battleSpeed = divisor;
+}
+
+// The player's inputs by frame: the speed button twice, the potion box, and
+// a one-finger drag over the board.
+enum class Input
+{
+    Speed,
+    Potion,
+    DragBegin,
+    DragMove,
+    DragEnd,
+};
+
+struct ScriptedInput
+{
+    int frame;
+    Input input;
+};
+
+inline constexpr ScriptedInput kScript[] = {
+    {600, Input::Potion},   {420, Input::DragBegin}, {421, Input::DragMove}, {422, Input::DragMove},
+    {423, Input::DragEnd},  {700, Input::Speed},     {1100, Input::Speed},
+};
+
+inline void touch(BattleScene& screen, Input input, int step)
+{
+    static ember::Touch finger;
+    const std::vector<ember::Touch*> touches = {&finger};
+    const float x = 480.0f - 40.0f * static_cast<float>(step);
+    finger.setTouchInfo(0, x, 320.0f + 10.0f * static_cast<float>(step));
+    switch (input) {
+    case Input::DragBegin:
+        screen.onTouchesBegan(touches, nullptr);
+        break;
+    case Input::DragMove:
+        screen.onTouchesMoved(touches, nullptr);
+        break;
+    default:
+        screen.onTouchesEnded(touches, nullptr);
+        break;
+    }
+}
+
+// Steps the battle on the screen to its end (or `mostFrames`), giving the
+// script's inputs at their frames (and calling `eachFrame` before each
+// frame); the frames stepped.
+inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFrames,
+                         const std::function<void()>& eachFrame = {})
+{
+    std::size_t next = 0;
+    int dragStep = 0;
+    BattleBoard* board = stepper.board();
+    return stepper.runUntil(
+        [&] {
+            while (next < std::size(kScript) && stepper.frames() == kScript[next].frame) {
+                const Input input = kScript[next].input;
+                if (input == Input::Speed) {
+                    screen.speedToggle->activate();
+                } else if (input == Input::Potion) {
+                    // The box of the first quick slot.
+                    if (auto* box = screen.potionMenu ? dynamic_cast<ember::MenuItem*>(
+                                                            screen.potionMenu->getChildByTag(1))
+                                                      : nullptr) {
+                        box->activate();
+                    }
+                } else {
+                    touch(screen, input, dragStep++);
+                }
+                ++next;
+            }
+            if (eachFrame) eachFrame();
+            return board->state == kBoardEnded;
+        },
+        mostFrames);
+}
+
+} // namespace full
 
 } // namespace replaystage

@@ -294,19 +294,19 @@ TEST_F(SkillDispatchTest, ASkillWithoutAChoreographyIsTheBasicAttackWithItsCode)
     EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
 }
 
-TEST_F(SkillDispatchTest, ASkillWaitingForItsEffectIsRefusedAndEndsAtOnce)
+TEST_F(SkillDispatchTest, TheLastSkillsWaitingForTheirEffectsNowCastThem)
 {
-    EXPECT_FALSE(board->hasSkillDispatch(soldier, 2162));
+    // The hurricane, once refused, is cast like any other row.
+    EXPECT_TRUE(board->hasSkillDispatch(soldier, 2162));
     EXPECT_TRUE(board->hasSkillDispatch(soldier, 2102));
     EXPECT_TRUE(board->hasSkillDispatch(soldier, 2103));
     EXPECT_TRUE(board->hasSkillDispatch(addUnit(7, kSidePlayer, 2, 2), 2118));
     EXPECT_TRUE(board->hasSkillDispatch(soldier, 2118));
     readySkill(soldier, 2162, goblin);
-    soldier->battle.motionState = kMotionWalk;
-    board->toSkillAction(soldier, 2162);
-    EXPECT_EQ(journal, std::vector<std::string> {"waiting drawHurricane"});
-    EXPECT_EQ(soldier->battle.motionState, kMotionIdle);
-    EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
+    const std::vector<Step> steps = cast(soldier, 2162);
+    EXPECT_EQ(steps.front().what, "cast 2162 animation 0");
+    EXPECT_NEAR(frameOf(steps, "drawHurricane"), endFrame(0.25f), 1);
+    EXPECT_NEAR(frameOf(steps, "closed"), endFrame(kAttackLength + 0.15f), 1);
 }
 
 TEST_F(SkillDispatchTest, ACastWithoutItsAnimationSendsTheCasterBackToDecide)

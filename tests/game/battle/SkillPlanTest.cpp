@@ -91,11 +91,13 @@ TEST(SkillPlan, ByTheSkillAndTheCastersClass)
         {2165, 23, false, 5, "drawAllResurrect", 0.2f, 1.5f, false},
         {2171, 25, false, 5, "drawMeteor", 0.01f, 0.5f, false},
         {2175, 68, false, 1, "drawFrozen", 0.25f, 0.15f, false},
-        // Effects still to come: the cast waits for them.
-        {2154, 19, false, 1, "makeCastleMachine", 0.2f, 0.15f, true},
+        // The sweeps, the summons and the machines.
+        {2154, 19, false, 1, "makeCastleMachine", 0.2f, 0.15f, false},
         {2154, 1, false, 5, "toAttackAction", 0.0f, 0.15f, false},
-        {2162, 22, false, 0, "drawHurricane", 0.25f, 0.15f, true},
-        {2169, 25, false, 5, "drawEarthquake", 0.01f, 0.5f, true},
+        {2162, 22, false, 0, "drawHurricane", 0.25f, 0.15f, false},
+        {2169, 25, false, 5, "drawEarthquake", 0.01f, 0.5f, false},
+        // The summoning cards come with their outcomes.
+        {2155, 20, false, 5, "showSummonCardEffect", 0.1f, 1.5f, false},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "skill " << c.skill << " class " << c.classId);
