@@ -389,6 +389,26 @@ void EventDispatcher::removeAllEventListeners()
     if (_inDispatch == 0 && !metInternalID) _listenerMap.clear();
 }
 
+std::vector<EventListener*> EventDispatcher::getRemovableEventListeners() const
+{
+    std::vector<EventListener*> removable;
+    auto collect = [&](const ListenerList* list) {
+        if (!list) return;
+        for (EventListener* listener : *list) {
+            if (isLive(listener)) removable.push_back(listener);
+        }
+    };
+    for (const auto& [id, record] : _listenerMap) {
+        if (_internalCustomListenerIDs.count(id)) continue;
+        collect(record->fixedListeners.get());
+        collect(record->sceneGraphListeners.get());
+    }
+    for (EventListener* listener : _toAddedListeners) {
+        if (!_internalCustomListenerIDs.count(listener->getListenerID())) removable.push_back(listener);
+    }
+    return removable;
+}
+
 void EventDispatcher::keepThroughRemoveAll(const std::string& eventName)
 {
     _internalCustomListenerIDs.insert(eventName);

@@ -53,6 +53,9 @@ public:
     // file of the screen inspector, a run's frame count), which the screens'
     // clearing of their listeners must not end.
     void keepThroughRemoveAll(const std::string& eventName);
+    // The listeners removeAllEventListeners would remove now: the live ones
+    // in the order each list holds them, then those waiting to be filed.
+    std::vector<EventListener*> getRemovableEventListeners() const;
 
     // Node state: Node::pause/resume and z-order changes call these.
     void pauseEventListenersForTarget(Node* target, bool recursive = false);

@@ -67,7 +67,7 @@ void ArenaListLayer::scheduleGlide()
 ember::MenuItemSprite* ArenaListLayer::makeRowButton(const std::string& name, int index, const std::string& nickname,
                                                      const std::string& framePrefix, bool withDisabledFrame)
 {
-    ember::MenuItemSprite* button = makePartyButton(
+    ember::MenuItemSprite* button = makeNamedButton(
         art, name, framePrefix + "_n.png", framePrefix + "_s.png",
         [this, nickname](ember::Ref*) {
             if (ownerScene) ownerScene->requestPlayerInfo(nickname);

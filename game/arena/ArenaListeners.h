@@ -64,4 +64,7 @@ public:
     // The server counted the ranking match: UserData's standing holds the
     // points before it, the points gained and the new totals.
     virtual void showBattleArenaPoint() = 0;
+    // The server did not count it (no reply, a failure, or a reply that was
+    // dropped): the points stay unknown and nothing else will come.
+    virtual void onBattleEndUnanswered() = 0;
 };

@@ -1,5 +1,5 @@
-// What the arena's screens share to draw, beyond the party screens' named
-// buttons and language labels (PartyNodes.h): their sheet and number font,
+// What the arena's screens share to draw, beyond every screen's named
+// buttons and language labels (ArtNodes.h): their sheet and number font,
 // the styles of their texts, the flag of a country code and the small
 // picture of another player's formation. Nodes come from a BoardArt, so a
 // missing picture, frame or font gives a stand-in and the screens build
@@ -13,7 +13,7 @@
 #include "ember/math/Vec2.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/battle/BoardArt.h"
-#include "game/party/PartyNodes.h"
+#include "game/shell/ArtNodes.h"
 
 namespace ember {
 class Node;

@@ -198,9 +198,12 @@ void onBattleStart(std::string_view tag, const std::string& error, const rapidjs
 
 void onBattleEnd(std::string_view tag, const std::string& error, const rapidjson::Value& reply)
 {
-    if (error != kOk) return;
+    if (error != kOk) return handleArenaFailure(tag);
     const auto end = ranking::parseBattleEnd(reply);
-    if (!end) return dropped(tag, "lacks a member of the new totals");
+    if (!end) {
+        dropped(tag, "lacks a member of the new totals");
+        return handleArenaFailure(tag);
+    }
     ArenaStanding& standing = UserData::getInstance()->arenaStanding;
     standing.pointsBeforeLastBattle = standing.points;
     standing.wins = end->win;
@@ -238,8 +241,20 @@ void handleArenaReply(std::string_view tag, std::string_view body)
     }
     if (!handler) return;
     rapidjson::Document reply;
-    if (!ranking::parseJsonObject(body, reply)) return dropped(tag, "is not a JSON object");
+    if (!ranking::parseJsonObject(body, reply)) {
+        dropped(tag, "is not a JSON object");
+        return handleArenaFailure(tag);
+    }
     const auto error = ranking::readError(reply);
-    if (!error) return dropped(tag, "has no \"error\" text");
+    if (!error) {
+        dropped(tag, "has no \"error\" text");
+        return handleArenaFailure(tag);
+    }
     handler->handle(tag, *error, reply);
+}
+
+void handleArenaFailure(std::string_view tag)
+{
+    if (tag != ranking::tag::kBattleEndModify) return;
+    if (ArenaBattleListener* battle = battleScreen()) battle->onBattleEndUnanswered();
 }

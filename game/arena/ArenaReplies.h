@@ -14,3 +14,8 @@
 #include <string_view>
 
 void handleArenaReply(std::string_view tag, std::string_view body);
+
+// A request that got no reply to read (no answer, a failed status, an empty
+// or oversized body): only the end of a ranking match is told, so that its
+// battle screen stops waiting for the points.
+void handleArenaFailure(std::string_view tag);

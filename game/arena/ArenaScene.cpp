@@ -151,7 +151,7 @@ void ArenaScene::buildFrame()
 ember::MenuItemSprite* ArenaScene::makeBottomButton(const std::string& name, const std::string& caption,
                                                     const std::function<void(ember::Ref*)>& callback)
 {
-    ember::MenuItemSprite* button = makePartyButton(art, name, "btn_shot_n.png", "btn_shot_s.png", callback);
+    ember::MenuItemSprite* button = makeNamedButton(art, name, "btn_shot_n.png", "btn_shot_s.png", callback);
     placeNode(button, art.frameSprite(caption), ember::Vec2::ZERO, ember::Vec2::ZERO, 0);
     return button;
 }
@@ -200,9 +200,9 @@ void ArenaScene::buildRankBox()
 void ArenaScene::buildEntryButton(ember::Node* box)
 {
     const float offset = arenaFontOffset();
-    enterButton = makePartyButton(art, "arena.match", "btn_areanEnter_n.png", "btn_areanEnter_s.png",
+    enterButton = makeNamedButton(art, "arena.match", "btn_areanEnter_n.png", "btn_areanEnter_s.png",
                                   [this](ember::Ref* sender) { arenaEnterCallback(sender); });
-    commentButton = makePartyButton(art, "arena.comment", "btn_arenaIntroBox_n.png", "btn_arenaIntroBox_s.png",
+    commentButton = makeNamedButton(art, "arena.comment", "btn_arenaIntroBox_n.png", "btn_arenaIntroBox_s.png",
                                     [this](ember::Ref* sender) { commentCallback(sender); });
     ScrollMenu* menu = ScrollMenu::create(enterButton, commentButton);
     menu->setPosition(box->getContentSize().width / 2.0f + 8.0f, 420.0f);

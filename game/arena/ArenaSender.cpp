@@ -45,23 +45,23 @@ void onArenaHttpResponse(ember::network::HttpClient*, ember::network::HttpRespon
     const std::string& tag = response->getHttpRequest()->getTag();
     if (!response->isSucceed()) {
         ember::log("arena: no reply to %s: %s", tag.c_str(), response->getErrorBuffer().c_str());
-        return;
+        return handleArenaFailure(tag);
     }
     // The HTTP client completes any status; only a success carries a reply.
     const auto status = response->getResponseCode();
     if (status < 200 || status > 299) {
         ember::log("arena: the reply to %s has status %lld; dropped", tag.c_str(), static_cast<long long>(status));
-        return;
+        return handleArenaFailure(tag);
     }
     const std::vector<char>& body = response->getResponseData();
     if (body.empty()) {
         ember::log("arena: the reply to %s is empty; dropped", tag.c_str());
-        return;
+        return handleArenaFailure(tag);
     }
     if (body.size() > kMaxArenaReplyBytes) {
         ember::log("arena: the reply to %s holds %zu bytes, more than an arena reply can; dropped", tag.c_str(),
                    body.size());
-        return;
+        return handleArenaFailure(tag);
     }
     handleArenaReply(tag, std::string_view(body.data(), body.size()));
 }

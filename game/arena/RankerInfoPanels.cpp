@@ -5,12 +5,11 @@
 #include "ember/2d/Animation.h"
 #include "ember/2d/Sprite.h"
 #include "game/arena/RankerInfoLayer.h"
-#include "game/arena/RankerInfoText.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
-#include "game/model/Unit.h"
-#include "game/gate/ItemShopStock.h"
+#include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
+#include "game/model/Unit.h"
 #include "game/party/MacroNames.h"
 
 namespace {
@@ -74,7 +73,7 @@ void RankerInfoLayer::showUnitStatus(Unit* unit)
     setLabelText(criticalLabel, std::to_string(unit->critical));
     setLabelText(speedLabel, std::to_string(unit->speed));
     setLabelText(rangeLabel, std::to_string(unit->range));
-    setLabelText(passiveLabel, text(skillTextId(unit->getSpecialSkill(), kTextNoPassive)));
+    setLabelText(passiveLabel, text(shownSpecialSkillText(unit->getSpecialSkill())));
     showUnitMacros(unit);
 }
 

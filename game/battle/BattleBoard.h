@@ -39,6 +39,7 @@ class Animation;
 class CallFunc;
 class FiniteTimeAction;
 class SpriteBatchNode;
+class Texture2D;
 }
 
 class BuffObj;
@@ -390,6 +391,77 @@ public:
     // recovering from the last one.
     void tryParalysis(Unit* unit);
 
+    // Support effects (SupportEffects.cpp): the blessing, the mass cure,
+    // the self heal, the reveal of hidden enemies and traps, coin theft.
+    void drawBress(Unit* caster);
+    void drawMassCure(Unit* caster);
+    void selfHeal(Unit* caster);
+    void drawDispel(Unit* caster);
+    void stealCoin(Unit* caster);
+    void drawStealCoin(Unit* unit, std::int32_t amount);
+
+    // Damage effects (DamageEffects.cpp): burning corpses, the whole-field
+    // strikes on enemies, the blood drain, the instant-death roll, the two
+    // line effects, and the landings of earthquake rocks.
+    void drawCorpseFire(Unit* caster, std::int32_t code);
+    void drawMagicBacklash(Unit* caster, std::int32_t code);
+    void drawPoisonImpact(Unit* caster);
+    void drawGravity(Unit* caster);
+    void drawSucksBlood(Unit* caster, std::int32_t code);
+    void drawBloodSplash(ember::Node* node);
+    void suckBloodHit(Unit* caster, std::int32_t code);
+    void suckBloodReturn(Unit* caster);
+    // The caster's target falls outright, or takes 1 (bosses always).
+    void instantDeathHit(Unit* caster, std::int32_t code);
+    void drawFireWall(Unit* caster, std::int32_t code);
+    void fireWallHit(Unit* caster, const ember::Vec2& point, std::int32_t code);
+    void drawShining(Unit* caster, std::int32_t code);
+    void shiningHit(Unit* caster, const ember::Vec2& point, std::int32_t code);
+    // Smoke where a falling rock lands, one above the rock.
+    void landRock(const ember::Vec2& point, std::int32_t rockZOrder);
+
+    // Fire spells (FireSpells.cpp): prominences and their burn chain, the
+    // meteor, the dragon's breath.
+    void drawProminences(Unit* caster, std::int32_t code);
+    void toAfterProminrncesEff(ember::Node* flame, Unit* caster, Unit* target, float power, std::int32_t code,
+                               std::int32_t hitsLeft);
+    void drawMeteor(Unit* caster, std::int32_t code);
+    void drawMeteorEnd(ember::Node* meteor, Unit* caster, std::int32_t code);
+    // The flame that bursts on a unit the meteor struck.
+    void burstMeteorFlame(Unit* unit);
+    void breathStart(Unit* caster, const ember::Vec2& origin, std::int32_t code);
+    void toAfterBreathEff(Unit* caster, Unit* target, std::int32_t code);
+    // One burn or rock: an amount rolled from the power lands as a hit
+    // while both units stand and the fight goes on.
+    void rockHit(Unit* caster, Unit* target, std::int32_t code, float power);
+
+    // Lightning and frost (FrostAndLightning.cpp).
+    void drawSpark(Unit* caster, std::int32_t code);
+    void drawAllSpark(Unit* caster, std::int32_t code);
+    void drawIceBreath(Unit* caster);
+    void drawFrozen(Unit* caster, std::int32_t code);
+    void drawAllFrozen(Unit* caster, std::int32_t code);
+    void toAfterFrozenEff(Unit* target, Unit* caster, std::int32_t code);
+    void freezeUnit(Unit* target);
+
+    // Support spells (SupportSpells.cpp): one scheme over a member table.
+    void drawHeal(Unit* caster);
+    void drawAllHeal(Unit* caster);
+    void drawDefenceUp(Unit* caster);
+    void drawPowerUp(Unit* caster);
+    void drawBless(Unit* caster);
+    void drawAllBless(Unit* caster);
+    void drawProtect(Unit* caster);
+    void drawTaunt(Unit* caster);
+    void drawCure(Unit* caster);
+    void drawResurrect(Unit* caster);
+    void drawAllResurrect(Unit* caster);
+    void drawAllDebuff(Unit* caster, std::int32_t code);
+    void drawTurnUndead(Unit* caster, std::int32_t code);
+
+    // The texture of a numbered effect's sheet; null when it is missing.
+    ember::Texture2D* effectTexture(std::int32_t effectId) const;
+
     void attachBuff(Unit* unit, std::int32_t type, std::int32_t duration);
     void removeBuff(Unit* unit, std::int32_t type);
     void tickBuffs(Unit* unit);
@@ -622,12 +694,15 @@ private:
     void launchBasicShot(Unit* unit, BasicShot::Kind kind, Unit* heldTarget, std::int32_t code);
     // Projectile parts. A sprite shot from the caster's muzzle at its
     // target, in an arc (no speed) or straight at a speed, that lands a hit.
-    void shootAtTarget(Unit* caster, std::int32_t code, const char* image, float pixelsPerSecond, const char* sound);
+    void shootAtTarget(Unit* caster, std::int32_t code, const char* image, float pixelsPerSecond, const char* sound,
+                       bool deathBlow = false);
     ember::Sprite* launchSprite(const char* image, const ember::Vec2& from, const ember::Vec2& to);
     void flyArc(ember::Sprite* node, const ember::Vec2& from, const ember::Vec2& to, ember::CallFunc* landing);
     void flyStraight(ember::Sprite* node, const ember::Vec2& from, const ember::Vec2& to, float pixelsPerSecond,
                      ember::CallFunc* landing);
     ember::CallFunc* landAsHit(ember::Node* projectile, Unit* caster, Unit* target, std::int32_t code);
+    // The instant-death roll in place of the hit.
+    ember::CallFunc* landAsDeathBlow(ember::Node* projectile, Unit* caster, std::int32_t code);
     void launchBall(Unit* caster, std::int32_t code, const char* particle, bool energy);
     void flyBall(Unit* caster, Unit* target, std::int32_t code, const char* particle, bool energy);
     void landBottle(Unit* thrower, Unit* target, std::int32_t code);
@@ -637,6 +712,8 @@ private:
     void showBurst(ember::Node* node, const char* particle);
     // A cast mark: a particle at a point for a while, within the budget.
     void showCastMark(const char* particle, const ember::Vec2& point, float seconds);
+    // A bubble and its label pop up over a point with the text, and fade.
+    void popUpBubble(ember::Node* bubble, ember::Node* label, const std::string& text, const ember::Vec2& at);
     // Dispatch parts.
     void noteSkillStep(const std::string& step);
     // The cast is over (or cannot go on): the unit stands and decides again.

@@ -183,6 +183,13 @@ void BattleScene::showBattleArenaPoint()
         ember::Sequence::create(ember::DelayTime::create(4.0f), sound("sound/se_select.wav"), ember::FadeIn::create(0.5f)));
 }
 
+void BattleScene::onBattleEndUnanswered()
+{
+    // Waiting on would leave the player on this screen for good: the
+    // settings panel no longer opens once the battle has ended.
+    if (!canLeave) showNextNotice();
+}
+
 void BattleScene::showNextNotice()
 {
     ember::Sprite* next = art.frameSprite("notice_next.png");

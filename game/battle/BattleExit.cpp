@@ -1,8 +1,6 @@
 #include "game/battle/BattleExit.h"
 
-#include "game/shell/ScreenRouter.h"
-
-ember::Scene* createSceneAfterBattle(bool arenaBattle)
+ScreenId screenAfterBattle(bool arenaBattle)
 {
-    return createScreen(arenaBattle ? ScreenId::Loading : ScreenId::Result);
+    return arenaBattle ? ScreenId::Loading : ScreenId::Result;
 }

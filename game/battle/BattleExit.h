@@ -3,10 +3,7 @@
 // place in the battle that names those screens.
 #pragma once
 
-namespace ember {
-class Scene;
-}
+#include "game/shell/ScreenRouter.h"
 
-// A new scene of the screen that follows the battle; null when that screen
-// failed to build (the battle then stays).
-ember::Scene* createSceneAfterBattle(bool arenaBattle);
+// The screen that follows the battle.
+ScreenId screenAfterBattle(bool arenaBattle);

@@ -4,9 +4,6 @@
 // settings panel or toggles the pause. Buttons are menu items and take
 // their touches before these handlers see them.
 #include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
-#include "ember/2d/Scene.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/base/Touch.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
@@ -14,6 +11,7 @@
 #include "game/battle/BattlePausePanel.h"
 #include "game/battle/BattleScene.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 
 namespace {
 
@@ -65,12 +63,8 @@ void BattleScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Ev
 void BattleScene::leaveBattle()
 {
     const bool arena = gameData->isArenaBattle;
-    ember::Scene* next = createSceneAfterBattle(arena);
-    if (!next) return; // logged by the router; the ending stays tappable
+    // When that screen cannot be built the ending stays tappable.
+    if (!_input.leaveTo(screenAfterBattle(arena), arena ? kArenaFadeSeconds : kResultFadeSeconds)) return;
     canLeave = false;
-    // The screen's listeners would outlive it: none may reach it again.
-    ember::Director* director = ember::Director::getInstance();
-    director->getEventDispatcher()->removeAllEventListeners();
-    playEffect("sound/se_click1.wav");
-    director->replaceScene(ember::TransitionFade::create(arena ? kArenaFadeSeconds : kResultFadeSeconds, next));
+    playClickSound();
 }

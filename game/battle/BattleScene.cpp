@@ -24,7 +24,6 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenListeners.h"
 #include "game/world/CampaignTables.h"
 
 namespace {
@@ -75,9 +74,6 @@ BattleScene* BattleScene::create(BoardArt::Mode artMode)
 
 BattleScene::~BattleScene()
 {
-    // The listeners outlive a screen by design; they must not call into a
-    // destroyed one.
-    _listeners.remove();
     if (gameData && gameData->getBattleScene() == this) gameData->setBattleScene(nullptr);
     removeAllChildren();
 }
@@ -91,7 +87,7 @@ bool BattleScene::init()
     gameData->sceneId = kSceneBattle;
     visibleSize = ember::Director::getInstance()->getVisibleSize();
 
-    _listeners.add(this, kListenerPriority);
+    _input.listen(this, kListenerPriority);
 
     resumeSavedBattle();
     art.loadSheet("ui/battleUI.plist");
@@ -172,7 +168,7 @@ ember::MenuItem* BattleScene::makeButton(const std::string& normalFrame, const s
 
 void BattleScene::playEffect(const std::string& path) const
 {
-    if (gameData->seOn) gameServices().playEffect(path);
+    gameData->playEffect(path);
 }
 
 bool BattleScene::hasPotionBoxes() const

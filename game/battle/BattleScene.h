@@ -18,7 +18,7 @@
 #include "game/arena/ArenaListeners.h"
 #include "game/battle/BattleHost.h"
 #include "game/battle/BoardArt.h"
-#include "game/shell/ScreenListeners.h"
+#include "game/shell/ScreenInput.h"
 
 namespace ember {
 class Menu;
@@ -102,6 +102,8 @@ public:
     // The ranking server counted the match: the points before, gained and
     // after, then the "next" notice.
     void showBattleArenaPoint() override;
+    // No count will come: the way out opens without the points.
+    void onBattleEndUnanswered() override;
     // Hands the board's ether, gold and units to the save slot, which
     // writes the battle in progress at once.
     void saveBattleProgress() override;
@@ -188,7 +190,7 @@ private:
     // cooldown bars of the n-th unit.
     void addUnitInfoEntry(Unit* unit, int index);
 
-    ScreenListeners _listeners;
+    ScreenInput _input;
     ember::Node* _etherBar = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "game/battle/BattleBoard.h"
 #include "game/model/GameData.h"
-#include "game/model/GameServices.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ void BattleBoard::playSound(const std::string& path)
 {
     // A silent request still spends budget, so the switch changes nothing
     // else in a fight.
-    if (soundCount < soundLimit && gameData->seOn) gameServices().playEffect(path);
+    if (soundCount < soundLimit) gameData->playEffect(path);
     ++soundCount;
 }
 
@@ -108,4 +107,11 @@ void BattleBoard::removeEffectNode(ember::Node* node)
     if (!node) return;
     node->removeFromParent();
     effectSprites.eraseObject(node);
+}
+
+ember::Texture2D* BattleBoard::effectTexture(std::int32_t effectId) const
+{
+    if (effectId < kFirstEffect || effectId > kLastEffect) return nullptr;
+    const ember::SpriteBatchNode* sheet = effectSheets[kEffects[effectId - kFirstEffect].sheet];
+    return sheet ? sheet->getTexture() : nullptr;
 }

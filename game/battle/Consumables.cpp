@@ -6,7 +6,6 @@
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BuffObj.h"
 #include "game/model/GameData.h"
-#include "game/model/GameServices.h"
 
 namespace {
 
@@ -59,5 +58,5 @@ void BattleBoard::useItem(std::int32_t itemId)
     default:
         return;
     }
-    if (gameData->seOn) gameServices().playEffect(sound);
+    gameData->playEffect(sound);
 }

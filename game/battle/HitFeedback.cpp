@@ -152,6 +152,8 @@ void BattleBoard::showBattleMessage(std::int32_t kind, const ember::Vec2& point)
 {
     art.loadSheet("ui/buffList.plist");
     ember::Sprite* mark = art.frameSprite(messageFrame(kind));
+    // Named by its frame, so tools can tell the marks apart without art.
+    mark->setName(messageFrame(kind));
     addChild(mark, 6000);
     mark->setPosition(point + ember::Vec2(0.0f, 130.0f));
     mark->setScale(0.1f);

@@ -11,7 +11,6 @@
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/model/GameData.h"
-#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 
 namespace {
@@ -43,7 +42,7 @@ void BattleBoard::showMacroCodeGain(Unit* killer)
     effectSprites.pushBack(lamp);
     host().showNewMacroBanner(code);
     userData->sortMacroCodes();
-    if (gameData->seOn) gameServices().playEffect("sound/se_lamp2.wav");
+    gameData->playEffect("sound/se_lamp2.wav");
 }
 
 std::int32_t BattleBoard::rollLampDrop()
@@ -71,7 +70,7 @@ void BattleBoard::dropItemPack(const ember::Vec2& position, bool bonus)
     if (bound > 10) bound -= 20;
     if (random.uniformInt(0, bound) != 0) return;
 
-    if (gameData->seOn) gameServices().playEffect("sound/se_recovery3.wav");
+    gameData->playEffect("sound/se_recovery3.wav");
     art.loadSheet("ui/battleUI.plist");
     art.loadSheet("ui/buttonList.plist");
     ember::Sprite* pack = art.frameSprite("itemPack.png");

@@ -27,6 +27,9 @@ constexpr std::int32_t kFireFistClass = 78;
 constexpr std::int32_t kStrongHeals = 14;
 constexpr std::int32_t kFireArrow = 2106;
 constexpr std::int32_t kQuickBolt = 2110;
+constexpr std::int32_t kHeadShot = 2119;
+constexpr std::int32_t kPoisonShell = 2133;
+constexpr std::int32_t kFireShell = 2134;
 
 // The bottle skills: the buff each leaves on its target.
 std::int32_t bottleBuff(std::int32_t code)
@@ -90,18 +93,30 @@ ember::CallFunc* BattleBoard::landAsHit(ember::Node* projectile, Unit* caster, U
     });
 }
 
+ember::CallFunc* BattleBoard::landAsDeathBlow(ember::Node* projectile, Unit* caster, std::int32_t code)
+{
+    // The roll reads the shooter's target as it is when the shot arrives.
+    return ember::CallFunc::create(
+        [this, held = Retained<ember::Node>(projectile), shooter = Retained<Unit>(caster), code] {
+            removeEffectNode(held.get());
+            instantDeathHit(shooter.get(), code);
+        });
+}
+
 void BattleBoard::shootAtTarget(Unit* caster, std::int32_t code, const char* image, float pixelsPerSecond,
-                                const char* sound)
+                                const char* sound, bool deathBlow)
 {
     if (!isFighter(caster) || !isStandingFighter(caster->battle.target)) return;
     Unit* target = caster->battle.target;
     const ember::Vec2 from = muzzlePoint(caster);
     const ember::Vec2 to = aimPoint(target);
     ember::Sprite* shot = launchSprite(image, from, to);
+    ember::CallFunc* landing
+        = deathBlow ? landAsDeathBlow(shot, caster, code) : landAsHit(shot, caster, target, code);
     if (pixelsPerSecond > 0.0f) {
-        flyStraight(shot, from, to, pixelsPerSecond, landAsHit(shot, caster, target, code));
+        flyStraight(shot, from, to, pixelsPerSecond, landing);
     } else {
-        flyArc(shot, from, to, landAsHit(shot, caster, target, code));
+        flyArc(shot, from, to, landing);
     }
     playSound(sound);
 }
@@ -141,7 +156,8 @@ void BattleBoard::drawBolt(Unit* caster, std::int32_t code)
 
 void BattleBoard::drawBullet(Unit* caster, std::int32_t code)
 {
-    shootAtTarget(caster, code, "ui/bulletSpr.png", 1550.0f, "sound/se_gunShot.wav");
+    // The head shot rolls for the kill where it lands instead of hitting.
+    shootAtTarget(caster, code, "ui/bulletSpr.png", 1550.0f, "sound/se_gunShot.wav", code == kHeadShot);
 }
 
 void BattleBoard::drawBottle(Unit* caster, std::int32_t code)
@@ -314,7 +330,22 @@ void BattleBoard::drawSlugBlast(ember::Node* slug, Unit* caster, std::int32_t co
         if (!unit->alive || unit->side == caster->side) continue;
         if (boardDistance(point, unit->getPosition()) >= radius) continue;
         attackHit(caster, unit, code);
+        if (code == kPoisonShell) {
+            attachBuff(unit, kBuffPoison, 10);
+            ++caster->battle.contribution;
+        }
         ++struck;
+    }
+    if (code != kFireShell) return;
+    // The fire shell sets its point alight, and the four around it for
+    // longer, where they lie on the board.
+    if (getTileAtPoint(point))
+        addBurnPlace(point, random.uniformInt(1, 6), caster->side, 2, caster->getLevel());
+    static constexpr ember::Vec2 kAround[4]
+        = {{60.0f, 30.0f}, {-60.0f, 30.0f}, {60.0f, -30.0f}, {-60.0f, -30.0f}};
+    for (const ember::Vec2& offset : kAround) {
+        if (getTileAtPoint(point + offset))
+            addBurnPlace(point + offset, random.uniformInt(10, 20), caster->side, 2, caster->getLevel());
     }
 }
 

@@ -171,7 +171,8 @@ void BattleBoard::toSkillAction(Unit* unit, std::int32_t skill)
         if (row.castEffect) showCastEffect(unit);
         if (row.risingEffect) showRisingEffect(unit->getPosition());
         if (row.atOnce) {
-            noteSkillStep(row.routine);
+            // Journalled here only when it is the cast's whole effect.
+            if (!row.effect) noteSkillStep(row.routine);
             row.atOnce(*this, unit, battle.target, skill);
         }
         repeating = repeats();

@@ -122,8 +122,6 @@ SkillPlan planSkill(std::int32_t skill, std::int32_t classId, bool mounted)
     if ((classId == kCannoneer || classId == kBombMan) && skill == 2135) {
         return classShot(animation, SkillPath::CarpetBombing, 0.15f, "drawCarpetBombing");
     }
-    // The sniper's next bullet level comes with the support effects.
-    if (classId == kSniper && skill == 2118) return classShot(animation, SkillPath::Waiting, 0.15f, "raiseAttackBuff");
     if (skill == 2125 && (classId == kKnight || classId == kKentauros)) {
         return classShot(animation, SkillPath::Charge, 0.0f, "toComebackAction");
     }
@@ -140,7 +138,5 @@ SkillPlan planSkill(std::int32_t skill, std::int32_t classId, bool mounted)
         plan.row = row;
         return plan;
     }
-    // The sniper's death-blow bullet comes with the damage effects.
-    if (classId == kSniper && skill == 2119) return classShot(animation, SkillPath::Waiting, 0.0f, "tryDeathBlow");
     return classShot(animation, SkillPath::BasicAttack, 0.0f, "toAttackAction");
 }

@@ -189,15 +189,20 @@ void BattleBoard::showSkillName(Unit* unit)
     const SkillInfo& info = skillRule(unit->currentAction);
     if (info.invalid || info.name.empty()) return;
 
+    popUpBubble(bubble, label, info.name + "!!", unit->getPosition());
+}
+
+void BattleBoard::popUpBubble(ember::Node* bubble, ember::Node* label, const std::string& text,
+                              const ember::Vec2& at)
+{
     bubble->stopAllActions();
     label->stopAllActions();
     bubble->setScale(0.1f);
     bubble->setOpacity(0);
     label->setOpacity(0);
-    setLabelText(label, info.name + "!!");
-    const ember::Vec2 position = unit->getPosition();
-    bubble->setPosition(position + ember::Vec2(0.0f, 120.0f));
-    bubble->setLocalZOrder(static_cast<int>(8000.0f - position.y));
+    setLabelText(label, text);
+    bubble->setPosition(at + ember::Vec2(0.0f, 120.0f));
+    bubble->setLocalZOrder(static_cast<int>(8000.0f - at.y));
     const float divisor = gameData->battleSpeed;
     bubble->runAction(ember::Sequence::create(
         ember::Spawn::create(ember::FadeTo::create(0.1f * divisor, 150), ember::ScaleTo::create(0.1f * divisor, 1.1f)),

@@ -15,6 +15,7 @@
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/save/UserData.h"
 #include "game/world/ConsumableSlotRow.h"
@@ -61,7 +62,7 @@ void BattleScene::buildSpeedToggle()
 
 void BattleScene::changeBattleSpeed(ember::Ref*)
 {
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     const unsigned int index = speedToggle->getSelectedIndex();
     if (index >= std::size(kSpeedSteps)) return;
     // The board reads the divisor every frame: the change is at once.

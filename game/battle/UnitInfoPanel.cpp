@@ -17,6 +17,7 @@
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 
 namespace {
@@ -211,7 +212,7 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
 
 void BattleScene::toggleUnitInfo(ember::Ref*)
 {
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     showUnitInfo = !showUnitInfo;
     ember::UserDefault::getInstance()->setBoolForKey(kSettingShowUnitInfo, showUnitInfo);
     // The toggle shows its next picture by itself.

@@ -9,6 +9,7 @@
 #include "game/gate/GatePageControls.h"
 #include "game/gate/GatePages.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 
 namespace {
@@ -97,14 +98,14 @@ void DialogLayer::showPage()
 
 void DialogLayer::showHigherPage(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     page = wrapToNextPage(page, pageCount);
     showPage();
 }
 
 void DialogLayer::showLowerPage(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     page = wrapToPreviousPage(page, pageCount);
     showPage();
 }

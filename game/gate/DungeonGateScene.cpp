@@ -27,6 +27,7 @@
 #include "game/model/GameServices.h"
 #include "game/result/RewardDraws.h"
 #include "game/save/UserData.h"
+#include "game/shell/ArtNodes.h"
 #include "game/shell/ScreenRouter.h"
 #include "game/world/CampaignTables.h"
 #include "game/world/ConsumableSlotRow.h"
@@ -72,7 +73,6 @@ DungeonGateScene* DungeonGateScene::create()
 
 DungeonGateScene::~DungeonGateScene()
 {
-    _listeners.remove();
     if (fireBatch) fireBatch->release();
     removeAllChildren();
 }
@@ -98,7 +98,7 @@ bool DungeonGateScene::init()
     visibleSize = director->getVisibleSize();
     visibleOrigin = director->getVisibleOrigin();
 
-    _listeners.add(this, kListenerPriority);
+    _input.listen(this, kListenerPriority);
     _art.loadSheet("ui/dungeonGate.plist");
     _art.loadSheet("ui/buttonList.plist");
     _art.loadSheet(gameData->localFolder + "btnTitle.plist");
@@ -124,15 +124,12 @@ ember::MenuItem* DungeonGateScene::makeButton(const std::string& normalFrame, co
                                               const std::string& name,
                                               const std::function<void(ember::Ref*)>& callback)
 {
-    ember::MenuItem* button = ember::MenuItemSprite::createWithCallback(_art.frameSprite(normalFrame),
-                                                                        _art.frameSprite(selectedFrame), callback);
-    button->setName(name);
-    return button;
+    return makeNamedButton(_art, name, normalFrame, selectedFrame, callback);
 }
 
 ember::Node* DungeonGateScene::makeLabel(const std::string& text, const TextStyle& style)
 {
-    return _art.label(text, gameData->fontPath, style);
+    return languageLabel(_art, text, style);
 }
 
 ember::Node* DungeonGateScene::makeBoardLabel(const std::string& text, float fontSize, const ember::Color3B& colour,

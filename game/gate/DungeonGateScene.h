@@ -20,7 +20,7 @@
 #include "ember/2d/Layer.h"
 #include "game/battle/BoardArt.h"
 #include "game/shell/PopupSlot.h"
-#include "game/shell/ScreenListeners.h"
+#include "game/shell/ScreenInput.h"
 
 namespace ember {
 class Menu;
@@ -179,11 +179,7 @@ private:
     void bringButton(ember::Node* button, float delay, const ember::Vec2& shown);
     void setButtonEnabled(ember::MenuItem* button, ember::Sprite* caption, bool enabled);
 
-    // Leaving (GateExits.cpp): every listener goes, then the scene fades to
-    // the next one; false (and the gate stays) when that scene cannot be
-    // built.
-    bool leaveFor(ember::Scene* next, float fadeSeconds);
-
-    ScreenListeners _listeners;
+    // Leaving goes through it (GateExits.cpp).
+    ScreenInput _input;
     BoardArt _art{BoardArt::Mode::Full, "dungeon gate"};
 };

@@ -8,6 +8,7 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "game/gate/DungeonGateScene.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr float kFireFrameSeconds = 0.02f;
 
 void DungeonGateScene::toggleBless(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     const std::int32_t count = userData->getBlessCount();
     gameData->setBlessResult(blessToggle->getSelectedIndex() == kBlessOn, count);
     showBlessAura(gameData->isBlessResult(count));
@@ -30,7 +31,7 @@ void DungeonGateScene::toggleBless(ember::Ref*)
 
 void DungeonGateScene::toggleEndVibration(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     gameData->setEndVibration(!gameData->isEndViberator);
 }
 

@@ -2,10 +2,6 @@
 // map) and its input: taps go to the panel of the mode, the back key closes
 // the open question, returns to the hub or leaves from it.
 #include "ember/2d/ActionInstant.h"
-#include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
-#include "ember/2d/Scene.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/base/Touch.h"
 #include "game/gate/DialogLayer.h"
 #include "game/gate/DungeonGateScene.h"
@@ -15,7 +11,6 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenRouter.h"
 
 namespace {
 
@@ -31,22 +26,12 @@ void DungeonGateScene::onEnterTransitionDidFinish()
     if (!leavingForWorldMap) return;
     // At the next frame: not while the director is still switching to this
     // scene.
-    runAction(ember::CallFunc::create([this] { leaveFor(createScreen(ScreenId::WorldMap), kFadeSeconds); }));
-}
-
-bool DungeonGateScene::leaveFor(ember::Scene* next, float fadeSeconds)
-{
-    if (!next) return false;
-    // The screen's listeners would outlive it: none may reach it again.
-    ember::Director* director = ember::Director::getInstance();
-    director->getEventDispatcher()->removeAllEventListeners();
-    director->replaceScene(ember::TransitionFade::create(fadeSeconds, next));
-    return true;
+    runAction(ember::CallFunc::create([this] { _input.leaveTo(ScreenId::WorldMap, kFadeSeconds); }));
 }
 
 void DungeonGateScene::enterDungeon(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     if (userData->currentFormationEntries().empty()) {
         showToast(gameData->getLocalString(kEmptyFormationText));
         return;
@@ -58,20 +43,20 @@ void DungeonGateScene::enterDungeon(ember::Ref*)
     userData->save(kSaveKindGateCopy);
     const std::int32_t previousState = gameData->gameState;
     gameData->gameState = kGameStateBattle;
-    if (!leaveFor(createScreen(ScreenId::Loading), kFadeSeconds)) gameData->gameState = previousState;
+    if (!_input.leaveTo(ScreenId::Loading, kFadeSeconds)) gameData->gameState = previousState;
 }
 
 void DungeonGateScene::goFormation(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
-    leaveFor(createScreen(ScreenId::Formation), kFadeSeconds);
+    playClickSound();
+    _input.leaveTo(ScreenId::Formation, kFadeSeconds);
 }
 
 void DungeonGateScene::goWorldMap(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     userData->save(kSaveKindSlot);
-    if (leaveFor(createScreen(ScreenId::WorldMap), kFadeSeconds)) playLoopingMusic("sound/bgm_world.mp3");
+    if (_input.leaveTo(ScreenId::WorldMap, kFadeSeconds)) playLoopingMusic("sound/bgm_world.mp3");
 }
 
 void DungeonGateScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event*)
@@ -101,7 +86,7 @@ void DungeonGateScene::onTouchesEnded(const std::vector<ember::Touch*>&, ember::
 void DungeonGateScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)
 {
     if (keyCode != ember::EventKeyboard::KeyCode::KEY_BACK) return;
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     if (popup.handleBackKey()) return;
     if (mode >= kGateDialog && mode <= kGateHire) {
         changeModeLayer(kGateHub);

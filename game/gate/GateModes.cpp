@@ -17,6 +17,7 @@
 #include "game/gate/ItemShopLayer.h"
 #include "game/gate/MacroShopLayer.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 
 namespace {
@@ -188,7 +189,7 @@ void DungeonGateScene::setHireEnabled(bool enabled)
 
 void DungeonGateScene::openDialog(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     newPageMark->stopAllActions();
     newPageMark->setOpacity(0);
     changeModeLayer(kGateDialog);
@@ -196,37 +197,37 @@ void DungeonGateScene::openDialog(ember::Ref*)
 
 void DungeonGateScene::openItemShop(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     changeModeLayer(kGateItemShop);
 }
 
 void DungeonGateScene::openMacroShop(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     changeModeLayer(kGateMacroShop);
 }
 
 void DungeonGateScene::openHire(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     changeModeLayer(kGateHire);
 }
 
 void DungeonGateScene::backToHub(ember::Ref*)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     changeModeLayer(kGateHub);
     userData->save(kSaveKindSlot);
 }
 
 void DungeonGateScene::buyButtonCallback(ember::Ref* sender)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     if (mode == kGateItemShop && itemShop) itemShop->onBuyButton(sender);
 }
 
 void DungeonGateScene::hireButtonCallback(ember::Ref* sender)
 {
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     if (mode == kGateHire && hirePanel) hirePanel->onHireButton(sender);
 }

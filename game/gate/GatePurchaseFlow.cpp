@@ -55,7 +55,7 @@ void DungeonGateScene::onPurchaseCancel(ember::Ref* sender)
 {
     if (popup.empty()) return;
     disable(sender);
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     popup.close();
 }
 
@@ -65,7 +65,7 @@ void DungeonGateScene::onPurchaseConfirm(ember::Ref* sender)
     if (!question) return;
     const int kind = question->getTag();
     disable(sender);
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     popup.close();
 
     const auto refuse = [this](PurchaseRefusal refusal) {

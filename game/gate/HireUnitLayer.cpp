@@ -14,6 +14,7 @@
 #include "game/gate/GateModes.h"
 #include "game/gate/HireDraws.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/save/UserData.h"
@@ -168,7 +169,7 @@ bool HireUnitLayer::onTouch(const ember::Vec2& location)
     selected = chosen;
     selected->playIdleAnimation();
     if (gate) gate->setHireEnabled(true);
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     return true;
 }
 
@@ -201,7 +202,7 @@ void HireUnitLayer::removeHiredCandidate()
 void HireUnitLayer::onHireButton(ember::Ref*)
 {
     if (!selected || !gate) return;
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     gate->showPurchaseConfirm(
         formatText(gameData->getLocalString(21294), {selected->name, std::int64_t{selectedHireCost()}}),
         kConfirmHire);

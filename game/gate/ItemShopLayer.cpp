@@ -17,7 +17,9 @@
 #include "game/gate/GateModes.h"
 #include "game/gate/ItemShopStock.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Item.h"
+#include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/save/UserData.h"
 #include "game/shell/ScrollMenu.h"
@@ -232,7 +234,7 @@ bool ItemShopLayer::onTouch(const ember::Vec2& location)
     if (gate) gate->setBuyEnabled(true);
     selectedItem = hit;
     setItemInfo(hit);
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     const bool consumable = hit->type == kItemConsumable;
     (consumable ? consumableBox : equipBox)->setPosition(boxAt);
     (consumable ? equipBox : consumableBox)->setPosition(kOutOfView);
@@ -268,7 +270,7 @@ void ItemShopLayer::setItemInfo(Item* item)
 void ItemShopLayer::onBuyButton(ember::Ref*)
 {
     if (!selectedItem || !gate) return;
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     const std::int32_t total = getPurchaseTotal(selectedItem->getBuyPrice(), selectedItem->count);
     const PurchaseRefusal refusal =
         checkItemPurchase(userData->getGold(), total, selectedItem->type, userData->inventory.size());

@@ -1,7 +1,6 @@
 #include "game/gate/ItemShopStock.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
@@ -25,52 +24,6 @@ constexpr std::int32_t kShopStock[8][kShopColumns] = {
 
 constexpr std::int32_t kFirstConsumable = 5001;
 constexpr std::int32_t kLastConsumable = 5004;
-
-struct Grade
-{
-    std::int32_t text;
-    ember::Color3B colour;
-};
-
-// Levels 2 to 10; every other level is the plain grade.
-const Grade kGrades[] = {
-    {21298, {255, 204, 0}}, {21002, {0, 120, 255}},  {21003, {0, 225, 37}},
-    {21037, {174, 0, 255}}, {21004, {255, 114, 180}}, {21038, {255, 114, 0}},
-    {21005, {0, 66, 255}},  {21039, {0, 255, 174}},  {21040, {216, 255, 0}},
-};
-const Grade kPlainGrade = {21006, {255, 255, 255}};
-
-const Grade& gradeOf(std::int32_t level)
-{
-    if (level >= 2 && level <= 10) return kGrades[level - 2];
-    return kPlainGrade;
-}
-
-std::int32_t partText(std::int32_t type)
-{
-    if (type >= kItemHead && type <= kItemWeapon) return 21006 + type;
-    return 21010;
-}
-
-// 0 for none.
-std::int32_t classText(std::int32_t weaponType)
-{
-    if (weaponType >= 0 && weaponType <= 8) return 21011 + weaponType;
-    return weaponType == 9 ? 21036 : 0;
-}
-
-// 0 for none.
-std::int32_t specialSkillText(std::int32_t skill)
-{
-    if (skill >= 1 && skill <= 15) return 21019 + skill;
-    switch (skill) {
-    case 16: return 21302;
-    case 17: return 21331;
-    case 18: return 21332;
-    case 19: return 21333;
-    default: return 0;
-    }
-}
 
 bool isConsumable(std::int32_t itemId)
 {
@@ -99,43 +52,6 @@ ConsumableOffer getConsumableOffer(int column)
 {
     if (column < 0 || column >= kShopColumns) return {};
     return {kFirstConsumable + column / 2, column % 2 ? kConsumablePackCount : 1};
-}
-
-std::string getItemRequirementText(const Item& item)
-{
-    return formatText(localText(21001), {std::int64_t{item.requiredLevel}}) + localText(gradeOf(item.level).text) +
-           localText(partText(item.type)) + localText(classText(item.weaponType));
-}
-
-std::string getItemStatsText(const Item& item)
-{
-    struct Line
-    {
-        std::int32_t value;
-        const char* format;
-    };
-    const Line lines[] = {
-        {item.hp, "HP +%d\n"},
-        {item.attack, "Att +%d\n"},
-        {item.magic, "Mag +%d\n"},
-        {item.defence, "Def +%d%%\n"},
-        {item.magicDefence, "M-Def +%d%%\n"},
-        {item.speed, "Speed +%d\n"},
-    };
-    std::string text;
-    for (const Line& line : lines) {
-        if (line.value <= 0) continue;
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, line.format, line.value);
-        text += buffer;
-    }
-    if (item.specialSkill >= 1) text += localText(specialSkillText(item.specialSkill));
-    return text;
-}
-
-ember::Color3B getItemGradeColour(std::int32_t level)
-{
-    return gradeOf(level).colour;
 }
 
 std::string getConsumableName(const Item& item)

@@ -1,12 +1,11 @@
 // What the gate's item shop offers and how it describes an offer: eight
 // pieces of equipment from the stage's shop group, the four consumables
-// singly and by ten, and the texts of the info box.
+// singly and by ten, and the texts of a consumable's and a price's lines.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "ember/math/Colors.h"
 
 class Item;
 
@@ -29,12 +28,7 @@ struct ConsumableOffer
 };
 ConsumableOffer getConsumableOffer(int column);
 
-// The info box of equipment: the requirement lines (required level, grade,
-// part, the classes that may use it), one line per bonus above 0 and the
-// special skill's text, and the name colour of the grade.
-std::string getItemRequirementText(const Item& item);
-std::string getItemStatsText(const Item& item);
-ember::Color3B getItemGradeColour(std::int32_t level);
+// The info box of equipment is every panel's (StatusTexts.h).
 
 // The info box of a consumable: its name ("x10" after it for a pack) and
 // description; an id without them keeps the item's own name and no

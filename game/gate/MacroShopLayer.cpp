@@ -13,6 +13,7 @@
 #include "game/gate/GatePageControls.h"
 #include "game/gate/GatePages.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/TextFormat.h"
 #include "game/party/MacroNames.h"
 #include "game/save/UserData.h"
@@ -179,7 +180,7 @@ void MacroShopLayer::onCodeButton(ember::Ref* sender)
     if (found == rows.end()) return;
     const std::int32_t code = rowCodes[static_cast<std::size_t>(found - rows.begin())];
     if (code == 0) return;
-    gameData->playEffect("sound/se_click1.wav");
+    playClickSound();
     selectedCode = code;
     if (!gate) return;
     gate->showPurchaseConfirm(

@@ -1,9 +1,11 @@
 #include "game/model/GameData.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/Director.h"
+#include "ember/base/Log.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/renderer/TextureCache.h"
 #include "game/arena/ArenaRecords.h"
@@ -54,6 +56,12 @@ GameData::GameData()
     bgmVolume = store->getFloatForKey(kSettingMusicVolume, 0.7f);
     seVolume = store->getFloatForKey(kSettingEffectsVolume, 0.5f);
     battleSpeed = store->getFloatForKey(kSettingBattleSpeed, 1.0f);
+    // The battle divides its time by the speed: only a finite value above 0
+    // runs a battle.
+    if (!std::isfinite(battleSpeed) || battleSpeed <= 0.0f) {
+        ember::log("settings: battle speed %g cannot run a battle; 1 is used", static_cast<double>(battleSpeed));
+        battleSpeed = 1.0f;
+    }
     bgmOn = store->getBoolForKey(kSettingMusicOn, true);
     seOn = store->getBoolForKey(kSettingEffectsOn, true);
     blessResult = store->getBoolForKey(kSettingBlessResult, false);
@@ -129,22 +137,21 @@ void GameData::playEffect(const std::string& path) const
 
 void GameData::playEquipSound(std::int32_t itemType)
 {
-    if (!seOn) return;
     switch (itemType) {
     case 1:
-        gameServices().playEffect("sound/equip_helmet.wav");
+        playEffect("sound/equip_helmet.wav");
         break;
     case 2:
-        gameServices().playEffect("sound/equip_armor.wav");
+        playEffect("sound/equip_armor.wav");
         break;
     case 3:
-        gameServices().playEffect("sound/equip_weapon.wav");
+        playEffect("sound/equip_weapon.wav");
         break;
     case 4:
-        gameServices().playEffect("sound/equip_acce.wav");
+        playEffect("sound/equip_acce.wav");
         break;
     default:
-        gameServices().playEffect("sound/equip_potion.wav");
+        playEffect("sound/equip_potion.wav");
         break;
     }
 }

@@ -106,7 +106,8 @@ public:
     ember::Layer* getBattleScene() const { return battleScene; }
     ember::Layer* getArenaScene() const { return arenaScene; }
 
-    // One sound effect, when effects are on.
+    // One sound effect, when effects are on: the one place the game's
+    // effects heed the switch.
     void playEffect(const std::string& path) const;
     // The equip sound of an item type (1 helmet, 2 armour, 3 weapon, 4
     // accessory, anything else a potion) when effects are on.

@@ -30,12 +30,7 @@ void playLoopingMusic(const std::string& path)
     if (!GameData::getInstance()->bgmOn) gameServices().pauseMusic();
 }
 
-void playSoundEffect(const std::string& path)
-{
-    if (GameData::getInstance()->seOn) gameServices().playEffect(path);
-}
-
 void playClickSound()
 {
-    playSoundEffect("sound/se_click1.wav");
+    GameData::getInstance()->playEffect("sound/se_click1.wav");
 }

@@ -53,7 +53,5 @@ void vibrate();
 // A screen's looping track, paused at once while music is switched off, so
 // that switching music on later resumes the right track.
 void playLoopingMusic(const std::string& path);
-// The effect, when effects are on.
-void playSoundEffect(const std::string& path);
 // The button click, when effects are on.
 void playClickSound();

@@ -132,7 +132,7 @@ void Unit::setEquipment(EquipSlot slot, Item* item)
 void Unit::toggleSkillsEnabled()
 {
     if (!skillToggle) return;
-    if (GameData::getInstance()->seOn) gameServices().playEffect("sound/se_click1.wav");
+    playClickSound();
     skillsEnabled = !skillsEnabled;
 }
 

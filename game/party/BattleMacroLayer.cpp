@@ -5,6 +5,7 @@
 
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/MacroChoices.h"
 #include "game/party/MacroLabels.h"
@@ -61,7 +62,7 @@ void BattleMacroLayer::buildList()
     style.shadow = true;
     const float h = visibleSize.height;
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        ember::MenuItemSprite* item = makePartyButton(
+        ember::MenuItemSprite* item = makeNamedButton(
             art, "macro.pick." + std::to_string(i + 1), "btn_macro_n.png", "btn_macro_s.png",
             [this](ember::Ref* sender) { onItemSelected(sender); }, "btn_macro_n.png");
         item->setTag(static_cast<int>(i));
@@ -84,7 +85,7 @@ void BattleMacroLayer::buildList()
 
 void BattleMacroLayer::onItemSelected(ember::Ref* sender)
 {
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (!owner) return;
     if (const auto* item = dynamic_cast<const ember::Node*>(sender)) {
         const int index = item->getTag();

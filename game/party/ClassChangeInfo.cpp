@@ -5,17 +5,16 @@
 
 #include "ember/2d/Sprite.h"
 #include "game/model/GameData.h"
+#include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
 #include "game/party/FormationScene.h"
 #include "game/party/UnitDetail.h"
-#include "game/party/UnitStatus.h"
 
 namespace {
 
 const ember::Color3B kSkillNameColour(133, 225, 255);
-constexpr std::int32_t kNoSkillText = 30001;
 constexpr std::int32_t kOwnClassSkillText = 21249;
 constexpr std::int32_t kAnyClassSkillText = 21011;
 constexpr std::int32_t kFirstWeaponText = 21250;
@@ -60,8 +59,7 @@ void ClassChangeLayer::updateClassInfo()
     const std::int32_t weapon = selectedUnit->weaponType;
     setLabelText(weaponLabel, weapon >= 1 && weapon <= 10 ? gameData->getLocalString(kFirstWeaponText + weapon - 1)
                                                            : std::string());
-    const std::int32_t skillText = UnitStatus::specialSkillText(selectedUnit->classSpecialSkill);
-    setLabelText(specialSkillLabel, gameData->getLocalString(skillText != 0 ? skillText : kNoSkillText));
+    setLabelText(specialSkillLabel, gameData->getLocalString(shownSpecialSkillText(selectedUnit->classSpecialSkill)));
 
     price = static_cast<std::int64_t>(param.cost) * level;
     setLabelText(priceLabel, std::to_string(price));

@@ -124,7 +124,7 @@ bool ClassChangeLayer::init()
     const float h = visibleSize.height;
 
     // Takes the touches above the bottom button strip.
-    background = makePartyButton(_art, "formation.classchange.shade", "blackBG.png", "blackBG.png",
+    background = makeNamedButton(_art, "formation.classchange.shade", "blackBG.png", "blackBG.png",
                                  [this](ember::Ref* sender) { touchBackground(sender); });
     background->setScale(30.0f, (h - 36.0f) / 128.0f);
     background->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
@@ -147,7 +147,7 @@ bool ClassChangeLayer::init()
         ember::Sequence::create(ember::FadeTo::create(1.3f, 80), ember::FadeTo::create(1.3f, 255))));
 
     auto arrow = [this](const char* name) {
-        return makePartyButton(_art, name, "btn_nextSelect_n.png", "btn_nextSelect_s.png",
+        return makeNamedButton(_art, name, "btn_nextSelect_n.png", "btn_nextSelect_s.png",
                                [](ember::Ref*) {}, "btn_nextSelect_d.png");
     };
     // The arrows act only through the 0.1 s check, while held.

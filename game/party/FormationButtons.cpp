@@ -5,11 +5,11 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/base/Log.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
 #include "game/party/FormationScene.h"
@@ -50,20 +50,20 @@ void delayedMove(ember::Node* node, const ember::Vec2& to)
 
 } // namespace
 
-ember::Scene* FormationScene::createReturnScene(std::int32_t returnScene)
+ScreenId FormationScene::returnScreen(std::int32_t returnScene)
 {
     switch (returnScene) {
-    case kSceneWorldMap: return createScreen(ScreenId::WorldMap);
-    case kSceneArena: return createScreen(ScreenId::Arena);
-    case kSceneResult: return createScreen(ScreenId::Result);
-    default: return createScreen(ScreenId::DungeonGate);
+    case kSceneWorldMap: return ScreenId::WorldMap;
+    case kSceneArena: return ScreenId::Arena;
+    case kSceneResult: return ScreenId::Result;
+    default: return ScreenId::DungeonGate;
     }
 }
 
 void FormationScene::onConfirm(ember::Ref* sender)
 {
     if (!tutorialFinished()) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (unitSet->usedCapacity < 1) {
         showToast(gameData->getLocalString(kNoUnitPlacedText), kNoticeSeconds);
         return;
@@ -74,15 +74,15 @@ void FormationScene::onConfirm(ember::Ref* sender)
     }
     unitSet->saveFormation();
     if (!userData->save(kSaveKindSlot)) ember::log("formation: the slot could not be saved; the screen is left all the same");
-    const std::int32_t returnScene = gameData->formationReturnScene;
-    if (!leaveFor([returnScene] { return createReturnScene(returnScene); })) return;
+    // When that screen cannot be built the screen stays.
+    if (!leaveTo(returnScreen(gameData->formationReturnScene))) return;
     if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
 }
 
 void FormationScene::onDetail(ember::Ref*)
 {
     if (userData->tutorialProgress < kDetailStep) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (userData->tutorialProgress == kDetailStep && tutorialLayer) {
         userData->tutorialProgress = kDetailStep + 1;
         tutorialLayer->detailOK();
@@ -95,7 +95,7 @@ void FormationScene::onDetail(ember::Ref*)
 
 void FormationScene::onBack(ember::Ref*)
 {
-    playPartyEffect(kClickSound);
+    playClickSound();
     const std::int32_t progress = userData->tutorialProgress;
     if (progress < kFirstBackStep) return;
     if (progress == kSecondBackStep && tutorialLayer) {
@@ -158,7 +158,7 @@ void FormationScene::onClassChange(ember::Ref*)
 
 void FormationScene::onDischarge(ember::Ref*)
 {
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (!tutorialFinished() || unitDetail->mode != kDetailIdle || !unitDetail->inventoryInNormalMode()) return;
     if (userData->roster.size() <= 1) {
         showToast(gameData->getLocalString(kLastUnitText), kNoticeSeconds);

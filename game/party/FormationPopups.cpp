@@ -3,13 +3,12 @@
 // the dispatch of its answers, renaming, discharging, and the back key.
 #include <algorithm>
 
-#include "ember/2d/Director.h"
-#include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
@@ -88,7 +87,7 @@ void FormationScene::popupCancelCallback(ember::Ref* sender)
     if (!question) return;
     const int tag = question->getTag();
     disable(sender);
-    playPartyEffect(kClickSound);
+    playClickSound();
     popup.close();
     declineQuestion(tag);
 }
@@ -107,7 +106,7 @@ void FormationScene::popupConfirmCallback(ember::Ref* sender)
     if (!question) return;
     const int tag = question->getTag();
     disable(sender);
-    playPartyEffect(kClickSound);
+    playClickSound();
     popup.close();
     switch (tag) {
     case kSellHeldItemTag: unitStatus->answerItemSale(true); break;
@@ -146,7 +145,8 @@ void FormationScene::dischargeShownUnit()
 
 void FormationScene::rebuildScreen()
 {
-    leaveFor([] { return createScreen(ScreenId::Formation); });
+    // Built anew; when it cannot be, this screen stays.
+    leaveTo(ScreenId::Formation);
 }
 
 void FormationScene::openRenamePopup()
@@ -172,7 +172,7 @@ void FormationScene::renameConfirmCallback(ember::Ref* sender)
         userData->updateUnitRecord(*unit);
     }
     disable(sender);
-    playPartyEffect(kClickSound);
+    playClickSound();
     popup.close();
 }
 
@@ -180,16 +180,16 @@ void FormationScene::skipTutorialCallback(ember::Ref* sender)
 {
     if (!popup.get()) return;
     disable(sender);
-    playPartyEffect(kClickSound);
+    playClickSound();
     popup.close();
     userData->completeTutorial();
-    leaveFor([] { return createScreen(ScreenId::WorldMap); });
+    leaveTo(ScreenId::WorldMap);
 }
 
 void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)
 {
     if (keyCode != ember::EventKeyboard::KeyCode::KEY_BACK) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (userData->tutorialProgress < kTutorialFinished) {
         // During the tutorial the key asks whether to leave it, in place of
         // any open pop-up.

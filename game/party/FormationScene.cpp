@@ -10,10 +10,8 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
@@ -72,9 +70,6 @@ FormationScene* FormationScene::create()
 
 FormationScene::~FormationScene()
 {
-    // The listeners outlive a screen by design; they must not call into a
-    // destroyed one.
-    _listeners.remove();
     removeAllChildren();
 }
 
@@ -88,7 +83,7 @@ bool FormationScene::init()
     userData->formationCapacity = getFormationCapacity(userData->rankLevel);
     visibleSize = ember::Director::getInstance()->getVisibleSize();
 
-    _listeners.add(this, kListenerPriority);
+    _input.listen(this, kListenerPriority);
     art.loadSheet("ui/formation.plist");
     art.loadSheet("ui/buttonList.plist");
     art.loadSheet(gameData->localFolder + "btnTitle.plist");
@@ -192,15 +187,15 @@ void FormationScene::buildBackdrop()
 void FormationScene::buildButtons()
 {
     const float w = visibleSize.width;
-    confirmButton = makePartyButton(art, "formation.confirm", "btn_shot_n.png", "btn_shot_s.png",
+    confirmButton = makeNamedButton(art, "formation.confirm", "btn_shot_n.png", "btn_shot_s.png",
                                     [this](ember::Ref* sender) { onConfirm(sender); });
-    detailButton = makePartyButton(art, "formation.detail", "btn_middle_n.png", "btn_middle_s.png",
+    detailButton = makeNamedButton(art, "formation.detail", "btn_middle_n.png", "btn_middle_s.png",
                                    [this](ember::Ref* sender) { onDetail(sender); });
-    backButton = makePartyButton(art, "formation.back", "btn_middle_n.png", "btn_middle_s.png",
+    backButton = makeNamedButton(art, "formation.back", "btn_middle_n.png", "btn_middle_s.png",
                                  [this](ember::Ref* sender) { onBack(sender); });
-    classChangeButton = makePartyButton(art, "formation.classchange", "btn_shot_n.png", "btn_shot_s.png",
+    classChangeButton = makeNamedButton(art, "formation.classchange", "btn_shot_n.png", "btn_shot_s.png",
                                         [this](ember::Ref* sender) { onClassChange(sender); });
-    dischargeButton = makePartyButton(art, "formation.discharge", "btn_shot_n.png", "btn_shot_s.png",
+    dischargeButton = makeNamedButton(art, "formation.discharge", "btn_shot_n.png", "btn_shot_s.png",
                                       [this](ember::Ref* sender) { onDischarge(sender); });
 
     confirmButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
@@ -275,23 +270,7 @@ void FormationScene::openInDetailView()
     viewMode = 1;
 }
 
-bool FormationScene::leaveFor(const std::function<ember::Scene*()>& makeScene)
+bool FormationScene::leaveTo(ScreenId screen)
 {
-    ember::Director* director = ember::Director::getInstance();
-    // Fixed-priority listeners outlive their screen: none may reach this one
-    // again, and the next one's are made with it.
-    _listeners.remove();
-    director->getEventDispatcher()->removeAllEventListeners();
-    ember::Scene* next = makeScene ? makeScene() : nullptr;
-    if (!next) {
-        // Logged by the router; the screen stays and keeps its input.
-        _listeners.add(this, kListenerPriority);
-        return false;
-    }
-    if (director->getRunningScene()) {
-        director->replaceScene(ember::TransitionFade::create(kLeaveFadeSeconds, next));
-    } else {
-        director->runWithScene(next);
-    }
-    return true;
+    return _input.leaveTo(screen, kLeaveFadeSeconds);
 }

@@ -13,14 +13,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "ember/2d/Layer.h"
 #include "game/battle/BoardArt.h"
 #include "game/shell/PopupSlot.h"
-#include "game/shell/ScreenListeners.h"
+#include "game/shell/ScreenInput.h"
 
 namespace ember {
 class MenuItemSprite;
@@ -60,10 +59,9 @@ public:
     void onDischarge(ember::Ref* sender);
     void showDetail(bool detail);
     void closeClassChangeLayer();
-    // The scene confirming leaves for, by the recorded return scene (2 world
-    // map, 9 arena, 8 result screen, anything else the dungeon gate); null
-    // when that screen fails to build.
-    static ember::Scene* createReturnScene(std::int32_t returnScene);
+    // The screen confirming leaves for, by the recorded return scene (2 world
+    // map, 9 arena, 8 result screen, anything else the dungeon gate).
+    static ScreenId returnScreen(std::int32_t returnScene);
 
     // Touches (FormationTouch.cpp) ----------------------------------------------------
 
@@ -149,14 +147,13 @@ private:
     void dischargeShownUnit();
     // What declining a question does (the item held for a sale returns).
     void declineQuestion(int tag);
-    // Every listener removed and the screen replaced by a new one.
+    // The screen replaced by a new one (it stays when none can be built).
     void rebuildScreen();
-    // Fades (0.3 s) to the scene made; every listener goes first, since the
-    // next screen registers its own while it is made. False, with this
-    // screen's listeners back, when it cannot be made.
-    bool leaveFor(const std::function<ember::Scene*()>& makeScene);
+    // Fades (0.3 s) to the screen, through the screen's input: false, with
+    // this screen staying and listening, when it cannot be built.
+    bool leaveTo(ScreenId screen);
     bool tutorialFinished() const;
 
-    ScreenListeners _listeners;
+    ScreenInput _input;
     double _shownGold = -1.0;
 };

@@ -65,7 +65,7 @@ bool ItemTypeSelectLayer::init()
     addChild(background, kPanelZOrder);
 
     // Takes the taps that reach it, so that nothing under the panel reacts.
-    ember::MenuItemSprite* catcher = makePartyButton(art, "formation.items.gradeshade", "blackBG.png",
+    ember::MenuItemSprite* catcher = makeNamedButton(art, "formation.items.gradeshade", "blackBG.png",
                                                      "blackBG.png", [](ember::Ref*) {});
     catcher->setScale(2.15f, 20.0f);
     catcher->setPosition(w / 2, h / 2);

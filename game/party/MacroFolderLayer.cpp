@@ -77,11 +77,11 @@ void MacroFolderLayer::buildBackdropAndPanel()
     const float h = visibleSize.height;
     auto block = [this](ember::Ref* sender) { blockTouch(sender); };
     ember::MenuItemSprite* backdrop =
-        makePartyButton(art, "macro.backdrop", "blackBG.png", "blackBG.png", block);
+        makeNamedButton(art, "macro.backdrop", "blackBG.png", "blackBG.png", block);
     backdrop->setScale(2.15f, 20.0f);
     backdrop->setPosition(w / 2, h / 2);
     backdrop->setOpacity(180);
-    panel = makePartyButton(art, "macro.panel", "formDetailBG.png", "formDetailBG.png", block);
+    panel = makeNamedButton(art, "macro.panel", "formDetailBG.png", "formDetailBG.png", block);
     panel->setPosition(w / 2 + 325.0f, h / 2 + 15.0f);
     ember::Menu* menu = ember::Menu::create(backdrop, panel);
     menu->setPosition(ember::Vec2::ZERO);
@@ -90,7 +90,7 @@ void MacroFolderLayer::buildBackdropAndPanel()
     auto button = [this](const char* name, const char* caption, void (MacroFolderLayer::*handler)(ember::Ref*),
                          float x) {
         ember::MenuItemSprite* made =
-            makePartyButton(art, name, "btn_small2_n.png", "btn_small2_s.png",
+            makeNamedButton(art, name, "btn_small2_n.png", "btn_small2_s.png",
                             [this, handler](ember::Ref* sender) { (this->*handler)(sender); });
         ember::Sprite* image = art.frameSprite(caption);
         image->setAnchorPoint(ember::Vec2::ZERO);
@@ -121,7 +121,7 @@ void MacroFolderLayer::buildSlotButtons()
     style.shadow = true;
     for (int i = 0; i < kMacroFolderCount; ++i) {
         ember::MenuItemSprite* button =
-            makePartyButton(art, "macro.folder." + std::to_string(i + 1), "smallBtn_n.png", "smallBtn_s.png",
+            makeNamedButton(art, "macro.folder." + std::to_string(i + 1), "smallBtn_n.png", "smallBtn_s.png",
                             [this](ember::Ref* sender) { selectSlot(sender); }, "smallBtn_d.png");
         button->setTag(i);
         ember::Node* label = languageLabel(art, "Slot " + twoDigits(i + 1), style);

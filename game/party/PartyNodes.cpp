@@ -3,23 +3,10 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
-#include "game/model/GameServices.h"
 
 void playPartyEffect(const std::string& path)
 {
-    if (GameData::getInstance()->seOn) gameServices().playEffect(path);
-}
-
-ember::MenuItemSprite* makePartyButton(BoardArt& art, const std::string& name, const std::string& normalFrame,
-                                       const std::string& selectedFrame,
-                                       const std::function<void(ember::Ref*)>& callback,
-                                       const std::string& disabledFrame)
-{
-    ember::Sprite* disabled = disabledFrame.empty() ? nullptr : art.frameSprite(disabledFrame);
-    ember::MenuItemSprite* button =
-        ember::MenuItemSprite::create(art.frameSprite(normalFrame), art.frameSprite(selectedFrame), disabled, callback);
-    if (button) button->setName(name);
-    return button;
+    GameData::getInstance()->playEffect(path);
 }
 
 void setButtonActive(ember::MenuItemSprite* button, ember::Node* caption, bool active)
@@ -39,11 +26,6 @@ ember::Sprite* addCaption(BoardArt& art, ember::Node* parent, const std::string&
     caption->setPosition(position);
     if (parent) parent->addChild(caption, 1);
     return caption;
-}
-
-ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style)
-{
-    return art.label(text, GameData::getInstance()->fontPath, style);
 }
 
 ember::Node* titleLabel(BoardArt& art, const std::string& text, float fontSize)

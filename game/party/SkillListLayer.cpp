@@ -12,11 +12,11 @@
 #include "game/model/GameData.h"
 #include "game/model/MacroCodes.h"
 #include "game/model/SkillTable.h"
+#include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
-#include "game/party/UnitStatus.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ constexpr std::int32_t kLeapStrike = 2159;
 std::pair<std::int32_t, std::int32_t> passiveTexts(std::int32_t passive)
 {
     if (passive == 5 || passive == 6) return {kNoText, kNoText};
-    const std::int32_t name = UnitStatus::specialSkillText(passive);
+    const std::int32_t name = specialSkillText(passive);
     if (name == 0) return {kNoText, kNoText};
     if (passive <= 4) return {name, 21310 + passive};
     if (passive <= 16) return {name, 21308 + passive};

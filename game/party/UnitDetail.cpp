@@ -17,6 +17,7 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/BattleMacroLayer.h"
 #include "game/party/FormationScene.h"
@@ -119,12 +120,12 @@ void UnitDetail::buildMacroBars()
 
         const std::string slot = "macro.slot." + std::to_string(i + 1);
         ember::MenuItemSprite* condition =
-            makePartyButton(art, slot + ".condition", "btn_macro_n.png", "btn_macro_s.png",
+            makeNamedButton(art, slot + ".condition", "btn_macro_n.png", "btn_macro_s.png",
                             [this](ember::Ref* sender) { onConditionButton(sender); }, "btn_macro_n.png");
         condition->setPosition(83.0f, 47.0f);
         condition->setTag(kConditionButtonTag);
         ember::MenuItemSprite* action =
-            makePartyButton(art, slot + ".action", "btn_macro_n.png", "btn_macro_s.png",
+            makeNamedButton(art, slot + ".action", "btn_macro_n.png", "btn_macro_s.png",
                             [this](ember::Ref* sender) { onActionButton(sender); }, "btn_macro_n.png");
         action->setPosition(247.0f, 47.0f);
         action->setTag(kActionButtonTag);
@@ -150,7 +151,7 @@ void UnitDetail::buildMacroPanelButtons()
 {
     auto small = [this](const char* name, const char* caption, void (UnitDetail::*handler)(ember::Ref*),
                         float x) {
-        ember::MenuItemSprite* button = makePartyButton(art, name, "btn_small_n.png", "btn_small_s.png",
+        ember::MenuItemSprite* button = makeNamedButton(art, name, "btn_small_n.png", "btn_small_s.png",
                                                         [this, handler](ember::Ref* sender) { (this->*handler)(sender); });
         addCaption(art, button, caption);
         button->setPosition(x, 52.0f);
@@ -159,7 +160,7 @@ void UnitDetail::buildMacroPanelButtons()
     bestButton = small("formation.best", "local_best.png", &UnitDetail::onBestMacros, 58.0f);
     resetButton = small("formation.reset", "local_reset.png", &UnitDetail::onResetMacros, 156.0f);
     skillButton = small("formation.skill", "local_skill.png", &UnitDetail::onSkillButton, 254.0f);
-    folderButton = makePartyButton(art, "formation.folder", "btn_folder_n.png", "btn_folder_s.png",
+    folderButton = makeNamedButton(art, "formation.folder", "btn_folder_n.png", "btn_folder_s.png",
                                    [this](ember::Ref* sender) { toggleMacroFolder(sender); });
     folderButton->setPosition(332.0f, 48.0f);
     ember::Menu* menu = ember::Menu::create(bestButton, resetButton, skillButton, folderButton);
@@ -169,7 +170,7 @@ void UnitDetail::buildMacroPanelButtons()
 
 void UnitDetail::buildInventoryPanelButtons()
 {
-    sellButton = makePartyButton(art, "formation.sell", "btn_trash_n.png", "btn_trash_n.png",
+    sellButton = makeNamedButton(art, "formation.sell", "btn_trash_n.png", "btn_trash_n.png",
                                  [this](ember::Ref* sender) { onSellButton(sender); });
     sellButton->setPosition(38.0f, 46.0f);
 
@@ -186,11 +187,11 @@ void UnitDetail::buildInventoryPanelButtons()
     saleToggle->setName("formation.saletoggle");
     saleToggle->setPosition(118.0f, 52.0f);
 
-    allButton = makePartyButton(art, "formation.all", "btn_small_n.png", "btn_small_s.png",
+    allButton = makeNamedButton(art, "formation.all", "btn_small_n.png", "btn_small_s.png",
                                 [this](ember::Ref* sender) { onSelectAll(sender); });
     addCaption(art, allButton, "local_all.png");
     allButton->setPosition(216.0f, 52.0f);
-    sortButton = makePartyButton(art, "formation.sort", "btn_small_n.png", "btn_small_s.png",
+    sortButton = makeNamedButton(art, "formation.sort", "btn_small_n.png", "btn_small_s.png",
                                  [this](ember::Ref* sender) { onSortButton(sender); });
     addCaption(art, sortButton, "local_sort.png");
     sortButton->setPosition(314.0f, 52.0f);
@@ -290,7 +291,7 @@ void UnitDetail::onActionButton(ember::Ref* sender)
 void UnitDetail::onBestMacros(ember::Ref*)
 {
     if (!tutorialFinished() || !unit) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     unit->setBestMacros(userData->ownedMacroCodes);
     redrawMacroBars();
 }
@@ -298,7 +299,7 @@ void UnitDetail::onBestMacros(ember::Ref*)
 void UnitDetail::onResetMacros(ember::Ref*)
 {
     if (!tutorialFinished() || !unit) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     unit->resetMacros();
     redrawMacroBars();
 }
@@ -306,7 +307,7 @@ void UnitDetail::onResetMacros(ember::Ref*)
 void UnitDetail::onSkillButton(ember::Ref*)
 {
     if (!tutorialFinished() || locked || !owner) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (skillListLayer) {
         owner->removeChild(skillListLayer, true);
         skillListLayer = nullptr;
@@ -331,7 +332,7 @@ void UnitDetail::onSkillButton(ember::Ref*)
 
 void UnitDetail::onCloseButton(ember::Ref*)
 {
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (mode == kDetailSkillList) {
         closeSkillList();
     } else {
@@ -343,7 +344,7 @@ void UnitDetail::onCloseButton(ember::Ref*)
 void UnitDetail::toggleMacroFolder(ember::Ref*)
 {
     if (!tutorialFinished() || locked) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (!inventoryInNormalMode()) return;
     ember::Layer* folders = owner ? owner->macroFolderLayer : nullptr;
     if (mode == kDetailFolders) {
@@ -384,7 +385,7 @@ void UnitDetail::createMacroOverlays()
     if (!owner) return;
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    ember::MenuItemSprite* close = makePartyButton(art, "formation.close", "btn_close_n.png", "btn_close_s.png",
+    ember::MenuItemSprite* close = makeNamedButton(art, "formation.close", "btn_close_n.png", "btn_close_s.png",
                                                    [this](ember::Ref* sender) { onCloseButton(sender); });
     closeMenu = ember::Menu::create(close);
     closeMenu->setPosition(kParkedCloseMenu);

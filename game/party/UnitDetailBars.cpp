@@ -8,6 +8,7 @@
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
@@ -107,5 +108,5 @@ void UnitDetail::reorderMacroBars()
             unit->macroActions[slot] = buttonCode(bar, kActionButtonTag);
         }
     }
-    playPartyEffect(kClickSound);
+    playClickSound();
 }

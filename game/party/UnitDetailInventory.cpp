@@ -9,6 +9,7 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Log.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/model/TextFormat.h"
 #include "game/party/FormationScene.h"
@@ -74,7 +75,7 @@ bool UnitDetail::inventoryButtonPressed()
 {
     if (!tutorialFinished() || locked || !itemListLayer) return false;
     if (owner) owner->unitStatus->parkItemInfo();
-    playPartyEffect(kClickSound);
+    playClickSound();
     return true;
 }
 

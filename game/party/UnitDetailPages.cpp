@@ -7,6 +7,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/BattleMacroLayer.h"
 #include "game/party/FormationScene.h"
@@ -32,7 +33,7 @@ void UnitDetail::dimScreen()
 void UnitDetail::openMacroPicker(ember::Ref* sender, std::int32_t kind)
 {
     if (userData->tutorialProgress < kTutorialFinished || locked || !owner) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (macroPicker) {
         owner->removeChild(macroPicker, true);
         macroPicker = nullptr;

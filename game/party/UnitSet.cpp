@@ -95,12 +95,12 @@ bool UnitSet::init()
     addChild(capacityLabel, 3);
 
     ember::MenuItemSprite* previous =
-        makePartyButton(art, "formation.setprev", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
+        makeNamedButton(art, "formation.setprev", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
                         [this](ember::Ref* sender) { previousSet(sender); }, "btn_nextSelect_d.png");
     previous->setPosition(-260.0f, 220.0f);
     previous->setScaleX(-1.0f);
     ember::MenuItemSprite* next =
-        makePartyButton(art, "formation.setnext", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
+        makeNamedButton(art, "formation.setnext", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
                         [this](ember::Ref* sender) { nextSet(sender); }, "btn_nextSelect_d.png");
     next->setPosition(260.0f, 220.0f);
     ember::Menu* arrows = ember::Menu::create(previous, next);

@@ -9,6 +9,7 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
@@ -145,21 +146,21 @@ void UnitStatus::buildLabels()
 void UnitStatus::buildButtons()
 {
     const ember::Vec2 face = faceSprite->getPosition();
-    renameButton = makePartyButton(art, "formation.rename", "btn_write_n.png", "btn_write_s.png",
+    renameButton = makeNamedButton(art, "formation.rename", "btn_write_n.png", "btn_write_s.png",
                                    [this](ember::Ref* sender) { onRename(sender); });
     renameButton->setPosition(face + ember::Vec2(14.0f, -18.0f));
-    previousButton = makePartyButton(art, "formation.prevunit", "btn_nextUnit_n.png", "btn_nextUnit_s.png",
+    previousButton = makeNamedButton(art, "formation.prevunit", "btn_nextUnit_n.png", "btn_nextUnit_s.png",
                                      [this](ember::Ref* sender) { onPreviousUnit(sender); });
     previousButton->setPosition(face + ember::Vec2(-110.0f, 60.0f));
     previousButton->setScaleX(-1.0f);
-    nextButton = makePartyButton(art, "formation.nextunit", "btn_nextUnit_n.png", "btn_nextUnit_s.png",
+    nextButton = makeNamedButton(art, "formation.nextunit", "btn_nextUnit_n.png", "btn_nextUnit_s.png",
                                  [this](ember::Ref* sender) { onNextUnit(sender); });
     nextButton->setPosition(face + ember::Vec2(104.0f, 60.0f));
     ember::Menu* navigation = ember::Menu::create(previousButton, nextButton, renameButton);
     navigation->setPosition(ember::Vec2::ZERO);
     addChild(navigation, 3);
 
-    levelUpButton = makePartyButton(art, "formation.levelup", "btn_level_n.png", "btn_level_s.png",
+    levelUpButton = makeNamedButton(art, "formation.levelup", "btn_level_n.png", "btn_level_s.png",
                                     [this](ember::Ref* sender) { onLevelUp(sender); });
     levelUpButton->setPosition(visibleSize.width / 2 - 4.0f, -214.0f);
     levelUpCaption = addCaption(art, levelUpButton, "local_level.png");
@@ -214,14 +215,14 @@ bool UnitStatus::navigationAllowed() const
 void UnitStatus::onRename(ember::Ref*)
 {
     if (userData->tutorialProgress < kTutorialFinished) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (owner) owner->openRenamePopup();
 }
 
 void UnitStatus::onPreviousUnit(ember::Ref*)
 {
     if (!navigationAllowed()) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (!owner) return;
     const int count = static_cast<int>(owner->unitSet->unitListLayer->units.size());
     // With no unit there is nothing to step to.
@@ -233,7 +234,7 @@ void UnitStatus::onPreviousUnit(ember::Ref*)
 void UnitStatus::onNextUnit(ember::Ref*)
 {
     if (!navigationAllowed()) return;
-    playPartyEffect(kClickSound);
+    playClickSound();
     if (!owner) return;
     const int count = static_cast<int>(owner->unitSet->unitListLayer->units.size());
     if (count == 0) return;

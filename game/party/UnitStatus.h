@@ -49,11 +49,6 @@ public:
     // Enabled while the shown unit is below level 9999 and its level-up
     // price is within the gold.
     void refreshLevelUpButton();
-    // Defence as shown: the equipment's percent bonus plus 50 x ln(defence)
-    // / ln(50000), truncated; a defence of 1 or less adds nothing.
-    static std::int32_t shownDefence(std::int32_t percentBonus, std::int32_t defence);
-    // The text id of a special skill's name; 0 for none.
-    static std::int32_t specialSkillText(std::int32_t specialSkill);
 
     // Roster navigation -----------------------------------------------------------
 

@@ -16,8 +16,9 @@
 #include "ember/base/Touch.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/model/Item.h"
-#include "game/gate/ItemShopStock.h"
+#include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/result/ResultLayout.h"
 #include "game/result/ResultScene.h"
@@ -91,7 +92,7 @@ void ResultScene::onTrash(ember::Ref*)
 {
     if (step != kResultReady) return;
     itemInfoPanel->setPosition(kPanelHidden);
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     if (selectedItems.empty()) return;
     const std::string question
         = formatText(gameData->getLocalString(kSellQuestionText), {TextValue(sellPriceSum(selectedItems))});
@@ -106,7 +107,7 @@ void ResultScene::onSelectToggle(ember::Ref*)
         return;
     }
     itemInfoPanel->setPosition(kPanelHidden);
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     if (selectMode == kSelectNone) {
         selectMode = kSelectPick;
         selectToggle->setSelectedIndex(1);
@@ -133,7 +134,7 @@ void ResultScene::onSort(ember::Ref*)
 {
     if (step != kResultReady) return;
     itemInfoPanel->setPosition(kPanelHidden);
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     rewards->orderRewardItems([](const Item* a, const Item* b) { return a->itemId < b->itemId; });
     sortInvenItemIcon();
 }

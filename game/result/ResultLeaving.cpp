@@ -6,12 +6,10 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
-#include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/result/ResultLayout.h"
 #include "game/result/ResultScene.h"
 #include "game/shell/ScreenRouter.h"
@@ -103,7 +101,7 @@ void ResultScene::goNextStage(ember::Ref* sender)
 {
     if (!rewards->nextStageOpen()) {
         if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
-        playEffect("sound/se_click1.wav");
+        playClickSound();
         goWorldMap(nullptr);
         return;
     }
@@ -112,7 +110,7 @@ void ResultScene::goNextStage(ember::Ref* sender)
 
 void ResultScene::leaveFor(ResultButton button, ember::Ref* sender)
 {
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     auto* pressed = dynamic_cast<ember::MenuItem*>(sender);
     // A second tap during the fade must not leave twice.
     if (pressed) pressed->setEnabled(false);
@@ -122,17 +120,7 @@ void ResultScene::leaveFor(ResultButton button, ember::Ref* sender)
         if (pressed) pressed->setEnabled(true);
         return;
     }
-    ember::Scene* next = createScreen(screenAfter(exit));
-    if (!next) return; // logged by the router; the other buttons still lead on
-    changeScene(next);
-}
-
-void ResultScene::changeScene(ember::Scene* next)
-{
-    ember::Director* director = ember::Director::getInstance();
-    ember::EventDispatcher* dispatcher = director->getEventDispatcher();
-    // Only this screen's: the next one is built and listening already.
-    if (_touchListener) dispatcher->removeEventListener(_touchListener);
-    dispatcher->removeEventListenersForTarget(this, true);
-    director->replaceScene(ember::TransitionFade::create(kLeaveFadeSeconds, next));
+    // When that screen cannot be built (logged by the router) the screen
+    // stays listening and the other buttons still lead on.
+    _input.leaveTo(screenAfter(exit), kLeaveFadeSeconds);
 }

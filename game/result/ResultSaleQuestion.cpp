@@ -4,6 +4,7 @@
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/base/Log.h"
 #include "game/model/GameData.h"
+#include "game/model/GameServices.h"
 #include "game/result/ResultScene.h"
 #include "game/shell/PopupLayer.h"
 
@@ -32,7 +33,7 @@ int ResultScene::closeQuestion(ember::Ref* sender)
     if (!question) return -1;
     const int tag = question->getTag();
     if (auto* pressed = dynamic_cast<ember::MenuItem*>(sender)) pressed->setEnabled(false);
-    playEffect("sound/se_click1.wav");
+    playClickSound();
     popup.close();
     return tag;
 }

@@ -12,18 +12,17 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "ember/base/EventListenerTouch.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/result/ResultLayout.h"
 #include "game/save/UserData.h"
+#include "game/shell/ArtNodes.h"
 #include "game/shell/ScreenRouter.h"
 #include "game/world/CampaignTables.h"
 
@@ -59,12 +58,6 @@ ResultScene* ResultScene::create(BoardArt::Mode artMode, RewardDraw draw)
 
 ResultScene::~ResultScene()
 {
-    // The fixed-priority listener outlives the screen by design; it must not
-    // call into a destroyed one.
-    if (_touchListener) {
-        ember::Director::getInstance()->getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-    }
     removeAllChildren();
     if (smokeBatch) smokeBatch->release();
 }
@@ -112,20 +105,13 @@ void ResultScene::onEnter()
     // (the screens' fixed-priority listeners outlive them); the screen's
     // own input therefore starts here, once it is on stage.
     _listening = true;
-    auto* touches = ember::EventListenerTouchAllAtOnce::create();
-    touches->onTouchesBegan = [this](const auto& list, ember::Event* event) { onTouchesBegan(list, event); };
-    touches->onTouchesMoved = [this](const auto& list, ember::Event* event) { onTouchesMoved(list, event); };
-    touches->onTouchesEnded = [this](const auto& list, ember::Event* event) { onTouchesEnded(list, event); };
-    ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(touches,
-                                                                                           kListenerPriority);
-    _touchListener = touches;
-    _touchListener->retain();
+    _input.listen(this, kListenerPriority);
     buildInventoryMenu();
 }
 
 ember::Node* ResultScene::makeLabel(const std::string& text, const TextStyle& style)
 {
-    return art.label(text, gameData->fontPath, style);
+    return languageLabel(art, text, style);
 }
 
 ember::Node* ResultScene::makeNumberLabel(const std::string& text, float fontSize)
@@ -157,7 +143,7 @@ void ResultScene::fadeInLater(ember::Node* node)
 
 void ResultScene::playEffect(const std::string& path) const
 {
-    if (gameData->seOn) gameServices().playEffect(path);
+    gameData->playEffect(path);
 }
 
 void ResultScene::buildHeader()

@@ -24,6 +24,7 @@
 #include "game/battle/BoardArt.h"
 #include "game/result/BattleRewards.h"
 #include "game/shell/PopupSlot.h"
+#include "game/shell/ScreenInput.h"
 
 namespace ember {
 class EventListener;
@@ -218,7 +219,6 @@ private:
     // when the result could not be saved the screen says so and stays.
     void leaveFor(ResultButton button, ember::Ref* sender);
     // Replaces the scene, through a short fade, by the screen given; the
-    // screen's own listeners go first (the next screen keeps its own).
     void changeScene(ember::Scene* next);
 
     // ResultInventoryPanel.cpp
@@ -238,7 +238,7 @@ private:
 
     RewardDraw _draw;
     bool _listening = false;
-    ember::EventListener* _touchListener = nullptr;
+    ScreenInput _input;
 };
 
 // Registers the result screen with the screen router.

@@ -1,7 +1,6 @@
 #include "game/shell/BrisvaneScene.h"
 
 #include "game/model/GameData.h"
-#include "game/model/GameServices.h"
 #include "game/shell/ScreenChange.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
@@ -21,7 +20,7 @@ bool BrisvaneScene::init()
     if (!initWithColor(ember::Color4B(255, 255, 255, 255))) return false;
     addCentredPicture(this, "ui/brisvane.png", "logo");
     scheduleOnce(schedule_selector(&BrisvaneScene::goNextScene), kLogoSeconds);
-    if (GameData::getInstance()->seOn) gameServices().playEffect("sound/se_brisvane.wav");
+    GameData::getInstance()->playEffect("sound/se_brisvane.wav");
     return true;
 }
 

@@ -3,8 +3,6 @@
 // away: it is stored and the result screen follows.
 #include <string>
 
-#include "ember/2d/Director.h"
-#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "game/battle/BattleScene.h"
 #include "game/model/GameData.h"
@@ -23,15 +21,6 @@ constexpr std::int32_t kTitleQuestion = 30121;
 constexpr float kBattleLeaveFade = 0.3f;
 constexpr float kScreenLeaveFade = 0.5f;
 constexpr float kExitFade = 0.3f;
-
-// Replaces the running scene with a fade to the screen. Every listener goes
-// before the next screen registers its own: fixed-priority ones outlive
-// their screen. A screen that cannot be built is logged by the router.
-void fadeTo(ScreenId screen, float seconds)
-{
-    ember::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
-    fadeToScreen(screen, seconds);
-}
 
 } // namespace
 
@@ -91,7 +80,7 @@ void OptionLayer::pop_exitCallback(ember::Ref* sender)
     disablePressedItem(sender);
     _question.close();
     gameServices().stopMusic();
-    fadeTo(ScreenId::Exit, kExitFade);
+    clearListenersAndFadeTo(ScreenId::Exit, kExitFade);
 }
 
 void OptionLayer::leaveTo(std::int32_t nextGameState, bool toTitle)
@@ -103,7 +92,7 @@ void OptionLayer::leaveTo(std::int32_t nextGameState, bool toTitle)
     showOption(false, false);
     playLoopingMusic(toTitle ? "sound/bgm_title.mp3" : "sound/bgm_world.mp3");
     _gameData->sceneId = toTitle ? kSceneTitle : kSceneWorldMap;
-    fadeTo(toTitle ? ScreenId::Title : ScreenId::Loading, kScreenLeaveFade);
+    clearListenersAndFadeTo(toTitle ? ScreenId::Title : ScreenId::Loading, kScreenLeaveFade);
 }
 
 void OptionLayer::leaveBattle(std::int32_t nextGameState)
@@ -113,5 +102,5 @@ void OptionLayer::leaveBattle(std::int32_t nextGameState)
     auto* battle = dynamic_cast<BattleScene*>(getParent());
     if (!battle) battle = dynamic_cast<BattleScene*>(_gameData->getBattleScene());
     if (battle) battle->saveBattleProgress();
-    fadeTo(ScreenId::Result, kBattleLeaveFade);
+    clearListenersAndFadeTo(ScreenId::Result, kBattleLeaveFade);
 }

@@ -90,11 +90,6 @@ ember::Sequence* slideOut(ember::FiniteTimeAction* last)
 
 } // namespace
 
-void playPopupClick()
-{
-    if (GameData::getInstance()->seOn) gameServices().playEffect(kPopupClickSound);
-}
-
 // --- creation -------------------------------------------------------------
 
 template <typename Init>
@@ -330,7 +325,7 @@ void PopupLayer::removePopCallback(ember::Node*)
 {
     if (_closing) return;
     stopTakingPresses();
-    playPopupClick();
+    playClickSound();
     popBG->runAction(slideOut(ember::CallFunc::create([this] { finishClosing(); })));
 }
 

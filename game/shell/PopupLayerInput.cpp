@@ -10,6 +10,7 @@
 #include "ember/ui/Scale9Sprite.h"
 #include "game/model/GameData.h"
 #include "game/model/GameRandom.h"
+#include "game/model/GameServices.h"
 #include "game/model/SpriteLoading.h"
 #include "game/shell/PopupLayer.h"
 #include "game/shell/PopupStyle.h"
@@ -88,7 +89,7 @@ bool PopupLayer::initInput(std::int32_t titleText, float boxWidth, std::string i
 
 void PopupLayer::randomNameCallback(ember::Ref*)
 {
-    playPopupClick();
+    playClickSound();
     const int pick = GameRandom::shared().intInRange(1, kStockNameCount);
     editText = GameData::getInstance()->getLocalString(kTextFirstStockName + pick);
     if (editBox) editBox->setText(editText.c_str());

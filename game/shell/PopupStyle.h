@@ -1,12 +1,10 @@
-// What the pop-up's files share: the click, the dim opacities and the place
-// of the two buttons. Internal to the pop-up layer.
+// What the pop-up's files share: the dim opacities and the place of the two
+// buttons. Internal to the pop-up layer.
 #pragma once
 
 #include <cstdint>
 
 #include "ember/math/Vec2.h"
-
-inline constexpr const char* kPopupClickSound = "sound/se_click1.wav";
 
 // Dim opacities.
 inline constexpr std::uint8_t kDimLight = 120;
@@ -17,6 +15,3 @@ inline constexpr std::uint8_t kDimDark = 180;
 inline const ember::Vec2 kLeftButton(-74.0f, 0.0f);
 inline const ember::Vec2 kRightButton(74.0f, 0.0f);
 inline const ember::Vec2 kButtonMenu(194.0f, 44.0f);
-
-// The click of a press, when effects are on.
-void playPopupClick();

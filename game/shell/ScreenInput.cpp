@@ -16,21 +16,25 @@ void ScreenInput::drop()
 {
     ember::Director* director = ember::Director::getInstance();
     ember::EventDispatcher* dispatcher = director ? director->getEventDispatcher() : nullptr;
-    for (ember::EventListener* listener : {_touches, _keys}) {
-        if (!listener) continue;
+    for (ember::EventListener* listener : _listeners) {
         if (dispatcher) dispatcher->removeEventListener(listener);
         listener->release();
     }
-    _touches = nullptr;
-    _keys = nullptr;
+    _listeners.clear();
+}
+
+void ScreenInput::hold(ember::EventListener* listener, int priority)
+{
+    ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
+    // Held here too, so that its address stays ours after a screen removed
+    // every listener.
+    listener->retain();
+    _listeners.push_back(listener);
 }
 
 void ScreenInput::listen(ember::Layer* layer, int priority)
 {
     drop();
-    _layer = layer;
-    _priority = priority;
-    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
     auto* touches = ember::EventListenerTouchAllAtOnce::create();
     touches->onTouchesBegan
         = [layer](const auto& list, ember::Event* event) { layer->onTouchesBegan(list, event); };
@@ -38,24 +42,20 @@ void ScreenInput::listen(ember::Layer* layer, int priority)
         = [layer](const auto& list, ember::Event* event) { layer->onTouchesMoved(list, event); };
     touches->onTouchesEnded
         = [layer](const auto& list, ember::Event* event) { layer->onTouchesEnded(list, event); };
-    dispatcher->addEventListenerWithFixedPriority(touches, priority);
+    hold(touches, priority);
     auto* keys = ember::EventListenerKeyboard::create();
     keys->onKeyReleased = [layer](ember::EventKeyboard::KeyCode code, ember::Event* event) {
         layer->onKeyReleased(code, event);
     };
-    dispatcher->addEventListenerWithFixedPriority(keys, priority);
-    // Held here too, so that their addresses stay ours after a screen
-    // removed every listener.
-    _touches = touches;
-    _touches->retain();
-    _keys = keys;
-    _keys->retain();
+    hold(keys, priority);
+}
+
+void ScreenInput::addListener(ember::EventListener* listener, int priority)
+{
+    if (listener) hold(listener, priority);
 }
 
 bool ScreenInput::leaveTo(ScreenId screen, float fadeSeconds)
 {
-    ember::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
-    if (fadeToScreen(screen, fadeSeconds)) return true;
-    if (_layer) listen(_layer, _priority);
-    return false;
+    return clearListenersAndFadeTo(screen, fadeSeconds);
 }

@@ -14,9 +14,6 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "ember/base/Log.h"
-#include "ember/platform/Application.h"
-#include "ember/platform/UserDefault.h"
 #include "ember/renderer/Types.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
@@ -25,6 +22,7 @@
 #include "game/shell/PopupLayer.h"
 #include "game/shell/ScreenRouter.h"
 #include "game/shell/ShellLayer.h"
+#include "game/shell/StorePage.h"
 
 namespace {
 
@@ -139,9 +137,7 @@ void TitleScene::buildTitleArt(float ox, float oy)
     flash->runAction(ember::Sequence::create(
         ember::DelayTime::create(2.8f),
         ember::Spawn::create(ember::FadeIn::create(0.1f), ember::ScaleTo::create(0.1f, 2.5f)),
-        ember::CallFunc::create([this] {
-            if (gameData->seOn) gameServices().playEffect("sound/se_title.wav");
-        }),
+        ember::CallFunc::create([this] { gameData->playEffect("sound/se_title.wav"); }),
         ember::ScaleTo::create(0.1f, 1.0f)));
     addChild(flash, 5);
 
@@ -271,13 +267,7 @@ void TitleScene::goWorldMap()
 void TitleScene::moreGamesCallback(ember::Ref*)
 {
     playClickSound();
-    const std::string address = ember::UserDefault::getInstance()->getStringForKey(kSettingStorePageUrl, "");
-    ember::Application* application = ember::Application::getInstance();
-    if (address.empty() || !application) {
-        ember::log("the store page is not set; nothing is opened");
-        return;
-    }
-    application->openURL(address);
+    openStorePage();
 }
 
 void TitleScene::gameCenterCallback(ember::Ref*)

@@ -34,9 +34,6 @@ class Scene;
 class GameData;
 class UserData;
 
-// The address the store button opens (none by default).
-inline constexpr const char* kSettingStorePageUrl = "storePageUrl";
-
 // "ver 1.033" in the version label's font and style; the option panel shows
 // it too.
 ember::Node* createVersionLabel(BoardArt& art);

@@ -238,6 +238,6 @@ void StateMapLayer::selectStageCallBack(ember::Ref* sender)
     playClickSound();
     gameData->currentStage = button->getTag();
     const bool left = ownerScene ? ownerScene->leaveTo(ScreenId::DungeonGate, kGateFadeSeconds)
-                                 : fadeToScreen(ScreenId::DungeonGate, kGateFadeSeconds);
+                                 : clearListenersAndFadeTo(ScreenId::DungeonGate, kGateFadeSeconds);
     if (left) playLoopingMusic("sound/bgm_gate.mp3");
 }

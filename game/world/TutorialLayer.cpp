@@ -18,7 +18,6 @@
 #include "ember/base/StringUtils.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
-#include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 #include "game/world/TypedText.h"
 
@@ -211,7 +210,7 @@ void TutorialLayer::typeDialog(float)
     }
     shownText = fullText.substr(0, nextTypedLength(fullText, shownText.size()));
     setLabelText(currentLabel, typedPrefix(fullText, shownText.size()));
-    playSoundEffect("sound/type1.wav");
+    gameData->playEffect("sound/type1.wav");
 }
 
 bool TutorialLayer::touchDialog()
@@ -225,7 +224,7 @@ bool TutorialLayer::touchDialog()
     }
     dialogStep = std::min(dialogStep + 1, kLastTutorialStep);
     nextGetMainDialog();
-    playSoundEffect("sound/click1.wav");
+    gameData->playEffect("sound/click1.wav");
     return true;
 }
 

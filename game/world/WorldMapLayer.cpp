@@ -176,7 +176,7 @@ void WorldMapLayer::selectStateCallBack(ember::Ref* sender)
         gameData->currentStage = 1;
         gameData->currentWave = getEndlessStartWave(userData->getDeepWaveRecord());
         const bool left = ownerScene ? ownerScene->leaveTo(ScreenId::DungeonGate, kGateFadeSeconds)
-                                     : fadeToScreen(ScreenId::DungeonGate, kGateFadeSeconds);
+                                     : clearListenersAndFadeTo(ScreenId::DungeonGate, kGateFadeSeconds);
         if (left) playLoopingMusic("sound/bgm_gate.mp3");
         return;
     }

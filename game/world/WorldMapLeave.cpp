@@ -1,7 +1,7 @@
 // The ways off the world map: the formation screen, the arena, the title
 // (the back key's question) and the world map again after skipping the
-// tutorial. Every way builds the next screen first and stays when it
-// cannot be built.
+// tutorial. Every way leaves through the screen's input and stays, with
+// every button working, when the next screen cannot be built.
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/menu/Menu.h"
 #include "game/model/GameData.h"
@@ -9,7 +9,6 @@
 #include "game/platform/GameKitWrapper.h"
 #include "game/save/UserData.h"
 #include "game/party/FormationTutorial.h"
-#include "game/shell/ScreenChange.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapScene.h"
 
@@ -37,13 +36,7 @@ void registerWorldMapScreen()
 
 bool WorldMapScene::leaveTo(ScreenId screen, float seconds)
 {
-    // The next screen is built before anything of this one goes, so that a
-    // screen that cannot be built leaves the player here with every button
-    // working; then only this screen's listeners go, not the ones the new
-    // screen has just registered.
-    if (!fadeToScreen(screen, seconds)) return false;
-    _listeners.remove();
-    return true;
+    return _input.leaveTo(screen, seconds);
 }
 
 bool WorldMapScene::leaveFor(ScreenId screen, std::int32_t sceneId, float seconds, ember::Ref* sender)

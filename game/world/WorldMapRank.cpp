@@ -9,7 +9,7 @@
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
 #include "game/world/RankTables.h"
-#include "game/world/StorePage.h"
+#include "game/shell/StorePage.h"
 #include "game/world/WorldMapScene.h"
 
 namespace {
@@ -68,7 +68,7 @@ void WorldMapScene::promoteRank(std::int32_t level)
                                                              [this](ember::Ref* sender) { rankUpCallback(sender); }));
     setInputLocked(true);
     userData->rankLevel = level;
-    playSoundEffect("sound/se_win.mp3");
+    gameData->playEffect("sound/se_win.mp3");
     userData->save(kSaveKindSlot);
 }
 

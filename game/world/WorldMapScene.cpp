@@ -30,6 +30,7 @@
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapBlur.h"
 #include "game/world/WorldMapLayer.h"
+#include "game/shell/ArtNodes.h"
 #include "game/shell/OptionLayer.h"
 
 namespace {
@@ -72,8 +73,6 @@ WorldMapScene* WorldMapScene::create()
 
 WorldMapScene::~WorldMapScene()
 {
-    // The listeners outlive a screen by design; none may call into this one.
-    _listeners.remove();
     if (gameData && gameData->worldMapScene == this) gameData->setWorldMapScene(nullptr);
     removeAllChildren();
 }
@@ -124,13 +123,13 @@ bool WorldMapScene::init()
 
 void WorldMapScene::registerListeners()
 {
-    _listeners.add(this, kListenerPriority);
+    _input.listen(this, kListenerPriority);
     auto* wheel = ember::EventListenerCustom::create(ember::kMouseWheelEvent, [this](ember::EventCustom* event) {
         if (const auto* scroll = static_cast<const ember::MouseWheelScroll*>(event->getUserData())) {
             onMouseWheel(scroll->notches);
         }
     });
-    _listeners.addListener(wheel, kListenerPriority);
+    _input.addListener(wheel, kListenerPriority);
 }
 
 void WorldMapScene::loadSheets()
@@ -228,10 +227,7 @@ ember::MenuItem* WorldMapScene::makeButton(const std::string& normalFrame, const
                                            const std::string& name,
                                            const std::function<void(ember::Ref*)>& callback)
 {
-    ember::MenuItem* item = ember::MenuItemSprite::createWithCallback(art.frameSprite(normalFrame),
-                                                                      art.frameSprite(selectedFrame), callback);
-    item->setName(name);
-    return item;
+    return makeNamedButton(art, name, normalFrame, selectedFrame, callback);
 }
 
 ember::Node* WorldMapScene::makeNumberLabel(const std::string& text)

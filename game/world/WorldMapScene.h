@@ -19,7 +19,7 @@
 #include "ember/2d/Layer.h"
 #include "game/battle/BoardArt.h"
 #include "game/shell/PopupSlot.h"
-#include "game/shell/ScreenListeners.h"
+#include "game/shell/ScreenInput.h"
 #include "game/shell/ScreenRouter.h"
 
 namespace ember {
@@ -73,8 +73,8 @@ public:
     void skipTutorialCallback(ember::Ref* sender);
     void goTitleCallback(ember::Ref* sender);
     void removeCloud(ember::Node* cloud);
-    // Fades to another screen, built first: false (logged, nothing changed)
-    // when it cannot be built; otherwise this screen stops listening.
+    // Fades to another screen through the screen's input: false (logged,
+    // the screen staying with every listener) when it cannot be built.
     bool leaveTo(ScreenId screen, float seconds);
 
     // Data ------------------------------------------------------------------
@@ -138,7 +138,7 @@ private:
     void setInputLocked(bool locked);
     static void disableSender(ember::Ref* sender);
 
-    ScreenListeners _listeners;
+    ScreenInput _input;
     // The rank-up pop-up while the slot holds it (compared, never used).
     PopupLayer* _rankUpPopup = nullptr;
 };

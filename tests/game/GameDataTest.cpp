@@ -1,6 +1,7 @@
 // Settings, language, stage values and the hand-over state of GameData.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "GameTestSupport.h"
@@ -79,6 +80,32 @@ TEST_F(GameDataTest, SettingsReadAtStartAndWrittenBySetters)
     EXPECT_FALSE(data->bgmOn);
     EXPECT_TRUE(data->seOn);
     EXPECT_TRUE(data->isEndViberator);
+}
+
+TEST_F(GameDataTest, AStoredBattleSpeedTheBattleCannotRunAtIsTakenAsOne)
+{
+    struct Case
+    {
+        float stored;
+        float taken;
+    };
+    const Case cases[] = {{0.5f, 0.5f},
+                          {0.7f, 0.7f},
+                          {2.0f, 2.0f},
+                          {0.0f, 1.0f},
+                          {-2.0f, 1.0f},
+                          {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                          {std::numeric_limits<float>::infinity(), 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored);
+        GameData::destroyInstance();
+        ember::UserDefault::getInstance()->setFloatForKey("battle_speed", c.stored);
+        testing::internal::CaptureStdout();
+        const float taken = game()->battleSpeed;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_FLOAT_EQ(taken, c.taken);
+        EXPECT_EQ(log.find("battle speed") != std::string::npos, c.taken != c.stored) << log;
+    }
 }
 
 TEST_F(GameDataTest, BlessHoldsOnlyWithABlessLeft)
@@ -177,6 +204,19 @@ TEST_F(GameDataTest, EquipSoundsByItemType)
     data->seOn = false;
     data->playEquipSound(1);
     EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(GameDataTest, EffectsAndTheClickAreHeardOnlyWhileEffectsAreOn)
+{
+    GameData* data = game();
+    for (const bool on : {true, false}) {
+        data->seOn = on;
+        services.calls.clear();
+        data->playEffect("sound/se_ring.wav");
+        playClickSound();
+        const std::vector<std::string> heard{"effect sound/se_ring.wav", "effect sound/se_click1.wav"};
+        EXPECT_EQ(services.calls, on ? heard : std::vector<std::string>{}) << on;
+    }
 }
 
 TEST_F(GameDataTest, VibrationGoesToTheDevice)

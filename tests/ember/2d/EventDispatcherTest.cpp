@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,29 @@ TEST_F(EventDispatcherTest, InternalIDsSurviveRemoveAll)
     dispatcher->dispatchCustomEvent("event_come_to_foreground");
     dispatcher->dispatchCustomEvent("game");
     EXPECT_EQ(calls, CallLog{"fg"});
+}
+
+TEST_F(EventDispatcherTest, RemovableListenersAreTheLiveOnesRemoveAllWouldTake)
+{
+    EventListenerCustom* internal = recorder("event_come_to_foreground", "fg");
+    EventListenerCustom* gone = recorder("game", "gone");
+    EventListenerCustom* kept = recorder("game", "kept");
+    EventListenerCustom* queued = recorder("other", "queued");
+    dispatcher->addEventListenerWithFixedPriority(internal, 1);
+    dispatcher->addEventListenerWithFixedPriority(kept, 2);
+    dispatcher->addEventListenerWithFixedPriority(gone, 1);
+    std::vector<EventListener*> seen;
+    dispatcher->addCustomEventListener("e", [&](EventCustom*) {
+        dispatcher->removeEventListener(gone);
+        dispatcher->addEventListenerWithFixedPriority(queued, 1);
+        seen = dispatcher->getRemovableEventListeners();
+    });
+    dispatcher->dispatchCustomEvent("e");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), kept), 1);
+    EXPECT_EQ(seen.back(), queued) << "the one waiting to be filed comes last";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), gone), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), internal), 0);
 }
 
 TEST_F(EventDispatcherTest, DestructionReleasesEveryListener)

@@ -222,11 +222,12 @@ TEST_F(ArenaServerTest, RankingMatchStartsAndEndsOnce)
     EXPECT_GT(standing.gainedPoints, 0);
     EXPECT_EQ(standing.points, standing.gainedPoints);
 
-    // The match counts once: a second report is refused and changes nothing.
+    // The match counts once: a second report is refused and changes nothing;
+    // the battle screen is told, so it stops waiting for points.
     const std::string before = arenaState();
     ASSERT_TRUE(reportArenaBattleEnd(true));
     settle();
-    EXPECT_EQ(arenaState(), before);
+    EXPECT_EQ(arenaState(), before + " onBattleEndUnanswered");
 }
 
 TEST_F(ArenaServerTest, ClosedArenaBannedAndUnknownPlayersLeave)

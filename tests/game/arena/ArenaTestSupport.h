@@ -60,6 +60,7 @@ public:
     void onOpponentReady() override { calls.push_back("onOpponentReady"); }
     void onBattleStartFailed() override { calls.push_back("onBattleStartFailed"); }
     void showBattleArenaPoint() override { calls.push_back("showBattleArenaPoint"); }
+    void onBattleEndUnanswered() override { calls.push_back("onBattleEndUnanswered"); }
 };
 
 // An HTTP server on 127.0.0.1 that answers each POST path with the reply

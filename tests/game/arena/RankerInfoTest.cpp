@@ -1,6 +1,6 @@
 // Another player's details on a 960 x 640 screen: the board and the party
 // on it, the placeholders until the reply about the player asked for, the
-// unit and item panels, the taps; and the texts the panels show.
+// unit and item panels, the taps.
 #include <gtest/gtest.h>
 
 #include "ArenaScreenTestSupport.h"
@@ -8,8 +8,8 @@
 #include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaRecords.h"
 #include "game/arena/RankerInfoLayer.h"
-#include "game/arena/RankerInfoText.h"
 #include "game/model/Item.h"
+#include "game/model/StatusTexts.h"
 #include "game/party/MacroNames.h"
 
 namespace {
@@ -220,32 +220,6 @@ TEST_F(RankerInfoTest, ScriptedPlayersFindTheTilesAndTheEquipmentSlots)
     for (const char* name : {"arena.tile.0.0", "arena.tile.2.3", "arena.equipment.1", "arena.equipment.4"}) {
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
     }
-}
-
-TEST(RankerInfoTextTest, DefenceShowsTheEquipmentAndFiftyTimesTheCurve)
-{
-    struct Case
-    {
-        std::int32_t defence;
-        std::int32_t equipment;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {50000, 0, "50 %"}, {50000, 10, "60 %"}, {1, 0, "0 %"},
-        // No defence: the equipment's share alone.
-        {0, 7, "7 %"},      {-40, 3, "3 %"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(defencePercentText(c.defence, c.equipment), c.shown) << c.defence;
-}
-
-TEST(RankerInfoTextTest, PassiveSkillsHaveTheirTexts)
-{
-    EXPECT_EQ(skillTextId(1, kTextNoPassive), 21020);
-    EXPECT_EQ(skillTextId(15, kTextNoPassive), 21034);
-    EXPECT_EQ(skillTextId(16, kTextNoPassive), 21302);
-    EXPECT_EQ(skillTextId(19, kTextNoPassive), 21333);
-    EXPECT_EQ(skillTextId(0, kTextNoPassive), 30001);
-    EXPECT_EQ(skillTextId(20, 0), 0);
 }
 
 } // namespace

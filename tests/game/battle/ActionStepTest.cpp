@@ -179,7 +179,8 @@ TEST_F(ActionStepTest, ACastCostsEtherAndRestsEverySlotOfTheSkill)
         EXPECT_TRUE(soldier->battle.slotUsed[1]);
         EXPECT_EQ(soldier->battle.actionCount, actions + 1);
         // A cast waiting for its effect ends at once; the others are busy.
-        EXPECT_EQ(soldier->battle.actionPhase, c.skill == 2103 ? kPhaseDecide : kPhaseBusy);
+        EXPECT_EQ(soldier->battle.actionPhase,
+                  board->hasSkillDispatch(soldier, c.skill) ? kPhaseBusy : kPhaseDecide);
         soldier->stopAllActions();
         soldier->sprite->stopAllActions();
     }

@@ -406,4 +406,34 @@ TEST_F(RankingMatchEndTest, AMatchNotReportedOpensTheWayOutAtOnce)
     }
 }
 
+TEST_F(RankingMatchEndTest, AMatchTheServerDoesNotCountStillOpensTheWayOut)
+{
+    struct Case
+    {
+        const char* name;
+        arenatest::ScriptedServer::Reply reply;
+    };
+    const Case cases[] = {
+        {"refused", {200, R"({"error":"1"})", ""}},
+        {"server error", {500, "", ""}},
+        {"not JSON", {200, "<html>", ""}},
+        {"a total missing", {200, R"({"error":"0","win":"4","defeat":"4","point":"1225"})", ""}},
+    };
+    game()->arenaMatchMode = kArenaRankingMatch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.script("/battle_end_modify", c.reply);
+        const std::size_t sent = server.requests().size();
+        BattleScene* screen = openScreen();
+        playToTheEnd(screen->board, false);
+        ASSERT_TRUE(stepUntil([&] { return screen->canLeave; })) << "the screen could never be left";
+        EXPECT_EQ(server.requests().size(), sent + 1);
+        EXPECT_EQ(user->arenaStanding.points, 1200) << "no points shown or stored";
+        for (const ember::Node* child : screen->getChildren()) {
+            EXPECT_EQ(child->getChildrenCount() == 3 && child->getLocalZOrder() == 1001, false) << "no point panel";
+        }
+        stepper.reset();
+    }
+}
+
 } // namespace

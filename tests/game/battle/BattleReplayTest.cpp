@@ -17,9 +17,11 @@ namespace {
 using battletest::BattleTest;
 
 // Recorded with the fighting classes casting their skills (strikes, arrows,
-// bolts, shells, fire balls, bottles); the skills whose effects come with
-// the spells, the support skills and the summons refused.
-constexpr std::uint64_t kGoldenHash = 0xedc84ff7ee6093b0ull;
+// bolts, shells, fire balls, bottles) and the casters their spells (the
+// sorcerers' lightning, the healer's and the cleric's heals), the poison of
+// the cannoneers' shell landing; the skills whose effects come with the
+// summons, machines, mines, hurricane and earthquake refused.
+constexpr std::uint64_t kGoldenHash = 0xf4dfffac53c861e9ull;
 constexpr int kMostFrames = 20000;
 
 class BattleReplayTest : public BattleTest
@@ -49,9 +51,12 @@ TEST_F(BattleReplayTest, TwentyAgainstTwentyEndsInTheRecordedState)
     board->skillJournal = nullptr;
     // The fighting classes cast their skills: the soldiers' strike, the
     // archers' arrow, the scouts' knock-back bolt, the cannoneers' shell,
-    // the sorcerers' fire balls and the alchemists' bottle.
+    // the sorcerers' lightning and fire balls, the alchemists' bottle, and
+    // the healer's and the cleric's heals.
     for (const char* cast : {"cast 2102 animation 0", "cast 2105 animation 0", "cast 2107 animation 0",
-                             "cast 2133 animation 0", "cast 2120 animation 0", "cast 2128 animation 0"}) {
+                             "cast 2133 animation 0", "cast 2121 animation 5", "cast 2120 animation 0",
+                             "cast 2128 animation 0", "drawSpark", "cast 2114 animation 5", "cast 2144 animation 5",
+                             "drawHeal"}) {
         EXPECT_NE(std::find(casts.begin(), casts.end(), cast), casts.end()) << cast;
     }
     EXPECT_EQ(game()->battleSpeed, 2.0f);
@@ -65,6 +70,25 @@ TEST_F(BattleReplayTest, TwentyAgainstTwentyEndsInTheRecordedState)
     EXPECT_EQ(hash, kGoldenHash) << "state hash " << text << " after " << frames << " frames, "
                                  << livingOf(board, kSidePlayer).size() << " of the party standing, "
                                  << livingOf(board, kSideEnemy).size() << " enemies";
+}
+
+TEST_F(BattleReplayTest, TheSoundEffectsSwitchLeavesTheReplayAlone)
+{
+    // The spells' sounds spend the sound budget whether they play or not,
+    // and no draw waits on them: the battle is the same either way.
+    std::uint64_t hashes[2] = {};
+    for (const bool on : {true, false}) {
+        replaystage::setUpGame(*game());
+        game()->seOn = on;
+        BattleScene* screen = openScreen(replaystage::kSeed);
+        ASSERT_NE(screen, nullptr);
+        replaystage::fightToTheEnd(*stepper, *screen, kMostFrames);
+        ASSERT_EQ(stepper->board()->state, kBoardEnded);
+        hashes[on ? 0 : 1] = stepper->hash();
+        stepper.reset();
+    }
+    game()->seOn = true;
+    EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 } // namespace

@@ -65,6 +65,32 @@ TEST_F(BattleSceneTest, OpensWithTheBoardUnderItsDisplay)
     EXPECT_EQ(screen->situationBlue->getPosition().y, 100.0f);
 }
 
+TEST_F(BattleSceneTest, WithoutItsArtTheScreenOpensAndNamesEveryMissingFile)
+{
+    // The tests' data folder holds no pictures or sheets at all.
+    testing::internal::CaptureStdout();
+    BattleScene* screen = openScreen(7, BoardArt::Mode::Full);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->board, nullptr);
+    const std::string named[] = {
+        "missing sprite sheet \"ui/battleUI.plist\"",
+        "missing effect sheet \"effect/etherBall.png\"",
+        "missing sprite frame \"noticeBG.png\"",
+        "missing sprite frame \"btn_itemBox_n.png\"",
+        "missing character map \"ui/numSpr.png\"",
+    };
+    for (const std::string& line : named) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // Once per screen, however often the screen asks for it.
+    const std::string frame = "battle: missing sprite frame \"btn_itemBox_n.png\"";
+    EXPECT_EQ(log.find(frame), log.rfind(frame));
+    // The stand-ins play the battle as the pictures would.
+    runToFight(screen->board);
+    killSide(screen->board, kSideEnemy);
+    stepper->runUntil([&] { return screen->board->state != kBoardFighting; }, 5);
+    EXPECT_EQ(screen->board->state, kBoardWalking);
+}
+
 TEST_F(BattleSceneTest, EndlessRegionAndArenaShowTheirNamesWithoutPotions)
 {
     struct Case

@@ -20,6 +20,9 @@
 #include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleExit.h"
 #include "game/battle/BattlePausePanel.h"
+#include "game/ListeningScreen.h"
+#include "game/battle/BattleScreen.h"
+#include "game/shell/LoadingScene.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 
@@ -45,6 +48,22 @@ const Vec2 kSpeedButton(910, 360);
 const Vec2 kRightmostPotion(640, 24);
 const Vec2 kOpenBoard(500, 300);
 
+// The four endings, and where each leaves for after how long a fade.
+struct Ending
+{
+    const char* name;
+    bool arena;
+    bool partyFalls;
+    ScreenId next;
+    float fade;
+};
+const Ending kEndings[] = {
+    {"stage cleared", false, false, ScreenId::Result, 0.8f},
+    {"party wiped out", false, true, ScreenId::Result, 0.8f},
+    {"arena won", true, false, ScreenId::Loading, 0.4f},
+    {"arena lost", true, true, ScreenId::Loading, 0.4f},
+};
+
 class BattleTouchTest : public BattleTest, public ember::test::HeadlessScene
 {
 protected:
@@ -62,6 +81,7 @@ protected:
     void TearDown() override
     {
         closeScene();
+        clearScreenRegistry();
         BattleTest::TearDown();
     }
 
@@ -117,6 +137,38 @@ protected:
     {
         framesUntil([&] { return board->state == kBoardFighting; }, 600);
         ASSERT_EQ(board->state, kBoardFighting);
+    }
+
+    // A new battle from wave 9 of the tests' stage; an arena battle against
+    // one soldier.
+    void prepareBattle(const Ending& ending)
+    {
+        game()->currentWave = 9;
+        game()->isArenaBattle = ending.arena;
+        user->tempData = std::make_unique<TempData>();
+        if (ending.arena) {
+            auto opponent = std::make_shared<ArenaPlayerInfo>();
+            opponent->units = {battletest::record(1, 20001, 5)};
+            game()->arenaOpponent = opponent;
+        }
+    }
+
+    // The enemies of every wave fall (or the party does) until the board
+    // ends.
+    void playToTheEnd(BattleBoard* board, bool partyFalls)
+    {
+        for (int wave = 0; wave < 5 && board->state != kBoardEnded; ++wave) {
+            fightOn(board);
+            killSide(board, partyFalls ? kSidePlayer : kSideEnemy);
+            framesUntil([&] { return board->state != kBoardFighting; }, 5);
+            framesUntil([&] { return board->state == kBoardFighting || board->state == kBoardEnded; }, 600);
+        }
+    }
+
+    std::string runningName() const
+    {
+        const ember::Scene* running = director->getRunningScene();
+        return running ? running->getName() : "";
     }
 
     ember::test::Finger finger(intptr_t id = 1) const { return ember::test::Finger(view, id); }
@@ -204,40 +256,15 @@ TEST_F(BattleTouchTest, OneFingerDragsTheBoardTwoFingersDoNot)
 
 TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
 {
-    struct Case
-    {
-        const char* name;
-        bool arena;
-        bool partyFalls;
-        const char* nextScene;
-        float fade;
-    };
-    const Case cases[] = {
-        {"stage cleared", false, false, screenSceneName(ScreenId::Result), 0.8f},
-        {"party wiped out", false, true, screenSceneName(ScreenId::Result), 0.8f},
-        {"arena won", true, false, screenSceneName(ScreenId::Loading), 0.4f},
-        {"arena lost", true, true, screenSceneName(ScreenId::Loading), 0.4f},
-    };
-    for (const Case& c : cases) {
+    for (const Ending& c : kEndings) {
         SCOPED_TRACE(c.name);
-        game()->currentWave = 9;
+        const std::string nextScene = screenSceneName(c.next);
         game()->battleSpeed = 1.0f;
-        game()->isArenaBattle = c.arena;
-        user->tempData = std::make_unique<TempData>();
-        if (c.arena) {
-            auto opponent = std::make_shared<ArenaPlayerInfo>();
-            opponent->units = {battletest::record(1, 20001, 5)};
-            game()->arenaOpponent = opponent;
-        }
+        prepareBattle(c);
         BattleScene* screen = openBattle();
         ASSERT_NE(screen, nullptr);
         BattleBoard* board = screen->board;
-        for (int wave = 0; wave < 5 && board->state != kBoardEnded; ++wave) {
-            fightOn(board);
-            killSide(board, c.partyFalls ? kSidePlayer : kSideEnemy);
-            framesUntil([&] { return board->state != kBoardFighting; }, 5);
-            framesUntil([&] { return board->state == kBoardFighting || board->state == kBoardEnded; }, 600);
-        }
+        playToTheEnd(board, c.partyFalls);
         ASSERT_EQ(board->state, kBoardEnded);
 
         // Before the "next" notice a tap does nothing.
@@ -255,10 +282,65 @@ TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
         auto* fade = dynamic_cast<ember::TransitionScene*>(director->getNextScene());
         ASSERT_NE(fade, nullptr);
         EXPECT_FLOAT_EQ(fade->getDuration(), c.fade);
-        const int faded = framesUntil([&] { return director->getRunningScene()->getName() == c.nextScene; }, 120);
+        const int faded = framesUntil([&] { return director->getRunningScene()->getName() == nextScene; }, 120);
         EXPECT_NEAR(faded, c.fade * 60.0f, 3.0f);
-        EXPECT_EQ(director->getRunningScene()->getName(), c.nextScene);
+        EXPECT_EQ(director->getRunningScene()->getName(), nextScene);
         EXPECT_EQ(game()->getBattleScene(), nullptr) << "the battle screen is gone";
+
+        director->replaceScene(ember::Scene::create());
+        frames(1);
+        game()->arenaOpponent.reset();
+    }
+}
+
+TEST_F(BattleTouchTest, TheScreenAfterTheBattleTakesTouches)
+{
+    const auto touches = gametest::registerListeningScreen(ScreenId::Result);
+    game()->currentWave = 9;
+    user->tempData = std::make_unique<TempData>();
+    BattleScene* screen = openBattle();
+    ASSERT_NE(screen, nullptr);
+    playToTheEnd(screen->board, false);
+    ASSERT_EQ(screen->board->state, kBoardEnded);
+    framesUntil([&] { return screen->canLeave; }, 60);
+    ASSERT_TRUE(screen->canLeave);
+
+    finger().tap(kOpenBoard);
+    const std::string result = screenSceneName(ScreenId::Result);
+    framesUntil([&] { return director->getRunningScene()->getName() == result; }, 120);
+    ASSERT_EQ(director->getRunningScene()->getName(), result);
+    finger().tap(kOpenBoard);
+    EXPECT_EQ(*touches, 1);
+}
+
+TEST_F(BattleTouchTest, FromTheLoadingScreenEachEndingLeavesForTheScreenAfter)
+{
+    // The real loading and battle screens; the result screen a placeholder.
+    struct Registry
+    {
+        Registry() { clearScreenRegistry(); }
+        ~Registry() { clearScreenRegistry(); }
+    } registry;
+    registerScreen(ScreenId::Loading, &LoadingScene::createScene);
+    registerBattleScreen();
+    for (const Ending& c : kEndings) {
+        SCOPED_TRACE(c.name);
+        const std::string nextScene = screenSceneName(c.next);
+        game()->gameState = kGameStateBattle;
+        prepareBattle(c);
+        director->replaceScene(createScreen(ScreenId::Loading));
+        const char* battleName = screenSceneName(ScreenId::Battle);
+        framesUntil([&] { return runningName() == battleName; }, 240);
+        ASSERT_EQ(runningName(), battleName);
+        auto* screen = dynamic_cast<BattleScene*>(game()->getBattleScene());
+        ASSERT_NE(screen, nullptr);
+        playToTheEnd(screen->board, c.partyFalls);
+        ASSERT_EQ(screen->board->state, kBoardEnded);
+        framesUntil([&] { return screen->canLeave; }, 60);
+        finger().tap(kOpenBoard);
+        framesUntil([&] { return runningName() == nextScene; }, 120);
+        EXPECT_EQ(runningName(), nextScene);
+        EXPECT_EQ(game()->getBattleScene(), nullptr);
 
         director->replaceScene(ember::Scene::create());
         frames(1);

@@ -231,6 +231,22 @@ TEST_F(BoardSetupTest, ContinuedBattleRestoresTheSavedBuffsButNotACharm)
     EXPECT_TRUE(board->hasBuff(summoned, 2));
 }
 
+TEST_F(BoardSetupTest, ASavedBuffOfNoKnownTypeIsLeftOffWithALogLine)
+{
+    TempData& saved = *user->tempData;
+    saved.valid = true;
+    saved.units = {TempUnitEntry{.unitId = 10001, .classId = 1, .side = 1, .hp = 30, .level = 5,
+                                 .buffs = {{0, 5}, {22, 5}, {-3, 5}, {4, 5}}}};
+    testing::internal::CaptureStdout();
+    BattleBoard* board = openBoard();
+    const std::string log = testing::internal::GetCapturedStdout();
+    Unit* placed = unitWithId(board, 10001);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(placed->buffs.size(), 1u) << "only the defence buff";
+    EXPECT_EQ(asBuff(placed->buffs.at(0))->type, 4);
+    for (const char* type : {"type 0,", "type 22,", "type -3,"}) EXPECT_NE(log.find(type), std::string::npos) << log;
+}
+
 TEST_F(BoardSetupTest, ArenaOpponentStandsOppositeWithoutWaves)
 {
     auto opponent = std::make_shared<ArenaPlayerInfo>();

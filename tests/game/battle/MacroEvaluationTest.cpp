@@ -127,11 +127,11 @@ TEST_F(MacroEvaluationTest, SkillsWaitingForTheirEffectAreRefused)
 {
     // A skill every gate lets through, whose effect is not part of the
     // battle yet, passes the turn to the next slot.
-    soldier->level = soldier->classLevels[0] = 50;
+    soldier->level = soldier->classLevels[0] = 100;
     board->playerEther = 1000;
-    setMacros(soldier, {{1102, 2103}, {1102, 2001}});
-    ASSERT_TRUE(board->passesSkillGates(soldier, 0, 2103, goblin));
-    EXPECT_FALSE(board->hasSkillDispatch(soldier, 2103));
+    setMacros(soldier, {{1102, 2162}, {1102, 2001}});
+    ASSERT_TRUE(board->passesSkillGates(soldier, 0, 2162, goblin));
+    EXPECT_FALSE(board->hasSkillDispatch(soldier, 2162));
     decide(soldier);
     EXPECT_EQ(soldier->battle.macroSlot, 1);
     EXPECT_EQ(soldier->currentAction, 2001);

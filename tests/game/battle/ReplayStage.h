@@ -1,4 +1,4 @@
-// The tests' own stage for whole battles: a party of 20 of seven classes,
+// The tests' own stage for whole battles: a party of 20 of nine classes,
 // each with macro slots of its own, against a last wave of 20 monsters of
 // five kinds (melee, arrows, energy and fire balls, cannon slugs). The
 // replay test and the battle benchmark fight it alike. No test framework
@@ -49,6 +49,7 @@ inline gametest::FixtureTables tables()
     const std::vector<UnitParam> extra = {
         param(2, 380, 11, 0, 3, 3, 2, 9, 50),   param(7, 340, 16, 0, 4, 2, 2, 8, 120),
         param(11, 350, 6, 14, 3, 2, 6, 8, 20),  param(13, 400, 18, 0, 4, 5, 2, 6, 30),
+        param(5, 330, 5, 16, 3, 2, 6, 8, 20),   param(17, 340, 6, 15, 3, 3, 7, 8, 20),
         param(55, 400, 14, 0, 3, 6, 2, 8, 30),  param(61, 360, 4, 18, 3, 4, 8, 8, 20),
         param(63, 340, 4, 20, 3, 3, 9, 7, 20),
     };
@@ -87,12 +88,16 @@ inline Macros macrosOf(std::int32_t classId)
         return {{1102, 2107}, {1201, 2001}};
     case 7: // the farthest
         return {{1103, 2001}};
-    case 8: // fire balls at a crowd; the strongest caster
-        return {{1102, 2120}, {1210, 2001}, {1102, 2001}};
+    case 5: // heals for wounded friends
+        return {{1410, 2114}, {1102, 2001}};
+    case 8: // lightning, fire balls at a crowd; the strongest caster
+        return {{1102, 2121}, {1102, 2120}, {1210, 2001}, {1102, 2001}};
     case 11: // bottles for wounded friends first: strength, then a heal
         return {{1410, 2128}, {1410, 2001}, {1102, 2001}};
     case 13: // the skill's shell
         return {{1102, 2133}, {1102, 2001}};
+    case 17: // heals for wounded friends
+        return {{1410, 2144}, {1102, 2001}};
     default:
         return {{1102, 2001}};
     }
@@ -101,7 +106,7 @@ inline Macros macrosOf(std::int32_t classId)
 // The party: 20 records and their formation in columns 0 to 3.
 inline void setUpParty(UserData& user)
 {
-    const std::int32_t classes[20] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 7, 7, 8, 8, 8, 11, 11, 13, 13, 1, 3};
+    const std::int32_t classes[20] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 7, 7, 8, 8, 8, 11, 11, 13, 13, 5, 17};
     user.roster.clear();
     std::vector<FormationEntry> formation;
     for (int i = 0; i < 20; ++i) {

@@ -12,14 +12,8 @@
 
 namespace {
 
+using battletest::endFrame;
 using battletest::SkillTest;
-
-// The frame in which an action of that many seconds (times the battle
-// speed) ends, counted from the cast: the first step only starts it.
-int endFrame(float seconds)
-{
-    return static_cast<int>(std::ceil(seconds * 60.0f - 0.001f)) + 1;
-}
 
 constexpr float kAttackLength = 8 * 0.032f;
 
@@ -302,14 +296,15 @@ TEST_F(SkillDispatchTest, ASkillWithoutAChoreographyIsTheBasicAttackWithItsCode)
 
 TEST_F(SkillDispatchTest, ASkillWaitingForItsEffectIsRefusedAndEndsAtOnce)
 {
-    EXPECT_FALSE(board->hasSkillDispatch(soldier, 2103));
+    EXPECT_FALSE(board->hasSkillDispatch(soldier, 2162));
     EXPECT_TRUE(board->hasSkillDispatch(soldier, 2102));
-    EXPECT_FALSE(board->hasSkillDispatch(addUnit(7, kSidePlayer, 2, 2), 2118));
+    EXPECT_TRUE(board->hasSkillDispatch(soldier, 2103));
+    EXPECT_TRUE(board->hasSkillDispatch(addUnit(7, kSidePlayer, 2, 2), 2118));
     EXPECT_TRUE(board->hasSkillDispatch(soldier, 2118));
-    readySkill(soldier, 2103, goblin);
+    readySkill(soldier, 2162, goblin);
     soldier->battle.motionState = kMotionWalk;
-    board->toSkillAction(soldier, 2103);
-    EXPECT_EQ(journal, std::vector<std::string> {"waiting revealHidden"});
+    board->toSkillAction(soldier, 2162);
+    EXPECT_EQ(journal, std::vector<std::string> {"waiting drawHurricane"});
     EXPECT_EQ(soldier->battle.motionState, kMotionIdle);
     EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
 }

@@ -79,18 +79,23 @@ TEST(SkillPlan, ByTheSkillAndTheCastersClass)
         {2124, 19, true, 7, "counterBuff", 0.15f, 0.15f, false},
         {2126, 19, true, 7, "drawKnife", 0.25f, 0.15f, false},
         {2126, 60, true, 0, "drawKnife", 0.25f, 0.15f, false},
-        // Effects still to come: the cast waits for them.
-        {2103, 1, false, 5, "revealHidden", 0.25f, 0.35f, true},
-        {2118, 7, false, 1, "raiseAttackBuff", 0.15f, 0.15f, true},
+        // The casters' spells and the support and damage effects.
+        {2103, 1, false, 5, "drawDispel", 0.25f, 0.35f, false},
+        {2118, 7, false, 1, "addBulletStack", 0.15f, 0.15f, false},
         {2118, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2119, 7, false, 0, "tryDeathBlow", 0.0f, 0.15f, true},
+        // The sniper's head shot is its bullet, rolling where it lands.
+        {2119, 7, false, 0, "toAttackAction", 0.0f, 0.15f, false},
         {2119, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
+        {2160, 21, false, 4, "drawShining", 0.2f, 0.3f, false},
+        {2163, 23, false, 5, "drawMassCure", 0.2f, 0.75f, false},
+        {2165, 23, false, 5, "drawAllResurrect", 0.2f, 1.5f, false},
+        {2171, 25, false, 5, "drawMeteor", 0.01f, 0.5f, false},
+        {2175, 68, false, 1, "drawFrozen", 0.25f, 0.15f, false},
+        // Effects still to come: the cast waits for them.
         {2154, 19, false, 1, "makeCastleMachine", 0.2f, 0.15f, true},
         {2154, 1, false, 5, "toAttackAction", 0.0f, 0.15f, false},
-        {2160, 21, false, 4, "drawShining", 0.2f, 0.3f, true},
-        {2163, 23, false, 5, "cureAllies", 0.2f, 0.75f, true},
-        {2165, 23, false, 5, "drawAllResurrect", 0.2f, 1.5f, true},
-        {2171, 25, false, 5, "drawMeteor", 0.01f, 0.5f, true},
+        {2162, 22, false, 0, "drawHurricane", 0.25f, 0.15f, true},
+        {2169, 25, false, 5, "drawEarthquake", 0.01f, 0.5f, true},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "skill " << c.skill << " class " << c.classId);

@@ -3,12 +3,20 @@
 // at which each step of a cast ran.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "BehaviourTestSupport.h"
 
 namespace battletest {
+
+// The frame in which an action of that many seconds (times the battle
+// speed) ends, counted from the cast: the first step only starts it.
+inline int endFrame(float seconds)
+{
+    return static_cast<int>(std::ceil(seconds * 60.0f - 0.001f)) + 1;
+}
 
 class SkillTest : public BehaviourTest
 {

@@ -9,6 +9,7 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/battle/BattleText.h"
 #include "game/model/Item.h"
+#include "game/model/StatusTexts.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
 
@@ -28,24 +29,6 @@ protected:
     }
 };
 
-TEST_F(UnitStatusTest, DefenceShownByItsCurve)
-{
-    struct Case
-    {
-        std::int32_t bonus;
-        std::int32_t defence;
-        std::int32_t shown;
-    };
-    const Case cases[] = {
-        {0, 1, 0},   {5, 1, 5},       {5, 50000, 55}, {0, 223, 24}, {10, 100000, 63},
-        // No logarithm below 1: the bonus alone.
-        {3, 0, 3},   {3, -7, 3},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(UnitStatus::shownDefence(c.bonus, c.defence), c.shown) << c.bonus << " " << c.defence;
-    }
-}
-
 TEST_F(UnitStatusTest, ShowsTheUnitsNumbersAndItsEquipmentInItsSlots)
 {
     user->roster[0].equipment[0] = {kItemHead, 11003, 0, 1, 10, 100, 0, 0, 2, 0, 0, 0};
@@ -62,8 +45,7 @@ TEST_F(UnitStatusTest, ShowsTheUnitsNumbersAndItsEquipmentInItsSlots)
     EXPECT_EQ(labelText(panel->hpLabel), std::to_string(unit->maxHp));
     EXPECT_EQ(labelText(panel->attackLabel), std::to_string(unit->attack));
     EXPECT_EQ(labelText(panel->rangeLabel), "1");
-    EXPECT_EQ(labelText(panel->defenceLabel),
-              std::to_string(UnitStatus::shownDefence(2, unit->defence)) + " %");
+    EXPECT_EQ(labelText(panel->defenceLabel), defencePercentText(unit->defence, 2));
     EXPECT_EQ(labelText(panel->magicDefenceLabel), "3 %");
     EXPECT_EQ(labelText(panel->priceLabel), std::to_string(unit->cost));
     // The ring's special skill 17.
@@ -89,13 +71,6 @@ TEST_F(UnitStatusTest, ShowsTheUnitsNumbersAndItsEquipmentInItsSlots)
     EXPECT_EQ(panel->shownUnit->unitId, 10002);
     for (int tag = 11; tag <= 24; ++tag) EXPECT_EQ(panel->getChildByTag(tag), nullptr) << tag;
     EXPECT_EQ(labelText(panel->specialSkillLabel), "None");
-}
-
-TEST_F(UnitStatusTest, SpecialSkillTexts)
-{
-    const std::pair<std::int32_t, std::int32_t> cases[] = {
-        {0, 0}, {1, 21020}, {15, 21034}, {16, 21302}, {17, 21331}, {19, 21333}, {20, 0}, {-1, 0}};
-    for (const auto& [skill, text] : cases) EXPECT_EQ(UnitStatus::specialSkillText(skill), text) << skill;
 }
 
 TEST_F(UnitStatusTest, ItemBoxByGrade)

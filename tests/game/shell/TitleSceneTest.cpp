@@ -15,8 +15,10 @@
 #include "game/platform/PlatformServices.h"
 #include "game/platform/PushWrapper.h"
 #include "ember/platform/Device.h"
+#include "ember/platform/UserDefault.h"
 #include "game/shell/AppDelegate.h"
 #include "game/shell/PopupLayer.h"
+#include "game/shell/StorePage.h"
 #include "game/shell/TitleScene.h"
 
 namespace {
@@ -80,6 +82,28 @@ TEST_F(TitleSceneTest, StartOnAFreshSaveOpensThePrologue)
     EXPECT_EQ(musicCalls(), (std::vector<std::string>{"music loop sound/bgm_world.mp3"}));
     EXPECT_EQ(game()->titleScene, nullptr);
     EXPECT_EQ(sceneAfterFade(), "Prologue Scene");
+}
+
+TEST_F(TitleSceneTest, TheStoreButtonOpensThePageOfTheOneStoreSetting)
+{
+    std::vector<std::string> opened;
+    setUrlOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    struct OpenerReset
+    {
+        ~OpenerReset() { setUrlOpener({}); }
+    } reset;
+    openTitle();
+    runFor(2.5f);
+    ASSERT_TRUE(tap("title.moregames"));
+    EXPECT_TRUE(opened.empty()) << "no address set: nothing is opened";
+
+    ember::UserDefault::getInstance()->setStringForKey("storePageAddress", "https://store.example/ostrevan");
+    ASSERT_TRUE(tap("title.moregames"));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/ostrevan"});
+    EXPECT_EQ(count("effect sound/se_click1.wav"), 2);
 }
 
 TEST_F(TitleSceneTest, StartWithProgressContinuesToTheWorldMap)

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "WorldTestSupport.h"
+#include "game/ListeningScreen.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/TransitionScene.h"
@@ -22,7 +23,7 @@
 #include "game/shell/PopupLayer.h"
 #include "game/world/GoldDisplay.h"
 #include "game/world/StateMapLayer.h"
-#include "game/world/StorePage.h"
+#include "game/shell/StorePage.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapBlur.h"
 #include "game/world/WorldMapLayer.h"
@@ -513,6 +514,18 @@ TEST_P(WorldMapSceneTest, AScreenThatCannotBeBuiltKeepsTheMap)
     EXPECT_EQ(screen(), map);
     EXPECT_EQ(game()->sceneId, kSceneWorldMap);
     EXPECT_TRUE(listsButton("worldmap.formation")) << "and its button works again";
+
+    // Its button takes the next press, which leaves once the screen can be
+    // built, and that screen listens.
+    const auto touches = gametest::registerListeningScreen(ScreenId::Formation);
+    takeCalls();
+    ASSERT_TRUE(tapButton("worldmap.formation"));
+    EXPECT_EQ(takeCalls(), Calls{"effect sound/se_click1.wav"});
+    EXPECT_EQ(game()->sceneId, kSceneFormation);
+    frames(40);
+    EXPECT_EQ(runningSceneName(), screenSceneName(ScreenId::Formation));
+    finger().tap(Vec2(480, 320));
+    EXPECT_EQ(*touches, 1);
 }
 
 TEST_P(WorldMapSceneTest, TheArenaOpensOnceTheTutorialIsDone)

@@ -1,5 +1,6 @@
-// The game's page in the store, which the world map's review prompt opens.
-// Its address is a setting; the desktop's browser opens it, without a shell.
+// The game's page in the store, which the title's store button and the world
+// map's review prompt open. Its address is one setting; the desktop's
+// browser opens it, without a shell.
 #pragma once
 
 #include <functional>

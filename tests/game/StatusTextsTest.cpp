@@ -1,10 +1,13 @@
-// The texts of an equipment item's info box, which the gate's item shop and
-// the result screen show alike.
+// What every panel shows alike: the defence percentages, the special skill
+// texts and the lines of an equipment item's info box.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "game/GameTestSupport.h"
-#include "game/gate/ItemShopStock.h"
 #include "game/model/Item.h"
+#include "game/model/StatusTexts.h"
 
 namespace {
 
@@ -57,6 +60,33 @@ TEST_F(ItemInfoTextTest, EveryBonusHasItsLineAndAnItemWithoutAnyShowsNone)
     item->specialSkill = 0;
     EXPECT_EQ(getItemStatsText(*item), "");
     EXPECT_EQ(getItemGradeColour(11), ember::Color3B(255, 255, 255)) << "an unknown grade reads as common";
+}
+
+TEST(StatusNumbersTest, DefenceShowsTheEquipmentAndFiftyTimesTheCurve)
+{
+    struct Case
+    {
+        std::int32_t defence;
+        std::int32_t equipment;
+        std::int32_t shown;
+    };
+    const Case cases[] = {
+        {1, 0, 0},      {1, 5, 5},         {50000, 5, 55}, {223, 0, 24}, {100000, 10, 63},
+        {50000, 0, 50}, {50000, 10, 60},
+        // No defence: the equipment's share alone.
+        {0, 3, 3},      {-7, 3, 3},        {-40, 3, 3},    {0, 7, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownDefence(c.defence, c.equipment), c.shown) << c.defence << " " << c.equipment;
+        EXPECT_EQ(defencePercentText(c.defence, c.equipment), std::to_string(c.shown) + " %") << c.defence;
+    }
+}
+
+TEST(StatusNumbersTest, SpecialSkillsHaveTheirTexts)
+{
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {0, 0}, {1, 21020}, {15, 21034}, {16, 21302}, {17, 21331}, {19, 21333}, {20, 0}, {-1, 0}};
+    for (const auto& [skill, text] : cases) EXPECT_EQ(specialSkillText(skill), text) << skill;
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "game/world/StorePage.h"
+#include "game/shell/StorePage.h"
 
 #include "ember/base/Log.h"
 #include "ember/platform/UserDefault.h"

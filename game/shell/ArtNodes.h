@@ -1,0 +1,25 @@
+// What every screen builds from its BoardArt alike: named sprite buttons
+// and labels in the language's font. A missing frame or font gives the
+// art's stand-in, so the screens build alike with or without their art.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "game/battle/BoardArt.h"
+
+namespace ember {
+class MenuItemSprite;
+class Node;
+class Ref;
+}
+
+// A sprite button of two frames of the loaded sheets (three with a disabled
+// frame), named for the screen inspector.
+ember::MenuItemSprite* makeNamedButton(BoardArt& art, const std::string& name, const std::string& normalFrame,
+                                       const std::string& selectedFrame,
+                                       const std::function<void(ember::Ref*)>& callback,
+                                       const std::string& disabledFrame = {});
+
+// A label in the language's font (its vertical offset is the caller's).
+ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style);
