@@ -8,7 +8,9 @@
 #           at level 10 (summons) and 35 (breaths, storms and the like).
 #   crowd   (fewest, most) enemies in a wave: a stage's first wave has the
 #           fewest, its last the most (at most 12: the battle stops some
-#           summons at 16 units alive).
+#           summons at 16 units alive). Waves do not heal the party between
+#           them, so long stages keep their crowds small; `ostrevan-sim
+#           sweep` checks each region against the design curve.
 #   mix     {class: weight} drawn for the crowd; player classes (1-25) are
 #           rival mercenaries, tinted orange.
 #   joins   {stage: {class: weight}}: added to the mix from that stage on.
@@ -21,10 +23,10 @@
 REGIONS = [
     dict(region=1, levels=(1, 12), crowd=(2, 4),  # open fields near the capital
          mix={51: 4, 52: 3, 53: 3},
-         joins={2: {1: 2}, 3: {2: 2}},
+         joins={2: {1: 1}, 3: {2: 1}},
          elite=None,
-         leaders=[52, 1, 2, 87, 87]),
-    dict(region=2, levels=(10, 35), crowd=(3, 5),  # swamp forest
+         leaders=[52, 1, 2, 51, 87]),
+    dict(region=2, levels=(10, 35), crowd=(2, 5),  # swamp forest
          mix={57: 3, 58: 2, 59: 3, 51: 2, 53: 2},
          joins={2: {3: 2}, 4: {4: 2}},
          elite=58,
@@ -34,30 +36,30 @@ REGIONS = [
          joins={2: {56: 2}, 4: {8: 2}, 5: {5: 1}},
          elite=56,
          leaders=[55, 56, 8, 56, 55, 94]),
-    dict(region=4, levels=(60, 120), crowd=(4, 7),  # spider chasm and its bombers
+    dict(region=4, levels=(60, 120), crowd=(2, 5),  # spider chasm and its bombers
          mix={87: 3, 69: 3, 52: 2, 53: 2, 54: 1},
          joins={2: {60: 2}, 3: {6: 2}, 5: {5: 1}},
          elite=60,
          leaders=[87, 69, 60, 6, 87, 89]),
-    dict(region=5, levels=(110, 190), crowd=(4, 8),  # sea cliffs of the fliers
-         mix={62: 4, 71: 3, 88: 2, 57: 2},
+    dict(region=5, levels=(110, 190), crowd=(2, 6),  # sea cliffs of the fliers
+         mix={62: 4, 71: 3, 57: 2},
          joins={2: {61: 2}, 3: {8: 2}, 4: {7: 1}},
          elite=61,
-         leaders=[62, 71, 61, 88, 90]),
-    dict(region=6, levels=(170, 280), crowd=(5, 8),  # red desert
+         leaders=[62, 71, 61, 62, 90]),
+    dict(region=6, levels=(170, 280), crowd=(3, 6),  # red desert
          mix={75: 4, 67: 3, 66: 2, 69: 2},
          joins={2: {7: 2}, 4: {10: 2}, 5: {60: 1}},
          elite=66,
          leaders=[67, 66, 75, 10, 66, 91]),
-    dict(region=7, levels=(250, 400), crowd=(5, 9),  # sunken temple
+    dict(region=7, levels=(250, 400), crowd=(1, 5),  # sunken temple
          mix={58: 3, 63: 3, 65: 2, 56: 2},
          joins={2: {64: 1}, 3: {11: 2}, 5: {9: 2}},
          elite=64,
          leaders=[63, 65, 64, 63, 65, 64, (64, 65)]),
-    dict(region=8, levels=(350, 540), crowd=(6, 10),  # burning wastes
+    dict(region=8, levels=(350, 540), crowd=(1, 3),  # burning wastes
          mix={78: 3, 81: 3, 69: 2, 60: 2},
          joins={2: {13: 2}, 3: {9: 2}, 5: {12: 1}},
-         elite=83,
+         elite=81,
          leaders=[81, 78, 83, 13, 78, (83, 78)]),
     dict(region=9, levels=(480, 720), crowd=(6, 10),  # wild steppe
          mix={76: 3, 79: 3, 66: 2, 67: 2},
@@ -74,7 +76,7 @@ REGIONS = [
          joins={2: {15: 2}, 4: {22: 1}, 5: {18: 1}},
          elite=73,
          leaders=[70, 73, 70, 73, 22, 95]),
-    dict(region=12, levels=(1100, 1600), crowd=(8, 12),  # storm peaks
+    dict(region=12, levels=(1100, 1600), crowd=(4, 8),  # storm peaks
          mix={72: 3, 82: 3, 71: 2, 86: 1},
          joins={2: {21: 1}, 3: {20: 1}, 5: {19: 1}},
          elite=86,

@@ -55,9 +55,12 @@ TextStyle bannerStyle(float fontSize)
 
 ember::Scene* BattleScene::createScene(BoardArt::Mode artMode)
 {
-    ember::Scene* scene = ember::Scene::create();
+    // Null when the screen cannot be built, so the router's caller keeps its
+    // own scene instead of fading to an empty one.
+    BattleScene* screen = create(artMode);
+    ember::Scene* scene = screen ? ember::Scene::create() : nullptr;
     if (!scene) return nullptr;
-    if (BattleScene* screen = create(artMode)) scene->addChild(screen);
+    scene->addChild(screen);
     return scene;
 }
 

@@ -36,18 +36,11 @@ enum PlayerClass : std::int32_t
 };
 static_assert(kWizard == kPlayerClassCount);
 
-// At least this level in that class.
-struct Requirement
-{
-    std::int32_t classId = 0;
-    std::int32_t level = 0;
-};
-
 struct UnlockRule
 {
     std::int32_t classId;
     // Unused entries have class 0.
-    std::array<Requirement, 8> requirements;
+    std::array<ClassRequirement, 8> requirements;
 };
 
 // In the order they are tried: the thief, healer and scout come first, the
@@ -103,7 +96,7 @@ std::int32_t checkNewClassOpen(std::span<const std::int32_t, kPlayerClassCount> 
         // Open classes have level 1 or more; anything less is still closed.
         if (levelOf(rule.classId) >= 1) continue;
         bool met = true;
-        for (const Requirement& requirement : rule.requirements) {
+        for (const ClassRequirement& requirement : rule.requirements) {
             if (requirement.classId != 0 && levelOf(requirement.classId) < requirement.level) met = false;
         }
         if (met) return rule.classId;
@@ -114,4 +107,16 @@ std::int32_t checkNewClassOpen(std::span<const std::int32_t, kPlayerClassCount> 
 std::int32_t checkNewClassOpen(const Unit& unit)
 {
     return checkNewClassOpen(unit.classLevels);
+}
+
+std::vector<ClassRequirement> getClassRequirements(std::int32_t classId)
+{
+    std::vector<ClassRequirement> needed;
+    for (const UnlockRule& rule : kRules) {
+        if (rule.classId != classId) continue;
+        for (const ClassRequirement& requirement : rule.requirements) {
+            if (requirement.classId != 0) needed.push_back(requirement);
+        }
+    }
+    return needed;
 }

@@ -4,10 +4,18 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "game/model/ClassTable.h"
 
 class Unit;
+
+// At least this level in that class.
+struct ClassRequirement
+{
+    std::int32_t classId = 0;
+    std::int32_t level = 0;
+};
 
 // Tests each class's rule in a fixed order, skipping classes already open
 // (level 1 or more), and returns the first class whose rule holds, or 0.
@@ -15,3 +23,7 @@ class Unit;
 // later call, since levels only grow. Reads the 25 per-class levels only.
 std::int32_t checkNewClassOpen(std::span<const std::int32_t, kPlayerClassCount> classLevels);
 std::int32_t checkNewClassOpen(const Unit& unit);
+
+// The levels a unit needs in other classes before the class opens (empty
+// for the soldier, the archer and ids outside the player classes).
+std::vector<ClassRequirement> getClassRequirements(std::int32_t classId);

@@ -1,0 +1,361 @@
+#include "CampaignRun.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "ExpectedParty.h"
+#include "SimEnvironment.h"
+#include "StageRun.h"
+#include "ember/base/AutoreleasePool.h"
+#include "ember/math/Vec2.h"
+#include "game/gate/ItemShopStock.h"
+#include "game/model/GameData.h"
+#include "game/model/GameRandom.h"
+#include "game/model/Item.h"
+#include "game/model/Stages.h"
+#include "game/model/Unit.h"
+#include "game/party/ClassUnlock.h"
+#include "game/result/BattleRewards.h"
+#include "game/save/UserData.h"
+#include "game/world/CampaignTables.h"
+#include "game/world/RankTables.h"
+
+namespace {
+
+constexpr int kMaxPartyUnits = 12;
+constexpr std::int32_t kHirePriceFactor = 124;
+
+std::int32_t ratioOf(std::int32_t classId)
+{
+    return GameData::getInstance()->tables().unitParam(classId).ratio;
+}
+
+Unit* unitOf(const UnitRecord& record)
+{
+    Unit* unit
+        = Unit::create(record.classId, kSidePlayer, record.unitId, ember::Vec2::ZERO, record.level, true);
+    if (unit) unit->loadRecord(record);
+    return unit;
+}
+
+std::int32_t formationWeight(const std::vector<UnitRecord>& roster)
+{
+    std::int32_t weight = 0;
+    for (const UnitRecord& unit : roster) weight += ratioOf(unit.classId);
+    return weight;
+}
+
+// The class the unit should be in now on its way up its role's ladder:
+// the strongest open one of the ladder, or while the next one is shut,
+// an open class of the ladder whose level its unlock path still asks for.
+std::int32_t wantedClass(const UnitRecord& unit, int place)
+{
+    const std::vector<std::int32_t>& ladder = roleLadder(place);
+    const auto isOpen = [&](std::int32_t c) { return unit.classLevels[c - 1] >= 1; };
+    std::int32_t best = ladder.back();
+    std::size_t bestIndex = ladder.size() - 1;
+    for (std::size_t i = 0; i < ladder.size(); ++i) {
+        if (isOpen(ladder[i])) {
+            best = ladder[i];
+            bestIndex = i;
+            break;
+        }
+    }
+    if (bestIndex == 0) return best;
+    const std::int32_t next = ladder[bestIndex - 1];
+    const auto path = careerPath(next);
+    // Once in its role, only classes of the role: a knight never detours as
+    // a healer; a unit still at its ladder's first class may go any way in.
+    const bool entering = best == ladder.back();
+    const auto lacking = [&](std::int32_t c) {
+        const auto need = path.find(c);
+        const bool allowed = entering || std::find(ladder.begin(), ladder.end(), c) != ladder.end();
+        return c != next && allowed && need != path.end() && isOpen(c)
+            && unit.classLevels[c - 1] < need->second;
+    };
+    // The strongest open class while the path wants its levels, then the
+    // current one, so a class change happens only when needed.
+    if (lacking(best)) return best;
+    if (lacking(unit.classId)) return unit.classId;
+    for (const auto& [c, level] : path) {
+        if (lacking(c)) return c;
+    }
+    return best;
+}
+
+bool wearable(const Item& item, const Unit& unit)
+{
+    return item.type >= kItemHead && item.type <= kItemAccessory && item.getRequiredLevel() <= unit.level
+        && (item.type != kItemWeapon || item.weaponType == unit.weaponType);
+}
+
+double slotScore(const Unit& unit, int slot)
+{
+    const Item* worn = unit.getEquipment(static_cast<EquipSlot>(slot));
+    return worn ? itemScore(*worn, unit.classId) : 0.0;
+}
+
+class CampaignPlayer
+{
+public:
+    explicit CampaignPlayer(int mostUnits)
+        : _user(UserData::getInstance()), _mostUnits(std::min(mostUnits, kMaxPartyUnits))
+    {}
+
+    void prepare(int region, int stage)
+    {
+        updateRank();
+        hire();
+        std::vector<UnitRecord>& roster = _user->roster;
+        for (std::size_t place = 0; place < roster.size(); ++place)
+            changeClass(roster[place], static_cast<int>(place));
+        for (UnitRecord& record : roster) wearFromInventory(record);
+        for (UnitRecord& record : roster) buyFromShop(record, region, stage);
+        levelUnits();
+        _user->formations = {};
+        _user->currentFormation = 0;
+        _user->formations[0] = placeFormation(roster);
+    }
+
+    void updateRank()
+    {
+        _user->rankLevel = getRankLevel(capRankPoints(_user->rankPoints));
+        _user->formationCapacity = getFormationCapacity(_user->rankLevel);
+    }
+
+private:
+    void hire()
+    {
+        while (_user->roster.size() < static_cast<std::size_t>(_mostUnits)) {
+            const int place = static_cast<int>(_user->roster.size());
+            const std::int32_t classId = roleLadder(place).back() == 2 ? 2 : 1;
+            const UnitParam param = GameData::getInstance()->tables().unitParam(classId);
+            const double price = static_cast<double>(param.cost) * kHirePriceFactor;
+            if (formationWeight(_user->roster) + param.ratio > _user->formationCapacity
+                || _user->getGold() < price)
+                return;
+            if (!_user->addUnit(classId, "hired")) return;
+            _user->addGold(-price);
+            completeUnitRecord(_user->roster.back(), _user->ownedMacroCodes);
+        }
+    }
+
+    void changeClass(UnitRecord& record, int place)
+    {
+        const std::int32_t wanted = wantedClass(record, place);
+        if (wanted == record.classId) return;
+        const std::int32_t weight
+            = formationWeight(_user->roster) - ratioOf(record.classId) + ratioOf(wanted);
+        const UnitParam param = GameData::getInstance()->tables().unitParam(wanted);
+        const double price = static_cast<double>(param.cost) * record.level;
+        if (weight > _user->formationCapacity || _user->getGold() < price) return;
+        _user->addGold(-price);
+        Unit* unit = unitOf(record);
+        if (!unit) return;
+        unit->classId = wanted;
+        unit->setClassData();
+        // A weapon of another type goes back to the inventory.
+        Item* weapon = unit->getEquipment(kSlotWeapon);
+        if (weapon && weapon->weaponType != unit->weaponType) {
+            _user->inventory.push_back(UserData::makeItemRecord(weapon));
+            unit->setEquipment(kSlotWeapon, nullptr);
+        }
+        record.classId = wanted;
+        _user->updateUnitRecord(*unit);
+        completeUnitRecord(record, _user->ownedMacroCodes);
+    }
+
+    void equip(UnitRecord& record, Unit& unit, int slot, Item* item)
+    {
+        if (Item* old = unit.getEquipment(static_cast<EquipSlot>(slot))) {
+            if (_user->inventory.size() < static_cast<std::size_t>(kMaxInventoryItems)) {
+                _user->inventory.push_back(UserData::makeItemRecord(old));
+            }
+        }
+        unit.setEquipment(static_cast<EquipSlot>(slot), item);
+        record.equipment[slot] = UserData::makeItemRecord(item);
+    }
+
+    void wearFromInventory(UnitRecord& record)
+    {
+        Unit* unit = unitOf(record);
+        if (!unit) return;
+        for (int slot = 0; slot < kEquipSlotCount; ++slot) {
+            int best = -1;
+            double bestScore = slotScore(*unit, slot);
+            for (std::size_t i = 0; i < _user->inventory.size(); ++i) {
+                Item* item = Item::createWithRecord(_user->inventory[i], false);
+                if (!item || item->type != slot + 1 || !wearable(*item, *unit)) continue;
+                const double score = itemScore(*item, unit->classId);
+                if (score > bestScore) {
+                    best = static_cast<int>(i);
+                    bestScore = score;
+                }
+            }
+            if (best < 0) continue;
+            Item* item = Item::createWithRecord(_user->inventory[best], false);
+            _user->inventory.erase(_user->inventory.begin() + best);
+            equip(record, *unit, slot, item);
+        }
+    }
+
+    void buyFromShop(UnitRecord& record, int region, int stage)
+    {
+        GameData* game = GameData::getInstance();
+        const int index = getShopStageIndex(region, stage);
+        Unit* unit = unitOf(record);
+        if (!unit) return;
+        for (int slot = 0; slot < kEquipSlotCount; ++slot) {
+            Item* best = nullptr;
+            double bestScore = slotScore(*unit, slot);
+            for (int column = 0; column < kShopColumns; ++column) {
+                const std::int32_t id = getShopStockItemId(game->shopItemSet[index], column);
+                Item* item = id ? Item::createWithId(id, game->shopItemLevel[index], false) : nullptr;
+                if (!item || item->type != slot + 1 || !wearable(*item, *unit)) continue;
+                const double score = itemScore(*item, unit->classId);
+                if (score > bestScore && item->getBuyPrice() <= _user->getGold()) {
+                    best = item;
+                    bestScore = score;
+                }
+            }
+            if (!best) continue;
+            _user->addGold(-best->getBuyPrice());
+            equip(record, *unit, slot, best);
+        }
+    }
+
+    // One level for the lowest-levelled unit while the gold pays for it.
+    void levelUnits()
+    {
+        std::vector<UnitRecord>& roster = _user->roster;
+        while (!roster.empty()) {
+            UnitRecord& record = *std::min_element(
+                roster.begin(), roster.end(),
+                [](const UnitRecord& a, const UnitRecord& b) { return a.level < b.level; });
+            if (record.level >= kMaxUnitLevel) return;
+            Unit* unit = unitOf(record);
+            if (!unit || unit->cost < 1 || unit->cost > _user->getGold()) return;
+            _user->addGold(-static_cast<double>(unit->cost));
+            unit->levelUp();
+            unit->updateStatus();
+            for (const SkillInfo& skill : unit->classSkills) {
+                if (skill.requiredLevel != unit->getLevel()) continue;
+                std::vector<std::int32_t>& learned = unit->learnedSkills;
+                if (std::find(learned.begin(), learned.end(), skill.skillId) == learned.end())
+                    learned.push_back(skill.skillId);
+                std::sort(learned.begin(), learned.end());
+                break;
+            }
+            const std::int32_t opened = checkNewClassOpen(*unit);
+            if (opened >= 1 && opened <= kPlayerClassCount) unit->classLevels[opened - 1] = 1;
+            unit->setBestMacros(_user->ownedMacroCodes);
+            _user->updateUnitRecord(*unit);
+            ember::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+    }
+
+    UserData* _user;
+    int _mostUnits;
+};
+
+std::int32_t partyLevel(const std::vector<UnitRecord>& roster)
+{
+    std::vector<std::int32_t> levels;
+    for (const UnitRecord& unit : roster) levels.push_back(unit.level);
+    std::sort(levels.rbegin(), levels.rend());
+    const std::size_t count = std::min<std::size_t>(levels.size(), 4);
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < count; ++i) sum += levels[i];
+    return count ? static_cast<std::int32_t>(sum / static_cast<std::int64_t>(count)) : 0;
+}
+
+} // namespace
+
+CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& options, SimEnvironment& env)
+{
+    const auto started = std::chrono::steady_clock::now();
+    CampaignReport report;
+    env.newGame();
+    GameRandom::shared().seed(options.seed);
+    GameData::getInstance()->rollStageValues();
+    UserData* user = UserData::getInstance();
+    user->tutorialProgress = kTutorialFinished;
+    user->ownedMacroCodes = GameData::getInstance()->conditionCodes;
+    user->ownedMacroCodes.insert(user->ownedMacroCodes.begin(), 0);
+    for (UnitRecord& record : user->roster) completeUnitRecord(record, user->ownedMacroCodes);
+    CampaignPlayer player(options.mostUnits);
+
+    std::uint32_t battle = 0;
+    for (int region = 1; region <= std::min(options.untilRegion, kEndlessRegion - 1); ++region) {
+        for (int stage = 1; stage <= getRegionStageCount(region); ++stage) {
+            CampaignStage row;
+            row.region = region;
+            row.stage = stage;
+            row.expectedLevel = curve.expectedLevel(region, stage);
+            while (!row.cleared && row.battles < options.mostBattles) {
+                player.prepare(region, stage);
+                const StageOutcome outcome = fightStage(region, stage, options.seed * 7919u + battle++, {},
+                                                        [](BattleRewards& rewards) {
+                                                            rewards.grant();
+                                                            rewards.commitResult();
+                                                        });
+                ember::PoolManager::getInstance()->getCurrentPool()->clear();
+                ++row.battles;
+                row.cleared = outcome.cleared;
+                row.gameSeconds += outcome.gameSeconds;
+            }
+            player.updateRank();
+            row.partyLevel = partyLevel(user->roster);
+            row.units = static_cast<std::int32_t>(user->roster.size());
+            row.rankLevel = user->rankLevel;
+            row.gold = user->getGold();
+            row.classes = formationClasses(user->currentFormationEntries());
+            report.stages.push_back(row);
+            const std::string name = std::to_string(region) + "-" + std::to_string(stage);
+            if (curve.mostTries() > 0 && row.battles > curve.mostTries()) {
+                report.stalls.push_back("stage " + name + ": " + std::to_string(row.battles)
+                                        + " battles (at most " + std::to_string(curve.mostTries()) + ")");
+            }
+            if (!row.cleared) {
+                report.stoppedAt = name;
+                report.wallSeconds
+                    = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                return report;
+            }
+        }
+    }
+    report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    return report;
+}
+
+void printCampaignReport(std::FILE* out, const CampaignReport& report)
+{
+    std::fprintf(out, "%-6s %7s %6s %8s %5s %4s %12s %8s  %s\n", "stage", "battles", "level", "expected",
+                 "units", "rank", "gold", "seconds", "party");
+    int battles = 0;
+    for (const CampaignStage& row : report.stages) {
+        battles += row.battles;
+        char name[16];
+        std::snprintf(name, sizeof name, "%d-%d", row.region, row.stage);
+        std::fprintf(out, "%-6s %7d %6d %8d %5d %4d %12.0f %8d  %s\n", name, row.battles, row.partyLevel,
+                     row.expectedLevel, row.units, row.rankLevel, row.gold, row.gameSeconds,
+                     row.classes.c_str());
+    }
+    std::fprintf(out, "\n%d battles in %.1f s\n", battles, report.wallSeconds);
+    if (!report.stoppedAt.empty())
+        std::fprintf(out, "stopped: stage %s was never cleared\n", report.stoppedAt.c_str());
+    std::fprintf(out, "stalls (more battles than the design table allows): %s\n",
+                 report.stalls.empty() ? "none" : "");
+    for (const std::string& stall : report.stalls) std::fprintf(out, "  %s\n", stall.c_str());
+    std::fflush(out);
+}
+
+void writeCampaignCsv(std::ostream& out, const CampaignReport& report)
+{
+    out << "region,stage,battles,cleared,party_level,expected_level,units,rank,gold,game_seconds,party\n";
+    for (const CampaignStage& row : report.stages) {
+        out << row.region << ',' << row.stage << ',' << row.battles << ',' << (row.cleared ? 1 : 0) << ','
+            << row.partyLevel << ',' << row.expectedLevel << ',' << row.units << ',' << row.rankLevel << ','
+            << static_cast<long long>(row.gold) << ',' << row.gameSeconds << ',' << row.classes << "\n";
+    }
+}

@@ -1,0 +1,68 @@
+// The campaign played in order from a new game by a simple player, who
+// carries gold, levels, items and unlocks from battle to battle:
+//   - before each battle: hire a soldier or archer while the formation has
+//     room for one, the gold pays and the party has fewer than `mostUnits`;
+//     move each unit along its role's class ladder (the strongest open
+//     class of the ladder, or an open class whose levels the next class
+//     still needs, of the ladder once the unit has entered it, when the
+//     gold pays for the change and the formation holds it); wear the best
+//     items of the inventory; buy, for every slot, the best item of the
+//     gate's shop the unit can wear that beats what it wears and the gold
+//     pays for;
+//   - then spend the rest of the gold on levels for the units that fight,
+//     always the lowest-levelled first;
+//   - after a battle: take the result as the result screen grants it;
+//   - retry a lost stage, and go on to the next one after a clear.
+// A stage stalls the player when it takes more battles than the design
+// table allows its region; after `mostBattles` on one stage the run stops.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "DesignCurve.h"
+
+class SimEnvironment;
+
+struct CampaignOptions
+{
+    std::uint32_t seed = 1;
+    int untilRegion = 14;
+    int mostBattles = 40;
+    // The party grows by hiring up to this many units.
+    int mostUnits = 12;
+};
+
+struct CampaignStage
+{
+    int region = 0;
+    int stage = 0;
+    int battles = 0;
+    bool cleared = false;
+    // Overall level of the four strongest units, after the stage.
+    std::int32_t partyLevel = 0;
+    std::int32_t expectedLevel = 0;
+    std::int32_t units = 0;
+    std::int32_t rankLevel = 0;
+    double gold = 0;
+    std::int32_t gameSeconds = 0;
+    std::string classes;
+};
+
+struct CampaignReport
+{
+    std::vector<CampaignStage> stages;
+    // "stage 3-2: 9 battles (at most 6)" for every stage over its allowance.
+    std::vector<std::string> stalls;
+    // The stage the run stopped on, when it did.
+    std::string stoppedAt;
+    double wallSeconds = 0;
+};
+
+CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& options, SimEnvironment& env);
+
+void printCampaignReport(std::FILE* out, const CampaignReport& report);
+void writeCampaignCsv(std::ostream& out, const CampaignReport& report);

@@ -1,0 +1,174 @@
+// ostrevan-sim: plays the campaign's stages headless through the real
+// battle to check the content pack's difficulty curve (see SimOptions.h
+// for the command line). Deterministic for a seed.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "CampaignRun.h"
+#include "ClassCheck.h"
+#include "DesignCurve.h"
+#include "SimEnvironment.h"
+#include "SimOptions.h"
+#include "StageSweep.h"
+#include "SweepReport.h"
+#include "game/world/CampaignTables.h"
+
+namespace {
+
+void printProblems(std::FILE* out, const char* what, const std::vector<std::string>& problems)
+{
+    std::fprintf(out, "%s: %s\n", what, problems.empty() ? "holds" : "FAILS");
+    for (const std::string& problem : problems) std::fprintf(out, "  %s\n", problem.c_str());
+}
+
+int runSweep(const SimOptions& options, const DesignCurve& curve, SimEnvironment& env)
+{
+    std::FILE* out = env.report();
+    const auto started = std::chrono::steady_clock::now();
+    SweepOptions sweep;
+    sweep.seeds = options.seeds;
+    sweep.firstSeed = options.seed;
+    sweep.featuredClass = options.featuredClass;
+    sweep.limits.trace = options.trace;
+    sweep.stages = stagesOfRegions(options.firstRegion, options.lastRegion);
+    if (!options.stages.empty()) {
+        sweep.stages.clear();
+        for (const auto& [region, stage] : options.stages) {
+            if (isValidStage(region, stage)) sweep.stages.push_back({region, stage});
+        }
+    }
+    const std::vector<StageSummary> atLevel = sweepStages(curve, sweep, options.jobs, env.workDir());
+
+    // Each region's last stage again, below the expected level.
+    SweepOptions below = sweep;
+    below.levelsBelow = options.levelsBelow;
+    below.percentBelow = options.percentBelow;
+    below.stages.clear();
+    for (const StageKey& key : sweep.stages) {
+        if (key.region < kEndlessRegion && isLastStage(key.region, key.stage)) below.stages.push_back(key);
+    }
+    std::vector<StageSummary> belowRows = sweepStages(curve, below, options.jobs, env.workDir());
+    // The endless stage also at the top of its level range.
+    std::vector<StageSummary> endlessTop;
+    if (std::any_of(sweep.stages.begin(), sweep.stages.end(),
+                    [](const StageKey& key) { return key.region == kEndlessRegion; })) {
+        const DesignRow* row = curve.row(kEndlessRegion);
+        SweepOptions top = sweep;
+        top.stages = {{kEndlessRegion, 1}};
+        top.fixedLevel = row->partyHigh;
+        endlessTop = sweepStages(curve, top, options.jobs, env.workDir());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (atLevel.size() != sweep.stages.size()) {
+        std::fprintf(stderr, "ostrevan-sim: a sweep worker failed (see %s)\n", env.workDir().c_str());
+        return 1;
+    }
+
+    std::fprintf(out, "At the expected party level (%d seeds from %u):\n", options.seeds, options.seed);
+    printSweepTable(out, atLevel);
+    std::fprintf(out, "\nEach region's last stage, %d levels or %d%% below (the more):\n",
+                 options.levelsBelow, options.percentBelow);
+    printSweepTable(out, belowRows);
+    if (!endlessTop.empty()) {
+        std::fprintf(out, "\nThe endless stage at the top of its level range:\n");
+        printSweepTable(out, endlessTop);
+    }
+    int battles = 0;
+    for (const std::vector<StageSummary>* rows :
+         std::initializer_list<const std::vector<StageSummary>*> {&atLevel, &belowRows, &endlessTop}) {
+        for (const StageSummary& row : *rows) battles += row.seeds;
+    }
+    std::fprintf(out, "\n%d battles in %.1f s (%.2f battles/s, %d jobs)\n", battles, seconds,
+                 battles / seconds, options.jobs);
+
+    std::error_code failure;
+    std::filesystem::create_directories(options.outDir, failure);
+    std::vector<StageSummary> all = atLevel;
+    all.insert(all.end(), belowRows.begin(), belowRows.end());
+    all.insert(all.end(), endlessTop.begin(), endlessTop.end());
+    const std::string csvPath = options.outDir + "/sweep.csv";
+    const std::string svgPath = options.outDir + "/sweep.svg";
+    std::ofstream csv(csvPath);
+    writeSweepCsv(csv, all);
+    std::ofstream svg(svgPath);
+    svg << sweepPlotSvg(atLevel, belowRows);
+    if (!csv || !svg) {
+        std::fprintf(stderr, "ostrevan-sim: cannot write %s or %s\n", csvPath.c_str(), svgPath.c_str());
+        return 1;
+    }
+    std::fprintf(out, "wrote %s and %s\n\n", csvPath.c_str(), svgPath.c_str());
+
+    std::vector<StageSummary> endless = endlessTop;
+    for (const StageSummary& row : atLevel) {
+        if (row.region == kEndlessRegion) endless.push_back(row);
+    }
+    const auto problemsAt = checkAtLevel(atLevel);
+    const auto problemsBelow = checkBelowLevel(belowRows);
+    const auto problemsEndless = checkEndless(endless);
+    printProblems(out, "every stage of regions 1-14 won in at least 70% at the expected level", problemsAt);
+    printProblems(out, "each region's last stage won in under 50% below the expected level", problemsBelow);
+    printProblems(out, "the endless stage ends within its records", problemsEndless);
+    const bool holds = problemsAt.empty() && problemsBelow.empty() && problemsEndless.empty();
+    return options.check && !holds ? 1 : 0;
+}
+
+int runClassCheck(const SimOptions& options, const DesignCurve& curve, SimEnvironment& env)
+{
+    SweepOptions sweep;
+    sweep.seeds = options.seeds;
+    sweep.firstSeed = options.seed;
+    sweep.levelsBelow = options.levelsBelow;
+    sweep.percentBelow = options.percentBelow;
+    sweep.limits.trace = options.trace;
+    const auto started = std::chrono::steady_clock::now();
+    const std::vector<ClassVerdict> verdicts = checkClasses(curve, sweep, options.featuredClass);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    printClassVerdicts(env.report(), verdicts);
+    bool holds = true;
+    for (const ClassVerdict& verdict : verdicts) holds = holds && verdict.useful() && !verdict.trivialises();
+    std::fprintf(env.report(), "\n%s (%.1f s)\n",
+                 holds ? "every class earns its place, none trivialises"
+                       : "some class is useless or trivialises",
+                 seconds);
+    return options.check && !holds ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SimOptions options;
+    std::string error;
+    if (!parseSimOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "ostrevan-sim: %s\n%s\n", error.c_str(), kSimUsage);
+        return 2;
+    }
+    DesignCurve curve;
+    if (!curve.load(options.design.empty() ? OSTREVAN_DESIGN_TABLE : options.design, error)) {
+        std::fprintf(stderr, "ostrevan-sim: %s\n", error.c_str());
+        return 2;
+    }
+    SimEnvironment env(options.resources, options.workDir, true);
+    if (!env.ready()) {
+        std::fprintf(stderr, "ostrevan-sim: %s\n", env.error().c_str());
+        return 2;
+    }
+    if (options.mode == SimOptions::Mode::Campaign) {
+        CampaignOptions campaign;
+        campaign.seed = options.seed;
+        campaign.untilRegion = options.untilRegion;
+        campaign.mostUnits = options.mostUnits;
+        const CampaignReport report = playCampaign(curve, campaign, env);
+        printCampaignReport(env.report(), report);
+        std::error_code failure;
+        std::filesystem::create_directories(options.outDir, failure);
+        std::ofstream csv(options.outDir + "/campaign.csv");
+        writeCampaignCsv(csv, report);
+        return options.check && !report.stalls.empty() ? 1 : 0;
+    }
+    if (options.mode == SimOptions::Mode::Classes) return runClassCheck(options, curve, env);
+    return runSweep(options, curve, env);
+}

@@ -1,0 +1,100 @@
+// The content pack's difficulty curve, checked by fighting a few stages
+// headless with the parties the design table expects (the short form of
+// ostrevan-sim's sweep): the curve's early stages are won at the expected
+// level, a region's last stage is lost a few levels below it, and the same
+// seed fights the same battle. Fails when the tables drift off the curve.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DesignCurve.h"
+#include "ExpectedParty.h"
+#include "SimEnvironment.h"
+#include "StageSweep.h"
+#include "SweepReport.h"
+#include "game/save/UserData.h"
+
+namespace {
+
+class CampaignCurveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(curve.load(GAME_DESIGN_TABLE, error)) << error;
+        // Settings, saves and the game's log in a temporary folder.
+        env = std::make_unique<SimEnvironment>(GAME_CONTENT_DIR, "", false);
+        ASSERT_TRUE(env->ready()) << env->error();
+    }
+
+    void TearDown() override { env.reset(); }
+
+    std::vector<StageSummary> sweep(std::vector<StageKey> stages, int seeds, std::int32_t levelsBelow)
+    {
+        SweepOptions options;
+        options.stages = std::move(stages);
+        options.seeds = seeds;
+        options.firstSeed = 11;
+        options.levelsBelow = levelsBelow;
+        return sweepStages(curve, options, 1, env->workDir());
+    }
+
+    DesignCurve curve;
+    std::unique_ptr<SimEnvironment> env;
+};
+
+TEST_F(CampaignCurveTest, TheExpectedPartyStartsAsTheNewGameDoes)
+{
+    PartyRequest request;
+    request.level = curve.expectedLevel(1, 1);
+    const PartyPlan plan = buildExpectedParty(request);
+    EXPECT_EQ(request.level, 1);
+    EXPECT_EQ(plan.capacity, 8);
+    std::vector<std::int32_t> classes;
+    for (const FormationEntry& place : plan.formation) classes.push_back(place.classId);
+    std::sort(classes.begin(), classes.end());
+    EXPECT_EQ(classes, (std::vector<std::int32_t> {1, 1, 2, 2}));
+}
+
+TEST_F(CampaignCurveTest, ALaterClassNeedsTheLevelsOfItsUnlockPath)
+{
+    // The thief opens at soldier 6 and archer 6: ten levels spent.
+    EXPECT_EQ(careerCost(4), 10);
+    EXPECT_TRUE(careerClassLevels(4, 10).empty());
+    const std::vector<std::int32_t> levels = careerClassLevels(4, 21);
+    ASSERT_EQ(levels.size(), 25u);
+    EXPECT_EQ(levels[0], 6);
+    EXPECT_EQ(levels[1], 6);
+    EXPECT_EQ(levels[3], 11);
+}
+
+TEST_F(CampaignCurveTest, OneSeedFightsOneBattle)
+{
+    const std::vector<StageSummary> first = sweep({{1, 2}}, 1, 0);
+    const std::vector<StageSummary> second = sweep({{1, 2}}, 1, 0);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(first[0].digest, 0u);
+    EXPECT_EQ(first[0].digest, second[0].digest);
+    EXPECT_EQ(first[0].wavesCleared, second[0].wavesCleared);
+    EXPECT_EQ(first[0].gold, second[0].gold);
+}
+
+TEST_F(CampaignCurveTest, EarlyStagesAreWonAtTheExpectedLevel)
+{
+    const std::vector<StageSummary> rows = sweep({{1, 1}, {1, 5}, {2, 1}}, 3, 0);
+    ASSERT_EQ(rows.size(), 3u);
+    const std::vector<std::string> problems = checkAtLevel(rows, {.leastWinRate = 0.66});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+TEST_F(CampaignCurveTest, ARegionsLastStageIsLostBelowTheExpectedLevel)
+{
+    const std::vector<StageSummary> rows = sweep({{1, 5}}, 3, 5);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<std::string> problems = checkBelowLevel(rows, {.mostWinRateBelow = 0.5});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+} // namespace
