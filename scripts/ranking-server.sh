@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Starts the arena's ranking server in the background on 127.0.0.1 at a
 # free port and prints the address to give the game, once it is serving:
-#   scripts/ranking-server.sh [--database FILE] [--pid-file FILE] [--build DIR]
+#   scripts/ranking-server.sh [--database FILE] [--pid-file FILE] [--build DIR] [--server PROGRAM]
 # FILE defaults to ranking.db in the user's data folder (so registrations
 # last from one run to the next); DIR, the build tree holding the server,
-# to build/release. The server's own output goes to the database's folder
+# to build/release; PROGRAM, the server itself, to DIR/server/ostrevan-server.
+# The server's own output goes to the database's folder
 # (ranking-server.log); --pid-file receives its process id, for the caller
 # to stop it (SIGTERM) when done. Exits non-zero, printing nothing on
 # standard output, when the server does not start within 10 s.
@@ -14,16 +15,18 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 database="${XDG_DATA_HOME:-$HOME/.local/share}/ostrevan/ranking.db"
 pid_file=""
 build="$root/build/release"
+server=""
 while (($# > 0)); do
   case "$1" in
     --database) database="$2"; shift 2 ;;
     --pid-file) pid_file="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
-    *) echo "usage: $0 [--database FILE] [--pid-file FILE] [--build DIR]" >&2; exit 2 ;;
+    --server) server="$2"; shift 2 ;;
+    *) echo "usage: $0 [--database FILE] [--pid-file FILE] [--build DIR] [--server PROGRAM]" >&2; exit 2 ;;
   esac
 done
 
-server="$build/server/ostrevan-server"
+[[ -n "$server" ]] || server="$build/server/ostrevan-server"
 if [[ ! -x "$server" ]]; then
   echo "ranking-server: no server at $server (build the tree first)" >&2
   exit 1

@@ -10,6 +10,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaClient.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattlePausePanel.h"
@@ -197,6 +198,10 @@ void BattleScene::showNextNotice()
     next->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(0.5f, 255), ember::FadeTo::create(0.5f, 0))));
     addChild(next, 1001);
+    // A tap anywhere leaves; the notice is where the screen inspector
+    // points a scripted player.
+    next->setName("battle.next");
+    ember::ui::inspector::markTapTarget(next);
     canLeave = true;
 }
 

@@ -57,6 +57,7 @@ void BattleScene::buildSpeedToggle()
     speedToggle = ember::MenuItemToggle::createWithArray([this](ember::Ref* sender) { changeBattleSpeed(sender); },
                                                           pictures);
     speedToggle->setSelectedIndex(speedIndexOf(gameData->battleSpeed));
+    speedToggle->setName("battle.speed");
 }
 
 void BattleScene::changeBattleSpeed(ember::Ref*)

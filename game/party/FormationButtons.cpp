@@ -184,6 +184,7 @@ void FormationScene::showDetail(bool detail)
         delayedMove(dischargeButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
         unitSet->runAction(ember::MoveTo::create(0.3f, ember::Vec2(0.0f, 2.0f * h)));
         unitDetail->setPosition(0.0f, 0.0f);
+        unitDetail->setVisible(true);
         unitDetail->macroPanel->setPosition(-131.0f, h / 2 + 15.0f);
         unitDetail->inventoryPanel->setPosition(w + 135.0f, h / 2 + 15.0f);
         delayedMove(unitDetail->macroPanel, ember::Vec2(w / 2 - 131.0f, h / 2 + 15.0f));
@@ -204,6 +205,8 @@ void FormationScene::showDetail(bool detail)
     delayedMove(detailButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
     unitSet->runAction(ember::MoveTo::create(0.3f, ember::Vec2(0.0f, 0.0f)));
     unitDetail->setPosition(-1.5f * w, 0.0f);
+    // Parked, the inventory panel would still reach over the board.
+    unitDetail->setVisible(false);
     dimmer->runAction(ember::FadeTo::create(0.3f, 0));
     if (unitDetail->itemListLayer) unitDetail->itemListLayer->setPosition(-4000.0f, 0.0f);
     roster->setPosition(0.0f, 0.0f);

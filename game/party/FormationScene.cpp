@@ -111,6 +111,9 @@ bool FormationScene::init()
     unitDetail->owner = this;
     unitDetail->createMacroOverlays();
     unitDetail->setPosition(-1.5f * w, 0.0f);
+    // Parked, its inventory panel would still reach over the board: it shows
+    // only in the detail view.
+    unitDetail->setVisible(false);
     addChild(unitDetail, 10);
     unitDetail->locked = true;
     itemTypeSelectLayer = ItemTypeSelectLayer::create();
@@ -257,6 +260,7 @@ void FormationScene::openInDetailView()
     dischargeButton->setPosition(-w / 2 + 20.0f, 10.0f);
     unitSet->setPosition(0.0f, 2.0f * h);
     unitDetail->setPosition(0.0f, 0.0f);
+    unitDetail->setVisible(true);
     unitDetail->macroPanel->setPosition(w / 2 - 131.0f, h / 2 + 15.0f);
     unitDetail->inventoryPanel->setPosition(w / 2 + 135.0f, h / 2 + 15.0f);
     dimmer->setOpacity(220);

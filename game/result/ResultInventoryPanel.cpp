@@ -14,6 +14,7 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Touch.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
@@ -168,6 +169,7 @@ void ResultScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, embe
     if (!skipAnimation) {
         // The first tap only hurries the reveal.
         skipAnimation = true;
+        ember::ui::inspector::clearMark(this);
         return;
     }
     // Two fingers never pick or inspect.

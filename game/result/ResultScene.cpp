@@ -16,6 +16,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
@@ -89,6 +90,10 @@ bool ResultScene::init()
     buildClickHint();
     buildBlessSparkle();
     scheduleUpdate();
+    // Anywhere on the screen hurries the reveal: one tap target for the
+    // screen inspector until then.
+    setName("result.screen");
+    if (!skipAnimation) ember::ui::inspector::markTapTarget(this);
     return true;
 }
 

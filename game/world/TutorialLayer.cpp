@@ -10,8 +10,11 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
+#include "ember/base/EventListenerTouch.h"
 #include "ember/base/Log.h"
+#include "ember/base/Touch.h"
 #include "ember/base/StringUtils.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
@@ -70,6 +73,8 @@ bool TutorialLayer::init()
     // Either panel, wherever it shows, takes the tap that moves on.
     wideDialog->setName(kNextButton);
     narrowDialog->setName(kNextButton);
+    takeTapsOn(wideDialog);
+    takeTapsOn(narrowDialog);
 
     schedule(ember::schedule_selector(&TutorialLayer::typeDialog), kTypingInterval);
     const std::int32_t start = progress();
@@ -84,6 +89,21 @@ ember::Sprite* TutorialLayer::addHiddenSprite(const std::string& frame, bool tra
     if (transparent) sprite->setOpacity(0);
     addChild(sprite, 1);
     return sprite;
+}
+
+void TutorialLayer::takeTapsOn(ember::Sprite* panel)
+{
+    // The host hands the tutorial the taps it gets, but a button or a bar
+    // of the host under the panel would take a tap on the panel first.
+    auto* listener = ember::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this, panel](ember::Touch* touch, ember::Event*) {
+        if (!waitingForTap || !panel->isVisible()) return false;
+        const ember::Vec2 local = panel->convertToNodeSpace(touch->getLocation());
+        if (!ember::Rect(ember::Vec2::ZERO, panel->getContentSize()).containsPoint(local)) return false;
+        return touchDialog();
+    };
+    ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, panel);
 }
 
 ember::Node* TutorialLayer::addDialogLabel(ember::Sprite* panel, const ember::Size& box)
@@ -166,6 +186,8 @@ void TutorialLayer::nextGetMainDialog()
         typingState = kTutorialStopped;
         dialogStep = 1;
         setWaitingForTap(false);
+        // Where the arrow points, for the screen inspector.
+        ember::ui::inspector::setHint(tutorialStopTarget(at));
         if (onStopPoint) onStopPoint(at);
         return;
     }
@@ -252,4 +274,5 @@ void TutorialLayer::finishTutorial()
     nextGetMainDialog();
     setProgress(kTutorialFinished);
     setWaitingForTap(false);
+    ember::ui::inspector::setHint("");
 }

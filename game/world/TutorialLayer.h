@@ -37,6 +37,9 @@ inline constexpr std::int32_t kLastTutorialStep = 19;
 
 // Whether the dialog stops at this progress and waits for the host.
 bool isTutorialStopPoint(std::int32_t progress);
+// The button a stop point asks the player to use (or to drag from), by its
+// inspector name; empty for any other progress.
+const char* tutorialStopTarget(std::int32_t progress);
 
 class TutorialLayer : public ember::Layer, public FormationTutorial
 {
@@ -113,6 +116,8 @@ private:
     std::int32_t progress() const;
     ember::Sprite* addHiddenSprite(const std::string& frame, bool transparent);
     ember::Node* addDialogLabel(ember::Sprite* panel, const ember::Size& box);
+    // A tap on the panel while the dialog waits is the tutorial's alone.
+    void takeTapsOn(ember::Sprite* panel);
 
     BoardArt _art;
 };

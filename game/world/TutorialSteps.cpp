@@ -15,6 +15,21 @@ constexpr std::uint8_t kHighlightOpacity = 120;
 
 } // namespace
 
+const char* tutorialStopTarget(std::int32_t progress)
+{
+    switch (progress) {
+    case 2: return "worldmap.formation";
+    // Units dragged from the roster onto the board.
+    case 4: return "formation.roster.0";
+    case 7: return "formation.detail";
+    // An item dragged from the inventory onto the unit.
+    case 15: return "formation.items.cell.0";
+    case 19: return "formation.classchange";
+    case 23: return "formation.back";
+    default: return "";
+    }
+}
+
 void TutorialLayer::resetArrow()
 {
     arrow->stopAllActions();

@@ -15,6 +15,10 @@ struct Button
 
     int centreX() const { return x + width / 2; }
     int centreY() const { return y + height / 2; }
+    bool sameRect(const Button& other) const
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
 };
 
 struct Listing

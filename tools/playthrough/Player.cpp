@@ -1,5 +1,6 @@
 #include "tools/playthrough/Player.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -13,6 +14,12 @@ namespace playthrough {
 namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{50};
+// A button must stay where it is this long before a tap or a drag aims at
+// it: one sliding in would move away from under the pointer.
+constexpr std::chrono::milliseconds kStillFor{250};
+// Between the taps of tap-while: long enough for the game to take the tap
+// and list its screen anew, so that no tap lands after the button went.
+constexpr std::chrono::milliseconds kRepeatInterval{350};
 
 std::string describeSeconds(double value)
 {
@@ -86,7 +93,10 @@ bool Player::run(const Step& step, std::string& outcome)
     case Step::Kind::EXPECT_GONE:
         return waitFor(step.seconds, [&] { return _listing.find(step.argument) == nullptr; }, outcome);
     case Step::Kind::TAP:
-    case Step::Kind::DRAG: return tap(step, outcome);
+    case Step::Kind::DRAG:
+    case Step::Kind::DRAG_TO: return tap(step, outcome);
+    case Step::Kind::TAP_HINT: return tapHint(step, outcome);
+    case Step::Kind::TAP_WHILE: return tapWhile(step, outcome);
     case Step::Kind::TYPE: return _session.type(step.argument, outcome);
     case Step::Kind::KEY: return _session.key(step.argument, outcome);
     case Step::Kind::SHOT: return shot(step, outcome);
@@ -110,11 +120,76 @@ bool Player::run(const Step& step, std::string& outcome)
 
 bool Player::tap(const Step& step, std::string& outcome)
 {
-    if (!waitFor(step.seconds, [&] { return _listing.find(step.argument) != nullptr; }, outcome)) return false;
-    const Button button = *_listing.find(step.argument);
-    if (step.kind == Step::Kind::DRAG) _session.drag(button.centreX(), button.centreY(), step.dx, step.dy);
-    else _session.tap(button.centreX(), button.centreY());
-    outcome = "at " + std::to_string(button.centreX()) + "," + std::to_string(button.centreY());
+    const bool toButton = step.kind == Step::Kind::DRAG_TO;
+    // The buttons as last seen, and since when they have not moved.
+    Button from, to;
+    auto stillSince = std::chrono::steady_clock::now();
+    auto still = [&] {
+        const Button* source = _listing.find(step.argument);
+        const Button* target = toButton ? _listing.find(step.target) : source;
+        if (!source || !target) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (!source->sameRect(from) || !target->sameRect(to) || from.name.empty()) {
+            from = *source;
+            to = *target;
+            stillSince = now;
+        }
+        return now - stillSince >= kStillFor;
+    };
+    if (!waitFor(step.seconds, still, outcome)) {
+        if (!from.name.empty() && outcome.rfind("not within", 0) == 0) outcome += " (listed, but still moving)";
+        return false;
+    }
+    outcome = "at " + std::to_string(from.centreX()) + "," + std::to_string(from.centreY());
+    if (toButton) {
+        _session.drag(from.centreX(), from.centreY(), to.centreX() - from.centreX(), to.centreY() - from.centreY());
+        outcome += " to " + std::to_string(to.centreX()) + "," + std::to_string(to.centreY());
+    } else if (step.kind == Step::Kind::DRAG) {
+        _session.drag(from.centreX(), from.centreY(), step.dx, step.dy);
+    } else {
+        _session.tap(from.centreX(), from.centreY());
+    }
+    return true;
+}
+
+bool Player::tapHint(const Step& step, std::string& outcome)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(step.seconds);
+    if (!waitFor(step.seconds, [&] { return !_listing.hint.empty() && _listing.find(_listing.hint); }, outcome)) {
+        if (outcome.rfind("not within", 0) == 0)
+            outcome += _listing.hint.empty() ? " (no hint)" : " (the hint " + _listing.hint + " is not listed)";
+        return false;
+    }
+    // Then as a tap on that button, in the time left.
+    Step tapStep = step;
+    tapStep.kind = Step::Kind::TAP;
+    tapStep.argument = _listing.hint;
+    tapStep.seconds = std::max(1.0, std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count());
+    if (!tap(tapStep, outcome)) return false;
+    outcome = tapStep.argument + " " + outcome;
+    return true;
+}
+
+bool Player::tapWhile(const Step& step, std::string& outcome)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(step.seconds);
+    int taps = 0;
+    for (;;) {
+        // The listing the last tap left once it was taken: a new one each
+        // round, never the one read before the tap.
+        const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+        if (!waitFor(std::max(left, 0.0), [] { return true; }, outcome)) return false;
+        const Button* button = _listing.find(step.argument);
+        if (!button) break;
+        if (std::chrono::steady_clock::now() >= until) {
+            outcome = "still listed after " + std::to_string(taps) + " taps in " + describeSeconds(step.seconds);
+            return false;
+        }
+        _session.tap(button->centreX(), button->centreY());
+        ++taps;
+        std::this_thread::sleep_for(kRepeatInterval);
+    }
+    outcome = std::to_string(taps) + (taps == 1 ? " tap" : " taps");
     return true;
 }
 

@@ -50,6 +50,8 @@ private:
     template <class Done>
     bool waitFor(double seconds, Done done, std::string& outcome);
     bool tap(const Step& step, std::string& outcome);
+    bool tapHint(const Step& step, std::string& outcome);
+    bool tapWhile(const Step& step, std::string& outcome);
     bool shot(const Step& step, std::string& outcome);
 
     XSession& _session;

@@ -9,6 +9,12 @@
 //                            up to SECS, 5 by default, for it to be listed)
 //   drag NAME DX DY [SECS]   press at the button's centre, move by DX, DY
 //                            window pixels, release
+//   drag-to NAME TO [SECS]   press at NAME's centre, move to button TO's
+//                            centre, release (waits for both to be listed)
+//   tap-hint [SECS]          taps the button the game points the player at
+//                            (a tutorial's arrow) once it is listed
+//   tap-while NAME SECS      taps NAME again and again, a moment apart, until
+//                            it is no longer listed (a dialog read through)
 //   type TEXT                the rest of the line as typed text (UTF-8)
 //   key KEY                  one key by its X keysym name: Escape, Return...
 //   shot LABEL [SECS]        a screenshot that must draw ([A-Za-z0-9._-]); shots
@@ -32,6 +38,9 @@ struct Step
         EXPECT_GONE,
         TAP,
         DRAG,
+        DRAG_TO,
+        TAP_HINT,
+        TAP_WHILE,
         TYPE,
         KEY,
         SHOT,
@@ -45,6 +54,8 @@ struct Step
     std::string source;
     // The button, screen, key or label; for TYPE the text.
     std::string argument;
+    // DRAG_TO: the button the drag ends on.
+    std::string target;
     double seconds = 0.0;
     int dx = 0;
     int dy = 0;

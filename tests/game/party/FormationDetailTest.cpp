@@ -47,6 +47,7 @@ TEST_F(FormationDetailTest, OpensAndLeavesTheDetailViewSavingOnBoth)
     UnitDetail* page = screen->unitDetail;
     EXPECT_TRUE(page->locked);
     EXPECT_EQ(page->getPosition(), Vec2(-1.5f * kWidth, 0));
+    EXPECT_FALSE(page->isVisible()) << "parked, its panels would reach over the board";
     // The unit's slots: (1102, 2001), the rest empty in grey.
     EXPECT_EQ(conditionText(page, 0), "Nearest enemy");
     EXPECT_EQ(actionText(page, 0), "Attack");
@@ -63,6 +64,7 @@ TEST_F(FormationDetailTest, OpensAndLeavesTheDetailViewSavingOnBoth)
     frames(30);
     EXPECT_EQ(screen->unitSet->getPosition(), Vec2(0, 2 * kHeight));
     EXPECT_EQ(page->getPosition(), Vec2::ZERO);
+    EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->macroPanel->getPosition(), Vec2(kWidth / 2 - 131, kHeight / 2 + 15));
     EXPECT_EQ(page->inventoryPanel->getPosition(), Vec2(kWidth / 2 + 135, kHeight / 2 + 15));
     EXPECT_EQ(page->macroBars.at(4)->getPosition(), Vec2(kWidth / 2 - 144, kHeight / 2 + 162 - 4 * 82));
@@ -80,6 +82,7 @@ TEST_F(FormationDetailTest, OpensAndLeavesTheDetailViewSavingOnBoth)
     screen->onBack(screen->backButton);
     EXPECT_EQ(screen->viewMode, 0);
     EXPECT_TRUE(page->locked);
+    EXPECT_FALSE(page->isVisible());
     EXPECT_EQ(user->roster[0].conditions, (std::array<std::int32_t, 5>{1102, 0, 1103, 0, 0}));
     frames(30);
     EXPECT_EQ(screen->unitSet->getPosition(), Vec2::ZERO);

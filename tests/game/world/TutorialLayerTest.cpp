@@ -7,7 +7,9 @@
 
 #include "WorldTestSupport.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/menu/Menu.h"
 #include "ember/base/StringUtils.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/Language.h"
 #include "game/battle/BattleText.h"
 #include "game/world/TutorialLayer.h"
@@ -148,6 +150,9 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEnd)
     auto textShown = [&] { return labelText(layer->currentLabel); };
     EXPECT_TRUE(advance(layer));
     EXPECT_EQ(stops, (std::vector<std::int32_t>{4}));
+    // Each stop points the screen inspector at what it asks for.
+    auto hint = [] { return ember::ui::inspector::getHint(); };
+    EXPECT_EQ(hint(), "formation.roster.0");
     EXPECT_FALSE(layer->touchDialog());
 
     user->tutorialProgress = 5;
@@ -160,6 +165,7 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEnd)
     EXPECT_EQ(user->tutorialProgress, 7);
     EXPECT_TRUE(advance(layer));
     EXPECT_EQ(stops.back(), 7);
+    EXPECT_EQ(hint(), "formation.detail");
 
     user->tutorialProgress = 8;
     layer->detailOK();
@@ -179,6 +185,7 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEnd)
     EXPECT_EQ(layer->wideDialog->getPosition(), Vec2(-500, -500));
     EXPECT_TRUE(advance(layer));
     EXPECT_EQ(stops.back(), 15);
+    EXPECT_EQ(hint(), "formation.items.cell.0");
 
     user->tutorialProgress = 16;
     layer->showStep13();
@@ -189,6 +196,7 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEnd)
     EXPECT_EQ(layer->wideDialog->getPosition(), Vec2(480, 640 - 180));
     EXPECT_TRUE(advance(layer));
     EXPECT_EQ(stops.back(), 19);
+    EXPECT_EQ(hint(), "formation.classchange");
 
     user->tutorialProgress = 20;
     layer->showStep16();
@@ -200,15 +208,50 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEnd)
     EXPECT_TRUE(advance(layer));
     EXPECT_EQ(stops, (std::vector<std::int32_t>{4, 7, 15, 19, 23}));
     EXPECT_EQ(user->tutorialProgress, 23);
+    EXPECT_EQ(hint(), "formation.back");
 
     user->tutorialProgress = 25;
     layer->finishTutorial();
     EXPECT_EQ(user->tutorialProgress, 26);
+    EXPECT_EQ(hint(), "");
     EXPECT_EQ(layer->dialogStep, 19);
     EXPECT_EQ(layer->fullText, u"error: 33019");
     EXPECT_FALSE(layer->touchDialog());
     frames(40);
     EXPECT_EQ(textShown(), "error: 33019") << "the last text stays, typed to its end";
+}
+
+TEST_F(TutorialLayerTest, ATapOnTheDialogIsTheTutorialsWhateverLiesUnderIt)
+{
+    // A button under the whole screen, as the formation screen's macro bars
+    // lie under the panel in its detail view.
+    user->tutorialProgress = 2;
+    ember::Scene* scene = ember::Scene::create();
+    int pressed = 0;
+    ember::MenuItem* under = ember::MenuItem::create([&](ember::Ref*) { ++pressed; });
+    under->setContentSize(ember::Size(960, 640));
+    under->setPosition(480, 320);
+    ember::Menu* menu = ember::Menu::create(under);
+    menu->setPosition(Vec2::ZERO);
+    scene->addChild(menu, 10);
+    TutorialLayer* layer = TutorialLayer::create();
+    scene->addChild(layer, 1000);
+    director->runWithScene(scene);
+    framesUntil([&] { return layer->waitingForTap; });
+    ASSERT_EQ(layer->typingState, kTutorialTyping);
+
+    ASSERT_TRUE(tapButton("tutorial.next"));
+    EXPECT_EQ(layer->typingState, kTutorialTextComplete) << "the tap showed the whole text";
+    ASSERT_TRUE(tapButton("tutorial.next"));
+    EXPECT_EQ(user->tutorialProgress, 4);
+    EXPECT_EQ(layer->typingState, kTutorialStopped);
+    EXPECT_EQ(pressed, 0);
+    // Stopped, the dialog takes no tap: the button under it does.
+    EXPECT_FALSE(listsButton("tutorial.next"));
+    const Vec2 panel = layer->narrowDialog->getPosition();
+    fingers(&ember::GLView::handleTouchesBegin, {panel});
+    fingers(&ember::GLView::handleTouchesEnd, {panel});
+    EXPECT_EQ(pressed, 1);
 }
 
 TEST_F(TutorialLayerTest, TheFormationScreenMakesItThroughItsFactory)

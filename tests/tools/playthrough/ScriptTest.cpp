@@ -48,6 +48,33 @@ TEST(ScriptTest, ReadsEachStep)
     }
 }
 
+TEST(ScriptTest, ReadsTheStepsThatFollowTheGame)
+{
+    std::vector<Step> steps;
+    std::string error;
+    ASSERT_TRUE(parseScript("drag-to formation.roster.0 formation.tile.1.1\n"
+                            "drag-to formation.items.cell.0 formation.items.weapon 9\n"
+                            "tap-hint\n"
+                            "tap-hint 12\n"
+                            "tap-while tutorial.next 60\n",
+                            steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 5u);
+    EXPECT_EQ(steps[0].kind, Kind::DRAG_TO);
+    EXPECT_EQ(steps[0].argument, "formation.roster.0");
+    EXPECT_EQ(steps[0].target, "formation.tile.1.1");
+    EXPECT_DOUBLE_EQ(steps[0].seconds, kDefaultButtonWait);
+    EXPECT_EQ(steps[1].target, "formation.items.weapon");
+    EXPECT_DOUBLE_EQ(steps[1].seconds, 9.0);
+    EXPECT_EQ(steps[2].kind, Kind::TAP_HINT);
+    EXPECT_EQ(steps[2].argument, "");
+    EXPECT_DOUBLE_EQ(steps[2].seconds, kDefaultButtonWait);
+    EXPECT_DOUBLE_EQ(steps[3].seconds, 12.0);
+    EXPECT_EQ(steps[4].kind, Kind::TAP_WHILE);
+    EXPECT_EQ(steps[4].argument, "tutorial.next");
+    EXPECT_DOUBLE_EQ(steps[4].seconds, 60.0);
+}
+
 TEST(ScriptTest, NamesTheFirstLineItCannotRead)
 {
     const char* const cases[][2] = {
@@ -60,6 +87,11 @@ TEST(ScriptTest, NamesTheFirstLineItCannotRead)
         {"sleep -1", "line 2: bad seconds \"-1\""},
         {"exit 601", "line 2: bad seconds \"601\""},
         {"drag a 1 x", "line 2: bad distance"},
+        {"drag-to a", "line 2: drag-to: wrong number of words"},
+        {"drag-to a b soon", "line 2: bad seconds \"soon\""},
+        {"tap-hint a b", "line 2: tap-hint: wrong number of words"},
+        {"tap-hint soon", "line 2: bad seconds \"soon\""},
+        {"tap-while tutorial.next", "line 2: tap-while: wrong number of words"},
         {"shot ../escape", "line 2: bad label \"../escape\""},
         {"type", "line 2: type needs text"},
         {"type ", "line 2: type needs text"},

@@ -2,21 +2,26 @@
 # A play-through: the scripted player starts the program with its button
 # listing switched on, its data, settings and caches in the output folder
 # (never the user's), and plays the steps. Shots, the step log and the
-# program's output stay in <output folder>.
+# program's output stay in <output folder>, which starts empty unless
+# PLAYTHROUGH_FOLDER_READY=1 says the caller has laid it out (settings, a
+# server's files). PLAYTHROUGH_SECONDS bounds the whole run (50 s when
+# unset); PLAYTHROUGH_FORBID, a regular expression, names more lines the
+# program's output must not have.
 #   play.sh <playthrough> <steps file> <output folder> <program> [program args...]
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 player="$1"; steps="$2"; out="$3"; shift 3
-rm -rf "$out"
+[[ "${PLAYTHROUGH_FOLDER_READY:-}" == 1 ]] || rm -rf "$out"
 mkdir -p "$out"
 export EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR="$out/cache"
 # The window path loads D-Bus and the GL driver, whose start-up allocations
 # LeakSanitizer reports from libraries unloaded before exit; the unit tests
 # check the engine's own leaks. Every other sanitizer report stays fatal.
 export ASAN_OPTIONS=detect_leaks=0
-"$here/run_under_xvfb.sh" 50 "$player" --script "$steps" --listing "$out/buttons.json" --out "$out" \
+"$here/run_under_xvfb.sh" "${PLAYTHROUGH_SECONDS:-50}" "$player" --script "$steps" --listing "$out/buttons.json" --out "$out" \
   --start-timeout 30 \
-  --forbid "ERROR: AddressSanitizer|runtime error:" -- "$@" --ui-dump "$out/buttons.json"
+  --forbid "ERROR: AddressSanitizer|runtime error:" ${PLAYTHROUGH_FORBID:+--forbid "$PLAYTHROUGH_FORBID"} \
+  -- "$@" --ui-dump "$out/buttons.json"
 status=$?
 echo "play-through screenshots, step log and the program's output: $out"
 exit "$status"
