@@ -279,6 +279,8 @@ void BattleScene::buildButtons()
     pauseToggle = ember::MenuItemToggle::createWithCallback(
         [this](ember::Ref*) { optionLayer->pauseGame(); }, makeButton("btn_pause_n.png", "btn_pause_s.png"),
         makeButton("btn_play_n.png", "btn_play_s.png"));
+    settings->setName("battle.settings");
+    pauseToggle->setName("battle.pause");
     buildSpeedToggle();
 
     // The menu sits at the window's centre and its items are placed from

@@ -91,6 +91,7 @@ void BattleScene::createUnitInfoPanel()
         [this](ember::Ref* sender) { toggleUnitInfo(sender); },
         makeButton("toggle_unitInfoOff_n.png", "toggle_unitInfoOff_s.png"),
         makeButton("toggle_unitInfoOn_n.png", "toggle_unitInfoOn_s.png"));
+    unitInfoToggle->setName("battle.unitInfo");
     unitInfoToggle->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
     unitInfoToggle->setPosition(-240.0f, h - 66.0f);
     unitInfoToggle->runAction(ember::Sequence::create(
@@ -180,6 +181,7 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
     ember::MenuItemToggle* skillToggle = ember::MenuItemToggle::createWithCallback(
         [held](ember::Ref*) { held->toggleSkillsEnabled(); }, makeButton("btn_skillOff.png", "btn_skillOff.png"),
         makeButton("btn_skillOn.png", "btn_skillOn.png"));
+    skillToggle->setName("battle.skills." + std::to_string(index));
     if (unit->skillsEnabled) skillToggle->setSelectedIndex(1);
     ember::Menu* skillMenu = ember::Menu::create(skillToggle);
     skillMenu->setAnchorPoint(ember::Vec2::ZERO);

@@ -417,4 +417,19 @@ TEST_F(BattleHudTest, NoPotionBoxesInTheEndlessRegionOrTheArena)
     }
 }
 
+// A scripted player finds every button of the screen by its name.
+TEST_F(BattleHudTest, EveryButtonCarriesItsName)
+{
+    user->roster[0].actions = {2102, 0, 0, 0, 0};
+    BattleScene* screen = openScreen();
+    ASSERT_NE(screen->pauseToggle, nullptr);
+    EXPECT_EQ(screen->pauseToggle->getName(), "battle.pause");
+    EXPECT_EQ(screen->speedToggle->getName(), "battle.speed");
+    EXPECT_EQ(screen->unitInfoToggle->getName(), "battle.unitInfo");
+    EXPECT_NE(screen->pauseToggle->getParent()->getChildByName("battle.settings"), nullptr);
+    Unit* first = screen->board->units.at(0);
+    ASSERT_NE(first->skillToggle, nullptr);
+    EXPECT_EQ(first->skillToggle->getName(), "battle.skills.0");
+}
+
 } // namespace
