@@ -155,11 +155,11 @@ MONSTERS = """
 89 giantSpider        14674    117     0   1  18  18  2   8  120  12  120
 90 giantTurtle        13459    105     0   1  24  24  1   6   90  12  120
 91 giantScolpion       8460     65     0   1  31  31  2   8  240  13  130
-92 giantRedDragon   3859167   5807  5807   3 170 170  2   8  150  18  180
-93 giantEarthDragon 1800408   2712  2712   3 135 135  2   7  150  17  170
+92 giantRedDragon   3087334   5807  5807   3 170 170  2   8  150  18  180
+93 giantEarthDragon 1440326   2712  2712   3 135 135  2   7  150  17  170
 94 boneDragon         11283     93     0   2  15  15  2   7   90  11  110
 95 francia           288575   2176  2176   3 108 108  2   9  300  16  160
-96 meteorDragon     1882906   6641  6641   3 225 225  2   8  300  20  200
+96 meteorDragon     1000000   4500  4500   3 225 225  2   8  300  20  200
 # Created by the meister's skills at the meister's class level: the battle
 # machine, the castle-machine form and the turret.
 101 battleMachine       400     60     0   1  20  10  1   8   90   5   50
