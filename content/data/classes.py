@@ -116,7 +116,7 @@ MONSTERS = """
 # Region 11: spirits of the keep.
 70 bodach             2593    572     0   1  52  41  2   9  120   5   50
 # Region 5: stone flier.
-71 gargoyle            178     35     0   1  16   8  2   9   90   4   40
+71 gargoyle            178     21     0   1  16   8  2   9   90   4   40
 # Region 12: storm spirit.
 72 hurricano           914    222   222   3  66  85  3  10  120   6   60
 # Region 11: drains blood and calls bats.
@@ -138,28 +138,28 @@ MONSTERS = """
 # Region 8: fire lizard.
 81 salamander        1134    272   272   3  24  31  2   9   90   5   50
 # Region 12: lightning bird.
-82 cockatrice          914    222   222   2  66  85  3  10  120   6   60
+82 cockatrice          914    133   133   2  66  85  3  10  120   6   60
 # Region 8: earthquake beast.
 83 behemoth           2836    347   347   1  38  19  1   7  120   7   70
 # Region 13: dragons and their kin.
 84 chimera           12636   2012  2012   3 100 108  3   9  150   7   70
-85 redDragon         13897   2180  2180   3 108 108  3   9  150   8   80
+85 redDragon         13897    550   550   3 108 108  3   9  150   8   80
 # Region 12: earth dragon (also summoned by the giant earth dragon).
 86 earthDragon        1829    242   242   3 105  85  2   8  120   8   80
 # Region 1 and 2 leaders (also summoned by their giant kin).
 87 spider             1500    126     0   1   3   3  2   8   90   3   30
-88 turtle             5170    363     0   1   8   3  1   6   60   3   30
+88 turtle             7238    508     0   1   8   3  1   6   60   3   30
 # Bosses, each the last enemy of one region (tier in brackets): giant
 # spider [4], giant turtle [5], giant scolpion [6], giant red dragon [13],
 # giant earth dragon [12], bone dragon [3], Francia [11], meteor dragon [14].
-89 giantSpider        14674    117     0   1  18  18  2   8  120  12  120
-90 giantTurtle        13459    105     0   1  24  24  1   6   90  12  120
-91 giantScolpion       8460     65     0   1  31  31  2   8  240  13  130
-92 giantRedDragon   3859167  29037 29037   3 170 170  2   8  150  18  180
-93 giantEarthDragon 1800408  13559 13559   3 135 135  2   7  150  17  170
-94 boneDragon         11283     93     0   2  15  15  2   7   90  11  110
+89 giantSpider        586960    117     0   1  18  18  2   8  120  12  120
+90 giantTurtle        538360    525     0   1  24  24  1   6   90  12  120
+91 giantScolpion       2115000     975     0   1  31  31  2   8  240  13  130
+92 giantRedDragon   3087334   5807  5807   3 170 170  2   8  150  18  180
+93 giantEarthDragon 1440326   2712  2712   3 135 135  2   7  150  17  170
+94 boneDragon         112830     93     0   2  15  15  2   7   90  11  110
 95 francia           288575   2176  2176   3 108 108  2   9  300  16  160
-96 meteorDragon     4707266  27672 27672   3 225 225  2   8  300  20  200
+96 meteorDragon     1000000   4500  4500   3 225 225  2   8  300  20  200
 # Created by the meister's skills at the meister's class level: the battle
 # machine, the castle-machine form and the turret.
 101 battleMachine       400     60     0   1  20  10  1   8   90   5   50

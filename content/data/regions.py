@@ -76,16 +76,16 @@ REGIONS = [
          joins={2: {15: 2}, 4: {22: 1}, 5: {18: 1}},
          elite=73,
          leaders=[70, 73, 70, 73, 22, 95]),
-    dict(region=12, levels=(1100, 1600), crowd=(4, 8),  # storm peaks
-         mix={72: 3, 82: 3, 71: 2, 86: 1},
+    dict(region=12, levels=(1100, 1600), crowd=(3, 6),  # storm peaks
+         mix={72: 3, 82: 1, 71: 3, 86: 1},
          joins={2: {21: 1}, 3: {20: 1}, 5: {19: 1}},
          elite=86,
          leaders=[72, 82, 86, 72, 86, 93]),
-    dict(region=13, levels=(1400, 2100), crowd=(8, 12),  # dragon marches
-         mix={85: 2, 84: 2, 81: 3, 86: 2},
+    dict(region=13, levels=(1400, 2100), crowd=(3, 6),  # dragon marches
+         mix={85: 2, 86: 3, 83: 2},
          joins={2: {18: 2}, 3: {23: 1}, 5: {25: 1}},
          elite=85,
-         leaders=[84, 85, 86, 84, 85, 92]),
+         leaders=[85, 86, 85, 86, 85, 92]),
     dict(region=14, levels=(1800, 3000), crowd=(8, 12),  # the fallen capital
          mix={24: 2, 25: 2, 19: 2, 84: 2, 85: 2, 86: 2, 83: 1, 80: 1, 73: 1},
          joins={3: {72: 1}, 5: {82: 1}},
