@@ -76,13 +76,13 @@ REGIONS = [
          joins={2: {15: 2}, 4: {22: 1}, 5: {18: 1}},
          elite=73,
          leaders=[70, 73, 70, 73, 22, 95]),
-    dict(region=12, levels=(1100, 1600), crowd=(3, 6),  # storm peaks
+    dict(region=12, levels=(1100, 1600), crowd=(2, 5),  # storm peaks
          mix={72: 3, 82: 1, 71: 3, 86: 1},
          joins={2: {21: 1}, 3: {20: 1}, 5: {19: 1}},
          elite=86,
          leaders=[72, 82, 86, 72, 86, 93]),
     dict(region=13, levels=(1400, 2100), crowd=(3, 6),  # dragon marches
-         mix={85: 2, 86: 3, 83: 2},
+         mix={85: 2, 86: 3},
          joins={2: {18: 2}, 3: {23: 1}, 5: {25: 1}},
          elite=85,
          leaders=[85, 86, 85, 86, 85, 92]),
