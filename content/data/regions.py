@@ -97,6 +97,15 @@ REGIONS = [
 # reads record 1 again). The game sets every enemy's level there itself
 # (100 x wave + 9900); the records carry that level for reference. Each
 # record takes the mix of an earlier region (seven records per region, in
-# order) and every tenth record adds one of these bosses.
+# order). The records come in blocks of ten (a battle each): a block's
+# tenth record adds its bosses, its fifth its elites (None: no one extra).
+# Bigger crowds and bosses alone do not stop a party at the level cap, but
+# Francia's allure turns its strongest units against it: from the seventh
+# block she comes in growing numbers, so such a party falls between
+# records 70 and 95; one at the region's first level mostly falls at the
+# bone dragon (record 30).
 ENDLESS = dict(region=15, crowd=(8, 12), waves_per_region=7,
-               bosses=[87, 88, 94, 89, 90, 91, 95, 93, 92, 96])
+               elites=[None, None, None, None, None, None, None,
+                       (95, 95), (95, 95, 95), (95, 95, 95, 95, 95)],
+               bosses=[87, 88, 94, 89, 90, 91, (95, 91), (93, 95, 95, 95), (92, 95, 95, 95),
+                       (96, 95, 95, 95, 95, 95)])
