@@ -287,11 +287,9 @@ public:
     void collectNearestEnemies(Unit* unit, int count);
     void showSkillName(Unit* unit);
 
-    // Skill dispatch (SkillDispatch.cpp): whether the unit's cast of a skill
-    // reaches an effect (the macros choose no other), and the cast itself:
-    // the caster turns to its aim, plays its animation, calls the skill's
-    // effect after its delay and then stands and decides again.
-    bool hasSkillDispatch(const Unit* unit, std::int32_t skill) const;
+    // Skill dispatch (SkillDispatch.cpp): the caster turns to its aim,
+    // plays its animation, calls the skill's effect after its delay and
+    // then stands and decides again.
     void toSkillAction(Unit* unit, std::int32_t skill);
     // Where a cast aims: a point beside the caster for the skills that
     // place something, else one of its skill targets (a random standing one

@@ -235,7 +235,6 @@ void BattleBoard::decideUnitAction(Unit* unit)
                 continue;
             }
         } else {
-            if (!hasSkillDispatch(unit, code)) continue;
             if (battle.target == unit && skillRule(code).needsTarget) {
                 target = findNearestUnit(unit, false);
                 battle.target = target;

@@ -81,13 +81,6 @@ void BattleBoard::setApproachBeside(Unit* unit)
         unit->battle.approachPoint = unit->getPosition() + kBeside[unit->facing];
 }
 
-bool BattleBoard::hasSkillDispatch(const Unit* unit, std::int32_t skill) const
-{
-    if (!isFighter(unit)) return false;
-    const bool mounted = unit->battle.mounted && unit->battle.mount;
-    return planSkill(skill, unit->classId, mounted).path != SkillPath::Waiting;
-}
-
 bool BattleBoard::isStillActing(const Unit* unit) const
 {
     return state == kBoardFighting && isStandingFighter(unit);
@@ -112,12 +105,6 @@ void BattleBoard::toSkillAction(Unit* unit, std::int32_t skill)
     if (unit->sprite) unit->sprite->stopAllActions();
     unit->stopAllActions();
     const SkillPlan plan = planSkill(skill, unit->classId, battle.mounted && battle.mount);
-    if (plan.path == SkillPath::Waiting) {
-        // The skill's effect is not part of the battle yet.
-        noteSkillStep(std::string("waiting ") + plan.routine);
-        endCast(unit);
-        return;
-    }
     battle.motionState = kMotionCast;
     unit->setDirectionToward(aimCast(unit, skill));
 
@@ -189,8 +176,6 @@ void BattleBoard::toSkillAction(Unit* unit, std::int32_t skill)
         showChargeEffect(unit->getPosition());
         noteSkillStep(plan.routine);
         toAttackAction(unit, skill);
-        return;
-    case SkillPath::Waiting:
         return;
     }
     if (!repeating) closeCast(unit, play, plan.fixedClosing ? plan.closing : plan.closing * divisor);

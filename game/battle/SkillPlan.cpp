@@ -131,8 +131,7 @@ SkillPlan planSkill(std::int32_t skill, std::int32_t classId, bool mounted)
     if (skill == 2132 && classId == kTempleKnight) return classShot(animation, SkillPath::Spin, 0.2f, "spinStrike");
 
     if (const SkillRow* row = findSkillRow(skill, classId)) {
-        SkillPlan plan = classShot(animation, row->effect || row->atOnce ? SkillPath::Row : SkillPath::Waiting,
-                                   row->delay, row->routine);
+        SkillPlan plan = classShot(animation, SkillPath::Row, row->delay, row->routine);
         plan.closing = row->closing;
         plan.fixedClosing = row->fixedClosing;
         plan.row = row;

@@ -44,8 +44,8 @@ struct SkillRow
     std::int32_t skill = 0;
     // Seconds (times the battle speed) from the cast to the effect.
     float delay = 0.0f;
-    // The effect routine's name, and the routine; a row without either
-    // routine waits for its effect to be built, and its cast is refused.
+    // The effect routine's name, and the routine (every row has it here
+    // or in `atOnce`).
     const char* routine = "";
     SkillEffect effect = nullptr;
     // How long the caster holds after its animation (times the battle
@@ -80,8 +80,6 @@ enum class SkillPath
     Row,
     // The skill as a basic attack with its code.
     BasicAttack,
-    // The effect is not built yet: the cast is refused.
-    Waiting,
 };
 
 struct SkillPlan
@@ -93,7 +91,7 @@ struct SkillPlan
     const char* routine = "";
     float closing = kClosingDelay;
     bool fixedClosing = false;
-    // Set for Row and for a waiting row.
+    // Set for Row.
     const SkillRow* row = nullptr;
 };
 

@@ -1,6 +1,5 @@
 // The skill table: for every skill cast through a row, its effect and its
-// timing. A row without a routine would be refused by the macros
-// (hasSkillDispatch); every row has one now.
+// timing.
 #include <algorithm>
 #include <iterator>
 

@@ -178,9 +178,7 @@ TEST_F(ActionStepTest, ACastCostsEtherAndRestsEverySlotOfTheSkill)
         EXPECT_EQ(soldier->battle.slotCooldown[0], 0.0f);
         EXPECT_TRUE(soldier->battle.slotUsed[1]);
         EXPECT_EQ(soldier->battle.actionCount, actions + 1);
-        // A cast waiting for its effect ends at once; the others are busy.
-        EXPECT_EQ(soldier->battle.actionPhase,
-                  board->hasSkillDispatch(soldier, c.skill) ? kPhaseBusy : kPhaseDecide);
+        EXPECT_EQ(soldier->battle.actionPhase, kPhaseBusy);
         soldier->stopAllActions();
         soldier->sprite->stopAllActions();
     }

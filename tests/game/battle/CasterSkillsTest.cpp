@@ -63,7 +63,6 @@ TEST_F(CasterSkillsTest, EveryCastersSkillCallsItsEffectAfterItsDelayAndCloses)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "skill " << c.skill << " class " << c.classId);
         Unit* unit = caster(c.classId);
-        EXPECT_TRUE(board->hasSkillDispatch(unit, c.skill));
         readySkill(unit, c.skill, goblin, {goblin});
         const std::vector<Step> steps = cast(unit, c.skill, "closed", 240);
         ASSERT_FALSE(steps.empty());

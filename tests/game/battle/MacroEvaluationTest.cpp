@@ -123,13 +123,8 @@ TEST_F(MacroEvaluationTest, NothingChosenSendsAWalkerBackToIdleAndLeavesAStander
     EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
 }
 
-TEST_F(MacroEvaluationTest, EverySkillReachesItsEffectAndIsChosen)
+TEST_F(MacroEvaluationTest, ASkillEveryGateLetsThroughIsChosenInItsSlot)
 {
-    // Every skill of the table now reaches its effect: one every gate lets
-    // through is chosen in its slot.
-    for (std::int32_t skill = kFirstSkillCode; skill <= kLastSkillCode; ++skill) {
-        EXPECT_TRUE(board->hasSkillDispatch(soldier, skill)) << skill;
-    }
     soldier->level = soldier->classLevels[0] = 100;
     board->playerEther = 1000;
     setMacros(soldier, {{1102, 2162}, {1102, 2001}});

@@ -1,7 +1,7 @@
 // Casting a skill on the board: the table of casts with their effect and
 // closing frames, repeats (volleys of bolts, the spin), the basic attack as
 // the fallback, the knight's charge and the leap, and the casts that cannot
-// go on (no animation, a waiting effect, a unit gone, a new cast).
+// go on (no animation, a unit gone, a new cast).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -294,14 +294,8 @@ TEST_F(SkillDispatchTest, ASkillWithoutAChoreographyIsTheBasicAttackWithItsCode)
     EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
 }
 
-TEST_F(SkillDispatchTest, TheLastSkillsWaitingForTheirEffectsNowCastThem)
+TEST_F(SkillDispatchTest, TheHurricaneIsCastLikeAnyOtherRow)
 {
-    // The hurricane, once refused, is cast like any other row.
-    EXPECT_TRUE(board->hasSkillDispatch(soldier, 2162));
-    EXPECT_TRUE(board->hasSkillDispatch(soldier, 2102));
-    EXPECT_TRUE(board->hasSkillDispatch(soldier, 2103));
-    EXPECT_TRUE(board->hasSkillDispatch(addUnit(7, kSidePlayer, 2, 2), 2118));
-    EXPECT_TRUE(board->hasSkillDispatch(soldier, 2118));
     readySkill(soldier, 2162, goblin);
     const std::vector<Step> steps = cast(soldier, 2162);
     EXPECT_EQ(steps.front().what, "cast 2162 animation 0");

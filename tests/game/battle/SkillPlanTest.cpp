@@ -18,86 +18,85 @@ struct PlanCase
     const char* routine;
     float delay;
     float closing;
-    bool waiting;
 };
 
 TEST(SkillPlan, ByTheSkillAndTheCastersClass)
 {
     const PlanCase cases[] = {
         // Skills without a choreography are the basic attack with their code.
-        {2102, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2116, 6, false, 1, "toAttackAction", 0.0f, 0.15f, false},
-        {2116, 9, false, 2, "toAttackAction", 0.0f, 0.15f, false},
-        {2116, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2176, 72, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2101, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2191, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
+        {2102, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
+        {2116, 6, false, 1, "toAttackAction", 0.0f, 0.15f},
+        {2116, 9, false, 2, "toAttackAction", 0.0f, 0.15f},
+        {2116, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
+        {2176, 72, false, 0, "toAttackAction", 0.0f, 0.15f},
+        {2101, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
+        {2191, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
         // Archers and bow skeletons shoot arrows with any skill of "att";
         // scouts bolts with any of "att" or their first skill animation.
-        {2105, 2, false, 0, "drawArrow", 0.25f, 0.15f, false},
-        {2110, 2, false, 0, "drawArrow", 0.25f, 0.15f, false},
-        {2111, 55, false, 0, "drawArrow", 0.25f, 0.15f, false},
-        {2105, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2102, 3, false, 0, "drawBolt", 0.15f, 0.15f, false},
-        {2110, 3, false, 1, "drawBolt", 0.15f, 0.15f, false},
-        {2124, 3, false, 5, "counterBuff", 0.15f, 0.15f, false},
+        {2105, 2, false, 0, "drawArrow", 0.25f, 0.15f},
+        {2110, 2, false, 0, "drawArrow", 0.25f, 0.15f},
+        {2111, 55, false, 0, "drawArrow", 0.25f, 0.15f},
+        {2105, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
+        {2102, 3, false, 0, "drawBolt", 0.15f, 0.15f},
+        {2110, 3, false, 1, "drawBolt", 0.15f, 0.15f},
+        {2124, 3, false, 5, "counterBuff", 0.15f, 0.15f},
         // The cannoneers' carpet bombing; anyone else attacks with it.
-        {2135, 13, false, 0, "drawCarpetBombing", 0.15f, 0.15f, false},
-        {2135, 69, false, 0, "drawCarpetBombing", 0.15f, 0.15f, false},
-        {2135, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
+        {2135, 13, false, 0, "drawCarpetBombing", 0.15f, 0.15f},
+        {2135, 69, false, 0, "drawCarpetBombing", 0.15f, 0.15f},
+        {2135, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
         // The moving strikes belong to their classes.
-        {2125, 9, false, 3, "toComebackAction", 0.0f, 0.15f, false},
-        {2125, 76, false, 3, "toComebackAction", 0.0f, 0.15f, false},
-        {2125, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2159, 21, false, 1, "toFallingAttack", 0.0f, 0.15f, false},
-        {2159, 22, false, 1, "toFallingAttack", 0.0f, 0.15f, false},
-        {2159, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2132, 12, false, 1, "spinStrike", 0.2f, 0.15f, false},
-        {2132, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
+        {2125, 9, false, 3, "toComebackAction", 0.0f, 0.15f},
+        {2125, 76, false, 3, "toComebackAction", 0.0f, 0.15f},
+        {2125, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
+        {2159, 21, false, 1, "toFallingAttack", 0.0f, 0.15f},
+        {2159, 22, false, 1, "toFallingAttack", 0.0f, 0.15f},
+        {2159, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
+        {2132, 12, false, 1, "spinStrike", 0.2f, 0.15f},
+        {2132, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
         // Rows of the skill table.
-        {2111, 4, false, 6, "drawDust", 0.15f, 0.15f, false},
-        {2113, 4, false, 1, "drawCharmEffect", 0.15f, 0.15f, false},
-        {2113, 1, false, 5, "drawCharmEffect", 0.15f, 0.15f, false},
-        {2124, 9, false, 1, "counterBuff", 0.15f, 0.15f, false},
-        {2124, 13, false, 5, "counterBuff", 0.15f, 0.15f, false},
-        {2126, 10, false, 6, "drawKnife", 0.25f, 0.15f, false},
-        {2127, 10, false, 5, "invisibleBuff", 0.25f, 0.15f, false},
-        {2128, 11, false, 0, "drawBottle", 0.15f, 0.25f, false},
-        {2130, 1, false, 6, "drawBottle", 0.15f, 0.25f, false},
-        {2143, 16, false, 1, "drawKnifeAround", 0.25f, 0.15f, false},
-        {2143, 1, false, 6, "drawKnifeAround", 0.25f, 0.15f, false},
-        {2161, 22, false, 4, "attackHit", 0.25f, 0.15f, false},
-        {2120, 8, false, 0, "drawFireMultiBall", 0.25f, 0.15f, false},
-        {2141, 15, false, 1, "drawDrainFlames", 0.2f, 0.15f, false},
-        {2164, 23, false, 1, "drawCharmEffect", 0.15f, 0.15f, false},
-        {2172, 65, false, 1, "drawShockWave", 0.25f, 0.15f, false},
-        {2177, 78, false, 0, "drawProminenceBurst", 0.25f, 0.25f, false},
-        {2187, 95, false, 0, "invisibleBuff", 0.2f, 0.15f, false},
-        {2115, 5, false, 5, "startGatherEther", 0.0f, 0.15f, false},
+        {2111, 4, false, 6, "drawDust", 0.15f, 0.15f},
+        {2113, 4, false, 1, "drawCharmEffect", 0.15f, 0.15f},
+        {2113, 1, false, 5, "drawCharmEffect", 0.15f, 0.15f},
+        {2124, 9, false, 1, "counterBuff", 0.15f, 0.15f},
+        {2124, 13, false, 5, "counterBuff", 0.15f, 0.15f},
+        {2126, 10, false, 6, "drawKnife", 0.25f, 0.15f},
+        {2127, 10, false, 5, "invisibleBuff", 0.25f, 0.15f},
+        {2128, 11, false, 0, "drawBottle", 0.15f, 0.25f},
+        {2130, 1, false, 6, "drawBottle", 0.15f, 0.25f},
+        {2143, 16, false, 1, "drawKnifeAround", 0.25f, 0.15f},
+        {2143, 1, false, 6, "drawKnifeAround", 0.25f, 0.15f},
+        {2161, 22, false, 4, "attackHit", 0.25f, 0.15f},
+        {2120, 8, false, 0, "drawFireMultiBall", 0.25f, 0.15f},
+        {2141, 15, false, 1, "drawDrainFlames", 0.2f, 0.15f},
+        {2164, 23, false, 1, "drawCharmEffect", 0.15f, 0.15f},
+        {2172, 65, false, 1, "drawShockWave", 0.25f, 0.15f},
+        {2177, 78, false, 0, "drawProminenceBurst", 0.25f, 0.25f},
+        {2187, 95, false, 0, "invisibleBuff", 0.2f, 0.15f},
+        {2115, 5, false, 5, "startGatherEther", 0.0f, 0.15f},
         // Monsters have no "cha" or "thr"; a rider strikes as its machine.
-        {2127, 60, false, 0, "invisibleBuff", 0.25f, 0.15f, false},
-        {2124, 19, true, 7, "counterBuff", 0.15f, 0.15f, false},
-        {2126, 19, true, 7, "drawKnife", 0.25f, 0.15f, false},
-        {2126, 60, true, 0, "drawKnife", 0.25f, 0.15f, false},
+        {2127, 60, false, 0, "invisibleBuff", 0.25f, 0.15f},
+        {2124, 19, true, 7, "counterBuff", 0.15f, 0.15f},
+        {2126, 19, true, 7, "drawKnife", 0.25f, 0.15f},
+        {2126, 60, true, 0, "drawKnife", 0.25f, 0.15f},
         // The casters' spells and the support and damage effects.
-        {2103, 1, false, 5, "drawDispel", 0.25f, 0.35f, false},
-        {2118, 7, false, 1, "addBulletStack", 0.15f, 0.15f, false},
-        {2118, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
+        {2103, 1, false, 5, "drawDispel", 0.25f, 0.35f},
+        {2118, 7, false, 1, "addBulletStack", 0.15f, 0.15f},
+        {2118, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
         // The sniper's head shot is its bullet, rolling where it lands.
-        {2119, 7, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2119, 1, false, 0, "toAttackAction", 0.0f, 0.15f, false},
-        {2160, 21, false, 4, "drawShining", 0.2f, 0.3f, false},
-        {2163, 23, false, 5, "drawMassCure", 0.2f, 0.75f, false},
-        {2165, 23, false, 5, "drawAllResurrect", 0.2f, 1.5f, false},
-        {2171, 25, false, 5, "drawMeteor", 0.01f, 0.5f, false},
-        {2175, 68, false, 1, "drawFrozen", 0.25f, 0.15f, false},
+        {2119, 7, false, 0, "toAttackAction", 0.0f, 0.15f},
+        {2119, 1, false, 0, "toAttackAction", 0.0f, 0.15f},
+        {2160, 21, false, 4, "drawShining", 0.2f, 0.3f},
+        {2163, 23, false, 5, "drawMassCure", 0.2f, 0.75f},
+        {2165, 23, false, 5, "drawAllResurrect", 0.2f, 1.5f},
+        {2171, 25, false, 5, "drawMeteor", 0.01f, 0.5f},
+        {2175, 68, false, 1, "drawFrozen", 0.25f, 0.15f},
         // The sweeps, the summons and the machines.
-        {2154, 19, false, 1, "makeCastleMachine", 0.2f, 0.15f, false},
-        {2154, 1, false, 5, "toAttackAction", 0.0f, 0.15f, false},
-        {2162, 22, false, 0, "drawHurricane", 0.25f, 0.15f, false},
-        {2169, 25, false, 5, "drawEarthquake", 0.01f, 0.5f, false},
+        {2154, 19, false, 1, "makeCastleMachine", 0.2f, 0.15f},
+        {2154, 1, false, 5, "toAttackAction", 0.0f, 0.15f},
+        {2162, 22, false, 0, "drawHurricane", 0.25f, 0.15f},
+        {2169, 25, false, 5, "drawEarthquake", 0.01f, 0.5f},
         // The summoning cards come with their outcomes.
-        {2155, 20, false, 5, "showSummonCardEffect", 0.1f, 1.5f, false},
+        {2155, 20, false, 5, "showSummonCardEffect", 0.1f, 1.5f},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "skill " << c.skill << " class " << c.classId);
@@ -106,7 +105,6 @@ TEST(SkillPlan, ByTheSkillAndTheCastersClass)
         EXPECT_EQ(std::string(plan.routine), c.routine);
         EXPECT_FLOAT_EQ(plan.delay, c.delay);
         EXPECT_FLOAT_EQ(plan.closing, c.closing);
-        EXPECT_EQ(plan.path == SkillPath::Waiting, c.waiting);
     }
 }
 
@@ -139,13 +137,14 @@ TEST(SkillPlan, AnimationIndexBeforeTheMonsterAndMountRules)
     }
 }
 
-TEST(SkillPlan, EveryWaitingRowNamesItsRoutine)
+TEST(SkillPlan, EveryRowNamesItsRoutineAndCarriesItsEffect)
 {
     for (std::int32_t skill = 2102; skill <= 2190; ++skill) {
         const SkillRow* row = findSkillRow(skill, 19);
         if (!row) continue;
         SCOPED_TRACE(skill);
         EXPECT_FALSE(std::string(row->routine).empty());
+        EXPECT_TRUE(row->effect || row->atOnce);
         EXPECT_GT(row->closing, 0.0f);
     }
     // The castle machine's row is the meister's only.
