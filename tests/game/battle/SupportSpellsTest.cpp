@@ -167,7 +167,9 @@ TEST_F(SupportSpellsTest, EveryMemberTouchesItsTargetsCreditsAndSounds)
             if (c.touched(*board, unit)) touched.push_back(unit);
         }
         EXPECT_EQ(touched, expected);
-        if (c.credit >= 0) EXPECT_EQ(cast.caster->battle.contribution, credit + c.credit);
+        if (c.credit >= 0) {
+            EXPECT_EQ(cast.caster->battle.contribution, credit + c.credit);
+        }
         EXPECT_EQ(board->liveParticleCount, c.particles);
         // Its own sound once (hits and deaths sound as they do).
         const std::vector<std::string> played = sounds();

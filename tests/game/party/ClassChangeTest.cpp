@@ -138,7 +138,9 @@ TEST_F(ClassChangeTest, HeldArrowsTurnTheRingEveryTenthOfASecond)
         }
         arrow->unselected();
         EXPECT_EQ(turnFrames.size(), 2u);
-        if (turnFrames.size() == 2) EXPECT_NEAR(turnFrames[1] - turnFrames[0], 6, 1);
+        if (turnFrames.size() == 2) {
+            EXPECT_NEAR(turnFrames[1] - turnFrames[0], 6, 1);
+        }
         return fronts;
     };
     services.calls.clear();

@@ -315,10 +315,14 @@ TEST_F(ItemDragTest, ADischargeReturnsTheWornItemsWhenTheyAllFit)
         const bool fits = count + 4 <= kMaxInventoryItems;
         EXPECT_EQ(user->roster.size(), fits ? 1u : 2u) << count;
         EXPECT_EQ(user->getGold(), fits ? gold + static_cast<double>(refund) : gold) << count;
-        if (!fits) EXPECT_EQ(lastNotice(), "The inventory is full") << count;
+        if (!fits) {
+            EXPECT_EQ(lastNotice(), "The inventory is full") << count;
+        }
         // Nothing is lost: what the unit wore is in the inventory or still on it.
         EXPECT_EQ(itemCounts(*user), expectedCounts(count, {})) << count;
-        if (fits) EXPECT_EQ(itemCounts(savedSlot()), expectedCounts(count, {})) << count;
+        if (fits) {
+            EXPECT_EQ(itemCounts(savedSlot()), expectedCounts(count, {})) << count;
+        }
         frames(30);
         EXPECT_EQ(runningFormation() == screen, !fits) << count;
     }
