@@ -26,7 +26,19 @@ bool findFirstStage(const DesignCurve& curve, std::int32_t classId, StageKey& fo
     return false;
 }
 
+bool wonEverySeed(const StageSummary& row)
+{
+    return row.seeds > 0 && row.wins == row.seeds;
+}
+
 } // namespace
+
+bool ClassVerdict::trivialises() const
+{
+    if (!reached || aloneBelow.empty()) return false;
+    const StageSummary& last = aloneBelow.back();
+    return last.region == kEndlessRegion - 1 && wonEverySeed(last);
+}
 
 std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOptions& options,
                                        std::int32_t onlyClass)
@@ -48,7 +60,11 @@ std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOpti
             SweepOptions alone = options;
             alone.featuredClass = classId;
             alone.featuredCount = 12;
-            verdict.aloneBelow = sweepStage(curve, end, alone);
+            for (int region = verdict.first.region; region < kEndlessRegion; ++region) {
+                const StageKey last {region, getRegionStageCount(region)};
+                verdict.aloneBelow.push_back(sweepStage(curve, last, alone));
+                if (!wonEverySeed(verdict.aloneBelow.back())) break;
+            }
         }
         verdicts.push_back(verdict);
     }
@@ -57,8 +73,8 @@ std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOpti
 
 void printClassVerdicts(std::FILE* out, const std::vector<ClassVerdict>& verdicts)
 {
-    std::fprintf(out, "%-3s %-14s %-6s %6s %6s %6s  %-8s %s\n", "id", "class", "first", "win%", "end%",
-                 "alone%", "useful", "trivial");
+    std::fprintf(out, "%-3s %-14s %-6s %6s %6s %-6s %6s  %-8s %s\n", "id", "class", "first", "win%", "end%",
+                 "alone", "alone%", "useful", "trivial");
     for (const ClassVerdict& v : verdicts) {
         const std::string key = getClassKey(v.classId);
         if (!v.reached) {
@@ -67,9 +83,13 @@ void printClassVerdicts(std::FILE* out, const std::vector<ClassVerdict>& verdict
         }
         char first[16];
         std::snprintf(first, sizeof first, "%d-%d", v.first.region, v.first.stage);
-        std::fprintf(out, "%-3d %-14s %-6s %5.0f%% %5.0f%% %5.0f%%  %-8s %s\n", v.classId, key.c_str(), first,
-                     100.0 * v.atFirst.winRate(), 100.0 * v.atRegionEnd.winRate(),
-                     100.0 * v.aloneBelow.winRate(), v.useful() ? "yes" : "NO",
+        // The last stage fought alone and how often it was won there.
+        const StageSummary* alone = v.lastAlone();
+        char aloneAt[16] = "-";
+        if (alone) std::snprintf(aloneAt, sizeof aloneAt, "%d-%d", alone->region, alone->stage);
+        std::fprintf(out, "%-3d %-14s %-6s %5.0f%% %5.0f%% %-6s %5.0f%%  %-8s %s\n", v.classId, key.c_str(),
+                     first, 100.0 * v.atFirst.winRate(), 100.0 * v.atRegionEnd.winRate(), aloneAt,
+                     alone ? 100.0 * alone->winRate() : 0.0, v.useful() ? "yes" : "NO",
                      v.trivialises() ? "YES" : "no");
     }
     std::fflush(out);

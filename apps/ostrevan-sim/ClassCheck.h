@@ -1,8 +1,10 @@
 // Whether every class earns its place: each of the 25 player classes
 // fights, two of it at the head of the expected party, the first stage at
 // which the design table's level opens it and the last stage of that
-// region; and a party of that class alone fights the region's last stage
-// below the expected level, where no class should win every time.
+// region; and a party of that class alone fights, below the expected
+// level, the last stage of that region and of every later one up to the
+// last region of the story, until one is not won every time. A class that
+// wins them all alone makes every stage trivial.
 #pragma once
 
 #include <cstdint>
@@ -22,16 +24,19 @@ struct ClassVerdict
     bool reached = false;
     StageSummary atFirst;
     StageSummary atRegionEnd;
-    // A party of the class alone on the region's last stage, below level.
-    StageSummary aloneBelow;
+    // A party of the class alone, below level, on the last stage of its
+    // first region and of each later one, up to the first it does not win
+    // every time (or to the story's last region).
+    std::vector<StageSummary> aloneBelow;
 
     // In a party that wins its tier's stages (either of the two).
     bool useful() const { return reached && (atFirst.winRate() >= 0.7 || atRegionEnd.winRate() >= 0.7); }
-    // Alone and below the level, it still wins every seed.
-    bool trivialises() const
-    {
-        return reached && aloneBelow.seeds > 0 && aloneBelow.wins == aloneBelow.seeds;
-    }
+    // Alone and below the level, it wins every seed of every region's last
+    // stage from its own on.
+    bool trivialises() const;
+    // The last stage fought alone: the one that stopped the run, or the
+    // story's last.
+    const StageSummary* lastAlone() const { return aloneBelow.empty() ? nullptr : &aloneBelow.back(); }
 };
 
 // Classes 1 to 25 (or the one given) over the seeds of `options`.
