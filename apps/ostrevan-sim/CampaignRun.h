@@ -6,11 +6,18 @@
 //     class of the ladder, or an open class whose levels the next class
 //     still needs, of the ladder once the unit has entered it, when the
 //     gold pays for the change and the formation holds it); wear the best
-//     items of the inventory; buy, for every slot, the best item of the
-//     gate's shop the unit can wear that beats what it wears and the gold
-//     pays for;
-//   - then spend the rest of the gold on levels for the units that fight,
-//     always the lowest-levelled first;
+//     items of the inventory; buy, for every slot, the best item that beats
+//     what the unit wears and the gold pays for, from any shop of the gates
+//     opened so far;
+//   - then spend the rest of the gold on levels, one at a time, always the
+//     cheapest level on offer in the party: a level costs its class's base
+//     price plus 15.25 x class level x weight, so each unit levels in the
+//     open class where its class level is lowest for the weight, changing
+//     into it when that (with the change) is cheaper, and keeping back the
+//     price of the change to the class it fights in; then each unit goes
+//     to its ladder's class again as above;
+//   - class changes cost what the formation screen charges: the new
+//     class's base price times the unit's level in it;
 //   - after a battle: take the result as the result screen grants it;
 //   - retry a lost stage, and go on to the next one after a clear.
 // A stage stalls the player when it takes more battles than the design
