@@ -122,7 +122,7 @@ public:
         const auto offers = shopOffers(region, stage);
         for (UnitRecord& record : roster) buyFromShop(record, offers);
         levelUnits();
-        // Back to the classes they fight in (a level may have opened one).
+        // A level may have opened a class of the ladder.
         changeClasses();
         for (UnitRecord& record : roster) wearFromInventory(record);
         _user->formations = {};
@@ -287,11 +287,9 @@ private:
     {
         std::int32_t classId = 0;
         double price = 0;
-        // Kept back for the change to the class the unit fights in.
-        double reserve = 0;
     };
 
-    LevelOffer cheapestLevel(const UnitRecord& record, std::int32_t fightClass) const
+    LevelOffer cheapestLevel(const UnitRecord& record) const
     {
         LevelOffer best;
         Unit* probe = unitOf(record);
@@ -303,22 +301,27 @@ private:
             probe->updateStatus();
             const double price
                 = static_cast<double>(probe->cost) + (c == record.classId ? 0.0 : classChangePrice(record, c));
-            if (best.classId == 0 || price < best.price) best = {c, price, 0.0};
+            if (best.classId == 0 || price < best.price) best = {c, price};
         }
-        if (best.classId != fightClass) best.reserve = classChangePrice(record, fightClass);
         return best;
     }
 
-    // One level at a time, always the cheapest on offer in the party.
+    // One level at a time, always the cheapest on offer in the party; the
+    // price of every unit's change back to the class it fights in (the
+    // formation holds those) is kept back.
     void levelUnits()
     {
         std::vector<UnitRecord>& roster = _user->roster;
         std::vector<std::int32_t> fightClasses;
         std::vector<LevelOffer> offers;
+        std::vector<double> owed(roster.size(), 0.0);
         for (const UnitRecord& record : roster) {
             fightClasses.push_back(record.classId);
-            offers.push_back(cheapestLevel(record, record.classId));
+            offers.push_back(cheapestLevel(record));
         }
+        const auto backPrice = [&](std::size_t i, std::int32_t classId) {
+            return classId == fightClasses[i] ? 0.0 : classChangePrice(roster[i], fightClasses[i]);
+        };
         while (!roster.empty()) {
             std::size_t pick = 0;
             for (std::size_t i = 1; i < roster.size(); ++i) {
@@ -326,7 +329,10 @@ private:
                     pick = i;
             }
             const LevelOffer offer = offers[pick];
-            if (offer.classId == 0 || offer.price + offer.reserve > _user->getGold()) break;
+            if (offer.classId == 0) break;
+            double kept = backPrice(pick, offer.classId);
+            for (std::size_t i = 0; i < roster.size(); ++i) kept += i == pick ? 0.0 : owed[i];
+            if (offer.price + kept > _user->getGold()) break;
             UnitRecord& record = roster[pick];
             Unit* unit = unitOf(record);
             if (!unit) break;
@@ -338,11 +344,14 @@ private:
                 unit->classLevels[opened - 1] = 1;
             _user->updateUnitRecord(*unit);
             record.classId = offer.classId;
-            offers[pick] = cheapestLevel(record, fightClasses[pick]);
+            owed[pick] = backPrice(pick, offer.classId);
+            offers[pick] = cheapestLevel(record);
             ember::PoolManager::getInstance()->getCurrentPool()->clear();
         }
-        // Skills and macros for the new class levels.
-        for (UnitRecord& record : roster) completeUnitRecord(record, _user->ownedMacroCodes);
+        for (std::size_t i = 0; i < roster.size(); ++i) {
+            _user->addGold(-owed[i]);
+            settleClass(roster[i], fightClasses[i]);
+        }
     }
 
     UserData* _user;
