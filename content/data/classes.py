@@ -152,12 +152,12 @@ MONSTERS = """
 # Bosses, each the last enemy of one region (tier in brackets): giant
 # spider [4], giant turtle [5], giant scolpion [6], giant red dragon [13],
 # giant earth dragon [12], bone dragon [3], Francia [11], meteor dragon [14].
-89 giantSpider        586960    117     0   1  18  18  2   8  120  12  120
+89 giantSpider        287610     99     0   1  18  18  2   8  120  12  120
 90 giantTurtle        538360    525     0   1  24  24  1   6   90  12  120
 91 giantScolpion       2115000     975     0   1  31  31  2   8  240  13  130
-92 giantRedDragon   3087334   5807  5807   3 170 170  2   8  150  18  180
+92 giantRedDragon   4013534   7549  7549   3 170 170  2   8  150  18  180
 93 giantEarthDragon 1440326   2712  2712   3 135 135  2   7  150  17  170
-94 boneDragon         112830     93     0   2  15  15  2   7   90  11  110
+94 boneDragon          45132     93     0   2  15  15  2   7   90  11  110
 95 francia           288575   2176  2176   3 108 108  2   9  300  16  160
 96 meteorDragon     1000000   4500  4500   3 225 225  2   8  300  20  200
 # Created by the meister's skills at the meister's class level: the battle

@@ -76,13 +76,13 @@ REGIONS = [
          joins={2: {15: 2}, 4: {22: 1}, 5: {18: 1}},
          elite=73,
          leaders=[70, 73, 70, 73, 22, 95]),
-    dict(region=12, levels=(1100, 1600), crowd=(3, 6),  # storm peaks
+    dict(region=12, levels=(1100, 1600), crowd=(2, 5),  # storm peaks
          mix={72: 3, 82: 1, 71: 3, 86: 1},
          joins={2: {21: 1}, 3: {20: 1}, 5: {19: 1}},
          elite=86,
          leaders=[72, 82, 86, 72, 86, 93]),
     dict(region=13, levels=(1400, 2100), crowd=(3, 6),  # dragon marches
-         mix={85: 2, 86: 3, 83: 2},
+         mix={85: 2, 86: 3},
          joins={2: {18: 2}, 3: {23: 1}, 5: {25: 1}},
          elite=85,
          leaders=[85, 86, 85, 86, 85, 92]),
@@ -97,6 +97,15 @@ REGIONS = [
 # reads record 1 again). The game sets every enemy's level there itself
 # (100 x wave + 9900); the records carry that level for reference. Each
 # record takes the mix of an earlier region (seven records per region, in
-# order) and every tenth record adds one of these bosses.
+# order). The records come in blocks of ten (a battle each): a block's
+# tenth record adds its bosses, its fifth its elites (None: no one extra).
+# Bigger crowds and bosses alone do not stop a party at the level cap, but
+# Francia's allure turns its strongest units against it: from the seventh
+# block she comes in growing numbers, so such a party falls between
+# records 70 and 95; one at the region's first level mostly falls at the
+# bone dragon (record 30).
 ENDLESS = dict(region=15, crowd=(8, 12), waves_per_region=7,
-               bosses=[87, 88, 94, 89, 90, 91, 95, 93, 92, 96])
+               elites=[None, None, None, None, None, None, None,
+                       (95, 95), (95, 95, 95), (95, 95, 95, 95, 95)],
+               bosses=[87, 88, 94, 89, 90, 91, (95, 91), (93, 95, 95, 95), (92, 95, 95, 95),
+                       (96, 95, 95, 95, 95, 95)])

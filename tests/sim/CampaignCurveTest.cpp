@@ -72,6 +72,16 @@ TEST_F(CampaignCurveTest, EarlyStagesAreWonAtTheExpectedLevel)
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
+// A long stage late in the campaign, where monster skills (the behemoths'
+// earthquakes, the dragons' summons) decide more than their statistics.
+TEST_F(CampaignCurveTest, ALateLongStageIsWonAtTheExpectedLevel)
+{
+    const std::vector<StageSummary> rows = sweep({{13, 2}}, 2, 0);
+    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<std::string> problems = checkAtLevel(rows, {.leastWinRate = 0.5});
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
 TEST_F(CampaignCurveTest, ARegionsLastStageIsLostBelowTheExpectedLevel)
 {
     const std::vector<StageSummary> rows = sweep({{1, 5}}, 3, 5);
