@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 #include "ExpectedParty.h"
 #include "SimEnvironment.h"
@@ -28,6 +29,14 @@ constexpr std::int32_t kHirePriceFactor = 124;
 std::int32_t ratioOf(std::int32_t classId)
 {
     return GameData::getInstance()->tables().unitParam(classId).ratio;
+}
+
+// As the formation screen charges a class change: the new class's base
+// price times the unit's level in that class.
+double classChangePrice(const UnitRecord& record, std::int32_t classId)
+{
+    const UnitParam param = GameData::getInstance()->tables().unitParam(classId);
+    return static_cast<double>(param.cost) * record.classLevels[classId - 1];
 }
 
 Unit* unitOf(const UnitRecord& record)
@@ -107,11 +116,15 @@ public:
         updateRank();
         hire();
         std::vector<UnitRecord>& roster = _user->roster;
-        for (std::size_t place = 0; place < roster.size(); ++place)
-            changeClass(roster[place], static_cast<int>(place));
+        changeClasses();
         for (UnitRecord& record : roster) wearFromInventory(record);
-        for (UnitRecord& record : roster) buyFromShop(record, region, stage);
+        sellLeftovers();
+        const auto offers = shopOffers(region, stage);
+        for (UnitRecord& record : roster) buyFromShop(record, offers);
         levelUnits();
+        // A level may have opened a class of the ladder.
+        changeClasses();
+        for (UnitRecord& record : roster) wearFromInventory(record);
         _user->formations = {};
         _user->currentFormation = 0;
         _user->formations[0] = placeFormation(roster);
@@ -140,19 +153,30 @@ private:
         }
     }
 
-    void changeClass(UnitRecord& record, int place)
+    void changeClasses()
     {
-        const std::int32_t wanted = wantedClass(record, place);
+        std::vector<UnitRecord>& roster = _user->roster;
+        for (std::size_t place = 0; place < roster.size(); ++place)
+            changeClass(roster[place], wantedClass(roster[place], static_cast<int>(place)));
+    }
+
+    void changeClass(UnitRecord& record, std::int32_t wanted)
+    {
         if (wanted == record.classId) return;
         const std::int32_t weight
             = formationWeight(_user->roster) - ratioOf(record.classId) + ratioOf(wanted);
-        const UnitParam param = GameData::getInstance()->tables().unitParam(wanted);
-        const double price = static_cast<double>(param.cost) * record.level;
+        const double price = classChangePrice(record, wanted);
         if (weight > _user->formationCapacity || _user->getGold() < price) return;
         _user->addGold(-price);
+        settleClass(record, wanted);
+    }
+
+    // The unit in `classId` as the formation screen leaves it.
+    void settleClass(UnitRecord& record, std::int32_t classId)
+    {
         Unit* unit = unitOf(record);
         if (!unit) return;
-        unit->classId = wanted;
+        unit->classId = classId;
         unit->setClassData();
         // A weapon of another type goes back to the inventory.
         Item* weapon = unit->getEquipment(kSlotWeapon);
@@ -160,7 +184,7 @@ private:
             _user->inventory.push_back(UserData::makeItemRecord(weapon));
             unit->setEquipment(kSlotWeapon, nullptr);
         }
-        record.classId = wanted;
+        record.classId = classId;
         _user->updateUnitRecord(*unit);
         completeUnitRecord(record, _user->ownedMacroCodes);
     }
@@ -199,18 +223,51 @@ private:
         }
     }
 
-    void buyFromShop(UnitRecord& record, int region, int stage)
+    // What nobody wears after dressing goes for its sell price (the result
+    // screen opens no pack into a full inventory), except items the party
+    // is not yet of the level to wear.
+    void sellLeftovers()
+    {
+        std::int32_t highest = 0;
+        for (const UnitRecord& record : _user->roster) highest = std::max(highest, record.level);
+        std::vector<ItemRecord> kept;
+        for (const ItemRecord& record : _user->inventory) {
+            Item* item = Item::createWithRecord(record, false);
+            if (item && item->type >= kItemHead && item->type <= kItemAccessory
+                && item->getRequiredLevel() <= highest) {
+                _user->addGold(item->getSellPrice());
+            } else {
+                kept.push_back(record);
+            }
+        }
+        _user->inventory = std::move(kept);
+    }
+
+    // Every gate's shop up to the stage: each offered base item at the
+    // highest level a shop stocks it.
+    std::vector<std::pair<std::int32_t, std::int32_t>> shopOffers(int region, int stage) const
     {
         GameData* game = GameData::getInstance();
-        const int index = getShopStageIndex(region, stage);
+        const int last = getShopStageIndex(region, stage);
+        std::map<std::int32_t, std::int32_t> best;
+        for (int index = 0; index <= last; ++index) {
+            for (int column = 0; column < kShopColumns; ++column) {
+                const std::int32_t id = getShopStockItemId(game->shopItemSet[index], column);
+                if (id) best[id] = std::max(best[id], game->shopItemLevel[index]);
+            }
+        }
+        return {best.begin(), best.end()};
+    }
+
+    void buyFromShop(UnitRecord& record, const std::vector<std::pair<std::int32_t, std::int32_t>>& offers)
+    {
         Unit* unit = unitOf(record);
         if (!unit) return;
         for (int slot = 0; slot < kEquipSlotCount; ++slot) {
             Item* best = nullptr;
             double bestScore = slotScore(*unit, slot);
-            for (int column = 0; column < kShopColumns; ++column) {
-                const std::int32_t id = getShopStockItemId(game->shopItemSet[index], column);
-                Item* item = id ? Item::createWithId(id, game->shopItemLevel[index], false) : nullptr;
+            for (const auto& [id, level] : offers) {
+                Item* item = Item::createWithId(id, level, false);
                 if (!item || item->type != slot + 1 || !wearable(*item, *unit)) continue;
                 const double score = itemScore(*item, unit->classId);
                 if (score > bestScore && item->getBuyPrice() <= _user->getGold()) {
@@ -224,33 +281,76 @@ private:
         }
     }
 
-    // One level for the lowest-levelled unit while the gold pays for it.
+    // A level on offer: the unit's open class whose next level, with the
+    // change into it, costs least.
+    struct LevelOffer
+    {
+        std::int32_t classId = 0;
+        double price = 0;
+    };
+
+    LevelOffer cheapestLevel(const UnitRecord& record) const
+    {
+        LevelOffer best;
+        Unit* probe = unitOf(record);
+        if (!probe || record.level >= kMaxUnitLevel) return best;
+        for (std::int32_t c = 1; c <= kPlayerClassCount; ++c) {
+            if (record.classLevels[c - 1] < 1) continue;
+            // The level price is the game's for the class at its class level.
+            probe->classId = c;
+            probe->updateStatus();
+            const double price
+                = static_cast<double>(probe->cost) + (c == record.classId ? 0.0 : classChangePrice(record, c));
+            if (best.classId == 0 || price < best.price) best = {c, price};
+        }
+        return best;
+    }
+
+    // One level at a time, always the cheapest on offer in the party; the
+    // price of every unit's change back to the class it fights in (the
+    // formation holds those) is kept back.
     void levelUnits()
     {
         std::vector<UnitRecord>& roster = _user->roster;
+        std::vector<std::int32_t> fightClasses;
+        std::vector<LevelOffer> offers;
+        std::vector<double> owed(roster.size(), 0.0);
+        for (const UnitRecord& record : roster) {
+            fightClasses.push_back(record.classId);
+            offers.push_back(cheapestLevel(record));
+        }
+        const auto backPrice = [&](std::size_t i, std::int32_t classId) {
+            return classId == fightClasses[i] ? 0.0 : classChangePrice(roster[i], fightClasses[i]);
+        };
         while (!roster.empty()) {
-            UnitRecord& record = *std::min_element(
-                roster.begin(), roster.end(),
-                [](const UnitRecord& a, const UnitRecord& b) { return a.level < b.level; });
-            if (record.level >= kMaxUnitLevel) return;
-            Unit* unit = unitOf(record);
-            if (!unit || unit->cost < 1 || unit->cost > _user->getGold()) return;
-            _user->addGold(-static_cast<double>(unit->cost));
-            unit->levelUp();
-            unit->updateStatus();
-            for (const SkillInfo& skill : unit->classSkills) {
-                if (skill.requiredLevel != unit->getLevel()) continue;
-                std::vector<std::int32_t>& learned = unit->learnedSkills;
-                if (std::find(learned.begin(), learned.end(), skill.skillId) == learned.end())
-                    learned.push_back(skill.skillId);
-                std::sort(learned.begin(), learned.end());
-                break;
+            std::size_t pick = 0;
+            for (std::size_t i = 1; i < roster.size(); ++i) {
+                if (offers[i].classId != 0 && (offers[pick].classId == 0 || offers[i].price < offers[pick].price))
+                    pick = i;
             }
-            const std::int32_t opened = checkNewClassOpen(*unit);
-            if (opened >= 1 && opened <= kPlayerClassCount) unit->classLevels[opened - 1] = 1;
-            unit->setBestMacros(_user->ownedMacroCodes);
+            const LevelOffer offer = offers[pick];
+            if (offer.classId == 0) break;
+            double kept = backPrice(pick, offer.classId);
+            for (std::size_t i = 0; i < roster.size(); ++i) kept += i == pick ? 0.0 : owed[i];
+            if (offer.price + kept > _user->getGold()) break;
+            UnitRecord& record = roster[pick];
+            Unit* unit = unitOf(record);
+            if (!unit) break;
+            _user->addGold(-offer.price);
+            unit->classId = offer.classId;
+            unit->levelUp();
+            for (std::int32_t opened = checkNewClassOpen(*unit); opened >= 1 && opened <= kPlayerClassCount;
+                 opened = checkNewClassOpen(*unit))
+                unit->classLevels[opened - 1] = 1;
             _user->updateUnitRecord(*unit);
+            record.classId = offer.classId;
+            owed[pick] = backPrice(pick, offer.classId);
+            offers[pick] = cheapestLevel(record);
             ember::PoolManager::getInstance()->getCurrentPool()->clear();
+        }
+        for (std::size_t i = 0; i < roster.size(); ++i) {
+            _user->addGold(-owed[i]);
+            settleClass(roster[i], fightClasses[i]);
         }
     }
 

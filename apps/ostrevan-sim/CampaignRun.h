@@ -6,11 +6,19 @@
 //     class of the ladder, or an open class whose levels the next class
 //     still needs, of the ladder once the unit has entered it, when the
 //     gold pays for the change and the formation holds it); wear the best
-//     items of the inventory; buy, for every slot, the best item of the
-//     gate's shop the unit can wear that beats what it wears and the gold
-//     pays for;
-//   - then spend the rest of the gold on levels for the units that fight,
-//     always the lowest-levelled first;
+//     items of the inventory and sell what is left (but items nobody is of
+//     the level to wear yet); buy, for every slot, the best item that beats
+//     what the unit wears and the gold pays for, from any shop of the gates
+//     opened so far;
+//   - then spend the rest of the gold on levels, one at a time, always the
+//     cheapest level on offer in the party: a level costs its class's base
+//     price plus 15.25 x class level x weight, so a unit takes its level in
+//     whichever open class (the change into it included) is cheapest;
+//     after the levels every unit changes back to the class it fights in
+//     (whose price is kept back, and which the formation holds), then
+//     moves along its ladder as above if a level opened a class;
+//   - class changes cost what the formation screen charges: the new
+//     class's base price times the unit's level in it;
 //   - after a battle: take the result as the result screen grants it;
 //   - retry a lost stage, and go on to the next one after a clear.
 // A stage stalls the player when it takes more battles than the design

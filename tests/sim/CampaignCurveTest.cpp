@@ -5,31 +5,17 @@
 // seed fights the same battle. Fails when the tables drift off the curve.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "DesignCurve.h"
 #include "ExpectedParty.h"
-#include "SimEnvironment.h"
+#include "SimFixture.h"
 #include "StageSweep.h"
 #include "SweepReport.h"
 #include "game/save/UserData.h"
 
 namespace {
 
-class CampaignCurveTest : public ::testing::Test
+class CampaignCurveTest : public SimFixture
 {
 protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(curve.load(GAME_DESIGN_TABLE, error)) << error;
-        // Settings, saves and the game's log in a temporary folder.
-        env = std::make_unique<SimEnvironment>(GAME_CONTENT_DIR, "", false);
-        ASSERT_TRUE(env->ready()) << env->error();
-    }
-
-    void TearDown() override { env.reset(); }
-
     std::vector<StageSummary> sweep(std::vector<StageKey> stages, int seeds, std::int32_t levelsBelow)
     {
         SweepOptions options;
@@ -39,9 +25,6 @@ protected:
         options.levelsBelow = levelsBelow;
         return sweepStages(curve, options, 1, env->workDir());
     }
-
-    DesignCurve curve;
-    std::unique_ptr<SimEnvironment> env;
 };
 
 TEST_F(CampaignCurveTest, TheExpectedPartyStartsAsTheNewGameDoes)
