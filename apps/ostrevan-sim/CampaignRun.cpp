@@ -31,12 +31,10 @@ std::int32_t ratioOf(std::int32_t classId)
     return GameData::getInstance()->tables().unitParam(classId).ratio;
 }
 
-// As the formation screen charges a class change: the new class's base
-// price times the unit's level in that class.
+// As the formation screen charges a class change.
 double classChangePrice(const UnitRecord& record, std::int32_t classId)
 {
-    const UnitParam param = GameData::getInstance()->tables().unitParam(classId);
-    return static_cast<double>(param.cost) * record.classLevels[classId - 1];
+    return static_cast<double>(getClassChangePrice(classId, record.classLevels[classId - 1]));
 }
 
 Unit* unitOf(const UnitRecord& record)
@@ -339,9 +337,7 @@ private:
             _user->addGold(-offer.price);
             unit->classId = offer.classId;
             unit->levelUp();
-            for (std::int32_t opened = checkNewClassOpen(*unit); opened >= 1 && opened <= kPlayerClassCount;
-                 opened = checkNewClassOpen(*unit))
-                unit->classLevels[opened - 1] = 1;
+            while (const std::int32_t opened = checkNewClassOpen(*unit)) unit->classLevels[opened - 1] = 1;
             _user->updateUnitRecord(*unit);
             record.classId = offer.classId;
             owed[pick] = backPrice(pick, offer.classId);

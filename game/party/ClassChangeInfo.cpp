@@ -9,6 +9,7 @@
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
+#include "game/party/ClassUnlock.h"
 #include "game/party/FormationScene.h"
 #include "game/party/UnitDetail.h"
 
@@ -61,7 +62,7 @@ void ClassChangeLayer::updateClassInfo()
                                                            : std::string());
     setLabelText(specialSkillLabel, gameData->getLocalString(shownSpecialSkillText(selectedUnit->classSpecialSkill)));
 
-    price = static_cast<std::int64_t>(param.cost) * level;
+    price = getClassChangePrice(classId, level);
     setLabelText(priceLabel, std::to_string(price));
     showSkillBoxes(selectedUnit, level);
     setOpenCondition(classId);

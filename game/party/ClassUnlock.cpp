@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/model/GameData.h"
 #include "game/model/Unit.h"
 
 namespace {
@@ -119,4 +120,10 @@ std::vector<ClassRequirement> getClassRequirements(std::int32_t classId)
         }
     }
     return needed;
+}
+
+std::int64_t getClassChangePrice(std::int32_t classId, std::int32_t levelInClass)
+{
+    const UnitParam param = GameData::getInstance()->tables().unitParam(classId);
+    return static_cast<std::int64_t>(param.cost) * levelInClass;
 }

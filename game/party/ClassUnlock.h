@@ -24,6 +24,10 @@ struct ClassRequirement
 std::int32_t checkNewClassOpen(std::span<const std::int32_t, kPlayerClassCount> classLevels);
 std::int32_t checkNewClassOpen(const Unit& unit);
 
+// What a change into the class costs: its base price times the unit's
+// level in it.
+std::int64_t getClassChangePrice(std::int32_t classId, std::int32_t levelInClass);
+
 // The levels a unit needs in other classes before the class opens (empty
 // for the soldier, the archer and ids outside the player classes).
 std::vector<ClassRequirement> getClassRequirements(std::int32_t classId);
