@@ -52,42 +52,34 @@ std::int32_t formationWeight(const std::vector<UnitRecord>& roster)
     return weight;
 }
 
-// The class the unit should be in now on its way up its role's ladder:
-// the strongest open one of the ladder, or while the next one is shut,
-// an open class of the ladder whose level its unlock path still asks for.
+// The class the unit fights in: the strongest open class of its role's
+// ladder.
 std::int32_t wantedClass(const UnitRecord& unit, int place)
 {
     const std::vector<std::int32_t>& ladder = roleLadder(place);
-    const auto isOpen = [&](std::int32_t c) { return unit.classLevels[c - 1] >= 1; };
-    std::int32_t best = ladder.back();
-    std::size_t bestIndex = ladder.size() - 1;
-    for (std::size_t i = 0; i < ladder.size(); ++i) {
-        if (isOpen(ladder[i])) {
-            best = ladder[i];
-            bestIndex = i;
-            break;
-        }
+    for (const std::int32_t c : ladder) {
+        if (unit.classLevels[c - 1] >= 1) return c;
     }
-    if (bestIndex == 0) return best;
-    const std::int32_t next = ladder[bestIndex - 1];
-    const auto path = careerPath(next);
-    // Once in its role, only classes of the role: a knight never detours as
-    // a healer; a unit still at its ladder's first class may go any way in.
-    const bool entering = best == ladder.back();
-    const auto lacking = [&](std::int32_t c) {
-        const auto need = path.find(c);
-        const bool allowed = entering || std::find(ladder.begin(), ladder.end(), c) != ladder.end();
-        return c != next && allowed && need != path.end() && isOpen(c)
-            && unit.classLevels[c - 1] < need->second;
-    };
-    // The strongest open class while the path wants its levels, then the
-    // current one, so a class change happens only when needed.
-    if (lacking(best)) return best;
-    if (lacking(unit.classId)) return unit.classId;
-    for (const auto& [c, level] : path) {
-        if (lacking(c)) return c;
+    return ladder.back();
+}
+
+// Where a unit's levels go: the class it fights in, and the open classes
+// whose levels the next class up its ladder still asks for. Levels spent
+// anywhere else would raise the level number without making the unit
+// stronger or bringing it nearer a stronger class.
+std::vector<std::int32_t> levelTargets(const UnitRecord& unit, int place, std::int32_t fightClass)
+{
+    std::vector<std::int32_t> targets = {fightClass};
+    const std::vector<std::int32_t>& ladder = roleLadder(place);
+    const auto strongestOpen = std::find_if(ladder.begin(), ladder.end(),
+                                            [&](std::int32_t c) { return unit.classLevels[c - 1] >= 1; });
+    if (strongestOpen == ladder.begin() || strongestOpen == ladder.end()) return targets;
+    const std::int32_t next = *(strongestOpen - 1);
+    for (const auto& [c, level] : careerPath(next)) {
+        const std::int32_t has = unit.classLevels[c - 1];
+        if (c != next && c != fightClass && has >= 1 && has < level) targets.push_back(c);
     }
-    return best;
+    return targets;
 }
 
 bool wearable(const Item& item, const Unit& unit)
@@ -279,21 +271,20 @@ private:
         }
     }
 
-    // A level on offer: the unit's open class whose next level, with the
-    // change into it, costs least.
+    // A level on offer: of the classes the unit works at, the one whose
+    // next level, with the change into it, costs least.
     struct LevelOffer
     {
         std::int32_t classId = 0;
         double price = 0;
     };
 
-    LevelOffer cheapestLevel(const UnitRecord& record) const
+    LevelOffer cheapestLevel(const UnitRecord& record, int place, std::int32_t fightClass) const
     {
         LevelOffer best;
         Unit* probe = unitOf(record);
         if (!probe || record.level >= kMaxUnitLevel) return best;
-        for (std::int32_t c = 1; c <= kPlayerClassCount; ++c) {
-            if (record.classLevels[c - 1] < 1) continue;
+        for (const std::int32_t c : levelTargets(record, place, fightClass)) {
             // The level price is the game's for the class at its class level.
             probe->classId = c;
             probe->updateStatus();
@@ -315,7 +306,7 @@ private:
         std::vector<double> owed(roster.size(), 0.0);
         for (const UnitRecord& record : roster) {
             fightClasses.push_back(record.classId);
-            offers.push_back(cheapestLevel(record));
+            offers.push_back(cheapestLevel(record, static_cast<int>(offers.size()), record.classId));
         }
         const auto backPrice = [&](std::size_t i, std::int32_t classId) {
             return classId == fightClasses[i] ? 0.0 : classChangePrice(roster[i], fightClasses[i]);
@@ -341,7 +332,7 @@ private:
             _user->updateUnitRecord(*unit);
             record.classId = offer.classId;
             owed[pick] = backPrice(pick, offer.classId);
-            offers[pick] = cheapestLevel(record);
+            offers[pick] = cheapestLevel(record, static_cast<int>(pick), fightClasses[pick]);
             ember::PoolManager::getInstance()->getCurrentPool()->clear();
         }
         for (std::size_t i = 0; i < roster.size(); ++i) {
@@ -390,7 +381,7 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
             row.expectedLevel = curve.expectedLevel(region, stage);
             while (!row.cleared && row.battles < options.mostBattles) {
                 player.prepare(region, stage);
-                const StageOutcome outcome = fightStage(region, stage, options.seed * 7919u + battle++, {},
+                const StageOutcome outcome = fightStage(region, stage, options.seed * 7919u + battle++, StageLimits {.trace = options.trace},
                                                         [](BattleRewards& rewards) {
                                                             rewards.grant();
                                                             rewards.commitResult();

@@ -2,21 +2,22 @@
 // carries gold, levels, items and unlocks from battle to battle:
 //   - before each battle: hire a soldier or archer while the formation has
 //     room for one, the gold pays and the party has fewer than `mostUnits`;
-//     move each unit along its role's class ladder (the strongest open
-//     class of the ladder, or an open class whose levels the next class
-//     still needs, of the ladder once the unit has entered it, when the
-//     gold pays for the change and the formation holds it); wear the best
-//     items of the inventory and sell what is left (but items nobody is of
-//     the level to wear yet); buy, for every slot, the best item that beats
-//     what the unit wears and the gold pays for, from any shop of the gates
-//     opened so far;
+//     move each unit into the strongest open class of its role's ladder
+//     (tank, ranged, healer, melee, magic or support by its place) when
+//     the gold pays for the change and the formation holds it; wear the
+//     best items of the inventory and sell what is left (but items nobody
+//     is of the level to wear yet); buy, for every slot, the best item
+//     that beats what the unit wears and the gold pays for, from any shop
+//     of the gates opened so far;
 //   - then spend the rest of the gold on levels, one at a time, always the
-//     cheapest level on offer in the party: a level costs its class's base
-//     price plus 15.25 x class level x weight, so a unit takes its level in
-//     whichever open class (the change into it included) is cheapest;
-//     after the levels every unit changes back to the class it fights in
-//     (whose price is kept back, and which the formation holds), then
-//     moves along its ladder as above if a level opened a class;
+//     cheapest level on offer in the party, where a unit's levels go to
+//     the class it fights in or to an open class whose levels the next
+//     class up its ladder still asks for (the unlock rules): a level costs
+//     its class's base price plus 15.25 x class level x weight, so a
+//     unit takes its level in whichever of those (the change into it
+//     included) is cheapest; after the levels every unit changes back to
+//     the class it fights in (whose price is kept back), then moves up
+//     its ladder as above if a level opened a class;
 //   - class changes cost what the formation screen charges: the new
 //     class's base price times the unit's level in it;
 //   - after a battle: take the result as the result screen grants it;
@@ -42,6 +43,8 @@ struct CampaignOptions
     int mostBattles = 40;
     // The party grows by hiring up to this many units.
     int mostUnits = 12;
+    // A line per wave in the game's log, as the sweep's --trace.
+    bool trace = false;
 };
 
 struct CampaignStage

@@ -1,5 +1,7 @@
 #include "ClassCheck.h"
 
+#include <algorithm>
+
 #include "ExpectedParty.h"
 #include "game/model/ClassTable.h"
 #include "game/model/Stages.h"
@@ -7,10 +9,11 @@
 
 namespace {
 
-// The first stage whose expected party takes two of the class at its head.
+// The first stage whose expected party takes two of the class at its head;
+// a class no party of the story holds is looked for on the endless stage.
 bool findFirstStage(const DesignCurve& curve, std::int32_t classId, StageKey& found)
 {
-    for (const StageKey& key : stagesOfRegions(1, kEndlessRegion - 1)) {
+    for (const StageKey& key : stagesOfRegions(1, kEndlessRegion)) {
         PartyRequest request;
         request.region = key.region;
         request.stage = key.stage;
@@ -31,13 +34,21 @@ bool wonEverySeed(const StageSummary& row)
     return row.seeds > 0 && row.wins == row.seeds;
 }
 
+// A class of the story fights alone up to the story's last region; one
+// that first comes in the endless region fights it alone, where winning
+// every seed means outliving all its records.
+int lastAloneRegion(const StageKey& first)
+{
+    return std::max(first.region, kEndlessRegion - 1);
+}
+
 } // namespace
 
 bool ClassVerdict::trivialises() const
 {
     if (!reached || aloneBelow.empty()) return false;
     const StageSummary& last = aloneBelow.back();
-    return last.region == kEndlessRegion - 1 && wonEverySeed(last);
+    return last.region == lastAloneRegion(first) && wonEverySeed(last);
 }
 
 std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOptions& options,
@@ -60,7 +71,7 @@ std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOpti
             SweepOptions alone = options;
             alone.featuredClass = classId;
             alone.featuredCount = 12;
-            for (int region = verdict.first.region; region < kEndlessRegion; ++region) {
+            for (int region = verdict.first.region; region <= lastAloneRegion(verdict.first); ++region) {
                 const StageKey last {region, getRegionStageCount(region)};
                 verdict.aloneBelow.push_back(sweepStage(curve, last, alone));
                 if (!wonEverySeed(verdict.aloneBelow.back())) break;
@@ -88,7 +99,7 @@ void printClassVerdicts(std::FILE* out, const std::vector<ClassVerdict>& verdict
         char aloneAt[16] = "-";
         if (alone) std::snprintf(aloneAt, sizeof aloneAt, "%d-%d", alone->region, alone->stage);
         std::fprintf(out, "%-3d %-14s %-6s %5.0f%% %5.0f%% %-6s %5.0f%%  %-8s %s\n", v.classId, key.c_str(),
-                     first, 100.0 * v.atFirst.winRate(), 100.0 * v.atRegionEnd.winRate(), aloneAt,
+                     first, 100.0 * v.atFirst.firstBattleWinRate(), 100.0 * v.atRegionEnd.firstBattleWinRate(), aloneAt,
                      alone ? 100.0 * alone->winRate() : 0.0, v.useful() ? "yes" : "NO",
                      v.trivialises() ? "YES" : "no");
     }

@@ -4,7 +4,11 @@
 // region; and a party of that class alone fights, below the expected
 // level, the last stage of that region and of every later one up to the
 // last region of the story, until one is not won every time. A class that
-// wins them all alone makes every stage trivial.
+// wins them all alone makes every stage trivial. A class the story's
+// expected parties never reach (the levels its unlock asks for lie beyond
+// the story) is judged on the endless stage instead: useful when the
+// party with it wins its first battle there, trivial when a party of it
+// alone outlives every record.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +33,12 @@ struct ClassVerdict
     // every time (or to the story's last region).
     std::vector<StageSummary> aloneBelow;
 
-    // In a party that wins its tier's stages (either of the two).
-    bool useful() const { return reached && (atFirst.winRate() >= 0.7 || atRegionEnd.winRate() >= 0.7); }
+    // In a party that wins its tier's stages (either of the two; on the
+    // endless stage, its first battle of ten waves).
+    bool useful() const
+    {
+        return reached && (atFirst.firstBattleWinRate() >= 0.7 || atRegionEnd.firstBattleWinRate() >= 0.7);
+    }
     // Alone and below the level, it wins every seed of every region's last
     // stage from its own on.
     bool trivialises() const;

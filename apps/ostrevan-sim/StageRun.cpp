@@ -19,8 +19,6 @@ namespace {
 constexpr float kFastestSpeed = 0.5f;
 // Game frames in a second of the battle clock at that speed.
 constexpr int kFramesPerClockSecond = 15;
-// The endless stage's battles end after each block of this many waves.
-constexpr std::int32_t kEndlessBlock = 10;
 
 void traceWave(const BattleBoard& board, const GameData& game)
 {
@@ -81,7 +79,7 @@ StageOutcome fightStage(int region, int stage, std::uint32_t seed, const StageLi
     const bool endless = region == kEndlessRegion;
     outcome.stageWaves = endless ? limits.endlessWaves : getStageWaveCount(region, stage);
     outcome.partySize = static_cast<std::int32_t>(user->currentFormationEntries().size());
-    const int wavesToFight = endless ? kEndlessBlock : outcome.stageWaves;
+    const int wavesToFight = endless ? kEndlessBlockWaves : outcome.stageWaves;
     const int mostFrames = std::max(1, wavesToFight) * limits.secondsPerWave * kFramesPerClockSecond;
 
     BattleStepper stepper(seed);
@@ -128,7 +126,7 @@ StageOutcome fightEndless(std::uint32_t seed, const StageLimits& limits)
 {
     StageOutcome total;
     total.stageWaves = limits.endlessWaves;
-    for (std::int32_t first = 1; first <= limits.endlessWaves; first += kEndlessBlock) {
+    for (std::int32_t first = 1; first <= limits.endlessWaves; first += kEndlessBlockWaves) {
         const std::uint32_t blockSeed = seed + static_cast<std::uint32_t>(first);
         const StageOutcome block = fightStage(kEndlessRegion, 1, blockSeed, limits, nullptr, first);
         total.wavesCleared = block.wavesCleared;

@@ -65,6 +65,7 @@ StageSummary sweepStage(const DesignCurve& curve, const StageKey& key, const Swe
         ember::PoolManager::getInstance()->getCurrentPool()->clear();
         ++summary.seeds;
         summary.wins += outcome.cleared ? 1 : 0;
+        summary.firstBattleWins += outcome.cleared || (key.region == kEndlessRegion && outcome.wavesCleared >= kEndlessBlockWaves) ? 1 : 0;
         summary.cutShort += outcome.cutShort ? 1 : 0;
         summary.wavesCleared += outcome.wavesCleared;
         summary.stageWaves = outcome.stageWaves;

@@ -49,6 +49,9 @@ struct StageSummary
     std::string classes;
     int seeds = 0;
     int wins = 0;
+    // Seeds whose first battle was won: the stage itself, or on the endless
+    // stage its first block of waves (each block is a battle of its own).
+    int firstBattleWins = 0;
     int cutShort = 0;
     double wavesCleared = 0;
     std::int32_t stageWaves = 0;
@@ -61,6 +64,7 @@ struct StageSummary
     std::uint64_t digest = 0;
 
     double winRate() const { return seeds > 0 ? static_cast<double>(wins) / seeds : 0.0; }
+    double firstBattleWinRate() const { return seeds > 0 ? static_cast<double>(firstBattleWins) / seeds : 0.0; }
 };
 
 // Every stage of regions first..last (region 15's endless stage included

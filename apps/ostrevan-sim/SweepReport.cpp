@@ -12,7 +12,7 @@ namespace {
 
 const char* const kCsvHeader
     = "region,stage,level,levels_below,rank,capacity,party,seeds,wins,win_rate,waves_cleared,stage_waves,"
-      "game_seconds,gold,rank_points,losses,party_size,cut_short,digest";
+      "game_seconds,gold,rank_points,losses,party_size,cut_short,digest,first_battle_wins";
 
 std::string stageName(const StageSummary& row)
 {
@@ -42,11 +42,11 @@ void writeSweepCsv(std::ostream& out, const std::vector<StageSummary>& rows)
     for (const StageSummary& row : rows) {
         char line[512];
         std::snprintf(line, sizeof line,
-                      "%d,%d,%d,%d,%d,%d,%s,%d,%d,%.3f,%.2f,%d,%.1f,%.1f,%.2f,%.3f,%d,%d,%016llx", row.region,
+                      "%d,%d,%d,%d,%d,%d,%s,%d,%d,%.3f,%.2f,%d,%.1f,%.1f,%.2f,%.3f,%d,%d,%016llx,%d", row.region,
                       row.stage, row.level, row.levelsBelow, row.rankLevel, row.capacity, row.classes.c_str(),
                       row.seeds, row.wins, row.winRate(), row.wavesCleared, row.stageWaves, row.gameSeconds,
                       row.gold, row.rankPoints, row.losses, row.partySize, row.cutShort,
-                      static_cast<unsigned long long>(row.digest));
+                      static_cast<unsigned long long>(row.digest), row.firstBattleWins);
         out << line << "\n";
     }
 }
@@ -58,7 +58,7 @@ std::vector<StageSummary> readSweepCsv(std::istream& in)
         std::vector<std::string> cells;
         std::stringstream split(line);
         for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
-        if (cells.size() != 19 || cells[0] == "region") continue;
+        if (cells.size() != 20 || cells[0] == "region") continue;
         try {
             StageSummary row;
             row.region = std::stoi(cells[0]);
@@ -79,6 +79,7 @@ std::vector<StageSummary> readSweepCsv(std::istream& in)
             row.partySize = std::stoi(cells[16]);
             row.cutShort = std::stoi(cells[17]);
             row.digest = std::stoull(cells[18], nullptr, 16);
+            row.firstBattleWins = std::stoi(cells[19]);
             rows.push_back(row);
         } catch (const std::exception&) {
             continue;

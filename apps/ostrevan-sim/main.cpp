@@ -161,6 +161,7 @@ int main(int argc, char** argv)
         campaign.seed = options.seed;
         campaign.untilRegion = options.untilRegion;
         campaign.mostUnits = options.mostUnits;
+        campaign.trace = options.trace;
         const CampaignReport report = playCampaign(curve, campaign, env);
         printCampaignReport(env.report(), report);
         std::error_code failure;

@@ -80,9 +80,13 @@ PLAYER_CLASSES = """
 
 # Monsters and bosses of the waves (51-96), and the units skills create
 # (machines 101 and 102, turret 201). They never level up, so they have no
-# growth or stars; their base grows with the region they first appear in
-# (noted per row), and the wave level adds the rest. Those whose basic
-# attack or skills are magic (spells, breaths, drains, heals) have magic.
+# growth or stars; their base is set against the party the design table
+# expects in the region they first appear in (noted per row), and the wave
+# level adds the rest. From region 9 on the wave levels run well above the
+# party's, so the level carries most of a monster's strength there and the
+# bases stay small; the bosses' skills (summons, freezes, gravity) weigh
+# more than their statistics. Those whose basic attack or skills are magic
+# (spells, breaths, drains, heals) have magic.
 MONSTERS = """
 # id key                hp     att  matt rng def mdef mv spd cri ratio cost
 # Region 1: plains vermin.
@@ -110,56 +114,56 @@ MONSTERS = """
 66 warLion             201     48     0   1  14  11  3  10  180   4   40
 67 warWolf             155     44     0   1  11  11  3  12  180   3   30
 # Region 10: frost.
-68 snowMan            2104    347   347   1  48  32  1   6   60   5   50
+68 snowMan             526     87    87   1  48  32  1   6   60   5   50
 # Region 4: bomb thrower.
 69 bombMan             206     68     0   4   6   6  2   7   90   3   30
 # Region 11: spirits of the keep.
-70 bodach             2593    572     0   1  52  41  2   9  120   5   50
+70 bodach              908    200     0   1  52  41  2   9  120   5   50
 # Region 5: stone flier.
 71 gargoyle            178     21     0   1  16   8  2   9   90   4   40
 # Region 12: storm spirit.
-72 hurricano           914    222   222   3  66  85  3  10  120   6   60
+72 hurricano            55     13    13   3  66  85  3  10  120   6   60
 # Region 11: drains blood and calls bats.
-73 vampire            2810    687   687   1  52  41  3  10  240   6   60
+73 vampire             702    172   172   1  52  41  3  10  240   6   60
 # Region 10: frost druid who raises the dead.
-74 druid              1315    347   347   3  40  52  2   8   60   5   50
+74 druid               329     87    87   3  40  52  2   8   60   5   50
 # Region 6: poison tail, death blows.
 75 scolpion            171     48     0   1  20  11  2   9  240   4   40
 # Region 9: charging archer-horse.
-76 kentauros          2816    636     0   2  31  40  3  11  180   5   50
+76 kentauros           704    159     0   2  31  40  3  11  180   5   50
 # Region 10: confuses the whole party.
-77 manticore          2367    417     0   1  48  32  2   9  180   6   60
+77 manticore           142     25     0   1  48  32  2   9  180   6   60
 # Region 8: living fire (healed by burning ground).
-78 volcano            1702    272   272   1  28  19  1   6   60   5   50
+78 volcano             766    122   122   1  28  19  1   6   60   5   50
 # Region 9: shield-bearing fighter.
-79 gladiator          3018    636     0   1  43  25  2   9  240   5   50
+79 gladiator           754    159     0   1  43  25  2   9  240   5   50
 # Region 9: giant who regenerates and revives his allies.
-80 gigantes           6037    741   741   2  46  40  1   7  120   7   70
+80 gigantes            906    111   111   2  46  40  1   7  120   7   70
 # Region 8: fire lizard.
 81 salamander        1134    272   272   3  24  31  2   9   90   5   50
 # Region 12: lightning bird.
-82 cockatrice          914    133   133   2  66  85  3  10  120   6   60
+82 cockatrice           55      8     8   2  66  85  3  10  120   6   60
 # Region 8: earthquake beast.
-83 behemoth           2836    347   347   1  38  19  1   7  120   7   70
+83 behemoth            284     35    35   1  38  19  1   7  120   7   70
 # Region 13: dragons and their kin.
-84 chimera           12636   2012  2012   3 100 108  3   9  150   7   70
-85 redDragon         13897    550   550   3 108 108  3   9  150   8   80
+84 chimera            1895    302   302   3 100 108  3   9  150   7   70
+85 redDragon          2085     82    82   3 108 108  3   9  150   8   80
 # Region 12: earth dragon (also summoned by the giant earth dragon).
-86 earthDragon        1829    242   242   3 105  85  2   8  120   8   80
+86 earthDragon         183     24    24   3 105  85  2   8  120   8   80
 # Region 1 and 2 leaders (also summoned by their giant kin).
 87 spider             1500    126     0   1   3   3  2   8   90   3   30
 88 turtle             7238    508     0   1   8   3  1   6   60   3   30
 # Bosses, each the last enemy of one region (tier in brackets): giant
 # spider [4], giant turtle [5], giant scolpion [6], giant red dragon [13],
 # giant earth dragon [12], bone dragon [3], Francia [11], meteor dragon [14].
-89 giantSpider        287610     99     0   1  18  18  2   8  120  12  120
-90 giantTurtle        538360    525     0   1  24  24  1   6   90  12  120
-91 giantScolpion       2115000     975     0   1  31  31  2   8  240  13  130
-92 giantRedDragon   4013534   7549  7549   3 170 170  2   8  150  18  180
-93 giantEarthDragon 1440326   2712  2712   3 135 135  2   7  150  17  170
+89 giantSpider         43142     15     0   1  18  18  2   8  120  12  120
+90 giantTurtle        107672    105     0   1  24  24  1   6   90  12  120
+91 giantScolpion        148050      68     0   1  31  31  2   8  240  13  130
+92 giantRedDragon    120406    226   226   3 170 170  2   8  150  18  180
+93 giantEarthDragon   86420    163   163   3 135 135  2   7  150  17  170
 94 boneDragon          45132     93     0   2  15  15  2   7   90  11  110
-95 francia           288575   2176  2176   3 108 108  2   9  300  16  160
-96 meteorDragon     1000000   4500  4500   3 225 225  2   8  300  20  200
+95 francia            20200    152   152   3 108 108  2   9  300  16  160
+96 meteorDragon       20000     90    90   3 225 225  2   8  300  20  200
 # Created by the meister's skills at the meister's class level: the battle
 # machine, the castle-machine form and the turret.
 101 battleMachine       400     60     0   1  20  10  1   8   90   5   50

@@ -36,17 +36,17 @@ REGIONS = [
          joins={2: {56: 2}, 4: {8: 2}, 5: {5: 1}},
          elite=56,
          leaders=[55, 56, 8, 56, 55, 94]),
-    dict(region=4, levels=(60, 120), crowd=(2, 5),  # spider chasm and its bombers
+    dict(region=4, levels=(60, 120), crowd=(2, 4),  # spider chasm and its bombers
          mix={87: 3, 69: 3, 52: 2, 53: 2, 54: 1},
          joins={2: {60: 2}, 3: {6: 2}, 5: {5: 1}},
          elite=60,
          leaders=[87, 69, 60, 6, 87, 89]),
-    dict(region=5, levels=(110, 190), crowd=(2, 6),  # sea cliffs of the fliers
+    dict(region=5, levels=(110, 190), crowd=(2, 5),  # sea cliffs of the fliers
          mix={62: 4, 71: 3, 57: 2},
          joins={2: {61: 2}, 3: {8: 2}, 4: {7: 1}},
          elite=61,
          leaders=[62, 71, 61, 62, 90]),
-    dict(region=6, levels=(170, 280), crowd=(3, 6),  # red desert
+    dict(region=6, levels=(170, 280), crowd=(2, 5),  # red desert
          mix={75: 4, 67: 3, 66: 2, 69: 2},
          joins={2: {7: 2}, 4: {10: 2}, 5: {60: 1}},
          elite=66,
@@ -56,41 +56,41 @@ REGIONS = [
          joins={2: {64: 1}, 3: {11: 2}, 5: {9: 2}},
          elite=64,
          leaders=[63, 65, 64, 63, 65, 64, (64, 65)]),
-    dict(region=8, levels=(350, 540), crowd=(1, 3),  # burning wastes
+    dict(region=8, levels=(350, 540), crowd=(1, 2),  # burning wastes
          mix={78: 3, 81: 3, 69: 2, 60: 2},
-         joins={2: {13: 2}, 3: {9: 2}, 5: {12: 1}},
+         joins={},
          elite=81,
          leaders=[81, 78, 83, 13, 78, (83, 78)]),
-    dict(region=9, levels=(480, 720), crowd=(6, 10),  # wild steppe
+    dict(region=9, levels=(480, 640), crowd=(2, 4),  # wild steppe
          mix={76: 3, 79: 3, 66: 2, 67: 2},
          joins={2: {16: 2}, 4: {15: 1}, 5: {14: 1}},
          elite=79,
          leaders=[76, 79, 80, 76, 79, (80, 76)]),
-    dict(region=10, levels=(640, 950), crowd=(7, 11),  # frozen north
+    dict(region=10, levels=(580, 720), crowd=(2, 4),  # frozen north
          mix={68: 3, 74: 3, 67: 2, 53: 2},
-         joins={2: {17: 1}, 3: {77: 2}, 5: {14: 2}},
+         joins={3: {77: 1}},
          elite=77,
          leaders=[68, 74, 77, 68, 74, (77, 77)]),
-    dict(region=11, levels=(850, 1250), crowd=(7, 12),  # the witch's keep
+    dict(region=11, levels=(640, 760), crowd=(2, 5),  # the witch's keep
          mix={73: 3, 70: 3, 63: 2, 61: 2, 54: 2},
          joins={2: {15: 2}, 4: {22: 1}, 5: {18: 1}},
          elite=73,
          leaders=[70, 73, 70, 73, 22, 95]),
-    dict(region=12, levels=(1100, 1600), crowd=(2, 5),  # storm peaks
-         mix={72: 3, 82: 1, 71: 3, 86: 1},
-         joins={2: {21: 1}, 3: {20: 1}, 5: {19: 1}},
+    dict(region=12, levels=(640, 700), crowd=(1, 1),  # storm peaks
+         mix={72: 2, 71: 6, 86: 1},
+         joins={},
          elite=86,
          leaders=[72, 82, 86, 72, 86, 93]),
-    dict(region=13, levels=(1400, 2100), crowd=(3, 6),  # dragon marches
+    dict(region=13, levels=(690, 760), crowd=(1, 3),  # dragon marches
          mix={85: 2, 86: 3},
          joins={2: {18: 2}, 3: {23: 1}, 5: {25: 1}},
          elite=85,
          leaders=[85, 86, 85, 86, 85, 92]),
-    dict(region=14, levels=(1800, 3000), crowd=(8, 12),  # the fallen capital
-         mix={24: 2, 25: 2, 19: 2, 84: 2, 85: 2, 86: 2, 83: 1, 80: 1, 73: 1},
+    dict(region=14, levels=(720, 780), crowd=(1, 1),  # the fallen capital
+         mix={85: 2, 86: 2, 73: 1},
          joins={3: {72: 1}, 5: {82: 1}},
-         elite=84,
-         leaders=[84, 86, 85, (83, 80), 93, 92, 95, 96]),
+         elite=85,
+         leaders=[85, 86, 85, (83, 80), 93, 92, 95, 96]),
 ]
 
 # Region 15: one endless stage of 100 wave records that repeat (wave 101
