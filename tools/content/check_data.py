@@ -88,7 +88,9 @@ def check_design(rows, waves, errors):
         if not 1 <= party[0] <= party[1] <= rules.LEVEL_CAP:
             errors.append("design table, region %d: party levels out of order" % region)
         if previous:
-            if party[0] != previous[1][1]:
+            # The endless region is played after the story, by parties that
+            # have grown for it since; the story's regions follow each other.
+            if party[0] != previous[1][1] and region != rules.ENDLESS_REGION:
                 errors.append("design table, region %d: the party starts where region %d left it" % (region, region - 1))
             if enemy[0] < previous[0][0]:
                 errors.append("design table, region %d: enemies weaker than in region %d" % (region, region - 1))
