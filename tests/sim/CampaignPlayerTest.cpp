@@ -1,11 +1,17 @@
 // The in-order campaign's simple player, played headless from a new game
 // over the first region: it clears every stage within the design table's
-// allowance of battles, climbs at least to the table's party level, and the
-// same seed plays the same campaign.
+// allowance of battles, climbs at least to the table's party level, puts
+// its levels only where its units' class ladders lead, and the same seed
+// plays the same campaign.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CampaignRun.h"
+#include "ExpectedParty.h"
 #include "SimFixture.h"
+#include "game/model/ClassTable.h"
+#include "game/save/UserData.h"
 
 namespace {
 
@@ -42,6 +48,27 @@ TEST_F(CampaignPlayerTest, TheFirstRegionIsClearedWithinTheAllowanceTheSameWayEa
         EXPECT_EQ(again.stages[i].gold, report.stages[i].gold);
         EXPECT_EQ(again.stages[i].gameSeconds, report.stages[i].gameSeconds);
         EXPECT_EQ(again.stages[i].classes, report.stages[i].classes);
+    }
+}
+
+// A level bought in a class off every unlock path of the unit's ladder
+// would raise the level number without making the unit stronger.
+TEST_F(CampaignPlayerTest, LevelsGoOnlyWhereTheUnitsLadderLeads)
+{
+    const CampaignReport report = play();
+    ASSERT_TRUE(report.stoppedAt.empty()) << report.stoppedAt;
+    const std::vector<UnitRecord>& roster = UserData::getInstance()->roster;
+    ASSERT_GE(roster.size(), 4u);
+    for (std::size_t place = 0; place < roster.size(); ++place) {
+        const std::vector<std::int32_t>& ladder = roleLadder(static_cast<int>(place));
+        for (std::int32_t c = 1; c <= kPlayerClassCount; ++c) {
+            if (roster[place].classLevels[c - 1] < 2) continue;
+            const bool onAPath = std::any_of(ladder.begin(), ladder.end(), [&](std::int32_t rung) {
+                return careerPath(rung).count(c) > 0;
+            });
+            EXPECT_TRUE(onAPath) << "unit " << place << " has " << roster[place].classLevels[c - 1]
+                                 << " levels in class " << c;
+        }
     }
 }
 
