@@ -381,7 +381,8 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
             row.expectedLevel = curve.expectedLevel(region, stage);
             while (!row.cleared && row.battles < options.mostBattles) {
                 player.prepare(region, stage);
-                const StageOutcome outcome = fightStage(region, stage, options.seed * 7919u + battle++, StageLimits {.trace = options.trace},
+                const StageLimits limits {.trace = options.trace};
+                const StageOutcome outcome = fightStage(region, stage, options.seed * 7919u + battle++, limits,
                                                         [](BattleRewards& rewards) {
                                                             rewards.grant();
                                                             rewards.commitResult();

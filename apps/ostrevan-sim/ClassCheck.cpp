@@ -99,7 +99,8 @@ void printClassVerdicts(std::FILE* out, const std::vector<ClassVerdict>& verdict
         char aloneAt[16] = "-";
         if (alone) std::snprintf(aloneAt, sizeof aloneAt, "%d-%d", alone->region, alone->stage);
         std::fprintf(out, "%-3d %-14s %-6s %5.0f%% %5.0f%% %-6s %5.0f%%  %-8s %s\n", v.classId, key.c_str(),
-                     first, 100.0 * v.atFirst.firstBattleWinRate(), 100.0 * v.atRegionEnd.firstBattleWinRate(), aloneAt,
+                     first, 100.0 * v.atFirst.firstBattleWinRate(), 100.0 * v.atRegionEnd.firstBattleWinRate(),
+                     aloneAt,
                      alone ? 100.0 * alone->winRate() : 0.0, v.useful() ? "yes" : "NO",
                      v.trivialises() ? "YES" : "no");
     }

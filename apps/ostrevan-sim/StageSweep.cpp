@@ -65,7 +65,8 @@ StageSummary sweepStage(const DesignCurve& curve, const StageKey& key, const Swe
         ember::PoolManager::getInstance()->getCurrentPool()->clear();
         ++summary.seeds;
         summary.wins += outcome.cleared ? 1 : 0;
-        summary.firstBattleWins += outcome.cleared || (key.region == kEndlessRegion && outcome.wavesCleared >= kEndlessBlockWaves) ? 1 : 0;
+        const bool firstBlockDone = key.region == kEndlessRegion && outcome.wavesCleared >= kEndlessBlockWaves;
+        summary.firstBattleWins += outcome.cleared || firstBlockDone ? 1 : 0;
         summary.cutShort += outcome.cutShort ? 1 : 0;
         summary.wavesCleared += outcome.wavesCleared;
         summary.stageWaves = outcome.stageWaves;
