@@ -52,15 +52,20 @@ std::int32_t formationWeight(const std::vector<UnitRecord>& roster)
     return weight;
 }
 
+// The strongest class of the ladder the unit has opened, or the ladder's end.
+std::vector<std::int32_t>::const_iterator strongestOpen(const UnitRecord& unit,
+                                                        const std::vector<std::int32_t>& ladder)
+{
+    return std::find_if(ladder.begin(), ladder.end(), [&](std::int32_t c) { return unit.classLevels[c - 1] >= 1; });
+}
+
 // The class the unit fights in: the strongest open class of its role's
 // ladder.
 std::int32_t wantedClass(const UnitRecord& unit, int place)
 {
     const std::vector<std::int32_t>& ladder = roleLadder(place);
-    for (const std::int32_t c : ladder) {
-        if (unit.classLevels[c - 1] >= 1) return c;
-    }
-    return ladder.back();
+    const auto open = strongestOpen(unit, ladder);
+    return open != ladder.end() ? *open : ladder.back();
 }
 
 // Where a unit's levels go: the class it fights in, and the open classes
@@ -71,10 +76,9 @@ std::vector<std::int32_t> levelTargets(const UnitRecord& unit, int place, std::i
 {
     std::vector<std::int32_t> targets = {fightClass};
     const std::vector<std::int32_t>& ladder = roleLadder(place);
-    const auto strongestOpen = std::find_if(ladder.begin(), ladder.end(),
-                                            [&](std::int32_t c) { return unit.classLevels[c - 1] >= 1; });
-    if (strongestOpen == ladder.begin() || strongestOpen == ladder.end()) return targets;
-    const std::int32_t next = *(strongestOpen - 1);
+    const auto open = strongestOpen(unit, ladder);
+    if (open == ladder.begin() || open == ladder.end()) return targets;
+    const std::int32_t next = *(open - 1);
     for (const auto& [c, level] : careerPath(next)) {
         const std::int32_t has = unit.classLevels[c - 1];
         if (c != next && c != fightClass && has >= 1 && has < level) targets.push_back(c);
@@ -304,6 +308,7 @@ private:
         std::vector<std::int32_t> fightClasses;
         std::vector<LevelOffer> offers;
         std::vector<double> owed(roster.size(), 0.0);
+        double owedTotal = 0.0;
         for (const UnitRecord& record : roster) {
             fightClasses.push_back(record.classId);
             offers.push_back(cheapestLevel(record, static_cast<int>(offers.size()), record.classId));
@@ -319,8 +324,7 @@ private:
             }
             const LevelOffer offer = offers[pick];
             if (offer.classId == 0) break;
-            double kept = backPrice(pick, offer.classId);
-            for (std::size_t i = 0; i < roster.size(); ++i) kept += i == pick ? 0.0 : owed[i];
+            const double kept = owedTotal - owed[pick] + backPrice(pick, offer.classId);
             if (offer.price + kept > _user->getGold()) break;
             UnitRecord& record = roster[pick];
             Unit* unit = unitOf(record);
@@ -331,7 +335,9 @@ private:
             while (const std::int32_t opened = checkNewClassOpen(*unit)) unit->classLevels[opened - 1] = 1;
             _user->updateUnitRecord(*unit);
             record.classId = offer.classId;
+            owedTotal -= owed[pick];
             owed[pick] = backPrice(pick, offer.classId);
+            owedTotal += owed[pick];
             offers[pick] = cheapestLevel(record, static_cast<int>(pick), fightClasses[pick]);
             ember::PoolManager::getInstance()->getCurrentPool()->clear();
         }

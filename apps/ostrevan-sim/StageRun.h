@@ -29,9 +29,6 @@ struct StageOutcome
     std::uint64_t hash = 0;
 };
 
-// The endless stage's battles end after each block of this many waves.
-constexpr std::int32_t kEndlessBlockWaves = 10;
-
 struct StageLimits
 {
     // Game seconds a wave may last on average before the run is cut.

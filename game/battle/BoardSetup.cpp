@@ -45,11 +45,13 @@ constexpr MapFire kMapFires[] = {
 
 constexpr std::int32_t kMaxSavedBuffTicks = 20;
 
-// The number of the last wave: region 15 runs to the next multiple of ten
-// of the starting wave; the other regions have one count per stage.
+// The number of the last wave: region 15 runs to the end of the starting
+// wave's block; the other regions have one count per stage.
 std::int32_t lastWave(const GameData& game)
 {
-    if (game.currentMapIndex == kEndlessRegion) return (game.currentWave + 9) / 10 * 10;
+    if (game.currentMapIndex == kEndlessRegion) {
+        return (game.currentWave + kEndlessBlockWaves - 1) / kEndlessBlockWaves * kEndlessBlockWaves;
+    }
     const std::vector<std::int32_t> counts = getStageList(game.currentMapIndex);
     const int index = game.currentStage - 1;
     if (index >= 0 && index < static_cast<int>(counts.size())) return counts[index];

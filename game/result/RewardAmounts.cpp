@@ -6,18 +6,12 @@
 #include "game/model/StatMath.h"
 #include "game/world/CampaignTables.h"
 
-namespace {
-
-// The endless region counts its waves in blocks of this many.
-constexpr std::int32_t kEndlessBlock = 10;
-
-} // namespace
-
 WaveCounts countWaves(int region, int stage, std::int32_t wave, bool cleared)
 {
     WaveCounts counts;
     if (region == kEndlessRegion) {
-        counts.stageWaves = static_cast<std::int32_t>(static_cast<float>(wave / kEndlessBlock * kEndlessBlock) * 1.5);
+        const std::int32_t wavesInWholeBlocks = wave / kEndlessBlockWaves * kEndlessBlockWaves;
+        counts.stageWaves = static_cast<std::int32_t>(static_cast<float>(wavesInWholeBlocks) * 1.5);
     } else {
         counts.stageWaves = getStageWaveCount(region, stage);
     }
@@ -38,8 +32,8 @@ RewardAmounts computeRewardAmounts(const RewardInput& input)
     RewardAmounts out;
     const bool endless = input.region == kEndlessRegion;
     if (endless) {
-        out.scale = kEndlessBlock;
-        out.completed = input.cleared ? kEndlessBlock : input.waves.wavesCleared % kEndlessBlock;
+        out.scale = kEndlessBlockWaves;
+        out.completed = input.cleared ? kEndlessBlockWaves : input.waves.wavesCleared % kEndlessBlockWaves;
     } else {
         out.completed = input.waves.wavesCleared;
         out.scale = input.waves.stageWaves;

@@ -10,6 +10,8 @@
 
 // The endless region: one stage of ever new waves, no stage record.
 inline constexpr int kEndlessRegion = 15;
+// Its waves come in blocks of this many, each block a battle of its own.
+inline constexpr std::int32_t kEndlessBlockWaves = 10;
 
 // The wave counts of a region's stages in stage order; empty for a region
 // outside 1 to 15.

@@ -66,5 +66,5 @@ std::vector<StageMark> getStageMarks(std::span<const std::int32_t> records, int 
 
 std::int32_t getEndlessStartWave(std::int32_t deepWaveRecord)
 {
-    return deepWaveRecord > 9 ? deepWaveRecord / 10 * 10 + 1 : 1;
+    return deepWaveRecord >= kEndlessBlockWaves ? deepWaveRecord / kEndlessBlockWaves * kEndlessBlockWaves + 1 : 1;
 }

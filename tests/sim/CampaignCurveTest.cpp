@@ -72,8 +72,8 @@ TEST_F(CampaignCurveTest, EarlyStagesAreWonAtTheExpectedLevel)
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
-// A long stage late in the campaign, where monster skills (the behemoths'
-// earthquakes, the dragons' summons) decide more than their statistics.
+// A long stage late in the campaign, where monster skills (the dragons'
+// summons and breaths) decide more than their statistics.
 TEST_F(CampaignCurveTest, ALateLongStageIsWonAtTheExpectedLevel)
 {
     const std::vector<StageSummary> rows = sweep({{13, 2}}, 2, 0);

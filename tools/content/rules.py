@@ -34,6 +34,8 @@ STAGE_WAVES = {
 }
 ENDLESS_REGION = 15
 ENDLESS_RECORDS = 100
+# Its waves come in blocks of this many, each block a battle of its own.
+ENDLESS_BLOCK_WAVES = 10
 
 
 def endless_level(wave):

@@ -105,19 +105,19 @@ def region_waves(region, ranges):
 
 def endless_waves(endless, regions, ranges):
     """The 100 repeating records of the endless region, in blocks of ten: a
-    block's tenth record is headed by its bosses, its fifth by its elites."""
+    block's last record is headed by its bosses, its fifth by its elites."""
     by_number = {r["region"]: r for r in regions}
     records = []
     for wave in range(1, rules.ENDLESS_RECORDS + 1):
         key = rules.wave_key(rules.ENDLESS_REGION, 1, wave)
         source = by_number[min(len(regions), 1 + (wave - 1) // endless["waves_per_region"])]
-        block, place = divmod(wave - 1, 10)
+        block, place = divmod(wave - 1, rules.ENDLESS_BLOCK_WAVES)
         head = []
-        if place == 9:
+        if place == rules.ENDLESS_BLOCK_WAVES - 1:
             head = _as_list(endless["bosses"][block])
         elif place == 4 and endless["elites"][block]:
             head = _as_list(endless["elites"][block])
-        size = _crowd(key, endless["crowd"], place + 1, 10)
+        size = _crowd(key, endless["crowd"], place + 1, rules.ENDLESS_BLOCK_WAVES)
         mix = _mix_at(source, len(rules.STAGE_WAVES[source["region"]]))
         records.append({"stageIndex": key, "unitLevel": rules.endless_level(wave),
                         "posList": _place(_members(key, size, mix, head), ranges)})
