@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 
+#include "CareerPolicy.h"
 #include "ExpectedParty.h"
 #include "SimEnvironment.h"
 #include "StageRun.h"
@@ -50,40 +51,6 @@ std::int32_t formationWeight(const std::vector<UnitRecord>& roster)
     std::int32_t weight = 0;
     for (const UnitRecord& unit : roster) weight += ratioOf(unit.classId);
     return weight;
-}
-
-// The strongest class of the ladder the unit has opened, or the ladder's end.
-std::vector<std::int32_t>::const_iterator strongestOpen(const UnitRecord& unit,
-                                                        const std::vector<std::int32_t>& ladder)
-{
-    return std::find_if(ladder.begin(), ladder.end(), [&](std::int32_t c) { return unit.classLevels[c - 1] >= 1; });
-}
-
-// The class the unit fights in: the strongest open class of its role's
-// ladder.
-std::int32_t wantedClass(const UnitRecord& unit, int place)
-{
-    const std::vector<std::int32_t>& ladder = roleLadder(place);
-    const auto open = strongestOpen(unit, ladder);
-    return open != ladder.end() ? *open : ladder.back();
-}
-
-// Where a unit's levels go: the class it fights in, and the open classes
-// whose levels the next class up its ladder still asks for. Levels spent
-// anywhere else would raise the level number without making the unit
-// stronger or bringing it nearer a stronger class.
-std::vector<std::int32_t> levelTargets(const UnitRecord& unit, int place, std::int32_t fightClass)
-{
-    std::vector<std::int32_t> targets = {fightClass};
-    const std::vector<std::int32_t>& ladder = roleLadder(place);
-    const auto open = strongestOpen(unit, ladder);
-    if (open == ladder.begin() || open == ladder.end()) return targets;
-    const std::int32_t next = *(open - 1);
-    for (const auto& [c, level] : careerPath(next)) {
-        const std::int32_t has = unit.classLevels[c - 1];
-        if (c != next && c != fightClass && has >= 1 && has < level) targets.push_back(c);
-    }
-    return targets;
 }
 
 bool wearable(const Item& item, const Unit& unit)
@@ -135,7 +102,7 @@ private:
     {
         while (_user->roster.size() < static_cast<std::size_t>(_mostUnits)) {
             const int place = static_cast<int>(_user->roster.size());
-            const std::int32_t classId = roleLadder(place).back() == 2 ? 2 : 1;
+            const std::int32_t classId = hireClass(place);
             const UnitParam param = GameData::getInstance()->tables().unitParam(classId);
             const double price = static_cast<double>(param.cost) * kHirePriceFactor;
             if (formationWeight(_user->roster) + param.ratio > _user->formationCapacity
@@ -151,7 +118,7 @@ private:
     {
         std::vector<UnitRecord>& roster = _user->roster;
         for (std::size_t place = 0; place < roster.size(); ++place)
-            changeClass(roster[place], wantedClass(roster[place], static_cast<int>(place)));
+            changeClass(roster[place], wantedClass(roster[place].classLevels, static_cast<int>(place)));
     }
 
     void changeClass(UnitRecord& record, std::int32_t wanted)
@@ -275,28 +242,10 @@ private:
         }
     }
 
-    // A level on offer: of the classes the unit works at, the one whose
-    // next level, with the change into it, costs least.
-    struct LevelOffer
-    {
-        std::int32_t classId = 0;
-        double price = 0;
-    };
-
     LevelOffer cheapestLevel(const UnitRecord& record, int place, std::int32_t fightClass) const
     {
-        LevelOffer best;
         Unit* probe = unitOf(record);
-        if (!probe || record.level >= kMaxUnitLevel) return best;
-        for (const std::int32_t c : levelTargets(record, place, fightClass)) {
-            // The level price is the game's for the class at its class level.
-            probe->classId = c;
-            probe->updateStatus();
-            const double price
-                = static_cast<double>(probe->cost) + (c == record.classId ? 0.0 : classChangePrice(record, c));
-            if (best.classId == 0 || price < best.price) best = {c, price};
-        }
-        return best;
+        return probe ? ::cheapestLevel(*probe, place, fightClass) : LevelOffer {};
     }
 
     // One level at a time, always the cheapest on offer in the party; the
@@ -355,11 +304,7 @@ std::int32_t partyLevel(const std::vector<UnitRecord>& roster)
 {
     std::vector<std::int32_t> levels;
     for (const UnitRecord& unit : roster) levels.push_back(unit.level);
-    std::sort(levels.rbegin(), levels.rend());
-    const std::size_t count = std::min<std::size_t>(levels.size(), 4);
-    std::int64_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i) sum += levels[i];
-    return count ? static_cast<std::int32_t>(sum / static_cast<std::int64_t>(count)) : 0;
+    return partyLevelOf(std::move(levels));
 }
 
 } // namespace

@@ -2,14 +2,33 @@
 
 #include <algorithm>
 
+#include "CareerPolicy.h"
 #include "ExpectedParty.h"
 #include "game/model/ClassTable.h"
+#include "game/model/MacroCodes.h"
+#include "game/model/SkillTable.h"
 #include "game/model/Stages.h"
+#include "game/party/ClassUnlock.h"
 #include "game/world/CampaignTables.h"
 
 namespace {
 
-// The first stage whose expected party takes two of the class at its head;
+// Whether a unit of these class levels has learned the class's own skills
+// its recommended macros use (the classes every unit starts with always
+// have): taken at its first level, a class fights with the plain attack.
+bool readyToFight(ClassLevelSpan levels, std::int32_t classId)
+{
+    const ClassData* data = findClassData(classId);
+    if (!data || getClassRequirements(classId).empty()) return true;
+    for (const auto& [condition, action] : recommendedMacros(classId)) {
+        if (std::find(data->skills.begin(), data->skills.end(), action) == data->skills.end()) continue;
+        if (getSkillInfo(action).requiredLevel > levels[classId - 1]) return false;
+    }
+    return true;
+}
+
+// The first stage whose expected party takes two of the class at its head,
+// at a level where units that aimed at the class are ready to fight in it;
 // a class no party of the story holds is looked for on the endless stage.
 bool findFirstStage(const DesignCurve& curve, std::int32_t classId, StageKey& found)
 {
@@ -18,7 +37,8 @@ bool findFirstStage(const DesignCurve& curve, std::int32_t classId, StageKey& fo
         request.region = key.region;
         request.stage = key.stage;
         request.level = curve.expectedLevel(key.region, key.stage);
-        if (request.level - 1 < careerCost(classId)) continue;
+        const std::vector<std::int32_t> levels = careerClassLevels(classId, request.level);
+        if (levels.empty() || !readyToFight(ClassLevelSpan(levels.data(), levels.size()), classId)) continue;
         request.featuredClass = classId;
         const PartyPlan plan = buildExpectedParty(request);
         if (!plan.formation.empty() && plan.formation.front().classId == classId) {
@@ -66,8 +86,13 @@ std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOpti
             featured.featuredCount = 2;
             featured.levelsBelow = featured.percentBelow = 0;
             verdict.atFirst = sweepStage(curve, verdict.first, featured);
+            // The endless region is one stage; its end is the top of its
+            // level range.
             const StageKey end {verdict.first.region, getRegionStageCount(verdict.first.region)};
-            verdict.atRegionEnd = sweepStage(curve, end, featured);
+            SweepOptions atEnd = featured;
+            if (end.region == kEndlessRegion && curve.row(end.region))
+                atEnd.fixedLevel = curve.row(end.region)->partyHigh;
+            verdict.atRegionEnd = sweepStage(curve, end, atEnd);
             SweepOptions alone = options;
             alone.featuredClass = classId;
             alone.featuredCount = 12;

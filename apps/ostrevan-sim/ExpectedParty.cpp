@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "CareerPolicy.h"
 #include "ember/math/Vec2.h"
 #include "game/gate/ItemShopStock.h"
 #include "game/model/ClassTable.h"
@@ -165,12 +166,12 @@ Item* bestItem(const std::map<std::int32_t, std::int32_t>& offered, std::int32_t
 }
 
 // The capacity left decides between the role's classes: the strongest the
-// level opens that still fits.
-std::int32_t pickClass(const Ladder& ladder, std::int32_t level, std::int32_t room)
+// unit has opened that still fits.
+std::int32_t pickClass(const Ladder& ladder, ClassLevelSpan levels, std::int32_t room)
 {
     for (const std::int32_t classId : ladder) {
         const UnitParam param = GameData::getInstance()->tables().unitParam(classId);
-        if (careerCost(classId) <= level - 1 && param.ratio <= room) return classId;
+        if (levels[classId - 1] >= 1 && param.ratio <= room) return classId;
     }
     return 0;
 }
@@ -295,30 +296,62 @@ PartyPlan buildExpectedParty(const PartyRequest& request)
     const std::int32_t level = std::clamp(request.level, 1, kMaxUnitLevel);
     const std::map<std::int32_t, std::int32_t> offered = itemsOffered(request.region, request.stage);
 
-    std::vector<std::int32_t> classes;
-    std::int32_t room = plan.capacity;
-    const auto take = [&](std::int32_t classId) {
-        classes.push_back(classId);
-        room -= GameData::getInstance()->tables().unitParam(classId).ratio;
+    // The party the campaign's player fields: as many units as the
+    // formation holds at their hiring weight, grown together until the
+    // party stands at the level, then, place by place, each in the
+    // strongest class of its ladder it has opened that the formation still
+    // holds. A featured class heads the party at the level, aimed at from
+    // the unit's first level.
+    struct Member
+    {
+        std::int32_t classId = 0;
+        std::int32_t level = 1;
+        ClassLevelArray levels {};
+        int place = -1;
     };
+    const auto ratioOf = [](std::int32_t classId) {
+        return GameData::getInstance()->tables().unitParam(classId).ratio;
+    };
+    std::vector<Member> units;
+    std::int32_t weight = 0;
     if (request.featuredClass >= 1 && request.featuredClass <= kPlayerClassCount) {
-        const Ladder only = {request.featuredClass};
-        for (int copy = 0; copy < request.featuredCount; ++copy) {
-            if (const std::int32_t classId = pickClass(only, level, room)) take(classId);
+        const std::vector<std::int32_t> path = careerClassLevels(request.featuredClass, level);
+        Member featured {request.featuredClass, level, {}, -1};
+        std::copy(path.begin(), path.end(), featured.levels.begin());
+        for (int copy = 0; copy < request.featuredCount && !path.empty(); ++copy) {
+            if (weight + ratioOf(featured.classId) > plan.capacity) break;
+            units.push_back(featured);
+            weight += ratioOf(featured.classId);
         }
     }
-    for (std::size_t role = 0; classes.size() < kRoles.size() && role < 4 * kRoles.size(); ++role) {
-        if (const std::int32_t classId = pickClass(*kRoles[role % kRoles.size()], level, room)) take(classId);
+    int hired = 0;
+    while (units.size() + static_cast<std::size_t>(hired) < static_cast<std::size_t>(kMaxFormationUnits)
+           && weight + ratioOf(hireClass(hired)) <= plan.capacity) {
+        weight += ratioOf(hireClass(hired));
+        ++hired;
+    }
+    const std::vector<GrownUnit> grown = growParty(hired, level);
+    for (int place = 0; place < static_cast<int>(grown.size()); ++place) {
+        const GrownUnit& unit = grown[static_cast<std::size_t>(place)];
+        units.push_back({hireClass(place), unit.level, unit.classLevels, place});
+    }
+    for (Member& unit : units) {
+        if (unit.place < 0) continue;
+        const std::int32_t room = plan.capacity - weight + ratioOf(unit.classId);
+        if (const std::int32_t classId = pickClass(roleLadder(unit.place), unit.levels, room)) {
+            weight += ratioOf(classId) - ratioOf(unit.classId);
+            unit.classId = classId;
+        }
     }
 
     std::int32_t unitId = kFirstUnitId;
-    for (const std::int32_t classId : classes) {
+    for (const Member& unit : units) {
+        const std::int32_t classId = unit.classId;
         UnitRecord record;
         record.classId = classId;
         record.unitId = unitId++;
-        record.level = level;
-        const std::vector<std::int32_t> levels = careerClassLevels(classId, level);
-        std::copy(levels.begin(), levels.end(), record.classLevels.begin());
+        record.level = unit.level;
+        record.classLevels = unit.levels;
         // Growth comes from the levels gained in each class.
         for (std::int32_t c = 1; c <= kPlayerClassCount; ++c) {
             const std::int32_t gained = record.classLevels[c - 1] - 1;
@@ -331,7 +364,7 @@ PartyPlan buildExpectedParty(const PartyRequest& request)
         const std::int32_t weaponType = findClassData(classId) ? findClassData(classId)->weaponType : 0;
         const std::int32_t types[] = {kItemHead, kItemBody, kItemWeapon, kItemAccessory};
         for (int slot = 0; slot < kEquipSlotCount; ++slot) {
-            if (Item* item = bestItem(offered, types[slot], weaponType, classId, level)) {
+            if (Item* item = bestItem(offered, types[slot], weaponType, classId, record.level)) {
                 record.equipment[slot] = UserData::makeItemRecord(item);
             }
         }

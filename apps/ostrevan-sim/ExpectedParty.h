@@ -1,8 +1,9 @@
-// The party a player of a given overall level would field at a stage:
-// classes the unlock rules open within those levels, the best equipment
-// the shops and earlier rewards have offered and the unit can wear, the
-// class's recommended macros, and a formation within the capacity of the
-// rank the campaign's first clears reach by then.
+// The party a player of a given party level would field at a stage: units
+// grown as the campaign's player grows them, in the classes the unlock
+// rules open within their levels, the best equipment the shops and earlier
+// rewards have offered and the unit can wear, the class's recommended
+// macros, and a formation within the capacity of the rank the campaign's
+// first clears reach by then.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,7 @@ struct PartyRequest
 {
     int region = 1;
     int stage = 1;
-    // The overall level of every unit.
+    // The party level: the mean overall level of the four strongest units.
     std::int32_t level = 1;
     // When set, the first `featuredCount` places go to this class if the
     // level opens it (and the capacity holds it).

@@ -29,7 +29,7 @@ struct SimOptions
     int lastRegion = 15;
     // Single stages (region, stage) in place of the regions, when given.
     std::vector<std::pair<int, int>> stages;
-    int seeds = 10;
+    int seeds = 30;
     std::uint32_t seed = 1;
     std::int32_t levelsBelow = 5;
     std::int32_t percentBelow = 5;

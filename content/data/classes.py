@@ -144,7 +144,7 @@ MONSTERS = """
 # Region 12: lightning bird.
 82 cockatrice           55      8     8   2  66  85  3  10  120   6   60
 # Region 8: earthquake beast.
-83 behemoth            284     35    35   1  38  19  1   7  120   7   70
+83 behemoth            568     70    70   1  38  19  1   7  120   7   70
 # Region 13: dragons and their kin.
 84 chimera            1895    302   302   3 100 108  3   9  150   7   70
 85 redDragon          2085     82    82   3 108 108  3   9  150   8   80
@@ -152,15 +152,15 @@ MONSTERS = """
 86 earthDragon         183     24    24   3 105  85  2   8  120   8   80
 # Region 1 and 2 leaders (also summoned by their giant kin).
 87 spider             1500    126     0   1   3   3  2   8   90   3   30
-88 turtle             7238    508     0   1   8   3  1   6   60   3   30
+88 turtle             8686    610     0   1   8   3  1   6   60   3   30
 # Bosses, each the last enemy of one region (tier in brackets): giant
 # spider [4], giant turtle [5], giant scolpion [6], giant red dragon [13],
 # giant earth dragon [12], bone dragon [3], Francia [11], meteor dragon [14].
-89 giantSpider         43142     15     0   1  18  18  2   8  120  12  120
-90 giantTurtle        107672    105     0   1  24  24  1   6   90  12  120
+89 giantSpider         21571      8     0   1  18  18  2   8  120  12  120
+90 giantTurtle         53836     52     0   1  24  24  1   6   90  12  120
 91 giantScolpion        148050      68     0   1  31  31  2   8  240  13  130
 92 giantRedDragon    120406    226   226   3 170 170  2   8  150  18  180
-93 giantEarthDragon   86420    163   163   3 135 135  2   7  150  17  170
+93 giantEarthDragon  172840    326   326   3 135 135  2   7  150  17  170
 94 boneDragon          45132     93     0   2  15  15  2   7   90  11  110
 95 francia            20200    152   152   3 108 108  2   9  300  16  160
 96 meteorDragon       20000     90    90   3 225 225  2   8  300  20  200

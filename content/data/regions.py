@@ -31,7 +31,7 @@ REGIONS = [
          joins={2: {3: 2}, 4: {4: 2}},
          elite=58,
          leaders=[59, 57, 3, 58, 4, 88]),
-    dict(region=3, levels=(30, 70), crowd=(3, 6),  # crypts of the undead
+    dict(region=3, levels=(30, 70), crowd=(3, 5),  # crypts of the undead
          mix={54: 4, 59: 3, 53: 2, 55: 2},
          joins={2: {56: 2}, 4: {8: 2}, 5: {5: 1}},
          elite=56,
@@ -43,7 +43,7 @@ REGIONS = [
          leaders=[87, 69, 60, 6, 87, 89]),
     dict(region=5, levels=(110, 190), crowd=(2, 5),  # sea cliffs of the fliers
          mix={62: 4, 71: 3, 57: 2},
-         joins={2: {61: 2}, 3: {8: 2}, 4: {7: 1}},
+         joins={2: {61: 2}},
          elite=61,
          leaders=[62, 71, 61, 62, 90]),
     dict(region=6, levels=(170, 280), crowd=(2, 5),  # red desert

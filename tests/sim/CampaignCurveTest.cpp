@@ -5,6 +5,7 @@
 // seed fights the same battle. Fails when the tables drift off the curve.
 #include <gtest/gtest.h>
 
+#include "CareerPolicy.h"
 #include "ExpectedParty.h"
 #include "SimFixture.h"
 #include "StageSweep.h"
@@ -16,13 +17,16 @@ namespace {
 class CampaignCurveTest : public SimFixture
 {
 protected:
-    std::vector<StageSummary> sweep(std::vector<StageKey> stages, int seeds, std::int32_t levelsBelow)
+    // Below the level, a region's last stage is fought five levels or five
+    // percent below it (the more), as the sweep does.
+    std::vector<StageSummary> sweep(std::vector<StageKey> stages, int seeds, bool belowTheLevel = false)
     {
         SweepOptions options;
         options.stages = std::move(stages);
         options.seeds = seeds;
         options.firstSeed = 11;
-        options.levelsBelow = levelsBelow;
+        options.levelsBelow = belowTheLevel ? 5 : 0;
+        options.percentBelow = belowTheLevel ? 5 : 0;
         return sweepStages(curve, options, 1, env->workDir());
     }
 };
@@ -40,6 +44,27 @@ TEST_F(CampaignCurveTest, TheExpectedPartyStartsAsTheNewGameDoes)
     EXPECT_EQ(classes, (std::vector<std::int32_t> {1, 1, 2, 2}));
 }
 
+// A party level is what its four strongest units stand at; the rest of the
+// party trails behind them, as the campaign's player leaves it.
+TEST_F(CampaignCurveTest, TheExpectedPartyIsGrownAsThePlayerGrowsIt)
+{
+    PartyRequest request;
+    request.region = 9;
+    request.stage = 6;
+    request.level = curve.expectedLevel(9, 6);
+    const PartyPlan plan = buildExpectedParty(request);
+    ASSERT_EQ(plan.roster.size(), 12u);
+    std::vector<std::int32_t> levels;
+    for (const UnitRecord& unit : plan.roster) levels.push_back(unit.level);
+    EXPECT_EQ(partyLevelOf(levels), request.level);
+    EXPECT_LT(*std::min_element(levels.begin(), levels.end()), request.level);
+    for (const UnitRecord& unit : plan.roster) {
+        std::int32_t spent = 0;
+        for (const std::int32_t classLevel : unit.classLevels) spent += std::max(classLevel - 1, 0);
+        EXPECT_EQ(spent, unit.level - 1) << "class " << unit.classId;
+    }
+}
+
 TEST_F(CampaignCurveTest, ALaterClassNeedsTheLevelsOfItsUnlockPath)
 {
     // The thief opens at soldier 6 and archer 6: ten levels spent.
@@ -54,8 +79,8 @@ TEST_F(CampaignCurveTest, ALaterClassNeedsTheLevelsOfItsUnlockPath)
 
 TEST_F(CampaignCurveTest, OneSeedFightsOneBattle)
 {
-    const std::vector<StageSummary> first = sweep({{1, 2}}, 1, 0);
-    const std::vector<StageSummary> second = sweep({{1, 2}}, 1, 0);
+    const std::vector<StageSummary> first = sweep({{1, 2}}, 1);
+    const std::vector<StageSummary> second = sweep({{1, 2}}, 1);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_NE(first[0].digest, 0u);
@@ -66,7 +91,7 @@ TEST_F(CampaignCurveTest, OneSeedFightsOneBattle)
 
 TEST_F(CampaignCurveTest, EarlyStagesAreWonAtTheExpectedLevel)
 {
-    const std::vector<StageSummary> rows = sweep({{1, 1}, {1, 5}, {2, 1}}, 3, 0);
+    const std::vector<StageSummary> rows = sweep({{1, 1}, {1, 5}, {2, 1}}, 3);
     ASSERT_EQ(rows.size(), 3u);
     const std::vector<std::string> problems = checkAtLevel(rows, {.leastWinRate = 0.66});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
@@ -76,16 +101,18 @@ TEST_F(CampaignCurveTest, EarlyStagesAreWonAtTheExpectedLevel)
 // summons and breaths) decide more than their statistics.
 TEST_F(CampaignCurveTest, ALateLongStageIsWonAtTheExpectedLevel)
 {
-    const std::vector<StageSummary> rows = sweep({{13, 2}}, 2, 0);
+    const std::vector<StageSummary> rows = sweep({{13, 2}}, 2);
     ASSERT_EQ(rows.size(), 1u);
     const std::vector<std::string> problems = checkAtLevel(rows, {.leastWinRate = 0.5});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
+// The first region's boss, and the witch's keep, whose last stage asks for
+// the clerics a party of its level has grown into.
 TEST_F(CampaignCurveTest, ARegionsLastStageIsLostBelowTheExpectedLevel)
 {
-    const std::vector<StageSummary> rows = sweep({{1, 5}}, 3, 5);
-    ASSERT_EQ(rows.size(), 1u);
+    const std::vector<StageSummary> rows = sweep({{1, 5}, {11, 6}}, 2, true);
+    ASSERT_EQ(rows.size(), 2u);
     const std::vector<std::string> problems = checkBelowLevel(rows, {.mostWinRateBelow = 0.5});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
