@@ -158,7 +158,7 @@ MONSTERS = """
 # giant earth dragon [12], bone dragon [3], Francia [11], meteor dragon [14].
 89 giantSpider         21571      8     0   1  18  18  2   8  120  12  120
 90 giantTurtle         53836     52     0   1  24  24  1   6   90  12  120
-91 giantScolpion        148050      68     0   1  31  31  2   8  240  13  130
+91 giantScolpion        192465      88     0   1  31  31  2   8  240  13  130
 92 giantRedDragon    120406    226   226   3 170 170  2   8  150  18  180
 93 giantEarthDragon  172840    326   326   3 135 135  2   7  150  17  170
 94 boneDragon          45132     93     0   2  15  15  2   7   90  11  110
