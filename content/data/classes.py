@@ -156,7 +156,7 @@ MONSTERS = """
 # Bosses, each the last enemy of one region (tier in brackets): giant
 # spider [4], giant turtle [5], giant scolpion [6], giant red dragon [13],
 # giant earth dragon [12], bone dragon [3], Francia [11], meteor dragon [14].
-89 giantSpider         21571      8     0   1  18  18  2   8  120  12  120
+89 giantSpider         28042     10     0   1  18  18  2   8  120  12  120
 90 giantTurtle         53836     52     0   1  24  24  1   6   90  12  120
 91 giantScolpion        192465      88     0   1  31  31  2   8  240  13  130
 92 giantRedDragon    120406    226   226   3 170 170  2   8  150  18  180
