@@ -90,9 +90,9 @@ std::vector<GrownUnit> growParty(int count, std::int32_t partyLevel)
         offers.push_back(cheapestLevel(*unit, place, unit->classId));
         levels.push_back(1);
     }
+    // No offer (class 0) sorts last.
+    const auto rank = [](const LevelOffer& offer) { return std::make_pair(offer.classId == 0, offer.price); };
     while (partyLevelOf(levels) < partyLevel) {
-        // No offer (class 0) sorts last.
-        const auto rank = [](const LevelOffer& offer) { return std::make_pair(offer.classId == 0, offer.price); };
         const auto cheapest = std::min_element(
             offers.begin(), offers.end(), [&](const LevelOffer& a, const LevelOffer& b) { return rank(a) < rank(b); });
         if (cheapest == offers.end() || cheapest->classId == 0) break;

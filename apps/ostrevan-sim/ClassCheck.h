@@ -1,14 +1,15 @@
 // Whether every class earns its place: each of the 25 player classes
 // fights, two of it at the head of the expected party, the first stage at
 // which the design table's level opens it and readies it (its macros'
-// skills learned) and the last stage of that region; and a party of that class alone fights, below the expected
-// level, the last stage of that region and of every later one up to the
-// last region of the story, until one is not won every time. A class that
-// wins them all alone makes every stage trivial. A class the story's
-// expected parties never reach (the levels its unlock asks for lie beyond
-// the story) is judged on the endless stage instead: useful when the
-// party with it wins its first battle there at either end of the region's
-// level range, trivial when a party of it alone outlives every record.
+// skills learned) and the last stage of that region; and a party of that
+// class alone fights, below the expected level, the last stage of that
+// region and of every later one up to the last region of the story, until
+// one is not won every time. A class that wins them all alone makes every
+// stage trivial. A class the story's expected parties never reach (the
+// levels its unlock asks for lie beyond the story) is judged on the
+// endless stage instead: useful when the party with it wins its first
+// battle there at either end of the region's level range, trivial when a
+// party of it alone outlives every record.
 #pragma once
 
 #include <cstdint>
