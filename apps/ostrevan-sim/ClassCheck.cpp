@@ -1,6 +1,7 @@
 #include "ClassCheck.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "CareerPolicy.h"
 #include "ExpectedParty.h"
@@ -49,6 +50,16 @@ bool findFirstStage(const DesignCurve& curve, std::int32_t classId, StageKey& fo
     return false;
 }
 
+// Whether a formation's class list ("12 13 5") holds the class.
+bool fields(const std::string& classes, std::int32_t classId)
+{
+    std::istringstream list(classes);
+    std::int32_t id = 0;
+    while (list >> id)
+        if (id == classId) return true;
+    return false;
+}
+
 bool wonEverySeed(const StageSummary& row)
 {
     return row.seeds > 0 && row.wins == row.seeds;
@@ -93,6 +104,12 @@ std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOpti
             if (end.region == kEndlessRegion && curve.row(end.region))
                 atEnd.fixedLevel = curve.row(end.region)->partyHigh;
             verdict.atRegionEnd = sweepStage(curve, end, atEnd);
+            if (!verdict.useful()) {
+                SweepOptions asItStands = atEnd;
+                asItStands.featuredClass = 0;
+                verdict.fieldedAtRegionEnd = sweepStage(curve, end, asItStands);
+                verdict.fielded = fields(verdict.fieldedAtRegionEnd.classes, classId);
+            }
             SweepOptions alone = options;
             alone.featuredClass = classId;
             alone.featuredCount = 12;
@@ -109,8 +126,8 @@ std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOpti
 
 void printClassVerdicts(std::FILE* out, const std::vector<ClassVerdict>& verdicts)
 {
-    std::fprintf(out, "%-3s %-14s %-6s %6s %6s %-6s %6s  %-8s %s\n", "id", "class", "first", "win%", "end%",
-                 "alone", "alone%", "useful", "trivial");
+    std::fprintf(out, "%-3s %-14s %-6s %6s %6s %6s %-6s %6s  %-8s %s\n", "id", "class", "first", "win%", "end%",
+                 "party%", "alone", "alone%", "useful", "trivial");
     for (const ClassVerdict& v : verdicts) {
         const std::string key = getClassKey(v.classId);
         if (!v.reached) {
@@ -123,9 +140,14 @@ void printClassVerdicts(std::FILE* out, const std::vector<ClassVerdict>& verdict
         const StageSummary* alone = v.lastAlone();
         char aloneAt[16] = "-";
         if (alone) std::snprintf(aloneAt, sizeof aloneAt, "%d-%d", alone->region, alone->stage);
-        std::fprintf(out, "%-3d %-14s %-6s %5.0f%% %5.0f%% %-6s %5.0f%%  %-8s %s\n", v.classId, key.c_str(),
+        // The expected party as it stands, where it was needed and fields
+        // the class.
+        char fielded[16] = "-";
+        if (v.fielded)
+            std::snprintf(fielded, sizeof fielded, "%.0f%%", 100.0 * v.fieldedAtRegionEnd.firstBattleWinRate());
+        std::fprintf(out, "%-3d %-14s %-6s %5.0f%% %5.0f%% %6s %-6s %5.0f%%  %-8s %s\n", v.classId, key.c_str(),
                      first, 100.0 * v.atFirst.firstBattleWinRate(), 100.0 * v.atRegionEnd.firstBattleWinRate(),
-                     aloneAt,
+                     fielded, aloneAt,
                      alone ? 100.0 * alone->winRate() : 0.0, v.useful() ? "yes" : "NO",
                      v.trivialises() ? "YES" : "no");
     }

@@ -154,14 +154,15 @@ MONSTERS = """
 87 spider             1500    126     0   1   3   3  2   8   90   3   30
 88 turtle             8686    610     0   1   8   3  1   6   60   3   30
 # Bosses, each the last enemy of one region (tier in brackets): giant
-# spider [4], giant turtle [5], giant scolpion [6], giant red dragon [13],
-# giant earth dragon [12], bone dragon [3], Francia [11], meteor dragon [14].
-89 giantSpider         28042     10     0   1  18  18  2   8  120  12  120
-90 giantTurtle         53836     52     0   1  24  24  1   6   90  12  120
-91 giantScolpion        192465      88     0   1  31  31  2   8  240  13  130
+# spider [4], giant turtle [5], giant scolpion [6; with a medusa, also the
+# sunken temple's, 7], giant red dragon [13], giant earth dragon [12], bone
+# dragon [3], Francia [11], meteor dragon [14].
+89 giantSpider        28042     10     0   1  18  18  2   8  120  12  120
+90 giantTurtle       161508     52     0   1  24  24  1   6   90  12  120
+91 giantScolpion     192465     88     0   1  31  31  2   8  240  13  130
 92 giantRedDragon    120406    226   226   3 170 170  2   8  150  18  180
 93 giantEarthDragon  172840    326   326   3 135 135  2   7  150  17  170
-94 boneDragon          45132     93     0   2  15  15  2   7   90  11  110
+94 boneDragon         45132     93     0   2  15  15  2   7   90  11  110
 95 francia            20200    152   152   3 108 108  2   9  300  16  160
 96 meteorDragon       20000     90    90   3 225 225  2   8  300  20  200
 # Created by the meister's skills at the meister's class level: the battle

@@ -36,6 +36,18 @@ TEST_F(ClassCheckTest, AStartingClassIsJudgedInTheFirstRegion)
     EXPECT_EQ(soldier.aloneBelow.front().region, 1);
 }
 
+TEST_F(ClassCheckTest, AClassThatCrowdsOutThePartyIsJudgedByThePartyFieldingIt)
+{
+    // Two cannoneers at the head push a healer out of the formation and
+    // lose the frozen north's last stage; the expected party, which fields
+    // cannoneers of its own accord, wins it.
+    const ClassVerdict cannoneer = check(13);
+    ASSERT_TRUE(cannoneer.reached);
+    EXPECT_LT(cannoneer.atRegionEnd.firstBattleWinRate(), 0.7);
+    EXPECT_TRUE(cannoneer.fielded);
+    EXPECT_TRUE(cannoneer.useful());
+}
+
 TEST_F(ClassCheckTest, AClassBeyondTheStoryIsJudgedOnTheEndlessStage)
 {
     const ClassVerdict wizard = check(25);

@@ -89,9 +89,12 @@ def check_design(rows, waves, errors):
             errors.append("design table, region %d: party levels out of order" % region)
         if previous:
             # The endless region is played after the story, by parties that
-            # have grown for it since; the story's regions follow each other.
-            if party[0] != previous[1][1] and region != rules.ENDLESS_REGION:
-                errors.append("design table, region %d: the party starts where region %d left it" % (region, region - 1))
+            # have grown for it since; a story region starts where the last
+            # one left the party, or above it where its first stages ask for
+            # levels gathered in between.
+            if party[0] < previous[1][1] and region != rules.ENDLESS_REGION:
+                errors.append("design table, region %d: the party starts below where region %d left it"
+                              % (region, region - 1))
             if enemy[0] < previous[0][0]:
                 errors.append("design table, region %d: enemies weaker than in region %d" % (region, region - 1))
         previous = (enemy, party)
