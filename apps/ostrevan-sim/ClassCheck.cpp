@@ -1,7 +1,6 @@
 #include "ClassCheck.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "CareerPolicy.h"
 #include "ExpectedParty.h"
@@ -50,16 +49,6 @@ bool findFirstStage(const DesignCurve& curve, std::int32_t classId, StageKey& fo
     return false;
 }
 
-// Whether a formation's class list ("12 13 5") holds the class.
-bool fields(const std::string& classes, std::int32_t classId)
-{
-    std::istringstream list(classes);
-    std::int32_t id = 0;
-    while (list >> id)
-        if (id == classId) return true;
-    return false;
-}
-
 bool wonEverySeed(const StageSummary& row)
 {
     return row.seeds > 0 && row.wins == row.seeds;
@@ -105,10 +94,15 @@ std::vector<ClassVerdict> checkClasses(const DesignCurve& curve, const SweepOpti
                 atEnd.fixedLevel = curve.row(end.region)->partyHigh;
             verdict.atRegionEnd = sweepStage(curve, end, atEnd);
             if (!verdict.useful()) {
-                SweepOptions asItStands = atEnd;
-                asItStands.featuredClass = 0;
-                verdict.fieldedAtRegionEnd = sweepStage(curve, end, asItStands);
-                verdict.fielded = fields(verdict.fieldedAtRegionEnd.classes, classId);
+                const PartyPlan asItStands = buildExpectedParty(
+                    {.region = end.region, .stage = end.stage, .level = sweepLevel(curve, end, atEnd)});
+                verdict.fielded = std::any_of(asItStands.formation.begin(), asItStands.formation.end(),
+                                              [&](const auto& place) { return place.classId == classId; });
+                if (verdict.fielded) {
+                    SweepOptions unfeatured = atEnd;
+                    unfeatured.featuredClass = 0;
+                    verdict.fieldedAtRegionEnd = sweepStage(curve, end, unfeatured);
+                }
             }
             SweepOptions alone = options;
             alone.featuredClass = classId;
