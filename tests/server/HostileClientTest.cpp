@@ -191,7 +191,7 @@ TEST_F(HostileClientTest, OneAddressGetsOnlyItsShareOfConnections)
     }
     RawConnection extra(server_->port(), "127.0.0.9");
     ASSERT_TRUE(extra.connected());
-    EXPECT_TRUE(extra.waitForClose(1s)) << "the fourth connection of one address is closed at once";
+    EXPECT_TRUE(extra.waitForClose()) << "the fourth connection of one address is closed at once";
     expectServed();
 
     // A slot comes back when its connection ends.
