@@ -23,11 +23,11 @@ struct ServiceOptions
     // reported later, or left open when the next starts, counts as lost.
     std::int64_t matchTimeLimit = 2 * 60 * 60;
     // The soonest after battle_start that a battle can end: the arena shows
-    // its opponent for 5 s, the loading screen takes at least 1.5 s and
-    // fades out in 0.5 s, and the start banner lasts at least 0.7 s (at the
-    // fastest battle speed) before the first blow; one side can fall at
-    // once, and the client reports at once. An end sooner than this is
-    // refused and the match stays open.
+    // its opponent for 5 s and fades out in 0.3 s, the loading screen takes
+    // 1.5 s and fades out in 0.5 s, and the start banner lasts at least
+    // 0.7 s (at the fastest battle speed) before the first blow; one side
+    // can fall at once, and the client reports at once. An end sooner than
+    // this is refused and the match stays open.
     std::int64_t shortestMatch = 8;
     // Ranking-match entries, as the arena keeps them: each start spends
     // one, an account holds at most 8 (a new one starts full) and one comes
