@@ -6,12 +6,12 @@
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/ui/UiInspector.h"
-#include "game/battle/BattleText.h"
 #include "game/gate/GatePageControls.h"
 #include "game/gate/GatePages.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 
