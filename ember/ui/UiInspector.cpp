@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionManager.h"
 #include "ember/2d/Camera.h"
 #include "ember/2d/Component.h"
 #include "ember/2d/Director.h"
@@ -15,7 +17,9 @@
 #include "ember/2d/Layer.h"
 #include "ember/2d/ProtectedNode.h"
 #include "ember/2d/Scene.h"
+#include "ember/2d/TransitionScene.h"
 #include "ember/2d/menu/Menu.h"
+#include "ember/base/IMEDispatcher.h"
 #include "ember/platform/GLView.h"
 #include "ember/ui/Layout.h"
 
@@ -55,6 +59,46 @@ void mark(Node* node, TapMark::Kind kind)
     if (!node) return;
     node->removeComponent(TapMark::NAME);
     node->addComponent(TapMark::create(kind));
+}
+
+// The game's word that a node is still changing; a component of its own, so
+// that a button can be busy too.
+class BusyMark : public Component
+{
+public:
+    static constexpr const char* NAME = "ui.inspector.busy";
+
+    static BusyMark* create()
+    {
+        auto* mark = new (std::nothrow) BusyMark();
+        if (!mark) return nullptr;
+        mark->setName(NAME);
+        mark->autorelease();
+        return mark;
+    }
+};
+
+// The node and every ancestor are visible, up to the scene.
+bool shownIn(const Node* node, const Scene* scene)
+{
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+        if (node == scene) return true;
+    }
+    return false;
+}
+
+// Why the screen may still change by itself; empty when it will not.
+std::string busyReason(const Director* director, Scene* scene)
+{
+    if (director->getNextScene() || dynamic_cast<TransitionScene*>(scene)) return "transition";
+    bool animating = false;
+    if (const ActionManager* actions = director->getActionManager())
+        actions->forEachActiveAction([&](const Action& action, const Node& target) {
+            if (animating || action.isDone() || dynamic_cast<const RepeatForever*>(&action)) return;
+            animating = shownIn(&target, scene);
+        });
+    return animating ? "animation" : "";
 }
 
 // Where the event dispatcher offers touches: by global z-order, then by the
@@ -215,6 +259,8 @@ public:
     }
 
     std::vector<Claimer>& claimers() { return _claimers; }
+    // A shown node carries the game's busy mark.
+    bool sawBusyMark() const { return _busyMark; }
 
 private:
     const Camera* cameraFor(const Node* node) const { return topmostCamera(_cameras, node); }
@@ -222,6 +268,7 @@ private:
     void visit(Node* node, const Inherited& inherited)
     {
         if (!node->isVisible()) return;
+        if (node->getComponent(BusyMark::NAME)) _busyMark = true;
         Inherited below = inherited;
         auto* widget = dynamic_cast<Widget*>(node);
         if (widget && !widget->isEnabled()) below.widgetDisabled = true;
@@ -289,6 +336,7 @@ private:
     // Nodes the dispatcher's walk would not reach keep the lowest order.
     std::unordered_map<Node*, TouchOrder> _orders;
     int _index = 0;
+    bool _busyMark = false;
 };
 
 } // namespace
@@ -301,6 +349,8 @@ struct WeighedClaims
 {
     std::vector<Claimer> claimers;
     std::vector<bool> reachable;
+    // A node marked busy was seen on the way.
+    bool sawBusyMark = false;
 };
 
 WeighedClaims weighClaims(Scene* scene, const WindowMapping& mapping)
@@ -308,6 +358,7 @@ WeighedClaims weighClaims(Scene* scene, const WindowMapping& mapping)
     WeighedClaims weighed;
     Walk walk(scene, mapping);
     weighed.claimers = std::move(walk.claimers());
+    weighed.sawBusyMark = walk.sawBusyMark();
     std::vector<Claimer>& claimers = weighed.claimers;
     std::stable_sort(claimers.begin(), claimers.end(),
                      [](const Claimer& a, const Claimer& b) { return a.order.isAbove(b.order); });
@@ -345,9 +396,12 @@ ScreenListing listScene(Scene* scene)
     listing.windowHeight = mapping.windowHeight();
     if (!scene) return listing;
     listing.screen = s_screenName.empty() ? scene->getName() : s_screenName;
+    listing.busy = busyReason(director, scene);
+    listing.typing = IMEDispatcher::getInstance()->getDelegateWithIME() != nullptr;
     if (!canWeigh(scene)) return listing;
 
     const WeighedClaims weighed = weighClaims(scene, mapping);
+    if (listing.busy.empty() && weighed.sawBusyMark) listing.busy = "busy";
     for (size_t i = 0; i < weighed.claimers.size(); ++i) {
         const Claimer& button = weighed.claimers[i];
         if (!button.isButton() || !weighed.reachable[i]) continue;
@@ -429,6 +483,17 @@ void markModal(Node* node)
 void clearMark(Node* node)
 {
     if (node) node->removeComponent(TapMark::NAME);
+}
+
+void markBusy(Node* node)
+{
+    if (!node || node->getComponent(BusyMark::NAME)) return;
+    node->addComponent(BusyMark::create());
+}
+
+void clearBusy(Node* node)
+{
+    if (node) node->removeComponent(BusyMark::NAME);
 }
 
 } // namespace ember::ui::inspector
