@@ -58,8 +58,6 @@ bool parseGalleryOptions(int argc, const char* const* argv, GalleryOptions& opti
         } else if (option == "--states") {
             if (!value(text)) return false;
             for (const std::string& item : commaList(text)) options.states.push_back(item);
-        } else if (option == "--short") {
-            options.shortForm = true;
         } else if (option == "--expect") {
             if (!value(options.expect)) return false;
         } else if (option == "--update-expect") {
@@ -84,17 +82,4 @@ const std::vector<std::pair<int, int>>& gallerySizes()
 {
     static const std::vector<std::pair<int, int>> sizes = {{960, 640}, {1136, 640}, {1600, 1200}, {2560, 1080}};
     return sizes;
-}
-
-const std::vector<std::pair<int, int>>& shortFormSizes()
-{
-    // The narrowest and the widest layouts.
-    static const std::vector<std::pair<int, int>> sizes = {{960, 640}, {2560, 1080}};
-    return sizes;
-}
-
-const std::vector<std::string>& shortFormStates()
-{
-    static const std::vector<std::string> states = {"title", "worldmap", "options"};
-    return states;
 }

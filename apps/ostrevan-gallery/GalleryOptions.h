@@ -5,7 +5,6 @@
 //   --sizes WxH,...      window sizes (default: 960x640, 1136x640, 1600x1200
 //                        and 2560x1080)
 //   --states NAME,...    states, or tours by name (default: every one)
-//   --short              the short form the test suite runs
 //   --expect FILE        holds the failures against the known ones; exits 1
 //                        on a new one or on one fixed and not struck
 //   --update-expect      rewrites FILE with what this run found instead
@@ -22,7 +21,6 @@ struct GalleryOptions
     std::string resources;
     std::vector<std::pair<int, int>> sizes;
     std::vector<std::string> states;
-    bool shortForm = false;
     std::string expect;
     bool updateExpect = false;
     bool list = false;
@@ -30,14 +28,11 @@ struct GalleryOptions
 };
 
 inline constexpr const char* kGalleryUsage =
-    "usage: ostrevan-gallery [--out DIR] [--resources DIR] [--sizes WxH,...] [--states NAME,...] [--short]\n"
+    "usage: ostrevan-gallery [--out DIR] [--resources DIR] [--sizes WxH,...] [--states NAME,...]\n"
     "                        [--expect FILE [--update-expect]] [--list] [--help]";
 
 // False, with the reason, on anything it does not understand.
 bool parseGalleryOptions(int argc, const char* const* argv, GalleryOptions& options, std::string& error);
 
-// The window sizes of the full gallery, and those of the short form.
+// The window sizes of the gallery.
 const std::vector<std::pair<int, int>>& gallerySizes();
-const std::vector<std::pair<int, int>>& shortFormSizes();
-// The states of the short form.
-const std::vector<std::string>& shortFormStates();

@@ -70,9 +70,9 @@ bool writePng(const PixelFrame& frame, const std::string& path)
 bool writeContactPage(const std::string& title, const std::vector<ContactEntry>& entries, const std::string& path)
 {
     // Every thumbnail keeps its state's shape; rows are as tall as the
-    // tallest in them.
+    // tallest picture, and a page without pictures has rows of 3:2.
     std::vector<Surface> pictures;
-    int thumbHeight = kThumbWidth * 2 / 3;
+    int thumbHeight = 0;
     for (const ContactEntry& entry : entries) {
         pictures.emplace_back(cairo_image_surface_create_from_png(entry.picture.c_str()), cairo_surface_destroy);
         cairo_surface_t* picture = pictures.back().get();
@@ -80,6 +80,7 @@ bool writeContactPage(const std::string& title, const std::vector<ContactEntry>&
             thumbHeight = std::max(thumbHeight, kThumbWidth * cairo_image_surface_get_height(picture) /
                                                     cairo_image_surface_get_width(picture));
     }
+    if (thumbHeight == 0) thumbHeight = kThumbWidth * 2 / 3;
     const int rows = (static_cast<int>(entries.size()) + kColumns - 1) / kColumns;
     const int cellHeight = thumbHeight + kCaption + kGap;
     const int width = kGap + kColumns * (kThumbWidth + kGap);

@@ -11,8 +11,8 @@ namespace {
 constexpr float kOpening = 2.5f;
 // A pop-up's box or a panel sliding in.
 constexpr float kSlide = 1.0f;
-// Replies of the local ranking server.
-constexpr float kReplies = 20.0f;
+// The screen inspector's name of the arena's versus screen.
+constexpr const char* kVersusScreen = "Arena Versus";
 // A battle fought to its end at the fastest speed, in game seconds.
 constexpr float kWholeBattle = 900.0f;
 
@@ -112,15 +112,17 @@ void defeatTour(Tour& t)
 // another player's details and the versus screen of a ranking match.
 void arenaTour(Tour& t)
 {
-    t.open(ScreenId::Arena) && t.waitFor("popup.text", kReplies) && t.settle(kSlide) && t.tap("popup.text") &&
+    auto versusShown = [] { return ember::ui::inspector::getScreenName() == kVersusScreen; };
+    t.open(ScreenId::Arena) && t.waitFor("popup.text") && t.settle(kSlide) && t.tap("popup.text") &&
         t.settle(0.5f) && t.type(kNickname) && t.settle(0.5f) && t.take("arena.nameentry", true) &&
-        t.tap("popup.yes") && t.waitFor("popup.ok", kReplies) && t.settle(kSlide) && t.take("arena.welcome", true) &&
-        t.tap("popup.ok") && t.waitFor("arena.best.0", kReplies) && t.settle(kOpening) && t.take("arena.hub") &&
-        t.tap("arena.ranking") && t.settle(kOpening) && t.take("arena.ranking") && t.tap("arena.back") &&
-        t.settle(kSlide) && t.tap("arena.history") && t.settle(kOpening) && t.take("arena.history") &&
-        t.tap("arena.back") && t.settle(kSlide) && t.tap("arena.best.0") && t.waitFor("arena.friendly", kReplies) &&
-        t.settle(kSlide) && t.take("arena.details") && t.tap("arena.back") && t.settle(kSlide) &&
-        t.tap("arena.match") && t.settle(1.5f) && t.take("arena.versus");
+        t.tap("popup.yes") && t.waitFor("popup.ok") && t.settle(kSlide) && t.take("arena.welcome", true) &&
+        t.tap("popup.ok") && t.waitFor("arena.best.0") && t.settle(kOpening) && t.take("arena.hub") &&
+        t.tap("arena.ranking") && t.waitFor("arena.row.0") && t.settle(kOpening) && t.take("arena.ranking") &&
+        t.tap("arena.back") && t.settle(kSlide) && t.tap("arena.history") && t.settle(kOpening) &&
+        t.take("arena.history") && t.tap("arena.back") && t.settle(kSlide) && t.tap("arena.best.0") &&
+        t.waitFor("arena.friendly") && t.settle(kSlide) && t.take("arena.details") && t.tap("arena.back") &&
+        t.settle(kSlide) && t.tap("arena.match") && t.waitUntil("the versus screen", versusShown, kOpening) &&
+        t.settle(1.5f) && t.take("arena.versus");
 }
 
 } // namespace

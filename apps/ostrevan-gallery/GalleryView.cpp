@@ -1,15 +1,18 @@
 #include "GalleryView.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/Scheduler.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/EventKeyboard.h"
+#include "ember/network/HttpClient.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/linux/HeadlessGLContext.h"
 #include "ember/platform/linux/HeadlessGLView.h"
@@ -76,6 +79,7 @@ std::unique_ptr<GalleryView> GalleryView::open(int width, int height, const std:
 
 GalleryView::~GalleryView()
 {
+    ember::network::HttpClient::destroyInstance();
     ember::Director* director = ember::Director::getInstance();
     director->end();
     director->mainLoop();
@@ -92,6 +96,10 @@ void GalleryView::clear()
 {
     ember::Director* director = ember::Director::getInstance();
     director->getEventDispatcher()->removeAllEventListeners();
+    // The HTTP client lives on the scheduler it was made with and listens
+    // for the director's reset among the listeners just dropped: a fresh one
+    // comes with the next request, on the scheduler of the next state.
+    ember::network::HttpClient::destroyInstance();
     if (director->getRunningScene()) director->replaceScene(ember::Scene::create());
     else director->runWithScene(ember::Scene::create());
     director->setNextDeltaTimeZero(true);
@@ -119,10 +127,19 @@ ember::Scene* GalleryView::runningScene() const
     return ember::Director::getInstance()->getRunningScene();
 }
 
+void GalleryView::awaitNetwork()
+{
+    ember::network::HttpClient* client = ember::network::HttpClient::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kReplyLimit);
+    while (client->exchangesUnderway() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 void GalleryView::frames(int count, float frameSeconds)
 {
     ember::Director* director = ember::Director::getInstance();
     for (int i = 0; i < count; ++i) {
+        awaitNetwork();
         _clock += frameLength(frameSeconds);
         director->mainLoop();
     }
@@ -134,6 +151,7 @@ void GalleryView::advance(float duration)
     const int ticks = std::max(1, static_cast<int>(std::lround(duration / kTick)));
     const float tick = duration / static_cast<float>(ticks);
     for (int i = 0; i < ticks; ++i) {
+        awaitNetwork();
         _clock += frameLength(tick);
         // As a drawn frame runs them: the scheduled updates, actions and
         // timers, then the frame's pool.

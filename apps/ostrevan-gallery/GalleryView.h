@@ -88,12 +88,19 @@ public:
     static constexpr float kTick = 1.0f / 30.0f;
     // How often a wait looks at the screen.
     static constexpr float kPoll = 0.1f;
+    // The longest a reply of the local server may take on a busy machine,
+    // in real seconds.
+    static constexpr double kReplyLimit = 120.0;
 
 private:
     GalleryView() = default;
     void touch(void (ember::GLView::*handler)(int, intptr_t[], float[], float[]), float x, float y);
     // A frame of no game time.
     void drawNow();
+    // Until the requests sent have their replies, which then come in the
+    // next tick: the screens see the network answer at the same game time
+    // in every run, however slow the machine.
+    void awaitNetwork();
 
     ember::HeadlessGLView* _view = nullptr;
     ember::Director::Clock::time_point _clock{};

@@ -49,13 +49,16 @@ int compareWithExpectations(const GalleryOptions& options, const std::vector<Sta
         return 0;
     }
     const Expectations::Comparison comparison = expected.compare(results);
-    for (const auto& [line, findings] : comparison.added) {
-        std::printf("NEW FAILURE %s\n", line.c_str());
-        for (const Finding& finding : findings)
-            std::printf("    %s: %s\n", finding.subject.c_str(), finding.detail.c_str());
+    for (const auto& [failure, findings] : comparison.added) {
+        std::printf("NEW FAILURE %s\n", failure.text().c_str());
+        for (const Finding& finding : findings) std::printf("    %s\n", finding.detail.c_str());
     }
-    for (const std::string& line : comparison.fixed)
-        std::printf("FIXED %s: strike its line from %s\n", line.c_str(), options.expect.c_str());
+    for (const Expectations::Failure& failure : comparison.fixed)
+        std::printf("FIXED %s: strike @%s from its line in %s\n", failure.text().c_str(), failure.size.c_str(),
+                    options.expect.c_str());
+    if (!comparison.matches())
+        std::printf("ostrevan-gallery: %zu new failures, %zu fixed and still listed in %s\n", comparison.added.size(),
+                    comparison.fixed.size(), options.expect.c_str());
     return comparison.matches() ? 0 : 1;
 }
 
@@ -81,10 +84,9 @@ int main(int argc, char** argv)
     const std::filesystem::path here = programFolder();
     GalleryRequest request;
     request.outDir = options.out.empty() ? (here.parent_path() / "gallery").string() : options.out;
-    request.sizes = !options.sizes.empty() ? options.sizes : options.shortForm ? shortFormSizes() : gallerySizes();
+    request.sizes = !options.sizes.empty() ? options.sizes : gallerySizes();
     std::vector<std::string> unknown;
-    request.states = resolveStates(options.shortForm && options.states.empty() ? shortFormStates() : options.states,
-                                   unknown);
+    request.states = resolveStates(options.states, unknown);
     if (!unknown.empty()) {
         std::fprintf(stderr, "ostrevan-gallery: no state or tour named %s (see --list)\n", unknown.front().c_str());
         return 2;
