@@ -235,6 +235,23 @@ TEST_F(EditBoxTest, TextThatIsNotUtf8IsRefusedWithALogLine)
     compose("");
 }
 
+TEST_F(EditBoxTest, AProgramTextThatIsNotUtf8IsRefusedWhole)
+{
+    box->setText("Mia");
+    testing::internal::CaptureStdout();
+    box->setText("ab\xFF");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("a text set by the program is not valid UTF-8"), std::string::npos) << output;
+    EXPECT_EQ(box->getText(), "Mia");
+    EXPECT_EQ(common()->getLabel()->getString(), "Mia");
+
+    // Opening and closing the box keeps it too.
+    open();
+    EXPECT_EQ(shownWhileEditing(), u"Mia");
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(box->getText(), "Mia");
+}
+
 TEST_F(EditBoxTest, ClipboardCopiesCutsAndPastesThroughSdl)
 {
     test::ProcessClipboard clipboard;
