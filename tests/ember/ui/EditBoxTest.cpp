@@ -407,6 +407,30 @@ TEST_F(EditBoxTest, WhatTheBoxShowsClosedAndOpen)
     EXPECT_EQ(label->getString(), "from the delegate");
 }
 
+TEST_F(EditBoxTest, ALineTooWideForOneBitmapShowsThePartInSight)
+{
+    // Some 40,000 pixels of twenty-pixel letters: wider than a text bitmap
+    // may be.
+    box->setText(std::string(2000, 'W').c_str());
+    open();
+    Label* text = field()->getTextLabel();
+    const Rect caret = field()->getCaretRect();
+    EXPECT_GT(caret.getMinX(), 60.0f) << "the caret after the last letter, at the right";
+    EXPECT_LE(caret.getMaxX(), 120.0f);
+    EXPECT_GT(text->getContentSize().width, 100.0f);
+    EXPECT_LT(text->getContentSize().width, 200.0f) << "only the part in sight is drawn";
+    EXPECT_NEAR(text->getPositionX() + text->getContentSize().width, caret.getMinX() + caret.size.width / 2.0f, 3.0f)
+        << "the text ends at the caret";
+
+    key(SDLK_HOME);
+    EXPECT_LE(field()->getCaretRect().getMinX(), ui::TextInputField::kPadding);
+    EXPECT_FLOAT_EQ(text->getPositionX(), ui::TextInputField::kPadding);
+    type("a");
+    EXPECT_EQ(text->getString().substr(0, 3), "aWW");
+    EXPECT_GT(field()->getCaretRect().getMinX(), ui::TextInputField::kPadding);
+    EXPECT_EQ(box->getText().size(), 2001u);
+}
+
 TEST_F(EditBoxTest, ClicksOpenTheFieldPlaceTheCaretAndCloseIt)
 {
     int sceneTouches = 0;
