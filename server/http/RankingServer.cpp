@@ -9,7 +9,6 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include "server/http/HttpConnection.h"
 #include "server/log/ServerLog.h"
@@ -23,8 +22,6 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
 
-// Event threads only move bytes; the workers do the commands' work.
-constexpr unsigned kMostEventThreads = 4;
 // Files kept free beside the connections (the database, its journal, the
 // log); when the descriptors run out anyway, accepting pauses this long.
 constexpr rlim_t kReservedFiles = 64;
@@ -57,13 +54,10 @@ std::size_t connectionCap(std::size_t wanted)
 struct RankingServer::Network
 {
     asio::io_context events;
-    asio::thread_pool workers;
     tcp::acceptor acceptor;
     asio::steady_timer pause;
 
-    explicit Network(std::size_t threads)
-        : workers(threads), acceptor(asio::make_strand(events)), pause(acceptor.get_executor())
-    {}
+    Network() : acceptor(asio::make_strand(events)), pause(acceptor.get_executor()) {}
 };
 
 RankingServer::RankingServer() = default;
@@ -74,14 +68,17 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
         error = "the base address must be http:// or https://, a host and a path ending in /";
         return nullptr;
     }
-    const std::size_t threads = std::max<std::size_t>(options.threads, 1);
+    const std::size_t threads
+        = options.threads > 0 ? options.threads : std::max(std::thread::hardware_concurrency(), 1u);
     std::unique_ptr<RankingServer> server(new RankingServer());
-    server->pool_ = ConnectionPool::open(options.databasePath, threads, error);
+    // A connection for each event thread, and one for the writing thread.
+    server->pool_ = ConnectionPool::open(options.databasePath, threads + 1, error,
+                                         ConnectionPool::Checkpoints::Background);
     if (!server->pool_) {
         error = "cannot open the database " + options.databasePath + ": " + error;
         return nullptr;
     }
-    server->network_ = std::make_unique<Network>(threads);
+    server->network_ = std::make_unique<Network>();
     Network& network = *server->network_;
 
     ErrorCode failure;
@@ -110,11 +107,10 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
     ConnectionLimits limits = options.limits;
     limits.total = connectionCap(limits.total);
     server->core_.reset(new ServerCore {limits, Routes(pathOf(server->baseAddress())), *server->service_,
-                                        network.workers, ConnectionRegistry(limits), options.logRequests});
+                                        ConnectionRegistry(limits), options.logRequests});
 
     server->accept();
-    const unsigned eventThreads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostEventThreads);
-    for (unsigned i = 0; i < eventThreads; ++i) {
+    for (std::size_t i = 0; i < threads; ++i) {
         server->eventThreads_.emplace_back([&network] { network.events.run(); });
     }
     return server;
@@ -164,7 +160,6 @@ void RankingServer::stop()
     // is under way.
     for (auto& thread : eventThreads_) thread.join();
     eventThreads_.clear();
-    network.workers.join();
 }
 
 } // namespace ranking::server
