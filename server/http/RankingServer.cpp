@@ -1,8 +1,10 @@
 #include "server/http/RankingServer.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -40,6 +42,22 @@ std::string pathOf(const std::string& baseAddress)
     return baseAddress.substr(baseAddress.find('/', hostStart));
 }
 
+// Every request allocates and frees buffers of some tens of KiB (bodies,
+// parsed JSON). By default the allocator hands memory back to the system as
+// soon as 128 KiB lie free at the top of a thread's heap, and each time it
+// does, every core running a thread of this process must drop its address
+// translations: a stall for all of them, many times a second. The process
+// keeps up to 4 MiB free per heap instead, and takes blocks under 1 MiB
+// from the heaps rather than mapping each one.
+void keepFreedMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    });
+}
+
 // No more connections than the process may open files.
 std::size_t connectionCap(std::size_t wanted)
 {
@@ -68,6 +86,7 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
         error = "the base address must be http:// or https://, a host and a path ending in /";
         return nullptr;
     }
+    keepFreedMemory();
     const std::size_t threads
         = options.threads > 0 ? options.threads : std::max(std::thread::hardware_concurrency(), 1u);
     std::unique_ptr<RankingServer> server(new RankingServer());
