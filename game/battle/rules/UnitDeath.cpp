@@ -239,7 +239,7 @@ void BattleBoard::disposeUnit(Unit* unit)
 
 bool BattleBoard::reviveUnit(Unit* unit)
 {
-    if (!unit || !unit->isValid() || unit->alive || unit->classId > kLastRevivableClass || unit->actionState < 1) {
+    if (!unit || !unit->isValid() || unit->alive || unit->classId > kLastRevivableClass || unit->lifeCounter < 1) {
         return false;
     }
     const ember::Vec2 position = unit->getPosition();
