@@ -15,6 +15,7 @@
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/Retained.h"
 #include "game/model/GameData.h"
+#include "game/model/SkillTable.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void BattleBoard::toAttackAction(Unit* unit, std::int32_t code)
     if (unit->sprite) unit->sprite->stopAllActions();
     unit->stopAllActions();
     UnitBattleState& battle = unit->battle;
-    battle.motionState = code >= kFirstSkillCode ? kMotionCast : kMotionAttack;
+    battle.motionState = code >= kFirstSkillId ? kMotionCast : kMotionAttack;
     Unit* target = battle.target;
     if (!target || !target->isValid()) {
         // Nothing to strike: the unit stands and decides again rather than

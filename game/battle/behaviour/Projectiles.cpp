@@ -19,6 +19,7 @@
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/GameData.h"
+#include "game/model/SkillTable.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ void BattleBoard::drawBottle(Unit* caster, std::int32_t code)
 
 void BattleBoard::landBottle(Unit* thrower, Unit* target, std::int32_t code)
 {
-    if (code < kFirstSkillCode) {
+    if (code < kFirstSkillId) {
         // A thrown bottle heals a friend and hurts a foe.
         if (target->side == thrower->side) {
             healByBottle(thrower, target);
