@@ -18,6 +18,7 @@
 #include "game/battle/board/Fighters.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
 #include "game/model/SkillTable.h"
 
@@ -273,9 +274,7 @@ void BattleBoard::drawCannonSlug(Unit* caster, std::int32_t code)
     if (!isFighter(target)) return;
     const ember::Vec2 barrel = caster->getPosition() + ember::Vec2(0.0f, 24.0f);
     showBoardEffect(20002, barrel, caster->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);
-    static constexpr ember::Vec2 kOffsets[4] = {{-10.0f, -5.0f}, {-10.0f, 5.0f}, {10.0f, 5.0f}, {10.0f, -5.0f}};
-    const int facing = caster->facing;
-    const ember::Vec2 from = barrel + (facing >= 0 && facing < 4 ? kOffsets[facing] : ember::Vec2::ZERO);
+    const ember::Vec2 from = barrel + facingOffset(caster->facing, 10.0f, 5.0f);
     lobSlug(caster, from, target, code);
     playSound("sound/se_gunShot.wav");
 }

@@ -13,6 +13,7 @@
 #include "game/battle/board/Fighters.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
 
 namespace {
@@ -103,10 +104,7 @@ void BattleBoard::drawCarpetBombing(Unit* caster, std::int32_t code)
     if (!isFighter(caster)) return;
     const ember::Vec2 at = caster->getPosition();
     showBoardEffect(20002, at, caster->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);
-    static constexpr ember::Vec2 kOffsets[4]
-        = {{-35.0f, -30.0f}, {-35.0f, 30.0f}, {35.0f, 30.0f}, {35.0f, -30.0f}};
-    const int facing = caster->facing;
-    const ember::Vec2 from = at + (facing >= 0 && facing < 4 ? kOffsets[facing] : ember::Vec2::ZERO);
+    const ember::Vec2 from = at + facingOffset(caster->facing, 35.0f, 30.0f);
     for (const Retained<Unit>& target : volleyTargets(caster)) {
         // Nobody aims at what nobody sees.
         if (isStandingFighter(target.get()) && !target->battle.hidden)
