@@ -8,6 +8,7 @@
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/Fighters.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/board/Retained.h"
 #include "game/model/GameData.h"
 
@@ -43,11 +44,7 @@ Unit* BattleBoard::pickSkillTarget(Unit* caster)
 
 void BattleBoard::showCastMark(const char* particle, const ember::Vec2& point, float seconds)
 {
-    if (liveParticleCount >= kParticleBudget) return;
-    ember::Node* mark = startParticle(particle, point, 10000, true);
-    mark->runAction(ember::Sequence::create(
-        ember::DelayTime::create(seconds),
-        ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
+    particleFor(*this, particle, point, 10000, ParticleBudget::Capped, seconds);
 }
 
 void BattleBoard::showRisingEffect(const ember::Vec2& point)

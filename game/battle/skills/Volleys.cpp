@@ -11,6 +11,7 @@
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/Fighters.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/Facing.h"
@@ -48,13 +49,8 @@ void BattleBoard::drawProminenceBurst(Unit* caster, std::int32_t code)
         if (!isStandingFighter(target)) continue;
         target->setLastAttacker(caster);
         const ember::Vec2 at = target->getPosition();
-        if (liveParticleCount < kParticleBudget) {
-            ember::Node* flame = startParticle("particle/prominences.plist", at + ember::Vec2(0.0f, 24.0f),
-                                               frontDepth(at + ember::Vec2(0.0f, 24.0f)), true);
-            flame->runAction(ember::Sequence::create(
-                ember::DelayTime::create(1.2f),
-                ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-        }
+        particleFor(*this, "particle/prominences.plist", at + ember::Vec2(0.0f, 24.0f),
+                    frontDepth(at + ember::Vec2(0.0f, 24.0f)), ParticleBudget::Capped, 1.2f);
         // A hit of its own: no class extras, no knock-back.
         const std::int32_t base = isMagicHit(caster, code) ? caster->magic : caster->attack;
         hitUnit(caster, target, random.amountRoll(base), code);
@@ -69,12 +65,12 @@ void BattleBoard::drawShockWave(Unit* caster)
     for (const Retained<Unit>& held : volleyTargets(caster)) {
         Unit* target = held.get();
         if (!isStandingFighter(target)) continue;
-        if (liveParticleCount < kParticleBudget) {
-            ember::Node* wave = startParticle("particle/shock.plist", caster->getPosition(), 10000, true);
+        if (ember::Node* wave = spawnParticle(*this, "particle/shock.plist", caster->getPosition(), 10000,
+                                              ParticleBudget::Capped)) {
             wave->runAction(ember::Sequence::create(
                 ember::EaseInOut::create(
                     ember::MoveTo::create(0.2f * gameData->battleSpeed, aimPoint(target)), 0.08f),
-                ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
+                particleFinish(*this)));
         }
         // The paralysis does not wait for the wave.
         tryParalysis(target);
