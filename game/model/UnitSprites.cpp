@@ -11,6 +11,7 @@
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/Types.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/SpriteLoading.h"
@@ -330,13 +331,12 @@ void Unit::faceToward(const ember::Vec2& point)
     ember::Animation* idle = nullptr;
     bool mirrored = false;
     if (classId == kTurretClassId) {
-        // Directions 5 to 7 are 3 to 1 mirrored.
-        constexpr int kTurretDirection[8] = {0, 1, 2, 3, 4, 3, 2, 1};
-        if (facing >= 0 && facing < 8) idle = turretIdleAnimations[kTurretDirection[facing]];
-        mirrored = facing >= 5 && facing <= 7;
+        const int direction = turretSheetDirection(facing);
+        if (direction >= 0) idle = turretIdleAnimations[direction];
+        mirrored = isTurretFacingMirrored(facing);
     } else {
-        if (facing >= 0 && facing < 4) idle = actionAnimations[kActionIdle][facing == 1 || facing == 2 ? 1 : 0];
-        mirrored = facing == 2 || facing == 3;
+        if (isUnitFacing(facing)) idle = actionAnimations[kActionIdle][unitSheetRow(facing)];
+        mirrored = isUnitFacingMirrored(facing);
     }
     sprite->setFlippedX(mirrored);
     if (!playable(idle)) return;

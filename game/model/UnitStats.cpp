@@ -149,7 +149,7 @@ void Unit::takeDamage(std::int32_t amount)
     if (hp < 1) {
         alive = false;
         hp = 0;
-        actionState = kActionStateDead;
+        lifeCounter = kFallenLifeCounter;
         if (hpBarBack) hpBarBack->setVisible(false);
         if (icedEffect) icedEffect->setOpacity(0);
     } else if (hp > maxHp) {

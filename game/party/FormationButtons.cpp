@@ -12,6 +12,7 @@
 #include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
@@ -30,8 +31,6 @@ constexpr std::int32_t kNoUnitPlacedText = 30108;
 constexpr std::int32_t kOverCapacityText = 30109;
 constexpr std::int32_t kLastUnitText = 30110;
 constexpr std::int32_t kDischargeQuestionText = 30111;
-constexpr float kNoticeSeconds = 1.0f;
-constexpr int kDischargeTag = 503;
 
 // Tutorial steps the buttons take.
 constexpr std::int32_t kDetailStep = 7;

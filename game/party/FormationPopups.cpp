@@ -10,6 +10,7 @@
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
@@ -25,12 +26,6 @@ namespace {
 
 const ember::Color3B kToastColour(107, 218, 255);
 constexpr std::int32_t kLeaveTutorialText = 30130;
-constexpr int kSellHeldItemTag = 501;
-constexpr int kSellMarkedTag = 502;
-constexpr int kDischargeTag = 503;
-constexpr int kClassChangeTag = 504;
-constexpr std::int32_t kInventoryFullText = 21340;
-constexpr float kNoticeSeconds = 1.0f;
 // UTF-16 units a name keeps: 7 when it starts with a CJK character.
 constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kCjkNameLength = 7;
@@ -54,12 +49,6 @@ std::string limitName(const std::string& text)
     std::string name;
     if (!ember::StringUtils::UTF16ToUTF8(units, name)) return {};
     return name;
-}
-
-// "%-8s": the name padded with spaces to 8 bytes.
-std::string paddedName(const std::string& name)
-{
-    return name.size() < 8 ? name + std::string(8 - name.size(), ' ') : name;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/model/TextFormat.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/ItemTypeSelectLayer.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr std::int32_t kSellQuestionText = 30112;
-constexpr int kSellMarkedTag = 502;
 constexpr int kAccessoryToggle = 10;
 const char* const kMarkedSaleSound = "sound/se_ring.wav";
 

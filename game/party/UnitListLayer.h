@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ember/2d/Layer.h"
 #include "ember/base/Vector.h"
@@ -27,6 +28,10 @@ inline constexpr float kRosterLength = 6900.0f;
 inline constexpr int kRosterNameTag = 101;
 inline constexpr int kRosterLevelTag = 102;
 inline constexpr int kRosterRatioTag = 103;
+
+// A roster unit's name as its label shows it ("%-8s"): padded with spaces
+// to 8 bytes.
+std::string paddedName(const std::string& name);
 
 class UnitListLayer : public ember::Layer
 {

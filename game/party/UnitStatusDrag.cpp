@@ -14,6 +14,7 @@
 #include "game/model/Item.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr std::int32_t kSellQuestionText = 30112;
-constexpr int kSellHeldItemTag = 501;
 constexpr std::int32_t kEquipStep = 15;
 constexpr float kSlotHalf = 31.0f;
 constexpr float kHeldScale = 1.1f;

@@ -212,7 +212,7 @@ TEST_F(UnitTest, DamageKillsBelowOneAndHealingStopsAtFull)
         u->takeDamage(c.amount);
         EXPECT_EQ(u->hp, c.hp);
         EXPECT_EQ(u->alive, c.alive);
-        EXPECT_EQ(u->actionState, c.alive ? 0 : kActionStateDead);
+        EXPECT_EQ(u->lifeCounter, c.alive ? 0 : kFallenLifeCounter);
         EXPECT_EQ(u->hpBarBack->isVisible(), c.alive);
     }
 }

@@ -51,7 +51,7 @@ std::int32_t wholeAmount(float amount)
 bool BattleBoard::isMagicHit(const Unit* attacker, std::int32_t kind)
 {
     if (kind == kBasicAttack) return attacker->magicBasicAttack == 1;
-    return kind >= kFirstSkillCode && getSkillInfo(kind).damageType == 1;
+    return kind >= kFirstSkillId && getSkillInfo(kind).damageType == 1;
 }
 
 std::int32_t BattleBoard::computeDamage(Unit* attacker, Unit* target, std::int32_t power, std::int32_t kind)
