@@ -183,7 +183,8 @@ void FormationScene::skipTutorialCallback(ember::Ref* sender)
     playClickSound();
     popup.close();
     userData->completeTutorial();
-    leaveTo(ScreenId::WorldMap);
+    // The world map starts no music of its own.
+    if (leaveTo(ScreenId::WorldMap)) playLoopingMusic("sound/bgm_world.mp3");
 }
 
 void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)
