@@ -8,9 +8,11 @@
 // and call save at their commit points. The first getInstance loads the
 // slot: from "saveData.sav" in the save folder (SaveFiles.h), else from the
 // newest readable of its previous generation, the dungeon gate's copy and
-// that copy's previous generation. Files passed over are set aside, never
-// overwritten; only when none reads does a new game start (and is saved).
-// Main thread only.
+// that copy's previous generation. A file that reads is used even when some
+// of its records fail their checks (an item an update removed): only those
+// records are left out. Files passed over because they do not read are set
+// aside, never overwritten; only when none reads does a new game start (and
+// is saved). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -175,6 +177,9 @@ public:
     // Seconds until the next arena entry (not saved).
     std::int32_t arenaEnterWait = 0;
     ArenaStanding arenaStanding;
+    // The last load left records out, each named in the log (not saved).
+    // The title screen tells the player once and clears it.
+    bool recordsLeftOutOnLoad = false;
     // Never null once the slot exists.
     std::unique_ptr<TempData> tempData;
     std::unique_ptr<TempReward> tempReward;

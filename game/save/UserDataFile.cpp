@@ -26,7 +26,6 @@ struct SlotCandidate
 
     bool present() const { return file.status != SaveFileBytes::Status::kMissing; }
     bool readable() const { return decoding.readable; }
-    bool clean() const { return decoding.readable && decoding.refused.empty(); }
     std::string problem() const
     {
         return file.status == SaveFileBytes::Status::kDamaged ? file.problem : decoding.problem;
@@ -97,17 +96,12 @@ bool UserData::load()
         candidates.push_back(std::move(candidate));
     }
 
-    // The first file that passes every check; failing that, the first whole
-    // one, without the records that failed theirs.
-    auto chosen = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.clean(); });
-    if (chosen == candidates.end()) {
-        chosen = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.readable(); });
-    }
-    // Newer files passed over are kept apart, so no later save replaces
-    // the good copy with one of them.
+    // A file that reads is the player's progress, even when some of its
+    // records fail their checks: those alone are left out. Only a file that
+    // does not read gives way to an older one, and is set aside.
+    auto chosen = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.readable(); });
     for (auto passed = candidates.begin(); passed != chosen; ++passed) {
-        if (!passed->present()) continue;
-        setAsideUnreadable(passed->path, passed->readable() ? "some of its records fail their checks" : passed->problem());
+        if (passed->present()) setAsideUnreadable(passed->path, passed->problem());
     }
     if (chosen == candidates.end()) {
         if (std::any_of(candidates.begin(), candidates.end(), [](const auto& c) { return c.present(); })) {
@@ -119,6 +113,7 @@ bool UserData::load()
     for (const std::string& line : chosen->decoding.refused) {
         ember::log("save file %s: %s", chosen->path.c_str(), line.c_str());
     }
+    recordsLeftOutOnLoad = !chosen->decoding.refused.empty();
 
     static_cast<SaveSlot&>(*this) = std::move(chosen->decoding.slot);
     tempData = std::make_unique<TempData>();

@@ -171,6 +171,32 @@ TEST_F(TitleSceneTest, ANewGameWinsOverASavedBattle)
     EXPECT_EQ(sceneAfterFade(), "Prologue Scene");
 }
 
+// A save that reads but holds a record that fails its checks (an item an
+// update removed) loads without it; the title tells the player once.
+TEST_F(TitleSceneTest, ASaveLoadedWithoutARecordSaysSoOnce)
+{
+    writeProgress(false);
+    SaveSlot saved = gametest::slotOnDisk();
+    saved.gold = 6000;
+    saved.inventory.push_back({.type = kItemHead, .itemId = 19999, .level = 1});
+    ASSERT_TRUE(writeSaveFile(getSavePath(kSaveKindSlot), encodeSaveSlot(saved)));
+
+    TitleScene* title = openTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(UserData::getInstance()->getGold(), 6000.0);
+    EXPECT_EQ(UserData::getInstance()->inventory.size(), saved.inventory.size() - 1);
+    ASSERT_NE(title->openPopup(), nullptr);
+    EXPECT_EQ(message(title->openPopup()), game()->getLocalString(21378));
+    runFor(0.6f);
+    ASSERT_TRUE(tap("popup.ok"));
+    EXPECT_EQ(title->openPopup(), nullptr);
+
+    // The title built again in the same run says nothing more.
+    show(ScreenId::Title);
+    ASSERT_NE(runningTitle(), nullptr);
+    EXPECT_EQ(runningTitle()->openPopup(), nullptr);
+}
+
 TEST_F(TitleSceneTest, BackKeyAsksToQuitAndClosesAQuestionOnlyOnceItIsOpen)
 {
     TitleScene* title = openTitle();
