@@ -189,19 +189,27 @@ bool writeSaveFileKeepingPrevious(const std::string& path, const std::vector<std
     });
 }
 
-std::string setAsideUnreadable(const std::string& path, const std::string& problem)
+std::string setAside(const std::string& path, const std::string& suffix)
 {
     std::error_code error;
     for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const std::string aside = path + ".unreadable" + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        const std::string aside = path + suffix + (attempt == 1 ? "" : "-" + std::to_string(attempt));
         if (fs::exists(fs::symlink_status(aside, error))) continue;
         fs::rename(path, aside, error);
-        if (error) break;
-        ember::log("%s cannot be read (%s); it is kept as %s", path.c_str(), problem.c_str(), aside.c_str());
-        return aside;
+        return error ? "" : aside;
     }
-    ember::log("%s cannot be read (%s) and cannot be set aside", path.c_str(), problem.c_str());
     return "";
+}
+
+std::string setAsideUnreadable(const std::string& path, const std::string& problem)
+{
+    const std::string aside = setAside(path, ".unreadable");
+    if (aside.empty()) {
+        ember::log("%s cannot be read (%s) and cannot be set aside", path.c_str(), problem.c_str());
+    } else {
+        ember::log("%s cannot be read (%s); it is kept as %s", path.c_str(), problem.c_str(), aside.c_str());
+    }
+    return aside;
 }
 
 void setSaveWriteHook(std::function<void(SaveWritePoint)> hook)

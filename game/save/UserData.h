@@ -139,9 +139,11 @@ public:
     // Checks a cloud copy (at most a save file's length, contents that read
     // as the file of the kind with every record passing its checks), then
     // encrypts it and writes it as that file (the slot keeps its previous
-    // generation as on every save). False (with a log line) when the copy
-    // fails a check or cannot be written: the file on disk stays as it was.
-    // Touches no slot in memory; the next load reads the new file.
+    // generation as on every save). A new slot file sets the battle in
+    // progress and the pending rewards of the one it replaced aside
+    // ("<name>.before-cloud-load"). False (with a log line) when the copy
+    // fails a check or cannot be written: the files on disk stay as they
+    // were. Touches no slot in memory; the next load reads the new files.
     static bool writeFileFromCloud(const std::uint8_t* bytes, std::int32_t count, std::int32_t kind);
 
     // Battle in progress ------------------------------------------------------

@@ -78,6 +78,24 @@ std::string contentsProblem(std::int32_t kind, const std::vector<std::uint8_t>& 
     return "no save file has kind " + std::to_string(kind);
 }
 
+// After a cloud copy replaced the slot, the battle in progress and the
+// pending rewards of the slot it replaced would be taken for the new one's:
+// they are set aside (kept, never deleted), so the new slot stands alone.
+void setAsideBattleFiles()
+{
+    for (const std::int32_t kind : {kSaveKindBattle, kSaveKindReward}) {
+        const std::string path = getSavePath(kind);
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error))) continue;
+        const std::string aside = setAside(path, ".before-cloud-load");
+        if (aside.empty()) {
+            ember::log("cloud copy: %s belongs to the replaced slot and cannot be set aside", path.c_str());
+        } else {
+            ember::log("cloud copy: %s belongs to the replaced slot; it is kept as %s", path.c_str(), aside.c_str());
+        }
+    }
+}
+
 } // namespace
 
 bool UserData::load()
@@ -160,6 +178,8 @@ bool UserData::writeFileFromCloud(const std::uint8_t* bytes, std::int32_t count,
     }
     const std::vector<std::uint8_t> plain(bytes, bytes + count);
     if (const std::string problem = contentsProblem(kind, plain); !problem.empty()) return refuse(problem);
-    if (isSlotKind(kind)) return writeSaveFileKeepingPrevious(path, plain, isReadableSlot);
-    return writeSaveFile(path, plain);
+    if (!isSlotKind(kind)) return writeSaveFile(path, plain);
+    if (!writeSaveFileKeepingPrevious(path, plain, isReadableSlot)) return false;
+    if (kind == kSaveKindSlot) setAsideBattleFiles();
+    return true;
 }
