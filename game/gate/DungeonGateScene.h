@@ -39,6 +39,7 @@ class Item;
 class ItemShopLayer;
 class MacroShopLayer;
 class UserData;
+struct SaveSlot;
 
 // Registers the gate with the screen router (see GameScreens.cpp).
 void registerDungeonGateScreen();
@@ -79,6 +80,9 @@ public:
     void showPurchaseConfirm(const std::string& text, int kind);
     void onPurchaseCancel(ember::Ref* sender);
     void onPurchaseConfirm(ember::Ref* sender);
+    // Saves a purchase made on the slot since `before`; when the save fails
+    // the purchase is undone and the player told, and false comes back.
+    bool savePurchase(const SaveSlot& before);
     // A consumable or a pack of ten, bought at once into its slot.
     void buyConsumable(Item* item);
     // A slot button: one consumable of the slot sold back.
@@ -96,7 +100,8 @@ public:
     // Leaving and input (GateExits.cpp) ---------------------------------------
 
     // The gate button: checks the formation, writes the gate's copy of the
-    // slot and opens the battle through the loading screen.
+    // slot and opens the battle through the loading screen. When the copy
+    // cannot be written the player is told and the gate stays.
     void enterDungeon(ember::Ref* sender);
     void goFormation(ember::Ref* sender);
     void goWorldMap(ember::Ref* sender);

@@ -40,7 +40,11 @@ void DungeonGateScene::enterDungeon(ember::Ref*)
         showToast(gameData->getLocalString(kOverCapacityText));
         return;
     }
-    userData->save(kSaveKindGateCopy);
+    // The copy a battle that goes wrong falls back to: none, no battle.
+    if (!userData->save(kSaveKindGateCopy)) {
+        showSaveFailure(this, visibleSize);
+        return;
+    }
     const std::int32_t previousState = gameData->gameState;
     gameData->gameState = kGameStateBattle;
     if (!_input.leaveTo(ScreenId::Loading, kFadeSeconds)) gameData->gameState = previousState;

@@ -73,7 +73,11 @@ void FormationScene::onConfirm(ember::Ref* sender)
         return;
     }
     unitSet->saveFormation();
-    if (!userData->save(kSaveKindSlot)) ember::log("formation: the slot could not be saved; the screen is left all the same");
+    if (!userData->save(kSaveKindSlot)) {
+        // The screen stays; pressing again tries again.
+        showSaveFailure(this, visibleSize);
+        return;
+    }
     // When that screen cannot be built the screen stays.
     if (!leaveTo(returnScreen(gameData->formationReturnScene))) return;
     if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);

@@ -74,6 +74,11 @@ public:
     // kind is refused. False when the file cannot be written (the old one
     // then stays).
     bool save(std::int32_t kind);
+    // Saves the slot (kind 1) after a change the player may try again, a
+    // purchase say. When the file cannot be written the slot goes back to
+    // `before`, a copy taken before the change: gold never changes without
+    // its save, and trying again charges once. False then.
+    bool saveOrRestore(const SaveSlot& before);
 
     // Gold, bless, ether, progress -----------------------------------------
 

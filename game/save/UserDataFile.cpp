@@ -151,6 +151,14 @@ bool UserData::save(std::int32_t kind)
     return writeSaveFileKeepingPrevious(getSavePath(kind), encodeSaveSlot(*this), isReadableSlot);
 }
 
+bool UserData::saveOrRestore(const SaveSlot& before)
+{
+    if (save(kSaveKindSlot)) return true;
+    static_cast<SaveSlot&>(*this) = before;
+    ember::log("save slot: not written; the change is undone");
+    return false;
+}
+
 bool UserData::uploadFileToCloud(std::int32_t kind) const
 {
     const std::string path = getSavePath(kind);

@@ -333,4 +333,27 @@ TEST_F(GateHubTest, EnteringChecksTheFormationWritesTheCopyAndOpensTheLoadingScr
     }
 }
 
+// Without its fallback copy no battle starts: the gate says so and stays,
+// and the next press enters once the copy can be written.
+TEST_F(GateHubTest, AGateCopyThatCannotBeWrittenKeepsThePlayerAtTheGate)
+{
+    const std::int32_t unit = user->roster.at(0).unitId;
+    user->formations[0] = {{1, unit, 0, 0}};
+    game()->gameState = kGameStateWorldMap;
+    openGate();
+    gametest::SaveWriteBlock writes;
+    writes.block(gateCopyPath());
+    ASSERT_TRUE(tapButton("gate.enter"));
+    EXPECT_EQ(lastToast(), "Not saved; try again");
+    EXPECT_EQ(game()->gameState, kGameStateWorldMap);
+    EXPECT_EQ(nextSceneName(), "");
+
+    writes.unblock();
+    ASSERT_TRUE(tapButton("gate.enter"));
+    EXPECT_EQ(game()->gameState, kGameStateBattle);
+    EXPECT_EQ(nextSceneName(), "Loading Scene");
+    const SaveFileBytes copy = readSaveFile(gateCopyPath());
+    EXPECT_EQ(copy.status, SaveFileBytes::Status::kRead);
+}
+
 } // namespace
