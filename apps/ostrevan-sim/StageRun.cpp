@@ -7,11 +7,11 @@
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BattleScene.h"
 #include "game/battle/BattleStepper.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
+#include "game/model/RankTables.h"
 #include "game/result/BattleRewards.h"
 #include "game/save/UserData.h"
-#include "game/world/CampaignTables.h"
-#include "game/world/RankTables.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "ember/2d/Sprite.h"
 #include "ember/base/Log.h"
 #include "game/arena/ArenaNodes.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaScene.h"
 #include "game/arena/ArenaStandingView.h"
+#include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
+#include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenRouter.h"
 
 namespace {
 

@@ -26,13 +26,13 @@
 #include "ember/math/Vec2.h"
 #include "game/battle/BattleHost.h"
 #include "game/battle/BattleRandom.h"
-#include "game/battle/BoardArt.h"
 #include "game/battle/GroundObjects.h"
 #include "game/battle/MacroConditions.h"
-#include "game/battle/MapTile.h"
 #include "game/model/DataRecords.h"
 #include "game/model/Unit.h"
 #include "game/save/BattleFiles.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/MapTile.h"
 
 namespace ember {
 class Animation;

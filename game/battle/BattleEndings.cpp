@@ -11,15 +11,16 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/ui/UiInspector.h"
-#include "game/arena/ArenaClient.h"
 #include "game/battle/BattleBoard.h"
-#include "game/battle/BattlePausePanel.h"
+#include "game/battle/BattleConstants.h"
 #include "game/battle/BattleScene.h"
-#include "game/battle/BattleText.h"
+#include "game/model/ArenaMatchReport.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Stages.h"
 #include "game/save/UserData.h"
+#include "game/ui/BattlePausePanel.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void BattleScene::endArenaBattle(bool won)
     if (optionLayer->isShown()) optionLayer->showOption(false, false);
     // A ranking match waits for the server's count before the way out
     // opens (the points show first); one not reported opens it at once.
-    const bool reported = gameData->arenaMatchMode == kArenaRankingMatch && reportArenaBattleEnd(won);
+    const bool reported = gameData->arenaMatchMode == kArenaRankingMatch && reportArenaMatchEnd(won);
     playEffect(won ? "sound/voice_Win.wav" : "sound/voice_Lose.wav");
     hideBattleHud();
     gameData->gameState = kGameStateArena;
@@ -203,6 +204,11 @@ void BattleScene::showNextNotice()
     next->setName("battle.next");
     ember::ui::inspector::markTapTarget(next);
     canLeave = true;
+}
+
+bool BattleScene::hasReachedEnding() const
+{
+    return board && board->state > kBoardShifted;
 }
 
 void BattleScene::saveBattleProgress()

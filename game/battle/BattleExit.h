@@ -3,7 +3,7 @@
 // place in the battle that names those screens.
 #pragma once
 
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
 
 // The screen that follows the battle.
 ScreenId screenAfterBattle(bool arenaBattle);

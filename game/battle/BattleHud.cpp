@@ -8,8 +8,8 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleScene.h"
-#include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BattleExit.h"
-#include "game/battle/BattlePausePanel.h"
 #include "game/battle/BattleScene.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
+#include "game/ui/BattlePausePanel.h"
 
 namespace {
 

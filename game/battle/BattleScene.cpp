@@ -6,25 +6,25 @@
 #include <memory>
 #include <new>
 
+#include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
-#include "ember/2d/Director.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Log.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
-#include "game/battle/BattlePausePanel.h"
+#include "game/model/ArenaRecords.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
-#include "game/world/CampaignTables.h"
+#include "game/ui/BattlePausePanel.h"
 
 namespace {
 

@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "ember/2d/Layer.h"
-#include "game/arena/ArenaListeners.h"
 #include "game/battle/BattleHost.h"
-#include "game/battle/BoardArt.h"
-#include "game/shell/ScreenInput.h"
+#include "game/model/ArenaMatchReport.h"
+#include "game/ui/BattlePausePanel.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/ScreenInput.h"
 
 namespace ember {
 class Menu;
@@ -30,11 +31,10 @@ class SpriteBatchNode;
 }
 
 class BattleBoard;
-class BattlePausePanel;
 class GameData;
 class UserData;
 
-class BattleScene : public ember::Layer, public BattleHost, public ArenaBattleListener
+class BattleScene : public ember::Layer, public BattleHost, public ArenaBattleListener, public OptionPanelBattle
 {
 public:
     // A new scene holding a new battle screen.
@@ -107,6 +107,8 @@ public:
     // Hands the board's ether, gold and units to the save slot, which
     // writes the battle in progress at once.
     void saveBattleProgress() override;
+    // The board has gone past its wave change into an ending.
+    bool hasReachedEnding() const override;
 
     // The wave label: "wave / total".
     void setWaveLabel(std::int32_t wave, std::int32_t totalWaves) override;

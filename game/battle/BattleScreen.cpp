@@ -1,7 +1,7 @@
 #include "game/battle/BattleScreen.h"
 
 #include "game/battle/BattleScene.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
 
 void registerBattleScreen()
 {

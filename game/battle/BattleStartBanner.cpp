@@ -8,12 +8,12 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleScene.h"
+#include "game/model/ArenaRecords.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
 #include "game/save/UserData.h"
-#include "game/world/CampaignTables.h"
 
 namespace {
 

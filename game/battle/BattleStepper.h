@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class Node;

@@ -4,19 +4,19 @@
 #include <cstdio>
 #include <new>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
-#include "ember/2d/Director.h"
 #include "ember/base/Log.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BuffObj.h"
+#include "game/model/ArenaRecords.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/Stages.h"
 #include "game/save/UserData.h"
-#include "game/world/CampaignTables.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
 #include "game/model/SkillTable.h"
+#include "game/save/ConsumableSlots.h"
 #include "game/save/UserData.h"
-#include "game/world/CampaignTables.h"
-#include "game/world/ConsumableSlots.h"
 
 namespace {
 

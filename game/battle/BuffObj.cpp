@@ -3,7 +3,7 @@
 #include <new>
 
 #include "ember/2d/Sprite.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 namespace {
 

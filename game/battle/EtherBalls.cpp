@@ -10,9 +10,9 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleScene.h"
-#include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
-#include "game/party/MacroNames.h"
+#include "game/model/MacroNames.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
-#include "game/battle/BoardArt.h"
 #include "game/model/SpriteLoading.h"
+#include "game/ui/BoardArt.h"
 
 DamageObject::~DamageObject()
 {

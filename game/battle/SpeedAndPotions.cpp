@@ -11,15 +11,15 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
-#include "game/battle/BattlePausePanel.h"
 #include "game/battle/BattleScene.h"
-#include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
+#include "game/save/ConsumableSlots.h"
 #include "game/save/UserData.h"
-#include "game/world/ConsumableSlotRow.h"
-#include "game/world/ConsumableSlots.h"
+#include "game/ui/BattlePausePanel.h"
+#include "game/ui/BattleText.h"
+#include "game/ui/ConsumableSlotRow.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "game/arena/ArenaRecords.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BuffObj.h"
+#include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
 #include "game/save/UserData.h"
 

@@ -15,10 +15,10 @@
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
 #include "game/battle/BattleScene.h"
-#include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Unit.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

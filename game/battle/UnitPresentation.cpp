@@ -10,8 +10,8 @@
 #include "ember/base/Log.h"
 #include "game/battle/BattleBoard.h"
 #include "game/battle/BattleConstants.h"
-#include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
-#include "game/battle/BattleText.h"
 #include "game/gate/GatePageControls.h"
 #include "game/gate/GatePages.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "ember/2d/Layer.h"
-#include "game/battle/BoardArt.h"
-#include "game/party/FormationTutorial.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/FormationTutorial.h"
 
 namespace ember {
 class Sprite;

@@ -4,7 +4,7 @@
 
 #include "BattleTestSupport.h"
 #include "game/battle/BuffObj.h"
-#include "game/arena/ArenaRecords.h"
+#include "game/model/ArenaRecords.h"
 
 namespace {
 
