@@ -189,21 +189,9 @@ bool writeSaveFileKeepingPrevious(const std::string& path, const std::vector<std
     });
 }
 
-std::string setAside(const std::string& path, const std::string& suffix)
-{
-    std::error_code error;
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const std::string aside = path + suffix + (attempt == 1 ? "" : "-" + std::to_string(attempt));
-        if (fs::exists(fs::symlink_status(aside, error))) continue;
-        fs::rename(path, aside, error);
-        return error ? "" : aside;
-    }
-    return "";
-}
-
 std::string setAsideUnreadable(const std::string& path, const std::string& problem)
 {
-    const std::string aside = setAside(path, ".unreadable");
+    const std::string aside = ember::platform::moveAside(path, ".unreadable");
     if (aside.empty()) {
         ember::log("%s cannot be read (%s) and cannot be set aside", path.c_str(), problem.c_str());
     } else {

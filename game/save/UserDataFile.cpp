@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ember/base/Log.h"
+#include "ember/platform/PlatformFiles.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
@@ -87,7 +88,7 @@ void setAsideBattleFiles()
         const std::string path = getSavePath(kind);
         std::error_code error;
         if (!fs::exists(fs::symlink_status(path, error))) continue;
-        const std::string aside = setAside(path, ".before-cloud-load");
+        const std::string aside = ember::platform::moveAside(path, ".before-cloud-load");
         if (aside.empty()) {
             ember::log("cloud copy: %s belongs to the replaced slot and cannot be set aside", path.c_str());
         } else {
