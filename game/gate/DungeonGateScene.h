@@ -66,7 +66,7 @@ public:
     void openItemShop(ember::Ref* sender);
     void openMacroShop(ember::Ref* sender);
     void openHire(ember::Ref* sender);
-    // The back button: the hub, then the slot is saved.
+    // The back button: the hub, then the slot is saved (a failure is told).
     void backToHub(ember::Ref* sender);
     void buyButtonCallback(ember::Ref* sender);
     void hireButtonCallback(ember::Ref* sender);
@@ -104,6 +104,8 @@ public:
     // cannot be written the player is told and the gate stays.
     void enterDungeon(ember::Ref* sender);
     void goFormation(ember::Ref* sender);
+    // The world button (and the hub's back key): saves the slot and leaves;
+    // when the slot cannot be saved the player is told and the gate stays.
     void goWorldMap(ember::Ref* sender);
     void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event* event) override;

@@ -134,7 +134,8 @@ void FormationScene::leaveDetailView()
     unitDetail->endSaleSelection();
     if (Unit* selected = unitSet->selectedUnit) userData->updateUnitRecord(*selected);
     if (unitDetail->itemListLayer) unitDetail->itemListLayer->writeInventory();
-    userData->save(kSaveKindSlot);
+    // Confirm saves again, and waits for it.
+    if (!userData->save(kSaveKindSlot)) showSaveFailure(this, visibleSize);
 }
 
 void FormationScene::onClassChange(ember::Ref*)

@@ -156,4 +156,27 @@ TEST_F(FormationSaveFailureTest, ConfirmStaysWithTheNoticeUntilTheSaveGoesThroug
     EXPECT_EQ(director->getRunningScene()->getName(), "World Map Scene");
 }
 
+// A level bought in the detail view is saved on leaving it; when that save
+// fails the player is told, and confirm writes the level and its price
+// together.
+TEST_F(FormationSaveFailureTest, LeavingTheDetailViewSaysWhenTheSlotCannotBeSaved)
+{
+    user->save(kSaveKindSlot);
+    ASSERT_NE(openDetail(), nullptr);
+    status->onLevelUp(status->levelUpButton);
+    const double gold = user->getGold();
+    ASSERT_LT(gold, fixture.gold);
+    writes.block(getSavePath(kSaveKindSlot));
+    screen->onBack(nullptr);
+    EXPECT_EQ(screen->viewMode, 0);
+    EXPECT_EQ(lastNotice(), kNotSaved);
+    writes.unblock();
+    EXPECT_EQ(gametest::slotOnDisk().gold, fixture.gold);
+
+    screen->onConfirm(screen->confirmButton);
+    const SaveSlot onDisk = gametest::slotOnDisk();
+    EXPECT_EQ(onDisk.gold, gold);
+    EXPECT_EQ(onDisk.roster[0].level, fixture.roster[0].level + 1);
+}
+
 } // namespace
