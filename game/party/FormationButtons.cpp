@@ -72,7 +72,11 @@ void FormationScene::onConfirm(ember::Ref* sender)
         return;
     }
     unitSet->saveFormation();
-    if (!userData->save(kSaveKindSlot)) ember::log("formation: the slot could not be saved; the screen is left all the same");
+    if (!userData->save(kSaveKindSlot)) {
+        // The screen stays; pressing again tries again.
+        showSaveFailure(this, visibleSize);
+        return;
+    }
     // When that screen cannot be built the screen stays.
     if (!leaveTo(returnScreen(gameData->formationReturnScene))) return;
     if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
@@ -129,7 +133,8 @@ void FormationScene::leaveDetailView()
     unitDetail->endSaleSelection();
     if (Unit* selected = unitSet->selectedUnit) userData->updateUnitRecord(*selected);
     if (unitDetail->itemListLayer) unitDetail->itemListLayer->writeInventory();
-    userData->save(kSaveKindSlot);
+    // Confirm saves again, and waits for it.
+    if (!userData->save(kSaveKindSlot)) showSaveFailure(this, visibleSize);
 }
 
 void FormationScene::onClassChange(ember::Ref*)

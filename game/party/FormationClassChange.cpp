@@ -96,7 +96,6 @@ void FormationScene::offerClassChange()
 
 void FormationScene::changeClass()
 {
-    gameServices().unlockAchievement("firstClassChange");
     Unit* unit = unitDetail->unit;
     const ClassChangeLayer* page = unitDetail->classChangeLayer;
     ItemListLayer* grid = unitDetail->itemListLayer;
@@ -111,6 +110,7 @@ void FormationScene::changeClass()
         showToast(gameData->getLocalString(kInventoryFullText), kNoticeSeconds);
         return;
     }
+    const SaveSlot before = *userData;
     userData->addGold(-static_cast<double>(page->price));
     // The class levels stay: the unit's class level becomes its level in
     // the new class.
@@ -123,6 +123,7 @@ void FormationScene::changeClass()
     unit->removeInvalidMacros(newClass);
     userData->updateUnitRecord(*unit);
     userData->refreshFormationClasses();
-    userData->save(kSaveKindSlot);
+    if (!saveGoldChange(before)) return;
+    gameServices().unlockAchievement("firstClassChange");
     rebuildScreen();
 }

@@ -123,19 +123,34 @@ void FormationScene::dischargeShownUnit()
         showToast(gameData->getLocalString(kInventoryFullText), kNoticeSeconds);
         return;
     }
+    const SaveSlot before = *userData;
     for (const Item* item : worn) grid->addItem(item, false);
     playPartyEffect("sound/se_ring.wav");
     userData->addGold(10.0 * static_cast<double>(unit->cost));
     userData->removeUnit(*unit);
     grid->writeInventory();
-    userData->save(kSaveKindSlot);
-    rebuildScreen();
+    if (saveGoldChange(before)) rebuildScreen();
 }
 
 void FormationScene::rebuildScreen()
 {
     // Built anew; when it cannot be, this screen stays.
     leaveTo(ScreenId::Formation);
+}
+
+bool FormationScene::saveGoldChange(const SaveSlot& before)
+{
+    if (userData->saveOrRestore(before)) return true;
+    // The units and items on screen still show the change: the screen is
+    // built anew from the slot as it was, on the same view, and says so.
+    gameData->hasPartySelection = viewMode == 1;
+    gameData->partySaveFailed = true;
+    if (!leaveTo(ScreenId::Formation)) {
+        gameData->hasPartySelection = false;
+        gameData->partySaveFailed = false;
+        showSaveFailure(this, visibleSize);
+    }
+    return false;
 }
 
 void FormationScene::openRenamePopup()
@@ -172,7 +187,8 @@ void FormationScene::skipTutorialCallback(ember::Ref* sender)
     playClickSound();
     popup.close();
     userData->completeTutorial();
-    leaveTo(ScreenId::WorldMap);
+    // The world map starts no music of its own.
+    if (leaveTo(ScreenId::WorldMap)) playLoopingMusic("sound/bgm_world.mp3");
 }
 
 void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)

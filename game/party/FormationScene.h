@@ -38,6 +38,7 @@ class UnitDetail;
 class UnitSet;
 class UnitStatus;
 class UserData;
+struct SaveSlot;
 
 // Registers the formation screen with the screen router.
 void registerFormationScreen();
@@ -80,6 +81,11 @@ public:
     // The screen's one yes/no question; the tag says what the right button
     // (confirm) does: 503 discharge the shown unit.
     void showYesNoPopup(const std::string& message, int tag);
+    // Saves a change that moved gold (a sale, a class change, a discharge)
+    // made on the slot since `before`. When the save fails the change is
+    // undone: the slot goes back to `before` and the screen is built anew
+    // from it, which tells the player; false then.
+    bool saveGoldChange(const SaveSlot& before);
     void popupCancelCallback(ember::Ref* sender);
     void popupConfirmCallback(ember::Ref* sender);
     // The shown unit's name, at most 8 UTF-16 units (7 when it starts with

@@ -372,9 +372,14 @@ void UnitDetail::setControlsEnabled(bool enabled)
     owner->classChangeButton->setEnabled(enabled);
     owner->dischargeButton->setEnabled(enabled);
     if (UnitStatus* status = owner->unitStatus) {
-        status->levelUpButton->setEnabled(enabled);
         status->previousButton->setEnabled(enabled);
         status->nextButton->setEnabled(enabled);
+        // Enabled again only while a level can be bought.
+        if (enabled) {
+            status->refreshLevelUpButton();
+        } else {
+            status->levelUpButton->setEnabled(false);
+        }
     }
 }
 

@@ -143,6 +143,7 @@ void UnitDetail::answerMarkedSale(bool confirmed)
         endSaleSelection();
         return;
     }
+    const SaveSlot before = *userData;
     std::int64_t total = 0;
     // A copy: the selection is emptied below, the items leave the grid here.
     const ember::Vector<Item*> sold = itemListLayer->saleSelection;
@@ -159,5 +160,9 @@ void UnitDetail::answerMarkedSale(bool confirmed)
     if (owner && owner->unitStatus->shownUnit) userData->updateUnitRecord(*owner->unitStatus->shownUnit);
     itemListLayer->writeInventory();
     if (owner) owner->unitStatus->refreshLevelUpButton();
-    userData->save(kSaveKindSlot);
+    if (owner) {
+        owner->saveGoldChange(before);
+    } else {
+        userData->save(kSaveKindSlot);
+    }
 }

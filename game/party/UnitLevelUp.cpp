@@ -39,7 +39,8 @@ void UnitStatus::onLevelUp(ember::Ref*)
 {
     Unit* unit = shownUnit;
     if (userData->tutorialProgress < kTutorialFinished || !unit || unit->cost < 1) return;
-    if (static_cast<double>(unit->cost) > userData->getGold()) {
+    // Past the last level or the gold: nothing is charged.
+    if (unit->level >= kMaxUnitLevel || static_cast<double>(unit->cost) > userData->getGold()) {
         refreshLevelUpButton();
         return;
     }

@@ -318,6 +318,7 @@ void UnitStatus::answerItemSale(bool confirmed)
     UnitDetail* page = owner->unitDetail;
     ItemListLayer* grid = page->itemListLayer;
     if (confirmed) {
+        const SaveSlot before = *userData;
         playPartyEffect(kSaleSound);
         sellItem(heldItem);
         owner->showSmokeEffect(lastTouchPoint);
@@ -327,7 +328,7 @@ void UnitStatus::answerItemSale(bool confirmed)
         // slot then holds every item exactly once.
         writeBackShownUnit();
         if (grid) grid->writeInventory();
-        userData->save(kSaveKindSlot);
+        owner->saveGoldChange(before);
     } else if (page->mode == kDetailEquipDrag) {
         rollbackEquipItem();
     } else {
