@@ -119,7 +119,7 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
         state.PauseTiming();
         folder.reset(stage.setUpGame, stage.setUpParty);
         auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
-        BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn);
+        BattleScene* screen = stepper->openBattle(BattleStart::New, BoardArt::Mode::StandIn);
         state.ResumeTiming();
         if (!screen) {
             state.SkipWithError("the battle screen could not be built");
@@ -138,7 +138,7 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
         int peak = 0;
         folder.reset(stage.setUpGame, stage.setUpParty);
         auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
-        if (BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn)) {
+        if (BattleScene* screen = stepper->openBattle(BattleStart::New, BoardArt::Mode::StandIn)) {
             stage.fight(*stepper, *screen, [&] { peak = std::max(peak, countNodes(stepper->scene())); });
         }
         stepper.reset();
