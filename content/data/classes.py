@@ -129,7 +129,7 @@ MONSTERS = """
 74 druid               329     87    87   3  40  52  2   8   60   5   50
 # Region 6: poison tail, death blows.
 75 scolpion            171     48     0   1  20  11  2   9  240   4   40
-# Region 9: charging archer-horse.
+# Region 9: archer-horse.
 76 kentauros           704    159     0   2  31  40  3  11  180   5   50
 # Region 10: confuses the whole party.
 77 manticore           142     25     0   1  48  32  2   9  180   6   60
@@ -137,7 +137,7 @@ MONSTERS = """
 78 volcano             766    122   122   1  28  19  1   6   60   5   50
 # Region 9: shield-bearing fighter.
 79 gladiator           754    159     0   1  43  25  2   9  240   5   50
-# Region 9: giant who regenerates and revives his allies.
+# Region 9: giant who regenerates and heals his wounded allies.
 80 gigantes            906    111   111   2  46  40  1   7  120   7   70
 # Region 8: fire lizard.
 81 salamander        1134    272   272   3  24  31  2   9   90   5   50

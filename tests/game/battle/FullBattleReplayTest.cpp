@@ -38,9 +38,9 @@ struct Golden
 // taking effect (the drag, the potion, both speed taps), the speed taps at
 // frames 650 and 750 so that each run still fights when they come.
 constexpr Golden kGoldens[] = {
-    {1.0f, 0x6ee3e014bab32defull},
-    {0.5f, 0x8cf6b65e62bdb9d6ull},
-    {2.0f, 0xea43376728d908f5ull},
+    {1.0f, 0x10e99aba9581f196ull},
+    {0.5f, 0xdac206f4eee607b3ull},
+    {2.0f, 0x8d0d51a871abe37cull},
 };
 
 // The speed button's cycle: normal, fast, slow.

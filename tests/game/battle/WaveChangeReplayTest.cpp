@@ -21,7 +21,7 @@ namespace {
 
 using battletest::BattleTest;
 
-constexpr std::uint64_t kGoldenHash = 0x4518ce33596908a6ull;
+constexpr std::uint64_t kGoldenHash = 0xc2564abe8e2178eaull;
 constexpr int kMostFrames = 30000;
 
 // What one wave change did, seen frame by frame.
