@@ -89,10 +89,11 @@ PLAYER_CLASSES = """
 # (spells, breaths, drains, heals) have magic.
 MONSTERS = """
 # id key                hp     att  matt rng def mdef mv spd cri ratio cost
-# Region 1: plains vermin.
-51 goblin               55     10     0   1   3   3  2   8   60   1   10
-52 gremlin              42     12     0   1   3   3  2  10  120   1   10
-53 bat                  32     10    10   1   2   3  3  11   90   1   10
+# Region 1: plains vermin, weak enough that the new game's party (two
+# soldiers and two archers at level 1) wins its first stage at the first try.
+51 goblin               55      7     0   1   3   3  2   8   60   1   10
+52 gremlin              42      9     0   1   3   3  2  10  120   1   10
+53 bat                  32      7     7   1   2   3  3  11   90   1   10
 # Region 3: the crypts' undead.
 54 skeleton            152     36     0   1   7   4  2   8   60   2   20
 55 bowSkeleton         123     36     0   3   4   4  2   8   90   2   20
