@@ -138,7 +138,7 @@ MONSTERS = """
 78 volcano             766    122   122   1  28  19  1   6   60   5   50
 # Region 9: shield-bearing fighter.
 79 gladiator           754    159     0   1  43  25  2   9  240   5   50
-# Region 9: giant who regenerates and heals his wounded allies.
+# Region 9: giant who regenerates.
 80 gigantes            906    111   111   2  46  40  1   7  120   7   70
 # Region 8: fire lizard.
 81 salamander        1134    272   272   3  24  31  2   9   90   5   50
