@@ -4,9 +4,12 @@
 // thread with the same seed and inputs, effects and sounds switched on
 // (sounds go to silent services), nothing drawn. An offscreen GL context is
 // current, as in the tests, so the few textures the nodes want are made once
-// and kept. Reports the battle's own seconds (frames x 1/60 s) per
-// wall-clock second, frames per wall-clock second and, from one more run
-// outside the timing, the most nodes alive in the scene at once.
+// and kept. Stand-in art: particles without emission, labels without
+// layout, animations without frames; so this measures the rules and the
+// actions, not what a drawn frame costs. Reports the battle's own seconds
+// (each frame's 1/60 s over the speed divisor it ran at) per wall-clock
+// second, frames per wall-clock second and, from one more run outside the
+// timing, the most nodes alive in the scene at once.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -119,26 +122,37 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
         state.PauseTiming();
         folder.reset(stage.setUpGame, stage.setUpParty);
         auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
-        BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn);
+        BattleScene* screen = stepper->openBattle(BattleStart::New, BoardArt::Mode::StandIn);
         state.ResumeTiming();
         if (!screen) {
             state.SkipWithError("the battle screen could not be built");
             break;
         }
-        frames = stage.fight(*stepper, *screen, {});
+        // A frame at divisor d is 1/60 s of play and 1/60 / d s of the
+        // battle's own time. The call before a frame sees the divisor it
+        // runs at; the call after the last frame (the end test) adds none.
+        double battleSeconds = 0.0;
+        double lastFrameSeconds = 0.0;
+        int calls = 0;
+        frames = stage.fight(*stepper, *screen, [&] {
+            lastFrameSeconds = kFrameSeconds / GameData::getInstance()->battleSpeed;
+            battleSeconds += lastFrameSeconds;
+            ++calls;
+        });
+        if (calls > frames) battleSeconds -= lastFrameSeconds;
         state.PauseTiming();
         hash = stepper->hash();
         stepper.reset();
         ember::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
         steppedFrames += frames;
-        simulated += frames * kFrameSeconds;
+        simulated += battleSeconds;
     }
     if (countPeak) {
         int peak = 0;
         folder.reset(stage.setUpGame, stage.setUpParty);
         auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
-        if (BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn)) {
+        if (BattleScene* screen = stepper->openBattle(BattleStart::New, BoardArt::Mode::StandIn)) {
             stage.fight(*stepper, *screen, [&] { peak = std::max(peak, countNodes(stepper->scene())); });
         }
         stepper.reset();
@@ -158,8 +172,8 @@ void BM_ReplayBattle(benchmark::State& state)
 {
     static StageFolder folder(replaystage::tables());
     const Stage stage {replaystage::setUpGame, replaystage::setUpParty,
-                       [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>&) {
-                           return replaystage::fightToTheEnd(stepper, screen, kMostFrames);
+                       [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>& eachFrame) {
+                           return replaystage::fightToTheEnd(stepper, screen, kMostFrames, eachFrame);
                        }};
     runStage(state, folder, stage, false);
 }
