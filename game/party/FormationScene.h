@@ -68,6 +68,9 @@ public:
     void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    // What the finger began ends as if it had been lifted where it went
+    // down: a unit, an item or a bar in the hand goes back, the lists stop.
+    void onTouchesCancelled(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void update(float dt) override;
     // Where a dragged unit leaves the board.
     void showSmokeEffect(const ember::Vec2& point);

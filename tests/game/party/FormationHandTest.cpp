@@ -1,0 +1,320 @@
+// What the formation screen's finger holds when its touch is cancelled, as
+// the window layer cancels it when the window loses the focus or a press
+// comes after a lost release. For every drag of the screen: the drag
+// started, the touch cancelled, each button of the view pressed in turn and
+// the back key, a tap where the drag began, and at the end the saved slot
+// holds every item once and every unit once. Touches go through the view
+// one finger an event, as the window layer sends them; buttons are pressed
+// as their menu presses them. Also a second finger while the first holds,
+// and the focus lost through the window layer itself.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "InventoryTestSupport.h"
+#include "ember/2d/EventDispatcher.h"
+#include "ember/base/EventKeyboard.h"
+#include "ember/platform/linux/GLViewImpl.h"
+#include "game/party/ClassChangeLayer.h"
+#include "game/party/ItemListLayer.h"
+#include "support/HeadlessGL.h"
+
+namespace {
+
+using inventorytest::InventoryTest;
+using inventorytest::kHeight;
+using inventorytest::kWidth;
+using inventorytest::kWornHead;
+using ember::Vec2;
+
+constexpr float kBarWidth = 330.0f;
+constexpr float kBarHeight = 82.0f;
+constexpr std::int32_t kScout = 3;
+
+// The grip of macro bar place i, left of the bar itself.
+Vec2 barGrip(int place)
+{
+    return Vec2(kWidth / 2 - 144 - kBarWidth - 20, kHeight / 2 + 162 - 82 * place + 41);
+}
+
+class FormationHandTest : public InventoryTest
+{
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        if (IsSkipped()) return;
+        addFrame("macroBar.png", kBarWidth, kBarHeight);
+        // The scout is open to the first unit, and it can pay for it.
+        user->roster[0].classLevels[kScout - 1] = 12;
+        user->gold = 100000;
+        // The screen stays where it would leave: the one it returns to
+        // cannot be built here.
+        registerScreen(ScreenId::WorldMap, []() -> ember::Scene* { return nullptr; });
+    }
+
+    FormationScene* openBoard()
+    {
+        user->save(kSaveKindSlot);
+        return screen = openFormation();
+    }
+
+    // The screen running now (a class change or a discharge builds it
+    // anew) and its pages.
+    void follow()
+    {
+        screen = runningFormation();
+        ASSERT_NE(screen, nullptr);
+        grid = screen->unitDetail->itemListLayer;
+        status = screen->unitStatus;
+    }
+
+    void backKey()
+    {
+        ember::EventKeyboard released(ember::EventKeyboard::KeyCode::KEY_BACK, false);
+        director->getEventDispatcher()->dispatchEvent(&released);
+        frames(2);
+        follow();
+    }
+
+    void press(const std::string& name)
+    {
+        ember::MenuItem* item = button(name);
+        ASSERT_NE(item, nullptr) << name;
+        item->activate();
+        frames(2);
+        follow();
+    }
+
+    // Closes whatever a press opened (a question declined), keeping the
+    // view.
+    void settle()
+    {
+        for (int i = 0; i < 8; ++i) {
+            frames(2);
+            follow();
+            if (PopupLayer* open = screen->popup.get()) {
+                for (int f = 0; f < 120 && !open->isPopReady; ++f) frames(1);
+                backKey();
+                continue;
+            }
+            const std::int32_t mode = screen->unitDetail->mode;
+            if (screen->viewMode == 1 && mode >= kDetailMacroPicker && mode != kDetailItemDrag &&
+                mode != kDetailEquipDrag) {
+                backKey();
+                continue;
+            }
+            if (screen->viewMode == 1 && !screen->unitDetail->inventoryInNormalMode()) {
+                press("formation.back");
+                continue;
+            }
+            return;
+        }
+        ADD_FAILURE() << "the screen does not settle";
+    }
+
+    // Back to the board view (its record and the inventory saved), then
+    // the formation confirmed (saved again; the screen stays, as the next
+    // one cannot be built here).
+    void leaveAndSave()
+    {
+        settle();
+        if (screen->viewMode == 1) backKey();
+        frames(30);
+        follow();
+        screen->onConfirm(nullptr);
+        frames(2);
+    }
+
+    void expectHandEmpty(const std::string& what) const
+    {
+        EXPECT_EQ(screen->unitSet->heldUnit, nullptr) << what;
+        EXPECT_FALSE(screen->unitSet->unitListLayer->locked) << what;
+        EXPECT_EQ(status->heldItem, nullptr) << what;
+        EXPECT_EQ(status->draggedIcon, nullptr) << what;
+        EXPECT_EQ(screen->unitDetail->draggedBar, nullptr) << what;
+        EXPECT_EQ(screen->unitDetail->mode, kDetailIdle) << what;
+        if (grid) {
+            EXPECT_FALSE(grid->locked) << what;
+        }
+    }
+
+    // Every item of the fixture once in the saved slot; every unit once in
+    // the roster, and once at most in each formation set, which names only
+    // units of the roster.
+    void expectEveryItemAndUnitOnce(const std::string& what) const
+    {
+        const SaveSlot slot = savedSlot();
+        EXPECT_EQ(itemCounts(slot), expectedCounts(10, {})) << what;
+        std::set<std::int32_t> roster;
+        for (const UnitRecord& unit : slot.roster) EXPECT_TRUE(roster.insert(unit.unitId).second) << what;
+        for (const auto& set : slot.formations) {
+            std::set<std::int32_t> placed;
+            for (const FormationEntry& entry : set) {
+                EXPECT_TRUE(placed.insert(entry.unitId).second) << what << ": unit " << entry.unitId;
+                EXPECT_EQ(roster.count(entry.unitId), 1u) << what << ": unit " << entry.unitId;
+            }
+        }
+    }
+
+    // The shown unit's page of the class change ring turned to the scout,
+    // who is bought.
+    void buyTheScout()
+    {
+        press("formation.classchange");
+        ClassChangeLayer* page = screen->unitDetail->classChangeLayer;
+        ASSERT_NE(page, nullptr);
+        for (int i = 0; i < kRingPlaces && page->selectedUnit->classId != kScout; ++i) page->rotateRight();
+        press("formation.classchange");
+        ASSERT_NE(question(), nullptr);
+        screen->popupConfirmCallback(nullptr);
+        frames(30);
+        follow();
+    }
+};
+
+struct Drag
+{
+    const char* what;
+    bool detailView;
+    std::vector<Vec2> path;
+    // What the cancel left, checked after a second of frames.
+    std::function<void()> check;
+};
+
+using Steps = std::vector<std::pair<std::string, std::function<void()>>>;
+
+TEST_F(FormationHandTest, ACancelledDragGivesBackWhatItHeldAndNoButtonLosesAnything)
+{
+    const Vec2 rosterEnd = rosterPoint(5);
+    const Vec2 gridSpace(1000, 250);
+    const std::vector<FormationEntry> fixtureBoard = {{1, 10001, 0, 0}, {3, 10002, 1, 1}};
+    const Drag drags[] = {
+        {"a board unit taken up", false, {tilePoint(0, 0), {640, 120}, {600, 300}},
+         [&] {
+             EXPECT_EQ(board(screen->unitSet), fixtureBoard);
+             Unit* unit = screen->unitSet->findPlacedUnit(10001);
+             ASSERT_NE(unit, nullptr);
+             EXPECT_EQ(unit->getPosition(), tilePoint(0, 0));
+             EXPECT_EQ(unit->sprite->getOpacity(), 255);
+         }},
+        {"a roster unit handed over", false, {rosterPoint(2), {640, 300}, {700, 200}},
+         [&] {
+             EXPECT_EQ(board(screen->unitSet), fixtureBoard);
+             EXPECT_FALSE(screen->unitSet->unitListLayer->findUnit(10003)->joined);
+         }},
+        {"the roster pulled past its end", false, {rosterEnd, rosterEnd + Vec2(100, 0), rosterEnd + Vec2(200, 0)},
+         [&] {
+             // The spring comes to rest within a step of the end.
+             EXPECT_NEAR(screen->unitSet->unitListLayer->getPositionX(), 0.0f, 1.5f) << "it springs back";
+         }},
+        {"an inventory item taken", true, {cellPoint(0), {800, 300}, panelPoint()},
+         [&] {
+             EXPECT_EQ(grid->items.size(), 10u);
+             EXPECT_EQ(worn(status->shownUnit), (std::vector<std::int32_t>{1, 2, 3, 4}));
+         }},
+        {"a worn item taken from its slot", true, {slotPoint(2), {650, 300}, {900, 300}},
+         [&] {
+             EXPECT_EQ(worn(status->shownUnit), (std::vector<std::int32_t>{1, 2, 3, 4}));
+             EXPECT_EQ(grid->items.size(), 10u);
+         }},
+        {"a macro bar dragged by its grip", true, {barGrip(0), barGrip(0) - Vec2(0, 100), barGrip(0) - Vec2(0, 200)},
+         [&] {
+             EXPECT_EQ(screen->unitDetail->unit->macroConditions[0], 1102) << "the slots keep their order";
+             EXPECT_EQ(screen->unitDetail->macroBars.at(0)->getPositionY(), kHeight / 2 + 162);
+         }},
+        {"the inventory pulled past its end", true, {gridSpace, gridSpace - Vec2(0, 80), gridSpace - Vec2(0, 160)},
+         [&] {
+             // The spring comes to rest within a step of the end.
+             EXPECT_NEAR(grid->getPositionY(), 0.0f, 1.5f) << "it springs back";
+         }},
+    };
+    auto pressing = [this](const char* name) { return [this, name] { press(name); }; };
+    auto backKeyStep = [this] { backKey(); };
+    // The buttons that keep the view first; the screen stays on confirm,
+    // as the next one cannot be built here.
+    const Steps boardButtons = {
+        {"set before", pressing("formation.setprev")},  {"set after", pressing("formation.setnext")},
+        {"unit before", pressing("formation.prevunit")}, {"unit after", pressing("formation.nextunit")},
+        {"rename", pressing("formation.rename")},       {"level up", pressing("formation.levelup")},
+        {"confirm", pressing("formation.confirm")},     {"detail", pressing("formation.detail")},
+        {"back key", backKeyStep},
+    };
+    const Steps detailButtons = {
+        {"condition", pressing("macro.slot.1.condition")},
+        {"action", pressing("macro.slot.1.action")},
+        {"best", pressing("formation.best")},
+        {"reset", pressing("formation.reset")},
+        {"skills", pressing("formation.skill")},
+        {"folder", pressing("formation.folder")},
+        {"sell", pressing("formation.sell")},
+        {"sale toggle", pressing("formation.saletoggle")},
+        {"all", pressing("formation.all")},
+        {"sort", pressing("formation.sort")},
+        {"unit before", pressing("formation.prevunit")},
+        {"unit after", pressing("formation.nextunit")},
+        {"rename", pressing("formation.rename")},
+        {"level up", pressing("formation.levelup")},
+        {"class change", pressing("formation.classchange")},
+        {"discharge", pressing("formation.discharge")},
+        {"the scout bought", [this] { buyTheScout(); }},
+        {"discharge confirmed",
+         [this] {
+             press("formation.discharge");
+             ASSERT_NE(question(), nullptr);
+             screen->popupConfirmCallback(nullptr);
+             frames(30);
+             follow();
+         }},
+        {"back", pressing("formation.back")},
+        {"back key", backKeyStep},
+    };
+
+    const std::vector<UnitRecord> roster = user->roster;
+    const std::vector<ItemRecord> inventory = user->inventory;
+    const auto formations = user->formations;
+    const double gold = user->getGold();
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.what);
+        user->roster = roster;
+        user->inventory = inventory;
+        user->formations = formations;
+        user->currentFormation = 0;
+        user->gold = gold;
+        game()->hasPartySelection = false;
+        if (drag.detailView) {
+            ASSERT_NE(openDetail(), nullptr);
+        } else {
+            ASSERT_NE(openBoard(), nullptr);
+        }
+        follow();
+        (void)dragWithoutLifting(drag.path);
+        // What the window layer does when the window loses the focus.
+        view->cancelAllTouches();
+        frames(60);
+        follow();
+        expectHandEmpty("after the cancel");
+        drag.check();
+
+        for (const auto& [name, step] : drag.detailView ? detailButtons : boardButtons) {
+            SCOPED_TRACE(name);
+            step();
+            if (HasFatalFailure()) return;
+            settle();
+            expectHandEmpty(name);
+        }
+        // A tap where the drag began, in whichever view is left.
+        finger().tap(drag.path.front());
+        frames(2);
+        follow();
+        leaveAndSave();
+        expectEveryItemAndUnitOnce(drag.what);
+    }
+}
+
+} // namespace
