@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ protected:
         InventoryTest::SetUp();
         if (IsSkipped()) return;
         addFrame("macroBar.png", kBarWidth, kBarHeight);
+        // Buttons a second finger lands on.
+        for (const char* name : {"btn_nextUnit_n.png", "btn_nextUnit_s.png", "btn_nextSelect_n.png",
+                                 "btn_nextSelect_s.png", "btn_nextSelect_d.png"}) {
+            addFrame(name, 60, 60);
+        }
         // The scout is open to the first unit, and it can pay for it.
         user->roster[0].classLevels[kScout - 1] = 12;
         user->gold = 100000;
@@ -160,6 +166,16 @@ protected:
                 EXPECT_EQ(roster.count(entry.unitId), 1u) << what << ": unit " << entry.unitId;
             }
         }
+    }
+
+    // Where the named button stands on the screen.
+    ember::Vec2 buttonPoint(const std::string& name) const
+    {
+        ember::MenuItem* item = button(name);
+        EXPECT_NE(item, nullptr) << name;
+        if (!item) return ember::Vec2::ZERO;
+        const ember::Size size = item->getContentSize();
+        return item->convertToWorldSpace(ember::Vec2(size.width / 2, size.height / 2));
     }
 
     // The shown unit's page of the class change ring turned to the scout,
@@ -315,6 +331,139 @@ TEST_F(FormationHandTest, ACancelledDragGivesBackWhatItHeldAndNoButtonLosesAnyth
         leaveAndSave();
         expectEveryItemAndUnitOnce(drag.what);
     }
+}
+
+TEST_F(FormationHandTest, ASecondFingerOnAButtonWhileTheFirstHoldsDoesNothing)
+{
+    // The next unit wears a head item of its own.
+    user->roster[1].equipment[0] = inventorytest::item(kItemHead, 77);
+    ASSERT_NE(openDetail(), nullptr);
+    follow();
+    ASSERT_EQ(status->shownUnit->unitId, 10001);
+    // Finger 1 takes the worn head item; finger 2, in its own event, taps
+    // the next unit; finger 1 lifts on the panel.
+    ember::test::Finger one = dragWithoutLifting({slotPoint(0), {650, 300}, panelPoint()});
+    ASSERT_NE(status->heldItem, nullptr);
+    finger(2).tap(buttonPoint("formation.nextunit"));
+    frames(2);
+    EXPECT_EQ(status->shownUnit->unitId, 10001) << "the unit stays";
+    one.up(panelPoint());
+    frames(30);
+    follow();
+    expectHandEmpty("after the drop");
+    EXPECT_EQ(worn(status->shownUnit), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    leaveAndSave();
+    const SaveSlot saved = savedSlot();
+    std::map<std::int32_t, int> expected = expectedCounts(10, {});
+    expected[77] = 1;
+    EXPECT_EQ(itemCounts(saved), expected);
+    EXPECT_EQ(worn(saved.roster[1]), (std::vector<std::int32_t>{77, 0, 0, 0}));
+
+    // On the board: finger 1 holds a placed unit, finger 2 taps the next
+    // set, finger 1 puts it back on its tile.
+    backKey();
+    frames(30);
+    follow();
+    ASSERT_EQ(screen->viewMode, 0);
+    one = dragWithoutLifting({tilePoint(0, 0), {640, 120}});
+    ASSERT_NE(screen->unitSet->heldUnit, nullptr);
+    finger(2).tap(buttonPoint("formation.setnext"));
+    frames(2);
+    EXPECT_EQ(user->currentFormation, 0) << "the set stays";
+    one.move(tilePoint(0, 0));
+    one.up(tilePoint(0, 0));
+    frames(30);
+    expectHandEmpty("after the unit went back");
+    EXPECT_EQ(board(screen->unitSet), (std::vector<FormationEntry>{{1, 10001, 0, 0}, {3, 10002, 1, 1}}));
+}
+
+// The formation screen drawn on the Linux window layer itself, fed the
+// events SDL queues.
+class WindowFormationHandTest : public FormationHandTest
+{
+protected:
+    void SetUp() override
+    {
+        FormationHandTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string error;
+        ember::HeadlessGLContext* context = ember::test::headlessGLContext(568, 320, &error);
+        ASSERT_NE(context, nullptr) << error;
+        window = ember::GLViewImpl::createHeadlessWithContext("formation", context, &error);
+        ASSERT_NE(window, nullptr) << error;
+        window->retain();
+        window->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            director->setOpenGLView(view);
+            window->end();
+            window->release();
+        }
+        FormationHandTest::TearDown();
+    }
+
+    // The mouse's left button, in the window's pixels (half the design
+    // points, y from the top), handled as the frame's poll handles it.
+    static void pushMouse(std::uint32_t type, const Vec2& at)
+    {
+        SDL_Event event{};
+        event.type = type;
+        const int x = static_cast<int>(at.x / 2);
+        const int y = static_cast<int>((kHeight - at.y) / 2);
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+        }
+        SDL_PushEvent(&event);
+    }
+
+    void poll()
+    {
+        window->pollEvents();
+        frames(1);
+    }
+
+    ember::GLViewImpl* window = nullptr;
+};
+
+TEST_F(WindowFormationHandTest, FocusLostInTheMiddleOfADragGivesTheItemBack)
+{
+    ASSERT_NE(openDetail(), nullptr);
+    follow();
+    director->setOpenGLView(window);
+    pushMouse(SDL_MOUSEBUTTONDOWN, cellPoint(0));
+    poll();
+    ASSERT_NE(status->heldItem, nullptr) << "the mouse took the item";
+    pushMouse(SDL_MOUSEMOTION, {800, 300});
+    poll();
+    pushMouse(SDL_MOUSEMOTION, panelPoint());
+    poll();
+
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&lost);
+    poll();
+    frames(30);
+    expectHandEmpty("after the focus went");
+    EXPECT_EQ(grid->items.size(), 10u);
+
+    // Back in the window: the late release does nothing, the Back button
+    // and the back key leave, and every item is saved once.
+    pushMouse(SDL_MOUSEBUTTONUP, panelPoint());
+    poll();
+    press("formation.back");
+    leaveAndSave();
+    expectEveryItemAndUnitOnce("focus lost");
 }
 
 } // namespace
