@@ -110,6 +110,13 @@ void FormationScene::onTouchesCancelled(const std::vector<ember::Touch*>&, ember
     if (unitDetail->skillListLayer) unitDetail->skillListLayer->stopDrag();
 }
 
+bool FormationScene::handHolds() const
+{
+    if (unitSet && unitSet->heldUnit) return true;
+    if (unitStatus && (unitStatus->heldItem || unitStatus->draggedIcon)) return true;
+    return unitDetail && unitDetail->mode == kDetailBarDrag;
+}
+
 void FormationScene::update(float)
 {
     refreshGoldLabel();

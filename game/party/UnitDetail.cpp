@@ -343,7 +343,7 @@ void UnitDetail::onCloseButton(ember::Ref*)
 
 void UnitDetail::toggleMacroFolder(ember::Ref*)
 {
-    if (!tutorialFinished() || locked) return;
+    if (!tutorialFinished() || locked || (owner && owner->handHolds())) return;
     playClickSound();
     if (!inventoryInNormalMode()) return;
     ember::Layer* folders = owner ? owner->macroFolderLayer : nullptr;
@@ -375,6 +375,9 @@ void UnitDetail::setControlsEnabled(bool enabled)
         status->levelUpButton->setEnabled(enabled);
         status->previousButton->setEnabled(enabled);
         status->nextButton->setEnabled(enabled);
+        // Enabled again, the level-up button still follows the unit's
+        // level and the gold.
+        if (enabled) status->refreshLevelUpButton();
     }
 }
 

@@ -150,6 +150,13 @@ protected:
         }
     }
 
+    // A unit, an item or a macro bar in the hand.
+    bool holds() const
+    {
+        return screen->unitSet->heldUnit || status->heldItem || status->draggedIcon ||
+               screen->unitDetail->mode == kDetailBarDrag;
+    }
+
     // Every item of the fixture once in the saved slot; every unit once in
     // the roster, and once at most in each formation set, which names only
     // units of the roster.
@@ -375,6 +382,66 @@ TEST_F(FormationHandTest, ASecondFingerOnAButtonWhileTheFirstHoldsDoesNothing)
     frames(30);
     expectHandEmpty("after the unit went back");
     EXPECT_EQ(board(screen->unitSet), (std::vector<FormationEntry>{{1, 10001, 0, 0}, {3, 10002, 1, 1}}));
+}
+
+TEST_F(FormationHandTest, WhileTheHandHoldsTheButtonsThatWouldLoseItWait)
+{
+    struct Held
+    {
+        const char* what;
+        bool detailView;
+        std::vector<Vec2> path;
+    };
+    const Held drags[] = {
+        {"a board unit taken up", false, {tilePoint(0, 0), {640, 120}}},
+        {"an inventory item taken", true, {cellPoint(0), {800, 300}, panelPoint()}},
+        {"a worn item taken from its slot", true, {slotPoint(2), {650, 300}, {900, 300}}},
+        {"a macro bar dragged by its grip", true, {barGrip(0), barGrip(0) - Vec2(0, 100)}},
+    };
+    const std::vector<std::string> boardButtons = {"formation.prevunit", "formation.nextunit", "formation.levelup",
+                                                   "formation.confirm", "formation.detail"};
+    const std::vector<std::string> detailButtons = {"formation.classchange", "formation.folder",
+                                                    "formation.prevunit",    "formation.nextunit",
+                                                    "formation.levelup",     "formation.discharge",
+                                                    "formation.back"};
+    const std::vector<UnitRecord> roster = user->roster;
+    const std::vector<ItemRecord> inventory = user->inventory;
+    for (const Held& drag : drags) {
+        SCOPED_TRACE(drag.what);
+        user->roster = roster;
+        user->inventory = inventory;
+        user->gold = 100000;
+        if (drag.detailView) {
+            ASSERT_NE(openDetail(), nullptr);
+        } else {
+            ASSERT_NE(openBoard(), nullptr);
+        }
+        follow();
+        const double gold = user->getGold();
+        for (const std::string& name : drag.detailView ? detailButtons : boardButtons) {
+            SCOPED_TRACE(name);
+            ember::test::Finger one = dragWithoutLifting(drag.path);
+            ASSERT_TRUE(holds());
+            const std::int32_t mode = screen->unitDetail->mode;
+            const Unit* shown = status->shownUnit;
+            press(name);
+            backKey();
+            EXPECT_EQ(screen->viewMode, drag.detailView ? 1 : 0);
+            EXPECT_EQ(screen->unitDetail->mode, mode);
+            EXPECT_EQ(status->shownUnit, shown);
+            EXPECT_EQ(question(), nullptr);
+            EXPECT_EQ(user->getGold(), gold);
+            EXPECT_TRUE(holds());
+            // Put down where it was taken.
+            one.move(drag.path.front());
+            one.up(drag.path.front());
+            frames(30);
+            follow();
+            expectHandEmpty("put down");
+        }
+        leaveAndSave();
+        expectEveryItemAndUnitOnce(drag.what);
+    }
 }
 
 // The formation screen drawn on the Linux window layer itself, fed the
