@@ -5,13 +5,22 @@
 # fuzz/<name>_fuzz.cpp); what it finds grows in build/fuzz/corpus/<target>,
 # and crashing inputs land in build/fuzz/artifacts/. Once a fault is fixed,
 # copy its input into fuzz/corpus/<name>/: the test build replays every file
-# there. Exits non-zero when any target finds a fault.
+# there. Exits non-zero when any target finds a fault, and before building
+# when a target has no seed folder.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
 seconds="${1:-30}"
 shift || true
 build="$root/build/fuzz"
+
+for source in "$root"/fuzz/*_fuzz.cpp; do
+  name="$(basename "$source" _fuzz.cpp)"
+  if [ ! -d "$root/fuzz/corpus/$name" ]; then
+    echo "fuzz/$(basename "$source") has no corpus folder fuzz/corpus/$name/" >&2
+    exit 1
+  fi
+done
 
 # shellcheck source=packages.sh
 source "$here/packages.sh"
@@ -34,10 +43,9 @@ for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   # libFuzzer writes new inputs to the first folder only: the seeds stay.
-  seeds=()
-  if [ -d "$root/fuzz/corpus/${target%_fuzz}" ]; then seeds=("$root/fuzz/corpus/${target%_fuzz}"); fi
+  seeds="$root/fuzz/corpus/${target%_fuzz}"
   echo "== $target for ${seconds}s"
-  "$build/fuzz/$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -timeout=10 \
+  "$build/fuzz/$target" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=10 \
     -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 || status=1
 done
 exit "$status"

@@ -184,6 +184,11 @@ public:
 
     bool isDisplayStats() const { return _displayStats; }
     void setDisplayStats(bool displayStats) { _displayStats = displayStats; }
+    // The statistics labels, made when statistics are first drawn (null
+    // before): the frame rate, the draw calls and the vertices.
+    LabelAtlas* getFPSLabel() const { return _FPSLabel; }
+    LabelAtlas* getDrawnBatchesLabel() const { return _drawnBatchesLabel; }
+    LabelAtlas* getDrawnVerticesLabel() const { return _drawnVerticesLabel; }
 
 private:
     // Only getInstance constructs: there is one director.

@@ -19,8 +19,6 @@ namespace {
 
 constexpr size_t kQueueCapacity = 50;
 constexpr size_t kListCapacity = 100;
-// The flag of the default camera every scene is shown by.
-constexpr unsigned short kDefaultCameraFlag = 1;
 
 // Counts one level of dispatch nesting for as long as it lives, so that every
 // way out of a dispatch undoes its increment.
@@ -44,25 +42,19 @@ bool contains(const std::vector<T>& list, const U& value)
 
 // Walks the scene's visible cameras from the last drawn to the first, each
 // made the visiting camera while `visit` runs with its flag; `visit` answers
-// false to stop.
-// Until scenes keep a camera list, the scene is shown by one default camera.
-template <class SceneT, class Visit, class CameraT = Camera>
-void forEachCameraTopFirst(SceneT* scene, Visit visit)
+// false to stop. A copy of the list: listeners may add or remove cameras.
+template <class Visit>
+void forEachCameraTopFirst(Scene* scene, Visit visit)
 {
-    if constexpr (requires { scene->getCameras(); CameraT::setVisitingCamera(nullptr); }) {
-        const auto cameras = scene->getCameras();
-        for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
-            Camera* camera = *it;
-            if (!camera || !camera->isVisible()) continue;
-            CameraT::setVisitingCamera(camera);
-            const bool goOn = visit(camera->getCameraFlag());
-            if (!goOn) break;
-        }
-        CameraT::setVisitingCamera(nullptr);
-    } else {
-        (void)scene;
-        visit(kDefaultCameraFlag);
+    const std::vector<Camera*> cameras = scene->getCameras();
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+        Camera* camera = *it;
+        if (!camera || !camera->isVisible()) continue;
+        Camera::setVisitingCamera(camera);
+        const bool goOn = visit(camera->getCameraFlag());
+        if (!goOn) break;
     }
+    Camera::setVisitingCamera(nullptr);
 }
 
 } // namespace

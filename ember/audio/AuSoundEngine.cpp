@@ -219,14 +219,14 @@ void AuSoundEngine::setSourceGroupNonInterruptible(int sourceGroupId, bool nonIn
 void AuSoundEngine::setSourceGroupEnabled(int sourceGroupId, bool enabled)
 {
     if (sourceGroupId < 0 || sourceGroupId >= static_cast<int>(_sourceGroups.size())) return;
-    _sourceGroups[sourceGroupId].playBlocked = !enabled;
-    if (!enabled) stopSourceGroup(sourceGroupId);
+    _sourceGroups[sourceGroupId].playBlocked = enabled;
+    if (enabled) stopSourceGroup(sourceGroupId);
 }
 
 bool AuSoundEngine::sourceGroupEnabled(int sourceGroupId) const
 {
     if (sourceGroupId < 0 || sourceGroupId >= static_cast<int>(_sourceGroups.size())) return false;
-    return !_sourceGroups[sourceGroupId].playBlocked;
+    return _sourceGroups[sourceGroupId].playBlocked;
 }
 
 // --- playing -----------------------------------------------------------------

@@ -84,7 +84,9 @@ public:
     void stopSourceGroup(int sourceGroupId);
     // A non-interruptible group never cuts a sound that is still playing.
     void setSourceGroupNonInterruptible(int sourceGroupId, bool nonInterruptible);
-    // Disabling stops the group's sounds and refuses its plays until enabled.
+    // "Enabled" switches the group's block on: true stops the group's sounds
+    // and refuses its plays until called with false. sourceGroupEnabled
+    // answers whether the block is on (false for a group that does not exist).
     void setSourceGroupEnabled(int sourceGroupId, bool enabled);
     bool sourceGroupEnabled(int sourceGroupId) const;
     size_t sourceGroupTotal() const { return _sourceGroups.size(); }

@@ -112,6 +112,11 @@ bool HttpConnection::perform(const HttpRequest& request, HttpTransferLoop& loop)
     char curlError[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(transfer, CURLOPT_ERRORBUFFER, curlError);
     curl_easy_setopt(transfer, CURLOPT_NOSIGNAL, 1L);
+    // An interrupted transfer leaves a name lookup that has not answered to
+    // finish on its own, rather than wait for it: a dead name server would
+    // otherwise hold the client's shutdown, and the game's exit, for as
+    // long as the lookup's own time-out.
+    curl_easy_setopt(transfer, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(transfer, CURLOPT_URL, request.getUrl().c_str());
     curl_easy_setopt(transfer, CURLOPT_PROTOCOLS_STR, kWebProtocols);
     curl_easy_setopt(transfer, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "ember/base/Data.h"
 
@@ -43,6 +44,15 @@ public:
     // empty Data and leaves the outputs alone.
     static Data getTextureDataForText(const char* text, const FontDefinition& textDefinition, int alignment,
                                       int& width, int& height, bool& hasPremultipliedAlpha);
+
+    // Where the characters of `text` (UTF-8, drawn as one line in the
+    // definition's font and size) start, in pixels from the line's start:
+    // one entry per UTF-16 unit (the second unit of a surrogate pair repeats
+    // the first's), then where the line ends. Measured from the glyphs'
+    // advances and kerning, with no bitmap made, so text of any length can
+    // be measured. Empty for empty or malformed text or no usable font or
+    // size.
+    static std::vector<float> getTextAdvances(const char* text, const FontDefinition& textDefinition);
 };
 
 } // namespace ember

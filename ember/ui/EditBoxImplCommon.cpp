@@ -164,6 +164,13 @@ void EditBoxImplCommon::setReturnType(EditBox::KeyboardReturnType type)
 
 void EditBoxImplCommon::setText(const std::string& text)
 {
+    // Refused whole: the field would not show it, and getText must never
+    // hand out bytes that are not text.
+    std::u16string decoded;
+    if (!StringUtils::UTF8ToUTF16(text, decoded)) {
+        log("EditBox: a text set by the program is not valid UTF-8; it is refused");
+        return;
+    }
     setNativeText(text);
     _text = text;
     refreshInactiveText();

@@ -7,21 +7,9 @@
 #include "ember/renderer/ScissorStateManager.h"
 #include "ember/renderer/StencilStateManager.h"
 #include "ember/ui/LayoutManager.h"
-#include "ember/ui/ObjectFactory.h"
 #include "ember/ui/Scale9Sprite.h"
 
 namespace ember::ui {
-
-namespace {
-
-Ref* createLayout()
-{
-    return Layout::create();
-}
-
-const ObjectFactory::TypeInfo layoutType("Layout", &createLayout);
-
-} // namespace
 
 Layout* Layout::create()
 {

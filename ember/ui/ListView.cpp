@@ -3,20 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "ember/ui/ObjectFactory.h"
-
 namespace ember::ui {
-
-namespace {
-
-Ref* createListView()
-{
-    return ListView::create();
-}
-
-const ObjectFactory::TypeInfo listViewType("ListView", &createListView);
-
-} // namespace
 
 ListView* ListView::create()
 {

@@ -1,5 +1,7 @@
 #include "ember/ui/ObjectFactory.h"
 
+#include "ember/ui/WidgetTypes.h"
+
 namespace ember {
 
 ObjectFactory::TypeInfo::TypeInfo(const std::string& name, Instance instance)
@@ -30,9 +32,13 @@ ObjectFactory::ObjectFactory()
 
 ObjectFactory* ObjectFactory::getInstance()
 {
-    // Never destroyed: registrations run during static initialisation and
-    // the registry must outlive every static that reads it.
-    static ObjectFactory* instance = new ObjectFactory();
+    // Never destroyed: registrations may run during static initialisation
+    // and the registry must outlive every static that reads it.
+    static ObjectFactory* instance = [] {
+        auto* factory = new ObjectFactory();
+        ui::registerWidgetTypes(*factory);
+        return factory;
+    }();
     return instance;
 }
 

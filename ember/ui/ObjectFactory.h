@@ -1,6 +1,7 @@
 // A process-wide registry from a class name to a function that makes an
-// instance of that class. Widget classes register themselves before main
-// through a static TypeInfo in their source file.
+// instance of that class. It holds the widget classes from the moment it is
+// made (WidgetTypes.h); other classes may register through a static
+// TypeInfo.
 #pragma once
 
 #include <functional>

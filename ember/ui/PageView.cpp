@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <new>
 
-#include "ember/ui/ObjectFactory.h"
 #include "ember/ui/PageViewIndicator.h"
 #include "ember/ui/WidgetUtils.h"
 
 namespace ember::ui {
 
 namespace {
-
-Ref* createPageView()
-{
-    return PageView::create();
-}
-
-const ObjectFactory::TypeInfo pageViewType("PageView", &createPageView);
 
 constexpr int kIndicatorZOrder = 10000;
 const Vec2 kCentre(0.5f, 0.5f);

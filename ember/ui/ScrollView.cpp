@@ -3,20 +3,12 @@
 #include <algorithm>
 #include <new>
 
-#include "ember/ui/ObjectFactory.h"
 #include "ember/ui/ScrollViewBar.h"
 #include "ember/ui/ScrollViewContainer.h"
 
 namespace ember::ui {
 
 namespace {
-
-Ref* createScrollView()
-{
-    return ScrollView::create();
-}
-
-const ObjectFactory::TypeInfo scrollViewType("ScrollView", &createScrollView);
 
 constexpr int kInnerContainerZOrder = 1;
 constexpr int kInnerContainerTag = 1;

@@ -15,7 +15,7 @@
 #include "ember/ui/linux/BrowserLauncher.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/GameScreens.h"
-#include "game/battle/BattleScene.h"
+#include "game/battle/screen/BattleScene.h"
 #include "game/model/GameData.h"
 #include "game/model/GameRandom.h"
 #include "game/platform/GameKitWrapper.h"

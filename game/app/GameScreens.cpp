@@ -1,7 +1,7 @@
 #include "game/app/GameScreens.h"
 
 #include "game/arena/ArenaScreen.h"
-#include "game/battle/BattleScreen.h"
+#include "game/battle/screen/BattleScreen.h"
 #include "game/gate/DungeonGateScene.h"
 #include "game/party/FormationScene.h"
 #include "game/result/ResultScene.h"

@@ -70,6 +70,8 @@ public:
     void startTutorial(float delay);
     void nextGetMainDialog();
     void typeDialog(float dt);
+    // Also tells the screen inspector while text is being typed out.
+    void setTypingState(std::int32_t state);
 
     // Called with the progress when the dialog reaches a stop point; the
     // host may point the player at what comes next.

@@ -18,10 +18,18 @@ namespace ember {
 
 namespace {
 
+// Shrinking stops here: no font can be made at size 0, and a label that
+// failed to make one would lose its text and font.
+constexpr float kSmallestShrunkFontSize = 1.0f;
 
 bool isSpace(char16_t c)
 {
     return StringUtils::isUnicodeSpace(c);
+}
+
+bool canShrinkFrom(float fontSize)
+{
+    return fontSize - 1.0f >= kSmallestShrunkFontSize;
 }
 
 } // namespace
@@ -271,7 +279,9 @@ bool Label::updateQuads()
             if (_overflow == Overflow::CLAMP) {
                 _reusedRect.size.width = 0.0f;
             } else if (_overflow == Overflow::SHRINK) {
-                if (_contentSize.width > definition->width) return false;
+                // At the smallest size a letter that still sticks out is
+                // clamped instead.
+                if (_contentSize.width > definition->width && canShrinkFrom(getRenderingFontSize())) return false;
                 _reusedRect.size.width = 0.0f;
             }
         }
@@ -296,13 +306,10 @@ void Label::shrinkToFit(bool (Label::*fits)() const)
     const FontAtlas::LetterDefinitions original = _fontAtlas->getLetterDefinitions();
     const float lineHeight = _lineHeight;
     int i = 0;
-    bool shrunk = false;
     // "fits" is the predicate that stays true while the text does not fit.
-    while ((this->*fits)()) {
+    while ((this->*fits)() && canShrinkFrom(fontSize - static_cast<float>(i))) {
         ++i;
-        shrunk = true;
         const float newSize = fontSize - static_cast<float>(i);
-        if (newSize <= 0.0f) break;
         const float scale = newSize / fontSize;
         _fontAtlas->setLetterDefinitions(original);
         _fontAtlas->scaleFontLetterDefinition(scale);
@@ -315,7 +322,7 @@ void Label::shrinkToFit(bool (Label::*fits)() const)
     }
     _lineHeight = lineHeight;
     _fontAtlas->setLetterDefinitions(original);
-    if (shrunk && fontSize - static_cast<float>(i) >= 0.0f) scaleFontSize(fontSize - static_cast<float>(i));
+    if (i > 0) scaleFontSize(fontSize - static_cast<float>(i));
 }
 
 } // namespace ember

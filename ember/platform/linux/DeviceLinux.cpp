@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
@@ -48,12 +49,10 @@ constexpr int kMaxFontSize = 4096;
 constexpr int kOverflowClamp = 1;
 constexpr int kOverflowShrink = 2;
 
-// UTF-8 to code points; false for malformed text. Tabs lay out as spaces.
-bool decodeText(const char* text, std::u32string& out)
+// UTF-16 to code points. Tabs lay out as spaces.
+std::u32string codePoints(const std::u16string& units)
 {
-    std::u16string units;
-    if (!StringUtils::UTF8ToUTF16(text, units)) return false;
-    out.clear();
+    std::u32string out;
     out.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i)
     {
@@ -65,6 +64,15 @@ bool decodeText(const char* text, std::u32string& out)
         }
         out.push_back(c == U'\t' ? U' ' : c);
     }
+    return out;
+}
+
+// UTF-8 to code points; false for malformed text.
+bool decodeText(const char* text, std::u32string& out)
+{
+    std::u16string units;
+    if (!StringUtils::UTF8ToUTF16(text, units)) return false;
+    out = codePoints(units);
     return true;
 }
 
@@ -246,6 +254,33 @@ Data Device::getTextureDataForText(const char* text, const FontDefinition& textD
     height = bitmapHeight;
     hasPremultipliedAlpha = true;
     return result;
+}
+
+std::vector<float> Device::getTextAdvances(const char* text, const FontDefinition& textDefinition)
+{
+    std::vector<float> advances;
+    std::u16string units;
+    if (text == nullptr || text[0] == '\0' || !StringUtils::UTF8ToUTF16(text, units)) return advances;
+    const int fontSize = textDefinition._fontSize;
+    if (fontSize <= 0 || fontSize > kMaxFontSize) return advances;
+    std::unique_ptr<FontFace> face = openFont(textDefinition._fontName);
+    if (!face || !face->setPixelSize(fontSize)) return advances;
+
+    const std::vector<long> pens = face->penPositions(codePoints(units));
+    advances.reserve(units.size() + 1);
+    // Pairs make one character, as codePoints reads them.
+    for (std::size_t unit = 0, character = 0; unit < units.size(); ++unit, ++character)
+    {
+        const float start = static_cast<float>(pens[character]) / 64.0f;
+        advances.push_back(start);
+        if (units[unit] >= 0xD800 && units[unit] <= 0xDBFF && unit + 1 < units.size())
+        {
+            advances.push_back(start);
+            ++unit;
+        }
+    }
+    advances.push_back(static_cast<float>(pens.back()) / 64.0f);
+    return advances;
 }
 
 } // namespace ember

@@ -191,6 +191,23 @@ TextLayout FontFace::layout(const std::u32string& text, int maxWidth)
     return result;
 }
 
+std::vector<long> FontFace::penPositions(const std::u32string& text)
+{
+    std::vector<long> positions;
+    positions.reserve(text.size() + 1);
+    long pen = 0;
+    unsigned int previous = 0;
+    for (char32_t character : text)
+    {
+        positions.push_back(pen);
+        const Glyph& glyph = glyphFor(character);
+        pen += glyph.advance + kerning(previous, glyph.index);
+        previous = glyph.index;
+    }
+    positions.push_back(pen);
+    return positions;
+}
+
 void FontFace::draw(const std::u32string& text, const TextLayout& layout, Canvas& canvas, int x, int y, int boxWidth,
                     LineAlignment alignment, Colour colour, float strokeWidth)
 {

@@ -70,6 +70,11 @@ public:
     // line.
     TextLayout layout(const std::u32string& text, int maxWidth);
 
+    // Where each character of `text`, drawn as one line, starts (the pen
+    // before it, 26.6), followed by where the line ends: the sums of the
+    // advances and kerning, with no bitmap made.
+    std::vector<long> penPositions(const std::u32string& text);
+
     // Draws a layout into `canvas` (clipped to it) with the top left of its
     // box at (x, y), each line aligned within `boxWidth` pixels. A
     // `strokeWidth` above 0 draws the outline of that width (centred on the

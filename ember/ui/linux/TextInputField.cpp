@@ -121,6 +121,8 @@ void TextInputField::setFont(const std::string& fontName, int fontSize)
 {
     EditBoxImplCommon::applySystemFont(_textLabel, fontName, fontSize);
     EditBoxImplCommon::applySystemFont(_measureLabel, fontName, fontSize);
+    _measuredText.clear();
+    _measuredStarts.clear();
     _measureLabel->setString("Ay");
     _lineHeight = _measureLabel->getContentSize().height;
     if (_lineHeight <= 0.0f) _lineHeight = _measureLabel->getSystemFontSize() * 1.2f;

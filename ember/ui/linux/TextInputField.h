@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ember/base/IMEDispatcher.h"
 #include "ember/ui/EditBox.h"
@@ -115,7 +116,12 @@ private:
     void placeCaretAt(const Vec2& point);
     // The displayed text between two offsets as drawn (masked or not).
     std::u16string shown(const std::u16string& display, size_t from, size_t to) const;
+    // The width of a line of text in the field's font, from the glyphs'
+    // advances: no bitmap is made, so any length can be measured.
     float measure(const std::u16string& text) const;
+    // A one-line field draws only the part of its text in sight: a bitmap
+    // of the whole could be too wide to make.
+    void showVisibleLine(const std::u16string& display, float left);
     // x of an offset of the displayed text, from the text's left edge
     // before scrolling; its line's index.
     float offsetX(const std::u16string& display, size_t offset) const;
@@ -138,7 +144,7 @@ private:
 
     Label* _textLabel = nullptr;
     Label* _placeholderLabel = nullptr;
-    // Measures text in the field's font; never drawn.
+    // Measures the line height of the field's font; never drawn.
     Label* _measureLabel = nullptr;
     DrawNode* _marks = nullptr; // selection and composition underline
     DrawNode* _caret = nullptr;
@@ -148,6 +154,13 @@ private:
     float _lineHeight = 0.0f;
     float _scrollX = 0.0f;
     float _scrollY = 0.0f;
+    // The width of the whole displayed text as drawn.
+    float _textWidth = 0.0f;
+    // The last text measured whole and where each of its UTF-16 units
+    // starts, then its end: the caret, the selection and the part in sight
+    // are all measured on starts of the shown text.
+    mutable std::u16string _measuredText;
+    mutable std::vector<float> _measuredStarts;
 };
 
 } // namespace ui

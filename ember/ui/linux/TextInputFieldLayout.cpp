@@ -1,11 +1,16 @@
 // How an open text field lays out and draws its text: the shown text (or
 // masks), where each offset falls on its line, scrolling to keep the caret
 // in sight, the selection, the composition's underline and the caret.
+// Offsets are measured from the glyphs' advances; a one-line field draws
+// only the part of its text in sight.
 #include <algorithm>
 #include <vector>
 
+#include "ember/2d/Director.h"
 #include "ember/2d/DrawNode.h"
 #include "ember/2d/text/Label.h"
+#include "ember/platform/Device.h"
+#include "ember/platform/FontDefinition.h"
 #include "ember/ui/TextBoundaries.h"
 #include "ember/ui/linux/TextInputField.h"
 
@@ -57,8 +62,34 @@ std::u16string TextInputField::shown(const std::u16string& display, size_t from,
 float TextInputField::measure(const std::u16string& text) const
 {
     if (text.empty()) return 0.0f;
-    _measureLabel->setString(utf8(text));
-    return _measureLabel->getContentSize().width;
+    if (text.size() > _measuredText.size() || _measuredText.compare(0, text.size(), text) != 0) {
+        // As the label draws it: its font size in whole points, in pixels
+        // at the content scale, and back to points.
+        const float scale = Director::getInstance()->getContentScaleFactor();
+        FontDefinition font;
+        font._fontName = _textLabel->getSystemFontName();
+        font._fontSize = static_cast<int>(static_cast<float>(static_cast<int>(_textLabel->getSystemFontSize())) * scale);
+        _measuredText = text;
+        _measuredStarts = Device::getTextAdvances(utf8(text).c_str(), font);
+        for (float& x : _measuredStarts) x /= scale;
+    }
+    return text.size() < _measuredStarts.size() ? _measuredStarts[text.size()] : 0.0f;
+}
+
+void TextInputField::showVisibleLine(const std::u16string& display, float left)
+{
+    const float room = std::max(0.0f, _contentSize.width - 2.0f * kPadding);
+    const std::vector<size_t> boundaries = text_boundaries::characterBoundaries(display);
+    // From the last character starting at or left of the box's left edge to
+    // the first one ending at or right of its right edge.
+    auto from = std::partition_point(boundaries.begin(), boundaries.end(),
+                                     [&](size_t b) { return offsetX(display, b) <= _scrollX; });
+    if (from != boundaries.begin()) --from;
+    auto to = std::partition_point(from, boundaries.end(),
+                                   [&](size_t b) { return offsetX(display, b) < _scrollX + room; });
+    if (to == boundaries.end()) --to;
+    _textLabel->setString(utf8(shown(display, *from, *to)));
+    _textLabel->setPosition(Vec2(left + offsetX(display, *from), lineTop(0)));
 }
 
 size_t TextInputField::lineIndex(const std::u16string& display, size_t offset) const
@@ -91,7 +122,7 @@ float TextInputField::offsetX(const std::u16string& display, size_t offset) cons
     }
     // The label aligns its lines within its own width, and the field
     // aligns the label within the box.
-    const float labelWidth = _textLabel->getContentSize().width;
+    const float labelWidth = _textWidth;
     const float lineWidth = isMultiLine()
         ? measure(shown(display, start, std::min(display.find(u'\n', start), display.size())))
         : labelWidth;
@@ -134,21 +165,30 @@ void TextInputField::refresh()
     const std::u16string display = _editable.displayText();
     const TextHAlignment alignment = _alignment;
     _textLabel->setAlignment(alignment, TextVAlignment::TOP);
-    _textLabel->setString(utf8(shown(display, 0, display.size())));
     _placeholderLabel->setVisible(display.empty());
     _marks->clear();
     _caret->clear();
 
+    // Several lines are drawn whole and measured by their label; one line
+    // is measured by its glyphs and drawn in part, after scrolling.
+    if (isMultiLine()) {
+        _textLabel->setString(utf8(shown(display, 0, display.size())));
+        _textWidth = _textLabel->getContentSize().width;
+    } else {
+        _textWidth = measure(shown(display, 0, display.size()));
+    }
     const size_t caretOffset = _editable.displayCaret();
-    const float textWidth = _textLabel->getContentSize().width;
     const size_t caretLine = lineIndex(display, caretOffset);
     const float caretX = offsetX(display, caretOffset);
-    if (_editing) scrollToCaret(caretX, caretLine, textWidth);
+    if (_editing) scrollToCaret(caretX, caretLine, _textWidth);
 
     // The label's top left corner sits at the first line's top.
     const float left = kPadding - _scrollX;
     _textLabel->setAnchorPoint(Vec2(0.0f, 1.0f));
-    _textLabel->setPosition(Vec2(left + alignmentShift(textWidth), lineTop(0)));
+    if (isMultiLine())
+        _textLabel->setPosition(Vec2(left + alignmentShift(_textWidth), lineTop(0)));
+    else
+        showVisibleLine(display, left);
     _placeholderLabel->setAnchorPoint(Vec2(0.0f, 1.0f));
     const float placeholderWidth = _placeholderLabel->getContentSize().width;
     _placeholderLabel->setPosition(

@@ -28,28 +28,42 @@ bool WebViewImplLinux::mayStart(const std::string& url)
     return !shouldStart || shouldStart(_webView, url);
 }
 
-void WebViewImplLinux::report(bool finished, const std::string& url)
+std::function<void(bool finished)> WebViewImplLinux::reporter(const std::string& url)
 {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
-    if (!scheduler) return;
-    // The web view may be gone by the next frame but for this reference.
+    if (!scheduler) return [](bool) {};
+    // The web view may be gone by the time of the report, and the director
+    // may have dropped its scheduler, but for these references. They are
+    // taken here, on the main thread, and given back there.
     _webView->retain();
+    scheduler->retain();
     WebView* webView = _webView;
-    scheduler->performFunctionInMainThread([webView, finished, url] {
-        const WebView::Callback& callback
-            = finished ? webView->getOnDidFinishLoading() : webView->getOnDidFailLoading();
-        if (callback) callback(webView, url);
-        webView->release();
-    });
+    return [webView, scheduler, url](bool finished) {
+        scheduler->performFunctionInMainThread([webView, scheduler, url, finished] {
+            const WebView::Callback& callback
+                = finished ? webView->getOnDidFinishLoading() : webView->getOnDidFailLoading();
+            if (callback) callback(webView, url);
+            webView->release();
+            scheduler->release();
+        });
+    };
+}
+
+void WebViewImplLinux::report(bool finished, const std::string& url)
+{
+    reporter(url)(finished);
 }
 
 void WebViewImplLinux::loadURL(const std::string& url)
 {
     _url = url;
     if (!mayStart(url)) return;
-    const bool opened = _opener.empty() ? ember::ui::browser::openInBrowser(url)
-                                        : ember::ui::browser::openInBrowser(url, _opener);
-    report(opened, url);
+    // The page has loaded once the opener has handed it to the browser: an
+    // opener that fails (no browser, no desktop) fails the page.
+    std::function<void(bool)> tell = reporter(url);
+    auto onExit = [tell](int exitStatus) { tell(exitStatus == 0); };
+    const std::string opener = _opener.empty() ? ember::ui::browser::kOpener : _opener;
+    if (!ember::ui::browser::openInBrowser(url, opener, onExit)) tell(false);
 }
 
 void WebViewImplLinux::reload()

@@ -5,9 +5,11 @@
 // callback) and hands http and https pages to the desktop's browser
 // (BrowserLauncher). Other addresses, files and HTML text cannot be shown
 // here: they fail with a log line. Outcomes reach the callbacks on the
-// next frame, as a page view's would.
+// next frame, as a page view's would; a page handed to the browser once the
+// opener has ended, finished when it succeeded and failed otherwise.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ember/math/Geometry.h"
@@ -63,6 +65,9 @@ private:
     bool mayStart(const std::string& url);
     // Tells the web view's callback on the next frame.
     void report(bool finished, const std::string& url);
+    // A function that tells the callback on the main thread's next frame,
+    // from any thread; to be called exactly once.
+    std::function<void(bool finished)> reporter(const std::string& url);
 
     WebView* _webView;
     std::string _url;

@@ -85,19 +85,22 @@ TEST_F(SoundEngineTest, PlaysThatCannotSoundSayWhy)
     EXPECT_EQ(engine->playSound(0, 0, 1, 0, 1, false), kAuSoundNotPlayed);
     engine->setEnabled(true);
 
-    engine->setSourceGroupEnabled(0, false);
+    // True blocks the group until it is called with false.
     EXPECT_FALSE(engine->sourceGroupEnabled(0));
-    EXPECT_EQ(engine->playSound(0, 0, 1, 0, 1, false), kAuSoundNotPlayed);
     engine->setSourceGroupEnabled(0, true);
     EXPECT_TRUE(engine->sourceGroupEnabled(0));
+    EXPECT_EQ(engine->playSound(0, 0, 1, 0, 1, false), kAuSoundNotPlayed);
+    engine->setSourceGroupEnabled(0, false);
+    EXPECT_FALSE(engine->sourceGroupEnabled(0));
     EXPECT_NE(engine->playSound(0, 0, 1, 0, 1, false), kAuSoundNotPlayed);
+    EXPECT_FALSE(engine->sourceGroupEnabled(7)) << "no such group";
 }
 
-TEST_F(SoundEngineTest, DisablingAGroupStopsItsSounds)
+TEST_F(SoundEngineTest, BlockingAGroupStopsItsSounds)
 {
     ASSERT_TRUE(loadConstant(0, 10.0f));
     const uint32_t id = engine->playSound(0, 0, 1, 0, 1, true);
-    engine->setSourceGroupEnabled(0, false);
+    engine->setSourceGroupEnabled(0, true);
     ALint state = 0;
     alGetSourcei(id, AL_SOURCE_STATE, &state);
     EXPECT_EQ(state, AL_STOPPED);

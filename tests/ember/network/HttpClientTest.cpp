@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "HttpTestSupport.h"
+#include "NeverAnsweringResolver.h"
 #include "ember/2d/Director.h"
 #include "tests/ember/base/TrackedRef.h"
 
@@ -271,6 +274,25 @@ TEST_F(HttpClientTest, ShutdownEndsTheWorkerAndDropsWhatIsPending)
         EXPECT_EQ(exchange(Type::GET, server.url("/again")).body, "again");
         replies.clear();
     }
+}
+
+TEST_F(HttpClientTest, ShutdownDoesNotWaitForANameLookupThatNeverAnswers)
+{
+    auto* request = new HttpRequest();
+    request->setUrl(std::string("http://") + never_answering::kHost + "/ranking");
+    request->setRequestType(Type::POST);
+    request->setResponseCallback([](HttpClient*, HttpResponse*) { ADD_FAILURE() << "callback after shutdown"; });
+    client()->send(request);
+    ASSERT_TRUE(never_answering::waitUntilAsked(30s));
+
+    // Left waiting for the lookup, the game's exit would freeze with it.
+    std::future<void> shutDown = std::async(std::launch::async, [] { HttpClient::destroyInstance(); });
+    const bool ended = shutDown.wait_for(30s) == std::future_status::ready;
+    never_answering::release();
+    shutDown.wait();
+    EXPECT_TRUE(ended) << "the shutdown waited for the lookup";
+    EXPECT_EQ(request->getReferenceCount(), 1u);
+    request->release();
 }
 
 } // namespace

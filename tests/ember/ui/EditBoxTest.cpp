@@ -268,6 +268,23 @@ TEST_F(EditBoxTest, TextThatIsNotUtf8IsRefusedWithALogLine)
     compose("");
 }
 
+TEST_F(EditBoxTest, AProgramTextThatIsNotUtf8IsRefusedWhole)
+{
+    box->setText("Mia");
+    testing::internal::CaptureStdout();
+    box->setText("ab\xFF");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("a text set by the program is not valid UTF-8"), std::string::npos) << output;
+    EXPECT_EQ(box->getText(), "Mia");
+    EXPECT_EQ(common()->getLabel()->getString(), "Mia");
+
+    // Opening and closing the box keeps it too.
+    open();
+    EXPECT_EQ(shownWhileEditing(), u"Mia");
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(box->getText(), "Mia");
+}
+
 TEST_F(EditBoxTest, ClipboardCopiesCutsAndPastesThroughSdl)
 {
     test::ProcessClipboard clipboard;
@@ -421,6 +438,30 @@ TEST_F(EditBoxTest, WhatTheBoxShowsClosedAndOpen)
     EXPECT_FALSE(field()->isVisible());
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(label->getString(), "from the delegate");
+}
+
+TEST_F(EditBoxTest, ALineTooWideForOneBitmapShowsThePartInSight)
+{
+    // Some 40,000 pixels of twenty-pixel letters: wider than a text bitmap
+    // may be.
+    box->setText(std::string(2000, 'W').c_str());
+    open();
+    Label* text = field()->getTextLabel();
+    const Rect caret = field()->getCaretRect();
+    EXPECT_GT(caret.getMinX(), 60.0f) << "the caret after the last letter, at the right";
+    EXPECT_LE(caret.getMaxX(), 120.0f);
+    EXPECT_GT(text->getContentSize().width, 100.0f);
+    EXPECT_LT(text->getContentSize().width, 200.0f) << "only the part in sight is drawn";
+    EXPECT_NEAR(text->getPositionX() + text->getContentSize().width, caret.getMinX() + caret.size.width / 2.0f, 3.0f)
+        << "the text ends at the caret";
+
+    key(SDLK_HOME);
+    EXPECT_LE(field()->getCaretRect().getMinX(), ui::TextInputField::kPadding);
+    EXPECT_FLOAT_EQ(text->getPositionX(), ui::TextInputField::kPadding);
+    type("a");
+    EXPECT_EQ(text->getString().substr(0, 3), "aWW");
+    EXPECT_GT(field()->getCaretRect().getMinX(), ui::TextInputField::kPadding);
+    EXPECT_EQ(box->getText().size(), 2001u);
 }
 
 TEST_F(EditBoxTest, ClicksOpenTheFieldPlaceTheCaretAndCloseIt)

@@ -117,6 +117,14 @@ protected:
         taken.swap(log);
         return taken;
     }
+    // A page handed to the opener arrives on the first frame after the
+    // opener ends.
+    Log untilReported()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (log.empty() && std::chrono::steady_clock::now() < deadline) director->mainLoop();
+        return nextFrame();
+    }
 
     WebView* webView = nullptr;
     Log log;
@@ -127,7 +135,7 @@ TEST_F(WebViewTest, NavigationsAreDecidedThenOpenedOrFailed)
     // Without a should-start callback every navigation may start.
     webView->loadURL("https://example.com/news");
     EXPECT_TRUE(log.empty()) << "nothing before the next frame";
-    EXPECT_EQ(nextFrame(), Log{"finished https://example.com/news"});
+    EXPECT_EQ(untilReported(), Log{"finished https://example.com/news"});
     EXPECT_EQ(standIn()->getURL(), "https://example.com/news");
 
     // The script scheme never loads: the script callback gets the whole address.
@@ -150,6 +158,15 @@ TEST_F(WebViewTest, NavigationsAreDecidedThenOpenedOrFailed)
     webView->loadURL("https://example.com/ok");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(nextFrame(), Log{"failed https://example.com/ok"});
+
+    // So does one that starts but fails, as xdg-open does without a browser.
+    standIn()->setOpener("false");
+    testing::internal::CaptureStdout();
+    webView->loadURL("https://example.com/ok/again");
+    const Log reported = untilReported();
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(reported, Log{"failed https://example.com/ok/again"});
+    EXPECT_NE(output.find("false ended with status 1"), std::string::npos) << output;
 }
 
 TEST_F(WebViewTest, ThePageViewShowsOnlyInARunningSceneWhileVisible)

@@ -16,7 +16,7 @@
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/base/EventKeyboard.h"
 #include "game/arena/ArenaClient.h"
-#include "game/battle/BattleExit.h"
+#include "game/battle/screen/BattleExit.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/CampaignTables.h"
 #include "game/model/Stages.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "game/battle/BuffObj.h"
+#include "game/battle/rules/BuffObj.h"
 #include "game/model/ArenaRecords.h"
 
 namespace {

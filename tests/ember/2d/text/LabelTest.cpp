@@ -196,6 +196,31 @@ TEST_F(LabelTest, ShrinkStepsTheFontDownUntilTheTextFits)
     EXPECT_GT(bigger->getTextDesiredHeight(), 20.0f);
 }
 
+TEST_F(LabelTest, ShrinkStopsAtTheSmallestSizeAndKeepsTheTextAndFont)
+{
+    const std::string text = "A fairly long text that goes on and on, far too long for the tiny box it is given here";
+    for (bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "wrapped" : "one line");
+        Label* label = ttf(text, 30.0f);
+        label->setOverflow(Label::Overflow::SHRINK);
+        label->enableWrap(wrap);
+        label->setDimensions(6, 6);
+        for (int frame = 0; frame < 4 && label->isContentDirty(); ++frame) label->updateContent();
+        EXPECT_FALSE(label->isContentDirty()) << "laid out once the smallest size is reached";
+        EXPECT_EQ(label->getLabelType(), Label::LabelType::TTF);
+        EXPECT_EQ(label->getString(), text);
+        EXPECT_EQ(label->getTTFConfig().fontFilePath, font);
+        EXPECT_EQ(label->getTTFConfig().fontSize, 1.0f);
+
+        // A box with room brings the size back.
+        label->setDimensions(400, 100);
+        for (int frame = 0; frame < 4 && label->isContentDirty(); ++frame) label->updateContent();
+        EXPECT_EQ(label->getLabelType(), Label::LabelType::TTF);
+        EXPECT_GT(label->getTTFConfig().fontSize, 1.0f);
+        EXPECT_GT(label->getContentSize().width, 6.0f);
+    }
+}
+
 TEST_F(LabelTest, CJKBreaksBetweenAnyTwoCharacters)
 {
     const std::string cjk = test::cjkFont();
