@@ -26,19 +26,7 @@ constexpr int kReportRates[] = {1, 3, 8};
 
 void pushMouse(uint32_t type, const Vec2& at)
 {
-    SDL_Event event{};
-    event.type = type;
-    const int x = static_cast<int>(at.x);
-    const int y = static_cast<int>(kSurface - at.y);
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.x = x;
-        event.motion.y = y;
-    } else {
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = x;
-        event.button.y = y;
-    }
-    SDL_PushEvent(&event);
+    test::pushMouseEvent(type, static_cast<int>(at.x), static_cast<int>(kSurface - at.y));
 }
 
 class MouseFlickTest : public test::WindowSceneTest

@@ -24,6 +24,7 @@
 #include "game/party/ClassChangeLayer.h"
 #include "game/party/ItemListLayer.h"
 #include "support/HeadlessGL.h"
+#include "support/WindowScene.h"
 
 namespace {
 
@@ -477,20 +478,7 @@ protected:
     // points, y from the top), handled as the frame's poll handles it.
     static void pushMouse(std::uint32_t type, const Vec2& at)
     {
-        SDL_Event event{};
-        event.type = type;
-        const int x = static_cast<int>(at.x / 2);
-        const int y = static_cast<int>((kHeight - at.y) / 2);
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-            event.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-        }
-        SDL_PushEvent(&event);
+        ember::test::pushMouseEvent(type, static_cast<int>(at.x / 2), static_cast<int>((kHeight - at.y) / 2));
     }
 
     void poll()

@@ -1,7 +1,7 @@
 // Helpers of the formation screen's tests: a save slot in a temp folder
 // with a roster of the tests' own, a headless view of 1136 by 640 design
 // points run on a fixed clock, touches sent through the view, the screen
-// opened as its callers open it, sprite frames of real sizes for the pieces
+// opened as its callers open it, sprite frames of real sizes for the sprites
 // whose size matters, and nodes found by their names.
 #pragma once
 
