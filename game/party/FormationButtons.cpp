@@ -61,7 +61,7 @@ ScreenId FormationScene::returnScreen(std::int32_t returnScene)
 
 void FormationScene::onConfirm(ember::Ref* sender)
 {
-    if (!tutorialFinished()) return;
+    if (!tutorialFinished() || handHolds()) return;
     playClickSound();
     if (unitSet->usedCapacity < 1) {
         showToast(gameData->getLocalString(kNoUnitPlacedText), kNoticeSeconds);
@@ -84,7 +84,7 @@ void FormationScene::onConfirm(ember::Ref* sender)
 
 void FormationScene::onDetail(ember::Ref*)
 {
-    if (userData->tutorialProgress < kDetailStep) return;
+    if (userData->tutorialProgress < kDetailStep || handHolds()) return;
     playClickSound();
     if (userData->tutorialProgress == kDetailStep && tutorialLayer) {
         userData->tutorialProgress = kDetailStep + 1;
@@ -100,7 +100,7 @@ void FormationScene::onBack(ember::Ref*)
 {
     playClickSound();
     const std::int32_t progress = userData->tutorialProgress;
-    if (progress < kFirstBackStep) return;
+    if (progress < kFirstBackStep || handHolds()) return;
     if (progress == kSecondBackStep && tutorialLayer) {
         userData->tutorialProgress = kSecondBackStep + 1;
         tutorialLayer->finishTutorial();
@@ -140,6 +140,7 @@ void FormationScene::leaveDetailView()
 void FormationScene::onClassChange(ember::Ref*)
 {
     // No click of its own: the class change page sounds its choices.
+    if (handHolds()) return;
     const std::int32_t progress = userData->tutorialProgress;
     if (progress == kClassChangeStep && tutorialLayer) {
         userData->tutorialProgress = kClassChangeStep + 1;
@@ -163,7 +164,10 @@ void FormationScene::onClassChange(ember::Ref*)
 void FormationScene::onDischarge(ember::Ref*)
 {
     playClickSound();
-    if (!tutorialFinished() || unitDetail->mode != kDetailIdle || !unitDetail->inventoryInNormalMode()) return;
+    if (!tutorialFinished() || handHolds() || unitDetail->mode != kDetailIdle ||
+        !unitDetail->inventoryInNormalMode()) {
+        return;
+    }
     if (userData->roster.size() <= 1) {
         showToast(gameData->getLocalString(kLastUnitText), kNoticeSeconds);
         return;

@@ -69,6 +69,13 @@ public:
     void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    // What the finger began ends as if it had been lifted where it went
+    // down: a unit, an item or a bar in the hand goes back, the lists stop.
+    void onTouchesCancelled(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    // A unit, an item or a macro bar is in the hand: the buttons that would
+    // leave the view, change the shown unit or rebuild the screen wait
+    // until it is put down.
+    bool handHolds() const;
     void update(float dt) override;
     // Where a dragged unit leaves the board.
     void showSmokeEffect(const ember::Vec2& point);

@@ -343,7 +343,7 @@ void UnitDetail::onCloseButton(ember::Ref*)
 
 void UnitDetail::toggleMacroFolder(ember::Ref*)
 {
-    if (!tutorialFinished() || locked) return;
+    if (!tutorialFinished() || locked || (owner && owner->handHolds())) return;
     playClickSound();
     if (!inventoryInNormalMode()) return;
     ember::Layer* folders = owner ? owner->macroFolderLayer : nullptr;

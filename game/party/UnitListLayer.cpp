@@ -272,6 +272,12 @@ bool UnitListLayer::touchEnded(const ember::Vec2& point)
     return true;
 }
 
+void UnitListLayer::stopDrag()
+{
+    scrollVelocity = 0.0f;
+    touchEnded(touchLocation);
+}
+
 Unit* UnitListLayer::findUnit(std::int32_t unitId) const
 {
     for (Unit* unit : units) {

@@ -58,6 +58,9 @@ public:
     bool touchBegan(const ember::Vec2& point);
     bool touchMoved(const ember::Vec2& delta);
     bool touchEnded(const ember::Vec2& point);
+    // The finger's touch was cancelled: the list keeps no speed and only
+    // springs back into its range.
+    void stopDrag();
 
     Unit* findUnit(std::int32_t unitId) const;
     // The roster position of the unit id; the unit count when absent.

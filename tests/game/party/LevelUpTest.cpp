@@ -181,6 +181,28 @@ TEST_F(LevelUpTest, ClosingAPageOverTheDetailNeverOpensALevelPastTheLast)
     EXPECT_TRUE(status->levelUpButton->isEnabled());
 }
 
+TEST_F(LevelUpTest, AtTheLastLevelAClosingPickerLeavesTheButtonOffAndAPressTakesNoGold)
+{
+    // At class level 7 a level costs less than the gold there is.
+    user->roster[0] = formationtest::record(1, 10001, 7);
+    user->roster[0].level = kMaxUnitLevel;
+    open();
+    screen->onDetail(screen->detailButton);
+    frames(30);
+    EXPECT_FALSE(status->levelUpButton->isEnabled());
+    UnitDetail* page = screen->unitDetail;
+    page->onConditionButton(button("macro.slot.1.condition"));
+    ASSERT_NE(page->macroPicker, nullptr);
+    page->closeMacroPicker();
+    frames(30);
+    EXPECT_FALSE(status->levelUpButton->isEnabled()) << "the picker gives back what the level allows";
+    const std::int32_t classLevel = unit->getLevel();
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(user->getGold(), 1000.0);
+    EXPECT_EQ(unit->level, kMaxUnitLevel);
+    EXPECT_EQ(unit->getLevel(), classLevel);
+}
+
 TEST_F(LevelUpTest, NothingBeforeTheEndOfTheTutorial)
 {
     user->tutorialProgress = 25;
