@@ -334,33 +334,49 @@ inline void touch(BattleScene& screen, Input input, int step)
     }
 }
 
+// Gives the script's inputs as the frames pass, in the script's order: an
+// input waits for its frame, and those after it wait behind it. Drawn and
+// undrawn runs play it alike.
+class ScriptPlayer
+{
+public:
+    // The inputs due before frame `frame` (frames counted from 0).
+    void play(int frame, BattleScene& screen)
+    {
+        while (_next < std::size(kScript) && frame == kScript[_next].frame) {
+            const Input input = kScript[_next].input;
+            if (input == Input::Speed) {
+                screen.speedToggle->activate();
+            } else if (input == Input::Potion) {
+                // The box of the first quick slot.
+                if (auto* box = screen.potionMenu
+                                    ? dynamic_cast<ember::MenuItem*>(screen.potionMenu->getChildByTag(1))
+                                    : nullptr) {
+                    box->activate();
+                }
+            } else {
+                touch(screen, input, _dragStep++);
+            }
+            ++_next;
+        }
+    }
+
+private:
+    std::size_t _next = 0;
+    int _dragStep = 0;
+};
+
 // Steps the battle on the screen to its end (or `mostFrames`), giving the
 // script's inputs at their frames (and calling `eachFrame` before each
 // frame); the frames stepped.
 inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFrames,
                          const std::function<void()>& eachFrame = {})
 {
-    std::size_t next = 0;
-    int dragStep = 0;
+    ScriptPlayer script;
     BattleBoard* board = stepper.board();
     return stepper.runUntil(
         [&] {
-            while (next < std::size(kScript) && stepper.frames() == kScript[next].frame) {
-                const Input input = kScript[next].input;
-                if (input == Input::Speed) {
-                    screen.speedToggle->activate();
-                } else if (input == Input::Potion) {
-                    // The box of the first quick slot.
-                    if (auto* box = screen.potionMenu ? dynamic_cast<ember::MenuItem*>(
-                                                            screen.potionMenu->getChildByTag(1))
-                                                      : nullptr) {
-                        box->activate();
-                    }
-                } else {
-                    touch(screen, input, dragStep++);
-                }
-                ++next;
-            }
+            script.play(stepper.frames(), screen);
             if (eachFrame) eachFrame();
             return board->state == kBoardEnded;
         },
