@@ -259,6 +259,28 @@ void main()
 }
 )";
 
+// The outline program's outline and text passes in one: the text laid over
+// its outline as alpha blending lays the second pass over the first, so
+// labels of one style need one draw call between them.
+const char* const kLabelOutlinedFrag = R"(
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform vec4 u_effectColor;
+uniform vec4 u_textColor;
+
+void main()
+{
+    vec4 texel = texture2D(EM_Texture0, v_texCoord);
+    float fontAlpha = texel.a;
+    float outlineAlpha = texel.r;
+    float under = v_fragmentColor.a * u_effectColor.a * outlineAlpha * (1.0 - fontAlpha);
+    float over = v_fragmentColor.a * u_textColor.a * fontAlpha;
+    float alpha = under + over - under * over;
+    vec3 color = v_fragmentColor.rgb * (u_textColor.rgb * over + u_effectColor.rgb * under * (1.0 - over));
+    gl_FragColor = vec4(alpha > 0.0 ? color / alpha : vec3(0.0), alpha);
+}
+)";
+
 // ETC1 colour on unit 0 with its alpha plane in the red channel of unit 1.
 const char* const kETC1ASPositionTextureColorFrag = R"(
 varying lowp vec4 v_fragmentColor;

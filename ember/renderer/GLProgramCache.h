@@ -53,6 +53,9 @@ public:
         kETC1ASPositionTextureColorNoMVP,
         kETC1ASPositionTextureGray,
         kETC1ASPositionTextureGrayNoMVP,
+        kLabelNormalNoMVP,
+        kLabelOutlineNoMVP,
+        kLabelOutlinedNoMVP,
         kProgramKindCount,
     };
 

@@ -89,6 +89,15 @@ public:
     // wholly transparent, or outside the visible rectangle.
     void addSkippedDrawable() { ++_skippedDrawables; }
     int64_t getSkippedDrawables() const { return _skippedDrawables; }
+    // Whether a drawable that would leave every pixel as it was may record
+    // nothing: not while a stencil is recorded, whose shape counts whatever
+    // its colour. Clipping nodes bracket their stencil's visit.
+    bool mayLeaveOutInvisible() const { return _stencilVisits == 0; }
+    void beginStencilVisit() { ++_stencilVisits; }
+    void endStencilVisit()
+    {
+        if (_stencilVisits > 0) --_stencilVisits;
+    }
     // Window pixels of the triangles drawn, with blending and without;
     // counted only while coverage counting is on (it reads every vertex
     // again, so it is for measuring, not for play).
@@ -190,6 +199,7 @@ private:
     int64_t _drawnBatches = 0;
     int64_t _drawnVertices = 0;
     int64_t _skippedDrawables = 0;
+    int _stencilVisits = 0;
     bool _countsCoverage = false;
     double _blendedPixels = 0.0;
     double _opaquePixels = 0.0;

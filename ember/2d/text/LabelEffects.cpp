@@ -8,6 +8,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/text/FontAtlas.h"
+#include "ember/2d/text/LabelPassStates.h"
 #include "ember/2d/text/Label.h"
 #include "ember/2d/text/TextSupport.h"
 #include "ember/2d/Director.h"
@@ -364,8 +365,19 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     if (!view.culls) _insideBounds = true;
     else if ((flags & FLAGS_TRANSFORM_DIRTY) || Camera::getVisitingCamera()->isViewProjectionUpdated())
         _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
-    if (!_insideBounds) return;
+    // The shadow of a bitmap or character-map label keeps its own opacity.
+    const bool shadowKeepsOpacity
+        = _shadowEnabled && (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP);
+    if (!_insideBounds || (_displayedOpacity == 0 && !shadowKeepsOpacity && renderer->mayLeaveOutInvisible() &&
+                           _blendFunc.keepsDestinationAtZeroAlpha(_isOpacityModifyRGB))) {
+        renderer->addSkippedDrawable();
+        return;
+    }
 
+    if (drawsPassesAsQuads()) {
+        recordPassQuads(renderer, transform, flags);
+        return;
+    }
     if (!_shadowEnabled && (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP)) {
         updateAllLetterTransforms();
         TextureAtlas* atlas = _batchNodes.at(0)->getTextureAtlas();
@@ -379,6 +391,46 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     _drawTransformUpdated = (flags & FLAGS_TRANSFORM_DIRTY) != 0;
     _customCommand.func = [this] { onDraw(_drawTransform, _drawTransformUpdated); };
     renderer->addCommand(&_customCommand);
+}
+
+bool Label::drawsPassesAsQuads() const
+{
+    // The passes' blending must be the one the single outline pass stands in
+    // for; distance fields and colour glyphs keep their own drawing.
+    if (_currentLabelType != LabelType::TTF || _useDistanceField || _blendFunc != BlendFunc::ALPHA_NON_PREMULTIPLIED)
+        return false;
+    return (_currLabelEffect == LabelEffect::NORMAL && _useA8Shader) || _currLabelEffect == LabelEffect::OUTLINE;
+}
+
+void Label::recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    // As the custom drawing's passes: the shadow of every page, then the
+    // text of every page. A bold label's shadow is its text again.
+    const bool outlined = _currLabelEffect == LabelEffect::OUTLINE;
+    const Color4F& shadowColor = _boldEnabled ? _textColorF : _shadowColor4F;
+    const char* shadowProgram = !_shadowEnabled ? nullptr
+                                : outlined      ? GLProgram::SHADER_NAME_LABEL_OUTLINE_NO_MVP
+                                                : GLProgram::SHADER_NAME_LABEL_NORMAL_NO_MVP;
+    GLProgramState* shadow = _passes.state(0, shadowProgram, shadowColor, shadowColor, outlined ? 2 : 0);
+    GLProgramState* text = outlined
+        ? _passes.state(1, GLProgram::SHADER_NAME_LABEL_OUTLINED_NO_MVP, _textColorF, _effectColorF, 0)
+        : _passes.state(1, GLProgram::SHADER_NAME_LABEL_NORMAL_NO_MVP, _textColorF, _textColorF, 0);
+    if (!text) return;
+
+    updateAllLetterTransforms();
+    size_t index = 0;
+    auto record = [&](GLProgramState* state, const Mat4& modelView) {
+        for (SpriteBatchNode* batch : _batchNodes) {
+            TextureAtlas* atlas = batch->getTextureAtlas();
+            if (atlas->getTotalQuads() == 0) continue;
+            QuadCommand& command = _passes.command(index++);
+            command.init(_globalZOrder, atlas->getTexture(), state, _blendFunc, atlas->getQuads(),
+                         static_cast<int>(atlas->getTotalQuads()), modelView, flags);
+            renderer->addCommand(&command);
+        }
+    };
+    if (shadow) record(shadow, _shadowTransform);
+    record(text, transform);
 }
 
 void Label::updateAllLetterTransforms()

@@ -517,3 +517,23 @@ TEST_F(RendererTest, CoverageCountsTheWindowPixelsOfWhatIsDrawnWithAndWithoutBle
     renderer->render();
     EXPECT_EQ(renderer->getBlendedPixels(), 0.0);
 }
+
+TEST_F(RendererTest, CommandsOfEqualGlobalOrderKeepTheOrderTheyWereQueuedIn)
+{
+    // Enough commands that a sort which is not stable would mix them up.
+    constexpr int kCount = 64;
+    std::vector<CustomCommand> commands(kCount);
+    std::vector<int> drawn;
+    for (int i = 0; i < kCount; ++i) {
+        // Orders 2, 1, 2, 1, ... in the positive group.
+        commands[static_cast<size_t>(i)].init(i % 2 ? 1.0f : 2.0f, Mat4::IDENTITY, 0);
+        commands[static_cast<size_t>(i)].func = [&drawn, i] { drawn.push_back(i); };
+    }
+    for (CustomCommand& command : commands) renderer->addCommand(&command);
+    renderer->render();
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(kCount));
+    std::vector<int> expected;
+    for (int i = 1; i < kCount; i += 2) expected.push_back(i);
+    for (int i = 0; i < kCount; i += 2) expected.push_back(i);
+    EXPECT_EQ(drawn, expected);
+}

@@ -5,6 +5,7 @@
 
 #include "TextTestSupport.h"
 #include "ember/2d/text/Label.h"
+#include "ember/renderer/Renderer.h"
 
 namespace ember {
 namespace {
@@ -118,6 +119,35 @@ TEST_F(TrueTypeDrawTest, SystemFontTextIsOneSpriteWithItsShadow)
     ASSERT_NE(label->getShadowSprite(), nullptr);
     EXPECT_GT(countPixels(white), 20);
     EXPECT_GT(countPixels(blue), 20);
+}
+
+TEST_F(TrueTypeDrawTest, LabelsOfOneStyleOnOneFontPageShareADrawCall)
+{
+    // Three outlined labels of one style, then one of another outline.
+    Scene* scene = Scene::create();
+    const struct
+    {
+        const char* text;
+        Color4B outline;
+        Vec2 at;
+    } labels[] = {
+        {"I", Color4B::RED, Vec2(4, 4)},
+        {"II", Color4B::RED, Vec2(24, 4)},
+        {"I", Color4B::RED, Vec2(4, 34)},
+        {"I", Color4B::BLUE, Vec2(34, 34)},
+    };
+    for (const auto& l : labels) {
+        Label* label = Label::createWithTTF(l.text, font, 20.0f);
+        label->enableOutline(l.outline, 2);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(l.at);
+        scene->addChild(label);
+    }
+    drawAndRead(scene, 0, 0);
+    EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 2) << "one call for the red style, one for the blue";
+    EXPECT_GT(countBright(0, 150, 0, 0, 64, 30), 10) << "white text below";
+    EXPECT_GT(countPixels(red), 20);
+    EXPECT_GT(countPixels(blue), 10);
 }
 
 TEST_F(TrueTypeDrawTest, EmptyTextDrawsNothingButChildrenStillShow)
