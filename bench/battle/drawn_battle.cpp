@@ -29,6 +29,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,6 +174,8 @@ struct Frame
     double blended = 0; // pixels
     double opaque = 0;
     int nodes = 0;
+    // Textures that entered the texture cache during the frame.
+    std::vector<std::string> loaded;
     Breakdown textures; // with --breakdown
 };
 
@@ -256,6 +259,13 @@ std::map<GLuint, std::string> textureNames(const std::string& report)
         names[static_cast<GLuint>(std::strtoul(line.c_str() + id + 4, nullptr, 10))] = line.substr(1, close - 1);
     }
     return names;
+}
+
+std::set<std::string> textureKeys(const std::string& report)
+{
+    std::set<std::string> keys;
+    for (const auto& [texture, name] : textureNames(report)) keys.insert(name);
+    return keys;
 }
 
 void printBreakdown(const std::vector<Frame>& frames, size_t first, size_t last,
@@ -361,8 +371,11 @@ std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, doubl
 
     std::vector<Frame> frames;
     replaystage::full::ScriptPlayer script;
+    ember::TextureCache* cache = director->getTextureCache();
+    std::set<std::string> known = textureKeys(cache->getCachedTextureInfo());
     auto drawFrame = [&] {
         Frame frame;
+        const size_t texturesBefore = cache->getTextureCount();
         updateStart = updateEnd = 0;
         const std::int64_t draws = GLCounts::draws, binds = GLCounts::binds;
         const double wall = wallMs(), process = cpuMs(CLOCK_PROCESS_CPUTIME_ID), main = cpuMs(CLOCK_THREAD_CPUTIME_ID);
@@ -381,6 +394,12 @@ std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, doubl
         frame.blended = renderer->getBlendedPixels();
         frame.opaque = renderer->getOpaquePixels();
         frame.nodes = benchstage::countNodes(scene) - 1;
+        if (cache->getTextureCount() != texturesBefore) {
+            std::set<std::string> now = textureKeys(cache->getCachedTextureInfo());
+            for (const std::string& key : now)
+                if (!known.count(key)) frame.loaded.push_back(key);
+            known.swap(now);
+        }
         frame.textures.swap(textures);
         textures.clear();
         frames.push_back(std::move(frame));
@@ -486,6 +505,18 @@ int main(int argc, char** argv)
     const auto worst = std::max_element(frames.begin() + 1, frames.end(),
                                         [](const Frame& a, const Frame& b) { return a.wall < b.wall; });
     if (options.breakdown) printBreakdown(frames, heavy, heavy + window, textureNames(textureReport), options.resources);
+    int loadFrames = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].loaded.empty()) continue;
+        if (loadFrames++ == 0) std::printf("\ntextures first loaded after frame 0:\n");
+        std::printf("  frame %zu (%.1f ms CPU):", i, frames[i].processCpu);
+        for (std::string name : frames[i].loaded) {
+            if (name.rfind(options.resources + "/", 0) == 0) name.erase(0, options.resources.size() + 1);
+            std::printf(" %s", name.c_str());
+        }
+        std::printf("\n");
+    }
+    if (loadFrames == 0) std::printf("\nno texture loaded after frame 0\n");
     std::printf("\nslowest frame after the first: %zu, %.1f ms wall, %.1f ms CPU\n",
                 static_cast<size_t>(worst - frames.begin()), worst->wall, worst->processCpu);
 

@@ -311,7 +311,7 @@ void BattleBoard::drawSlugBlast(ember::Node* slug, Unit* caster, std::int32_t co
             ember::FadeOut::create(0.1f), ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
     }
     if (tile && tile->usable) {
-        ember::Sprite* scorch = art.sprite("effect/fireGround.png");
+        ember::Sprite* scorch = art.packedSprite("effect/fireGround.png");
         scorch->setBlendFunc(ember::BlendFunc::ADDITIVE);
         scorch->setPosition(point);
         scorch->setScaleY(0.6f);
