@@ -56,8 +56,9 @@ EMBER_LIBRARY_PACKAGES=(
   rapidjson-dev
   libssl-dev
   libcairo2-dev
-  # The ranking server's database.
+  # The ranking server's database, and its HTTP (Boost.Beast and Asio).
   libsqlite3-dev
+  libboost-dev
   # Content generators of the data tables.
   python3
   # The scripted player: real X input through XTest, screenshots through Xlib.

@@ -18,7 +18,7 @@ using namespace ranking::server;
 
 constexpr const char* kUsage
     = "usage:\n"
-      "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N] [--quiet]\n"
+      "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N] [--per-address N] [--quiet]\n"
       "  ostrevan-server ban DATABASE NICKNAME\n"
       "  ostrevan-server unban DATABASE NICKNAME\n"
       "  ostrevan-server close DATABASE\n"
@@ -66,13 +66,15 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
             options.baseAddress = value;
         } else if (flag == "--threads") {
             valid = parseNumber(value, options.threads) && options.threads >= 1 && options.threads <= 256;
+        } else if (flag == "--per-address") {
+            valid = parseNumber(value, options.limits.perAddress) && options.limits.perAddress >= 1;
         } else {
             valid = false;
         }
         if (!valid) return usage();
     }
 
-    // Blocked before the request threads start, which inherit the mask, so
+    // Blocked before the server's threads start, which inherit the mask, so
     // that only the sigwait below takes them.
     sigset_t signals;
     sigemptyset(&signals);

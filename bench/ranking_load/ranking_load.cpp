@@ -4,10 +4,13 @@
 // checks that no request failed and that every match result was counted
 // exactly once (a repeated end must be refused; the totals must add up).
 //
-//   ranking_load [--clients 32] [--seconds 20] [--address http://host:port/]
+//   ranking_load [--clients 32] [--seconds 20] [--hostile 1000] [--address http://host:port/]
 //
 // Without --address it starts a server in-process on a fresh database in a
-// temporary folder, with 50 seeded opponents.
+// temporary folder, with 50 seeded opponents. --hostile N adds the hostile
+// mix beside the normal clients: N connections that sit idle or trickle a
+// header, and a client sending bodies past the limit, by length and in
+// chunks (HostileClients.h); the figures are still the normal clients'.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -27,6 +30,7 @@
 #include "server/protocol/JsonFields.h"
 #include "server/protocol/Replies.h"
 #include "server/protocol/RequestBodies.h"
+#include "HostileClients.h"
 
 namespace {
 
@@ -37,6 +41,7 @@ struct Options
 {
     int clients = 32;
     int seconds = 20;
+    int hostile = 0; // slow or idle connections beside the normal clients
     std::string address; // empty: an in-process server
 };
 
@@ -182,13 +187,15 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.clients = std::atoi(argv[i + 1]);
         } else if (flag == "--seconds") {
             options.seconds = std::atoi(argv[i + 1]);
+        } else if (flag == "--hostile") {
+            options.hostile = std::atoi(argv[i + 1]);
         } else if (flag == "--address") {
             options.address = argv[i + 1];
         } else {
             return false;
         }
     }
-    return argc % 2 == 1 && options.clients > 0 && options.seconds > 0
+    return argc % 2 == 1 && options.clients > 0 && options.seconds > 0 && options.hostile >= 0
         && (options.address.empty() || isValidBaseAddress(options.address));
 }
 
@@ -206,7 +213,7 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: ranking_load [--clients N] [--seconds S] [--address http://host:port/]\n");
+                     "usage: ranking_load [--clients N] [--seconds S] [--hostile N] [--address http://host:port/]\n");
         return 2;
     }
 
@@ -220,6 +227,13 @@ int main(int argc, char** argv)
         ranking::server::ServerOptions serverOptions;
         serverOptions.databasePath = (folder / "ranking.db").string();
         serverOptions.logRequests = false;
+        // The run measures the server's work, not the game's pace: every
+        // client registers from this machine's one address and plays a
+        // match every few requests, far faster than entries and battles
+        // allow, so those rules are set aside here (the tests hold them).
+        serverOptions.service.registrationsPerHour = 1'000'000;
+        serverOptions.service.entrySeconds = 0;
+        serverOptions.service.shortestMatch = 0;
         std::string error;
         if (!ranking::server::seedOpponents(serverOptions.databasePath, 50, 1, error)
             || !(server = ranking::server::RankingServer::start(serverOptions, error))) {
@@ -248,6 +262,17 @@ int main(int argc, char** argv)
     const int port = colon == std::string::npos ? 80 : std::atoi(hostPort.c_str() + colon + 1);
     const std::string basePath = base.substr(pathStart);
 
+    std::unique_ptr<load::HostileClients> hostile;
+    if (options.hostile > 0) {
+        hostile = std::make_unique<load::HostileClients>(port, basePath, options.hostile);
+        hostile->start();
+    }
+    if (FILE* loadavg = std::fopen("/proc/loadavg", "r")) {
+        char line[128] = {};
+        if (std::fgets(line, sizeof line, loadavg)) std::printf("load average at the start: %s", line);
+        std::fclose(loadavg);
+    }
+
     std::vector<ClientResult> results(static_cast<std::size_t>(options.clients));
     const auto start = Clock::now();
     const auto end = start + std::chrono::seconds(options.seconds);
@@ -258,6 +283,8 @@ int main(int argc, char** argv)
     }
     for (auto& thread : threads) thread.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    load::HostileReport hostileReport;
+    if (hostile) hostileReport = hostile->stop();
 
     // The books: each client's totals are its own ends plus what others'
     // ends counted against its party; over everyone, each recorded match
@@ -304,10 +331,18 @@ int main(int argc, char** argv)
                 "accepted, %ld players whose totals disagree\n",
                 ends, resultsCounted, 2 * ends, repeated, mismatches);
 
+    if (hostile) {
+        std::printf("hostile: %ld slow or idle connections held at the end (%ld reopened after the server "
+                    "closed them); %ld oversized bodies sent, %ld refused with 413\n",
+                    hostileReport.held, hostileReport.reopened, hostileReport.oversizedSent,
+                    hostileReport.oversizedRefused);
+    }
+
     server.reset();
     if (!folder.empty()) std::filesystem::remove_all(folder);
     const bool sound = failures + audit.failures == 0 && repeated == 0 && mismatches == 0
-        && (!options.address.empty() || resultsCounted == 2 * ends);
+        && (!options.address.empty() || resultsCounted == 2 * ends)
+        && hostileReport.oversizedRefused == hostileReport.oversizedSent;
     std::printf("%s\n", sound ? "OK: no failed request, no lost or doubled match result" : "FAILED");
     return sound ? 0 : 1;
 }

@@ -1,25 +1,34 @@
 #include "server/http/RankingServer.h"
 
-#include <chrono>
-#include <unordered_map>
+#include <sys/resource.h>
 
-#include <httplib.h>
+#include <algorithm>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include "server/http/HttpConnection.h"
 #include "server/log/ServerLog.h"
 #include "server/protocol/Account.h"
-#include "server/protocol/Commands.h"
 
 namespace ranking::server {
 
 namespace {
 
-// Far above the largest upload a party makes (two texts of at most 64 KiB).
-constexpr std::size_t kMaxBodyBytes = 160 * 1024;
-constexpr time_t kSocketTimeoutSeconds = 10;
-// A kept-alive connection holds its request thread while it waits for the
-// next request; a short wait keeps idle players from tying up the pool.
-constexpr time_t kKeepAliveSeconds = 1;
-constexpr std::size_t kKeepAliveRequests = 100;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+// Event threads only move bytes; the workers do the commands' work.
+constexpr unsigned kMostEventThreads = 4;
+// Files kept free beside the connections (the database, its journal, the
+// log); when the descriptors run out anyway, accepting pauses this long.
+constexpr rlim_t kReservedFiles = 64;
+constexpr std::chrono::milliseconds kAcceptPause {50};
 
 std::string ownAddress(const std::string& host, int port)
 {
@@ -34,19 +43,30 @@ std::string pathOf(const std::string& baseAddress)
     return baseAddress.substr(baseAddress.find('/', hostStart));
 }
 
-// The path arrives percent-decoded: control bytes must not reach the log,
-// where they could forge lines.
-std::string printable(const std::string& text)
+// No more connections than the process may open files.
+std::size_t connectionCap(std::size_t wanted)
 {
-    constexpr std::size_t kLongest = 200;
-    std::string out = text.substr(0, kLongest);
-    for (auto& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return out;
+    rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return wanted;
+    const rlim_t room = files.rlim_cur > kReservedFiles ? files.rlim_cur - kReservedFiles : 1;
+    return std::min<std::size_t>(wanted, room);
 }
 
 } // namespace
+
+struct RankingServer::Network
+{
+    asio::io_context events;
+    asio::thread_pool workers;
+    tcp::acceptor acceptor;
+    asio::steady_timer pause;
+
+    explicit Network(std::size_t threads)
+        : workers(threads), acceptor(asio::make_strand(events)), pause(acceptor.get_executor())
+    {}
+};
+
+RankingServer::RankingServer() = default;
 
 std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::string& error)
 {
@@ -54,33 +74,31 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
         error = "the base address must be http:// or https://, a host and a path ending in /";
         return nullptr;
     }
+    const std::size_t threads = std::max<std::size_t>(options.threads, 1);
     std::unique_ptr<RankingServer> server(new RankingServer());
-    server->pool_ = ConnectionPool::open(options.databasePath, options.threads, error);
+    server->pool_ = ConnectionPool::open(options.databasePath, threads, error);
     if (!server->pool_) {
         error = "cannot open the database " + options.databasePath + ": " + error;
         return nullptr;
     }
+    server->network_ = std::make_unique<Network>(threads);
+    Network& network = *server->network_;
 
-    server->http_ = std::make_unique<httplib::Server>();
-    httplib::Server& http = *server->http_;
-    const std::size_t threads = options.threads == 0 ? 1 : options.threads;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http.set_payload_max_length(kMaxBodyBytes);
-    http.set_read_timeout(kSocketTimeoutSeconds);
-    http.set_write_timeout(kSocketTimeoutSeconds);
-    // A reply goes out in two writes (head, body); without this the second
-    // waits for the peer's delayed acknowledgement.
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive_timeout(kKeepAliveSeconds);
-    http.set_keep_alive_max_count(kKeepAliveRequests);
-
-    if (options.port == 0) {
-        server->port_ = http.bind_to_any_port(options.host);
-    } else if (http.bind_to_port(options.host, options.port)) {
-        server->port_ = options.port;
+    ErrorCode failure;
+    tcp::resolver resolver(network.events);
+    const auto endpoints = resolver.resolve(options.host, std::to_string(options.port),
+                                            tcp::resolver::passive | tcp::resolver::numeric_service, failure);
+    if (!failure && !endpoints.empty()) {
+        const tcp::endpoint endpoint = *endpoints.begin();
+        network.acceptor.open(endpoint.protocol(), failure);
+        if (!failure) network.acceptor.set_option(tcp::acceptor::reuse_address(true), failure);
+        if (!failure) network.acceptor.bind(endpoint, failure);
+        if (!failure) network.acceptor.listen(asio::socket_base::max_listen_connections, failure);
+        if (!failure) server->port_ = network.acceptor.local_endpoint(failure).port();
     }
-    if (server->port_ <= 0) {
+    if (failure || server->port_ <= 0) {
         error = "cannot listen on " + options.host + " port " + std::to_string(options.port);
+        server->stopped_ = true;
         return nullptr;
     }
     server->firstAddress_ = ownAddress(options.host, server->port_);
@@ -89,49 +107,40 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
     serviceOptions.baseAddress = options.baseAddress.empty() ? server->firstAddress_ : options.baseAddress;
     server->service_ = std::make_unique<RankingService>(*server->pool_, std::move(serviceOptions));
 
-    // Every command under the base path, and the first request at "/".
-    auto routes = std::make_shared<std::unordered_map<std::string, std::string_view>>();
-    const std::string basePath = pathOf(server->baseAddress());
-    for (const auto name : command::kAll) routes->emplace(basePath + std::string(name), name);
-    routes->emplace("/" + std::string(command::kServerInfoGet), command::kServerInfoGet);
+    ConnectionLimits limits = options.limits;
+    limits.total = connectionCap(limits.total);
+    server->core_.reset(new ServerCore {limits, Routes(pathOf(server->baseAddress())), *server->service_,
+                                        network.workers, ConnectionRegistry(limits), options.logRequests});
 
-    // The body is taken through a content reader: the plain handler would
-    // hold bodies sent with the form content type (the arena's HTTP client
-    // default) to 8 KiB, and an upload can be larger.
-    RankingService& service = *server->service_;
-    http.Post(".*",
-              [routes, &service](const httplib::Request& request, httplib::Response& response,
-                                 const httplib::ContentReader& content) {
-                  const auto route = routes->find(request.path);
-                  if (route == routes->end() || request.is_multipart_form_data()) {
-                      response.status = route == routes->end() ? 404 : 400;
-                      return;
-                  }
-                  std::string body;
-                  const bool received = content([&body](const char* data, std::size_t size) {
-                      body.append(data, size);
-                      return true;
-                  });
-                  if (!received) return;
-                  const ServiceReply reply = service.handle(route->second, body);
-                  response.status = reply.status;
-                  response.set_content(reply.body, "application/json; charset=utf-8");
-              });
-    if (options.logRequests) {
-        // Paths and status only: bodies carry account keys.
-        http.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            serverLog("%s %s %d", printable(request.method).c_str(), printable(request.path).c_str(),
-                      response.status);
-        });
+    server->accept();
+    const unsigned eventThreads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostEventThreads);
+    for (unsigned i = 0; i < eventThreads; ++i) {
+        server->eventThreads_.emplace_back([&network] { network.events.run(); });
     }
-
-    RankingServer* self = server.get();
-    server->listener_ = std::thread([self] {
-        self->listening_ = true;
-        self->http_->listen_after_bind();
-        self->finished_ = true;
-    });
     return server;
+}
+
+void RankingServer::accept()
+{
+    Network& network = *network_;
+    network.acceptor.async_accept(asio::make_strand(network.events), [this](ErrorCode error, tcp::socket socket) {
+        if (!network_->acceptor.is_open()) return;
+        if (!error) {
+            serveConnection(std::move(socket), *core_);
+            return accept();
+        }
+        // Out of descriptors (or another passing fault): try again shortly
+        // rather than spin.
+        network_->pause.expires_after(kAcceptPause);
+        network_->pause.async_wait([this](ErrorCode waited) {
+            if (!waited && network_->acceptor.is_open()) accept();
+        });
+    });
+}
+
+std::size_t RankingServer::openConnections() const
+{
+    return core_ ? core_->registry.open() : 0;
 }
 
 RankingServer::~RankingServer()
@@ -141,14 +150,21 @@ RankingServer::~RankingServer()
 
 void RankingServer::stop()
 {
-    if (!listener_.joinable()) return;
-    // A stop that came before the accept loop began would be lost, and the
-    // loop would then run for ever.
-    while (!finished_ && !(listening_ && http_->is_running())) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    http_->stop();
-    listener_.join();
+    if (stopped_.exchange(true) || !core_) return;
+    Network& network = *network_;
+    // On the acceptor's strand, where connections are admitted: none can
+    // slip in after the others were told.
+    asio::post(network.acceptor.get_executor(), [&network, this] {
+        ErrorCode ignored;
+        network.acceptor.close(ignored);
+        network.pause.cancel();
+        core_->registry.stopAll();
+    });
+    // The event threads return once no connection is left and no command
+    // is under way.
+    for (auto& thread : eventThreads_) thread.join();
+    eventThreads_.clear();
+    network.workers.join();
 }
 
 } // namespace ranking::server

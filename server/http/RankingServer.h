@@ -1,21 +1,23 @@
 // The ranking server on HTTP: binds, hands out its base address and serves
-// every command as a POST below it, on a pool of request threads. Usable
-// in-process (the tests and the load tool) as well as by the executable.
+// every command as a POST below it. Connections are served by a few event
+// threads and the commands by a pool of workers, so no connection holds a
+// thread while it waits for its client. Usable in-process (the tests and
+// the load tool) as well as by the executable.
 #pragma once
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "server/http/ConnectionLimits.h"
 #include "server/service/RankingService.h"
 #include "server/storage/ConnectionPool.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace ranking::server {
+
+struct ServerCore;
 
 struct ServerOptions
 {
@@ -27,11 +29,13 @@ struct ServerOptions
     // server's own address ("http://host:port/"). Commands are served below
     // its path; server_info_get is served at "/" as well.
     std::string baseAddress;
-    // Request threads, each with a database connection. An open connection
-    // holds a thread while it is served or kept alive (at most 1 s idle).
-    std::size_t threads = 32;
+    // Workers that run the commands, each with a database connection. Only
+    // a request read whole reaches one.
+    std::size_t threads = 16;
+    // Bytes, times and connections one client may take.
+    ConnectionLimits limits;
     bool logRequests = true;
-    // Clock, draws and match time limit; the base address is filled in.
+    // Clock, draws and match rules; the base address is filled in.
     ServiceOptions service;
 };
 
@@ -47,19 +51,24 @@ public:
     // Where server_info_get is asked: "http://host:port/".
     const std::string& firstAddress() const { return firstAddress_; }
     const std::string& baseAddress() const { return service_->options().baseAddress; }
+    // Connections open now (admitted and not yet closed).
+    std::size_t openConnections() const;
 
-    // Stops accepting, finishes the requests in progress and returns.
+    // Stops accepting, closes the connections that wait for their client,
+    // finishes the requests in progress and returns.
     void stop();
 
 private:
-    RankingServer() = default;
+    RankingServer();
+    void accept();
 
+    struct Network;
     std::unique_ptr<ConnectionPool> pool_;
     std::unique_ptr<RankingService> service_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread listener_;
-    std::atomic<bool> listening_ {false};
-    std::atomic<bool> finished_ {false};
+    std::unique_ptr<Network> network_;
+    std::unique_ptr<ServerCore> core_;
+    std::vector<std::thread> eventThreads_;
+    std::atomic<bool> stopped_ {false};
     int port_ = 0;
     std::string firstAddress_;
 };

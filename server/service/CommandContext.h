@@ -19,6 +19,7 @@ struct CommandContext
     const ServiceOptions& options;
     std::int64_t now; // Unix seconds
     RandomSource& random;
+    std::string_view clientAddress;
 };
 
 ServiceReply okReply(ReplyWriter& writer);

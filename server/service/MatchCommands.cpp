@@ -1,9 +1,11 @@
 // Ranking matches: drawing an opponent, and recording the end once.
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "server/protocol/Commands.h"
 #include "server/service/CommandContext.h"
+#include "server/service/Entries.h"
 #include "server/service/Points.h"
 #include "server/service/Requests.h"
 #include "server/storage/Matches.h"
@@ -33,6 +35,36 @@ void countMatch(Player& player, bool won, std::int64_t gain, bool defended)
                                    std::numeric_limits<std::int32_t>::max());
 }
 
+// Records the end of a player's open match, once, and both players' totals;
+// the points the player gained, none when it had already ended. Both players
+// are brought up to date.
+std::optional<std::int64_t> recordEnd(CommandContext& context, Player& player, Player& opponent,
+                                      const OpenMatch& match, bool won)
+{
+    const auto score = won ? scoreMatch(player.point, opponent.point) : scoreMatch(opponent.point, player.point);
+    const std::int64_t playerGain = won ? score.winnerGain : -score.loserLoss;
+    const std::int64_t opponentGain = won ? -score.loserLoss : score.winnerGain;
+    if (!Matches(context.db).record(match.id, won, context.now, playerGain, opponentGain)) return std::nullopt;
+    countMatch(player, won, playerGain, false);
+    countMatch(opponent, !won, opponentGain, true);
+    Players players(context.db);
+    players.saveStanding(player);
+    players.saveStanding(opponent);
+    return playerGain;
+}
+
+// A match left open is lost: quitting a battle must not dodge its result.
+void recordAsLost(CommandContext& context, Player& player, const OpenMatch& match)
+{
+    auto opponent = Players(context.db).byId(match.opponentId);
+    if (opponent) recordEnd(context, player, *opponent, match, false);
+}
+
+EntryRule entryRule(const ServiceOptions& options)
+{
+    return {options.entryStock, options.entrySeconds};
+}
+
 } // namespace
 
 ServiceReply battleStart(CommandContext& context, const rapidjson::Value& body)
@@ -40,17 +72,25 @@ ServiceReply battleStart(CommandContext& context, const rapidjson::Value& body)
     const auto request = parseAccountRequest(body);
     if (!request) return malformedReply();
     ServiceReply failure;
-    const auto player = findPlayer(context, request->account, failure);
+    auto player = findPlayer(context, request->account, failure);
     if (!player) return failure;
     // A closed arena or a banned player starts no match; "101" is what the
     // arena shows a notice for.
     if (player->banned || Settings(context.db).closed()) return errorReply(error::kNoOpponent);
 
+    Matches matches(context.db);
+    if (const auto open = matches.open(player->id)) recordAsLost(context, *player, *open);
+
+    // No entry left: no match, as on the arena's own entry button.
+    EntryStock stock {player->entries, player->entryTime};
+    if (!spendEntry(stock, context.now, entryRule(context.options))) return errorReply(error::kNoOpponent);
+
     Players players(context.db);
     const auto candidates = players.nearest(*player, kOpponentChoices);
     if (candidates.empty()) return errorReply(error::kNoOpponent);
     const Player& opponent = candidates[context.random.below(candidates.size())];
-    Matches(context.db).start(player->id, opponent.id, context.now);
+    players.saveEntries(player->id, stock.entries, stock.since);
+    matches.start(player->id, opponent.id, context.now);
 
     ReplyWriter writer(error::kOk);
     writePlayerInfo(writer, players, opponent);
@@ -66,34 +106,30 @@ ServiceReply battleEndModify(CommandContext& context, const rapidjson::Value& bo
     if (!player) return failure;
     if (player->banned) return errorReply(error::kBanned);
 
-    // Only the match that battle_start recorded, within its time, and only
+    // Only the match that battle_start recorded, against the opponent it
+    // drew, no sooner than a battle can end and within its time, and only
     // once; the totals come from the server's own records.
     Matches matches(context.db);
     Players players(context.db);
     const auto match = matches.open(player->id);
-    if (!match || context.now - match->startedAt > context.options.matchTimeLimit) {
+    if (!match) return errorReply(error::kNoOpenMatch);
+    const std::int64_t lasted = context.now - match->startedAt;
+    if (lasted > context.options.matchTimeLimit) {
+        recordAsLost(context, *player, *match);
         return errorReply(error::kNoOpenMatch);
     }
     auto opponent = players.byId(match->opponentId);
-    if (!opponent || opponent->nickname != request->opponentNickname) return errorReply(error::kNoOpenMatch);
-
-    const auto score = request->won ? scoreMatch(player->point, opponent->point)
-                                    : scoreMatch(opponent->point, player->point);
-    const std::int64_t playerGain = request->won ? score.winnerGain : -score.loserLoss;
-    const std::int64_t opponentGain = request->won ? -score.loserLoss : score.winnerGain;
-    if (!matches.record(match->id, request->won, context.now, playerGain, opponentGain)) {
+    if (!opponent || opponent->nickname != request->opponentNickname || lasted < context.options.shortestMatch) {
         return errorReply(error::kNoOpenMatch);
     }
-    countMatch(*player, request->won, playerGain, false);
-    countMatch(*opponent, !request->won, opponentGain, true);
-    players.saveStanding(*player);
-    players.saveStanding(*opponent);
+    const auto gain = recordEnd(context, *player, *opponent, *match, request->won);
+    if (!gain) return errorReply(error::kNoOpenMatch);
 
     ReplyWriter writer(error::kOk);
     writer.number("win", player->win)
         .number("defeat", player->defeat)
         .number("point", player->point)
-        .number("gain_point", playerGain);
+        .number("gain_point", *gain);
     return okReply(writer);
 }
 

@@ -1,18 +1,52 @@
 #include "server/service/Nicknames.h"
 
-#include <algorithm>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include "server/protocol/Utf8Text.h"
 
 namespace ranking::server {
 
-bool isAcceptableNickname(std::string_view nickname)
+namespace {
+
+bool isShown(UChar32 c)
 {
-    const bool hasControl = std::any_of(nickname.begin(), nickname.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-    return !nickname.empty() && !hasControl && isValidUtf8(nickname) && cutNickname(nickname) == nickname;
+    switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_UNASSIGNED:
+    case U_PRIVATE_USE_CHAR:
+    case U_SURROGATE:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+std::optional<std::string> keptNickname(std::string_view decoded)
+{
+    if (decoded.empty() || !isValidUtf8(decoded)) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return std::nullopt;
+    const icu::UnicodeString text = nfc->normalize(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(decoded.data(), static_cast<int32_t>(decoded.size()))),
+        status);
+    if (U_FAILURE(status)) return std::nullopt;
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        if (!isShown(c)) return std::nullopt;
+        i += U16_LENGTH(c);
+    }
+    std::string kept;
+    text.toUTF8String(kept);
+    if (cutNickname(kept) != kept) return std::nullopt;
+    return kept;
 }
 
 } // namespace ranking::server

@@ -11,6 +11,7 @@
 #include "server/service/CommandContext.h"
 #include "server/service/Nicknames.h"
 #include "server/service/Requests.h"
+#include "server/storage/Registrations.h"
 
 namespace ranking::server {
 
@@ -40,12 +41,20 @@ ServiceReply accountCreate(CommandContext& context, const rapidjson::Value& body
 {
     const auto request = parseAccountCreate(body);
     if (!request) return malformedReply();
-    std::string nickname;
-    if (!urlDecode(request->encodedNickname, nickname) || !isAcceptableNickname(nickname)) {
-        return errorReply(error::kNicknameRefused);
-    }
+    std::string decoded;
+    if (!urlDecode(request->encodedNickname, decoded)) return errorReply(error::kNicknameRefused);
+    const auto nickname = keptNickname(decoded);
+    if (!nickname) return errorReply(error::kNicknameRefused);
     Players players(context.db);
-    if (players.nicknameTaken(nickname)) return errorReply(error::kNicknameRefused);
+    if (players.nicknameTaken(*nickname)) return errorReply(error::kNicknameRefused);
+    // A registration failure (not a refused nickname): the arena says so
+    // and lets the player try again later.
+    Registrations registrations(context.db);
+    constexpr std::int64_t kHour = 60 * 60;
+    if (registrations.countAfter(context.clientAddress, context.now - kHour)
+        >= context.options.registrationsPerHour) {
+        return errorReply(error::kFailed);
+    }
 
     const auto key = newAccountKey();
     if (!key) {
@@ -53,11 +62,12 @@ ServiceReply accountCreate(CommandContext& context, const rapidjson::Value& body
         return errorReply(error::kFailed);
     }
     const auto account = Account::parse(*key);
-    players.add(hashAccount(*account), nickname, context.now);
+    players.add(hashAccount(*account), *nickname, context.now, context.options.entryStock);
+    registrations.add(context.clientAddress, context.now);
     serverLog("account_create: a player registered");
 
     ReplyWriter writer(error::kOk);
-    writer.text("account", *key).text("nickname", nickname);
+    writer.text("account", *key).text("nickname", *nickname);
     return okReply(writer);
 }
 

@@ -62,7 +62,8 @@ RankingService::RankingService(ConnectionPool& pool, ServiceOptions options)
     if (!options_.clock) options_.clock = systemClock;
 }
 
-ServiceReply RankingService::handle(std::string_view command, std::string_view body)
+ServiceReply RankingService::handle(std::string_view command, std::string_view body,
+                                    std::string_view clientAddress)
 {
     const CommandEntry* entry = nullptr;
     for (const auto& candidate : kCommands) {
@@ -82,7 +83,7 @@ ServiceReply RankingService::handle(std::string_view command, std::string_view b
     std::unique_lock<std::mutex> writing;
     if (entry->access == Connection::Access::Write) writing = std::unique_lock(writer_);
     auto connection = pool_.acquire();
-    CommandContext context {*connection, options_, options_.clock(), random_};
+    CommandContext context {*connection, options_, options_.clock(), random_, clientAddress};
     connection->begin(entry->access);
     ServiceReply reply = entry->handler(context, document);
     if (!connection->finish()) {

@@ -19,8 +19,23 @@ struct ServiceOptions
     std::string baseAddress;
     // Unix seconds; the system clock when empty. Tests drive it.
     std::function<std::int64_t()> clock;
-    // How long after battle_start its end may still be recorded.
+    // How long after battle_start its end may still be recorded; a match
+    // reported later, or left open when the next starts, counts as lost.
     std::int64_t matchTimeLimit = 2 * 60 * 60;
+    // The soonest after battle_start that a battle can end: the arena shows
+    // its opponent for 5 s and fades out in 0.3 s, the loading screen takes
+    // 1.5 s and fades out in 0.5 s, and the start banner lasts at least
+    // 0.7 s (at the fastest battle speed) before the first blow; one side
+    // can fall at once, and the client reports at once. An end sooner than
+    // this is refused and the match stays open.
+    std::int64_t shortestMatch = 8;
+    // Ranking-match entries, as the arena keeps them: each start spends
+    // one, an account holds at most 8 (a new one starts full) and one comes
+    // back every 600 s.
+    std::int64_t entryStock = 8;
+    std::int64_t entrySeconds = 600;
+    // Accounts one address may create in an hour.
+    std::int64_t registrationsPerHour = 10;
     // Seeds the opponent draws; 0 takes a seed from the random device.
     std::uint64_t seed = 0;
 };
@@ -51,7 +66,9 @@ public:
 
     // `command` is one of command::kAll (404 otherwise). The body is read as
     // sent: any content type, spaces after commas, empty for server_info_get.
-    ServiceReply handle(std::string_view command, std::string_view body);
+    // `clientAddress` is where the request came from (the registration
+    // limit counts by it).
+    ServiceReply handle(std::string_view command, std::string_view body, std::string_view clientAddress = {});
 
     const ServiceOptions& options() const { return options_; }
 

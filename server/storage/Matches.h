@@ -33,7 +33,9 @@ class Matches
 public:
     explicit Matches(Connection& db) : db_(db) {}
 
-    // Opens a match; any match the player still had open is abandoned.
+    // Opens a match. A match the player still had open is recorded as lost
+    // by the caller first; one that could not be (its opponent gone) is
+    // abandoned here.
     std::int64_t start(std::int64_t playerId, std::int64_t opponentId, std::int64_t now);
     std::optional<OpenMatch> open(std::int64_t playerId);
     // Records the end of an open match, once: false when it was not open.

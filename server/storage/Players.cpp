@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "server/storage/NicknameKey.h"
+
 namespace ranking::server {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 #define PLAYER_COLUMNS                                                                                       \
     "id, nickname, win, defeat, point, uploaded, banned, rank_data, save_data, away_battle_count, "          \
     "away_win, "                                                                                             \
-    "away_defeat, away_gain_point"
+    "away_defeat, away_gain_point, entries, entry_time"
 
 // The ranking's order; "ranked" must match the partial index's condition.
 #define RANKED "banned = 0 AND uploaded = 1"
@@ -31,6 +33,8 @@ Player readPlayer(const Query& query)
     player.awayWin = query.integer(10);
     player.awayDefeat = query.integer(11);
     player.awayGainPoint = query.integer(12);
+    player.entries = query.integer(13);
+    player.entryTime = query.integer(14);
     return player;
 }
 
@@ -51,15 +55,19 @@ std::vector<Player> Players::all(Query& query)
 
 bool Players::nicknameTaken(std::string_view nickname)
 {
-    auto query = db_.query("SELECT 1 FROM players WHERE nickname = ?1");
-    query.bind(1, nickname);
+    // The plain nickname too: it is unique on its own, whatever the keys
+    // of players registered before keys were kept.
+    auto query = db_.query("SELECT 1 FROM players WHERE nickname_key = ?1 OR nickname = ?2");
+    query.bind(1, nicknameKey(nickname)).bind(2, nickname);
     return query.next();
 }
 
-std::int64_t Players::add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now)
+std::int64_t Players::add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now,
+                          std::int64_t entries)
 {
-    auto query = db_.query("INSERT INTO players (account_hash, nickname, created_at) VALUES (?1, ?2, ?3)");
-    query.bindBlob(1, accountHash).bind(2, nickname).bind(3, now).run();
+    auto query = db_.query("INSERT INTO players (account_hash, nickname, nickname_key, created_at, entries, "
+                           "entry_time) VALUES (?1, ?2, ?3, ?4, ?5, ?4)");
+    query.bindBlob(1, accountHash).bind(2, nickname).bind(3, nicknameKey(nickname)).bind(4, now).bind(5, entries).run();
     return db_.lastInsertId();
 }
 
@@ -112,6 +120,12 @@ void Players::clearAway(std::int64_t id)
         "UPDATE players SET away_battle_count = 0, away_win = 0, away_defeat = 0, away_gain_point = 0 "
         "WHERE id = ?1");
     query.bind(1, id).run();
+}
+
+void Players::saveEntries(std::int64_t id, std::int64_t entries, std::int64_t entryTime)
+{
+    auto query = db_.query("UPDATE players SET entries = ?2, entry_time = ?3 WHERE id = ?1");
+    query.bind(1, id).bind(2, entries).bind(3, entryTime).run();
 }
 
 void Players::setBanned(std::int64_t id, bool banned)

@@ -29,6 +29,9 @@ struct Player
     std::int64_t awayWin = 0;
     std::int64_t awayDefeat = 0;
     std::int64_t awayGainPoint = 0;
+    // Ranking-match entries held, and since when the next one is counted.
+    std::int64_t entries = 0;
+    std::int64_t entryTime = 0;
 
     // Only these appear in the ranking and can be drawn as opponents.
     bool ranked() const { return uploaded && !banned; }
@@ -39,9 +42,11 @@ class Players
 public:
     explicit Players(Connection& db) : db_(db) {}
 
+    // Whether a player's nickname has the same key (NicknameKey.h).
     bool nicknameTaken(std::string_view nickname);
-    // The new player's id.
-    std::int64_t add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now);
+    // The new player's id; the player starts with `entries` entries.
+    std::int64_t add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now,
+                     std::int64_t entries = 8);
 
     std::optional<Player> byAccount(const AccountHash& accountHash);
     std::optional<Player> byNickname(std::string_view nickname);
@@ -51,6 +56,7 @@ public:
     // Writes win, defeat, point and the away figures.
     void saveStanding(const Player& player);
     void clearAway(std::int64_t id);
+    void saveEntries(std::int64_t id, std::int64_t entries, std::int64_t entryTime);
     void setBanned(std::int64_t id, bool banned);
 
     // The player's place in the ranking (1 = best), 0 when not ranked.

@@ -1,18 +1,25 @@
 #include "server/storage/Schema.h"
 
+#include <utility>
+#include <vector>
+
+#include "server/storage/NicknameKey.h"
+
 namespace ranking::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Players are ranked by points, then by who registered first; only players
 // who are not banned and have uploaded a party appear in the ranking, and
 // the partial index holds exactly those.
 //
 // A match is open (state 0) from battle_start until its end is recorded
-// (state 1) once; a later start abandons it (state 2). Recorded matches form
-// both players' histories.
+// (state 1) once; a match left open is recorded as lost when its player
+// starts another or reports it too late. State 2 (abandoned, uncounted) is
+// only found in files written before version 2. Recorded matches form both
+// players' histories.
 constexpr const char* kCreateTables = R"sql(
 CREATE TABLE players (
     id                INTEGER PRIMARY KEY,
@@ -54,10 +61,42 @@ CREATE TABLE settings (
 );
 )sql";
 
+// Version 2: nicknames are told apart by their key (case-folded NFC);
+// each player holds ranking-match entries (at most 8, one back every
+// 600 s from `entry_time`; a full stock waits for nothing); and recent
+// registrations are kept by address, for an hour, to limit them.
+constexpr const char* kVersion2 = R"sql(
+ALTER TABLE players ADD COLUMN nickname_key TEXT;
+ALTER TABLE players ADD COLUMN entries INTEGER NOT NULL DEFAULT 8;
+ALTER TABLE players ADD COLUMN entry_time INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX players_nickname_key ON players (nickname_key);
+
+CREATE TABLE registrations (
+    address    TEXT    NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX registrations_recent ON registrations (address, created_at);
+)sql";
+
 int schemaVersion(Connection& connection)
 {
     auto query = connection.query("PRAGMA user_version");
     return query.next() ? static_cast<int>(query.integer(0)) : -1;
+}
+
+// Players registered before version 2 get their nickname's key. Two of them
+// whose nicknames differ only in case keep both; only new ones are refused.
+void fillNicknameKeys(Connection& connection)
+{
+    std::vector<std::pair<std::int64_t, std::string>> nicknames;
+    {
+        auto query = connection.query("SELECT id, nickname FROM players WHERE nickname_key IS NULL");
+        while (query.next()) nicknames.emplace_back(query.integer(0), query.text(1));
+    }
+    for (const auto& [id, nickname] : nicknames) {
+        auto update = connection.query("UPDATE players SET nickname_key = ?2 WHERE id = ?1");
+        update.bind(1, id).bind(2, nicknameKey(nickname)).run();
+    }
 }
 
 } // namespace
@@ -79,10 +118,12 @@ bool prepareDatabase(Connection& connection, std::string& error)
 
     connection.begin(Connection::Access::Write);
     const int version = schemaVersion(connection);
-    if (version == 0) {
-        connection.execute(kCreateTables);
-        static_assert(kSchemaVersion == 1, "the version written below");
-        connection.execute("PRAGMA user_version = 1");
+    if (version == 0) connection.execute(kCreateTables);
+    if (version == 0 || version == 1) {
+        connection.execute(kVersion2);
+        fillNicknameKeys(connection);
+        static_assert(kSchemaVersion == 2, "the version written below");
+        connection.execute("PRAGMA user_version = 2");
     } else if (version != kSchemaVersion) {
         connection.fail("unknown schema version");
     }

@@ -51,6 +51,7 @@ TEST_F(RankingServerTest, AClosedArenaTurnsVisitorsAwayButFinishesMatches)
     ASSERT_EQ(closed.error, "0");
     EXPECT_TRUE(parseServerInfo(closed.json)->closed);
     EXPECT_FALSE(closed.json.HasMember("server_addr"));
+    now_ += ServiceOptions {}.shortestMatch;
     EXPECT_EQ(post(request::battleEndModify(alice, BattleResult::Won, "Bob", 0, 0, 0)).error, "0");
     EXPECT_EQ(post(request::battleStart(alice)).error, "101");
 

@@ -11,6 +11,9 @@
 namespace ranking::server::test {
 namespace {
 
+// The soonest after its start that a match may end.
+const std::int64_t kShortestMatch = ServiceOptions {}.shortestMatch;
+
 TEST_F(RankingServerTest, AMatchEndsOnceAndBothPlayersSeeIt)
 {
     const Account alice = registerWithParty("Alice");
@@ -24,6 +27,7 @@ TEST_F(RankingServerTest, AMatchEndsOnceAndBothPlayersSeeIt)
     EXPECT_EQ(opponent->units, sampleUnits());
 
     // The old totals the arena sends are not believed.
+    now_ += kShortestMatch;
     const HttpReply end = post(request::battleEndModify(alice, BattleResult::Won, "Bob", 50, 0, 9999));
     ASSERT_EQ(end.error, "0");
     const auto totals = parseBattleEnd(end.json);
@@ -60,6 +64,7 @@ TEST_F(RankingServerTest, AMatchEndsOnceAndBothPlayersSeeIt)
 
     // A loss costs half of what the winner gains.
     ASSERT_EQ(post(request::battleStart(alice)).error, "0");
+    now_ += kShortestMatch;
     const auto loss
         = parseBattleEnd(post(request::battleEndModify(alice, BattleResult::Lost, "Bob", 1, 0, 20)).json);
     ASSERT_TRUE(loss);
@@ -77,14 +82,23 @@ TEST_F(RankingServerTest, OnlyTheOpenMatchWithinItsTimeCanEnd)
 
     ASSERT_EQ(post(request::battleStart(alice)).error, "0");
     EXPECT_EQ(post(request::battleEndModify(alice, BattleResult::Won, "Carol", 0, 0, 0)).error, "102");
-    now_ += 2 * 60 * 60 + 1;
+    // Too soon for any battle to have ended: refused, and still open.
+    now_ += kShortestMatch - 1;
     EXPECT_EQ(post(request::battleEndModify(alice, BattleResult::Won, "Bob", 0, 0, 0)).error, "102");
+    // Too late: refused, and counted as lost.
+    now_ += 2 * 60 * 60;
+    EXPECT_EQ(post(request::battleEndModify(alice, BattleResult::Won, "Bob", 0, 0, 0)).error, "102");
+    EXPECT_EQ(parseMyInfo(post(request::myInfoGet(alice)).json)->defeat, 1);
 
-    // A new start replaces the match left open.
+    // A new start counts the match left open as lost.
     ASSERT_EQ(post(request::battleStart(alice)).error, "0");
     ASSERT_EQ(post(request::battleStart(alice)).error, "0");
+    now_ += kShortestMatch;
     EXPECT_EQ(post(request::battleEndModify(alice, BattleResult::Won, "Bob", 0, 0, 0)).error, "0");
     EXPECT_EQ(post(request::battleEndModify(alice, BattleResult::Won, "Bob", 0, 0, 0)).error, "102");
+    const auto totals = parseMyInfo(post(request::myInfoGet(alice)).json);
+    EXPECT_EQ(totals->win, 1);
+    EXPECT_EQ(totals->defeat, 2);
 }
 
 TEST_F(RankingServerTest, EndsSentTogetherCountOnce)
@@ -92,6 +106,7 @@ TEST_F(RankingServerTest, EndsSentTogetherCountOnce)
     const Account alice = registerWithParty("Alice");
     registerWithParty("Bob");
     ASSERT_EQ(post(request::battleStart(alice)).error, "0");
+    now_ += kShortestMatch;
 
     std::atomic<int> accepted {0};
     std::vector<std::thread> senders;
@@ -118,18 +133,28 @@ TEST_F(RankingServerTest, TheOpponentIsNearInPoints)
     std::string error;
     ASSERT_TRUE(seedOpponents(databasePath_, 40, 11, error)) << error;
     const Account alice = registerWithParty("Alice");
-    const auto ranking = parseRankList(postRaw("/rank_list", R"({"first_rank":"1","count":"100"})").json);
-    ASSERT_TRUE(ranking);
-    std::vector<std::int64_t> distances;
-    for (const auto& row : ranking->rows) {
-        if (row.nickname != "Alice") distances.push_back(std::abs(row.point));
-    }
-    std::sort(distances.begin(), distances.end());
-
     for (int i = 0; i < 10; ++i) {
+        // Each match moves points: the nearest five are those of now.
+        const auto ranking = parseRankList(postRaw("/rank_list", R"({"first_rank":"1","count":"100"})").json);
+        ASSERT_TRUE(ranking);
+        std::int64_t alicePoint = 0;
+        for (const auto& row : ranking->rows) {
+            if (row.nickname == "Alice") alicePoint = row.point;
+        }
+        std::vector<std::int64_t> distances;
+        for (const auto& row : ranking->rows) {
+            if (row.nickname != "Alice") distances.push_back(std::abs(row.point - alicePoint));
+        }
+        std::sort(distances.begin(), distances.end());
+
         const auto opponent = parsePlayerInfo(post(request::battleStart(alice)).json);
         ASSERT_TRUE(opponent);
-        EXPECT_LE(std::abs(opponent->point), distances[4]) << opponent->nickname;
+        EXPECT_LE(std::abs(opponent->point - alicePoint), distances[4]) << opponent->nickname;
+        // The match ends, and an entry comes back before the next.
+        now_ += kShortestMatch;
+        ASSERT_EQ(post(request::battleEndModify(alice, BattleResult::Lost, opponent->nickname, 0, 0, 0)).error,
+                  "0");
+        now_ += ServiceOptions {}.entrySeconds;
     }
 }
 

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "RawConnection.h"
 #include "ServerTestSupport.h"
 #include "server/protocol/Replies.h"
 
@@ -43,12 +44,58 @@ TEST_F(RankingServerTest, OnlyNicknamesTheArenaCouldSendAreAccepted)
         {"a%0ab", false},
         {"a%00b", false},
         {"%zz", false},
+        // Invisible or misleading: a right-to-left override with a
+        // zero-width space, a C1 control, a soft hyphen, a private-use and
+        // an unassigned character, a line separator.
+        {urlEncode("\xe2\x80\xae\xe2\x80\x8b" "abc"), false},
+        {urlEncode("ab\xc2\x85"), false},
+        {urlEncode("a\xc2\xad" "b"), false},
+        {urlEncode("a\xee\x80\x80"), false},
+        {urlEncode("a\xcd\xb8"), false},
+        {urlEncode("a\xe2\x80\xa8" "b"), false},
+        {urlEncode("Zo\xc3\xab"), true},
     };
     for (const auto& c : cases) {
         const HttpReply reply = postRaw(
             "/account_create", R"({"create_type":"2", "account":"", "nickname":")" + c.encoded + "\"}");
         EXPECT_EQ(reply.error, c.accepted ? "0" : "100") << c.encoded;
     }
+}
+
+TEST_F(RankingServerTest, NicknamesDifferingOnlyInCaseOrCompositionAreOne)
+{
+    registerPlayer("Alice");
+    for (const char* same : {"alice", "ALICE", "aLiCe"}) {
+        EXPECT_EQ(post(request::accountCreate(same)).error, "100") << same;
+    }
+    // "é" as one character, then as "e" and a combining accent; the second
+    // spelling arrives as the first, which is what the server keeps.
+    const HttpReply composed = post(request::accountCreate("Caf\xc3\xa9"));
+    ASSERT_EQ(composed.error, "0");
+    EXPECT_EQ(post(request::accountCreate("CAFE\xcc\x81")).error, "100");
+    const HttpReply decomposed = post(request::accountCreate("Ren\x65\xcc\x81"));
+    ASSERT_EQ(decomposed.error, "0");
+    EXPECT_EQ(parseAccountCreated(decomposed.json)->nickname, "Ren\xc3\xa9");
+}
+
+TEST_F(RankingServerTest, OneAddressRegistersOnlySoManyAccountsAnHour)
+{
+    restart([](ServerOptions& options) { options.service.registrationsPerHour = 3; });
+    const auto createFrom = [this](const std::string& address, const std::string& nickname) {
+        RawConnection client(server_->port(), address);
+        const std::string body = request::accountCreate(nickname).body;
+        client.send("POST /account_create HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size())
+                    + "\r\n\r\n" + body);
+        const std::string& reply = client.readUntil("}");
+        const auto error = reply.find(R"("error":")");
+        return error == std::string::npos ? std::string("none") : reply.substr(error + 9, reply.find('"', error + 9) - error - 9);
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(createFrom("127.0.0.7", "Player" + std::to_string(i)), "0");
+    // Refused as a failed registration, not as a taken nickname.
+    EXPECT_EQ(createFrom("127.0.0.7", "Player3"), "1");
+    EXPECT_EQ(createFrom("127.0.0.8", "Player3"), "0");
+    now_ += 60 * 60;
+    EXPECT_EQ(createFrom("127.0.0.7", "Player4"), "0");
 }
 
 TEST_F(RankingServerTest, AccountKeysAreKeptOnlyAsTheirHash)

@@ -25,7 +25,12 @@ void RankingServerTest::SetUp()
     databasePath_ = (folder_ / "ranking.db").string();
     // Failures the tests provoke would otherwise fill the output.
     setServerLogEnabled(false);
+    restart();
+}
 
+void RankingServerTest::restart(const std::function<void(ServerOptions&)>& adjust)
+{
+    server_.reset();
     ServerOptions options;
     options.databasePath = databasePath_;
     options.port = 0;
@@ -33,6 +38,7 @@ void RankingServerTest::SetUp()
     options.logRequests = false;
     options.service.clock = [this] { return now_.load(); };
     options.service.seed = 7;
+    if (adjust) adjust(options);
     std::string error;
     server_ = RankingServer::start(options, error);
     ASSERT_TRUE(server_) << error;

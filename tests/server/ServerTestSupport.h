@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ class RankingServerTest : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // (Re)starts the server on the same database, with the fixture's options
+    // changed by `adjust`.
+    void restart(const std::function<void(ServerOptions&)>& adjust = {});
 
     // Posts to `address` (the base address by default) followed by the
     // request's command.

@@ -210,8 +210,9 @@ TEST_F(ArenaServerTest, RankingMatchStartsAndEndsOnce)
     // Asking does not use up an entry.
     EXPECT_EQ(user->arenaEnterCount, kMaxArenaEntries);
 
-    // The battle screen takes the result.
+    // The battle screen takes the result, once the battle has had its time.
     gameData->setBattleScene(&screen);
+    local.passMatchTime();
     ASSERT_TRUE(reportArenaBattleEnd(true));
     waitForCalls(2);
     EXPECT_EQ(screen.calls.back(), "showBattleArenaPoint");

@@ -115,6 +115,10 @@ bool LocalRankingServer::start(const std::string& folder)
     options.threads = 2;
     options.logRequests = false;
     options.service.seed = 7;
+    options.service.clock = [this] {
+        using namespace std::chrono;
+        return duration_cast<seconds>(system_clock::now().time_since_epoch()).count() + secondsAhead.load();
+    };
     std::string error;
     server = ranking::server::RankingServer::start(options, error);
     EXPECT_TRUE(server) << error;

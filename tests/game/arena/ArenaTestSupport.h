@@ -8,6 +8,7 @@
 // The resolver's compatibility header, which httplib pulls in, defines DELETE.
 #undef DELETE
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -109,7 +110,12 @@ public:
     // Stops serving; the database stays.
     void stop();
     ~LocalRankingServer() { stop(); }
+    // Moves the server's clock on, as a battle's time passing would (an end
+    // sooner than a battle can last is refused).
+    void passTime(std::int64_t seconds) { secondsAhead += seconds; }
+    void passMatchTime() { passTime(ranking::server::ServiceOptions {}.shortestMatch); }
 
+    std::atomic<std::int64_t> secondsAhead {0};
     std::string database;
     std::unique_ptr<ranking::server::RankingServer> server;
 };

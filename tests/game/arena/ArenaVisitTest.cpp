@@ -158,6 +158,7 @@ TEST_F(ArenaVisitTest, MatchesFoughtAgainstThePlayerAreToldOnce)
     ASSERT_TRUE(visitor.account);
     visitor.post(ranking::request::myInfoModify(*visitor.account, user->buildRankData(), user->buildSaveData()));
     ASSERT_EQ(visitor.error(visitor.post(ranking::request::battleStart(*visitor.account))), "0");
+    local.passMatchTime();
     ASSERT_EQ(visitor.error(visitor.post(ranking::request::battleEndModify(
                   *visitor.account, ranking::BattleResult::Won, "Home", 0, 0, 0))),
               "0");

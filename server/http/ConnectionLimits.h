@@ -1,0 +1,30 @@
+// What one client connection may take of the server: bytes, time and, per
+// address, connections. See server/README.md for the numbers and why.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace ranking::server {
+
+struct ConnectionLimits
+{
+    // A request's header (request line and fields) and its body, however
+    // the body is framed (a length or chunks). Far above the largest upload
+    // a party makes (two texts of at most 64 KiB).
+    std::size_t headerBytes = 8 * 1024;
+    std::size_t bodyBytes = 160 * 1024;
+    // Waiting for a request's first byte (a new or a kept-alive connection),
+    // then for the rest of its header, then for its whole body; sending a
+    // reply. Each is a deadline for the whole step, not for each read, so a
+    // client that trickles bytes gains nothing.
+    std::chrono::milliseconds idle {5000};
+    std::chrono::milliseconds header {5000};
+    std::chrono::milliseconds body {10000};
+    std::chrono::milliseconds write {10000};
+    // Open connections from one address, and in all.
+    std::size_t perAddress = 64;
+    std::size_t total = 10000;
+};
+
+} // namespace ranking::server

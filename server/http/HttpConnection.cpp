@@ -1,0 +1,235 @@
+#include "server/http/HttpConnection.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "server/log/ServerLog.h"
+
+namespace ranking::server {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+// After a refusal the server stops sending and, for a short while, reads and
+// drops what the client is still sending, so that the client gets to read
+// the refusal instead of a reset. Nothing read then is kept.
+constexpr std::chrono::milliseconds kLinger {1000};
+constexpr std::size_t kLingerBytes = 1024 * 1024;
+// The first read of a request: enough for a whole small request.
+constexpr std::size_t kFirstRead = 4096;
+
+// Paths and methods come from the client: control bytes must not reach the
+// log, where they could forge lines.
+std::string printable(std::string_view text)
+{
+    constexpr std::size_t kLongest = 200;
+    std::string out(text.substr(0, kLongest));
+    for (auto& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    return out;
+}
+
+class ClientConnection : public std::enable_shared_from_this<ClientConnection>
+{
+public:
+    ClientConnection(tcp::socket socket, ServerCore& core, std::string address)
+        : stream_(std::move(socket)), core_(core), address_(std::move(address))
+    {}
+
+    void start(std::unique_ptr<ConnectionRegistry::Slot> slot)
+    {
+        slot_ = std::move(slot);
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->awaitRequest(); });
+    }
+
+    // From any thread: a connection waiting for bytes closes at once; one
+    // whose request is being served answers it first.
+    void stop()
+    {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+            self->stopping_ = true;
+            if (!self->serving_) self->stream_.cancel();
+        });
+    }
+
+private:
+    void awaitRequest()
+    {
+        if (stopping_) return close();
+        parser_.emplace();
+        limitRequest(*parser_, core_.limits);
+        // Pipelined bytes of the next request may already be here.
+        if (buffer_.size() > 0) return readHeader();
+        stream_.expires_after(core_.limits.idle);
+        stream_.async_read_some(buffer_.prepare(kFirstRead),
+                                [self = shared_from_this()](ErrorCode error, std::size_t bytes) {
+                                    if (error) return self->close();
+                                    self->buffer_.commit(bytes);
+                                    self->readHeader();
+                                });
+    }
+
+    void readHeader()
+    {
+        stream_.expires_after(core_.limits.header);
+        http::async_read_header(stream_, buffer_, *parser_,
+                                [self = shared_from_this()](ErrorCode error, std::size_t) {
+                                    if (error) return self->refuse(refusalStatus(error));
+                                    self->readBody();
+                                });
+    }
+
+    void readBody()
+    {
+        if (parser_->is_done()) return serve();
+        const auto expect = parser_->get()[http::field::expect];
+        if (!beast::iequals(expect, "100-continue")) return receiveBody();
+        // The client waits for the word to send its body (libcurl does so
+        // for larger uploads).
+        auto goOn = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
+                                                                       parser_->get().version());
+        stream_.expires_after(core_.limits.write);
+        http::async_write(stream_, *goOn, [self = shared_from_this(), goOn](ErrorCode error, std::size_t) {
+            if (error) return self->close();
+            self->receiveBody();
+        });
+    }
+
+    void receiveBody()
+    {
+        stream_.expires_after(core_.limits.body);
+        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
+            if (error) return self->refuse(refusalStatus(error));
+            self->serve();
+        });
+    }
+
+    void serve()
+    {
+        auto& request = parser_->get();
+        version_ = request.version();
+        keepAlive_ = request.keep_alive();
+        method_ = printable(std::string_view(request.method_string().data(), request.method_string().size()));
+        path_ = printable(std::string_view(request.target().data(), request.target().size()));
+        const Routes::Outcome route = core_.routes.resolve(request);
+        if (route.status != 200) return reply(route.status, {}, false);
+
+        // The command runs on a worker; the connection holds no thread
+        // meanwhile, and the guard keeps the event loop alive for the reply.
+        serving_ = true;
+        stream_.expires_never();
+        asio::post(core_.workers, [self = shared_from_this(), command = route.command,
+                                   body = std::move(request.body()),
+                                   guard = asio::make_work_guard(stream_.get_executor())]() mutable {
+            ServiceReply answer = self->core_.service.handle(command, body, self->address_);
+            asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
+                self->reply(answer.status, std::move(answer.body), true);
+            });
+        });
+    }
+
+    void reply(int status, std::string body, bool json)
+    {
+        serving_ = true;
+        response_ = {};
+        response_.result(static_cast<unsigned>(status));
+        response_.version(version_);
+        if (json) response_.set(http::field::content_type, "application/json; charset=utf-8");
+        response_.body() = std::move(body);
+        response_.keep_alive(keepAlive_ && !stopping_);
+        response_.prepare_payload();
+        // Paths and status only: bodies carry account keys.
+        if (core_.logRequests) serverLog("%s %s %d", method_.c_str(), path_.c_str(), status);
+        stream_.expires_after(core_.limits.write);
+        http::async_write(stream_, response_, [self = shared_from_this()](ErrorCode error, std::size_t) {
+            self->serving_ = false;
+            if (error) return self->close();
+            if (!self->response_.keep_alive()) return self->stopping_ ? self->close() : self->linger();
+            self->awaitRequest();
+        });
+    }
+
+    // Answers a request that cannot be read to its end, then closes.
+    void refuse(int status)
+    {
+        if (status == 0) return close();
+        keepAlive_ = false;
+        method_ = "-";
+        path_ = "-";
+        reply(status, {}, false);
+    }
+
+    void linger()
+    {
+        ErrorCode ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.expires_after(kLinger);
+        drain();
+    }
+
+    void drain()
+    {
+        stream_.async_read_some(asio::buffer(scratch_),
+                                [self = shared_from_this()](ErrorCode error, std::size_t bytes) {
+                                    self->drained_ += bytes;
+                                    if (error || self->drained_ > kLingerBytes) return self->close();
+                                    self->drain();
+                                });
+    }
+
+    void close()
+    {
+        ErrorCode ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        stream_.close();
+    }
+
+    beast::tcp_stream stream_;
+    ServerCore& core_;
+    const std::string address_;
+    std::unique_ptr<ConnectionRegistry::Slot> slot_;
+    beast::flat_buffer buffer_;
+    std::optional<RequestParser> parser_;
+    http::response<http::string_body> response_;
+    std::array<char, 16384> scratch_ {};
+    std::size_t drained_ = 0;
+    unsigned version_ = 11;
+    bool keepAlive_ = false;
+    bool serving_ = false;
+    bool stopping_ = false;
+    std::string method_;
+    std::string path_;
+};
+
+} // namespace
+
+void serveConnection(tcp::socket socket, ServerCore& core)
+{
+    ErrorCode error;
+    const auto peer = socket.remote_endpoint(error);
+    if (error) return;
+    socket.set_option(tcp::no_delay(true), error);
+    const std::string address = peer.address().to_string();
+    auto connection = std::make_shared<ClientConnection>(std::move(socket), core, address);
+    std::weak_ptr<ClientConnection> weak = connection;
+    auto slot = core.registry.admit(address, [weak] {
+        if (auto alive = weak.lock()) alive->stop();
+    });
+    // Not admitted: the socket closes with the connection, unanswered.
+    if (slot) connection->start(std::move(slot));
+}
+
+} // namespace ranking::server

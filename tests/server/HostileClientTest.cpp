@@ -1,0 +1,211 @@
+// Clients that send too much, too slowly or too often on one address: each
+// is cut off by a limit of its own while everyone else is still served.
+// The limits' times are set small here, so every wait below is for a state
+// (a reply, a closed connection) and none depends on the machine's speed.
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "RawConnection.h"
+#include "ServerTestSupport.h"
+#include "server/protocol/Replies.h"
+
+namespace ranking::server::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string postHead(const std::string& path, const std::string& framing)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + framing + "\r\n";
+}
+
+std::string chunk(const std::string& data)
+{
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+    return size + data + "\r\n";
+}
+
+class HostileClientTest : public RankingServerTest
+{
+protected:
+    // Small times, so that a test sees each limit act at once.
+    void restartWithShortLimits(std::size_t perAddress = 64)
+    {
+        restart([perAddress](ServerOptions& options) {
+            options.limits.idle = 300ms;
+            options.limits.header = 300ms;
+            options.limits.body = 300ms;
+            options.limits.perAddress = perAddress;
+        });
+    }
+
+    // A normal request answers, whatever else is going on.
+    void expectServed()
+    {
+        const HttpReply reply = post(request::rankListOfBest());
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.error, "0");
+    }
+};
+
+TEST_F(HostileClientTest, AChunkedBodyPastTheLimitIsRefusedBeforeItIsWhole)
+{
+    // A valid rank_list body, padded past 160 KiB in chunks of 16 KiB; the
+    // refusal comes while the client still has the rest to send.
+    RawConnection client(server_->port());
+    ASSERT_TRUE(client.connected());
+    client.send(postHead("/rank_list", "Transfer-Encoding: chunked\r\n"));
+    client.send(chunk(R"({"first_rank":"1","count":"20","x":")"));
+    const std::string piece(16 * 1024, 'A');
+    for (int i = 0; i < 11 && client.status() == 0; ++i) {
+        client.send(chunk(piece));
+        client.readUntil("\r\n\r\n", 20ms);
+    }
+    client.readUntil("\r\n\r\n");
+    EXPECT_EQ(client.status(), 413) << client.received().substr(0, 80);
+    EXPECT_TRUE(client.waitForClose());
+    expectServed();
+}
+
+TEST_F(HostileClientTest, FramingFaultsAreRefusedWithTheirOwnStatus)
+{
+    const struct
+    {
+        std::string request;
+        int status;
+    } cases[] = {
+        // A length past the limit is refused before any of the body is read.
+        {postHead("/rank_list", "Content-Length: 200000\r\n"), 413},
+        {postHead("/rank_list", "Content-Length: 99999999999999999999\r\n"), 400},
+        {postHead("/rank_list", "X-Padding: " + std::string(20 * 1024, 'p') + "\r\n"), 431},
+        {postHead("/rank_list", "Transfer-Encoding: chunked\r\n") + "zz\r\n", 400},
+        {postHead("/rank_list", "Content-Length: 5\r\nContent-Length: 6\r\n"), 400},
+        {"NOT HTTP AT ALL\r\n\r\n", 400},
+    };
+    for (const auto& c : cases) {
+        RawConnection client(server_->port());
+        ASSERT_TRUE(client.connected());
+        client.send(c.request);
+        client.readUntil("\r\n\r\n");
+        EXPECT_EQ(client.status(), c.status) << c.request.substr(0, 80);
+        EXPECT_TRUE(client.waitForClose()) << c.request.substr(0, 80);
+    }
+    expectServed();
+}
+
+TEST_F(HostileClientTest, AChunkedBodyWithinTheLimitIsServed)
+{
+    RawConnection client(server_->port());
+    ASSERT_TRUE(client.connected());
+    client.send(postHead("/rank_list", "Transfer-Encoding: chunked\r\n") + chunk(R"({"first_rank":"1",)")
+                + chunk(R"("count":"20"})") + "0\r\n\r\n");
+    client.readUntil("\"rank_list\"");
+    EXPECT_EQ(client.status(), 200);
+    EXPECT_NE(client.received().find(R"("error":"0")"), std::string::npos) << client.received();
+}
+
+TEST_F(HostileClientTest, ALargeBodyAskingToContinueIsTold)
+{
+    // What libcurl does with a larger upload: the head alone first, then the
+    // body once the server has said to go on.
+    const Account alice = registerPlayer("Alice");
+    std::vector<UnitBlock> units(12, sampleUnits()[0]);
+    const std::string body
+        = request::myInfoModify(alice, encodeRankData(sampleRankData()), encodeSaveData(units)).body;
+    RawConnection client(server_->port());
+    ASSERT_TRUE(client.connected());
+    client.send(postHead("/my_info_modify",
+                         "Content-Length: " + std::to_string(body.size()) + "\r\nExpect: 100-continue\r\n"));
+    client.readUntil("\r\n\r\n");
+    EXPECT_EQ(client.status(), 100);
+    client.send(body);
+    client.readUntil(R"("error")");
+    EXPECT_NE(client.received().find("HTTP/1.1 200"), std::string::npos) << client.received();
+    EXPECT_NE(client.received().find(R"({"error":"0"})"), std::string::npos) << client.received();
+}
+
+TEST_F(HostileClientTest, SlowClientsDoNotHoldUpTheOthers)
+{
+    // More trickling connections than the server has request threads, each
+    // sending a header byte at a time, on addresses of their own.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 40; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(server_->port(), "127.0.0." + std::to_string(2 + i)));
+        ASSERT_TRUE(slow.back()->connected());
+    }
+    std::atomic<bool> done {false};
+    std::thread trickle([&] {
+        const std::string head = postHead("/rank_list", "Content-Length: 2\r\n");
+        for (std::size_t at = 0; !done && at + 1 < head.size(); ++at) {
+            for (auto& connection : slow) connection->send(head.substr(at, 1));
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    for (int i = 0; i < 5; ++i) expectServed();
+    done = true;
+    trickle.join();
+}
+
+TEST_F(HostileClientTest, IdleAndTricklingConnectionsAreClosedWhenTheirTimeIsUp)
+{
+    restartWithShortLimits();
+    RawConnection idle(server_->port());
+    ASSERT_TRUE(idle.connected());
+    EXPECT_TRUE(idle.waitForClose());
+    EXPECT_TRUE(idle.received().empty());
+
+    // Bytes keep coming, but the header is not whole within its time.
+    RawConnection trickling(server_->port());
+    ASSERT_TRUE(trickling.connected());
+    const std::string head = postHead("/rank_list", "Content-Length: 2\r\n");
+    std::size_t sent = 0;
+    while (sent < head.size() && trickling.send(head.substr(sent, 1))) {
+        ++sent;
+        if (trickling.waitForClose(20ms)) break;
+    }
+    EXPECT_TRUE(trickling.waitForClose());
+    EXPECT_LT(sent, head.size());
+
+    // A body that stops halfway.
+    RawConnection stalled(server_->port());
+    ASSERT_TRUE(stalled.connected());
+    stalled.send(postHead("/rank_list", "Content-Length: 100\r\n") + "{\"first_rank\"");
+    EXPECT_TRUE(stalled.waitForClose());
+    EXPECT_EQ(stalled.status(), 0);
+    expectServed();
+}
+
+TEST_F(HostileClientTest, OneAddressGetsOnlyItsShareOfConnections)
+{
+    restart([](ServerOptions& options) {
+        options.limits.perAddress = 3;
+        options.limits.idle = 10min;
+    });
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<RawConnection>(server_->port(), "127.0.0.9"));
+        ASSERT_TRUE(held.back()->connected());
+    }
+    RawConnection extra(server_->port(), "127.0.0.9");
+    ASSERT_TRUE(extra.connected());
+    EXPECT_TRUE(extra.waitForClose()) << "the fourth connection of one address is closed at once";
+    expectServed();
+
+    // A slot comes back when its connection ends.
+    held.front().reset();
+    held.erase(held.begin());
+    bool admitted = false;
+    for (int attempt = 0; attempt < 200 && !admitted; ++attempt) {
+        RawConnection again(server_->port(), "127.0.0.9");
+        again.send(postHead("/rank_list", "Content-Length: 31\r\n") + R"({"first_rank":"1","count":"20"})");
+        again.readUntil("\"rank_list\"", 2s);
+        admitted = again.status() == 200;
+    }
+    EXPECT_TRUE(admitted);
+}
+
+} // namespace
+} // namespace ranking::server::test

@@ -1,0 +1,88 @@
+// A database written by the first version of the server keeps its players
+// and serves under the rules that came after it.
+#include "ServerTestSupport.h"
+#include "server/protocol/IntText.h"
+#include "server/protocol/Replies.h"
+#include "server/service/AccountKeys.h"
+#include "server/storage/Sqlite.h"
+
+namespace ranking::server::test {
+namespace {
+
+// The first version's tables, as its files hold them.
+constexpr const char* kVersion1 = R"sql(
+CREATE TABLE players (
+    id                INTEGER PRIMARY KEY,
+    account_hash      BLOB    NOT NULL UNIQUE,
+    nickname          TEXT    NOT NULL UNIQUE,
+    created_at        INTEGER NOT NULL,
+    win               INTEGER NOT NULL DEFAULT 0,
+    defeat            INTEGER NOT NULL DEFAULT 0,
+    point             INTEGER NOT NULL DEFAULT 0,
+    uploaded          INTEGER NOT NULL DEFAULT 0,
+    rank_data         TEXT    NOT NULL DEFAULT '0 1 0 1 0',
+    save_data         TEXT    NOT NULL DEFAULT '0',
+    away_battle_count INTEGER NOT NULL DEFAULT 0,
+    away_win          INTEGER NOT NULL DEFAULT 0,
+    away_defeat       INTEGER NOT NULL DEFAULT 0,
+    away_gain_point   INTEGER NOT NULL DEFAULT 0,
+    banned            INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX players_ranked ON players (point DESC, id) WHERE banned = 0 AND uploaded = 1;
+CREATE TABLE matches (
+    id            INTEGER PRIMARY KEY,
+    player_id     INTEGER NOT NULL REFERENCES players (id),
+    opponent_id   INTEGER NOT NULL REFERENCES players (id),
+    started_at    INTEGER NOT NULL,
+    state         INTEGER NOT NULL DEFAULT 0,
+    ended_at      INTEGER,
+    result        INTEGER,
+    player_gain   INTEGER,
+    opponent_gain INTEGER
+);
+CREATE INDEX matches_open ON matches (player_id) WHERE state = 0;
+CREATE INDEX matches_fought ON matches (player_id, ended_at) WHERE state = 1;
+CREATE INDEX matches_defended ON matches (opponent_id, ended_at) WHERE state = 1;
+CREATE TABLE settings (
+    name  TEXT PRIMARY KEY,
+    value INTEGER NOT NULL
+);
+PRAGMA user_version = 1;
+)sql";
+
+TEST_F(RankingServerTest, AFirstVersionDatabaseKeepsItsPlayers)
+{
+    const std::string path = (folder_ / "first.db").string();
+    const Account alice = *Account::parse("0123456789abcdef0123456789abcdef");
+    const Account lowerAlice = *Account::parse("fedcba9876543210fedcba9876543210");
+    {
+        std::string error;
+        auto db = Connection::open(path, error);
+        ASSERT_TRUE(db) << error;
+        db->execute(kVersion1);
+        // Both registered before nicknames were compared without case.
+        for (const auto& [account, nickname] : {std::pair {alice, "Alice"}, std::pair {lowerAlice, "alice"}}) {
+            auto insert = db->query("INSERT INTO players (account_hash, nickname, created_at, uploaded, rank_data, "
+                                    "save_data) VALUES (?1, ?2, 0, 1, ?3, ?4)");
+            insert.bindBlob(1, hashAccount(account))
+                .bind(2, nickname)
+                .bind(3, intsToString(encodeRankData(sampleRankData())))
+                .bind(4, intsToString(encodeSaveData(sampleUnits())))
+                .run();
+        }
+        ASSERT_FALSE(db->failed());
+    }
+    restart([&](ServerOptions& options) { options.databasePath = path; });
+
+    EXPECT_EQ(parseMyInfo(post(request::myInfoGet(alice)).json)->nickname, "Alice");
+    EXPECT_EQ(parseMyInfo(post(request::myInfoGet(lowerAlice)).json)->nickname, "alice");
+    EXPECT_EQ(post(request::accountCreate("ALICE")).error, "100");
+    // Each holds a full stock of entries.
+    for (int i = 0; i < ServiceOptions {}.entryStock; ++i) {
+        ASSERT_EQ(post(request::battleStart(alice)).error, "0") << i;
+    }
+    EXPECT_EQ(post(request::battleStart(alice)).error, "101");
+}
+
+} // namespace
+} // namespace ranking::server::test
