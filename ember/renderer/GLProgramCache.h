@@ -53,9 +53,8 @@ public:
         kETC1ASPositionTextureColorNoMVP,
         kETC1ASPositionTextureGray,
         kETC1ASPositionTextureGrayNoMVP,
-        kLabelNormalNoMVP,
-        kLabelOutlineNoMVP,
-        kLabelOutlinedNoMVP,
+        kLabelBatched,
+        kLabelOutlinedBatched,
         kProgramKindCount,
     };
 

@@ -233,8 +233,8 @@ protected:
     void onDraw(const Mat4& transform, bool transformUpdated);
     void drawShadow(const Color4F& shadowColor);
     // TrueType text that is neither a distance field nor blended otherwise
-    // than by its alpha draws as quad commands the renderer batches with
-    // its neighbours' (recordPassQuads); the rest through onDraw.
+    // than by its alpha draws, shadow and all, as quad commands the renderer
+    // batches with its neighbours' (recordPassQuads); the rest through onDraw.
     bool drawsPassesAsQuads() const;
     void recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t flags);
     void drawAllBatches();

@@ -402,35 +402,74 @@ bool Label::drawsPassesAsQuads() const
     return (_currLabelEffect == LabelEffect::NORMAL && _useA8Shader) || _currLabelEffect == LabelEffect::OUTLINE;
 }
 
+namespace {
+
+// A shadow's quad: the text's, moved (by `move`, a transform in the
+// label's space), tinted by the shadow and marked for the batched programs
+// (texture coordinates negated, less a 2048th).
+V3F_C4B_T2F_Quad shadowQuad(const V3F_C4B_T2F_Quad& text, const Mat4& move, const Color4F& shadow)
+{
+    V3F_C4B_T2F_Quad quad = text;
+    const float* m = move.m;
+    for (V3F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+        const Vertex3F v = corner->vertices;
+        corner->vertices = {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
+                            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]};
+        const Color4B c = corner->colors;
+        auto tint = [](uint8_t channel, float by) { return static_cast<uint8_t>(channel * by + 0.5f); };
+        corner->colors = Color4B(tint(c.r, shadow.r), tint(c.g, shadow.g), tint(c.b, shadow.b), tint(c.a, shadow.a));
+        corner->texCoords.u = -corner->texCoords.u - 1.0f / 2048.0f;
+    }
+    return quad;
+}
+
+} // namespace
+
 void Label::recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
-    // As the custom drawing's passes: the shadow of every page, then the
-    // text of every page. A bold label's shadow is its text again.
     const bool outlined = _currLabelEffect == LabelEffect::OUTLINE;
-    const Color4F& shadowColor = _boldEnabled ? _textColorF : _shadowColor4F;
-    const char* shadowProgram = !_shadowEnabled ? nullptr
-                                : outlined      ? GLProgram::SHADER_NAME_LABEL_OUTLINE_NO_MVP
-                                                : GLProgram::SHADER_NAME_LABEL_NORMAL_NO_MVP;
-    GLProgramState* shadow = _passes.state(0, shadowProgram, shadowColor, shadowColor, outlined ? 2 : 0);
-    GLProgramState* text = outlined
-        ? _passes.state(1, GLProgram::SHADER_NAME_LABEL_OUTLINED_NO_MVP, _textColorF, _effectColorF, 0)
-        : _passes.state(1, GLProgram::SHADER_NAME_LABEL_NORMAL_NO_MVP, _textColorF, _textColorF, 0);
-    if (!text) return;
-
+    GLProgramState* state = outlined
+        ? _passes.state(GLProgram::SHADER_NAME_LABEL_OUTLINED_BATCHED, _textColorF, _effectColorF)
+        : _passes.state(GLProgram::SHADER_NAME_LABEL_BATCHED, _textColorF, _textColorF);
+    if (!state) return;
     updateAllLetterTransforms();
-    size_t index = 0;
-    auto record = [&](GLProgramState* state, const Mat4& modelView) {
+
+    // The shadow is the text moved in the parent's space: in the label's own
+    // space that is the label's transform undone after the shadow's. A label
+    // squashed to nothing shows no shadow.
+    Mat4 toShadow;
+    bool shadowed = _shadowEnabled;
+    if (shadowed) toShadow = transform.getInversed(&shadowed) * _shadowTransform;
+    const Color4F& shadowColor = _boldEnabled ? _textColorF : _shadowColor4F;
+
+    // As the custom drawing: every page's shadow, then every page's text; in
+    // one command a page when the text has only one.
+    size_t pages = 0;
+    for (SpriteBatchNode* batch : _batchNodes) pages += batch->getTextureAtlas()->getTotalQuads() > 0 ? 1 : 0;
+    const bool together = pages == 1;
+    size_t slot = 0;
+    auto record = [&](TextureAtlas* atlas, V3F_C4B_T2F_Quad* quads, int count) {
+        QuadCommand& command = _passes.command(slot++);
+        command.init(_globalZOrder, atlas->getTexture(), state, _blendFunc, quads, count, transform, flags);
+        renderer->addCommand(&command);
+    };
+    for (int pass = shadowed && !together ? 0 : 1; pass < 2; ++pass) {
         for (SpriteBatchNode* batch : _batchNodes) {
             TextureAtlas* atlas = batch->getTextureAtlas();
-            if (atlas->getTotalQuads() == 0) continue;
-            QuadCommand& command = _passes.command(index++);
-            command.init(_globalZOrder, atlas->getTexture(), state, _blendFunc, atlas->getQuads(),
-                         static_cast<int>(atlas->getTotalQuads()), modelView, flags);
-            renderer->addCommand(&command);
+            const auto count = static_cast<size_t>(atlas->getTotalQuads());
+            if (count == 0) continue;
+            V3F_C4B_T2F_Quad* text = atlas->getQuads();
+            if (!shadowed || (!together && pass == 1)) {
+                record(atlas, text, static_cast<int>(count));
+                continue;
+            }
+            std::vector<V3F_C4B_T2F_Quad>& quads = _passes.quads(slot);
+            quads.clear();
+            for (size_t i = 0; i < count; ++i) quads.push_back(shadowQuad(text[i], toShadow, shadowColor));
+            if (together) quads.insert(quads.end(), text, text + count);
+            record(atlas, quads.data(), static_cast<int>(quads.size()));
         }
-    };
-    if (shadow) record(shadow, _shadowTransform);
-    record(text, transform);
+    }
 }
 
 void Label::updateAllLetterTransforms()

@@ -9,49 +9,51 @@
 
 namespace ember {
 
-GLProgramState* labelPassState(const char* programName, const Color4F& text, const Color4F& effect, int effectType)
+GLProgramState* labelPassState(const char* programName, const Color4F& text, const Color4F& effect)
 {
     GLProgramCache* programs = GLProgramCache::getInstance();
     GLProgram* program = programs ? programs->getGLProgram(programName) : nullptr;
     GLProgramStateCache* states = GLProgramStateCache::getInstance();
     if (!program || !states) return nullptr;
     char style[160];
-    std::snprintf(style, sizeof style, "label %g %g %g %g %g %g %g %g %d", text.r, text.g, text.b, text.a, effect.r,
-                  effect.g, effect.b, effect.a, effectType);
+    std::snprintf(style, sizeof style, "label %g %g %g %g %g %g %g %g", text.r, text.g, text.b, text.a, effect.r,
+                  effect.g, effect.b, effect.a);
     bool made = false;
     GLProgramState* state = states->getStyledGLProgramState(program, style, &made);
     if (state && made) {
         state->setUniformVec4("u_textColor", text.r, text.g, text.b, text.a);
         state->setUniformVec4("u_effectColor", effect.r, effect.g, effect.b, effect.a);
-        state->setUniformInt("u_effectType", effectType);
     }
     return state;
 }
 
 LabelPasses::~LabelPasses()
 {
-    for (Held& held : _held)
-        if (held.state) held.state->release();
+    if (_state) _state->release();
 }
 
 QuadCommand& LabelPasses::command(size_t index)
 {
-    while (_commands.size() <= index) _commands.push_back(std::make_unique<QuadCommand>());
-    return *_commands[index];
+    if (_slots.size() <= index) _slots.resize(index + 1);
+    return *_slots[index].command;
 }
 
-GLProgramState* LabelPasses::state(int slot, const char* programName, const Color4F& text, const Color4F& effect,
-                                   int effectType)
+std::vector<V3F_C4B_T2F_Quad>& LabelPasses::quads(size_t index)
 {
-    Held& held = _held[slot];
-    if (held.state && held.program == programName && held.text == text && held.effect == effect &&
-        held.effectType == effectType) {
-        return held.state;
-    }
-    GLProgramState* state = programName ? labelPassState(programName, text, effect, effectType) : nullptr;
+    if (_slots.size() <= index) _slots.resize(index + 1);
+    return _slots[index].quads;
+}
+
+GLProgramState* LabelPasses::state(const char* programName, const Color4F& text, const Color4F& effect)
+{
+    if (_state && _program == programName && _text == text && _effect == effect) return _state;
+    GLProgramState* state = labelPassState(programName, text, effect);
     if (state) state->retain();
-    if (held.state) held.state->release();
-    held = {state, programName, text, effect, effectType};
+    if (_state) _state->release();
+    _state = state;
+    _program = programName;
+    _text = text;
+    _effect = effect;
     return state;
 }
 
