@@ -129,24 +129,39 @@ double wallMs()
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// GL calls counted through the engine's dispatch table.
+// GL calls counted through the engine's dispatch table; with a tally set,
+// draw calls by the texture bound on unit 0.
 struct GLCounts
 {
     static inline std::int64_t draws = 0;
     static inline std::int64_t binds = 0;
+    static inline GLenum activeUnit = GL_TEXTURE0;
+    static inline GLuint boundOnUnit0 = 0;
+    static inline std::map<GLuint, int>* drawsByTexture = nullptr;
+
+    static void countDraw()
+    {
+        ++draws;
+        if (drawsByTexture) ++(*drawsByTexture)[boundOnUnit0];
+    }
 
     static void install()
     {
         ember::glDispatch.drawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
-            ++draws;
+            countDraw();
             ember::defaultGLDispatch().drawElements(mode, count, type, indices);
         };
         ember::glDispatch.drawArrays = [](GLenum mode, GLint first, GLsizei count) {
-            ++draws;
+            countDraw();
             ember::defaultGLDispatch().drawArrays(mode, first, count);
+        };
+        ember::glDispatch.activeTexture = [](GLenum unit) {
+            activeUnit = unit;
+            ember::defaultGLDispatch().activeTexture(unit);
         };
         ember::glDispatch.bindTexture = [](GLenum target, GLuint texture) {
             ++binds;
+            if (activeUnit == GL_TEXTURE0 && target == GL_TEXTURE_2D) boundOnUnit0 = texture;
             ember::defaultGLDispatch().bindTexture(target, texture);
         };
     }
@@ -157,6 +172,7 @@ struct TextureShare
 {
     double pixels = 0;
     int commands = 0;
+    int draws = 0;
 };
 using Breakdown = std::map<GLuint, TextureShare>;
 
@@ -276,22 +292,27 @@ void printBreakdown(const std::vector<Frame>& frames, size_t first, size_t last,
         for (const auto& [texture, share] : frames[i].textures) {
             total[texture].pixels += share.pixels;
             total[texture].commands += share.commands;
+            total[texture].draws += share.draws;
         }
     }
+    // By pixels, then by draw calls (custom drawing counts no pixels).
     std::vector<std::pair<GLuint, TextureShare>> sorted(total.begin(), total.end());
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.second.pixels > b.second.pixels; });
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.second.pixels != b.second.pixels ? a.second.pixels > b.second.pixels : a.second.draws > b.second.draws;
+    });
     const double count = double(last - first);
-    std::printf("\ntextures covering the most in the heaviest stretch (per frame)\n\n");
-    std::printf("| %-40s | %8s | %8s |\n", "texture", "screens", "commands");
-    std::printf("|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(10, '-').c_str());
-    for (size_t i = 0; i < sorted.size() && i < 25; ++i) {
+    std::printf("\ntextures covering the most in the heaviest stretch (per frame: screens covered, commands, "
+                "draw calls with the texture bound)\n\n");
+    std::printf("| %-40s | %8s | %8s | %8s |\n", "texture", "screens", "commands", "draws");
+    std::printf("|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(10, '-').c_str());
+    for (size_t i = 0; i < sorted.size() && i < 30; ++i) {
         const auto found = names.find(sorted[i].first);
         std::string name = found != names.end() ? found->second : "texture " + std::to_string(sorted[i].first);
         if (name.rfind(resources + "/", 0) == 0) name.erase(0, resources.size() + 1);
-        std::printf("| %-40s | %8.2f | %8.0f |\n", name.c_str(), sorted[i].second.pixels / count / kScreenPixels,
-                    sorted[i].second.commands / count);
+        std::printf("| %-40s | %8.2f | %8.0f | %8.0f |\n", name.c_str(),
+                    sorted[i].second.pixels / count / kScreenPixels, sorted[i].second.commands / count,
+                    sorted[i].second.draws / count);
     }
 }
 
@@ -338,12 +359,14 @@ std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, doubl
     ember::Renderer* renderer = director->getRenderer();
     renderer->setCountsCoverage(options.coverage);
     Breakdown textures;
+    std::map<GLuint, int> drawsByTexture;
     if (options.breakdown) {
         renderer->setCoverageListener([&textures](const ember::TrianglesCommand& command, double pixels) {
             TextureShare& share = textures[command.getTextureID()];
             share.pixels += pixels;
             ++share.commands;
         });
+        GLCounts::drawsByTexture = &drawsByTexture;
     }
 
     auto clock = std::make_shared<ember::Director::Clock::time_point>(ember::Director::Clock::now());
@@ -400,6 +423,8 @@ std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, doubl
                 if (!known.count(key)) frame.loaded.push_back(key);
             known.swap(now);
         }
+        for (const auto& [texture, count] : drawsByTexture) textures[texture].draws += count;
+        drawsByTexture.clear();
         frame.textures.swap(textures);
         textures.clear();
         frames.push_back(std::move(frame));
@@ -418,6 +443,7 @@ std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, doubl
     events->removeEventListener(before);
     events->removeEventListener(after);
     renderer->setCoverageListener({});
+    GLCounts::drawsByTexture = nullptr;
     // Off the stage, so that nothing of it runs in the undrawn battle.
     director->replaceScene(ember::Scene::create());
     *clock += kFrame;

@@ -731,6 +731,8 @@ private:
     void createEffectSheets();
     // Loads what the fight can show beyond the board and units (BoardPreload.cpp).
     void preloadArt();
+    // Keeps the font page of a label style for the fight: a hidden label of it.
+    void keepFontPage(const std::string& font, const TextStyle& style, const std::string& text);
     // The floating damage numbers' font and style.
     static constexpr const char* kDamageNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
     static TextStyle damageNumberStyle();

@@ -1,8 +1,11 @@
 // What the battle can show beyond its board and units, loaded with the
 // board: the loading screen, not a frame of the fight, pays for reading and
 // uploading the pictures, the sheets and the damage numbers' glyphs.
+#include <utility>
+
 #include "ember/2d/SpriteBatchNode.h"
 #include "game/battle/BattleBoard.h"
+#include "game/model/GameData.h"
 
 namespace {
 
@@ -34,9 +37,22 @@ void BattleBoard::preloadArt()
         if (ember::SpriteBatchNode* sheet = art.retainedSheet(grid)) sheet->release();
     }
     for (const char* picture : kPictures) art.preloadImage(picture);
-    // Every digit of the damage numbers in their style: a hidden label
-    // keeps the glyphs in the shared font page for the fight.
-    ember::Node* digits = art.label("0123456789", kDamageNumberFont, damageNumberStyle());
-    digits->setVisible(false);
-    addChild(digits);
+    // Hidden labels keep font pages for the fight: every digit of the damage
+    // numbers in their style; and the plain pages of the outlined styles,
+    // which every new label passes through (made plain, then outlined) and
+    // which would otherwise be made again, font file and all, each time.
+    keepFontPage(kDamageNumberFont, damageNumberStyle(), "0123456789");
+    for (auto [font, size] : {std::pair{kDamageNumberFont, 24.0f}, std::pair{gameData->fontPath.c_str(), 14.0f},
+                              std::pair{gameData->fontPath.c_str(), 24.0f}}) {
+        TextStyle plain;
+        plain.fontSize = size;
+        keepFontPage(font, plain, "0");
+    }
+}
+
+void BattleBoard::keepFontPage(const std::string& font, const TextStyle& style, const std::string& text)
+{
+    ember::Node* keeper = art.label(text, font, style);
+    keeper->setVisible(false);
+    addChild(keeper);
 }
