@@ -12,8 +12,8 @@
 
 #include "ember/platform/UserDefault.h"
 #include "game/arena/ArenaClient.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaReplies.h"
+#include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
 #include "game/save/SaveFiles.h"
 #include "game/save/UserData.h"

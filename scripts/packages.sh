@@ -8,6 +8,8 @@ EMBER_BUILD_PACKAGES=(
   cmake
   ninja-build
   ccache
+  # Links the test programs far faster than the default linker.
+  lld
   pkg-config
   googletest
   libgtest-dev

@@ -11,16 +11,16 @@
 #include "ember/base/AutoreleasePool.h"
 #include "ember/math/Vec2.h"
 #include "game/gate/ItemShopStock.h"
+#include "game/model/CampaignTables.h"
+#include "game/model/ClassUnlock.h"
 #include "game/model/GameData.h"
 #include "game/model/GameRandom.h"
 #include "game/model/Item.h"
+#include "game/model/RankTables.h"
 #include "game/model/Stages.h"
 #include "game/model/Unit.h"
-#include "game/party/ClassUnlock.h"
 #include "game/result/BattleRewards.h"
 #include "game/save/UserData.h"
-#include "game/world/CampaignTables.h"
-#include "game/world/RankTables.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "ExpectedParty.h"
 #include "ember/math/Vec2.h"
+#include "game/model/ClassUnlock.h"
 #include "game/model/Unit.h"
-#include "game/party/ClassUnlock.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "CareerPolicy.h"
 #include "ExpectedParty.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/ClassTable.h"
+#include "game/model/ClassUnlock.h"
 #include "game/model/MacroCodes.h"
 #include "game/model/SkillTable.h"
 #include "game/model/Stages.h"
-#include "game/party/ClassUnlock.h"
-#include "game/world/CampaignTables.h"
 
 namespace {
 

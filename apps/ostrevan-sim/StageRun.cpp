@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "ember/base/Log.h"
-#include "game/battle/BattleBoard.h"
-#include "game/battle/BattleConstants.h"
-#include "game/battle/BattleScene.h"
-#include "game/battle/BattleStepper.h"
+#include "game/battle/board/BattleBoard.h"
+#include "game/battle/board/BattleConstants.h"
+#include "game/battle/replay/BattleStepper.h"
+#include "game/battle/screen/BattleScene.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
+#include "game/model/RankTables.h"
 #include "game/result/BattleRewards.h"
 #include "game/save/UserData.h"
-#include "game/world/CampaignTables.h"
-#include "game/world/RankTables.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "ember/base/AutoreleasePool.h"
 #include "SweepReport.h"
+#include "ember/base/AutoreleasePool.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/ClassTable.h"
-#include "game/model/Unit.h"
 #include "game/model/Stages.h"
+#include "game/model/Unit.h"
 #include "game/save/SaveFiles.h"
-#include "game/world/CampaignTables.h"
 
 std::vector<StageKey> stagesOfRegions(int first, int last)
 {

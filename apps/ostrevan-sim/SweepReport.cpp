@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <sstream>
 
+#include "game/model/CampaignTables.h"
 #include "game/model/Stages.h"
-#include "game/world/CampaignTables.h"
 
 namespace {
 

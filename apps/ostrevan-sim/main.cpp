@@ -14,7 +14,7 @@
 #include "SimOptions.h"
 #include "StageSweep.h"
 #include "SweepReport.h"
-#include "game/world/CampaignTables.h"
+#include "game/model/CampaignTables.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "ember/audio/SimpleAudioEngine.h"
 #include "ember/platform/UserDefault.h"
-#include "game/shell/AppDelegate.h"
-#include "game/shell/LaunchOptions.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/LaunchOptions.h"
 
 int main(int argc, char** argv)
 {

@@ -25,7 +25,7 @@
 #include "ember/base/AutoreleasePool.h"
 #include "ember/renderer/Configuration.h"
 #include "ember/platform/linux/HeadlessGLContext.h"
-#include "game/battle/BattleStepper.h"
+#include "game/battle/replay/BattleStepper.h"
 #include "game/battle/ReplayStage.h"
 
 namespace {

@@ -47,9 +47,9 @@
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/TextureCache.h"
 #include "ember/renderer/TrianglesCommand.h"
-#include "game/battle/BattleBoard.h"
-#include "game/battle/BattleStateHash.h"
-#include "game/battle/BattleStepper.h"
+#include "game/battle/board/BattleBoard.h"
+#include "game/battle/replay/BattleStateHash.h"
+#include "game/battle/replay/BattleStepper.h"
 #include "game/battle/ReplayStage.h"
 #include "game/model/GameRandom.h"
 

@@ -196,6 +196,14 @@ std::ptrdiff_t ActionManager::getNumberOfRunningActionsInTarget(const Node* targ
     return entry && entry->actions ? entry->actions->num : 0;
 }
 
+void ActionManager::forEachActiveAction(const std::function<void(const Action&, const Node&)>& visit) const
+{
+    for (const TargetEntry* entry = _first; entry; entry = entry->next) {
+        if (entry->paused || !entry->actions) continue;
+        for (std::ptrdiff_t i = 0; i < entry->actions->num; ++i) visit(*actionAt(entry->actions, i), *entry->target);
+    }
+}
+
 void ActionManager::pauseTarget(Node* target)
 {
     if (TargetEntry* entry = findEntry(target)) entry->paused = true;

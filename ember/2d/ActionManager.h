@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 
 #include "ember/base/Ref.h"
@@ -39,6 +40,10 @@ public:
     std::ptrdiff_t getNumberOfRunningActionsInTarget(const Node* target) const;
     // Targets with an entry.
     std::size_t getNumberOfTargets() const { return _targets.size(); }
+    // Calls `visit` with each action listed under a target that is not
+    // paused, done or not, in the order update() steps them. `visit` must
+    // not add or remove actions.
+    void forEachActiveAction(const std::function<void(const Action&, const Node&)>& visit) const;
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionManager.h"
 #include "ember/2d/Camera.h"
 #include "ember/2d/Component.h"
 #include "ember/2d/Director.h"
@@ -15,7 +17,9 @@
 #include "ember/2d/Layer.h"
 #include "ember/2d/ProtectedNode.h"
 #include "ember/2d/Scene.h"
+#include "ember/2d/TransitionScene.h"
 #include "ember/2d/menu/Menu.h"
+#include "ember/base/IMEDispatcher.h"
 #include "ember/platform/GLView.h"
 #include "ember/ui/Layout.h"
 
@@ -55,6 +59,46 @@ void mark(Node* node, TapMark::Kind kind)
     if (!node) return;
     node->removeComponent(TapMark::NAME);
     node->addComponent(TapMark::create(kind));
+}
+
+// The game's word that a node is still changing; a component of its own, so
+// that a button can be busy too.
+class BusyMark : public Component
+{
+public:
+    static constexpr const char* NAME = "ui.inspector.busy";
+
+    static BusyMark* create()
+    {
+        auto* mark = new (std::nothrow) BusyMark();
+        if (!mark) return nullptr;
+        mark->setName(NAME);
+        mark->autorelease();
+        return mark;
+    }
+};
+
+// The node and every ancestor are visible, up to the scene.
+bool shownIn(const Node* node, const Scene* scene)
+{
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+        if (node == scene) return true;
+    }
+    return false;
+}
+
+// Why the screen may still change by itself; empty when it will not.
+std::string busyReason(const Director* director, Scene* scene)
+{
+    if (director->getNextScene() || dynamic_cast<TransitionScene*>(scene)) return "transition";
+    bool animating = false;
+    if (const ActionManager* actions = director->getActionManager())
+        actions->forEachActiveAction([&](const Action& action, const Node& target) {
+            if (animating || action.isDone() || dynamic_cast<const RepeatForever*>(&action)) return;
+            animating = shownIn(&target, scene);
+        });
+    return animating ? "animation" : "";
 }
 
 // Where the event dispatcher offers touches: by global z-order, then by the
@@ -188,6 +232,8 @@ public:
     }
 
     std::vector<Claimer>& claimers() { return _claimers; }
+    // A shown node carries the game's busy mark.
+    bool sawBusyMark() const { return _busyMark; }
 
 private:
     // The topmost camera that shows the node; none for a scene without
@@ -202,6 +248,7 @@ private:
     void visit(Node* node, const Inherited& inherited)
     {
         if (!node->isVisible()) return;
+        if (node->getComponent(BusyMark::NAME)) _busyMark = true;
         Inherited below = inherited;
         auto* widget = dynamic_cast<Widget*>(node);
         if (widget && !widget->isEnabled()) below.widgetDisabled = true;
@@ -269,6 +316,7 @@ private:
     // Nodes the dispatcher's walk would not reach keep the lowest order.
     std::unordered_map<Node*, TouchOrder> _orders;
     int _index = 0;
+    bool _busyMark = false;
 };
 
 } // namespace
@@ -284,10 +332,13 @@ ScreenListing listScene(Scene* scene)
     listing.windowHeight = mapping.windowHeight();
     if (!scene) return listing;
     listing.screen = s_screenName.empty() ? scene->getName() : s_screenName;
+    listing.busy = busyReason(director, scene);
+    listing.typing = IMEDispatcher::getInstance()->getDelegateWithIME() != nullptr;
     const EventDispatcher* dispatcher = director->getEventDispatcher();
     if (!dispatcher || !dispatcher->isEnabled()) return listing;
 
     Walk walk(scene, mapping);
+    if (listing.busy.empty() && walk.sawBusyMark()) listing.busy = "busy";
     std::vector<Claimer>& claimers = walk.claimers();
     std::stable_sort(claimers.begin(), claimers.end(),
                      [](const Claimer& a, const Claimer& b) { return a.order.isAbove(b.order); });
@@ -346,6 +397,17 @@ void markModal(Node* node)
 void clearMark(Node* node)
 {
     if (node) node->removeComponent(TapMark::NAME);
+}
+
+void markBusy(Node* node)
+{
+    if (!node || node->getComponent(BusyMark::NAME)) return;
+    node->addComponent(BusyMark::create());
+}
+
+void clearBusy(Node* node)
+{
+    if (node) node->removeComponent(BusyMark::NAME);
 }
 
 } // namespace ember::ui::inspector

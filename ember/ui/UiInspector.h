@@ -20,6 +20,14 @@
 // Not seen: listeners paused by their node, fixed-priority listeners, and
 // layers that claim only part of their box; a game whose pop-up relies on
 // those marks its shade modal.
+//
+// The listing also says whether the screen is still changing by itself, so
+// that a scripted player judges a picture only once it has settled: while a
+// scene transition runs (or a new scene waits to replace the running one),
+// while a finite action (a fade, a slide, a timed sequence) runs on a shown
+// node of the running scene, and while a shown node carries the game's busy
+// mark (text typed out letter by letter). Endless actions (a blinking
+// arrow) do not count: such a screen is as settled as it gets.
 #pragma once
 
 #include <string>
@@ -62,6 +70,12 @@ struct ScreenListing
     // The button the game points the player at (a tutorial's arrow); empty
     // when none.
     std::string hint;
+    // Why the screen is not settled: "transition", "animation" (a finite
+    // action: a fade, a slide) or "busy" (the game's mark); empty once
+    // settled.
+    std::string busy;
+    // A text field has the keyboard: typed keys reach it.
+    bool typing = false;
     // The window's size in pixels.
     int windowWidth = 0;
     int windowHeight = 0;
@@ -77,9 +91,9 @@ struct ScreenListing
 ScreenListing listScreen();
 ScreenListing listScene(Scene* scene);
 
-// One JSON object: {"screen", "hint" (null when none), "window": {"width",
-// "height"}, "buttons": [{"name", "kind", "x", "y", "width", "height"}],
-// "unnamed"}.
+// One JSON object: {"screen", "hint" (null when none), "busy" (null when
+// settled), "typing", "window": {"width", "height"}, "buttons": [{"name",
+// "kind", "x", "y", "width", "height"}], "unnamed"}.
 std::string toJson(const ScreenListing& listing);
 
 // The screen name the listing reports; empty (the default) reports the
@@ -96,6 +110,13 @@ const std::string& getHint();
 void markTapTarget(Node* node);
 void markModal(Node* node);
 void clearMark(Node* node);
+
+// Marks a node as still changing by itself in a way no action shows (text
+// typed out by a scheduled function): while it is shown in the running
+// scene, the listing is busy. Kept apart from the tap mark; goes with the
+// node, or with clearBusy. Null is ignored.
+void markBusy(Node* node);
+void clearBusy(Node* node);
 
 // Adds the console command "buttons", which prints the listing as JSON.
 void registerConsoleCommand(ConsoleCommands& commands);

@@ -10,10 +10,10 @@
 #include "ember/2d/Layer.h"
 #include "ember/base/Vector.h"
 #include "ember/math/Vec2.h"
-#include "game/battle/BoardArt.h"
-#include "game/battle/MapTile.h"
 #include "game/model/SaveRecords.h"
 #include "game/model/Unit.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/MapTile.h"
 
 class ArenaScene;
 class GameData;

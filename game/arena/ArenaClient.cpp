@@ -2,8 +2,9 @@
 
 #include "ember/base/Log.h"
 #include "game/arena/ArenaListeners.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaSender.h"
+#include "game/model/ArenaMatchReport.h"
+#include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
 #include "game/save/ArenaData.h"
 #include "game/save/UserData.h"
@@ -144,4 +145,14 @@ bool reportArenaBattleEnd(bool won)
     return sendToArenaServer(ranking::request::battleEndModify(
         *account, won ? ranking::BattleResult::Won : ranking::BattleResult::Lost, game->arenaOpponent->nickname,
         before.wins, before.defeats, before.points));
+}
+
+void installArenaMatchReporter()
+{
+    struct ClientReporter final : ArenaMatchReporter
+    {
+        bool reportMatchEnd(bool won) override { return reportArenaBattleEnd(won); }
+    };
+    static ClientReporter reporter;
+    setArenaMatchReporter(&reporter);
 }

@@ -90,3 +90,7 @@ bool refillArenaEntries();
 // totals from before it; nothing outside a ranking match or without an
 // opponent.
 bool reportArenaBattleEnd(bool won);
+
+// Installs the report above as the battle's ArenaMatchReporter (the arena's
+// screen registration does it).
+void installArenaMatchReporter();

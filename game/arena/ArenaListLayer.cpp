@@ -10,7 +10,7 @@
 #include "game/arena/ArenaScene.h"
 #include "game/model/GameData.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScrollMenu.h"
+#include "game/ui/ScrollMenu.h"
 
 namespace {
 

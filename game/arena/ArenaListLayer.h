@@ -14,8 +14,8 @@
 #include <string>
 
 #include "ember/2d/Layer.h"
-#include "game/arena/ArenaRecords.h"
-#include "game/battle/BoardArt.h"
+#include "game/model/ArenaRecords.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class MenuItemSprite;

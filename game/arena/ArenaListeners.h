@@ -1,14 +1,17 @@
 // What the screens show of the ranking server's replies. The arena screen
 // and the battle screen register themselves with GameData as layers; the
 // one registered when a reply arrives is called back when it implements the
-// interface here. Every call comes on the main thread, after the reply's
-// data is stored in UserData and GameData, where the screen reads it. With
-// no such screen registered the data is stored and nothing is called.
+// interface here, or the battle's (ArenaBattleListener, beside the battle's
+// report in game/model/ArenaMatchReport.h). Every call comes on the main
+// thread, after the reply's data is stored in UserData and GameData, where
+// the screen reads it. With no such screen registered the data is stored
+// and nothing is called.
 #pragma once
 
 #include <cstdint>
 
 #include "game/arena/ArenaStandingView.h"
+#include "game/model/ArenaMatchReport.h"
 
 class ArenaScreenListener
 {
@@ -54,17 +57,4 @@ public:
     virtual void onOpponentReady() = 0;
     // The ranking match cannot start.
     virtual void onBattleStartFailed() = 0;
-};
-
-class ArenaBattleListener
-{
-public:
-    virtual ~ArenaBattleListener() = default;
-
-    // The server counted the ranking match: UserData's standing holds the
-    // points before it, the points gained and the new totals.
-    virtual void showBattleArenaPoint() = 0;
-    // The server did not count it (no reply, a failure, or a reply that was
-    // dropped): the points stay unknown and nothing else will come.
-    virtual void onBattleEndUnanswered() = 0;
 };

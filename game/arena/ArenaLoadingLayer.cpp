@@ -9,19 +9,22 @@
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/Log.h"
+#include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaNodes.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaScene.h"
 #include "game/arena/ArenaStandingView.h"
+#include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
+#include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenRouter.h"
 
 namespace {
 
 constexpr float kSecondsToBattle = 5.0f;
 constexpr float kBattleFadeSeconds = 0.3f;
+// What the screen inspector calls the versus screen, a layer of the arena's.
+constexpr const char* kVersusScreenName = "Arena Versus";
 
 } // namespace
 
@@ -100,6 +103,13 @@ void ArenaLoadingLayer::reloadImageAndStart()
 
     userData->save(kSaveKindSlot);
     scheduleOnce(ember::schedule_selector(&ArenaLoadingLayer::startBattle), kSecondsToBattle);
+    ember::ui::inspector::setScreenName(kVersusScreenName);
+}
+
+void ArenaLoadingLayer::onExit()
+{
+    if (started && ember::ui::inspector::getScreenName() == kVersusScreenName) ember::ui::inspector::setScreenName("");
+    ArenaBoardLayer::onExit();
 }
 
 std::pair<ember::Node*, ember::Node*> ArenaLoadingLayer::addPlayerPlate(float barX, float rankX,

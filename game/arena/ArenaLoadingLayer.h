@@ -21,8 +21,10 @@ public:
     static ArenaLoadingLayer* create(BoardArt::Mode artMode = BoardArt::Mode::Full);
     bool init() override;
 
-    // Builds the versus screen and starts the count-down to the battle.
+    // Builds the versus screen and starts the count-down to the battle. The
+    // screen inspector lists it as "Arena Versus" until the layer leaves.
     void reloadImageAndStart();
+    void onExit() override;
     // Five seconds after the start: to the battle, through the loading
     // screen. The arena screen stays when that screen cannot be built.
     void startBattle(float dt);

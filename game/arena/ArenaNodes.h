@@ -11,9 +11,9 @@
 
 #include "ember/math/Colors.h"
 #include "ember/math/Vec2.h"
-#include "game/arena/ArenaRecords.h"
-#include "game/battle/BoardArt.h"
-#include "game/shell/ArtNodes.h"
+#include "game/model/ArenaRecords.h"
+#include "game/ui/ArtNodes.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class Node;

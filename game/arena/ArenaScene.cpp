@@ -24,8 +24,8 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScrollMenu.h"
-#include "game/world/GoldDisplay.h"
+#include "game/ui/GoldDisplay.h"
+#include "game/ui/ScrollMenu.h"
 
 namespace {
 

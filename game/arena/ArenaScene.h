@@ -24,9 +24,9 @@
 #include "ember/2d/Sprite.h"
 #include "ember/base/Vector.h"
 #include "game/arena/ArenaListeners.h"
-#include "game/battle/BoardArt.h"
-#include "game/shell/PopupSlot.h"
-#include "game/shell/ScreenInput.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/PopupSlot.h"
+#include "game/ui/ScreenInput.h"
 
 namespace ember {
 class Menu;

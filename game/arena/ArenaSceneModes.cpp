@@ -20,8 +20,8 @@
 #include "game/arena/RankerInfoLayer.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
-#include "game/shell/ScreenRouter.h"
-#include "game/world/GoldDisplay.h"
+#include "game/router/ScreenRouter.h"
+#include "game/ui/GoldDisplay.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "game/arena/ArenaScreen.h"
 
+#include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaScene.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
 
 void registerArenaScreen()
 {
+    installArenaMatchReporter();
     registerScreen(ScreenId::Arena, [] { return ArenaScene::createScene(); });
 }

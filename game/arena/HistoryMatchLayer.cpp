@@ -8,7 +8,7 @@
 #include "game/arena/ArenaScene.h"
 #include "game/arena/ArenaStandingView.h"
 #include "game/model/GameData.h"
-#include "game/shell/ScrollMenu.h"
+#include "game/ui/ScrollMenu.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
 #include "game/model/GameData.h"
-#include "game/shell/ScrollMenu.h"
+#include "game/ui/ScrollMenu.h"
 
 namespace {
 

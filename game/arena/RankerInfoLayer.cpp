@@ -10,7 +10,7 @@
 #include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaBoard.h"
 #include "game/arena/ArenaNodes.h"
-#include "game/arena/ArenaRecords.h"
+#include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"

@@ -7,10 +7,10 @@
 #include "game/arena/RankerInfoLayer.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
+#include "game/model/MacroNames.h"
 #include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
-#include "game/party/MacroNames.h"
 
 namespace {
 

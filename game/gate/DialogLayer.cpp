@@ -5,12 +5,13 @@
 #include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
-#include "game/battle/BattleText.h"
+#include "ember/ui/UiInspector.h"
 #include "game/gate/GatePageControls.h"
 #include "game/gate/GatePages.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ bool DialogLayer::init()
 void DialogLayer::showPage()
 {
     state = kDialogTyping;
+    // Typed out letter by letter: the screen is not settled until it ends.
+    ember::ui::inspector::markBusy(this);
     shownText.clear();
     setLabelText(titleLabel, gameData->getLocalString(kTitleTextBase + page));
     const std::string body = gameData->getLocalString(kBodyTextBase + page);
@@ -115,6 +118,7 @@ void DialogLayer::typeNextCharacter(float)
     if (state != kDialogTyping) return;
     if (shownText.size() >= fullText.size()) {
         state = kDialogShown;
+        ember::ui::inspector::clearBusy(this);
         return;
     }
     shownText = fullText.substr(0, shownText.size() + 1);
@@ -127,6 +131,7 @@ bool DialogLayer::skipTyping()
     if (!typingFlag) return false;
     if (state == kDialogTyping) {
         state = kDialogShown;
+        ember::ui::inspector::clearBusy(this);
         shownText = fullText;
         showShownText();
         typingFlag = false;

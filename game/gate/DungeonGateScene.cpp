@@ -23,15 +23,15 @@
 #include "game/gate/HireUnitLayer.h"
 #include "game/gate/ItemShopLayer.h"
 #include "game/gate/MacroShopLayer.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
-#include "game/result/RewardDraws.h"
+#include "game/model/RewardDraws.h"
+#include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
-#include "game/shell/ArtNodes.h"
-#include "game/shell/ScreenRouter.h"
-#include "game/world/CampaignTables.h"
-#include "game/world/ConsumableSlotRow.h"
-#include "game/world/GoldDisplay.h"
+#include "game/ui/ArtNodes.h"
+#include "game/ui/ConsumableSlotRow.h"
+#include "game/ui/GoldDisplay.h"
 
 namespace {
 

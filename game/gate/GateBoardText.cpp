@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
-#include "game/world/CampaignTables.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/battle/BattleText.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BattleText.h"
+#include "game/ui/BoardArt.h"
 
 namespace {
 

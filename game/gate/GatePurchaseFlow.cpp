@@ -14,11 +14,11 @@
 #include "game/model/Item.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
+#include "game/save/ConsumableSlots.h"
+#include "game/save/GatePurchases.h"
 #include "game/save/UserData.h"
-#include "game/shell/PopupLayer.h"
-#include "game/world/ConsumableSlotRow.h"
-#include "game/world/ConsumableSlots.h"
-#include "game/world/GatePurchases.h"
+#include "game/ui/ConsumableSlotRow.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 

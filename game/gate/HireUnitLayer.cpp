@@ -9,7 +9,6 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/ui/UiInspector.h"
-#include "game/battle/BattleText.h"
 #include "game/gate/DungeonGateScene.h"
 #include "game/gate/GateModes.h"
 #include "game/gate/HireDraws.h"
@@ -17,8 +16,9 @@
 #include "game/model/GameServices.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
+#include "game/save/GatePurchases.h"
 #include "game/save/UserData.h"
-#include "game/world/GatePurchases.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

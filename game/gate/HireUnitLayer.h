@@ -11,9 +11,9 @@
 
 #include "ember/2d/Layer.h"
 #include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
 #include "game/model/GameRandom.h"
 #include "game/model/Unit.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class MenuItem;

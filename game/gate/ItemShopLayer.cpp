@@ -12,7 +12,6 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/base/Log.h"
 #include "ember/ui/UiInspector.h"
-#include "game/battle/BattleText.h"
 #include "game/gate/DungeonGateScene.h"
 #include "game/gate/GateModes.h"
 #include "game/gate/ItemShopStock.h"
@@ -21,9 +20,10 @@
 #include "game/model/Item.h"
 #include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
+#include "game/save/GatePurchases.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScrollMenu.h"
-#include "game/world/GatePurchases.h"
+#include "game/ui/BattleText.h"
+#include "game/ui/ScrollMenu.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "ember/2d/Layer.h"
 #include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
 #include "game/model/Item.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class MenuItem;

@@ -6,7 +6,7 @@
 #include "game/model/Item.h"
 #include "game/model/Stages.h"
 #include "game/model/TextFormat.h"
-#include "game/world/GatePurchases.h"
+#include "game/save/GatePurchases.h"
 
 namespace {
 

@@ -7,17 +7,17 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/battle/BattleText.h"
 #include "game/gate/DungeonGateScene.h"
 #include "game/gate/GateModes.h"
 #include "game/gate/GatePageControls.h"
 #include "game/gate/GatePages.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
+#include "game/model/MacroCodePrices.h"
+#include "game/model/MacroNames.h"
 #include "game/model/TextFormat.h"
-#include "game/party/MacroNames.h"
 #include "game/save/UserData.h"
-#include "game/world/MacroCodePrices.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

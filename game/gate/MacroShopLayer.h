@@ -11,7 +11,7 @@
 #include "ember/2d/Layer.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 
 class DungeonGateScene;

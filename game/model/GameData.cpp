@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/Director.h"
+#include "ember/2d/SpriteFrameCache.h"
 #include "ember/base/Log.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/renderer/TextureCache.h"
-#include "game/arena/ArenaRecords.h"
+#include "game/model/ArenaRecords.h"
 #include "game/model/GameRandom.h"
 #include "game/model/GameServices.h"
 #include "game/model/Language.h"

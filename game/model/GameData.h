@@ -20,7 +20,7 @@ namespace ember {
 class Layer;
 }
 
-// Arena records (game/arena/ArenaRecords.h): GameData holds them for the
+// Arena records (game/model/ArenaRecords.h): GameData holds them for the
 // arena client and screens without reading them.
 namespace ranking {
 struct ArenaRankEntry;

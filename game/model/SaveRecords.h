@@ -15,6 +15,9 @@ inline constexpr std::int32_t kItemWeapon = 3;
 inline constexpr std::int32_t kItemAccessory = 4;
 inline constexpr std::int32_t kItemConsumable = 5;
 
+// The unit id of "no such unit" answers.
+inline constexpr std::int32_t kMissingUnitId = -9999;
+
 // Equipment slots of a unit, in the order their bonuses are added.
 inline constexpr int kEquipSlotCount = 4;
 

@@ -6,14 +6,14 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
+#include "game/model/MacroNames.h"
 #include "game/model/Unit.h"
 #include "game/party/MacroChoices.h"
 #include "game/party/MacroLabels.h"
-#include "game/party/MacroNames.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScrollMenu.h"
+#include "game/ui/ScrollMenu.h"
 
 namespace {
 

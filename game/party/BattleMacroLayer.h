@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/battle/BoardArt.h"
 #include "game/party/ScrollingList.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class Ref;

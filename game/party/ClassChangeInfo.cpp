@@ -4,12 +4,12 @@
 #include <string>
 
 #include "ember/2d/Sprite.h"
+#include "game/model/ClassUnlock.h"
 #include "game/model/GameData.h"
 #include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
-#include "game/party/ClassUnlock.h"
 #include "game/party/FormationScene.h"
 #include "game/party/UnitDetail.h"
 

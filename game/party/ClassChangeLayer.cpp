@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
+#include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/ActionAppearance.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
@@ -15,10 +15,10 @@
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
-#include "game/party/FormationTutorial.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/save/UserData.h"
+#include "game/ui/FormationTutorial.h"
 
 namespace {
 

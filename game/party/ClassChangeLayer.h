@@ -12,8 +12,8 @@
 #include <map>
 
 #include "ember/2d/Layer.h"
-#include "game/battle/BoardArt.h"
 #include "game/model/ClassTable.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class MenuItemSprite;

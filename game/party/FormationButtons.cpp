@@ -13,16 +13,16 @@
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
 #include "game/party/FormationScene.h"
-#include "game/party/FormationTutorial.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitSet.h"
 #include "game/party/UnitStatus.h"
+#include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
-#include "game/shell/PopupLayer.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/ui/FormationTutorial.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "ember/2d/Sprite.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
-#include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
@@ -18,8 +17,9 @@
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitSet.h"
 #include "game/party/UnitStatus.h"
+#include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
+#include "game/model/RankTables.h"
 #include "game/model/Unit.h"
-#include "game/party/FormationTutorial.h"
 #include "game/party/ItemTypeSelectLayer.h"
 #include "game/party/MacroFolderLayer.h"
 #include "game/party/PartyNodes.h"
@@ -25,9 +25,9 @@
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitSet.h"
 #include "game/party/UnitStatus.h"
+#include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenRouter.h"
-#include "game/world/RankTables.h"
+#include "game/ui/FormationTutorial.h"
 
 namespace {
 

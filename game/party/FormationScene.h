@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "ember/2d/Layer.h"
-#include "game/battle/BoardArt.h"
-#include "game/shell/PopupSlot.h"
-#include "game/shell/ScreenInput.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/PopupSlot.h"
+#include "game/ui/ScreenInput.h"
 
 namespace ember {
 class MenuItemSprite;

@@ -15,14 +15,14 @@
 #include "ember/renderer/TextureCache.h"
 #include "game/party/BattleMacroLayer.h"
 #include "game/party/FormationScene.h"
-#include "game/party/SkillListLayer.h"
-#include "game/party/FormationTutorial.h"
 #include "game/party/ItemListLayer.h"
+#include "game/party/SkillListLayer.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitSet.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
+#include "game/ui/FormationTutorial.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "ember/2d/Layer.h"
 #include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
 #include "game/model/Item.h"
+#include "game/ui/BoardArt.h"
 
 class GameData;
 class UnitDetail;

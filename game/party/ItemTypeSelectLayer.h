@@ -7,7 +7,7 @@
 #include "ember/2d/Layer.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class Sprite;

@@ -3,7 +3,7 @@
 #include "ember/2d/Node.h"
 #include "game/model/GameData.h"
 #include "game/model/Language.h"
-#include "game/party/MacroNames.h"
+#include "game/model/MacroNames.h"
 
 TextStyle macroLabelStyle()
 {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "ember/math/Colors.h"
-#include "game/battle/BattleText.h"
+#include "game/ui/BattleText.h"
 
 namespace ember {
 class Node;

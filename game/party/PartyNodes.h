@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ember/math/Vec2.h"
-#include "game/battle/BoardArt.h"
-#include "game/shell/ArtNodes.h"
+#include "game/ui/ArtNodes.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class MenuItemSprite;

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/battle/BoardArt.h"
 #include "game/party/ScrollingList.h"
+#include "game/ui/BoardArt.h"
 
 class UnitDetail;
 

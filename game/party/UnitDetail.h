@@ -16,7 +16,7 @@
 #include "ember/2d/Layer.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class Menu;

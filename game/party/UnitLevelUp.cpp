@@ -4,18 +4,17 @@
 // further class by the unlock rules.
 #include <algorithm>
 
+#include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ParticleSystem.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/battle/BattleText.h"
+#include "game/model/ClassUnlock.h"
 #include "game/model/GameData.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
-#include "game/party/ClassUnlock.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
@@ -23,6 +22,7 @@
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

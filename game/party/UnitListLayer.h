@@ -9,8 +9,8 @@
 
 #include "ember/2d/Layer.h"
 #include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
 #include "game/model/Unit.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class Sprite;

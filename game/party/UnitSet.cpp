@@ -14,12 +14,12 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/ui/UiInspector.h"
-#include "game/battle/MapTile.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitListLayer.h"
 #include "game/save/UserData.h"
+#include "game/ui/MapTile.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "ember/2d/Layer.h"
 #include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
-#include "game/battle/MapTile.h"
 #include "game/model/Unit.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/MapTile.h"
 
 namespace ember {
 class Node;

@@ -8,7 +8,6 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
-#include "game/battle/MapTile.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
@@ -17,6 +16,7 @@
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitSet.h"
 #include "game/party/UnitStatus.h"
+#include "game/ui/MapTile.h"
 
 namespace {
 

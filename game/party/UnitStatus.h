@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "ember/2d/Layer.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class MenuItemSprite;

@@ -3,8 +3,8 @@
 // rolls back or asks whether to sell; and the answer to that question.
 #include <string>
 
-#include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
@@ -15,12 +15,12 @@
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
-#include "game/party/FormationTutorial.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
+#include "game/ui/FormationTutorial.h"
 
 namespace {
 

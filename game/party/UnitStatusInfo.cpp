@@ -14,7 +14,7 @@
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
-#include "game/shell/PopupLayer.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 

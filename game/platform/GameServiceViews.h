@@ -1,5 +1,5 @@
 // The game service's achievement and leaderboard views. A desktop has no
-// views of the service's own, so the shell's pop-up layer shows one small
+// views of the service's own, so the game's pop-up layer shows one small
 // pop-up of its own, listing the achievements with their per cent and the
 // best deep-wave score, through this host. Main thread only.
 #pragma once

@@ -5,14 +5,14 @@
 
 #include "ember/base/Log.h"
 #include "ember/platform/UserDefault.h"
+#include "game/model/CampaignTables.h"
+#include "game/model/ClassUnlock.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
-#include "game/model/StatMath.h"
+#include "game/model/RankTables.h"
 #include "game/model/Stages.h"
-#include "game/party/ClassUnlock.h"
+#include "game/model/StatMath.h"
 #include "game/save/UserData.h"
-#include "game/world/CampaignTables.h"
-#include "game/world/RankTables.h"
 
 namespace {
 

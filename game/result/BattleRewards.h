@@ -31,9 +31,9 @@
 
 #include "ember/base/Vector.h"
 #include "game/model/Item.h"
+#include "game/model/RewardDraws.h"
 #include "game/model/Unit.h"
 #include "game/result/RewardAmounts.h"
-#include "game/result/RewardDraws.h"
 
 class GameData;
 class UserData;

@@ -12,7 +12,7 @@
 #include "game/model/GameServices.h"
 #include "game/result/ResultLayout.h"
 #include "game/result/ResultScene.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/result/ResultScene.h"
-#include "game/shell/PopupLayer.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 

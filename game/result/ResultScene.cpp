@@ -17,14 +17,14 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/ui/UiInspector.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/result/ResultLayout.h"
+#include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
-#include "game/shell/ArtNodes.h"
-#include "game/shell/ScreenRouter.h"
-#include "game/world/CampaignTables.h"
+#include "game/ui/ArtNodes.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/base/Vector.h"
-#include "game/battle/BoardArt.h"
 #include "game/result/BattleRewards.h"
-#include "game/shell/PopupSlot.h"
-#include "game/shell/ScreenInput.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/PopupSlot.h"
+#include "game/ui/ScreenInput.h"
 
 namespace ember {
 class EventListener;

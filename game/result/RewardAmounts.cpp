@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/model/CampaignTables.h"
 #include "game/model/StatMath.h"
-#include "game/world/CampaignTables.h"
 
 WaveCounts countWaves(int region, int stage, std::int32_t wave, bool cleared)
 {

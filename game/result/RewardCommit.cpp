@@ -4,12 +4,12 @@
 
 #include "ember/base/Log.h"
 #include "ember/platform/UserDefault.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
+#include "game/model/StageProgress.h"
 #include "game/model/StatMath.h"
 #include "game/result/BattleRewards.h"
 #include "game/save/UserData.h"
-#include "game/world/CampaignTables.h"
-#include "game/world/StageProgress.h"
 
 RewardCommit BattleRewards::commitResult()
 {

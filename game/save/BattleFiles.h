@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/model/SaveRecords.h"
+
 class DataTables;
 class Unit;
 
@@ -28,8 +30,6 @@ inline constexpr std::int32_t kMaxSavedBuffs = 64;
 inline constexpr std::int32_t kMaxSavedRewards = 99;
 // The side a summoned unit is stored with.
 inline constexpr std::int32_t kSideSummoned = 4;
-// The id of "no such unit" answers.
-inline constexpr std::int32_t kMissingUnitId = -9999;
 
 // The pair of values that identifies an active buff.
 using SavedBuff = std::pair<std::int32_t, std::int32_t>;

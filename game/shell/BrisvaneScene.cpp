@@ -1,7 +1,7 @@
 #include "game/shell/BrisvaneScene.h"
 
 #include "game/model/GameData.h"
-#include "game/shell/ScreenChange.h"
+#include "game/router/ScreenChange.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
 

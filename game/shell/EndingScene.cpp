@@ -4,12 +4,12 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Director.h"
-#include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
-#include "game/shell/ScreenChange.h"
+#include "game/router/ScreenChange.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

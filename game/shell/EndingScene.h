@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ember/2d/Layer.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class Node;

@@ -5,11 +5,11 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
-#include "game/battle/BattleText.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
-#include "game/battle/BoardArt.h"
 #include "game/model/GameData.h"
-#include "game/model/Stages.h"
-#include "game/shell/ScreenChange.h"
 #include "game/model/GameServices.h"
+#include "game/model/Stages.h"
+#include "game/router/ScreenChange.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
+#include "game/ui/BoardArt.h"
 
 namespace {
 

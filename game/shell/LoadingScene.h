@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ember/2d/Layer.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
 
 namespace ember {
 class Scene;

@@ -1,8 +1,8 @@
 #include "game/shell/OstrevanScene.h"
 
 #include "game/model/GameData.h"
-#include "game/shell/ScreenChange.h"
 #include "game/model/GameServices.h"
+#include "game/router/ScreenChange.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
 

@@ -5,11 +5,12 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/StringUtils.h"
-#include "game/battle/BattleText.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/shell/ShellLayer.h"
 #include "game/shell/ShellTimings.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 
@@ -70,6 +71,8 @@ bool PrologueScene::init()
 void PrologueScene::startText()
 {
     textState = kTyping;
+    // Typed out letter by letter: the screen is not settled until it ends.
+    ember::ui::inspector::markBusy(this);
     shownText.clear();
     fullText.clear();
     ember::StringUtils::UTF8ToUTF16(gameData->getLocalString(kPrologueText), fullText);
@@ -81,6 +84,7 @@ void PrologueScene::updateText(float)
     if (textState != kTyping) return;
     if (shownText.size() >= fullText.size()) {
         textState = kTextShown;
+        ember::ui::inspector::clearBusy(this);
         leaveAllowed = true;
         blink(prompt);
         return;
@@ -97,6 +101,7 @@ void PrologueScene::onTouchesBegan(const std::vector<ember::Touch*>&, ember::Eve
     if (!leaveAllowed) {
         if (textState != kTyping) return;
         textState = kTextShown;
+        ember::ui::inspector::clearBusy(this);
         blink(prompt);
         setLabelText(textLabel, toUtf8(fullText));
         // Until then a tap does nothing.

@@ -1,7 +1,7 @@
 #include "game/shell/ShellLayer.h"
 
 #include "ember/2d/Sprite.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 ember::Sprite* addCentredPicture(ember::Node* parent, const std::string& fileName, const char* owner)
 {

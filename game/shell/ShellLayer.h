@@ -1,40 +1,15 @@
-// How the shell's screens are made: the layer allocated, initialised and
-// autoreleased (null, the layer deleted, when init fails), and a new scene
-// holding it (null when the layer cannot be made, so that the screen
-// router keeps the scene it has); where the visible area lies, and the
-// picture in its middle that the logo, splash and exit screens show.
+// What the shell's screens share: how they are made (ScreenLayer.h), where
+// the visible area lies, and the picture in its middle that the logo,
+// splash and exit screens show.
 #pragma once
 
-#include <new>
 #include <string>
 
 #include "ember/2d/Director.h"
-#include "ember/2d/Scene.h"
+#include "game/ui/ScreenLayer.h"
 
 namespace ember {
 class Sprite;
-}
-
-template <typename ScreenLayer>
-ScreenLayer* createScreenLayer()
-{
-    auto* layer = new (std::nothrow) ScreenLayer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
-}
-
-template <typename ScreenLayer>
-ember::Scene* createSceneWithLayer()
-{
-    ScreenLayer* layer = ScreenLayer::create();
-    if (!layer) return nullptr;
-    ember::Scene* scene = ember::Scene::create();
-    if (scene) scene->addChild(layer);
-    return scene;
 }
 
 // The centre of the visible part of the design area.

@@ -1,5 +1,6 @@
 #include "game/shell/ShellScreens.h"
 
+#include "game/router/ScreenRouter.h"
 #include "game/shell/BrisvaneScene.h"
 #include "game/shell/EndProcessScene.h"
 #include "game/shell/EndingScene.h"
@@ -7,7 +8,6 @@
 #include "game/shell/LoadingScene.h"
 #include "game/shell/OstrevanScene.h"
 #include "game/shell/PrologueScene.h"
-#include "game/shell/ScreenRouter.h"
 
 void registerShellScreens()
 {

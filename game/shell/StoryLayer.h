@@ -6,8 +6,8 @@
 #pragma once
 
 #include "ember/2d/Layer.h"
-#include "game/battle/BoardArt.h"
-#include "game/shell/ScreenInput.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/ScreenInput.h"
 
 namespace ember {
 class FiniteTimeAction;

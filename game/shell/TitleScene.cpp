@@ -18,17 +18,16 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/platform/GameKitWrapper.h"
+#include "game/platform/StorePage.h"
+#include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
-#include "game/shell/PopupLayer.h"
-#include "game/shell/ScreenRouter.h"
 #include "game/shell/ShellLayer.h"
-#include "game/shell/StorePage.h"
+#include "game/ui/ArtNodes.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 
 constexpr int kListenerPriority = 1;
-constexpr double kVersionNumber = 1.033;
-constexpr const char* kVersionFont = "fonts/Trebuchet MS Bold Italic.ttf";
 
 constexpr std::int32_t kExitQuestion = 30120;
 constexpr std::int32_t kBattleQuestion = 30125;
@@ -48,21 +47,6 @@ void fadeInLater(ember::Node* node, float delay, float fade)
 }
 
 } // namespace
-
-ember::Node* createVersionLabel(BoardArt& art)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "ver %.3f", kVersionNumber);
-    TextStyle style;
-    style.fontSize = 20;
-    style.shadow = true;
-    return art.label(text, kVersionFont, style);
-}
-
-void disablePressedItem(ember::Ref* sender)
-{
-    if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
-}
 
 void registerTitleScreen()
 {

@@ -16,12 +16,12 @@
 #include "ember/2d/Layer.h"
 #include "ember/base/EventKeyboard.h"
 #include "ember/math/Geometry.h"
-#include "game/battle/BoardArt.h"
 #include "game/platform/CloudCopy.h"
 #include "game/platform/GameServiceViews.h"
-#include "game/shell/PopupSlot.h"
-#include "game/shell/ScreenInput.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/PopupSlot.h"
+#include "game/ui/ScreenInput.h"
 
 namespace ember {
 class Menu;
@@ -33,14 +33,6 @@ class Scene;
 
 class GameData;
 class UserData;
-
-// "ver 1.033" in the version label's font and style; the option panel shows
-// it too.
-ember::Node* createVersionLabel(BoardArt& art);
-
-// Turns off the pressed menu item (the sender of a button callback), so that
-// a second tap during a leave or a closing does nothing. Others are ignored.
-void disablePressedItem(ember::Ref* sender);
 
 // Registers the title screen with the screen router.
 void registerTitleScreen();

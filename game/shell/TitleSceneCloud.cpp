@@ -7,15 +7,16 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Scene.h"
-#include "ember/2d/text/Label.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "ember/2d/text/Label.h"
 #include "ember/base/Scheduler.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/platform/GameServiceNames.h"
 #include "game/save/UserData.h"
-#include "game/shell/PopupLayer.h"
 #include "game/shell/TitleScene.h"
+#include "game/ui/ArtNodes.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 

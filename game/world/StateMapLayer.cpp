@@ -15,13 +15,13 @@
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
+#include "game/model/StageProgress.h"
+#include "game/router/ScreenChange.h"
 #include "game/save/UserData.h"
-#include "game/shell/ScreenChange.h"
-#include "game/world/CampaignTables.h"
 #include "game/world/RegionMapTables.h"
-#include "game/world/StageProgress.h"
 #include "game/world/WorldMapScene.h"
 
 namespace {

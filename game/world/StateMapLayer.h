@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ember/2d/Layer.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 namespace ember {
 class MenuItem;

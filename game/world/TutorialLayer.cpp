@@ -176,14 +176,24 @@ void TutorialLayer::startTutorial(float)
     }
 }
 
+void TutorialLayer::setTypingState(std::int32_t state)
+{
+    typingState = state;
+    // Typed out letter by letter: the screen is not settled until it ends.
+    if (state == kTutorialTyping)
+        ember::ui::inspector::markBusy(this);
+    else
+        ember::ui::inspector::clearBusy(this);
+}
+
 void TutorialLayer::nextGetMainDialog()
 {
-    typingState = kTutorialTyping;
+    setTypingState(kTutorialTyping);
     shownText.clear();
     const std::int32_t at = progress();
     if (isTutorialStopPoint(at)) {
         // The text shown stays; the host moves the tutorial on.
-        typingState = kTutorialStopped;
+        setTypingState(kTutorialStopped);
         dialogStep = 1;
         setWaitingForTap(false);
         // Where the arrow points, for the screen inspector.
@@ -205,7 +215,7 @@ void TutorialLayer::typeDialog(float)
 {
     if (typingState != kTutorialTyping) return;
     if (shownText.size() >= fullText.size()) {
-        typingState = kTutorialTextComplete;
+        setTypingState(kTutorialTextComplete);
         return;
     }
     shownText = fullText.substr(0, nextTypedLength(fullText, shownText.size()));
@@ -217,7 +227,7 @@ bool TutorialLayer::touchDialog()
 {
     if (!waitingForTap) return false;
     if (typingState == kTutorialTyping) {
-        typingState = kTutorialTextComplete;
+        setTypingState(kTutorialTextComplete);
         shownText = fullText;
         setLabelText(currentLabel, typedPrefix(fullText, fullText.size()));
         return true;

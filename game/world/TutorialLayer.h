@@ -17,8 +17,8 @@
 #include <string>
 
 #include "ember/2d/Layer.h"
-#include "game/battle/BoardArt.h"
-#include "game/party/FormationTutorial.h"
+#include "game/ui/BoardArt.h"
+#include "game/ui/FormationTutorial.h"
 
 namespace ember {
 class Sprite;
@@ -70,6 +70,8 @@ public:
     void startTutorial(float delay);
     void nextGetMainDialog();
     void typeDialog(float dt);
+    // Also tells the screen inspector while text is being typed out.
+    void setTypingState(std::int32_t state);
 
     // Called with the progress when the dialog reaches a stop point; the
     // host may point the player at what comes next.

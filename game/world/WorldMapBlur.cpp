@@ -4,7 +4,7 @@
 
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
-#include "game/battle/BoardArt.h"
+#include "game/ui/BoardArt.h"
 
 namespace {
 

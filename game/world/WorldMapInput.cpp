@@ -6,10 +6,10 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
+#include "game/ui/OptionLayer.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapLayer.h"
 #include "game/world/WorldMapScene.h"
-#include "game/shell/OptionLayer.h"
 
 namespace {
 

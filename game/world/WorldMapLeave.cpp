@@ -8,7 +8,7 @@
 #include "game/model/GameServices.h"
 #include "game/platform/GameKitWrapper.h"
 #include "game/save/UserData.h"
-#include "game/party/FormationTutorial.h"
+#include "game/ui/FormationTutorial.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapScene.h"
 

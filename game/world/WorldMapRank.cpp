@@ -7,9 +7,9 @@
 #include "ember/platform/UserDefault.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
+#include "game/model/RankTables.h"
+#include "game/platform/StorePage.h"
 #include "game/save/UserData.h"
-#include "game/world/RankTables.h"
-#include "game/shell/StorePage.h"
 #include "game/world/WorldMapScene.h"
 
 namespace {

@@ -24,14 +24,14 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
-#include "game/world/GoldDisplay.h"
+#include "game/ui/ArtNodes.h"
+#include "game/ui/GoldDisplay.h"
+#include "game/ui/OptionLayer.h"
 #include "game/world/RegionMapTables.h"
 #include "game/world/StateMapLayer.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapBlur.h"
 #include "game/world/WorldMapLayer.h"
-#include "game/shell/ArtNodes.h"
-#include "game/shell/OptionLayer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "GameTestSupport.h"
-#include "game/world/CampaignTables.h"
+#include "game/model/CampaignTables.h"
 
 namespace {
 

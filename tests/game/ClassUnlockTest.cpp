@@ -5,8 +5,8 @@
 #include <map>
 
 #include "GameTestSupport.h"
+#include "game/model/ClassUnlock.h"
 #include "game/model/Unit.h"
-#include "game/party/ClassUnlock.h"
 
 namespace {
 

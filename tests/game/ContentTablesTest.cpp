@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/ClassTable.h"
 #include "game/model/Item.h"
 #include "game/model/Language.h"
+#include "game/model/MacroNames.h"
 #include "game/model/SkillTable.h"
 #include "game/model/Stages.h"
-#include "game/party/MacroNames.h"
-#include "game/world/CampaignTables.h"
 
 namespace {
 

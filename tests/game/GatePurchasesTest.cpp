@@ -5,9 +5,9 @@
 #include <array>
 
 #include "game/model/Item.h"
-#include "game/world/ConsumableSlots.h"
-#include "game/world/GatePurchases.h"
-#include "game/world/MacroCodePrices.h"
+#include "game/model/MacroCodePrices.h"
+#include "game/save/ConsumableSlots.h"
+#include "game/save/GatePurchases.h"
 
 namespace {
 

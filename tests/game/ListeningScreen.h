@@ -10,8 +10,8 @@
 
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
-#include "game/shell/ScreenInput.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
+#include "game/ui/ScreenInput.h"
 
 namespace gametest {
 

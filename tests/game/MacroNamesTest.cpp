@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GameTestSupport.h"
-#include "game/party/MacroNames.h"
+#include "game/model/MacroNames.h"
 
 namespace {
 

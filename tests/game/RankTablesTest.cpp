@@ -8,7 +8,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/SpriteTestSupport.h"
-#include "game/world/RankTables.h"
+#include "game/model/RankTables.h"
 
 namespace {
 

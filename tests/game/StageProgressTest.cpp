@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "game/model/StageProgress.h"
 #include "game/model/Stages.h"
-#include "game/world/StageProgress.h"
 
 namespace {
 

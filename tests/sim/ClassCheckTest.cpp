@@ -6,7 +6,7 @@
 
 #include "ClassCheck.h"
 #include "SimFixture.h"
-#include "game/world/CampaignTables.h"
+#include "game/model/CampaignTables.h"
 
 namespace {
 

@@ -16,7 +16,10 @@ const Button* Listing::find(const std::string& name) const
 
 std::string Listing::describe() const
 {
-    std::string text = "screen \"" + screen + "\", buttons:";
+    std::string text = "screen \"" + screen + "\"";
+    text += busy.empty() ? ", settled" : ", busy (" + busy + ")";
+    if (typing) text += ", typing";
+    text += ", buttons:";
     if (buttons.empty()) text += " none";
     for (const Button& button : buttons) text += " " + button.name;
     return text;
@@ -41,6 +44,10 @@ bool parseListing(const std::string& json, Listing& listing, std::string& error)
     read.screen = screen->value.GetString();
     const auto hint = document.FindMember("hint");
     if (hint != document.MemberEnd() && hint->value.IsString()) read.hint = hint->value.GetString();
+    const auto busy = document.FindMember("busy");
+    if (busy != document.MemberEnd() && busy->value.IsString()) read.busy = busy->value.GetString();
+    const auto typing = document.FindMember("typing");
+    read.typing = typing != document.MemberEnd() && typing->value.IsBool() && typing->value.GetBool();
     for (const auto& entry : buttons->value.GetArray()) {
         Button button;
         const bool complete = entry.IsObject() && entry.HasMember("name") && entry["name"].IsString();

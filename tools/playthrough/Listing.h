@@ -1,5 +1,6 @@
 // The game's listing of its running screen, as the engine's inspector writes
-// it: the screen's name and the buttons a tap reaches, topmost first.
+// it: the screen's name, whether it is still changing by itself, and the
+// buttons a tap reaches, topmost first.
 #pragma once
 
 #include <string>
@@ -19,18 +20,25 @@ struct Button
     {
         return x == other.x && y == other.y && width == other.width && height == other.height;
     }
+    bool operator==(const Button&) const = default;
 };
 
 struct Listing
 {
     std::string screen;
     std::string hint;
+    // Why the screen is still changing by itself ("transition",
+    // "animation", "busy"); empty once it has settled.
+    std::string busy;
+    // A text field has the keyboard.
+    bool typing = false;
     std::vector<Button> buttons;
 
     // The topmost button of that name; null when none is listed.
     const Button* find(const std::string& name) const;
     // The names, for the step log.
     std::string describe() const;
+    bool operator==(const Listing&) const = default;
 };
 
 // False with the reason in `error` when the text is not a listing.

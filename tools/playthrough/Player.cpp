@@ -1,6 +1,7 @@
 #include "tools/playthrough/Player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <thread>
@@ -14,21 +15,46 @@ namespace playthrough {
 namespace {
 
 constexpr std::chrono::milliseconds kPollInterval{50};
+// Between two takes of the picture while a shot waits for it to settle.
+constexpr std::chrono::milliseconds kShotInterval{100};
 // A button must stay where it is this long before a tap or a drag aims at
-// it: one sliding in would move away from under the pointer.
+// it: one sliding in would move away from under the pointer. A picture must
+// stay the same this long (over two takes at least) to count as settled.
 constexpr std::chrono::milliseconds kStillFor{250};
-// Between the taps of tap-while: long enough for the game to take the tap
-// and list its screen anew, so that no tap lands after the button went.
-constexpr std::chrono::milliseconds kRepeatInterval{350};
+
+std::atomic<bool> s_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "requestStop runs in a signal handler");
 
 std::string describeSeconds(double value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%g s", value);
+    std::snprintf(text, sizeof text, "%.3g s", value);
     return text;
 }
 
+std::string percent(double share)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f%%", share * 100.0);
+    return text;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
 } // namespace
+
+void requestStop()
+{
+    s_stopRequested = true;
+}
+
+bool stopRequested()
+{
+    return s_stopRequested;
+}
 
 Player::Player(XSession& session, GameProcess* game, PlayerOptions options)
     : _session(session)
@@ -36,15 +62,14 @@ Player::Player(XSession& session, GameProcess* game, PlayerOptions options)
     , _options(std::move(options))
     , _logPath(_options.outputFolder + "/steps.log")
     , _log(_logPath, std::ios::trunc)
-    , _start(std::chrono::steady_clock::now())
+    , _start(Clock::now())
 {
 }
 
 void Player::log(const std::string& line)
 {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "[%7.2fs] ",
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count());
+    std::snprintf(stamp, sizeof stamp, "[%7.2fs] ", std::chrono::duration<double>(Clock::now() - _start).count());
     _log << stamp << line << std::endl;
     std::cout << stamp << line << std::endl;
 }
@@ -63,57 +88,82 @@ bool Player::play(const std::vector<Step>& steps)
     return true;
 }
 
-template <class Done>
-bool Player::waitFor(double seconds, Done done, std::string& outcome)
+Player::Clock::time_point Player::deadline(double seconds) const
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto step = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    if (_options.runSeconds <= 0.0) return step;
+    const auto run =
+        _start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(_options.runSeconds));
+    return std::min(step, run);
+}
+
+template <class Done>
+bool Player::waitUntil(Clock::time_point until, const std::string& what, Done done, std::string& outcome)
+{
+    const auto since = Clock::now();
     for (;;) {
-        _listingError.clear();
-        if (!readListing(_options.listingPath, _listing, _listingError)) _listing = Listing{};
-        if (_listingError.empty() && done()) return true;
+        if (done()) return true;
         if (_game && !_game->running()) {
-            outcome = "the game ended (" + _game->exitDescription() + ")";
+            outcome = "the game ended (" + _game->exitDescription() + ") while waiting for " + what;
             return false;
         }
-        if (std::chrono::steady_clock::now() >= until) {
-            outcome = "not within " + describeSeconds(seconds);
+        if (s_stopRequested) {
+            outcome = "stopped from outside (the test's time limit) after " +
+                      describeSeconds(std::chrono::duration<double>(Clock::now() - since).count()) +
+                      " waiting for " + what;
+            return false;
+        }
+        if (Clock::now() >= until) {
+            const double waited = std::chrono::duration<double>(Clock::now() - since).count();
+            const bool runEnded =
+                _options.runSeconds > 0.0 &&
+                std::chrono::duration<double>(Clock::now() - _start).count() >= _options.runSeconds;
+            outcome = (runEnded ? "the run's deadline (" + describeSeconds(_options.runSeconds) + ") passed after "
+                                : "gave up after ") +
+                      describeSeconds(waited) + " waiting for " + what;
             return false;
         }
         std::this_thread::sleep_for(kPollInterval);
     }
 }
 
+bool Player::readListing()
+{
+    _listingError.clear();
+    if (playthrough::readListing(_options.listingPath, _listing, _listingError)) return true;
+    _listing = Listing{};
+    return false;
+}
+
+template <class Done>
+bool Player::waitFor(Clock::time_point until, const std::string& what, Done done, std::string& outcome)
+{
+    return waitUntil(until, what, [&] { return readListing() && done(); }, outcome);
+}
+
 bool Player::run(const Step& step, std::string& outcome)
 {
+    const auto until = deadline(step.seconds);
     switch (step.kind) {
     case Step::Kind::WAIT_SCREEN:
-        return waitFor(step.seconds, [&] { return _listing.screen == step.argument; }, outcome);
+        _expectedScreen = step.argument;
+        return waitFor(until, "the screen " + quoted(step.argument),
+                       [&] { return _listing.screen == step.argument; }, outcome);
     case Step::Kind::EXPECT_BUTTON:
-        return waitFor(step.seconds, [&] { return _listing.find(step.argument) != nullptr; }, outcome);
+        return waitFor(until, "the button " + quoted(step.argument),
+                       [&] { return _listing.find(step.argument) != nullptr; }, outcome);
     case Step::Kind::EXPECT_GONE:
-        return waitFor(step.seconds, [&] { return _listing.find(step.argument) == nullptr; }, outcome);
+        return waitFor(until, "no button " + quoted(step.argument),
+                       [&] { return _listing.find(step.argument) == nullptr; }, outcome);
     case Step::Kind::TAP:
     case Step::Kind::DRAG:
     case Step::Kind::DRAG_TO: return tap(step, outcome);
     case Step::Kind::TAP_HINT: return tapHint(step, outcome);
     case Step::Kind::TAP_WHILE: return tapWhile(step, outcome);
-    case Step::Kind::TYPE: return _session.type(step.argument, outcome);
+    case Step::Kind::TYPE: return type(step, outcome);
     case Step::Kind::KEY: return _session.key(step.argument, outcome);
     case Step::Kind::SHOT: return shot(step, outcome);
-    case Step::Kind::SLEEP:
-        std::this_thread::sleep_for(std::chrono::duration<double>(step.seconds));
-        return true;
-    case Step::Kind::EXIT:
-        if (!_game) {
-            outcome = "the driver did not start the game";
-            return false;
-        }
-        if (!_game->waitForExit(step.seconds)) {
-            outcome = "the game still runs after " + describeSeconds(step.seconds);
-            return false;
-        }
-        outcome = _game->exitDescription();
-        return _game->exitedCleanly();
+    case Step::Kind::EXIT: return exit(step, outcome);
     }
     return false;
 }
@@ -123,12 +173,12 @@ bool Player::tap(const Step& step, std::string& outcome)
     const bool toButton = step.kind == Step::Kind::DRAG_TO;
     // The buttons as last seen, and since when they have not moved.
     Button from, to;
-    auto stillSince = std::chrono::steady_clock::now();
+    auto stillSince = Clock::now();
     auto still = [&] {
         const Button* source = _listing.find(step.argument);
         const Button* target = toButton ? _listing.find(step.target) : source;
         if (!source || !target) return false;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         if (!source->sameRect(from) || !target->sameRect(to) || from.name.empty()) {
             from = *source;
             to = *target;
@@ -136,8 +186,10 @@ bool Player::tap(const Step& step, std::string& outcome)
         }
         return now - stillSince >= kStillFor;
     };
-    if (!waitFor(step.seconds, still, outcome)) {
-        if (!from.name.empty() && outcome.rfind("not within", 0) == 0) outcome += " (listed, but still moving)";
+    const std::string what = "the button " + quoted(step.argument) +
+                             (toButton ? " and " + quoted(step.target) : "") + " listed and holding still";
+    if (!waitFor(deadline(step.seconds), what, still, outcome)) {
+        if (!from.name.empty()) outcome += " (listed, but still moving)";
         return false;
     }
     outcome = "at " + std::to_string(from.centreX()) + "," + std::to_string(from.centreY());
@@ -154,17 +206,17 @@ bool Player::tap(const Step& step, std::string& outcome)
 
 bool Player::tapHint(const Step& step, std::string& outcome)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(step.seconds);
-    if (!waitFor(step.seconds, [&] { return !_listing.hint.empty() && _listing.find(_listing.hint); }, outcome)) {
-        if (outcome.rfind("not within", 0) == 0)
-            outcome += _listing.hint.empty() ? " (no hint)" : " (the hint " + _listing.hint + " is not listed)";
+    const auto until = deadline(step.seconds);
+    if (!waitFor(until, "a hint naming a listed button",
+                 [&] { return !_listing.hint.empty() && _listing.find(_listing.hint); }, outcome)) {
+        outcome += _listing.hint.empty() ? " (no hint)" : " (the hint " + _listing.hint + " is not listed)";
         return false;
     }
     // Then as a tap on that button, in the time left.
     Step tapStep = step;
     tapStep.kind = Step::Kind::TAP;
     tapStep.argument = _listing.hint;
-    tapStep.seconds = std::max(1.0, std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count());
+    tapStep.seconds = std::max(0.0, std::chrono::duration<double>(until - Clock::now()).count());
     if (!tap(tapStep, outcome)) return false;
     outcome = tapStep.argument + " " + outcome;
     return true;
@@ -172,55 +224,128 @@ bool Player::tapHint(const Step& step, std::string& outcome)
 
 bool Player::tapWhile(const Step& step, std::string& outcome)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(step.seconds);
+    const auto until = deadline(step.seconds);
     int taps = 0;
     for (;;) {
-        // The listing the last tap left once it was taken: a new one each
-        // round, never the one read before the tap.
-        const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
-        if (!waitFor(std::max(left, 0.0), [] { return true; }, outcome)) return false;
-        const Button* button = _listing.find(step.argument);
-        if (!button) break;
-        if (std::chrono::steady_clock::now() >= until) {
-            outcome = "still listed after " + std::to_string(taps) + " taps in " + describeSeconds(step.seconds);
+        if (!waitFor(until, "a listing", [] { return true; }, outcome)) return false;
+        if (!_listing.find(step.argument)) break;
+        Step tapStep = step;
+        tapStep.kind = Step::Kind::TAP;
+        tapStep.seconds = std::max(0.0, std::chrono::duration<double>(until - Clock::now()).count());
+        std::string tapOutcome;
+        if (!tap(tapStep, tapOutcome)) {
+            // Gone while it was being aimed at: the dialog is through.
+            if (readListing() && !_listing.find(step.argument)) break;
+            outcome = "tap " + std::to_string(taps + 1) + ": " + tapOutcome;
             return false;
         }
-        _session.tap(button->centreX(), button->centreY());
         ++taps;
-        std::this_thread::sleep_for(kRepeatInterval);
+        // The game took the tap once its listing changes (the text shown
+        // whole, the next page typing, the button gone).
+        const Listing before = _listing;
+        if (!waitFor(until, "the game to take tap " + std::to_string(taps) + " (its listing to change)",
+                     [&] { return !(_listing == before); }, outcome))
+            return false;
     }
     outcome = std::to_string(taps) + (taps == 1 ? " tap" : " taps");
     return true;
 }
 
+bool Player::type(const Step& step, std::string& outcome)
+{
+    if (!waitFor(deadline(step.seconds), "a text field with the keyboard", [&] { return _listing.typing; },
+                 outcome))
+        return false;
+    return _session.type(step.argument, outcome);
+}
+
 bool Player::shot(const Step& step, std::string& outcome)
 {
-    // A screen may take a few frames to show after its listing: shots are
-    // retaken until one draws or the step's time is up.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(step.seconds);
-    Image screen, window;
+    const bool live = step.shotMode == Step::ShotMode::LIVE;
+    const bool looping = step.shotMode == Step::ShotMode::LOOPING;
+    const std::string screen = _expectedScreen.empty() ? "a listed screen" : "the screen " + quoted(_expectedScreen);
+    // What still keeps the shot back, for the log when the deadline comes.
+    std::string notYet;
+    Image screenImage, window, reference;
+    double stillChange = 0.0;
+    auto stillSince = Clock::now();
+    auto lastTakeAt = Clock::time_point{};
     DrawReport report;
-    for (;;) {
-        int x = 0, y = 0, width = 0, height = 0;
-        if (!_session.windowArea(x, y, width, height)) {
-            outcome = "the game's window is gone";
+    const auto since = Clock::now();
+    auto ready = [&] {
+        if (!_expectedScreen.empty() && _listing.screen != _expectedScreen) {
+            notYet = "the listing names " + quoted(_listing.screen);
+            reference = Image{};
             return false;
         }
-        screen = _session.screenshot();
+        if (!live && !_listing.busy.empty()) {
+            notYet = "the listing says busy (" + _listing.busy + ")";
+            reference = Image{};
+            return false;
+        }
+        const auto now = Clock::now();
+        if (now - lastTakeAt < kShotInterval) return false;
+        lastTakeAt = now;
+        int x = 0, y = 0, width = 0, height = 0;
+        if (!_session.windowArea(x, y, width, height)) {
+            notYet = "the game's window is gone";
+            return false;
+        }
+        screenImage = _session.screenshot();
         // What the game drew: its window's part of the screen.
-        window = screen.crop(x, y, width, height);
+        window = screenImage.crop(x, y, width, height);
+        if (!live && !looping) {
+            // Held still since the reference take, within the share.
+            const double change = changedShare(window, reference);
+            if (change > _options.stillShare) {
+                reference = window;
+                stillSince = now;
+                notYet = "the picture is still changing (" + percent(change) + " since the take before)";
+                return false;
+            }
+            if (now - stillSince < kStillFor) return false;
+            stillChange = change;
+        }
         report = checkDraws(window, _previousShot.empty() ? nullptr : &_previousShot, _options.thresholds);
-        if (report.draws || std::chrono::steady_clock::now() >= until) break;
-        std::this_thread::sleep_for(kPollInterval);
-    }
+        notYet = "the picture does not draw: " + report.describe();
+        return report.draws;
+    };
+    const std::string what = screen + (live ? "" : looping ? " settled" : " settled and its picture still") +
+                             (live || looping ? " and drawing" : ", then drawing");
+    const bool taken = waitFor(deadline(step.seconds), what, ready, outcome);
+    if (!taken) outcome += notYet.empty() ? "" : " (" + notYet + ")";
+    // The last picture is kept either way, for the log.
+    if (screenImage.empty()) return false;
     char number[8];
     std::snprintf(number, sizeof number, "%02d-", ++_shots);
     const std::string path = _options.outputFolder + "/" + number + step.argument + ".png";
-    if (!writePng(screen, path, outcome)) return false;
+    std::string error;
+    if (!writePng(screenImage, path, error)) {
+        outcome = taken ? error : outcome + "; " + error;
+        return false;
+    }
     _lastShot = path;
+    if (!taken) return false;
     _previousShot = std::move(window);
-    outcome = path + ": " + report.describe();
-    return report.draws;
+    outcome = path + ": " + report.describe() + "; taken after " +
+              describeSeconds(std::chrono::duration<double>(Clock::now() - since).count()) +
+              (live || looping ? "" : ", " + percent(stillChange) + " changing");
+    return true;
+}
+
+bool Player::exit(const Step& step, std::string& outcome)
+{
+    if (!_game) {
+        outcome = "the driver did not start the game";
+        return false;
+    }
+    // Not through waitUntil: the game's end is what this step waits for.
+    GameProcess* game = std::exchange(_game, nullptr);
+    const bool ended = waitUntil(deadline(step.seconds), "the game to end", [&] { return !game->running(); }, outcome);
+    _game = game;
+    if (!ended) return false;
+    outcome = _game->exitDescription();
+    return _game->exitedCleanly();
 }
 
 void Player::keepFailureShot()

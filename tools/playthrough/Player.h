@@ -1,6 +1,11 @@
 // Plays a step script against the game's window: finds buttons in the
 // game's listing file, acts through the X session, takes and checks shots,
 // and keeps a step log.
+//
+// Every wait is for a state (a screen, a button, a settled picture) with a
+// deadline for a hang: the step's own, the run's (when given), and an
+// outside stop (requestStop, from a signal handler). Whichever ends a wait,
+// the step log names the step and what it waited for.
 #pragma once
 
 #include <chrono>
@@ -23,7 +28,18 @@ struct PlayerOptions
     // Shots, the step log and the game's log go here.
     std::string outputFolder;
     DrawThresholds thresholds;
+    // The whole run's deadline in seconds from the player's start; none
+    // when 0.
+    double runSeconds = 0.0;
+    // A picture holds still while no more than this share of its pixels
+    // changes: room for small endless animations (a pulsing button, a
+    // bobbing arrow), none for a screen coming up or fading.
+    double stillShare = 0.03;
 };
+
+// Ends every wait at its next poll; safe to call from a signal handler.
+void requestStop();
+bool stopRequested();
 
 class Player
 {
@@ -44,24 +60,36 @@ public:
     void keepFailureShot();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     bool run(const Step& step, std::string& outcome);
-    // Polls the listing until `done` holds or the time is up; false then,
-    // or when the game ended.
+    // The step's deadline, cut to the run's.
+    Clock::time_point deadline(double seconds) const;
+    // Polls until `done` holds; false at the deadline, an outside stop or
+    // the game's end, with `outcome` naming `what` was waited for.
     template <class Done>
-    bool waitFor(double seconds, Done done, std::string& outcome);
+    bool waitUntil(Clock::time_point until, const std::string& what, Done done, std::string& outcome);
+    // The same, reading the listing before each test of `done`.
+    template <class Done>
+    bool waitFor(Clock::time_point until, const std::string& what, Done done, std::string& outcome);
+    bool readListing();
     bool tap(const Step& step, std::string& outcome);
     bool tapHint(const Step& step, std::string& outcome);
     bool tapWhile(const Step& step, std::string& outcome);
+    bool type(const Step& step, std::string& outcome);
     bool shot(const Step& step, std::string& outcome);
+    bool exit(const Step& step, std::string& outcome);
 
     XSession& _session;
     GameProcess* _game;
     PlayerOptions _options;
     std::string _logPath;
     std::ofstream _log;
-    std::chrono::steady_clock::time_point _start;
+    Clock::time_point _start;
     Listing _listing;
     std::string _listingError;
+    // The screen of the last wait-screen step: the one shots expect.
+    std::string _expectedScreen;
     Image _previousShot;
     std::string _lastShot;
     int _shots = 0;

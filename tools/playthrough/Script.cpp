@@ -34,7 +34,6 @@ const std::map<std::string, Shape>& shapes()
         {"tap-while", {Step::Kind::TAP_WHILE, 2, false}},
         {"key", {Step::Kind::KEY, 1, false}},
         {"shot", {Step::Kind::SHOT, 1, true}},
-        {"sleep", {Step::Kind::SLEEP, 1, false}},
         {"exit", {Step::Kind::EXIT, 1, false}},
     };
     return table;
@@ -68,6 +67,7 @@ bool parseStep(const std::string& line, Step& step, std::string& why)
         }
         step.kind = Step::Kind::TYPE;
         step.argument = line.substr(start + 1);
+        step.seconds = kDefaultButtonWait;
         return true;
     }
     const auto shape = shapes().find(verb);
@@ -77,6 +77,12 @@ bool parseStep(const std::string& line, Step& step, std::string& why)
     }
     std::vector<std::string> words;
     for (std::string word; in >> word;) words.push_back(word);
+    // A shot's mode, when given, is its last word.
+    if (verb == "shot" && words.size() >= 2) {
+        if (words.back() == "looping") step.shotMode = Step::ShotMode::LOOPING;
+        else if (words.back() == "live") step.shotMode = Step::ShotMode::LIVE;
+        if (step.shotMode != Step::ShotMode::STILL) words.pop_back();
+    }
     // Screen names may have spaces ("Title Scene"): all but the last word.
     if (verb == "wait-screen" && words.size() > 2) {
         std::string name = words.front();
@@ -90,7 +96,6 @@ bool parseStep(const std::string& line, Step& step, std::string& why)
     }
     step.kind = shape->second.kind;
     switch (step.kind) {
-    case Step::Kind::SLEEP:
     case Step::Kind::EXIT:
         if (!parseSeconds(words[0], step.seconds)) why = "bad seconds \"" + words[0] + "\"";
         return why.empty();

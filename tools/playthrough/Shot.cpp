@@ -46,6 +46,24 @@ std::string DrawReport::describe() const
     return draws ? text : reason + " (" + text + ")";
 }
 
+double changedShare(const Image& one, const Image& other)
+{
+    const size_t pixels = size_t(std::max(one.width, 0)) * size_t(std::max(one.height, 0));
+    if (one.width != other.width || one.height != other.height || one.rgb.size() != pixels * 3 ||
+        other.rgb.size() != pixels * 3)
+        return 1.0;
+    if (pixels == 0) return 0.0;
+    size_t changed = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* a = &one.rgb[i * 3];
+        const uint8_t* b = &other.rgb[i * 3];
+        if (std::abs(a[0] - b[0]) > kChangeTolerance || std::abs(a[1] - b[1]) > kChangeTolerance ||
+            std::abs(a[2] - b[2]) > kChangeTolerance)
+            ++changed;
+    }
+    return double(changed) / double(pixels);
+}
+
 DrawReport checkDraws(const Image& shot, const Image* previous, const DrawThresholds& thresholds)
 {
     DrawReport report;
@@ -66,18 +84,7 @@ DrawReport checkDraws(const Image& shot, const Image* previous, const DrawThresh
     }
     report.offDominant = double(pixels - dominant) / double(pixels);
 
-    if (previous && previous->width == shot.width && previous->height == shot.height &&
-        previous->rgb.size() == shot.rgb.size()) {
-        size_t changed = 0;
-        for (size_t i = 0; i < pixels; ++i) {
-            const uint8_t* a = &shot.rgb[i * 3];
-            const uint8_t* b = &previous->rgb[i * 3];
-            if (std::abs(a[0] - b[0]) > kChangeTolerance || std::abs(a[1] - b[1]) > kChangeTolerance ||
-                std::abs(a[2] - b[2]) > kChangeTolerance)
-                ++changed;
-        }
-        report.changed = double(changed) / double(pixels);
-    }
+    if (previous) report.changed = changedShare(shot, *previous);
 
     if (report.colours == 1) report.reason = "one flat colour";
     else if (report.colours < thresholds.minColours) report.reason = "too few colours";

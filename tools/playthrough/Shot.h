@@ -45,6 +45,11 @@ struct DrawReport
     std::string describe() const;
 };
 
+// The share of pixels that differ between two pictures by more than a few
+// steps in a channel (so that dithering does not count); 1 when their sizes
+// differ.
+double changedShare(const Image& one, const Image& other);
+
 // `previous` may be null (the first shot).
 DrawReport checkDraws(const Image& shot, const Image* previous, const DrawThresholds& thresholds);
 

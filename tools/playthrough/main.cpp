@@ -5,10 +5,15 @@
 //   playthrough --script FILE --listing FILE --out DIR [options] -- GAME [ARGS...]
 //   playthrough --script FILE --listing FILE --out DIR --window-title TITLE [options]
 //
+// --deadline SECS bounds the whole run: a step still waiting then fails,
+// naming what it waited for; so does SIGTERM or SIGINT (a test runner's
+// time limit).
+//
 // Exit status 0 when every step passed, 1 when one failed (the step log and
 // the last screenshot are in DIR), 2 for a bad command line or script.
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,8 +46,9 @@ struct Options
 
 void usage()
 {
-    std::cerr << "usage: playthrough --script FILE --listing FILE --out DIR [--start-timeout SECS]\n"
+    std::cerr << "usage: playthrough --script FILE --listing FILE --out DIR [--start-timeout SECS] [--deadline SECS]\n"
                  "         [--forbid REGEX]... [--min-colours N] [--min-off-dominant SHARE] [--min-changed SHARE]\n"
+                 "         [--still-change SHARE]\n"
                  "         (-- GAME [ARGS...] | --window-title TITLE)\n";
 }
 
@@ -72,6 +78,8 @@ bool parseOptions(int argc, char** argv, Options& options)
         else if (option == "--forbid") options.forbidden.push_back(value);
         else if (!number(value, amount)) return false;
         else if (option == "--start-timeout") options.startSeconds = amount;
+        else if (option == "--deadline") options.player.runSeconds = amount;
+        else if (option == "--still-change") options.player.stillShare = amount;
         else if (option == "--min-colours") options.player.thresholds.minColours = static_cast<size_t>(amount);
         else if (option == "--min-off-dominant") options.player.thresholds.minOffDominant = amount;
         else if (option == "--min-changed") options.player.thresholds.minChanged = amount;
@@ -95,6 +103,11 @@ std::vector<std::string> forbiddenLines(const std::string& logPath, const std::v
                 break;
             }
     return found;
+}
+
+void stopOnSignal(int)
+{
+    requestStop();
 }
 
 int fail(Player& player, const std::string& why)
@@ -137,6 +150,12 @@ int main(int argc, char** argv)
     std::filesystem::remove(options.player.listingPath, ignored);
     const std::string gameLog = options.player.outputFolder + "/game.log";
 
+    struct sigaction stop = {};
+    stop.sa_handler = stopOnSignal;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTERM, &stop, nullptr);
+    sigaction(SIGINT, &stop, nullptr);
+
     XSession session;
     GameProcess game;
     Player player(session, options.game.empty() ? nullptr : &game, options.player);
@@ -151,6 +170,7 @@ int main(int argc, char** argv)
         if (!options.game.empty() && !game.running())
             return fail(player, "the game ended before showing a window (" + game.exitDescription() + ")");
         if (std::chrono::steady_clock::now() >= until) return fail(player, "no game window within the start time");
+        if (stopRequested()) return fail(player, "stopped from outside while waiting for the game's window");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     int x = 0, y = 0, width = 0, height = 0;

@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionManager.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
+#include "ember/2d/TransitionFade.h"
 #include "ember/2d/console/ConsoleCommands.h"
 #include "ember/2d/console/ConsoleProtocol.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/base/EventListenerTouch.h"
+#include "ember/base/IMEDispatcher.h"
 #include "ember/base/Touch.h"
 #include "ember/ui/Layout.h"
 #include "ember/ui/UiInspector.h"
@@ -282,11 +287,79 @@ TEST_F(UiInspectorTest, JsonHasEveryField)
     listing.buttons = {{"title.start", {10, 20, 30, 40}, "widget"}};
     listing.unnamed = 2;
     EXPECT_EQ(inspector::toJson(listing),
-              R"({"screen":"title \"one\"","hint":null,"window":{"width":960,"height":640},)"
+              R"({"screen":"title \"one\"","hint":null,"busy":null,"typing":false,"window":{"width":960,"height":640},)"
               R"("buttons":[{"name":"title.start","kind":"widget","x":10,"y":20,"width":30,"height":40}],)"
               R"("unnamed":2})");
     listing.hint = "title.start";
-    EXPECT_NE(inspector::toJson(listing).find(R"("hint":"title.start")"), std::string::npos);
+    listing.busy = "animation";
+    listing.typing = true;
+    const std::string json = inspector::toJson(listing);
+    EXPECT_NE(json.find(R"("hint":"title.start","busy":"animation","typing":true,)"), std::string::npos) << json;
+}
+
+// A field that takes the keyboard, as a text box does.
+class KeyboardField : public IMEDelegate
+{
+public:
+    bool canAttachWithIME() override { return true; }
+    bool canDetachWithIME() override { return true; }
+};
+
+TEST_F(UiInspectorTest, SaysWhatKeepsTheScreenChanging)
+{
+    Lobby lobby = makeLobby();
+    show(lobby.scene);
+    ActionManager* actions = director->getActionManager();
+    EXPECT_EQ(inspector::listScreen().busy, "");
+
+    // A finite action on a shown node, until it is done; nested in a
+    // sequence too.
+    lobby.group->runAction(Sequence::create(DelayTime::create(0.5f), FadeOut::create(0.5f)));
+    EXPECT_EQ(inspector::listScreen().busy, "animation");
+    actions->update(0.0f);
+    actions->update(0.6f);
+    EXPECT_EQ(inspector::listScreen().busy, "animation");
+    actions->update(0.6f);
+    EXPECT_EQ(inspector::listScreen().busy, "");
+
+    // An endless one never ends: the screen is as settled as it gets.
+    lobby.group->runAction(RepeatForever::create(FadeIn::create(0.5f)));
+    EXPECT_EQ(inspector::listScreen().busy, "");
+    // A finite one on a hidden node or on a node off the screen shows nothing.
+    Node* hidden = Node::create();
+    hidden->setVisible(false);
+    lobby.scene->addChild(hidden);
+    hidden->runAction(FadeIn::create(1.0f));
+    Node* offScreen = Node::create();
+    offScreen->runAction(FadeIn::create(1.0f));
+    EXPECT_EQ(inspector::listScreen().busy, "");
+    offScreen->stopAllActions();
+
+    // The game's own mark, while the node is shown.
+    inspector::markBusy(lobby.group);
+    EXPECT_EQ(inspector::listScreen().busy, "busy");
+    lobby.group->setVisible(false);
+    EXPECT_EQ(inspector::listScreen().busy, "");
+    lobby.group->setVisible(true);
+    inspector::clearBusy(lobby.group);
+    EXPECT_EQ(inspector::listScreen().busy, "");
+
+    // A scene on its way in, then the transition that brings it.
+    director->replaceScene(TransitionFade::create(1.0f, makeLobby().scene));
+    EXPECT_EQ(inspector::listScreen().busy, "transition");
+    director->mainLoop();
+    EXPECT_EQ(inspector::listScreen().busy, "transition");
+}
+
+TEST_F(UiInspectorTest, SaysWhenAFieldHasTheKeyboard)
+{
+    show(makeLobby().scene);
+    EXPECT_FALSE(inspector::listScreen().typing);
+    KeyboardField field;
+    ASSERT_TRUE(field.attachWithIME());
+    EXPECT_TRUE(inspector::listScreen().typing);
+    ASSERT_TRUE(field.detachWithIME());
+    EXPECT_FALSE(inspector::listScreen().typing);
 }
 
 TEST_F(UiInspectorTest, FileIsRewrittenOnlyWhenTheListingChanges)

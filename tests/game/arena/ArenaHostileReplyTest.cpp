@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "ArenaTestSupport.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaSender.h"
+#include "game/model/ArenaRecords.h"
 #include "server/protocol/IntText.h"
 #include "server/protocol/PartyCodec.h"
 #include "server/protocol/RequestBodies.h"

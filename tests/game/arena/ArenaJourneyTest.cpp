@@ -10,7 +10,7 @@
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
-#include "game/battle/BattleScene.h"
+#include "game/battle/screen/BattleScene.h"
 #include "game/world/WorldMapScene.h"
 #include "server/admin/Admin.h"
 

@@ -8,11 +8,11 @@
 #include "ArenaScreenTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/arena/ArenaLoadingLayer.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
-#include "game/shell/ScreenRouter.h"
-#include "game/world/GoldDisplay.h"
+#include "game/model/ArenaRecords.h"
+#include "game/router/ScreenRouter.h"
+#include "game/ui/GoldDisplay.h"
 #include "server/admin/Admin.h"
 
 namespace {

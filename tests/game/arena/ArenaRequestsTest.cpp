@@ -8,8 +8,8 @@
 
 #include "ArenaTestSupport.h"
 #include "game/arena/ArenaClient.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaSender.h"
+#include "game/model/ArenaRecords.h"
 #include "server/protocol/IntText.h"
 #include "server/protocol/RequestBodies.h"
 

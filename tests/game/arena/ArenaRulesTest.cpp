@@ -7,8 +7,8 @@
 
 #include "ArenaTestSupport.h"
 #include "game/arena/ArenaClient.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaStandingView.h"
+#include "game/model/ArenaRecords.h"
 #include "server/protocol/PartyCodec.h"
 
 namespace {

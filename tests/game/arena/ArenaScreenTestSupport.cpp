@@ -2,10 +2,10 @@
 
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/network/HttpClient.h"
+#include "game/app/GameScreens.h"
 #include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaSender.h"
-#include "game/shell/GameScreens.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
 
 namespace arenatest {
 

@@ -11,8 +11,8 @@
 
 #include "ArenaTestSupport.h"
 #include "game/arena/ArenaClient.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaSender.h"
+#include "game/model/ArenaRecords.h"
 #include "server/admin/Admin.h"
 #include "server/http/RankingServer.h"
 #include "server/log/ServerLog.h"

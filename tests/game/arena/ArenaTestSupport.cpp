@@ -12,8 +12,8 @@
 #include "ember/2d/EventDispatcher.h"
 #include "ember/base/Scheduler.h"
 #include "ember/network/HttpClient.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/ArenaSender.h"
+#include "game/model/ArenaRecords.h"
 #include "server/log/ServerLog.h"
 
 namespace arenatest {

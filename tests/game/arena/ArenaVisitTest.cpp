@@ -12,9 +12,9 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/text/Label.h"
 #include "game/arena/ArenaClient.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
+#include "game/model/ArenaRecords.h"
 #include "server/admin/Admin.h"
 #include "server/protocol/RequestBodies.h"
 

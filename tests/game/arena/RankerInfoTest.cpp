@@ -6,11 +6,11 @@
 #include "ArenaScreenTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/ui/UiInspector.h"
-#include "game/arena/ArenaRecords.h"
 #include "game/arena/RankerInfoLayer.h"
+#include "game/model/ArenaRecords.h"
 #include "game/model/Item.h"
+#include "game/model/MacroNames.h"
 #include "game/model/StatusTexts.h"
-#include "game/party/MacroNames.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "../arena/ArenaTestSupport.h"
 #include "BattleTestSupport.h"
-#include "game/shell/ScreenRouter.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/TransitionScene.h"
@@ -17,17 +16,18 @@
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/base/EventKeyboard.h"
 #include "game/arena/ArenaClient.h"
-#include "game/arena/ArenaRecords.h"
-#include "game/battle/BattleExit.h"
-#include "game/battle/BattlePausePanel.h"
-#include "game/battle/BattleText.h"
+#include "game/battle/screen/BattleExit.h"
+#include "game/model/ArenaRecords.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/Stages.h"
 #include "game/platform/GameKitHelper.h"
 #include "game/platform/GameKitWrapper.h"
 #include "game/platform/GameServiceNames.h"
 #include "game/platform/LocalGameService.h"
 #include "game/platform/PlatformServices.h"
-#include "game/world/CampaignTables.h"
+#include "game/router/ScreenRouter.h"
+#include "game/ui/BattlePausePanel.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 
@@ -287,6 +287,9 @@ protected:
     void SetUp() override
     {
         BattleEndingsTest::SetUp();
+        // The arena's client takes the report, as the arena's screen
+        // registration installs it in the game.
+        installArenaMatchReporter();
         // The server is local: a proxy from the environment must not step in.
         ::setenv("no_proxy", "*", 1);
         // The director's reset ends the HTTP client only through an enabled

@@ -10,8 +10,8 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/platform/UserDefault.h"
-#include "game/battle/BattlePausePanel.h"
-#include "game/battle/BattleText.h"
+#include "game/ui/BattlePausePanel.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

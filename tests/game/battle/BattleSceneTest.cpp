@@ -7,10 +7,10 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemToggle.h"
-#include "game/arena/ArenaRecords.h"
-#include "game/battle/BattlePausePanel.h"
-#include "game/battle/BattleScene.h"
-#include "game/battle/BattleText.h"
+#include "game/battle/screen/BattleScene.h"
+#include "game/model/ArenaRecords.h"
+#include "game/ui/BattlePausePanel.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

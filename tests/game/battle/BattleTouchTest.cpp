@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "BattleTestSupport.h"
-#include "game/shell/ScreenRouter.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/SpriteTestSupport.h"
 #include "ember/2d/TransitionScene.h"
@@ -17,12 +16,13 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Value.h"
 #include "ember/platform/UserDefault.h"
-#include "game/arena/ArenaRecords.h"
-#include "game/battle/BattleExit.h"
-#include "game/battle/BattlePausePanel.h"
 #include "game/ListeningScreen.h"
-#include "game/battle/BattleScreen.h"
+#include "game/battle/screen/BattleExit.h"
+#include "game/battle/screen/BattleScreen.h"
+#include "game/model/ArenaRecords.h"
+#include "game/router/ScreenRouter.h"
 #include "game/shell/LoadingScene.h"
+#include "game/ui/BattlePausePanel.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "BehaviourTestSupport.h"
-#include "game/battle/GroundObjects.h"
+#include "game/battle/rules/GroundObjects.h"
 
 namespace {
 

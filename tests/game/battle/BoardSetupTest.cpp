@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "game/battle/BuffObj.h"
-#include "game/arena/ArenaRecords.h"
+#include "game/battle/rules/BuffObj.h"
+#include "game/model/ArenaRecords.h"
 
 namespace {
 

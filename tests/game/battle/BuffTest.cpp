@@ -5,7 +5,7 @@
 
 #include "CombatTestSupport.h"
 #include "ember/2d/Sprite.h"
-#include "game/battle/BattleStateHash.h"
+#include "game/battle/replay/BattleStateHash.h"
 
 namespace {
 

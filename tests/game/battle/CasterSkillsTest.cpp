@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SkillTestSupport.h"
-#include "game/battle/SkillPlan.h"
+#include "game/battle/skills/SkillPlan.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
-#include "game/battle/BuffObj.h"
+#include "game/battle/rules/BuffObj.h"
 
 namespace battletest {
 

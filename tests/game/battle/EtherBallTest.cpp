@@ -9,8 +9,8 @@
 
 #include "BattleTestSupport.h"
 #include "ember/2d/menu/Menu.h"
-#include "game/battle/BattleText.h"
 #include "game/model/GameRandom.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "ember/platform/FileUtils.h"
-#include "game/battle/BattleBoard.h"
-#include "game/battle/BattleConstants.h"
-#include "game/battle/BattleScene.h"
+#include "game/battle/board/BattleBoard.h"
+#include "game/battle/board/BattleConstants.h"
+#include "game/battle/screen/BattleScene.h"
 #include "game/model/GameData.h"
 #include "game/model/GameRandom.h"
 #include "game/shell/ShellTestSupport.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "SkillTestSupport.h"
-#include "game/battle/SkillPlan.h"
+#include "game/battle/skills/SkillPlan.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/battle/SkillPlan.h"
+#include "game/battle/skills/SkillPlan.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "BehaviourTestSupport.h"
-#include "game/battle/SpellMechanics.h"
+#include "game/battle/skills/SpellMechanics.h"
 
 namespace {
 

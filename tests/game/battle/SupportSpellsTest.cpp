@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "BehaviourTestSupport.h"
-#include "game/battle/SpellMechanics.h"
+#include "game/battle/skills/SpellMechanics.h"
 
 namespace {
 

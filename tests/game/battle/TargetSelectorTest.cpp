@@ -6,7 +6,7 @@
 #include <map>
 
 #include "BehaviourTestSupport.h"
-#include "game/battle/MacroConditions.h"
+#include "game/battle/behaviour/MacroConditions.h"
 
 namespace {
 

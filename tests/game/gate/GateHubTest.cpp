@@ -10,13 +10,13 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/platform/UserDefault.h"
-#include "game/battle/BattleText.h"
 #include "game/gate/DialogLayer.h"
 #include "game/gate/GateBoardText.h"
 #include "game/gate/GateModes.h"
 #include "game/gate/MacroShopLayer.h"
-#include "game/result/RewardDraws.h"
-#include "game/world/CampaignTables.h"
+#include "game/model/CampaignTables.h"
+#include "game/model/RewardDraws.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/gate/ItemShopStock.h"
 #include "game/gate/MacroShopLayer.h"
 #include "game/model/TextFormat.h"
-#include "game/world/GoldDisplay.h"
+#include "game/ui/GoldDisplay.h"
 
 namespace {
 

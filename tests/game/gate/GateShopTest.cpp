@@ -10,7 +10,6 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
-#include "game/battle/BattleText.h"
 #include "game/gate/GateModes.h"
 #include "game/gate/HireUnitLayer.h"
 #include "game/gate/ItemShopLayer.h"
@@ -18,8 +17,9 @@
 #include "game/gate/MacroShopLayer.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
-#include "game/world/ConsumableSlotRow.h"
-#include "game/world/GoldDisplay.h"
+#include "game/ui/BattleText.h"
+#include "game/ui/ConsumableSlotRow.h"
+#include "game/ui/GoldDisplay.h"
 
 namespace {
 

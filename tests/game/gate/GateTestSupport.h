@@ -22,10 +22,10 @@
 #include "ember/base/Value.h"
 #include "ember/ui/UiInspector.h"
 #include "game/SaveTestSupport.h"
+#include "game/app/GameScreens.h"
 #include "game/gate/DungeonGateScene.h"
-#include "game/shell/GameScreens.h"
-#include "game/shell/PopupLayer.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
+#include "game/ui/PopupLayer.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 

@@ -10,8 +10,8 @@
 #include "InventoryTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/battle/BattleText.h"
 #include "game/party/ClassChangeLayer.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

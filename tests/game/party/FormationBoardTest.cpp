@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "FormationTestSupport.h"
-#include "game/battle/BattleText.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

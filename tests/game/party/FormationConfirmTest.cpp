@@ -7,7 +7,7 @@
 #include "FormationTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/ui/UiInspector.h"
-#include "game/shell/GameScreens.h"
+#include "game/app/GameScreens.h"
 
 namespace {
 

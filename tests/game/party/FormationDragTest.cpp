@@ -7,7 +7,7 @@
 #include "FormationTestSupport.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Sprite.h"
-#include "game/party/FormationTutorial.h"
+#include "game/ui/FormationTutorial.h"
 
 namespace {
 

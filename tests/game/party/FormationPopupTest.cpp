@@ -8,7 +8,7 @@
 
 #include "FormationTestSupport.h"
 #include "ember/2d/text/Label.h"
-#include "game/battle/BattleText.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

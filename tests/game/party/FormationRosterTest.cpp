@@ -6,7 +6,7 @@
 
 #include "FormationTestSupport.h"
 #include "ember/2d/Sprite.h"
-#include "game/battle/BattleText.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

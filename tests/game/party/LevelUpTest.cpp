@@ -8,7 +8,7 @@
 
 #include "InventoryTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/battle/BattleText.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

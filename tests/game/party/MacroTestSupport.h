@@ -11,11 +11,11 @@
 
 #include "FormationTestSupport.h"
 #include "ember/2d/SpriteFrame.h"
-#include "ember/2d/menu/Menu.h"
 #include "ember/2d/SpriteFrameCache.h"
+#include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/renderer/Texture2D.h"
-#include "game/battle/BattleText.h"
+#include "game/ui/BattleText.h"
 
 namespace macrotest {
 

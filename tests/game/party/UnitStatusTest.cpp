@@ -7,11 +7,11 @@
 #include "FormationTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/battle/BattleText.h"
 #include "game/model/Item.h"
 #include "game/model/StatusTexts.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/2d/text/Label.h"
-#include "game/battle/BattleText.h"
 #include "game/result/ResultLayout.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/TransitionFade.h"
 #include "ember/2d/menu/MenuItem.h"
-#include "ember/platform/UserDefault.h"
 #include "ember/2d/text/Label.h"
+#include "ember/platform/UserDefault.h"
+#include "game/app/GameScreens.h"
 #include "game/party/FormationScene.h"
-#include "game/shell/GameScreens.h"
-#include "game/shell/PopupLayer.h"
-#include "game/battle/BattleText.h"
 #include "game/result/ResultLayout.h"
+#include "game/ui/BattleText.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "RewardTestSupport.h"
-#include "game/shell/PopupTestSupport.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/TransitionScene.h"
 #include "ember/ui/UiInspector.h"
 #include "game/result/ResultScene.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/router/ScreenRouter.h"
+#include "game/ui/PopupTestSupport.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "RewardTestSupport.h"
-#include "game/result/RewardDraws.h"
+#include "game/model/RewardDraws.h"
 
 namespace {
 

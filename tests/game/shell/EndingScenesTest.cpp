@@ -8,9 +8,9 @@
 
 #include "ShellTestSupport.h"
 #include "ember/2d/Sprite.h"
-#include "game/battle/BattleText.h"
 #include "game/shell/EndProcessScene.h"
 #include "game/shell/EndingScene.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

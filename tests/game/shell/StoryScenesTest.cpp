@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
-#include "ember/ui/UiInspector.h"
 #include "ember/2d/Sprite.h"
-#include "game/battle/BattleText.h"
+#include "ember/ui/UiInspector.h"
 #include "game/shell/EpilogueScene.h"
 #include "game/shell/PrologueScene.h"
+#include "game/ui/BattleText.h"
 
 namespace {
 

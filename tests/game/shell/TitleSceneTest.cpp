@@ -9,17 +9,17 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/2d/text/Label.h"
+#include "ember/platform/Device.h"
+#include "ember/platform/UserDefault.h"
+#include "game/app/AppDelegate.h"
 #include "game/platform/CloudStore.h"
 #include "game/platform/GameKitHelper.h"
 #include "game/platform/LocalGameService.h"
 #include "game/platform/PlatformServices.h"
 #include "game/platform/PushWrapper.h"
-#include "ember/platform/Device.h"
-#include "ember/platform/UserDefault.h"
-#include "game/shell/AppDelegate.h"
-#include "game/shell/PopupLayer.h"
-#include "game/shell/StorePage.h"
+#include "game/platform/StorePage.h"
 #include "game/shell/TitleScene.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "PopupTestSupport.h"
+#include "game/ui/PopupTestSupport.h"
 #include "ShellTestSupport.h"
 #include "ember/2d/SpriteTestSupport.h"
 #include "ember/base/Value.h"

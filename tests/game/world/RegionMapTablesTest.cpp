@@ -1,7 +1,7 @@
 // The places of the region buttons and of each region's stage buttons.
 #include <gtest/gtest.h>
 
-#include "game/world/CampaignTables.h"
+#include "game/model/CampaignTables.h"
 #include "game/world/RegionMapTables.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/platform/UserDefault.h"
-#include "game/battle/BattleText.h"
+#include "game/model/CampaignTables.h"
 #include "game/model/Stages.h"
-#include "game/world/CampaignTables.h"
+#include "game/ui/BattleText.h"
 #include "game/world/StateMapLayer.h"
 #include "game/world/WorldMapLayer.h"
 

@@ -11,7 +11,7 @@
 #include "ember/base/StringUtils.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/Language.h"
-#include "game/battle/BattleText.h"
+#include "game/ui/BattleText.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapScene.h"
 

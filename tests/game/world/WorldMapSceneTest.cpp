@@ -9,26 +9,26 @@
 #include <algorithm>
 
 #include "WorldTestSupport.h"
-#include "game/ListeningScreen.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/TransitionScene.h"
 #include "ember/2d/menu/Menu.h"
-#include "ember/2d/text/Label.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "ember/2d/text/Label.h"
 #include "ember/base/EventCustom.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/platform/linux/MouseWheel.h"
-#include "game/battle/BattleText.h"
-#include "game/shell/PopupLayer.h"
-#include "game/world/GoldDisplay.h"
+#include "game/ListeningScreen.h"
+#include "game/platform/StorePage.h"
+#include "game/ui/BattleText.h"
+#include "game/ui/GoldDisplay.h"
+#include "game/ui/OptionLayer.h"
+#include "game/ui/PopupLayer.h"
 #include "game/world/StateMapLayer.h"
-#include "game/shell/StorePage.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapBlur.h"
 #include "game/world/WorldMapLayer.h"
 #include "game/world/WorldMapScene.h"
-#include "game/shell/OptionLayer.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include <utility>
 #include <vector>
 
-#include "game/SaveTestSupport.h"
-#include "game/shell/PopupTestSupport.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/EventKeyboard.h"
 #include "ember/ui/UiInspector.h"
-#include "game/party/FormationTutorial.h"
-#include "game/shell/ScreenRouter.h"
+#include "game/SaveTestSupport.h"
+#include "game/router/ScreenRouter.h"
+#include "game/ui/PopupTestSupport.h"
+#include "game/ui/FormationTutorial.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 

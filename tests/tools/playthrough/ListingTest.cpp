@@ -24,7 +24,28 @@ TEST(ListingTest, ReadsTheInspectorsJson)
     EXPECT_EQ(ok->centreX(), 25);
     EXPECT_EQ(ok->centreY(), 40);
     EXPECT_EQ(listing.find("title.back"), nullptr);
-    EXPECT_EQ(listing.describe(), "screen \"title\", buttons: popup.ok title.start popup.ok");
+    // Without a busy field (a game from before it), the screen counts as settled.
+    EXPECT_EQ(listing.busy, "");
+    EXPECT_FALSE(listing.typing);
+    EXPECT_EQ(listing.describe(), "screen \"title\", settled, buttons: popup.ok title.start popup.ok");
+}
+
+TEST(ListingTest, ReadsWhetherTheScreenHasSettled)
+{
+    Listing listing;
+    std::string error;
+    ASSERT_TRUE(parseListing(R"({"screen":"arena","hint":null,"busy":"transition","typing":false,"buttons":[]})",
+                             listing, error))
+        << error;
+    EXPECT_EQ(listing.busy, "transition");
+    EXPECT_EQ(listing.describe(), "screen \"arena\", busy (transition), buttons: none");
+
+    ASSERT_TRUE(parseListing(R"({"screen":"arena","hint":null,"busy":null,"typing":true,"buttons":[]})", listing,
+                             error))
+        << error;
+    EXPECT_EQ(listing.busy, "");
+    EXPECT_TRUE(listing.typing);
+    EXPECT_EQ(listing.describe(), "screen \"arena\", settled, typing, buttons: none");
 }
 
 TEST(ListingTest, RefusesWhatIsNotAListing)

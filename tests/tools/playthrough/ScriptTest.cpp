@@ -26,11 +26,10 @@ TEST(ScriptTest, ReadsEachStep)
         {"  tap title.start 12", Kind::TAP, "title.start", 12.0, 0, 0},
         {"drag formation.unit.1 -40 25", Kind::DRAG, "formation.unit.1", kDefaultButtonWait, -40, 25},
         {"drag formation.unit.1 0 10 3", Kind::DRAG, "formation.unit.1", 3.0, 0, 10},
-        {"type Zo\xc3\xab  the  bold", Kind::TYPE, "Zo\xc3\xab  the  bold", 0.0, 0, 0},
+        {"type Zo\xc3\xab  the  bold", Kind::TYPE, "Zo\xc3\xab  the  bold", kDefaultButtonWait, 0, 0},
         {"key Escape", Kind::KEY, "Escape", 0.0, 0, 0},
         {"shot world-map_1.b", Kind::SHOT, "world-map_1.b", kDefaultShotWait, 0, 0},
         {"shot battle 10", Kind::SHOT, "battle", 10.0, 0, 0},
-        {"sleep 0.25", Kind::SLEEP, "", 0.25, 0, 0},
         {"exit 20\r", Kind::EXIT, "", 20.0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -75,6 +74,36 @@ TEST(ScriptTest, ReadsTheStepsThatFollowTheGame)
     EXPECT_DOUBLE_EQ(steps[4].seconds, 60.0);
 }
 
+TEST(ScriptTest, ReadsHowAShotWaits)
+{
+    using Mode = Step::ShotMode;
+    struct Case
+    {
+        const char* line;
+        std::string label;
+        double seconds;
+        Mode mode;
+    };
+    const Case cases[] = {
+        {"shot title", "title", kDefaultShotWait, Mode::STILL},
+        {"shot title 20", "title", 20.0, Mode::STILL},
+        {"shot prologue looping", "prologue", kDefaultShotWait, Mode::LOOPING},
+        {"shot battle 90 live", "battle", 90.0, Mode::LIVE},
+        // A label alone is a label, whatever it reads.
+        {"shot live", "live", kDefaultShotWait, Mode::STILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<Step> steps;
+        std::string error;
+        ASSERT_TRUE(parseScript(c.line, steps, error)) << error;
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].argument, c.label);
+        EXPECT_DOUBLE_EQ(steps[0].seconds, c.seconds);
+        EXPECT_EQ(steps[0].shotMode, c.mode);
+    }
+}
+
 TEST(ScriptTest, NamesTheFirstLineItCannotRead)
 {
     const char* const cases[][2] = {
@@ -84,7 +113,9 @@ TEST(ScriptTest, NamesTheFirstLineItCannotRead)
         {"tap a 1 2", "line 2: tap: wrong number of words"},
         {"wait-screen title soon", "line 2: bad seconds \"soon\""},
         {"wait-screen Title Scene soon", "line 2: bad seconds \"soon\""},
-        {"sleep -1", "line 2: bad seconds \"-1\""},
+        // Scripts wait for states, never for times.
+        {"sleep 1", "line 2: unknown step \"sleep\""},
+        {"exit -1", "line 2: bad seconds \"-1\""},
         {"exit 601", "line 2: bad seconds \"601\""},
         {"drag a 1 x", "line 2: bad distance"},
         {"drag-to a", "line 2: drag-to: wrong number of words"},
@@ -93,6 +124,8 @@ TEST(ScriptTest, NamesTheFirstLineItCannotRead)
         {"tap-hint soon", "line 2: bad seconds \"soon\""},
         {"tap-while tutorial.next", "line 2: tap-while: wrong number of words"},
         {"shot ../escape", "line 2: bad label \"../escape\""},
+        {"shot title soon", "line 2: bad seconds \"soon\""},
+        {"shot title 5 live still", "line 2: shot: wrong number of words"},
         {"type", "line 2: type needs text"},
         {"type ", "line 2: type needs text"},
     };

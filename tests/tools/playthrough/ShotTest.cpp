@@ -73,6 +73,19 @@ TEST(ShotTest, DrawsOnlyWithColoursSpreadAndChange)
     EXPECT_EQ(checkDraws(Image{}, nullptr, DrawThresholds{}).reason, "empty shot");
 }
 
+TEST(ShotTest, MeasuresTheShareThatChanged)
+{
+    const Image first = scene(1, 0.25);
+    Image dithered = first;
+    dithered.rgb[0] ^= 1;
+    Image quarter = first;
+    for (size_t i = 0; i < quarter.rgb.size() / 4; i += 3) quarter.rgb[i] = uint8_t(quarter.rgb[i] + 128);
+    EXPECT_DOUBLE_EQ(changedShare(first, first), 0.0);
+    EXPECT_DOUBLE_EQ(changedShare(first, dithered), 0.0);
+    EXPECT_NEAR(changedShare(first, quarter), 0.25, 0.001);
+    EXPECT_DOUBLE_EQ(changedShare(first, first.crop(0, 0, 10, 10)), 1.0);
+}
+
 TEST(ShotTest, CropsToTheImage)
 {
     const Image image = scene(4, 0.5);

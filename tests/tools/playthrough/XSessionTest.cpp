@@ -51,22 +51,35 @@ public:
                     XEvent event;
                     XNextEvent(_display, &event);
                     if (event.type == MappingNotify) XRefreshKeyboardMapping(&event.xmapping);
-                    if (event.type == ButtonPress) buttons.push_back({event.xbutton.x, event.xbutton.y});
+                    if (event.type == ButtonPress) {
+                        buttons.push_back({event.xbutton.x, event.xbutton.y});
+                        ++_events;
+                    }
                     if (event.type != KeyPress) continue;
                     char text[16];
                     KeySym keysym = NoSymbol;
                     XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr);
-                    if (!IsModifierKey(keysym)) keysyms.push_back(keysym);
+                    if (!IsModifierKey(keysym)) {
+                        keysyms.push_back(keysym);
+                        ++_events;
+                    }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(4));
             }
         });
     }
-    // Lets events in flight arrive, then ends the reading.
+    // Ends the reading once `count` key and button presses have come, or
+    // after a deadline far beyond a busy machine's delay when some never do.
+    void stopAfter(size_t count)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (_events < count && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop();
+    }
     void stop()
     {
         if (!_thread.joinable()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         _stop = true;
         _thread.join();
     }
@@ -79,6 +92,7 @@ private:
     Window _window = 0;
     std::thread _thread;
     std::atomic<bool> _stop{false};
+    std::atomic<size_t> _events{0};
 };
 
 // Runs only under the play-through's virtual X server (its CTest entry sets
@@ -107,9 +121,9 @@ TEST_F(XSessionTest, TypesEveryCharacterAndKey)
     // Plain, shifted, Latin-1 off the keyboard, CJK, then a key by name.
     ASSERT_TRUE(session.type("aZ!\xc3\xab\xe5\x90\x8d\xc3\xab\n", error)) << error;
     ASSERT_TRUE(session.key("Escape", error)) << error;
-    reader.stop();
     const std::vector<KeySym> expected = {XK_a, XK_Z, XK_exclam, XK_ediaeresis, 0x0100540d, XK_ediaeresis,
                                           XK_Return, XK_Escape};
+    reader.stopAfter(expected.size());
     EXPECT_EQ(reader.keysyms, expected);
 
     EXPECT_FALSE(session.type("\xc3", error));
@@ -120,7 +134,7 @@ TEST_F(XSessionTest, TapsAtWindowPixels)
 {
     reader.start();
     session.tap(30, 40);
-    reader.stop();
+    reader.stopAfter(1);
     ASSERT_EQ(reader.buttons.size(), 1u);
     EXPECT_EQ(reader.buttons[0], std::make_pair(30, 40));
     const Image shot = session.screenshot();

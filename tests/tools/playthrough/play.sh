@@ -4,9 +4,11 @@
 # (never the user's), and plays the steps. Shots, the step log and the
 # program's output stay in <output folder>, which starts empty unless
 # PLAYTHROUGH_FOLDER_READY=1 says the caller has laid it out (settings, a
-# server's files). PLAYTHROUGH_SECONDS bounds the whole run (50 s when
-# unset); PLAYTHROUGH_FORBID, a regular expression, names more lines the
-# program's output must not have.
+# server's files). PLAYTHROUGH_SECONDS is the whole run's deadline for a
+# hang (300 s when unset): a step still waiting then fails, naming what it
+# waited for; the virtual X server's time limit stands 30 s behind it.
+# PLAYTHROUGH_FORBID, a regular expression, names more lines the program's
+# output must not have.
 #   play.sh <playthrough> <steps file> <output folder> <program> [program args...]
 set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -18,8 +20,9 @@ export EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR
 # LeakSanitizer reports from libraries unloaded before exit; the unit tests
 # check the engine's own leaks. Every other sanitizer report stays fatal.
 export ASAN_OPTIONS=detect_leaks=0
-"$here/run_under_xvfb.sh" "${PLAYTHROUGH_SECONDS:-50}" "$player" --script "$steps" --listing "$out/buttons.json" --out "$out" \
-  --start-timeout 30 \
+seconds="${PLAYTHROUGH_SECONDS:-300}"
+"$here/run_under_xvfb.sh" "$((seconds + 30))" "$player" --script "$steps" --listing "$out/buttons.json" --out "$out" \
+  --start-timeout 120 --deadline "$seconds" \
   --forbid "ERROR: AddressSanitizer|runtime error:" ${PLAYTHROUGH_FORBID:+--forbid "$PLAYTHROUGH_FORBID"} \
   -- "$@" --ui-dump "$out/buttons.json"
 status=$?

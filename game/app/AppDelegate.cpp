@@ -1,0 +1,171 @@
+#include "game/app/AppDelegate.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
+#include "ember/base/EventListenerCustom.h"
+#include "ember/base/Log.h"
+#include "ember/platform/Device.h"
+#include "ember/platform/FrameOwner.h"
+#include "ember/platform/GLView.h"
+#include "ember/platform/linux/GLViewImpl.h"
+#include "ember/ui/UiListingFile.h"
+#include "ember/ui/linux/BrowserLauncher.h"
+#include "game/app/DesignResolution.h"
+#include "game/app/GameScreens.h"
+#include "game/battle/screen/BattleScene.h"
+#include "game/model/GameData.h"
+#include "game/model/GameRandom.h"
+#include "game/platform/GameKitWrapper.h"
+#include "game/platform/UsageReports.h"
+#include "game/router/ScreenRouter.h"
+
+namespace {
+
+// The window's title.
+constexpr const char* kViewName = "Tarvossa 2";
+
+} // namespace
+
+AppDelegate::AppDelegate(LaunchOptions options, SeedClock clock, GameServices* services)
+    : _options(std::move(options)), _clock(clock ? std::move(clock) : [] { return std::time(nullptr); }),
+      _services(services ? services : &_shellServices)
+{}
+
+AppDelegate::~AppDelegate()
+{
+    if (&gameServices() == &_shellServices) setGameServices(nullptr);
+}
+
+int AppDelegate::runGame()
+{
+    Application::run();
+    // A launch that failed after its view was installed left the director
+    // without the frame that purges it.
+    if (ember::FrameOwner* owner = ember::FrameOwner::get(); owner && owner->getOpenGLView()) {
+        owner->end();
+        owner->mainLoop();
+    }
+    if (&gameServices() == &_shellServices) setGameServices(nullptr);
+    return _exitCode;
+}
+
+void AppDelegate::initGLContextAttrs()
+{
+    // 32-bit colour, and a 24-bit depth buffer with 8 bits of stencil.
+    ember::GLContextAttrs attributes {8, 8, 8, 8, 24, 8};
+    ember::GLView::setGLContextAttrs(attributes);
+}
+
+bool AppDelegate::applicationDidFinishLaunching()
+{
+    // Before anything asks for sound, the game service or the usage reports.
+    setGameServices(_services);
+    _seed = _options.seed ? *_options.seed : static_cast<std::uint32_t>(_clock());
+    GameRandom::shared().seed(_seed);
+    registerGameScreens();
+
+    // The settings and the data tables; the game cannot run without them.
+    GameData* gameData = GameData::getInstance();
+    if (!gameData->dataTablesLoaded()) {
+        ember::log("ostrevan: %s", gameData->dataTablesError().c_str());
+        _exitCode = 1;
+        return false;
+    }
+    if (!installView()) {
+        _exitCode = 1;
+        return false;
+    }
+
+    ember::Director* director = ember::Director::getInstance();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60.0f);
+    ember::GLView* view = director->getOpenGLView();
+    const ember::Size design = designResolutionFor(view->getFrameSize());
+    view->setDesignResolutionSize(design.width, design.height, ember::ResolutionPolicy::SHOW_ALL);
+    ember::Device::setKeepScreenOn(true);
+
+    ember::Scene* first = createScreen(ScreenId::Logo);
+    if (!first) {
+        _exitCode = 1;
+        return false;
+    }
+    director->runWithScene(first);
+    if (!_options.uiDump.empty()) ember::ui::inspector::enableListingFile(_options.uiDump);
+    countFrames();
+
+    initAnalyticsTracker();
+    GameKitWrapper().authenticateLocalPlayer();
+    return true;
+}
+
+bool AppDelegate::installView()
+{
+    ember::Director* director = ember::Director::getInstance();
+    // Tests install a view of their own.
+    if (director->getOpenGLView()) return true;
+    std::string error;
+    ember::GLViewImpl* view = _options.headless
+        ? ember::GLViewImpl::createHeadless(kViewName, _options.width, _options.height, &error)
+        : ember::GLViewImpl::createWithRect(kViewName,
+                                            ember::Rect(-1.0f, -1.0f, static_cast<float>(_options.width),
+                                                        static_cast<float>(_options.height)),
+                                            &error);
+    if (!view) {
+        ember::log("ostrevan: %s", error.c_str());
+        if (!_options.headless) ember::log("ostrevan: without a display, try --headless --frames N");
+        return false;
+    }
+    const std::string driver = view->getVideoDriverName();
+    const char* forcedDriver = std::getenv("SDL_VIDEODRIVER");
+    const bool driverChosen = forcedDriver && *forcedDriver;
+    if (!_options.headless && (driver == "offscreen" || driver == "dummy") && !driverChosen) {
+        ember::log("ostrevan: no display to show a window on; try --headless --frames N");
+        view->end();
+        return false;
+    }
+    director->setOpenGLView(view);
+    ember::log("ostrevan: %s", _options.headless ? "headless" : ("window (" + driver + ")").c_str());
+    return true;
+}
+
+void AppDelegate::countFrames()
+{
+    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
+    dispatcher->addCustomEventListener(ember::Director::EVENT_AFTER_DRAW, [this](ember::EventCustom*) {
+        ++_framesDrawn;
+        if (_options.frames > 0 && _framesDrawn == _options.frames) ember::Director::getInstance()->end();
+    });
+    // Screens clear their listeners as they leave; the count goes on.
+    dispatcher->keepThroughRemoveAll(ember::Director::EVENT_AFTER_DRAW);
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    ember::Director::getInstance()->stopAnimation();
+    gameServices().pauseMusic();
+    gameServices().pauseAllEffects();
+    // A fight pauses and stays paused until the player goes on; nothing is
+    // saved here.
+    pauseBattleForBackground();
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    ember::Director::getInstance()->startAnimation();
+    // The effects follow the music switch too.
+    if (GameData::getInstance()->bgmOn) {
+        gameServices().resumeMusic();
+        gameServices().resumeAllEffects();
+    } else {
+        gameServices().pauseMusic();
+        gameServices().pauseAllEffects();
+    }
+}
+
+bool AppDelegate::openURL(const std::string& url)
+{
+    return ember::ui::browser::openInBrowser(url);
+}

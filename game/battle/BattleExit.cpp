@@ -1,6 +1,0 @@
-#include "game/battle/BattleExit.h"
-
-ScreenId screenAfterBattle(bool arenaBattle)
-{
-    return arenaBattle ? ScreenId::Loading : ScreenId::Result;
-}

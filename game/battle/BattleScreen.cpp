@@ -1,9 +1,0 @@
-#include "game/battle/BattleScreen.h"
-
-#include "game/battle/BattleScene.h"
-#include "game/shell/ScreenRouter.h"
-
-void registerBattleScreen()
-{
-    registerScreen(ScreenId::Battle, [] { return BattleScene::createScene(); });
-}

@@ -1,0 +1,218 @@
+// The four endings of a battle (stage cleared, party wiped out, arena won,
+// arena lost), the arena points after a ranking match, the "next" notice
+// that opens the way out, and the storing of the battle's progress.
+#include <cstdio>
+
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionMotion.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/ui/UiInspector.h"
+#include "game/battle/board/BattleBoard.h"
+#include "game/battle/board/BattleConstants.h"
+#include "game/battle/screen/BattleScene.h"
+#include "game/model/ArenaMatchReport.h"
+#include "game/model/GameData.h"
+#include "game/model/GameServices.h"
+#include "game/model/Stages.h"
+#include "game/save/UserData.h"
+#include "game/ui/BattlePausePanel.h"
+#include "game/ui/BattleText.h"
+
+namespace {
+
+// From this stage on the last region's dragon has fallen.
+constexpr int kMeteorDragonStage = 84;
+constexpr const char* kPointFont = "fonts/Trebuchet MS Bold Italic.ttf";
+
+// Every unit of the formation stands on the board alive (an empty
+// formation counts as all alive).
+bool wholeFormationAlive(const BattleBoard& board, const std::vector<FormationEntry>& formation)
+{
+    for (const FormationEntry& place : formation) {
+        const Unit* found = nullptr;
+        for (const Unit* unit : board.units) {
+            if (unit->unitId == place.unitId) {
+                found = unit;
+                break;
+            }
+        }
+        if (!found || !found->alive) return false;
+    }
+    return true;
+}
+
+std::string number(std::int32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+} // namespace
+
+void BattleScene::hideBattleHud()
+{
+    if (potionMenu) {
+        for (ember::Node* child : potionMenu->getChildren()) {
+            child->runAction(ember::MoveBy::create(0.2f, ember::Vec2(0.0f, -400.0f)));
+            if (auto* box = dynamic_cast<ember::MenuItem*>(child)) box->setEnabled(false);
+        }
+    }
+    const ember::Vec2 away(visibleSize.width / 2 - 174.0f, -200.0f);
+    for (ember::Sprite* bar : {situationBlue, situationRed}) {
+        bar->stopAllActions();
+        bar->runAction(ember::MoveTo::create(0.2f, away));
+    }
+    situationCursor->setOpacity(0);
+}
+
+void BattleScene::showEndNotice(const std::string& frame, std::function<void()> then)
+{
+    ember::Sprite* notice = art.frameSprite(frame);
+    notice->setOpacity(0);
+    notice->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    addChild(notice, 1000);
+    notice->runAction(ember::Sequence::create(ember::DelayTime::create(0.5f), ember::FadeIn::create(0.1f),
+                                              ember::CallFunc::create(std::move(then))));
+}
+
+void BattleScene::endStage(const std::string& noticeFrame, std::function<void()> afterNextNotice)
+{
+    art.loadSheet("ui/battleUI.plist");
+    if (gameData->isEndViberator) vibrate();
+    hideBattleHud();
+    gameData->gameState = kGameStateWorldMap;
+    showEndNotice(noticeFrame, [this, then = std::move(afterNextNotice)] {
+        // The packs still lying on the board count as collected.
+        gameData->itemPackCount += static_cast<std::int32_t>(board->itemPacks.size());
+        board->clearItemPackList();
+        showNextNotice();
+        if (then) then();
+    });
+}
+
+void BattleScene::battleEndClear()
+{
+    endStage("notice_clear.png", [this] {
+        playEffect("sound/se_dungeonClear.wav");
+        saveBattleProgress();
+    });
+    gameData->stageCleared = true;
+    if (getStageIndex(gameData->currentMapIndex, gameData->currentStage) >= kMeteorDragonStage) {
+        gameServices().unlockAchievement("destroyMeteorDragon");
+    }
+    if (wholeFormationAlive(*board, userData->currentFormationEntries())) {
+        gameServices().unlockAchievement("allAliveClear");
+    }
+}
+
+void BattleScene::battleEndLose()
+{
+    endStage("notice_wipeOut.png", nullptr);
+    playEffect("sound/se_defeat.mp3");
+}
+
+void BattleScene::battleArenaWin()
+{
+    endArenaBattle(true);
+}
+
+void BattleScene::battleArenaLose()
+{
+    endArenaBattle(false);
+}
+
+void BattleScene::endArenaBattle(bool won)
+{
+    art.loadSheet("ui/battleUI.plist");
+    if (optionLayer->isShown()) optionLayer->showOption(false, false);
+    // A ranking match waits for the server's count before the way out
+    // opens (the points show first); one not reported opens it at once.
+    const bool reported = gameData->arenaMatchMode == kArenaRankingMatch && reportArenaMatchEnd(won);
+    playEffect(won ? "sound/voice_Win.wav" : "sound/voice_Lose.wav");
+    hideBattleHud();
+    gameData->gameState = kGameStateArena;
+    showEndNotice(won ? "notice_win.png" : "notice_lose.png", [this, reported, won] {
+        if (!reported) showNextNotice();
+        gameData->battleTime = 0;
+        if (won) playEffect("sound/se_dungeonClear.wav");
+    });
+}
+
+void BattleScene::showBattleArenaPoint()
+{
+    const ArenaStanding& standing = userData->arenaStanding;
+    ember::Sprite* panel = art.frameSprite("arenaPointBG.png");
+    panel->setPosition(visibleSize.width / 2, visibleSize.height / 2 - 135.0f);
+    panel->setOpacity(0);
+    addChild(panel, 1001);
+    panel->runAction(ember::Sequence::create(ember::DelayTime::create(1.0f), ember::FadeIn::create(0.5f),
+                                             ember::DelayTime::create(4.0f),
+                                             ember::CallFunc::create([this] { showNextNotice(); })));
+
+    TextStyle style;
+    style.fontSize = 32.0f;
+    style.outline = 2;
+    style.shadow = true;
+    auto addPoints = [&](const std::string& text, float x) {
+        ember::Node* label = art.label(text, kPointFont, style);
+        label->setOpacity(0);
+        label->setPosition(x, 40.0f);
+        panel->addChild(label, 2);
+        return label;
+    };
+    auto sound = [this](const char* path) { return ember::CallFunc::create([this, path] { playEffect(path); }); };
+
+    ember::Node* before = addPoints(number(standing.pointsBeforeLastBattle), 132.0f);
+    before->runAction(
+        ember::Sequence::create(ember::DelayTime::create(2.0f), sound("sound/se_select.wav"), ember::FadeIn::create(0.5f)));
+
+    // A loss (or nothing gained) keeps its own sign.
+    const std::string gainText = (standing.gainedPoints > 0 ? "+ " : "") + number(standing.gainedPoints);
+    ember::Node* gain = addPoints(gainText, 275.0f);
+    gain->setColor(ember::Color3B(3, 211, 255));
+    gain->runAction(ember::Sequence::create(ember::DelayTime::create(3.0f), sound("sound/se_ring.wav"),
+                                            ember::FadeIn::create(0.5f), ember::DelayTime::create(2.0f),
+                                            ember::FadeOut::create(0.5f)));
+
+    ember::Node* after = addPoints(number(standing.points), 407.0f);
+    after->runAction(
+        ember::Sequence::create(ember::DelayTime::create(4.0f), sound("sound/se_select.wav"), ember::FadeIn::create(0.5f)));
+}
+
+void BattleScene::onBattleEndUnanswered()
+{
+    // Waiting on would leave the player on this screen for good: the
+    // settings panel no longer opens once the battle has ended.
+    if (!canLeave) showNextNotice();
+}
+
+void BattleScene::showNextNotice()
+{
+    ember::Sprite* next = art.frameSprite("notice_next.png");
+    next->setPosition(visibleSize.width / 2, 100.0f);
+    next->setOpacity(0);
+    next->runAction(ember::RepeatForever::create(
+        ember::Sequence::create(ember::FadeTo::create(0.5f, 255), ember::FadeTo::create(0.5f, 0))));
+    addChild(next, 1001);
+    // A tap anywhere leaves; the notice is where the screen inspector
+    // points a scripted player.
+    next->setName("battle.next");
+    ember::ui::inspector::markTapTarget(next);
+    canLeave = true;
+}
+
+bool BattleScene::hasReachedEnding() const
+{
+    return board && board->state > kBoardShifted;
+}
+
+void BattleScene::saveBattleProgress()
+{
+    if (!board) return;
+    userData->saveBattleProgress(board->playerEther, board->battleGold, board->makeBattleProgress());
+}

@@ -1,0 +1,9 @@
+#include "game/battle/screen/BattleScreen.h"
+
+#include "game/battle/screen/BattleScene.h"
+#include "game/router/ScreenRouter.h"
+
+void registerBattleScreen()
+{
+    registerScreen(ScreenId::Battle, [] { return BattleScene::createScene(); });
+}

@@ -1,0 +1,135 @@
+// The pieces the skills' casts share: the pick of a repeat target, the marks
+// of a cast, the gathering of ether, the shove of the enemies a charge
+// passes and the templeKnight's spin.
+#include <vector>
+
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "game/battle/board/BattleBoard.h"
+#include "game/battle/board/BattleConstants.h"
+#include "game/battle/board/Fighters.h"
+#include "game/battle/board/Retained.h"
+#include "game/model/GameData.h"
+
+namespace {
+
+constexpr float kShoveReach = 90.0f;
+constexpr float kSpinReach = 135.0f;
+
+// The board's units as they stand now, held: the strikes that walk them may
+// end a unit's part in the battle.
+std::vector<Retained<Unit>> heldUnits(const ember::Vector<Unit*>& units)
+{
+    std::vector<Retained<Unit>> held;
+    held.reserve(units.size());
+    for (Unit* unit : units) held.emplace_back(unit);
+    return held;
+}
+
+} // namespace
+
+Unit* BattleBoard::pickSkillTarget(Unit* caster)
+{
+    if (!isFighter(caster)) return nullptr;
+    ember::Vector<ember::Node*>& list = caster->skillTargets;
+    // The fallen leave the list; units gone from the board stay.
+    for (std::size_t i = list.size(); i-- > 0;) {
+        const Unit* entry = asUnit(list.at(i));
+        if (isFighter(entry) && !entry->alive) list.erase(i);
+    }
+    if (list.empty()) return nullptr;
+    return asUnit(list.at(static_cast<std::size_t>(random.pickIndex(static_cast<int>(list.size())))));
+}
+
+void BattleBoard::showCastMark(const char* particle, const ember::Vec2& point, float seconds)
+{
+    if (liveParticleCount >= kParticleBudget) return;
+    ember::Node* mark = startParticle(particle, point, 10000, true);
+    mark->runAction(ember::Sequence::create(
+        ember::DelayTime::create(seconds),
+        ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
+}
+
+void BattleBoard::showRisingEffect(const ember::Vec2& point)
+{
+    showCastMark("particle/risingEff.plist", point, 2.25f);
+}
+
+void BattleBoard::showChargeEffect(const ember::Vec2& point)
+{
+    showCastMark("particle/skillChargeEffect.plist", point, 0.25f);
+}
+
+void BattleBoard::showCastEffect(Unit* unit)
+{
+    if (!isFighter(unit)) return;
+    showBoardEffect(20013, unit->getPosition(), unit->getLocalZOrder() - 1, 1.2f, 1.0f, 0.5f, 1);
+}
+
+void BattleBoard::startGatherEther(Unit* caster)
+{
+    if (!isFighter(caster)) return;
+    // The gathering always shows, whatever the budget.
+    ember::Node* particle = startParticle("particle/gatherEther.plist", caster->getPosition(), 10000, true);
+    particle->runAction(
+        ember::Sequence::create(ember::DelayTime::create(0.01f * gameData->battleSpeed),
+                                ember::CallFunc::create([this, held = Retained<ember::Node>(particle),
+                                                         gatherer = Retained<Unit>(caster)] {
+                                    finishGatherEther(held.get(), gatherer.get());
+                                })));
+}
+
+void BattleBoard::finishGatherEther(ember::Node* particle, Unit* caster)
+{
+    // The particle ends and gives its place back also when its caster has
+    // gone meanwhile.
+    removeParticle(particle);
+    if (!isFighter(caster)) return;
+    playSound("sound/se_poison.wav");
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const Unit* unit = units.at(i);
+        if (!isStandingFighter(unit) || unit->side != caster->side) continue;
+        std::int32_t share = random.uniformInt(4, 8);
+        if (caster->specialSkill == kSpecialDoubleKillEther) share *= 2;
+        if (caster->side == kSidePlayer) {
+            playerEther += share;
+            host().drawEtherBall(caster->getPosition());
+        } else {
+            enemyEther += share;
+        }
+    }
+}
+
+void BattleBoard::knockBackAround(Unit* caster, std::int32_t skill)
+{
+    if (state != kBoardFighting || !isFighter(caster)) return;
+    for (const Retained<Unit>& held : heldUnits(units)) {
+        Unit* unit = held.get();
+        if (!isStandingFighter(unit) || unit->side == caster->side || unit == caster->battle.target) continue;
+        if (plainDistance(unit->getPosition(), caster->getPosition()) < kShoveReach) {
+            knockBackUnit(caster, unit, caster->attack, skill);
+        }
+    }
+}
+
+void BattleBoard::knockBackUnit(Unit* attacker, Unit* struck, std::int32_t amount, std::int32_t skill)
+{
+    if (!isFighter(attacker) || !isFighter(struck)) return;
+    // Its next hit reaction throws it back.
+    struck->battle.disabledKind = 4;
+    const ember::Vec2 point = getKnockBackPoint(attacker->getPosition(), struck->getPosition());
+    if (Unit* landedOn = findUnitAt(point)) hitUnit(attacker, landedOn, amount, skill);
+}
+
+void BattleBoard::spinStrike(Unit* caster, std::int32_t skill)
+{
+    if (state != kBoardFighting || !isFighter(caster)) return;
+    for (const Retained<Unit>& held : heldUnits(units)) {
+        Unit* unit = held.get();
+        if (!isStandingFighter(unit) || unit->side == caster->side) continue;
+        if (plainDistance(unit->getPosition(), caster->getPosition()) < kSpinReach) {
+            hitUnit(caster, unit, random.amountRoll(caster->attack), skill);
+        }
+    }
+    playSound("sound/se_wheelWind.wav");
+}

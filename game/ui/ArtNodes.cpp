@@ -1,0 +1,46 @@
+#include "game/ui/ArtNodes.h"
+
+#include <cstdio>
+
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "game/model/GameData.h"
+
+namespace {
+
+constexpr double kVersionNumber = 1.033;
+constexpr const char* kVersionFont = "fonts/Trebuchet MS Bold Italic.ttf";
+
+} // namespace
+
+ember::MenuItemSprite* makeNamedButton(BoardArt& art, const std::string& name, const std::string& normalFrame,
+                                       const std::string& selectedFrame,
+                                       const std::function<void(ember::Ref*)>& callback,
+                                       const std::string& disabledFrame)
+{
+    ember::Sprite* disabled = disabledFrame.empty() ? nullptr : art.frameSprite(disabledFrame);
+    ember::MenuItemSprite* button =
+        ember::MenuItemSprite::create(art.frameSprite(normalFrame), art.frameSprite(selectedFrame), disabled, callback);
+    if (button) button->setName(name);
+    return button;
+}
+
+ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style)
+{
+    return art.label(text, GameData::getInstance()->fontPath, style);
+}
+
+ember::Node* createVersionLabel(BoardArt& art)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "ver %.3f", kVersionNumber);
+    TextStyle style;
+    style.fontSize = 20;
+    style.shadow = true;
+    return art.label(text, kVersionFont, style);
+}
+
+void disablePressedItem(ember::Ref* sender)
+{
+    if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
+}

@@ -1,0 +1,33 @@
+// What every screen builds from its BoardArt alike: named sprite buttons,
+// labels in the language's font and the version label. A missing frame or font gives the
+// art's stand-in, so the screens build alike with or without their art.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "game/ui/BoardArt.h"
+
+namespace ember {
+class MenuItemSprite;
+class Node;
+class Ref;
+}
+
+// A sprite button of two frames of the loaded sheets (three with a disabled
+// frame), named for the screen inspector.
+ember::MenuItemSprite* makeNamedButton(BoardArt& art, const std::string& name, const std::string& normalFrame,
+                                       const std::string& selectedFrame,
+                                       const std::function<void(ember::Ref*)>& callback,
+                                       const std::string& disabledFrame = {});
+
+// A label in the language's font (its vertical offset is the caller's).
+ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style);
+
+// "ver 1.033" in the version label's font and style, as the title and the
+// option panel show it.
+ember::Node* createVersionLabel(BoardArt& art);
+
+// Turns off the pressed menu item (the sender of a button callback), so that
+// a second tap during a leave or a closing does nothing. Others are ignored.
+void disablePressedItem(ember::Ref* sender);

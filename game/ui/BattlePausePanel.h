@@ -1,0 +1,48 @@
+// What the battle screen needs of the settings panel that doubles as its
+// pause screen: open and close it, pause and resume the fight, and leave
+// the battle from it. The screen makes it with create(), which gives the
+// settings panel (OptionLayer.h); and what the panel asks of the battle
+// screen in return (OptionPanelBattle).
+#pragma once
+
+#include <cstdint>
+
+#include "ember/2d/Layer.h"
+
+class BattlePausePanel : public ember::Layer
+{
+public:
+    // The panel the battle screen adds at z-order 200.
+    static BattlePausePanel* create();
+
+    // Slides the panel in or out. Opening is refused while paused, and
+    // (unless forced) once the battle has reached an ending.
+    virtual void showOption(bool show, bool force) = 0;
+    virtual bool isShown() const = 0;
+    // The settings button: opens a closed panel, closes an open one.
+    virtual void toggleOption() = 0;
+    // The pause button: pauses the director and shows the pause overlay,
+    // or the reverse.
+    virtual void pauseGame() = 0;
+    virtual bool isPaused() const = 0;
+    // The application went to the background during a fight: paused, and
+    // it stays paused on return.
+    virtual void pauseForBackground() = 0;
+    // A leave button, after its question: the battle in progress is stored
+    // and the result screen follows, which goes on by the state given
+    // (1 world map, 4 title).
+    virtual void leaveBattle(std::int32_t nextGameState) = 0;
+};
+
+// The battle screen as the settings panel sees it, when the panel's parent
+// (or GameData's battle screen) implements this.
+class OptionPanelBattle
+{
+public:
+    virtual ~OptionPanelBattle() = default;
+
+    // The battle has reached an ending: the panel opens only when forced.
+    virtual bool hasReachedEnding() const = 0;
+    // Stores the battle in progress before the player leaves it.
+    virtual void saveBattleProgress() = 0;
+};

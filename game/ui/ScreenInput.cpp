@@ -1,0 +1,61 @@
+#include "game/ui/ScreenInput.h"
+
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
+#include "ember/2d/Layer.h"
+#include "ember/base/EventListenerKeyboard.h"
+#include "ember/base/EventListenerTouch.h"
+#include "game/router/ScreenChange.h"
+
+ScreenInput::~ScreenInput()
+{
+    drop();
+}
+
+void ScreenInput::drop()
+{
+    ember::Director* director = ember::Director::getInstance();
+    ember::EventDispatcher* dispatcher = director ? director->getEventDispatcher() : nullptr;
+    for (ember::EventListener* listener : _listeners) {
+        if (dispatcher) dispatcher->removeEventListener(listener);
+        listener->release();
+    }
+    _listeners.clear();
+}
+
+void ScreenInput::hold(ember::EventListener* listener, int priority)
+{
+    ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, priority);
+    // Held here too, so that its address stays ours after a screen removed
+    // every listener.
+    listener->retain();
+    _listeners.push_back(listener);
+}
+
+void ScreenInput::listen(ember::Layer* layer, int priority)
+{
+    drop();
+    auto* touches = ember::EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan
+        = [layer](const auto& list, ember::Event* event) { layer->onTouchesBegan(list, event); };
+    touches->onTouchesMoved
+        = [layer](const auto& list, ember::Event* event) { layer->onTouchesMoved(list, event); };
+    touches->onTouchesEnded
+        = [layer](const auto& list, ember::Event* event) { layer->onTouchesEnded(list, event); };
+    hold(touches, priority);
+    auto* keys = ember::EventListenerKeyboard::create();
+    keys->onKeyReleased = [layer](ember::EventKeyboard::KeyCode code, ember::Event* event) {
+        layer->onKeyReleased(code, event);
+    };
+    hold(keys, priority);
+}
+
+void ScreenInput::addListener(ember::EventListener* listener, int priority)
+{
+    if (listener) hold(listener, priority);
+}
+
+bool ScreenInput::leaveTo(ScreenId screen, float fadeSeconds)
+{
+    return clearListenersAndFadeTo(screen, fadeSeconds);
+}

@@ -1,0 +1,224 @@
+// The launch: the design resolution by frame size, the command line, and a
+// launch on a headless view that seeds the random source and plays the
+// logo, the series splash and the title on the clock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "game/shell/ShellTestSupport.h"
+#include "ember/platform/Device.h"
+#include "ember/platform/FrameOwner.h"
+#include "ember/platform/GLView.h"
+#include "ember/platform/linux/EmDirectorCaller.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/DesignResolution.h"
+#include "game/app/LaunchOptions.h"
+#include "game/model/GameRandom.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+TEST(DesignResolutionTest, ByFrameSize)
+{
+    struct Case
+    {
+        float width, height;
+        float designWidth, designHeight;
+    };
+    const Case cases[] = {
+        {480, 320, 960, 640},
+        {960, 640, 960, 640},
+        {800, 600, 960, 640},
+        {1136, 640, 1136, 640},
+        {1334, 750, 1138.3467f, 640},
+        {1280, 720, 1137.7778f, 640},
+        {1024, 768, 1024, 768},
+        {2048, 1536, 1024, 768},
+        {2732, 2048, 853.75f, 640},
+        {2224, 1668, 853.3333f, 640},
+        {0, 0, 960, 640},
+        {640, 0, 960, 640},
+    };
+    for (const Case& c : cases) {
+        const ember::Size design = designResolutionFor(ember::Size(c.width, c.height));
+        EXPECT_NEAR(design.width, c.designWidth, 0.01f) << c.width << "x" << c.height;
+        EXPECT_EQ(design.height, c.designHeight) << c.width << "x" << c.height;
+    }
+}
+
+TEST(LaunchOptionsTest, ReadsTheSwitchesAndRefusesTheRest)
+{
+    const char* good[] = {"ostrevan",  "--headless",  "--frames", "90",         "--size",     "1334x750",
+                          "--ui-dump", "/tmp/b.json", "--seed",   "4294967295", "--data-dir", "/tmp/run"};
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(parseLaunchOptions(std::size(good), good, options, error)) << error;
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.frames, 90);
+    EXPECT_EQ(options.width, 1334);
+    EXPECT_EQ(options.height, 750);
+    EXPECT_EQ(options.uiDump, "/tmp/b.json");
+    EXPECT_EQ(options.seed, 4294967295u);
+    EXPECT_EQ(options.dataFolder, "/tmp/run");
+
+    const std::vector<std::vector<const char*>> bad = {
+        {"ostrevan", "--headless"}, // nothing would end it
+        {"ostrevan", "--frames", "0"},  {"ostrevan", "--frames", "ten"},
+        {"ostrevan", "--size", "1334"}, {"ostrevan", "--size", "0x750"},
+        {"ostrevan", "--seed", "-1"},   {"ostrevan", "--seed", "4294967296"},
+        {"ostrevan", "--ui-dump", ""},  {"ostrevan", "--data-dir"},
+        {"ostrevan", "--fullscreen"},
+    };
+    for (const auto& line : bad) {
+        LaunchOptions refused;
+        std::string why;
+        EXPECT_FALSE(parseLaunchOptions(static_cast<int>(line.size()), line.data(), refused, why))
+            << line.back();
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(LaunchOptionsTest, ADataFolderHoldsTheSavesSettingsAndCaches)
+{
+    const char* names[] = {"EMBER_DATA_DIR", "EMBER_CONFIG_DIR", "EMBER_CACHE_DIR"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    useDataFolder("/tmp/scripted-run/");
+    EXPECT_STREQ(std::getenv("EMBER_DATA_DIR"), "/tmp/scripted-run/data");
+    EXPECT_STREQ(std::getenv("EMBER_CONFIG_DIR"), "/tmp/scripted-run/config");
+    EXPECT_STREQ(std::getenv("EMBER_CACHE_DIR"), "/tmp/scripted-run/cache");
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (saved[i])
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
+}
+
+class LaunchTest : public ShellTest
+{
+protected:
+    // The launch makes the game's state itself.
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        GameData::destroyInstance();
+    }
+
+    void TearDown() override
+    {
+        ember::Device::setKeepScreenOn(false);
+        ShellTest::TearDown();
+    }
+};
+
+TEST_F(LaunchTest, PlaysTheLogoThenTheSplashThenTheTitle)
+{
+    LaunchOptions options;
+    options.seed = 99;
+    AppDelegate app(options, {}, &services);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(&gameServices(), &services);
+    EXPECT_EQ(view->getDesignResolutionSize().width, 960.0f);
+    EXPECT_EQ(view->getDesignResolutionSize().height, 640.0f);
+    EXPECT_EQ(view->getResolutionPolicy(), ember::ResolutionPolicy::SHOW_ALL);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_TRUE(ember::Device::getKeepScreenOn());
+    EXPECT_EQ(app.seed(), 99u);
+
+    frame();
+    runUntil(3.0);
+    const std::vector<shelltest::SceneEntry> expected = {
+        {"Logo Scene", 0.0},     {"-> Splash Scene", 1.0}, {"Splash Scene", 1.5},
+        {"-> Title Scene", 2.0}, {"Title Scene", 2.5},
+    };
+    ASSERT_EQ(sceneNames().size(), expected.size()) << ::testing::PrintToString(sceneNames());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(scenes[i].name, expected[i].name);
+        // On time, or a few frames late: a timer fires on the frame that
+        // passes its time, and a transition hands over a frame or two after
+        // it ends.
+        EXPECT_GE(scenes[i].seconds, expected[i].seconds) << scenes[i].name;
+        EXPECT_LE(scenes[i].seconds, expected[i].seconds + 10 * kFrame) << scenes[i].name;
+    }
+    EXPECT_EQ(game()->sceneId, kSceneTitle);
+    EXPECT_EQ(count("effect sound/se_brisvane.wav"), 1);
+    EXPECT_EQ(count("music loop sound/bgm_title.mp3"), 1);
+    EXPECT_EQ(count("music pause"), 0);
+}
+
+// The frame driver's clock, moved on by each wait instead of sleeping.
+class SteppedFrameClock : public ember::FrameClock
+{
+public:
+    Clock::time_point now() override { return _now; }
+    void sleepUntil(Clock::time_point deadline) override { _now = deadline; }
+
+private:
+    Clock::time_point _now {};
+};
+
+TEST_F(LaunchTest, TheRunEndsThroughTheDirectorAndReturns)
+{
+    LaunchOptions options;
+    options.frames = 30;
+    AppDelegate app(options, {}, &services);
+    ember::EmDirectorCaller::sharedDirectorCaller()->setClock(std::make_shared<SteppedFrameClock>());
+    EXPECT_EQ(app.runGame(), 0);
+    EXPECT_EQ(app.framesDrawn(), 30);
+    // The director was purged at the end of the loop, its view ended.
+    EXPECT_EQ(ember::FrameOwner::get(), nullptr);
+    view->release();
+    view = nullptr;
+    director = nullptr;
+}
+
+TEST_F(LaunchTest, SeedsTheGameRandomSourceFromTheClockUnlessGivenASeed)
+{
+    AppDelegate app(
+        LaunchOptions {}, [] { return std::time_t {1700000000}; }, &services);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(app.seed(), 1700000000u);
+    // The shop values the launch rolled come from that seed.
+    const auto launched = game()->shopItemSet;
+    GameData::destroyInstance();
+    GameRandom::shared().seed(1700000000u);
+    EXPECT_EQ(game()->shopItemSet, launched);
+    GameData::destroyInstance();
+    GameRandom::shared().seed(1700000001u);
+    EXPECT_NE(game()->shopItemSet, launched);
+}
+
+TEST_F(LaunchTest, MissingDataTablesStopTheLaunch)
+{
+    std::filesystem::remove(dir.file(kUnitParamFile));
+    AppDelegate app(LaunchOptions {}, {}, &services);
+    EXPECT_FALSE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(app.exitCode(), 1);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+TEST_F(LaunchTest, EffectsOffTheLogoIsSilentMusicOffTheTitleMusicWaitsPaused)
+{
+    ember::UserDefault::getInstance()->setBoolForKey(kSettingEffectsOn, false);
+    ember::UserDefault::getInstance()->setBoolForKey(kSettingMusicOn, false);
+    AppDelegate app(LaunchOptions {}, {}, &services);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    frame();
+    runUntil(2.2);
+    EXPECT_EQ(count("effect sound/se_brisvane.wav"), 0);
+    const auto music
+        = std::find(services.calls.begin(), services.calls.end(), "music loop sound/bgm_title.mp3");
+    ASSERT_NE(music, services.calls.end());
+    ASSERT_NE(music + 1, services.calls.end());
+    EXPECT_EQ(*(music + 1), "music pause");
+}
+
+} // namespace
