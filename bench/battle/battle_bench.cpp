@@ -22,83 +22,48 @@
 #include <memory>
 #include <string>
 
+#include "BenchStage.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/platform/FileUtils.h"
-#include "ember/platform/TempDir.h"
-#include "ember/platform/UserDefault.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
 #include "ember/renderer/Configuration.h"
-#include "game/battle/ReplayStage.h"
+#include "ember/platform/linux/HeadlessGLContext.h"
 #include "game/battle/replay/BattleStepper.h"
-#include "game/model/DataTables.h"
-#include "game/model/GameServices.h"
-#include "game/save/SaveFiles.h"
+#include "game/battle/ReplayStage.h"
 
 namespace {
 
 constexpr int kMostFrames = 20000;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// The stage's tables and settings in a folder of their own, and a current
-// GL context when the machine has one.
-class StageFolder
+// A current GL context when the machine has one, so that the textures the
+// nodes want are made once and kept.
+struct CurrentContext
 {
-public:
-    explicit StageFolder(const gametest::FixtureTables& tables)
+    CurrentContext()
     {
         setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
         std::string error;
-        _context = ember::HeadlessGLContext::create(16, 16, &error);
-        if (_context && _context->makeCurrent()) {
+        context = ember::HeadlessGLContext::create(16, 16, &error);
+        if (context && context->makeCurrent()) {
             ember::Configuration::getInstance()->gatherGPUInfo();
         } else {
             std::fprintf(stderr, "battle_bench: no GL context (%s); nodes go without textures\n",
                          error.c_str());
         }
-        std::filesystem::create_directories(_dir.file("data"));
-        ember::test::writeFile(_dir.file(kUnitParamFile), gametest::jsonArray(tables.unitParams));
-        ember::test::writeFile(_dir.file(kItemListFile), gametest::jsonArray(tables.items));
-        ember::test::writeFile(_dir.file(kStageInfoFile), gametest::jsonArray(tables.stages));
-        ember::test::writeFile(_dir.file(kLocalStringFile), gametest::jsonArray(tables.texts));
-        ember::FileUtils* files = ember::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(_dir.path() + "/");
-        files->setSearchPaths({});
-        files->purgeCachedEntries();
-        ember::UserDefault::setConfigDirectory(_dir.file("config"));
-        ember::UserDefault::setCacheDirectory(_dir.file("cache"));
-        setSaveFolder(_dir.file("save"));
     }
 
-    ~StageFolder() { setSaveFolder(""); }
-
-    // The game and the save slot as the battle begins, every time alike:
-    // the stage's game settings and party, effects on.
-    void reset(const std::function<void(GameData&)>& setUpGame,
-               const std::function<void(UserData&)>& setUpParty)
-    {
-        GameData::destroyInstance();
-        UserData::destroyInstance();
-        setUpGame(*GameData::getInstance());
-        GameData::getInstance()->seOn = true;
-        UserData* user = UserData::getInstance();
-        setUpParty(*user);
-        user->tempData = std::make_unique<TempData>();
-    }
-
-private:
-    std::unique_ptr<ember::HeadlessGLContext> _context;
-    ember::test::TempDir _dir;
+    std::unique_ptr<ember::HeadlessGLContext> context;
 };
 
-// Nodes in a tree, the root included.
-int countNodes(const ember::Node* node)
+// The context first, then the stage's folder (stand-in art).
+class StageFolder : private CurrentContext, public benchstage::StageFolder
 {
-    int count = 1;
-    for (const ember::Node* child : node->getChildren()) count += countNodes(child);
-    return count;
-}
+public:
+    explicit StageFolder(const gametest::FixtureTables& tables) : benchstage::StageFolder(tables) {}
+};
+
+using benchstage::countNodes;
 
 // One stage's battle: how its game and party are set up, and how it is
 // fought to its end (with a call before each frame).

@@ -158,7 +158,7 @@ void Unit::createSprites()
     if (side == kSideEnemy && classId < 26) sprite->setColor(kEnemyTint);
 
     createShadowAndHpBar();
-    icedEffect = spriteFromFile("effect/iced.png");
+    icedEffect = spriteFromSheetOrFile("effect/iced.png");
     icedEffect->setPosition(0, 48);
     icedEffect->setBlendFunc(ember::BlendFunc::ADDITIVE);
     icedEffect->setOpacity(0);
@@ -176,10 +176,13 @@ void Unit::createSprites()
 void Unit::createShadowAndHpBar()
 {
     // The shadow is placed by whoever shows the unit; the unit keeps it alive.
-    selectShadow = spriteFromFile(side == kSidePlayer ? "ui/unitSelectShadow_Blue.png" : "ui/unitSelectShadow_Red.png");
+    // From the battle's sheet where it is loaded: the board draws every
+    // unit's shadow, and every bar, in one call.
+    selectShadow =
+        spriteFromSheetOrFile(side == kSidePlayer ? "ui/unitSelectShadow_Blue.png" : "ui/unitSelectShadow_Red.png");
     selectShadow->retain();
-    hpBar = spriteFromFile(side == kSideEnemy ? "ui/hpBar_enemy.png" : "ui/hpBar.png");
-    hpBarBack = spriteFromFile("ui/hpBar_back.png");
+    hpBar = spriteFromSheetOrFile(side == kSideEnemy ? "ui/hpBar_enemy.png" : "ui/hpBar.png");
+    hpBarBack = spriteFromSheetOrFile("ui/hpBar_back.png");
     for (ember::Sprite* bar : {hpBar, hpBarBack}) {
         bar->setAnchorPoint({0, 0});
         bar->setPosition(-20, 85);

@@ -308,7 +308,7 @@ void BattleBoard::drawSlugBlast(ember::Node* slug, Unit* caster, std::int32_t co
     showBoardEffect(20016, point, frontDepth(point), 1.0f, 1.0f, 1.0f, 1);
     particleFading(*this, "particle/fireBallBombEff.plist", point, frontDepth(point), ParticleBudget::Capped, 0.1f);
     if (tile && tile->usable) {
-        ember::Sprite* scorch = art.sprite("effect/fireGround.png");
+        ember::Sprite* scorch = art.packedSprite("effect/fireGround.png");
         scorch->setBlendFunc(ember::BlendFunc::ADDITIVE);
         scorch->setPosition(point);
         scorch->setScaleY(0.6f);

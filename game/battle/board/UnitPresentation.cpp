@@ -83,7 +83,9 @@ void BattleBoard::updateHpBar(Unit* unit)
 {
     if (!unit || !unit->isValid() || !unit->hpBar) return;
     const float share = unit->maxHp > 0 ? static_cast<float>(unit->hp) / static_cast<float>(unit->maxHp) : 0.0f;
-    unit->hpBar->setTextureRect(ember::Rect(0.0f, 0.0f, std::trunc(share * kHpBarWidth), 4.0f));
+    // The bar's left part, wherever on its page the bar's picture lies.
+    const ember::Vec2 origin = unit->hpBar->getTextureRect().origin;
+    unit->hpBar->setTextureRect(ember::Rect(origin.x, origin.y, std::trunc(share * kHpBarWidth), 4.0f));
 }
 
 void BattleBoard::preloadSummonSheets(Unit* unit)

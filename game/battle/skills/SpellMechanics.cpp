@@ -57,7 +57,7 @@ ember::FiniteTimeAction* spriteRemoval(BattleBoard& board)
 ember::Sprite* addEffectSprite(BattleBoard& board, const std::string& image, const ember::Vec2& at,
                                int zOrder, bool additive)
 {
-    ember::Sprite* sprite = board.art.sprite(image);
+    ember::Sprite* sprite = board.art.packedSprite(image);
     if (additive) sprite->setBlendFunc(ember::BlendFunc::ADDITIVE);
     sprite->setPosition(at);
     board.addChild(sprite, zOrder);

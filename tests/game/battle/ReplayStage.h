@@ -457,6 +457,29 @@ inline void give(BattleScene& screen, Input input, int& dragStep, ScriptOutcome&
     ++outcome.given;
 }
 
+// Gives the script's inputs as the frames pass, in the script's order: an
+// input waits for its frame, and those after it wait behind it. Drawn and
+// undrawn runs play it alike.
+class ScriptPlayer
+{
+public:
+    // The inputs due before frame `frame` (frames counted from 0).
+    void play(int frame, BattleScene& screen)
+    {
+        for (; _next < std::size(kScript) && frame == kScript[_next].frame; ++_next) {
+            give(screen, kScript[_next].input, _dragStep, _outcome);
+        }
+    }
+
+    // What the inputs given so far did.
+    const ScriptOutcome& outcome() const { return _outcome; }
+
+private:
+    std::size_t _next = 0;
+    int _dragStep = 0;
+    ScriptOutcome _outcome;
+};
+
 // Steps the battle on the screen to its end (or `mostFrames`), giving the
 // script's inputs at their frames (and calling `eachFrame` before each
 // frame); the frames stepped. `outcome`, when given, tells what the inputs
@@ -464,20 +487,16 @@ inline void give(BattleScene& screen, Input input, int& dragStep, ScriptOutcome&
 inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFrames,
                          const std::function<void()>& eachFrame = {}, ScriptOutcome* outcome = nullptr)
 {
-    std::size_t next = 0;
-    int dragStep = 0;
-    ScriptOutcome noted;
+    ScriptPlayer script;
     BattleBoard* board = stepper.board();
     const int frames = stepper.runUntil(
         [&] {
-            for (; next < std::size(kScript) && stepper.frames() == kScript[next].frame; ++next) {
-                give(screen, kScript[next].input, dragStep, noted);
-            }
+            script.play(stepper.frames(), screen);
             if (eachFrame) eachFrame();
             return board->state == kBoardEnded;
         },
         mostFrames);
-    if (outcome) *outcome = noted;
+    if (outcome) *outcome = script.outcome();
     return frames;
 }
 
