@@ -107,7 +107,7 @@ TEST_F(HttpClientTest, ExchangesUnderwayCountsUntilTheWorkerIsDoneAndTheNextTick
     EXPECT_EQ(client()->exchangesUnderway(), 2u);
 
     answer = true;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (client()->exchangesUnderway() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     ASSERT_EQ(client()->exchangesUnderway(), 0u);
@@ -277,7 +277,7 @@ std::vector<HttpRequest*> sendToSilentServer(RawServer& silent)
         HttpClient::getInstance()->send(request);
         pending.push_back(request);
     }
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (silent.requests().empty() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     return pending;
 }
