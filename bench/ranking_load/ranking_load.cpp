@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+
 #include <httplib.h>
 
 #include "server/admin/Admin.h"
@@ -126,6 +128,8 @@ std::vector<UnitBlock> unitsOf(const RankData& data)
 void runClient(int index, const std::string& host, int port, const std::string& basePath,
                Clock::time_point end, ClientResult& result)
 {
+    // Named, so that a profile tells the clients' time from the server's.
+    pthread_setname_np(pthread_self(), "load-client");
     Client client(host, port, basePath, result);
     std::mt19937 random(static_cast<unsigned>(index) * 7919u + 1u);
     rapidjson::Document reply;

@@ -100,6 +100,7 @@ void HttpClient::send(HttpRequest* request)
     // The response is made here, on the main thread, and holds the request
     // until the callback has run; the worker only fills it in.
     auto* response = new HttpResponse(request);
+    ++_underway;
     {
         std::lock_guard<std::mutex> lock(_requestQueueMutex);
         _requestQueue.push_back(response);
@@ -132,10 +133,12 @@ void HttpClient::networkThread()
         }
         // One dispatch per response: each delivers the oldest one.
         const uint64_t generation = _generation;
-        if (_scheduler == nullptr) continue;
-        _scheduler->performFunctionInMainThread([generation] {
-            if (s_instance && s_instance->_generation == generation) s_instance->dispatchResponseCallbacks();
-        });
+        if (_scheduler != nullptr) {
+            _scheduler->performFunctionInMainThread([generation] {
+                if (s_instance && s_instance->_generation == generation) s_instance->dispatchResponseCallbacks();
+            });
+        }
+        --_underway;
     }
 }
 

@@ -76,6 +76,12 @@ public:
     // first call. The client holds the request until its callback has run.
     void send(HttpRequest* request);
 
+    // Requests sent whose exchange the worker has not finished yet. Once a
+    // request leaves this count its callback waits on the scheduler and runs
+    // in its next tick: whoever drives the clock (a test, a tool taking
+    // pictures) can wait for the network instead of for a time.
+    size_t exchangesUnderway() const { return _underway; }
+
     // Seconds allowed to connect, and for any silence after that.
     void setConnectTimeout(int seconds) { _connectTimeout = seconds; }
     int getConnectTimeout() const { return _connectTimeout; }
@@ -128,6 +134,8 @@ private:
     std::condition_variable _sleepCondition;
     std::deque<HttpResponse*> _requestQueue;
     bool _stopping = false;
+
+    std::atomic<size_t> _underway{0};
 
     std::mutex _responseQueueMutex;
     std::deque<HttpResponse*> _responseQueue;

@@ -172,12 +172,17 @@ public:
     // cannot be projected (it lies in the camera's eye plane).
     std::optional<Box> boxOf(const Node* node, const Camera* camera) const
     {
-        const Size& size = node->getContentSize();
+        return boxOf(node, camera, Rect(Vec2::ZERO, node->getContentSize()));
+    }
+
+    // The same for a rectangle in the node's space.
+    std::optional<Box> boxOf(const Node* node, const Camera* camera, const Rect& local) const
+    {
         const Mat4 toWorld = node->getNodeToWorldTransform();
         Box box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                 std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-        for (const Vec2& corner :
-             {Vec2(0.0f, 0.0f), Vec2(size.width, 0.0f), Vec2(0.0f, size.height), Vec2(size.width, size.height)}) {
+        for (const Vec2& corner : {Vec2(local.getMinX(), local.getMinY()), Vec2(local.getMaxX(), local.getMinY()),
+                                   Vec2(local.getMinX(), local.getMaxY()), Vec2(local.getMaxX(), local.getMaxY())}) {
             Vec3 world;
             toWorld.transformPoint(Vec3(corner.x, corner.y, 0.0f), &world);
             const Vec2 design = camera ? camera->projectGL(world) : Vec2(world.x, world.y);
@@ -198,16 +203,40 @@ private:
     float _unit = 1.0f;
 };
 
+// The topmost of the cameras that shows the node; none when none does
+// (and for a scene without cameras, where world points are design points).
+const Camera* topmostCamera(const std::vector<Camera*>& cameras, const Node* node)
+{
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it)
+        if ((*it)->getCameraFlag() & node->getCameraMask()) return *it;
+    return nullptr;
+}
+
+std::vector<Camera*> visibleCameras(Scene* scene)
+{
+    std::vector<Camera*> cameras;
+    for (Camera* camera : scene->getCameras())
+        if (camera->isVisible()) cameras.push_back(camera);
+    return cameras;
+}
+
 struct Claimer
 {
     Node* node = nullptr;
     // The node whose listener claims the touch: the node, or a menu item's menu.
     Node* listenerNode = nullptr;
+    // What a tap can hit, and the whole content box before any clipping.
     Box box;
+    Box whole;
     TouchOrder order;
     bool swallows = true;
-    // Null for claimers that are not buttons.
+    // "menu-item", "widget" and "target" are buttons; "modal" and "layer"
+    // shades.
     const char* kind = nullptr;
+    bool isButton() const { return kind != kModal && kind != kLayer; }
+
+    static constexpr const char* kModal = "modal";
+    static constexpr const char* kLayer = "layer";
 };
 
 // What the walk carries from a node to its children.
@@ -223,10 +252,8 @@ class Walk
 {
 public:
     Walk(Scene* scene, const WindowMapping& mapping)
-        : _mapping(mapping)
+        : _mapping(mapping), _cameras(visibleCameras(scene))
     {
-        for (Camera* camera : scene->getCameras())
-            if (camera->isVisible()) _cameras.push_back(camera);
         visit(scene, Inherited{true, false, mapping.viewport()});
         for (Claimer& claimer : _claimers) claimer.order = _orders[claimer.listenerNode];
     }
@@ -236,14 +263,7 @@ public:
     bool sawBusyMark() const { return _busyMark; }
 
 private:
-    // The topmost camera that shows the node; none for a scene without
-    // cameras (then world points are design points).
-    const Camera* cameraFor(const Node* node) const
-    {
-        for (auto it = _cameras.rbegin(); it != _cameras.rend(); ++it)
-            if ((*it)->getCameraFlag() & node->getCameraMask()) return *it;
-        return nullptr;
-    }
+    const Camera* cameraFor(const Node* node) const { return topmostCamera(_cameras, node); }
 
     void visit(Node* node, const Inherited& inherited)
     {
@@ -283,7 +303,7 @@ private:
         const auto* mark = dynamic_cast<TapMark*>(node->getComponent(TapMark::NAME));
         if (mark) {
             const bool modal = mark->kind == TapMark::Kind::MODAL;
-            add(node, node, modal ? nullptr : "target", true, modal ? viewport : inherited.clip);
+            add(node, node, modal ? Claimer::kModal : "target", true, modal ? viewport : inherited.clip);
         } else if (widget) {
             if (widget->isTouchEnabled() && !inherited.widgetDisabled && widget->isEnabled())
                 add(node, node, "widget", widget->isSwallowTouches(), inherited.clip);
@@ -294,7 +314,7 @@ private:
         } else if (auto* layer = dynamic_cast<Layer*>(node)) {
             if (layer->isTouchEnabled() && layer->getTouchMode() == Layer::TouchMode::ONE_BY_ONE &&
                 layer->isSwallowsTouches())
-                add(node, node, nullptr, true, viewport);
+                add(node, node, Claimer::kLayer, true, viewport);
         }
     }
 
@@ -307,7 +327,7 @@ private:
         if (!box) return;
         const Box shown = box->intersect(bounds);
         if (shown.empty()) return;
-        _claimers.push_back({node, listenerNode, shown, {}, swallows, kind});
+        _claimers.push_back({node, listenerNode, shown, *box, {}, swallows, kind});
     }
 
     const WindowMapping& _mapping;
@@ -318,6 +338,50 @@ private:
     int _index = 0;
     bool _busyMark = false;
 };
+
+} // namespace
+
+namespace {
+
+// Every claimer in the dispatcher's touch order, topmost first, each with
+// whether a tap at its centre reaches it.
+struct WeighedClaims
+{
+    std::vector<Claimer> claimers;
+    std::vector<bool> reachable;
+    // A node marked busy was seen on the way.
+    bool sawBusyMark = false;
+};
+
+WeighedClaims weighClaims(Scene* scene, const WindowMapping& mapping)
+{
+    WeighedClaims weighed;
+    Walk walk(scene, mapping);
+    weighed.claimers = std::move(walk.claimers());
+    weighed.sawBusyMark = walk.sawBusyMark();
+    std::vector<Claimer>& claimers = weighed.claimers;
+    std::stable_sort(claimers.begin(), claimers.end(),
+                     [](const Claimer& a, const Claimer& b) { return a.order.isAbove(b.order); });
+    for (size_t i = 0; i < claimers.size(); ++i) {
+        const Claimer& claimer = claimers[i];
+        const float x = claimer.box.centreX(), y = claimer.box.centreY();
+        const bool covered = std::any_of(claimers.begin(), claimers.begin() + static_cast<std::ptrdiff_t>(i),
+                                         [&](const Claimer& above) {
+                                             return above.swallows && above.order.isAbove(claimer.order) &&
+                                                    above.box.contains(x, y);
+                                         });
+        weighed.reachable.push_back(!covered);
+    }
+    return weighed;
+}
+
+// The scene's claims, when the director has a view and takes touches.
+bool canWeigh(Scene* scene)
+{
+    Director* director = Director::getInstance();
+    const EventDispatcher* dispatcher = director ? director->getEventDispatcher() : nullptr;
+    return scene && dispatcher && dispatcher->isEnabled();
+}
 
 } // namespace
 
@@ -334,28 +398,50 @@ ScreenListing listScene(Scene* scene)
     listing.screen = s_screenName.empty() ? scene->getName() : s_screenName;
     listing.busy = busyReason(director, scene);
     listing.typing = IMEDispatcher::getInstance()->getDelegateWithIME() != nullptr;
-    const EventDispatcher* dispatcher = director->getEventDispatcher();
-    if (!dispatcher || !dispatcher->isEnabled()) return listing;
+    if (!canWeigh(scene)) return listing;
 
-    Walk walk(scene, mapping);
-    if (listing.busy.empty() && walk.sawBusyMark()) listing.busy = "busy";
-    std::vector<Claimer>& claimers = walk.claimers();
-    std::stable_sort(claimers.begin(), claimers.end(),
-                     [](const Claimer& a, const Claimer& b) { return a.order.isAbove(b.order); });
-    for (size_t i = 0; i < claimers.size(); ++i) {
-        const Claimer& button = claimers[i];
-        if (!button.kind) continue;
-        const float x = button.box.centreX(), y = button.box.centreY();
-        const bool covered = std::any_of(claimers.begin(), claimers.begin() + static_cast<std::ptrdiff_t>(i),
-                                         [&](const Claimer& above) {
-                                             return above.swallows && above.order.isAbove(button.order) &&
-                                                    above.box.contains(x, y);
-                                         });
-        if (covered) continue;
+    const WeighedClaims weighed = weighClaims(scene, mapping);
+    if (listing.busy.empty() && weighed.sawBusyMark) listing.busy = "busy";
+    for (size_t i = 0; i < weighed.claimers.size(); ++i) {
+        const Claimer& button = weighed.claimers[i];
+        if (!button.isButton() || !weighed.reachable[i]) continue;
         if (button.node->getName().empty()) ++listing.unnamed;
         else listing.buttons.push_back({button.node->getName(), button.box.pixels(), button.kind});
     }
     return listing;
+}
+
+std::vector<TouchClaim> listTouchClaims(Scene* scene)
+{
+    std::vector<TouchClaim> claims;
+    if (!canWeigh(scene)) return claims;
+    const WeighedClaims weighed = weighClaims(scene, WindowMapping(Director::getInstance()));
+    for (size_t i = 0; i < weighed.claimers.size(); ++i) {
+        const Claimer& claimer = weighed.claimers[i];
+        claims.push_back({claimer.node, claimer.kind, claimer.whole.pixels(), claimer.box.pixels(),
+                          claimer.swallows, weighed.reachable[i]});
+    }
+    return claims;
+}
+
+std::optional<PixelRect> windowRectOf(const Node* node, const Rect& local)
+{
+    Director* director = Director::getInstance();
+    Scene* scene = node ? node->getScene() : nullptr;
+    if (!director || !scene) return std::nullopt;
+    const std::vector<Camera*> cameras = visibleCameras(scene);
+    const Camera* camera = topmostCamera(cameras, node);
+    if (!camera && !cameras.empty()) return std::nullopt;
+    const std::optional<Box> box = WindowMapping(director).boxOf(node, camera, local);
+    if (!box) return std::nullopt;
+    return box->pixels();
+}
+
+PixelRect viewWindowRect()
+{
+    Director* director = Director::getInstance();
+    if (!director) return {};
+    return WindowMapping(director).viewport().pixels();
 }
 
 ScreenListing listScreen()

@@ -30,6 +30,7 @@
 // arrow) do not count: such a screen is as settled as it gets.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,33 @@ struct ScreenListing
 // The running scene's listing; empty buttons without one.
 ScreenListing listScreen();
 ScreenListing listScene(Scene* scene);
+
+// One claimer of touches the listing weighs: a button (named or not) or a
+// shade. For tools that check a screen's layout.
+struct TouchClaim
+{
+    Node* node = nullptr;
+    // "menu-item", "widget" and "target" are buttons; "modal" is a shade the
+    // game marked, "layer" a layer that swallows its whole box.
+    std::string kind;
+    // The node's whole content box, and the part of it a tap can hit (cut
+    // by the view and by clipping layouts above).
+    PixelRect whole;
+    PixelRect shown;
+    bool swallows = true;
+    // A tap at the centre of `shown` reaches it.
+    bool reachable = false;
+};
+
+// Every claimer of the scene, topmost first; empty while the dispatcher is
+// off.
+std::vector<TouchClaim> listTouchClaims(Scene* scene);
+// A rectangle in the node's space, in window pixels through the camera that
+// shows the node; nothing when no camera of its scene shows it or a corner
+// cannot be projected.
+std::optional<PixelRect> windowRectOf(const Node* node, const Rect& local);
+// The part of the window the view draws into.
+PixelRect viewWindowRect();
 
 // One JSON object: {"screen", "hint" (null when none), "busy" (null when
 // settled), "typing", "window": {"width", "height"}, "buttons": [{"name",

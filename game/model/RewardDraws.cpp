@@ -130,7 +130,6 @@ std::int32_t rollRewardItemId(std::span<const std::int32_t> groups, float ratio,
     const std::int32_t reach = std::min(truncateCapped(static_cast<float>(size) * ratio), size);
     const std::int32_t drawn = reach < 2 ? 1 : draw(1, reach);
     const std::int32_t itemId = 10000 * run.type + std::min(run.offset + drawn, run.highest);
-    ember::log("itemGenIndex : %d", itemId);
     return itemId;
 }
 

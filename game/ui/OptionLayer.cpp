@@ -19,6 +19,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/ui/ScreenLayer.h"
+#include "game/ui/ScreenShade.h"
 
 namespace {
 
@@ -200,12 +201,10 @@ void OptionLayer::buildPauseOverlay()
 
 void OptionLayer::buildTouchBlocker()
 {
-    _touchBlocker = ember::MenuItemSprite::createWithCallback(
-        _art.frameSprite("popupLayerBG.png"), _art.frameSprite("popupLayerBG.png"), [](ember::Ref*) {});
-    _touchBlocker->setScale(10.0f, 8.0f);
+    _touchBlocker = createScreenShade(_art.frameSprite("popupLayerBG.png"), _art.frameSprite("popupLayerBG.png"),
+                                      [](ember::Ref*) {}, "option.shade");
     _touchBlocker->setOpacity(0);
     _touchBlocker->setPosition(0, 2000);
-    _touchBlocker->setName("option.shade");
     ember::Menu* menu = ember::Menu::create(_touchBlocker);
     menu->setPosition(0, 0);
     addChild(menu, 2);

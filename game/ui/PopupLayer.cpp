@@ -14,12 +14,12 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/text/Label.h"
 #include "ember/base/Log.h"
-#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/SpriteLoading.h"
 #include "game/model/TextFormat.h"
 #include "game/ui/PopupStyle.h"
+#include "game/ui/ScreenShade.h"
 
 using ember::Color3B;
 using ember::Size;
@@ -42,9 +42,6 @@ constexpr float kSlideShort = 0.1f;
 constexpr float kDimFadeIn = 0.4f;
 constexpr float kDimFadeOut = 0.2f;
 
-// The dim picture, scaled, covers the visible area of every design size.
-constexpr float kDimScaleX = 10.0f;
-constexpr float kDimScaleY = 8.0f;
 const Size kDimPlaceholderSize(128.0f, 96.0f);
 
 const Color3B kMessageColour(200, 200, 200);
@@ -188,14 +185,9 @@ bool PopupLayer::beginVariant()
 
 void PopupLayer::addDimBackground(std::uint8_t fadeTo)
 {
-    ember::Sprite* normal = dimPicture();
-    ember::Sprite* selected = dimPicture();
-    popLayerBG = ember::MenuItemSprite::createWithCallback(
-        normal, selected, [this](ember::Ref* sender) { blockTouchCallback(sender); });
-    popLayerBG->setScale(kDimScaleX, kDimScaleY);
+    popLayerBG = createScreenShade(dimPicture(), dimPicture(),
+                                   [this](ember::Ref* sender) { blockTouchCallback(sender); }, "popup.dim");
     popLayerBG->setOpacity(0);
-    popLayerBG->setName("popup.dim");
-    ember::ui::inspector::markModal(popLayerBG);
 
     ember::Menu* menu = ember::Menu::create(popLayerBG);
     menu->setPosition(Vec2::ZERO);

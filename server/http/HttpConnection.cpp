@@ -127,18 +127,20 @@ private:
         const Routes::Outcome route = core_.routes.resolve(request);
         if (route.status != 200) return reply(route.status, {}, false);
 
-        // The command runs on a worker; the connection holds no thread
-        // meanwhile, and the guard keeps the event loop alive for the reply.
+        // A command that reads runs here (the request is whole: nothing
+        // waits for the client); one that changes data runs on the
+        // service's writing thread, and the guard keeps the event loop
+        // alive until its reply is back on this connection's strand.
         serving_ = true;
         stream_.expires_never();
-        asio::post(core_.workers, [self = shared_from_this(), command = route.command,
-                                   body = std::move(request.body()),
-                                   guard = asio::make_work_guard(stream_.get_executor())]() mutable {
-            ServiceReply answer = self->core_.service.handle(command, body, self->address_);
-            asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
-                self->reply(answer.status, std::move(answer.body), true);
+        auto guard
+            = std::make_shared<asio::executor_work_guard<asio::any_io_executor>>(stream_.get_executor());
+        core_.service.submit(
+            route.command, request.body(), address_, [self = shared_from_this(), guard](ServiceReply answer) {
+                asio::dispatch(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
+                    self->reply(answer.status, std::move(answer.body), true);
+                });
             });
-        });
     }
 
     void reply(int status, std::string body, bool json)

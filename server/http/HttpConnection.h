@@ -1,11 +1,12 @@
 // One client connection, driven by events: it holds no thread while it
 // waits for bytes, and each step (first byte, header, body, reply) has a
-// deadline. A request's command runs on the worker pool, so a slow or idle
-// client never holds a worker, and a busy worker never stalls a read.
+// deadline. Only a request read whole reaches the service: a command that
+// reads runs on the event thread at once, one that changes data queues for
+// the writing thread, so a slow or idle client holds no thread and a write
+// waiting for its turn holds no event thread.
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include "server/http/ConnectionLimits.h"
 #include "server/http/ConnectionRegistry.h"
@@ -20,7 +21,6 @@ struct ServerCore
     ConnectionLimits limits;
     Routes routes;
     RankingService& service;
-    boost::asio::thread_pool& workers;
     ConnectionRegistry registry;
     bool logRequests = true;
 };

@@ -1,15 +1,16 @@
 #include "server/http/RankingServer.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include "server/http/HttpConnection.h"
 #include "server/log/ServerLog.h"
@@ -23,8 +24,6 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
 
-// Event threads only move bytes; the workers do the commands' work.
-constexpr unsigned kMostEventThreads = 4;
 // Files kept free beside the connections (the database, its journal, the
 // log); when the descriptors run out anyway, accepting pauses this long.
 constexpr rlim_t kReservedFiles = 64;
@@ -43,6 +42,22 @@ std::string pathOf(const std::string& baseAddress)
     return baseAddress.substr(baseAddress.find('/', hostStart));
 }
 
+// Every request allocates and frees buffers of some tens of KiB (bodies,
+// parsed JSON). By default the allocator hands memory back to the system as
+// soon as 128 KiB lie free at the top of a thread's heap, and each time it
+// does, every core running a thread of this process must drop its address
+// translations: a stall for all of them, many times a second. The process
+// keeps up to 4 MiB free per heap instead, and takes blocks under 1 MiB
+// from the heaps rather than mapping each one.
+void keepFreedMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    });
+}
+
 // No more connections than the process may open files.
 std::size_t connectionCap(std::size_t wanted)
 {
@@ -57,13 +72,10 @@ std::size_t connectionCap(std::size_t wanted)
 struct RankingServer::Network
 {
     asio::io_context events;
-    asio::thread_pool workers;
     tcp::acceptor acceptor;
     asio::steady_timer pause;
 
-    explicit Network(std::size_t threads)
-        : workers(threads), acceptor(asio::make_strand(events)), pause(acceptor.get_executor())
-    {}
+    Network() : acceptor(asio::make_strand(events)), pause(acceptor.get_executor()) {}
 };
 
 RankingServer::RankingServer() = default;
@@ -74,14 +86,18 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
         error = "the base address must be http:// or https://, a host and a path ending in /";
         return nullptr;
     }
-    const std::size_t threads = std::max<std::size_t>(options.threads, 1);
+    keepFreedMemory();
+    const std::size_t threads
+        = options.threads > 0 ? options.threads : std::max(std::thread::hardware_concurrency(), 1u);
     std::unique_ptr<RankingServer> server(new RankingServer());
-    server->pool_ = ConnectionPool::open(options.databasePath, threads, error);
+    // A connection for each event thread, and one for the writing thread.
+    server->pool_ = ConnectionPool::open(options.databasePath, threads + 1, error,
+                                         ConnectionPool::Checkpoints::Background);
     if (!server->pool_) {
         error = "cannot open the database " + options.databasePath + ": " + error;
         return nullptr;
     }
-    server->network_ = std::make_unique<Network>(threads);
+    server->network_ = std::make_unique<Network>();
     Network& network = *server->network_;
 
     ErrorCode failure;
@@ -110,11 +126,10 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
     ConnectionLimits limits = options.limits;
     limits.total = connectionCap(limits.total);
     server->core_.reset(new ServerCore {limits, Routes(pathOf(server->baseAddress())), *server->service_,
-                                        network.workers, ConnectionRegistry(limits), options.logRequests});
+                                        ConnectionRegistry(limits), options.logRequests});
 
     server->accept();
-    const unsigned eventThreads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostEventThreads);
-    for (unsigned i = 0; i < eventThreads; ++i) {
+    for (std::size_t i = 0; i < threads; ++i) {
         server->eventThreads_.emplace_back([&network] { network.events.run(); });
     }
     return server;
@@ -164,7 +179,6 @@ void RankingServer::stop()
     // is under way.
     for (auto& thread : eventThreads_) thread.join();
     eventThreads_.clear();
-    network.workers.join();
 }
 
 } // namespace ranking::server

@@ -1,8 +1,9 @@
 // The ranking server on HTTP: binds, hands out its base address and serves
-// every command as a POST below it. Connections are served by a few event
-// threads and the commands by a pool of workers, so no connection holds a
-// thread while it waits for its client. Usable in-process (the tests and
-// the load tool) as well as by the executable.
+// every command as a POST below it. Connections and the commands that read
+// are served by a few event threads, the commands that write by one writing
+// thread, so no connection holds a thread while it waits for its client.
+// Usable in-process (the tests and the load tool) as well as by the
+// executable.
 #pragma once
 
 #include <atomic>
@@ -29,9 +30,10 @@ struct ServerOptions
     // server's own address ("http://host:port/"). Commands are served below
     // its path; server_info_get is served at "/" as well.
     std::string baseAddress;
-    // Workers that run the commands, each with a database connection. Only
-    // a request read whole reaches one.
-    std::size_t threads = 16;
+    // Event threads, each with a database connection: they serve the
+    // connections and run the commands that only read. 0: one per core.
+    // The commands that change data run on one writing thread of their own.
+    std::size_t threads = 0;
     // Bytes, times and connections one client may take.
     ConnectionLimits limits;
     bool logRequests = true;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <chrono>
+#include <future>
+#include <memory>
 
 #include "server/log/ServerLog.h"
 #include "server/protocol/Commands.h"
@@ -39,6 +41,21 @@ constexpr std::array kCommands = {
     CommandEntry {command::kBattleEndModify, kWrite, battleEndModify},
 };
 
+const CommandEntry* findCommand(std::string_view name)
+{
+    for (const auto& entry : kCommands) {
+        if (entry.name == name) return &entry;
+    }
+    return nullptr;
+}
+
+ServiceReply databaseFailed(std::string_view command)
+{
+    serverLog("%.*s: the database failed; nothing was changed", static_cast<int>(command.size()),
+              command.data());
+    return {500, errorReply(error::kFailed).body};
+}
+
 std::int64_t systemClock()
 {
     using namespace std::chrono;
@@ -57,19 +74,22 @@ std::uint64_t RandomSource::below(std::uint64_t bound)
 }
 
 RankingService::RankingService(ConnectionPool& pool, ServiceOptions options)
-    : pool_(pool), options_(std::move(options)), random_(options_.seed)
+    : pool_(pool), options_(std::move(options)), random_(options_.seed), writes_(pool)
 {
     if (!options_.clock) options_.clock = systemClock;
 }
 
-ServiceReply RankingService::handle(std::string_view command, std::string_view body,
-                                    std::string_view clientAddress)
+bool RankingService::changesData(std::string_view command)
 {
-    const CommandEntry* entry = nullptr;
-    for (const auto& candidate : kCommands) {
-        if (candidate.name == command) entry = &candidate;
-    }
-    if (entry == nullptr) return {404, errorReply(error::kFailed).body};
+    const CommandEntry* entry = findCommand(command);
+    return entry != nullptr && entry->access == kWrite;
+}
+
+void RankingService::submit(std::string_view command, std::string_view body, std::string_view clientAddress,
+                            ReplyHandler done)
+{
+    const CommandEntry* entry = findCommand(command);
+    if (entry == nullptr) return done({404, errorReply(error::kFailed).body});
 
     // server_info_get is sent with an empty body; every other body is one
     // JSON object.
@@ -77,21 +97,41 @@ ServiceReply RankingService::handle(std::string_view command, std::string_view b
     if (command == command::kServerInfoGet) {
         document.SetObject();
     } else if (!parseJsonObject(body, document)) {
-        return malformedReply();
+        return done(malformedReply());
     }
 
-    std::unique_lock<std::mutex> writing;
-    if (entry->access == Connection::Access::Write) writing = std::unique_lock(writer_);
-    auto connection = pool_.acquire();
-    CommandContext context {*connection, options_, options_.clock(), random_, clientAddress};
-    connection->begin(entry->access);
-    ServiceReply reply = entry->handler(context, document);
-    if (!connection->finish()) {
-        serverLog("%.*s: the database failed; nothing was changed", static_cast<int>(command.size()),
-                  command.data());
-        return {500, errorReply(error::kFailed).body};
+    if (entry->access == kRead) {
+        ServiceReply reply;
+        bool read = false;
+        {
+            auto connection = pool_.acquire();
+            CommandContext context {*connection, options_, options_.clock(), random_, clientAddress};
+            connection->begin(kRead);
+            reply = entry->handler(context, document);
+            read = connection->finish();
+        }
+        return done(read ? std::move(reply) : databaseFailed(command));
     }
-    return reply;
+
+    // The reply is made in the transaction and sent once it is committed.
+    auto reply = std::make_shared<ServiceReply>();
+    auto request = std::make_shared<rapidjson::Document>(std::move(document));
+    auto apply = [this, entry, reply, request, address = std::string(clientAddress)](Connection& connection) {
+        CommandContext context {connection, options_, options_.clock(), random_, address};
+        *reply = entry->handler(context, *request);
+    };
+    writes_.push({std::move(apply), [reply, command = entry->name, done = std::move(done)](bool kept) {
+                      done(kept ? std::move(*reply) : databaseFailed(command));
+                  }});
+}
+
+ServiceReply RankingService::handle(std::string_view command, std::string_view body,
+                                    std::string_view clientAddress)
+{
+    std::promise<ServiceReply> answered;
+    submit(command, body, clientAddress,
+           [&answered](ServiceReply reply) { answered.set_value(std::move(reply)); });
+    return answered.get_future().get();
 }
 
 ServiceReply okReply(ReplyWriter& writer)

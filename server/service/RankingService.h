@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "server/storage/ConnectionPool.h"
+#include "server/storage/WriteQueue.h"
 
 namespace ranking::server {
 
@@ -64,11 +65,21 @@ class RankingService
 public:
     RankingService(ConnectionPool& pool, ServiceOptions options);
 
+    using ReplyHandler = std::function<void(ServiceReply)>;
+
     // `command` is one of command::kAll (404 otherwise). The body is read as
     // sent: any content type, spaces after commas, empty for server_info_get.
     // `clientAddress` is where the request came from (the registration
-    // limit counts by it).
+    // limit counts by it). A command that only reads runs on the calling
+    // thread, which `done` is called on; one that changes data is queued
+    // for the writing thread, and `done` is called there once the change
+    // is committed (or has failed).
+    void submit(std::string_view command, std::string_view body, std::string_view clientAddress,
+                ReplyHandler done);
+    // The same, waiting for the reply.
     ServiceReply handle(std::string_view command, std::string_view body, std::string_view clientAddress = {});
+    // Whether `command` changes data (so submit() returns before it is done).
+    static bool changesData(std::string_view command);
 
     const ServiceOptions& options() const { return options_; }
 
@@ -76,9 +87,9 @@ private:
     ConnectionPool& pool_;
     ServiceOptions options_;
     RandomSource random_;
-    // Writers queue here rather than in SQLite's busy handler, which waits
-    // by sleeping in steps of up to 100 ms.
-    std::mutex writer_;
+    // Last, so that the changes still queued are made before the rest
+    // goes.
+    WriteQueue writes_;
 };
 
 } // namespace ranking::server

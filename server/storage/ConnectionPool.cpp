@@ -5,9 +5,10 @@
 namespace ranking::server {
 
 std::unique_ptr<ConnectionPool> ConnectionPool::open(const std::string& path, std::size_t size,
-                                                     std::string& error)
+                                                     std::string& error, Checkpoints checkpoints)
 {
-    if (path == ":memory:" || size == 0) size = 1;
+    const bool inMemory = path == ":memory:";
+    if (inMemory || size == 0) size = 1;
     std::unique_ptr<ConnectionPool> pool(new ConnectionPool());
     for (std::size_t i = 0; i < size; ++i) {
         auto connection = Connection::open(path, error);
@@ -18,7 +19,26 @@ std::unique_ptr<ConnectionPool> ConnectionPool::open(const std::string& path, st
             return nullptr;
         pool->idle_.push_back(std::move(connection));
     }
+    // A database in memory has no log to copy.
+    if (checkpoints == Checkpoints::Background && !inMemory) {
+        pool->checkpointer_ = Checkpointer::start(path, error);
+        if (!pool->checkpointer_) return nullptr;
+        for (auto& connection : pool->idle_) pool->checkpointer_->watch(*connection);
+    }
+    if (pool->idle_.size() > 1) {
+        pool->idleWriting_ = std::move(pool->idle_.back());
+        pool->idle_.pop_back();
+        pool->writing_ = pool->idleWriting_.get();
+    }
     return pool;
+}
+
+ConnectionPool::Lease ConnectionPool::acquireForWriting()
+{
+    if (writing_ == nullptr) return acquire();
+    std::unique_lock lock(mutex_);
+    returned_.wait(lock, [this] { return idleWriting_ != nullptr; });
+    return Lease(*this, std::move(idleWriting_));
 }
 
 ConnectionPool::Lease ConnectionPool::acquire()
@@ -34,9 +54,13 @@ void ConnectionPool::giveBack(std::unique_ptr<Connection> connection)
 {
     {
         std::lock_guard lock(mutex_);
-        idle_.push_back(std::move(connection));
+        if (connection.get() == writing_) {
+            idleWriting_ = std::move(connection);
+        } else {
+            idle_.push_back(std::move(connection));
+        }
     }
-    returned_.notify_one();
+    returned_.notify_all();
 }
 
 } // namespace ranking::server

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "server/storage/Checkpointer.h"
 #include "server/storage/Sqlite.h"
 
 namespace ranking::server {
@@ -18,8 +19,17 @@ public:
     // Opens `size` connections to the database (one for ":memory:", whose
     // connections would each see a database of their own) and brings its
     // schema up to date. Null on failure, with the reason in `error`.
-    static std::unique_ptr<ConnectionPool> open(const std::string& path, std::size_t size,
-                                                std::string& error);
+    //
+    // Who copies the write-ahead log back into the file: the connection
+    // that commits, inside its commit (SQLite's own way), or a thread of the
+    // pool's own, so that no commit waits for it.
+    enum class Checkpoints
+    {
+        OnCommit,
+        Background
+    };
+    static std::unique_ptr<ConnectionPool> open(const std::string& path, std::size_t size, std::string& error,
+                                                Checkpoints checkpoints = Checkpoints::OnCommit);
 
     // A connection lent to one request; it goes back to the pool with the
     // lease.
@@ -43,14 +53,22 @@ public:
 
     // Waits until a connection is free.
     Lease acquire();
+    // The same for writing. Of two connections or more, one is kept for
+    // writing alone, so what it has cached stays valid from one of its
+    // transactions to the next (nothing else writes).
+    Lease acquireForWriting();
 
 private:
     ConnectionPool() = default;
     void giveBack(std::unique_ptr<Connection> connection);
 
+    // Before the connections, which report to it until they close.
+    std::unique_ptr<Checkpointer> checkpointer_;
     std::mutex mutex_;
     std::condition_variable returned_;
     std::vector<std::unique_ptr<Connection>> idle_;
+    const Connection* writing_ = nullptr;
+    std::unique_ptr<Connection> idleWriting_;
 };
 
 } // namespace ranking::server

@@ -78,6 +78,12 @@ std::string Query::text(int column) const
 
 std::unique_ptr<Connection> Connection::open(const std::string& path, std::string& error)
 {
+    // Memory statistics (which nothing here reads) cost every allocation of
+    // every connection a lock shared by all threads. They can only be
+    // turned off before SQLite starts; when something in the process
+    // started it first, they stay on.
+    static const bool unused = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)unused;
     sqlite3* handle = nullptr;
     const int status = sqlite3_open_v2(
         path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -143,6 +149,45 @@ bool Connection::finish()
     // fail when SQLite has already rolled back on its own.
     if (!sqlite3_get_autocommit(handle_)) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
+}
+
+void Connection::beginPart()
+{
+    query("SAVEPOINT part").run();
+}
+
+bool Connection::endPart()
+{
+    if (!failed_) {
+        query("RELEASE part").run();
+        return !failed_;
+    }
+    // The transaction is still open unless SQLite ended it: then nothing
+    // of it is left to keep, and the failure stays.
+    if (sqlite3_get_autocommit(handle_)) return false;
+    if (sqlite3_exec(handle_, "ROLLBACK TO part; RELEASE part", nullptr, nullptr, nullptr) == SQLITE_OK)
+        failed_ = false;
+    return false;
+}
+
+void Connection::onCommit(std::function<void(int logPages)> hook)
+{
+    commitHook_ = std::move(hook);
+    sqlite3_wal_hook(
+        handle_,
+        [](void* self, sqlite3*, const char*, int pages) {
+            static_cast<Connection*>(self)->commitHook_(pages);
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void Connection::checkpoint()
+{
+    const int status
+        = sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (status != SQLITE_OK && status != SQLITE_BUSY)
+        serverLog("database: checkpoint failed: %s", sqlite3_errmsg(handle_));
 }
 
 void Connection::fail(const char* what)

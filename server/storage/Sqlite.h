@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +82,23 @@ public:
     // the work was committed.
     bool finish();
 
+    // Parts of one transaction, each whole or not at all: several requests
+    // share a transaction, one part each. endPart() keeps the part, or
+    // undoes it alone when anything failed since beginPart() and clears
+    // that failure for the next part; false when the part was undone. A
+    // failure that SQLite answers by rolling back the whole transaction (a
+    // full disk, an I/O error) stays, and finish() then reports it.
+    void beginPart();
+    bool endPart();
+
+    // Called after each commit of this connection with the pages now in the
+    // write-ahead log. Setting it turns off SQLite's own checkpoints on this
+    // connection: whoever sets it copies the log back.
+    void onCommit(std::function<void(int logPages)> hook);
+    // Copies what it can of the write-ahead log back into the database file
+    // without waiting for readers or writers (a passive checkpoint).
+    void checkpoint();
+
     bool failed() const { return failed_; }
     // Records a failure of the connection's own making (logs `what`).
     void fail(const char* what);
@@ -91,6 +109,7 @@ private:
     friend class Query;
 
     sqlite3* handle_;
+    std::function<void(int)> commitHook_;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
     bool failed_ = false;
 };

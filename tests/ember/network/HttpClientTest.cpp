@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 #include "HttpTestSupport.h"
 #include "NeverAnsweringResolver.h"
 #include "ember/2d/Director.h"
+#include "ember/base/Scheduler.h"
 #include "tests/ember/base/TrackedRef.h"
 
 namespace ember::test {
@@ -84,6 +86,38 @@ TEST_F(HttpClientTest, RepliesComeOnTheMainThreadInsideTicksInTheOrderSent)
         EXPECT_EQ(replies[i].thread, std::this_thread::get_id());
         EXPECT_TRUE(replies[i].insideTick);
     }
+}
+
+TEST_F(HttpClientTest, ExchangesUnderwayCountsUntilTheWorkerIsDoneAndTheNextTickDelivers)
+{
+    // The server holds its answers until the test lets them go.
+    std::atomic<bool> answer{false};
+    LocalServer server([&](httplib::Server& routes) {
+        routes.Get("/held", [&](const httplib::Request&, httplib::Response& response) {
+            while (!answer) std::this_thread::sleep_for(1ms);
+            response.set_content("done", "text/plain");
+        });
+    });
+    EXPECT_EQ(client()->exchangesUnderway(), 0u);
+    for (const char* tag : {"first", "second"}) {
+        HttpRequest* request = makeRequest(Type::GET, server.url("/held"), tag);
+        client()->send(request);
+        request->release();
+    }
+    EXPECT_EQ(client()->exchangesUnderway(), 2u);
+
+    answer = true;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (client()->exchangesUnderway() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(client()->exchangesUnderway(), 0u);
+    EXPECT_TRUE(replies.empty());
+
+    // One tick, of no time at all, hands both over.
+    Director::getInstance()->getScheduler()->update(0.0f);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].tag, "first");
+    EXPECT_EQ(replies[1].body, "done");
 }
 
 TEST_F(HttpClientTest, RefusedConnectionFailsWithCodeMinusOneAndAReason)

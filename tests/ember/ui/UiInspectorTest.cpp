@@ -270,6 +270,37 @@ TEST_F(UiInspectorTest, ScreenNameAndHintTheGameSets)
     EXPECT_EQ(inspector::listScreen().screen, "lobby");
 }
 
+TEST_F(UiInspectorTest, ClaimsKeepWholeBoxesShadesAndWhatTheyCover)
+{
+    Lobby lobby = makeLobby();
+    addPopup(lobby, "popup.ok");
+    show(lobby.scene);
+
+    const std::vector<inspector::TouchClaim> claims = inspector::listTouchClaims(lobby.scene);
+    auto claimOf = [&](const std::string& name) {
+        auto found = std::find_if(claims.begin(), claims.end(),
+                                  [&](const inspector::TouchClaim& c) { return c.node->getName() == name; });
+        return found == claims.end() ? inspector::TouchClaim{} : *found;
+    };
+    ASSERT_FALSE(claims.empty());
+    EXPECT_EQ(claims.front().node->getName(), "popup.ok");
+    EXPECT_TRUE(claims.front().reachable);
+    // The shade: a layer over the whole view, under the pop-up's button.
+    ASSERT_GE(claims.size(), 2u);
+    EXPECT_EQ(claims[1].kind, "layer");
+    EXPECT_EQ(claims[1].shown, (PixelRect{0, 32, 128, 64}));
+    // The swatch under it: cut by its panel, whole before the cut, and out of reach.
+    const inspector::TouchClaim swatch = claimOf("lobby.swatch");
+    EXPECT_EQ(swatch.kind, "widget");
+    EXPECT_EQ(swatch.shown, kSwatch.rect);
+    EXPECT_EQ(swatch.whole, (PixelRect{48, 64, 20, 20}));
+    EXPECT_FALSE(swatch.reachable);
+
+    Node* swatchNode = lobby.scene->getChildByName("lobby.panel")->getChildByName("lobby.swatch");
+    EXPECT_EQ(inspector::windowRectOf(swatchNode, Rect(0, 0, 5, 5)), (PixelRect{48, 74, 10, 10}));
+    EXPECT_EQ(inspector::viewWindowRect(), (PixelRect{0, 32, 128, 64}));
+}
+
 TEST_F(UiInspectorTest, NothingIsReachableWhileTheDispatcherIsOff)
 {
     show(makeLobby().scene);

@@ -73,6 +73,16 @@ TEST(RewardDraws, ItemIds)
     EXPECT_EQ(rollRewardItemId({}, 1.0f, none.source()), 0);
 }
 
+TEST(RewardDraws, ADrawWritesNoLogLine)
+{
+    ScriptedDraws draws({0, 14});
+    testing::internal::CaptureStdout();
+    const std::int32_t itemId = rollRewardItemId(std::vector<std::int32_t>{11, 12, 13}, 1.0f, draws.source());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(itemId, 30107);
+    EXPECT_EQ(log, "");
+}
+
 TEST(RewardDraws, Levels)
 {
     struct Case

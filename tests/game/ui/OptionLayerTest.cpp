@@ -89,6 +89,36 @@ TEST_F(OptionLayerTest, PanelSlidesInOverAShadeAndBackAboveTheScreen)
     EXPECT_FLOAT_EQ(layer->panel()->getPositionY(), 320 + 1000);
 }
 
+TEST_F(OptionLayerTest, TheShadeStopsEveryTapOnAWindowWiderThanTwoToOne)
+{
+    // A 2560 x 1080 window is laid out 1517 x 640; a button of the screen
+    // spans it all under the panel at its centre.
+    view->setDesignResolutionSize(1517, 640, ember::ResolutionPolicy::SHOW_ALL);
+    game()->sceneId = kSceneWorldMap;
+    ember::Scene* scene = ember::Scene::create();
+    int screenTaps = 0;
+    ember::MenuItem* under = ember::MenuItem::create([&](ember::Ref*) { ++screenTaps; });
+    under->setContentSize(ember::Size(1517, 640));
+    under->setPosition(758.5f, 320);
+    ember::Menu* menu = ember::Menu::create(under);
+    menu->setPosition(ember::Vec2::ZERO);
+    scene->addChild(menu);
+    OptionLayer* layer = OptionLayer::create();
+    ASSERT_NE(layer, nullptr);
+    layer->setPosition(758.5f, 320);
+    scene->addChild(layer, 200);
+    run(scene);
+    layer->showOption(true, false);
+    runFor(0.6f);
+
+    for (const ember::Vec2& side : {ember::Vec2(8, 320), ember::Vec2(100, 20), ember::Vec2(1417, 620),
+                                    ember::Vec2(1509, 320)}) {
+        tapAt(side);
+        EXPECT_EQ(screenTaps, 0) << "a tap at " << side.x << "," << side.y << " passed the shade";
+    }
+    EXPECT_TRUE(layer->isShown());
+}
+
 TEST_F(OptionLayerTest, SwitchesShowAndPersistTheSettings)
 {
     struct Case

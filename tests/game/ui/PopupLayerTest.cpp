@@ -201,6 +201,31 @@ TEST_F(PopupTest, ANoticeWithoutDimIsTransparentButStillBlocks)
     }
 }
 
+TEST_F(PopupTest, TheDimStopsEveryTapOnAWindowWiderThanTwoToOne)
+{
+    // A 2560 x 1080 window is laid out 1517 x 640; the host's button spans
+    // it all, and the pop-up stands at its centre.
+    view->setDesignResolutionSize(1517, 640, ember::ResolutionPolicy::SHOW_ALL);
+    int wideTaps = 0;
+    ember::MenuItem* under = ember::MenuItem::create(counting(wideTaps));
+    under->setContentSize(ember::Size(1517, 640));
+    under->setPosition(Vec2(758.5f, 320));
+    ember::Menu* menu = ember::Menu::create(under);
+    menu->setPosition(Vec2::ZERO);
+    host->addChild(menu, 0);
+    int ok = 0;
+    PopupLayer* notice = show(PopupLayer::createNotice("Thanks", "OK", counting(ok), true));
+    ASSERT_NE(notice, nullptr);
+    notice->setPosition(758.5f, 320);
+    seconds(0.6f);
+
+    for (const Vec2& side : {Vec2(8, 320), Vec2(100, 20), Vec2(1417, 620), Vec2(1509, 320)}) {
+        tap(side);
+        EXPECT_EQ(wideTaps, 0) << "a tap at " << side.x << "," << side.y << " passed the dim";
+    }
+    EXPECT_EQ(hostTaps, 0);
+}
+
 TEST_F(PopupTest, TheOtherVariantsPlaceTheirButtonsAndNameThem)
 {
     struct Case

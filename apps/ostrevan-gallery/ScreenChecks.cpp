@@ -1,0 +1,10 @@
+#include "ScreenChecks.h"
+
+std::vector<Finding> checkScreen(const ScreenShot& shot)
+{
+    std::vector<Finding> findings;
+    for (auto* check : {checkLabelContrast, checkLabelPlacement, checkLabelOverlap, checkInternalIds, checkTapTargets,
+                        checkTapOverlap, checkDisabledButtons, checkModalShade})
+        check(shot, findings);
+    return findings;
+}

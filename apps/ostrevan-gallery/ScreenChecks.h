@@ -1,0 +1,70 @@
+// The checks every gallery state goes through, from its scene graph and its
+// drawn pixels. Each finding names the check, the node and the numbers:
+//   contrast            a label's letters against what lies behind them,
+//                       under 4.5:1 (an outline or glow counts as what
+//                       lies behind)
+//   label-hidden        a label with nothing of it showing: drawn under
+//                       another picture
+//   label-cut           a label running past the window's edge or its
+//                       panel's, or with letters covered
+//   label-overlap       two labels' letters on top of each other
+//   internal-id         a text that is an id, not words ("firstClassChange",
+//                       "Unit10001", a missing text's "error: 123")
+//   tap-outside         a button a tap can reach lying partly outside the
+//                       visible area
+//   tap-small           such a button under 40 x 40 window pixels
+//   tap-overlap         two such buttons on top of each other
+//   disabled-unreadable a disabled button whose picture has too little
+//                       contrast to read
+//   modal-leak          with a pop-up open, a tap outside its box reaching
+//                       what lies under its shade
+// and, from the steps to a state, tap-unreachable: a button the way there
+// goes through that no tap can reach.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "PixelFrame.h"
+#include "ScreenSurvey.h"
+
+struct Finding
+{
+    std::string check;
+    std::string subject;
+    std::string detail;
+};
+
+// What one state leaves for the checks.
+struct ScreenShot
+{
+    ScreenSurvey survey;
+    // As drawn, and drawn again without the labels.
+    PixelFrame frame;
+    PixelFrame behindLabels;
+    // A pop-up or panel holds the screen: every tap outside its box must
+    // stop at its shade.
+    bool modal = false;
+};
+
+// The thresholds.
+inline constexpr double kMinTextContrast = 4.5;
+inline constexpr double kMinDisabledContrast = 3.0;
+inline constexpr int kMinTapSize = 40;
+
+std::vector<Finding> checkScreen(const ScreenShot& shot);
+
+// The checks one by one (LabelChecks.cpp, TapChecks.cpp, ...).
+void checkLabelContrast(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkLabelPlacement(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkLabelOverlap(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkInternalIds(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkTapTargets(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkTapOverlap(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkDisabledButtons(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkModalShade(const ScreenShot& shot, std::vector<Finding>& findings);
+
+// The label's contrast against what lies behind its letters.
+double labelContrast(const ScreenShot& shot, const SurveyedLabel& label);
+// The text is an id rather than words.
+bool looksLikeInternalId(const std::string& text);

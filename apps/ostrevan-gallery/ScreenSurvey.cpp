@@ -1,0 +1,264 @@
+#include "ScreenSurvey.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <typeinfo>
+
+#include "ember/2d/ProtectedNode.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItem.h"
+#include "ember/2d/text/FontAtlas.h"
+#include "ember/2d/text/Label.h"
+#include "ember/base/StringUtils.h"
+#include "ember/ui/Layout.h"
+
+namespace inspector = ember::ui::inspector;
+using ember::Label;
+
+namespace {
+
+constexpr std::size_t kShownTextLength = 40;
+
+std::string shortKind(const ember::Node* node)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(*node).name(), nullptr, nullptr, &status), std::free);
+    std::string kind = status == 0 && demangled ? demangled.get() : typeid(*node).name();
+    if (const std::size_t colons = kind.rfind("::"); colons != std::string::npos) kind = kind.substr(colons + 2);
+    return kind;
+}
+
+const ember::Node* namedAncestor(const ember::Node* node)
+{
+    for (const ember::Node* up = node ? node->getParent() : nullptr; up; up = up->getParent())
+        if (!up->getName().empty()) return up;
+    return nullptr;
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string shown;
+    for (char c : text) shown += c == '\n' ? ' ' : c;
+    if (shown.size() > kShownTextLength) {
+        // Never cut a character of several bytes apart.
+        std::size_t cut = kShownTextLength;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+        shown = shown.substr(0, cut) + "...";
+    }
+    return "\"" + shown + "\"";
+}
+
+bool isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+Rgb toRgb(const ember::Color3B& c)
+{
+    return {c.r / 255.0, c.g / 255.0, c.b / 255.0};
+}
+
+Rgb tinted(const Rgb& colour, const ember::Color3B& tint)
+{
+    return {colour.r * tint.r / 255.0, colour.g * tint.g / 255.0, colour.b * tint.b / 255.0};
+}
+
+std::optional<PixelRect> windowBox(const ember::Node* node, const ember::Rect& local)
+{
+    return inspector::windowRectOf(node, local);
+}
+
+std::optional<PixelRect> windowBox(const ember::Node* node)
+{
+    return windowBox(node, ember::Rect(ember::Vec2::ZERO, node->getContentSize()));
+}
+
+// Each letter's quad in the label's own space, as the label lays them out.
+std::vector<ember::Rect> letterQuads(Label* label)
+{
+    std::vector<ember::Rect> quads;
+    const Label::LabelType type = label->getLabelType();
+    if (type == Label::LabelType::STRING_TEXTURE) {
+        if (ember::Sprite* text = label->getTextSprite()) quads.push_back(text->getBoundingBox());
+        return quads;
+    }
+    ember::FontAtlas* atlas = label->getFontAtlas();
+    if (!atlas) return quads;
+    const std::vector<float>& offsets = label->getLinesOffsetX();
+    for (const Label::LetterInfo& info : label->getLettersInfo()) {
+        if (!info.valid || info.utf16Char == u' ' || info.utf16Char == u'\n') continue;
+        const ember::FontLetterDefinition* letter = atlas->findLetterDefinition(info.utf16Char);
+        if (!letter || letter->width <= 0 || letter->height <= 0) continue;
+        const float offsetX = static_cast<std::size_t>(info.lineIndex) < offsets.size() ? offsets[info.lineIndex] : 0;
+        const float top = info.positionY + label->getLetterOffsetY();
+        quads.emplace_back(info.positionX + offsetX, top - letter->height, letter->width, letter->height);
+    }
+    return quads;
+}
+
+class Surveyor
+{
+public:
+    explicit Surveyor(ScreenSurvey& survey) : _survey(survey) {}
+
+    void visit(ember::Node* node, PixelRect clip)
+    {
+        if (!node->isVisible()) return;
+        if (auto* layout = dynamic_cast<ember::ui::Layout*>(node); layout && layout->isClippingEnabled()) {
+            const std::optional<PixelRect> box = windowBox(layout);
+            clip = box ? intersection(clip, *box) : PixelRect{};
+        }
+        auto* picture = dynamic_cast<ember::Sprite*>(node);
+        if (picture) _pictures.push_back(picture);
+
+        // In the order the renderer draws them: children behind, the node,
+        // the rest.
+        node->sortAllChildren();
+        const auto& children = node->getChildren();
+        std::size_t i = 0;
+        for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) visit(children.at(i), clip);
+        _order[node] = {node->getGlobalZOrder(), ++_index};
+        if (auto* label = dynamic_cast<Label*>(node)) addLabel(label, clip);
+        else if (auto* item = dynamic_cast<ember::MenuItem*>(node)) addDisabled(item);
+        for (; i < children.size(); ++i) visit(children.at(i), clip);
+        if (auto* holder = dynamic_cast<ember::ProtectedNode*>(node))
+            for (ember::Node* child : holder->getProtectedChildren()) visit(child, clip);
+
+        if (picture) _pictures.pop_back();
+    }
+
+    // Drops the labels a shade is drawn over: they are not there to be read
+    // while it is up.
+    void dropShaded(const std::vector<const inspector::TouchClaim*>& shades)
+    {
+        std::erase_if(_survey.labels, [&](const SurveyedLabel& label) {
+            const DrawOrder below = _order[label.node];
+            return std::any_of(shades.begin(), shades.end(), [&](const inspector::TouchClaim* shade) {
+                return below.isBelow(_order[shade->node]) && liesWithin(label.textBox, shade->shown);
+            });
+        });
+    }
+
+private:
+    void addLabel(Label* label, const PixelRect& clip)
+    {
+        const std::string& text = label->getString();
+        if (isBlank(text) || label->getDisplayedOpacity() == 0) return;
+        SurveyedLabel surveyed;
+        surveyed.node = label;
+        surveyed.text = text;
+        surveyed.clip = clip;
+        for (const ember::Rect& quad : letterQuads(label)) {
+            const std::optional<PixelRect> box = windowBox(label, quad);
+            if (!box || isEmpty(*box)) continue;
+            surveyed.textBox = unionOf(surveyed.textBox, *box);
+            if (!isEmpty(intersection(*box, clip))) surveyed.letters.push_back(*box);
+        }
+        if (surveyed.letters.empty()) return;
+
+        const ember::Node* named = namedAncestor(label);
+        surveyed.subject = "label " + quoted(text) + (named ? " in " + named->getName() : "");
+        const ember::Color3B& tint = label->getDisplayedColor();
+        const ember::Color4B& textColour = label->getTextColor();
+        const Label::LabelType type = label->getLabelType();
+        surveyed.bitmapLetters = type == Label::LabelType::BMFONT || type == Label::LabelType::CHARMAP;
+        surveyed.fill = tinted(toRgb(ember::Color3B(textColour.r, textColour.g, textColour.b)), tint);
+        surveyed.alpha = textColour.a / 255.0 * label->getDisplayedOpacity() / 255.0;
+        const ember::LabelEffect effect = label->getLabelEffectType();
+        if ((effect == ember::LabelEffect::OUTLINE && label->getOutlineSize() >= 1) ||
+            effect == ember::LabelEffect::GLOW) {
+            const ember::Color4F halo = label->getEffectColor();
+            surveyed.halo = tinted({halo.r, halo.g, halo.b}, tint);
+        }
+        findPanel(surveyed);
+        _survey.labels.push_back(std::move(surveyed));
+    }
+
+    void findPanel(SurveyedLabel& label)
+    {
+        const int centreX = label.textBox.x + label.textBox.width / 2;
+        const int centreY = label.textBox.y + label.textBox.height / 2;
+        for (auto it = _pictures.rbegin(); it != _pictures.rend(); ++it) {
+            const std::optional<PixelRect> box = windowBox(*it);
+            if (!box || !liesWithin({centreX, centreY, 1, 1}, *box)) continue;
+            label.panel = *box;
+            label.panelSubject = describeNode(*it);
+            return;
+        }
+    }
+
+    void addDisabled(ember::MenuItem* item)
+    {
+        if (item->isEnabled() || !dynamic_cast<ember::Menu*>(item->getParent())) return;
+        const std::optional<PixelRect> box = windowBox(item);
+        if (!box || isEmpty(intersection(*box, _survey.view))) return;
+        _survey.disabledButtons.push_back({item, describeNode(item), *box});
+    }
+
+    // Where a node is drawn: by global z, then in the order of the walk.
+    struct DrawOrder
+    {
+        float globalZ = 0;
+        int index = 0;
+        bool isBelow(const DrawOrder& other) const
+        {
+            return globalZ != other.globalZ ? globalZ < other.globalZ : index < other.index;
+        }
+    };
+
+    ScreenSurvey& _survey;
+    // The pictures above the node being visited, outermost first.
+    std::vector<ember::Sprite*> _pictures;
+    std::unordered_map<const ember::Node*, DrawOrder> _order;
+    int _index = 0;
+};
+
+} // namespace
+
+ScreenSurvey surveyScreen(ember::Scene* scene)
+{
+    ScreenSurvey survey;
+    survey.view = inspector::viewWindowRect();
+    if (!scene) return survey;
+    survey.claims = inspector::listTouchClaims(scene);
+    Surveyor surveyor(survey);
+    surveyor.visit(scene, survey.view);
+    std::vector<const inspector::TouchClaim*> shades;
+    for (const inspector::TouchClaim& claim : survey.claims)
+        if (isShade(claim, survey.view)) shades.push_back(&claim);
+    surveyor.dropShaded(shades);
+    return survey;
+}
+
+void setLabelsVisible(const ScreenSurvey& survey, bool visible)
+{
+    for (const SurveyedLabel& label : survey.labels) label.node->setVisible(visible);
+}
+
+bool isShade(const inspector::TouchClaim& claim, const PixelRect& view)
+{
+    if (claim.kind == "modal" || claim.kind == "layer") return true;
+    return claim.swallows && liesWithin(view, claim.whole);
+}
+
+bool isTapTarget(const inspector::TouchClaim& claim, const PixelRect& view)
+{
+    return !isShade(claim, view);
+}
+
+std::string describeNode(const ember::Node* node)
+{
+    if (!node) return "(none)";
+    if (!node->getName().empty()) return node->getName();
+    const ember::Node* named = namedAncestor(node);
+    std::string kind = shortKind(node);
+    if (auto* label = dynamic_cast<const Label*>(node)) kind += " " + quoted(label->getString());
+    return kind + (named ? " in " + named->getName() : "");
+}

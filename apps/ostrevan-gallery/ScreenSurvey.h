@@ -1,0 +1,80 @@
+// What the checks need to know of a screen, read from its scene graph: the
+// labels a player can see (their letters in window pixels, the colours they
+// draw in, the picture they sit on, the part of the window their lists let
+// them show in), the touch claimers the screen inspector weighs, and the
+// buttons shown disabled.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PixelFrame.h"
+#include "ember/ui/UiInspector.h"
+
+namespace ember {
+class Label;
+class Node;
+class Scene;
+}
+
+struct SurveyedLabel
+{
+    ember::Label* node = nullptr;
+    std::string text;
+    // How a report names it: the text and the nearest named node above.
+    std::string subject;
+    // Each letter with ink, in window pixels; the letters a clipping list
+    // hides are left out.
+    std::vector<PixelRect> letters;
+    PixelRect textBox;
+    // The part of the window its lists (clipping layouts) and the view let
+    // it show in.
+    PixelRect clip;
+    // The colour its letters are filled with and their opacity (0 to 1),
+    // and the outline or glow around them, when it has one. Letters of a
+    // bitmap font carry colours of their own: only the pixels tell.
+    Rgb fill;
+    double alpha = 1;
+    std::optional<Rgb> halo;
+    bool bitmapLetters = false;
+    // The nearest picture above it in the tree whose box holds the text's
+    // centre: the panel it is written on.
+    std::optional<PixelRect> panel;
+    std::string panelSubject;
+};
+
+struct SurveyedButton
+{
+    ember::Node* node = nullptr;
+    std::string subject;
+    PixelRect box;
+};
+
+struct ScreenSurvey
+{
+    // The part of the window the view draws into.
+    PixelRect view;
+    std::vector<SurveyedLabel> labels;
+    std::vector<ember::ui::inspector::TouchClaim> claims;
+    // Menu items shown but not enabled.
+    std::vector<SurveyedButton> disabledButtons;
+};
+
+// Labels under a shade (drawn before it, within its box) are left out:
+// they are not there to be read while it is up.
+ScreenSurvey surveyScreen(ember::Scene* scene);
+
+// A claimer that stops taps over the whole view, or one the game marks so
+// or that is a layer swallowing its box: a pop-up's or panel's shade. The
+// other claimers are the screen's tap targets.
+bool isShade(const ember::ui::inspector::TouchClaim& claim, const PixelRect& view);
+bool isTapTarget(const ember::ui::inspector::TouchClaim& claim, const PixelRect& view);
+
+// Hides or shows again every surveyed label: the frame drawn without them
+// is what lies behind them.
+void setLabelsVisible(const ScreenSurvey& survey, bool visible);
+
+// How reports name a node: its name, else its kind and the nearest named
+// node above it.
+std::string describeNode(const ember::Node* node);

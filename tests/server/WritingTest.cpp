@@ -1,0 +1,152 @@
+// Changes go through one writing thread, several to a transaction, and the
+// write-ahead log is copied back by a thread of its own.
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+
+#include "ServerTestSupport.h"
+#include "server/protocol/Replies.h"
+#include "server/protocol/PartyCodec.h"
+#include "server/storage/ConnectionPool.h"
+#include "server/storage/WriteQueue.h"
+
+namespace ranking::server::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Holds the writing thread inside a change until released, so that the
+// changes queued meanwhile share the next transaction.
+class Gate
+{
+public:
+    void hold()
+    {
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    void waitUntilHeld()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool open_ = false;
+};
+
+void setValue(Connection& db, std::int64_t name, std::int64_t value)
+{
+    auto query = db.query("INSERT INTO settings (name, value) VALUES (?1, ?2)");
+    query.bind(1, name).bind(2, value).run();
+}
+
+TEST_F(RankingServerTest, AFailedChangeIsUndoneAloneInItsSharedTransaction)
+{
+    std::string error;
+    auto pool = ConnectionPool::open((folder_ / "queue.db").string(), 2, error);
+    ASSERT_TRUE(pool) << error;
+    std::vector<std::promise<bool>> kept(4);
+    {
+        WriteQueue queue(*pool);
+        Gate gate;
+        queue.push({[&](Connection&) { gate.hold(); }, [&](bool done) { kept[0].set_value(done); }});
+        gate.waitUntilHeld();
+        queue.push(
+            {[](Connection& db) { setValue(db, 1, 10); }, [&](bool done) { kept[1].set_value(done); }});
+        queue.push({[](Connection& db) {
+                        setValue(db, 2, 20);
+                        db.fail("a change that fails half-way");
+                    },
+                    [&](bool done) { kept[2].set_value(done); }});
+        // Fails in SQLite itself: the name is taken.
+        queue.push(
+            {[](Connection& db) { setValue(db, 1, 30); }, [&](bool done) { kept[3].set_value(done); }});
+        gate.open();
+    }
+    EXPECT_TRUE(kept[0].get_future().get());
+    EXPECT_TRUE(kept[1].get_future().get());
+    EXPECT_FALSE(kept[2].get_future().get());
+    EXPECT_FALSE(kept[3].get_future().get());
+
+    auto db = pool->acquire();
+    auto query = db->query("SELECT name, value FROM settings ORDER BY name");
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+    while (query.next()) rows.emplace_back(query.integer(0), query.integer(1));
+    EXPECT_EQ(rows, (std::vector<std::pair<std::int64_t, std::int64_t>> {{1, 10}}));
+}
+
+TEST_F(RankingServerTest, TheLogIsCopiedBackWithoutTheWriters)
+{
+    const std::string path = (folder_ / "log.db").string();
+    std::string error;
+    auto pool = ConnectionPool::open(path, 2, error, ConnectionPool::Checkpoints::Background);
+    ASSERT_TRUE(pool) << error;
+    const auto emptySize = std::filesystem::file_size(path);
+    // Some 2,000 pages through the log, in transactions of their own.
+    for (int i = 0; i < 100; ++i) {
+        auto db = pool->acquireForWriting();
+        db->begin(Connection::Access::Write);
+        auto query = db->query("INSERT INTO settings (name, value) VALUES (?1, zeroblob(80000))");
+        query.bind(1, i).run();
+        ASSERT_TRUE(db->finish());
+    }
+    // The pages reach the database file by themselves.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::filesystem::file_size(path) < emptySize + 1000 * 4096
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(std::filesystem::file_size(path), emptySize + 1000 * 4096);
+}
+
+TEST_F(RankingServerTest, ReadsAreAnsweredWhileChangesWaitForTheWriteLock)
+{
+    restart([](ServerOptions& options) { options.threads = 2; });
+    const Account alice = registerWithParty("Alice");
+    registerWithParty("Bob");
+
+    // Another process (an operator command) holds the write lock.
+    std::string error;
+    auto other = Connection::open(databasePath_, error);
+    ASSERT_TRUE(other) << error;
+    other->begin(Connection::Access::Write);
+    ASSERT_FALSE(other->failed());
+
+    // More changes than the server has threads, all waiting for the lock.
+    std::vector<std::future<HttpReply>> changes;
+    for (int i = 0; i < 4; ++i) {
+        changes.push_back(std::async(std::launch::async, [&] {
+            return post(request::myInfoModify(alice, encodeRankData(sampleRankData()),
+                                              encodeSaveData(sampleUnits())));
+        }));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (server_->openConnections() < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+
+    EXPECT_EQ(post(request::rankListOfBest()).error, "0");
+    EXPECT_EQ(post(request::myInfoGet(alice)).error, "0");
+
+    EXPECT_TRUE(other->finish());
+    for (auto& change : changes) EXPECT_EQ(change.get().error, "0");
+}
+
+} // namespace
+} // namespace ranking::server::test
