@@ -230,7 +230,14 @@ void drawTextPicture(cairo_t* cr, const UiSpec& s)
     style.outline = attrColour(s, "outline", "#1b1b24");
     style.outlineWidth = std::max(2.0, size / 9);
     style.size = fittingSize(cr, textOf(s), s.w - 8, style);
-    if (s.attributes.get("glow") == "1") glow(cr, s.w / 2, s.h / 2, s.w * 0.45, style.colour.withAlpha(0.35));
+    if (s.attributes.get("glow") == "1") {
+        // An oval glow that fades out inside the picture's edges.
+        cairo_save(cr);
+        cairo_translate(cr, s.w / 2.0, s.h / 2.0);
+        cairo_scale(cr, double(s.w) / s.h, 1.0);
+        glow(cr, 0, 0, s.h / 2.0, style.colour.withAlpha(0.35));
+        cairo_restore(cr);
+    }
     drawTextCentred(cr, textOf(s), s.w / 2.0, s.h / 2.0, style);
 }
 
