@@ -201,7 +201,7 @@ TEXT_BOXES = [
     ((21378, 21378), 330, 150, 18),   # records left out of a loaded save (title notice)
     ((30182, 30182), 176, 86, 14),    # gate bless board
     ((30133, 30155), 400, 170, 14),   # class lock box, under its prefix line
-    ((31101, 31130), 500, 500, 16),   # gate message body
+    ((31101, 31130), 500, 370, 16),   # gate message body
     ((32001, 32050), 200, 124, 16),   # hire candidate's speech bubble
     ((33001, 33002), 750, 160, 18),   # tutorial, wide panel
     ((33003, 33005), 216, 350, 18),   # tutorial, narrow panel
