@@ -8,7 +8,9 @@
 # The server's own output goes to the database's folder
 # (ranking-server.log); --pid-file receives its process id, for the caller
 # to stop it (SIGTERM) when done. Exits non-zero, printing nothing on
-# standard output, when the server does not start within 10 s.
+# standard output, when the server does not start within RANKING_SERVER_START
+# seconds (120 by default: far more than it takes, even on a busy machine
+# with a sanitized build).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -42,7 +44,8 @@ log="$(dirname "$database")/ranking-server.log"
 pid=$!
 
 # The start-up line: "ostrevan-server: serving http://127.0.0.1:PORT/ (base ...)".
-for _ in $(seq 100); do
+start_deadline=$((SECONDS + ${RANKING_SERVER_START:-120}))
+while ((SECONDS < start_deadline)); do
   address="$(sed -n 's|^ostrevan-server: serving \(http://[^ ]*\) .*|\1|p' "$log" | head -n 1)"
   if [[ -n "$address" ]]; then
     [[ -n "$pid_file" ]] && echo "$pid" >"$pid_file"
@@ -53,5 +56,5 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 kill "$pid" 2>/dev/null || true
-echo "ranking-server: the server did not start; see $log" >&2
+echo "ranking-server: the server did not start within ${RANKING_SERVER_START:-120} s; see $log" >&2
 exit 1

@@ -355,8 +355,10 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
                 report.stalls.push_back("stage " + name + ": " + std::to_string(row.battles)
                                         + " battles (at most " + std::to_string(curve.mostTries()) + ")");
             }
-            if (!row.cleared) {
-                report.stoppedAt = name;
+            const bool enough = options.mostStages > 0
+                                && report.stages.size() >= static_cast<std::size_t>(options.mostStages);
+            if (!row.cleared || enough) {
+                if (!row.cleared) report.stoppedAt = name;
                 report.wallSeconds
                     = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                 return report;

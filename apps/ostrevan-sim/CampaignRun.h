@@ -40,6 +40,8 @@ struct CampaignOptions
 {
     std::uint32_t seed = 1;
     int untilRegion = 14;
+    // Stops after this many stages (0: every stage up to `untilRegion`).
+    int mostStages = 0;
     int mostBattles = 40;
     // The party grows by hiring up to this many units.
     int mostUnits = 12;

@@ -83,7 +83,7 @@ StageOutcome fightStage(int region, int stage, std::uint32_t seed, const StageLi
     const int mostFrames = std::max(1, wavesToFight) * limits.secondsPerWave * kFramesPerClockSecond;
 
     BattleStepper stepper(seed);
-    BattleScene* screen = stepper.openBattle(BoardArt::Mode::StandIn);
+    BattleScene* screen = stepper.openBattle(BattleStart::New, BoardArt::Mode::StandIn);
     BattleBoard* board = stepper.board();
     if (!screen || !board) {
         outcome.cutShort = true;

@@ -4,9 +4,12 @@
 // thread with the same seed and inputs, effects and sounds switched on
 // (sounds go to silent services), nothing drawn. An offscreen GL context is
 // current, as in the tests, so the few textures the nodes want are made once
-// and kept. Reports the battle's own seconds (frames x 1/60 s) per
-// wall-clock second, frames per wall-clock second and, from one more run
-// outside the timing, the most nodes alive in the scene at once.
+// and kept. Stand-in art: particles without emission, labels without
+// layout, animations without frames; so this measures the rules and the
+// actions, not what a drawn frame costs. Reports the battle's own seconds
+// (each frame's 1/60 s over the speed divisor it ran at) per wall-clock
+// second, frames per wall-clock second and, from one more run outside the
+// timing, the most nodes alive in the scene at once.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,83 +22,48 @@
 #include <memory>
 #include <string>
 
+#include "BenchStage.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
-#include "ember/platform/FileUtils.h"
-#include "ember/platform/TempDir.h"
-#include "ember/platform/UserDefault.h"
-#include "ember/platform/linux/HeadlessGLContext.h"
 #include "ember/renderer/Configuration.h"
-#include "game/battle/ReplayStage.h"
+#include "ember/platform/linux/HeadlessGLContext.h"
 #include "game/battle/replay/BattleStepper.h"
-#include "game/model/DataTables.h"
-#include "game/model/GameServices.h"
-#include "game/save/SaveFiles.h"
+#include "game/battle/ReplayStage.h"
 
 namespace {
 
 constexpr int kMostFrames = 20000;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// The stage's tables and settings in a folder of their own, and a current
-// GL context when the machine has one.
-class StageFolder
+// A current GL context when the machine has one, so that the textures the
+// nodes want are made once and kept.
+struct CurrentContext
 {
-public:
-    explicit StageFolder(const gametest::FixtureTables& tables)
+    CurrentContext()
     {
         setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
         std::string error;
-        _context = ember::HeadlessGLContext::create(16, 16, &error);
-        if (_context && _context->makeCurrent()) {
+        context = ember::HeadlessGLContext::create(16, 16, &error);
+        if (context && context->makeCurrent()) {
             ember::Configuration::getInstance()->gatherGPUInfo();
         } else {
             std::fprintf(stderr, "battle_bench: no GL context (%s); nodes go without textures\n",
                          error.c_str());
         }
-        std::filesystem::create_directories(_dir.file("data"));
-        ember::test::writeFile(_dir.file(kUnitParamFile), gametest::jsonArray(tables.unitParams));
-        ember::test::writeFile(_dir.file(kItemListFile), gametest::jsonArray(tables.items));
-        ember::test::writeFile(_dir.file(kStageInfoFile), gametest::jsonArray(tables.stages));
-        ember::test::writeFile(_dir.file(kLocalStringFile), gametest::jsonArray(tables.texts));
-        ember::FileUtils* files = ember::FileUtils::getInstance();
-        files->setDefaultResourceRootPath(_dir.path() + "/");
-        files->setSearchPaths({});
-        files->purgeCachedEntries();
-        ember::UserDefault::setConfigDirectory(_dir.file("config"));
-        ember::UserDefault::setCacheDirectory(_dir.file("cache"));
-        setSaveFolder(_dir.file("save"));
     }
 
-    ~StageFolder() { setSaveFolder(""); }
-
-    // The game and the save slot as the battle begins, every time alike:
-    // the stage's game settings and party, effects on.
-    void reset(const std::function<void(GameData&)>& setUpGame,
-               const std::function<void(UserData&)>& setUpParty)
-    {
-        GameData::destroyInstance();
-        UserData::destroyInstance();
-        setUpGame(*GameData::getInstance());
-        GameData::getInstance()->seOn = true;
-        UserData* user = UserData::getInstance();
-        setUpParty(*user);
-        user->tempData = std::make_unique<TempData>();
-    }
-
-private:
-    std::unique_ptr<ember::HeadlessGLContext> _context;
-    ember::test::TempDir _dir;
+    std::unique_ptr<ember::HeadlessGLContext> context;
 };
 
-// Nodes in a tree, the root included.
-int countNodes(const ember::Node* node)
+// The context first, then the stage's folder (stand-in art).
+class StageFolder : private CurrentContext, public benchstage::StageFolder
 {
-    int count = 1;
-    for (const ember::Node* child : node->getChildren()) count += countNodes(child);
-    return count;
-}
+public:
+    explicit StageFolder(const gametest::FixtureTables& tables) : benchstage::StageFolder(tables) {}
+};
+
+using benchstage::countNodes;
 
 // One stage's battle: how its game and party are set up, and how it is
 // fought to its end (with a call before each frame).
@@ -119,26 +87,37 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
         state.PauseTiming();
         folder.reset(stage.setUpGame, stage.setUpParty);
         auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
-        BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn);
+        BattleScene* screen = stepper->openBattle(BattleStart::New, BoardArt::Mode::StandIn);
         state.ResumeTiming();
         if (!screen) {
             state.SkipWithError("the battle screen could not be built");
             break;
         }
-        frames = stage.fight(*stepper, *screen, {});
+        // A frame at divisor d is 1/60 s of play and 1/60 / d s of the
+        // battle's own time. The call before a frame sees the divisor it
+        // runs at; the call after the last frame (the end test) adds none.
+        double battleSeconds = 0.0;
+        double lastFrameSeconds = 0.0;
+        int calls = 0;
+        frames = stage.fight(*stepper, *screen, [&] {
+            lastFrameSeconds = kFrameSeconds / GameData::getInstance()->battleSpeed;
+            battleSeconds += lastFrameSeconds;
+            ++calls;
+        });
+        if (calls > frames) battleSeconds -= lastFrameSeconds;
         state.PauseTiming();
         hash = stepper->hash();
         stepper.reset();
         ember::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();
         steppedFrames += frames;
-        simulated += frames * kFrameSeconds;
+        simulated += battleSeconds;
     }
     if (countPeak) {
         int peak = 0;
         folder.reset(stage.setUpGame, stage.setUpParty);
         auto stepper = std::make_unique<BattleStepper>(replaystage::kSeed);
-        if (BattleScene* screen = stepper->openBattle(BoardArt::Mode::StandIn)) {
+        if (BattleScene* screen = stepper->openBattle(BattleStart::New, BoardArt::Mode::StandIn)) {
             stage.fight(*stepper, *screen, [&] { peak = std::max(peak, countNodes(stepper->scene())); });
         }
         stepper.reset();
@@ -158,8 +137,8 @@ void BM_ReplayBattle(benchmark::State& state)
 {
     static StageFolder folder(replaystage::tables());
     const Stage stage {replaystage::setUpGame, replaystage::setUpParty,
-                       [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>&) {
-                           return replaystage::fightToTheEnd(stepper, screen, kMostFrames);
+                       [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>& eachFrame) {
+                           return replaystage::fightToTheEnd(stepper, screen, kMostFrames, eachFrame);
                        }};
     runStage(state, folder, stage, false);
 }

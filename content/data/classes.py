@@ -89,10 +89,11 @@ PLAYER_CLASSES = """
 # (spells, breaths, drains, heals) have magic.
 MONSTERS = """
 # id key                hp     att  matt rng def mdef mv spd cri ratio cost
-# Region 1: plains vermin.
-51 goblin               55     10     0   1   3   3  2   8   60   1   10
-52 gremlin              42     12     0   1   3   3  2  10  120   1   10
-53 bat                  32     10    10   1   2   3  3  11   90   1   10
+# Region 1: plains vermin, weak enough that the new game's party (two
+# soldiers and two archers at level 1) wins its first stage at the first try.
+51 goblin               55      7     0   1   3   3  2   8   60   1   10
+52 gremlin              42      9     0   1   3   3  2  10  120   1   10
+53 bat                  32      7     7   1   2   3  3  11   90   1   10
 # Region 3: the crypts' undead.
 54 skeleton            152     36     0   1   7   4  2   8   60   2   20
 55 bowSkeleton         123     36     0   3   4   4  2   8   90   2   20
@@ -129,7 +130,7 @@ MONSTERS = """
 74 druid               329     87    87   3  40  52  2   8   60   5   50
 # Region 6: poison tail, death blows.
 75 scolpion            171     48     0   1  20  11  2   9  240   4   40
-# Region 9: charging archer-horse.
+# Region 9: archer-horse.
 76 kentauros           704    159     0   2  31  40  3  11  180   5   50
 # Region 10: confuses the whole party.
 77 manticore           142     25     0   1  48  32  2   9  180   6   60
@@ -137,7 +138,7 @@ MONSTERS = """
 78 volcano             766    122   122   1  28  19  1   6   60   5   50
 # Region 9: shield-bearing fighter.
 79 gladiator           754    159     0   1  43  25  2   9  240   5   50
-# Region 9: giant who regenerates and revives his allies.
+# Region 9: giant who regenerates.
 80 gigantes            906    111   111   2  46  40  1   7  120   7   70
 # Region 8: fire lizard.
 81 salamander        1134    272   272   3  24  31  2   9   90   5   50

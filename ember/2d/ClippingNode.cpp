@@ -192,7 +192,10 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
                     : nullptr)
                 setProgramRecursively(_stencil, program);
         }
+        // The stencil's shape counts, however transparent its colour.
+        renderer->beginStencilVisit();
         _stencil->visit(renderer, _modelViewTransform, flags);
+        renderer->endStencilVisit();
     }
 
     _afterDrawStencilCmd.init(_globalZOrder);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 
+#include "ember/2d/Camera.h"
 #include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "ember/renderer/GLDispatch.h"
@@ -203,6 +204,7 @@ void DrawNode::drawPolygon(const Vec2* verts, int count, const Color4F& fillColo
 
     _bufferCount += static_cast<int>(needed);
     _dirty = true;
+    _extentDirty = true;
 }
 
 void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4F& color)
@@ -213,6 +215,7 @@ void DrawNode::drawLine(const Vec2& from, const Vec2& to, const Color4F& color)
     _bufferGLLine[_bufferCountGLLine++] = vertex(from, c, Vec2());
     _bufferGLLine[_bufferCountGLLine++] = vertex(to, c, Vec2());
     _dirtyGLLine = true;
+    _extentDirty = true;
 }
 
 void DrawNode::clear()
@@ -221,13 +224,65 @@ void DrawNode::clear()
     _dirty = true;
     _bufferCountGLLine = 0;
     _dirtyGLLine = true;
+    _extentDirty = true;
     _lineWidth = _defaultLineWidth;
+}
+
+void DrawNode::measureShapes()
+{
+    _extentDirty = false;
+    _anyAlpha = false;
+    _anyColourWithoutAlpha = false;
+    bool first = true;
+    float left = 0, right = 0, bottom = 0, top = 0;
+    auto take = [&](const V2F_C4B_T2F* vertices, int count) {
+        for (int i = 0; i < count; ++i) {
+            const V2F_C4B_T2F& v = vertices[i];
+            if (first) {
+                left = right = v.vertices.x;
+                bottom = top = v.vertices.y;
+                first = false;
+            }
+            left = std::min(left, v.vertices.x);
+            right = std::max(right, v.vertices.x);
+            bottom = std::min(bottom, v.vertices.y);
+            top = std::max(top, v.vertices.y);
+            _anyAlpha |= v.colors.a != 0;
+            _anyColourWithoutAlpha |= v.colors.a == 0 && (v.colors.r | v.colors.g | v.colors.b) != 0;
+        }
+    };
+    take(_buffer, _bufferCount);
+    take(_bufferGLLine, _bufferCountGLLine);
+    _shapeBox = Rect(left, bottom, right - left, top - bottom);
+}
+
+bool DrawNode::showsNothing(const Renderer& renderer) const
+{
+    if (_anyAlpha || !renderer.mayLeaveOutInvisible()) return false;
+    // The node's own program multiplies colour by alpha, lines always draw
+    // with it; a program set on the node may take a colour as it is, which
+    // with alpha 0 still adds under a blend that takes the source so.
+    const GLProgramCache* programs = GLProgramCache::getInstance();
+    const bool ownProgram = !_glProgramState || (programs && _glProgramState->getGLProgram() ==
+                                                                 programs->getGLProgram(
+                                                                     GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR));
+    return _blendFunc.keepsDestinationAtZeroAlpha(ownProgram || !_anyColourWithoutAlpha);
 }
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (!renderer || (!_bufferCount && !_bufferCountGLLine))
         return;
+    if (_extentDirty)
+        measureShapes();
+    // Lines reach half their width past their ends.
+    const float margin = std::max(_lineWidth, 1.0f) * 0.5f;
+    const Rect box(_shapeBox.origin.x - margin, _shapeBox.origin.y - margin, _shapeBox.size.width + 2 * margin,
+                   _shapeBox.size.height + 2 * margin);
+    if (showsNothing(*renderer) || !Renderer::checkVisibility(Camera::getCullingView(), transform, box)) {
+        renderer->addSkippedDrawable();
+        return;
+    }
     // Kept here rather than in the callbacks, whose captures then fit
     // without a heap allocation per frame.
     _drawTransform = transform;

@@ -11,6 +11,7 @@
 
 #include "ember/2d/Node.h"
 #include "ember/math/Colors.h"
+#include "ember/math/Geometry.h"
 #include "ember/math/Vec2.h"
 #include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/Types.h"
@@ -82,6 +83,10 @@ private:
     // Uploads when dirty and points the program's attributes at the buffer.
     void bindArray(GLuint& vbo, const V2F_C4B_T2F* buffer, int capacity, bool& dirty, GLProgram* program);
     void countDraw(int vertices);
+    // The box and colours of every shape, taken again after a change.
+    void measureShapes();
+    // True when no shape would change a pixel (all wholly transparent).
+    bool showsNothing(const Renderer& renderer) const;
 
     GLuint _vbo = 0;
     GLuint _vboGLLine = 0;
@@ -105,6 +110,12 @@ private:
 
     bool _dirty = false;
     bool _dirtyGLLine = false;
+
+    // What measureShapes found: the drawing leaves out what would not show.
+    bool _extentDirty = false;
+    Rect _shapeBox;
+    bool _anyAlpha = false;
+    bool _anyColourWithoutAlpha = false;
 
     float _lineWidth;
     float _defaultLineWidth;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "ember/2d/Camera.h"
 #include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
@@ -218,11 +219,18 @@ void ParticleSystemQuad::updateParticleQuads()
         }
     }
 
+    float left = quads[0].tl.vertices.x, right = left, bottom = quads[0].tl.vertices.y, top = bottom;
     for (int i = 0; i < n; ++i) {
         V3F_C4B_T2F_Quad& quad = quads[i];
         const float x = quad.tl.vertices.x;
         const float y = quad.tl.vertices.y;
         const float h = p.size[i] * 0.5f;
+        // Turned any way, the square stays within h times root 2 of its centre.
+        const float reach = h * 1.41421356f;
+        left = std::min(left, x - reach);
+        right = std::max(right, x + reach);
+        bottom = std::min(bottom, y - reach);
+        top = std::max(top, y + reach);
         // A positive rotation turns the quad clockwise on screen.
         const float t = -(p.rotation[i] * 0.017453292f);
         const float c = std::cos(t);
@@ -241,6 +249,9 @@ void ParticleSystemQuad::updateParticleQuads()
         quad.tl.vertices.y = x1 * s + y2 * c + y;
     }
 
+    _particleBox = Rect(left, bottom, right - left, top - bottom);
+
+    bool anyShows = false;
     for (int i = 0; i < n; ++i) {
         const float alpha = p.colorA[i];
         Color4B color;
@@ -255,7 +266,9 @@ void ParticleSystemQuad::updateParticleQuads()
         quads[i].bl.colors = color;
         quads[i].tr.colors = color;
         quads[i].br.colors = color;
+        anyShows |= color.a != 0;
     }
+    _anyParticleShows = anyShows;
 }
 
 void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
@@ -264,6 +277,13 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     // there is nothing to draw with.
     if (_particleCount <= 0 || !_texture || !_glProgramState || !renderer)
         return;
+    // Particles keep their own colours: the node's opacity plays no part.
+    const bool transparent = !_anyParticleShows && renderer->mayLeaveOutInvisible() &&
+                             _blendFunc.keepsDestinationAtZeroAlpha(_opacityModifyRGB);
+    if (transparent || !Renderer::checkVisibility(Camera::getCullingView(), transform, _particleBox)) {
+        renderer->addSkippedDrawable();
+        return;
+    }
     _quadCommand.init(_globalZOrder, _texture, _glProgramState, _blendFunc, _quads, _particleCount, transform,
                       flags);
     renderer->addCommand(&_quadCommand);

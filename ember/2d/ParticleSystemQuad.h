@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ember/2d/ParticleSystem.h"
+#include "ember/math/Geometry.h"
 #include "ember/renderer/QuadCommand.h"
 
 namespace ember {
@@ -48,6 +49,11 @@ protected:
 
     V3F_C4B_T2F_Quad* _quads = nullptr;
     QuadCommand _quadCommand;
+    // What the last rewrite of the quads left: the box (in the node's space)
+    // holding every particle, and whether any particle is not wholly
+    // transparent. The draw leaves out what would not show.
+    Rect _particleBox;
+    bool _anyParticleShows = false;
 };
 
 } // namespace ember

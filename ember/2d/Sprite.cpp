@@ -14,6 +14,7 @@
 #include "ember/base/StringUtils.h"
 #include "ember/platform/Image.h"
 #include "ember/renderer/GLProgram.h"
+#include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/Texture2D.h"
@@ -765,11 +766,28 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
         _insideBounds = true;
     else if ((flags & FLAGS_DIRTY_MASK) || Camera::getVisitingCamera()->isViewProjectionUpdated())
         _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
-    if (!_insideBounds) return;
+    // Outside the view, or wholly transparent: nothing of it would show.
+    if (!_insideBounds || (_displayedOpacity == 0 && renderer->mayLeaveOutInvisible() &&
+                           _blendFunc.keepsDestinationAtZeroAlpha(_opacityModifyRGB))) {
+        renderer->addSkippedDrawable();
+        return;
+    }
 
-    _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), _blendFunc, _polyInfo.triangles, transform,
-                           flags);
+    _trianglesCommand.init(_globalZOrder, _texture, getGLProgramState(), drawsOpaque() ? BlendFunc::DISABLE : _blendFunc,
+                           _polyInfo.triangles, transform, flags);
     renderer->addCommand(&_trianglesCommand);
+}
+
+bool Sprite::drawsOpaque() const
+{
+    // An opaque picture shown whole through the plain program comes out of
+    // the blend as it went in: blending would only cost (dearly, on a
+    // software rasteriser).
+    if (_displayedOpacity != 255 || !_texture || _texture->hasAlpha()) return false;
+    if (_blendFunc != BlendFunc::ALPHA_PREMULTIPLIED && _blendFunc != BlendFunc::ALPHA_NON_PREMULTIPLIED) return false;
+    const GLProgramCache* programs = GLProgramCache::getInstance();
+    return programs && getGLProgramState()->getGLProgram() ==
+                           programs->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
 }
 
 std::string Sprite::getDescription() const

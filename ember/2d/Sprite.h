@@ -141,6 +141,9 @@ public:
     // --- node overrides ---------------------------------------------------
     std::string getDescription() const override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // True when this frame it draws without blending: an opaque texture at
+    // full opacity, its blend one of the two alpha blends, the plain program.
+    bool drawsOpaque() const;
 
     void setContentSize(const Size& size) override;
     void setPosition(const Vec2& position) override;

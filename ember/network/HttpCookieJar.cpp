@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <system_error>
 
 #include "ember/base/Log.h"
 #include "ember/network/HttpText.h"
@@ -225,12 +223,16 @@ void HttpCookieJar::loadFromFile(int64_t now)
         _cookies = std::move(*cookies);
         return;
     }
-    // Kept aside rather than overwritten by the next save, so nothing is lost.
-    const std::string aside = _fileName + kDamagedSuffix;
-    std::error_code renameError;
-    std::filesystem::rename(_fileName, aside, renameError);
-    log("HttpCookieJar: cookie file \"%s\" is damaged at line %zu; moved to \"%s\"%s", _fileName.c_str(),
-        damagedLine, aside.c_str(), renameError ? " (the move failed)" : "");
+    // Kept aside rather than overwritten by the next save, and beside any
+    // damaged file set aside before, so nothing is lost.
+    const std::string aside = platform::moveAside(_fileName, kDamagedSuffix);
+    if (aside.empty()) {
+        log("HttpCookieJar: cookie file \"%s\" is damaged at line %zu and cannot be moved aside", _fileName.c_str(),
+            damagedLine);
+    } else {
+        log("HttpCookieJar: cookie file \"%s\" is damaged at line %zu; moved to \"%s\"", _fileName.c_str(),
+            damagedLine, aside.c_str());
+    }
 }
 
 } // namespace ember::network

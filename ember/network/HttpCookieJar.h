@@ -62,7 +62,8 @@ public:
 
     // Replaces the list with the file's cookies, leaving out expired ones. A
     // missing file gives an empty list. A damaged file is renamed with
-    // kDamagedSuffix, kept for inspection, and gives an empty list.
+    // kDamagedSuffix (then "-2", ... beside earlier ones), kept for
+    // inspection, and gives an empty list.
     void loadFromFile(int64_t now);
 
     // One cookie line (also accepting the "#HttpOnly_" form); nothing when

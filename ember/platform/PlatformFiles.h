@@ -36,4 +36,9 @@ inline bool writeFileAtomically(const std::string& path, const std::string& cont
     return writeFileAtomically(path, contents.data(), contents.size(), error);
 }
 
+// Renames a file to "<path><suffix>", or "<path><suffix>-2", "-3", ... while
+// that name is taken: a file set aside never replaces one set aside before.
+// Returns the new path ("" when the file could not be moved).
+std::string moveAside(const std::string& path, const std::string& suffix);
+
 } // namespace ember::platform

@@ -35,6 +35,8 @@ extern const char* const kLabelDistanceFieldNormalFrag;
 extern const char* const kLabelDistanceFieldGlowFrag;
 extern const char* const kLabelNormalFrag;
 extern const char* const kLabelOutlineFrag;
+extern const char* const kLabelBatchedFrag;
+extern const char* const kLabelOutlinedBatchedFrag;
 extern const char* const k3DColorFrag;
 extern const char* const k3DColorTexFrag;
 extern const char* const k3DColorNormalFrag;     // needs the light defines

@@ -259,6 +259,55 @@ void main()
 }
 )";
 
+// Label text the renderer batches: where the texture coordinates are as
+// given, the text (as the normal program draws it); where they are negated,
+// less a 2048th, the glyph in the vertex colour: the shadow's quads, drawn
+// before the text's in the same call.
+const char* const kLabelBatchedFrag = R"(
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform vec4 u_textColor;
+
+void main()
+{
+    if (v_texCoord.x < 0.0) {
+        float glyph = texture2D(EM_Texture0, vec2(-v_texCoord.x - 1.0 / 2048.0, v_texCoord.y)).a;
+        gl_FragColor = vec4(v_fragmentColor.rgb, v_fragmentColor.a * glyph);
+    } else {
+        float glyph = texture2D(EM_Texture0, v_texCoord).a;
+        gl_FragColor = v_fragmentColor * vec4(u_textColor.rgb, u_textColor.a * glyph);
+    }
+}
+)";
+
+// The same for outlined text (glyph alpha in the texture's alpha, outline
+// alpha in its red channel): the shadow takes the outline's shape, and the
+// text its outline and fill in one, the fill laid over the outline as alpha
+// blending lays the outline program's second pass over its first.
+const char* const kLabelOutlinedBatchedFrag = R"(
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+uniform vec4 u_effectColor;
+uniform vec4 u_textColor;
+
+void main()
+{
+    if (v_texCoord.x < 0.0) {
+        float outline = texture2D(EM_Texture0, vec2(-v_texCoord.x - 1.0 / 2048.0, v_texCoord.y)).r;
+        gl_FragColor = vec4(v_fragmentColor.rgb, v_fragmentColor.a * outline);
+        return;
+    }
+    vec4 texel = texture2D(EM_Texture0, v_texCoord);
+    float fontAlpha = texel.a;
+    float outlineAlpha = texel.r;
+    float under = v_fragmentColor.a * u_effectColor.a * outlineAlpha * (1.0 - fontAlpha);
+    float over = v_fragmentColor.a * u_textColor.a * fontAlpha;
+    float alpha = under + over - under * over;
+    vec3 color = v_fragmentColor.rgb * (u_textColor.rgb * over + u_effectColor.rgb * under * (1.0 - over));
+    gl_FragColor = vec4(alpha > 0.0 ? color / alpha : vec3(0.0), alpha);
+}
+)";
+
 // ETC1 colour on unit 0 with its alpha plane in the red channel of unit 1.
 const char* const kETC1ASPositionTextureColorFrag = R"(
 varying lowp vec4 v_fragmentColor;

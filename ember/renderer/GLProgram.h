@@ -86,6 +86,10 @@ public:
     static constexpr const char* SHADER_NAME_POSITION_GRAYSCALE = "ShaderUIGrayScale";
     static constexpr const char* SHADER_NAME_LABEL_NORMAL = "ShaderLabelNormal";
     static constexpr const char* SHADER_NAME_LABEL_OUTLINE = "ShaderLabelOutline";
+    // Label text (with its shadow) the renderer batches: vertices in world
+    // space, shadow quads marked by negated texture coordinates.
+    static constexpr const char* SHADER_NAME_LABEL_BATCHED = "ShaderLabelBatched";
+    static constexpr const char* SHADER_NAME_LABEL_OUTLINED_BATCHED = "ShaderLabelOutlinedBatched";
     static constexpr const char* SHADER_3D_POSITION = "Shader3DPosition";
     static constexpr const char* SHADER_3D_POSITION_TEXTURE = "Shader3DPositionTexture";
     static constexpr const char* SHADER_3D_SKINPOSITION_TEXTURE = "Shader3DSkinPositionTexture";

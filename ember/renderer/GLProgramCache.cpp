@@ -94,12 +94,16 @@ const BuiltinProgram kBuiltinPrograms[GLProgramCache::kProgramKindCount] = {
      &shaders::kETC1ASPositionTextureGrayFrag, Prefix::None},
     {GLProgram::SHADER_NAME_ETC1AS_POSITION_TEXTURE_GRAY_NO_MVP, &shaders::kPositionTextureColorNoMVPVert,
      &shaders::kETC1ASPositionTextureGrayFrag, Prefix::None},
+    {GLProgram::SHADER_NAME_LABEL_BATCHED, &shaders::kPositionTextureColorNoMVPVert, &shaders::kLabelBatchedFrag,
+     Prefix::None},
+    {GLProgram::SHADER_NAME_LABEL_OUTLINED_BATCHED, &shaders::kPositionTextureColorNoMVPVert,
+     &shaders::kLabelOutlinedBatchedFrag, Prefix::None},
 };
 
 // The particle colour program is built before the textured one.
 constexpr int kBuildOrder[GLProgramCache::kProgramKindCount] = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-    17, 18, 19, 20, 21, 22, 23, 24, 26, 25, 27, 28, 29, 30, 31, 32, 33,
+    17, 18, 19, 20, 21, 22, 23, 24, 26, 25, 27, 28, 29, 30, 31, 32, 33, 34, 35,
 };
 
 constexpr int kLightingKinds[] = {

@@ -53,6 +53,8 @@ public:
         kETC1ASPositionTextureColorNoMVP,
         kETC1ASPositionTextureGray,
         kETC1ASPositionTextureGrayNoMVP,
+        kLabelBatched,
+        kLabelOutlinedBatched,
         kProgramKindCount,
     };
 

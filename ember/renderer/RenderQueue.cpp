@@ -1,6 +1,7 @@
 #include "ember/renderer/RenderQueue.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/RenderCommand.h"
@@ -20,6 +21,15 @@ bool compare3DCommand(const RenderCommand* a, const RenderCommand* b)
     return a->getDepth() > b->getDepth();
 }
 
+// Most frames queue their commands in order already: those are only
+// checked. Commands that compare equal keep the order they were queued in.
+template <typename Compare>
+void sortGroup(std::vector<RenderCommand*>& commands, Compare compare)
+{
+    if (commands.size() < 2 || std::is_sorted(commands.begin(), commands.end(), compare)) return;
+    std::stable_sort(commands.begin(), commands.end(), compare);
+}
+
 } // namespace
 
 size_t RenderQueue::size() const
@@ -31,9 +41,9 @@ size_t RenderQueue::size() const
 
 void RenderQueue::sort()
 {
-    std::sort(_commands[TRANSPARENT_3D].begin(), _commands[TRANSPARENT_3D].end(), compare3DCommand);
-    std::sort(_commands[GLOBALZ_NEG].begin(), _commands[GLOBALZ_NEG].end(), compareRenderCommand);
-    std::sort(_commands[GLOBALZ_POS].begin(), _commands[GLOBALZ_POS].end(), compareRenderCommand);
+    sortGroup(_commands[TRANSPARENT_3D], compare3DCommand);
+    sortGroup(_commands[GLOBALZ_NEG], compareRenderCommand);
+    sortGroup(_commands[GLOBALZ_POS], compareRenderCommand);
 }
 
 void RenderQueue::clear()

@@ -45,7 +45,8 @@ public:
     // Number of commands in all groups.
     size_t size() const;
     // Transparent 3D by depth (far first); negative and positive groups by
-    // global order. The other two keep their queuing order.
+    // global order, equals in their queuing order. The other two keep their
+    // queuing order.
     void sort();
     // Empties every group; the saved GL flags stay.
     void clear();

@@ -20,7 +20,9 @@
 #include "ember/renderer/GroupCommand.h"
 #include "ember/renderer/MeshCommand.h"
 #include "ember/renderer/PrimitiveCommand.h"
+#include "ember/renderer/RenderHost.h"
 #include "ember/renderer/RenderState.h"
+#include "ember/renderer/TriangleCoverage.h"
 #include "ember/renderer/TrianglesCommand.h"
 
 namespace ember {
@@ -366,6 +368,7 @@ void Renderer::closeMeshBatch()
 void Renderer::drawBatchedTriangles()
 {
     if (_queuedTriangleCommands.empty()) return;
+    if (_countsCoverage) countCoverage();
 
     const int vertexTotal = _filledVertex;
     const int indexTotal = _filledIndex;
@@ -521,6 +524,48 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command, V3F_C4B_T
         log("Renderer: a triangles command has indices past its %d vertices; they draw vertex 0 instead",
             vertexCount);
     }
+}
+
+void Renderer::countCoverage()
+{
+    const RenderHost* host = RenderHost::get();
+    if (!host) return;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const PixelBox view{static_cast<float>(viewport[0]), static_cast<float>(viewport[1]),
+                        static_cast<float>(viewport[0] + viewport[2]), static_cast<float>(viewport[1] + viewport[3])};
+    PixelBox box = view;
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        GLint scissor[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        box.x0 = std::max(box.x0, static_cast<float>(scissor[0]));
+        box.y0 = std::max(box.y0, static_cast<float>(scissor[1]));
+        box.x1 = std::min(box.x1, static_cast<float>(scissor[0] + scissor[2]));
+        box.y1 = std::min(box.y1, static_cast<float>(scissor[1] + scissor[3]));
+    }
+    const Mat4& projection = host->getProjectionMatrix(0);
+    for (const TrianglesCommand* command : _queuedTriangleCommands) {
+        const double pixels = triangleCoverage(*command, projection, view, box);
+        if (command->getBlendType() == BlendFunc::DISABLE) {
+            _opaquePixels += pixels;
+        } else {
+            _blendedPixels += pixels;
+        }
+        if (_coverageListener) _coverageListener(*command, pixels);
+    }
+}
+
+bool Renderer::checkVisibility(const CullingView& view, const Mat4& transform, const Rect& box)
+{
+    if (!view.culls) return true;
+    Mat4 moved = transform;
+    const float* m = transform.m;
+    const float x = box.origin.x, y = box.origin.y;
+    moved.m[12] += m[0] * x + m[4] * y;
+    moved.m[13] += m[1] * x + m[5] * y;
+    moved.m[14] += m[2] * x + m[6] * y;
+    moved.m[15] += m[3] * x + m[7] * y;
+    return checkVisibility(view, moved, box.size);
 }
 
 bool Renderer::checkVisibility(const CullingView& view, const Mat4& transform, const Size& size)

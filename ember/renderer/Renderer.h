@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ class GroupCommandManager;
 class MeshCommand;
 class RenderCommand;
 class TrianglesCommand;
+struct Rect;
 struct Size;
 
 class Renderer
@@ -83,10 +85,37 @@ public:
     int64_t getDrawnBatches() const { return _drawnBatches; }
     void addDrawnVertices(int64_t number) { _drawnVertices += number; }
     int64_t getDrawnVertices() const { return _drawnVertices; }
+    // Drawables that recorded nothing because nothing of them would show:
+    // wholly transparent, or outside the visible rectangle.
+    void addSkippedDrawable() { ++_skippedDrawables; }
+    int64_t getSkippedDrawables() const { return _skippedDrawables; }
+    // Whether a drawable that would leave every pixel as it was may record
+    // nothing: not while a stencil is recorded, whose shape counts whatever
+    // its colour. Clipping nodes bracket their stencil's visit.
+    bool mayLeaveOutInvisible() const { return _stencilVisits == 0; }
+    void beginStencilVisit() { ++_stencilVisits; }
+    void endStencilVisit()
+    {
+        if (_stencilVisits > 0) --_stencilVisits;
+    }
+    // Window pixels of the triangles drawn, with blending and without;
+    // counted only while coverage counting is on (it reads every vertex
+    // again, so it is for measuring, not for play).
+    void setCountsCoverage(bool counts) { _countsCoverage = counts; }
+    bool countsCoverage() const { return _countsCoverage; }
+    double getBlendedPixels() const { return _blendedPixels; }
+    double getOpaquePixels() const { return _opaquePixels; }
+    // Told each counted command and its pixels, for tools that break the
+    // figure down (by texture, say); empty for none.
+    using CoverageListener = std::function<void(const TrianglesCommand& command, double pixels)>;
+    void setCoverageListener(CoverageListener listener) { _coverageListener = std::move(listener); }
     void clearDrawStats()
     {
         _drawnBatches = 0;
         _drawnVertices = 0;
+        _skippedDrawables = 0;
+        _blendedPixels = 0.0;
+        _opaquePixels = 0.0;
     }
 
     // The culling facts of one camera visit: where the visible rectangle of
@@ -106,6 +135,8 @@ public:
     // False when a node of `size` under `transform` lies wholly outside the
     // view's visible rectangle.
     static bool checkVisibility(const CullingView& view, const Mat4& transform, const Size& size);
+    // The same for a box anywhere in the node's space.
+    static bool checkVisibility(const CullingView& view, const Mat4& transform, const Rect& box);
 
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
 
@@ -136,6 +167,8 @@ private:
     // Appends the command's vertices, moved to world space, to `vertices`
     // and its indices, offset, to the index array.
     void fillVerticesAndIndices(const TrianglesCommand* command, V3F_C4B_T2F* vertices);
+    // Adds the window pixels of the queued commands to the coverage counts.
+    void countCoverage();
     void flush();
     void closeMeshBatch();
     void clean();
@@ -165,6 +198,12 @@ private:
 
     int64_t _drawnBatches = 0;
     int64_t _drawnVertices = 0;
+    int64_t _skippedDrawables = 0;
+    int _stencilVisits = 0;
+    bool _countsCoverage = false;
+    double _blendedPixels = 0.0;
+    double _opaquePixels = 0.0;
+    CoverageListener _coverageListener;
 
     bool _isDepthTestFor2D = false;
 

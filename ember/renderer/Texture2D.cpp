@@ -219,6 +219,7 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int count, PixelForma
     _maxS = 1.0f;
     _maxT = 1.0f;
     _hasPremultipliedAlpha = false;
+    _pixelsHaveAlpha = info->alpha;
     _hasMipmaps = several;
 
     if (GLProgramCache* programs = GLProgramCache::getInstance())
@@ -282,6 +283,8 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format)
     }
 
     _hasPremultipliedAlpha = image->hasPremultipliedAlpha();
+    // Pixels of an image without alpha stay opaque in any format they load in.
+    _pixelsHaveAlpha = info->alpha;
     return uploaded;
 }
 
@@ -412,6 +415,11 @@ unsigned int Texture2D::getBitsPerPixel() const
 {
     const PixelFormatInfo* info = infoFor(_pixelFormat);
     return info ? unsigned(info->bpp) : 0u;
+}
+
+bool Texture2D::hasAlpha() const
+{
+    return _pixelsHaveAlpha || _alphaTexture;
 }
 
 Size Texture2D::getContentSize() const

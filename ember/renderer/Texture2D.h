@@ -98,6 +98,10 @@ public:
     // In points: pixels divided by the director's content scale factor.
     Size getContentSize() const;
     bool hasPremultipliedAlpha() const { return _hasPremultipliedAlpha; }
+    // Whether the pixels carry alpha: false for pixels loaded from an image
+    // without alpha (whatever format they were converted to) or uploaded in
+    // a format without it, unless the texture has an alpha plane of its own.
+    bool hasAlpha() const;
     bool hasMipmaps() const { return _hasMipmaps; }
     const std::string& getPath() const { return _filePath; }
 
@@ -130,6 +134,7 @@ private:
     float _maxT = 0.0f;
     Size _contentSize;
     bool _hasPremultipliedAlpha = false;
+    bool _pixelsHaveAlpha = true;
     bool _hasMipmaps = false;
     GLProgram* _shaderProgram = nullptr;
     bool _antialiasEnabled = true;

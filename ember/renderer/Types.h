@@ -67,6 +67,17 @@ struct BlendFunc
 
     constexpr bool operator==(const BlendFunc&) const = default;
 
+    // True when a fragment of alpha 0 leaves the frame buffer as it was:
+    // the source term vanishes (its factor is 0 or the source alpha, or the
+    // colour is premultiplied and so 0 too) and the destination is kept
+    // (factor 1, or one minus the source alpha).
+    constexpr bool keepsDestinationAtZeroAlpha(bool premultipliedColour) const
+    {
+        const bool sourceVanishes = premultipliedColour || src == GL_ZERO || src == GL_SRC_ALPHA ||
+                                    src == GL_SRC_ALPHA_SATURATE;
+        return sourceVanishes && (dst == GL_ONE || dst == GL_ONE_MINUS_SRC_ALPHA);
+    }
+
     static const BlendFunc DISABLE;
     static const BlendFunc ALPHA_PREMULTIPLIED;
     static const BlendFunc ALPHA_NON_PREMULTIPLIED;

@@ -140,11 +140,15 @@ void EditBox::setTextHorizontalAlignment(TextHAlignment alignment)
 
 void EditBox::openKeyboard()
 {
+    // A delegate may take the box off the stage as editing begins or ends;
+    // the implementation is the box's and must outlive its own call.
+    const KeepAlive keep(this);
     if (_impl) _impl->openKeyboard();
 }
 
 void EditBox::closeKeyboard()
 {
+    const KeepAlive keep(this);
     if (_impl) _impl->closeKeyboard();
 }
 

@@ -29,6 +29,7 @@ namespace {
 
 std::string s_screenName;
 std::string s_hint;
+int s_changes = 0;
 
 // The game's mark on a node; a component, so that it goes with the node.
 class TapMark : public Component
@@ -389,6 +390,7 @@ ScreenListing listScene(Scene* scene)
 {
     ScreenListing listing;
     listing.hint = s_hint;
+    listing.changes = s_changes;
     Director* director = Director::getInstance();
     if (!director) return listing;
     const WindowMapping mapping(director);
@@ -468,6 +470,11 @@ void setHint(const std::string& buttonName)
 const std::string& getHint()
 {
     return s_hint;
+}
+
+void noteChange()
+{
+    ++s_changes;
 }
 
 void markTapTarget(Node* node)

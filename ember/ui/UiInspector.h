@@ -77,6 +77,9 @@ struct ScreenListing
     std::string busy;
     // A text field has the keyboard: typed keys reach it.
     bool typing = false;
+    // How many times the game said a tap changed what it shows in a way
+    // the rest of the listing may not show (noteChange).
+    int changes = 0;
     // The window's size in pixels.
     int windowWidth = 0;
     int windowHeight = 0;
@@ -120,7 +123,7 @@ std::optional<PixelRect> windowRectOf(const Node* node, const Rect& local);
 PixelRect viewWindowRect();
 
 // One JSON object: {"screen", "hint" (null when none), "busy" (null when
-// settled), "typing", "window": {"width", "height"}, "buttons": [{"name",
+// settled), "typing", "changes", "window": {"width", "height"}, "buttons": [{"name",
 // "kind", "x", "y", "width", "height"}], "unnamed"}.
 std::string toJson(const ScreenListing& listing);
 
@@ -131,6 +134,11 @@ void setScreenName(const std::string& name);
 const std::string& getScreenName();
 void setHint(const std::string& buttonName);
 const std::string& getHint();
+
+// Counts a change a tap made that the rest of the listing may not show: the
+// next page of text in the same box, typed out within one frame on a slow
+// machine. A scripted player sees its tap taken by the count.
+void noteChange();
 
 // Marks a node as a button (its content box is what a tap hits; it is listed
 // by its name) or as a modal shade (it swallows taps over its content box).

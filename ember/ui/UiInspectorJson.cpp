@@ -21,6 +21,8 @@ std::string toJson(const ScreenListing& listing)
     else json.String(listing.busy.c_str(), static_cast<rapidjson::SizeType>(listing.busy.size()));
     json.Key("typing");
     json.Bool(listing.typing);
+    json.Key("changes");
+    json.Int(listing.changes);
     json.Key("window");
     json.StartObject();
     json.Key("width");

@@ -66,14 +66,14 @@ bool uploadArenaParty()
     return sendToArenaServer(ranking::request::myInfoModify(*account, user->buildRankData(), user->buildSaveData()));
 }
 
-void changeArenaComment(std::string_view typedComment)
+bool changeArenaComment(std::string_view typedComment)
 {
     UserData* user = UserData::getInstance();
     if (std::string comment = ranking::cutToUtf16Units(typedComment, ranking::kCommentUnitLimit); !comment.empty()) {
         user->arenaComment = std::move(comment);
     }
     uploadArenaParty();
-    user->save(kSaveKindSlot);
+    return user->save(kSaveKindSlot);
 }
 
 bool requestArenaHistory()
@@ -121,16 +121,17 @@ std::int32_t rankingMatchRefusalText(RankingMatchEntry entry)
     }
 }
 
-bool refillArenaEntries()
+ArenaRefill refillArenaEntries()
 {
     UserData* user = UserData::getInstance();
-    if (user->getGold() < kArenaRefillPrice) return false;
+    if (user->getGold() < kArenaRefillPrice) return ArenaRefill::NotEnoughGold;
+    const SaveSlot before = *user;
     user->addGold(-kArenaRefillPrice);
     user->arenaEnterCount = kMaxArenaEntries;
-    user->arenaEnterWait = 0;
     user->resetArenaEnterTime();
-    user->save(kSaveKindSlot);
-    return true;
+    if (!user->saveOrRestore(before)) return ArenaRefill::NotSaved;
+    user->arenaEnterWait = 0;
+    return ArenaRefill::Refilled;
 }
 
 bool reportArenaBattleEnd(bool won)

@@ -51,8 +51,9 @@ bool uploadArenaParty();
 
 // The comment as typed, cut to 70 UTF-16 units, becomes the player's (an
 // empty text keeps the old one); then the party is uploaded and the slot
-// saved either way.
-void changeArenaComment(std::string_view typedComment);
+// saved either way. False when the slot could not be saved (the comment
+// stays in memory and goes with the next save).
+bool changeArenaComment(std::string_view typedComment);
 
 // The player's match history (registered players only).
 bool requestArenaHistory();
@@ -82,9 +83,17 @@ RankingMatchEntry requestRankingMatch();
 // no entries: the refill pop-up).
 std::int32_t rankingMatchRefusalText(RankingMatchEntry entry);
 
+enum class ArenaRefill
+{
+    Refilled,
+    NotEnoughGold,
+    // The slot could not be saved: nothing was bought.
+    NotSaved,
+};
+
 // Buys a full set of entries when the gold suffices (exactly the price
 // leaves 0): 8 entries, the clock restarted, the slot saved.
-bool refillArenaEntries();
+ArenaRefill refillArenaEntries();
 
 // Reports the end of a ranking match to the server with the player's
 // totals from before it; nothing outside a ranking match or without an

@@ -153,6 +153,12 @@ void ArenaListLayer::release()
     travel = 0.0f;
 }
 
+void ArenaListLayer::stopDrag()
+{
+    dragVelocity = 0.0f;
+    release();
+}
+
 void ArenaListLayer::setLocked(bool locked)
 {
     dragLock = locked;

@@ -51,6 +51,9 @@ public:
     void glide(float dt);
     // The finger was lifted: the list glides from where it is.
     void release();
+    // The finger's touch was cancelled: the list keeps no speed; beyond an
+    // end it is still pulled back.
+    void stopDrag();
     // Both flags set or cleared.
     void setLocked(bool locked);
 

@@ -135,6 +135,7 @@ public:
     void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    void onTouchesCancelled(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event* event) override;
 
     // Data ---------------------------------------------------------------------

@@ -133,9 +133,16 @@ void ArenaScene::confirmPopupCallback(ember::Ref* sender)
     const int tag = question->getTag();
     closePressedPopup(sender);
     if (tag != kRefillQuestionTag) return;
-    if (!refillArenaEntries()) {
+    switch (refillArenaEntries()) {
+    case ArenaRefill::NotEnoughGold:
         showToast(kTextNotEnoughGold);
         return;
+    case ArenaRefill::NotSaved:
+        // Nothing was bought; asking again tries again.
+        showSaveFailure(this, visibleSize);
+        return;
+    case ArenaRefill::Refilled:
+        break;
     }
     redrawArenaEnterCount();
     GameData::getInstance()->playEffect("sound/se_cure.wav");

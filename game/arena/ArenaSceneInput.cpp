@@ -1,6 +1,7 @@
 // The arena screen's input: one finger drags the list of the current mode
-// and taps another player's details; the back key closes a pop-up, goes
-// back a step or leaves for the world map.
+// (a cancelled touch leaves it without speed) and taps another player's
+// details; the back key closes a pop-up, goes back a step or leaves for the
+// world map.
 #include <cmath>
 
 #include "ember/2d/Director.h"
@@ -56,6 +57,18 @@ void ArenaScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, ember
         historyLayer->release();
     } else if (mode == kArenaRanking && rankDetailLayer) {
         rankDetailLayer->touchEnded();
+    }
+}
+
+void ArenaScene::onTouchesCancelled(const std::vector<ember::Touch*>&, ember::Event*)
+{
+    touchMoved = false;
+    if (mode == kArenaHome && rankView) {
+        rankView->stopDrag();
+    } else if (mode == kArenaHistory && historyLayer) {
+        historyLayer->stopDrag();
+    } else if (mode == kArenaRanking && rankDetailLayer) {
+        rankDetailLayer->stopDrag();
     }
 }
 

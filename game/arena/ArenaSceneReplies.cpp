@@ -165,8 +165,9 @@ void ArenaScene::commentOkCallback(ember::Ref* sender)
     const std::string typed = entry->editText;
     closePressedPopup(sender);
     // Cut, kept (an empty text keeps the old comment), uploaded and saved.
-    changeArenaComment(typed);
+    const bool saved = changeArenaComment(typed);
     setLabelText(commentLabel, userData->arenaComment);
+    if (!saved) showSaveFailure(this, visibleSize);
 }
 
 // Lists and details ----------------------------------------------------------------

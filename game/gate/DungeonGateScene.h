@@ -39,6 +39,7 @@ class Item;
 class ItemShopLayer;
 class MacroShopLayer;
 class UserData;
+struct SaveSlot;
 
 // Registers the gate with the screen router (see GameScreens.cpp).
 void registerDungeonGateScreen();
@@ -65,7 +66,7 @@ public:
     void openItemShop(ember::Ref* sender);
     void openMacroShop(ember::Ref* sender);
     void openHire(ember::Ref* sender);
-    // The back button: the hub, then the slot is saved.
+    // The back button: the hub, then the slot is saved (a failure is told).
     void backToHub(ember::Ref* sender);
     void buyButtonCallback(ember::Ref* sender);
     void hireButtonCallback(ember::Ref* sender);
@@ -79,6 +80,9 @@ public:
     void showPurchaseConfirm(const std::string& text, int kind);
     void onPurchaseCancel(ember::Ref* sender);
     void onPurchaseConfirm(ember::Ref* sender);
+    // Saves a purchase made on the slot since `before`; when the save fails
+    // the purchase is undone and the player told, and false comes back.
+    bool savePurchase(const SaveSlot& before);
     // A consumable or a pack of ten, bought at once into its slot.
     void buyConsumable(Item* item);
     // A slot button: one consumable of the slot sold back.
@@ -96,9 +100,12 @@ public:
     // Leaving and input (GateExits.cpp) ---------------------------------------
 
     // The gate button: checks the formation, writes the gate's copy of the
-    // slot and opens the battle through the loading screen.
+    // slot and opens the battle through the loading screen. When the copy
+    // cannot be written the player is told and the gate stays.
     void enterDungeon(ember::Ref* sender);
     void goFormation(ember::Ref* sender);
+    // The world button (and the hub's back key): saves the slot and leaves;
+    // when the slot cannot be saved the player is told and the gate stays.
     void goWorldMap(ember::Ref* sender);
     void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event* event) override;

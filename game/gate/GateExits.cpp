@@ -11,6 +11,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 
@@ -40,7 +41,11 @@ void DungeonGateScene::enterDungeon(ember::Ref*)
         showToast(gameData->getLocalString(kOverCapacityText));
         return;
     }
-    userData->save(kSaveKindGateCopy);
+    // The copy a battle that goes wrong falls back to: none, no battle.
+    if (!userData->save(kSaveKindGateCopy)) {
+        showSaveFailure(this, visibleSize);
+        return;
+    }
     const std::int32_t previousState = gameData->gameState;
     gameData->gameState = kGameStateBattle;
     if (!_input.leaveTo(ScreenId::Loading, kFadeSeconds)) gameData->gameState = previousState;
@@ -55,7 +60,12 @@ void DungeonGateScene::goFormation(ember::Ref*)
 void DungeonGateScene::goWorldMap(ember::Ref*)
 {
     playClickSound();
-    userData->save(kSaveKindSlot);
+    // What was bought here goes with this save: the gate stays until it is
+    // written, and pressing again tries again.
+    if (!userData->save(kSaveKindSlot)) {
+        showSaveFailure(this, visibleSize);
+        return;
+    }
     if (_input.leaveTo(ScreenId::WorldMap, kFadeSeconds)) playLoopingMusic("sound/bgm_world.mp3");
 }
 

@@ -19,6 +19,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
+#include "game/ui/PopupLayer.h"
 
 namespace {
 
@@ -217,7 +218,8 @@ void DungeonGateScene::backToHub(ember::Ref*)
 {
     playClickSound();
     changeModeLayer(kGateHub);
-    userData->save(kSaveKindSlot);
+    // Leaving the gate saves again, and waits for it.
+    if (!userData->save(kSaveKindSlot)) showSaveFailure(this, visibleSize);
 }
 
 void DungeonGateScene::buyButtonCallback(ember::Ref* sender)

@@ -78,10 +78,11 @@ void DungeonGateScene::onPurchaseConfirm(ember::Ref* sender)
             refuse(PurchaseRefusal::NotEnoughGold);
             return;
         }
-        gameData->playEquipSound(item->type);
+        const SaveSlot before = *userData;
         userData->addGold(-price);
         userData->inventory.push_back(UserData::makeItemRecord(item));
-        userData->save(kSaveKindSlot);
+        if (!savePurchase(before)) return;
+        gameData->playEquipSound(item->type);
     } else if (mode == kGateMacroShop && kind == kConfirmMacroCode && macroShop && macroShop->selectedCode != 0) {
         const std::int32_t code = macroShop->selectedCode;
         const std::int32_t price = MacroShopLayer::getCodePrice(code);
@@ -90,26 +91,36 @@ void DungeonGateScene::onPurchaseConfirm(ember::Ref* sender)
             refuse(refusal);
             return;
         }
-        gameData->playEffect("sound/se_ring.wav");
+        const SaveSlot before = *userData;
         userData->addGold(-price);
         addOwnedCode(userData->ownedMacroCodes, code);
-        userData->save(kSaveKindSlot);
+        if (!savePurchase(before)) return;
+        gameData->playEffect("sound/se_ring.wav");
         macroShop->refreshPage();
     } else if (mode == kGateHire && kind == kConfirmHire && hirePanel && hirePanel->selected) {
         Unit* candidate = hirePanel->selected;
         const std::int32_t cost = hirePanel->selectedHireCost();
         const PurchaseRefusal refusal = checkHire(userData->getGold(), cost, userData->roster.size());
+        const SaveSlot before = *userData;
         if (refusal != PurchaseRefusal::None || !userData->addUnit(candidate->classId, candidate->name)) {
             refuse(refusal != PurchaseRefusal::None ? refusal : PurchaseRefusal::NoRoom);
             return;
         }
+        userData->addGold(-cost);
+        if (!savePurchase(before)) return;
         gameServices().unlockAchievement("firstHireUnit");
         showToast(formatText(gameData->getLocalString(kHiredText), {candidate->className, candidate->name}));
         gameData->playEffect("sound/se_ring.wav");
-        userData->addGold(-cost);
-        userData->save(kSaveKindSlot);
         hirePanel->removeHiredCandidate();
     }
+}
+
+bool DungeonGateScene::savePurchase(const SaveSlot& before)
+{
+    if (userData->saveOrRestore(before)) return true;
+    // Nothing was bought: the question can be asked again.
+    showSaveFailure(this, visibleSize);
+    return false;
 }
 
 void DungeonGateScene::buyConsumable(Item* item)

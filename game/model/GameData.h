@@ -165,6 +165,9 @@ public:
     std::int32_t resultGold = 0;
     std::int32_t resultPoints = 0;
     std::int32_t partySelection = kNoSelection;
+    // The formation screen is built anew after a save that failed and was
+    // undone; the new screen tells the player.
+    bool partySaveFailed = false;
     bool bgmOn = true;
     bool seOn = true;
     // Per stage index: which of the eight item lists the gate's shop offers

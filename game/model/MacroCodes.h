@@ -10,7 +10,9 @@
 
 inline constexpr std::int32_t kConditionNearestEnemy = 1102;
 inline constexpr std::int32_t kActionBasicAttack = 2001;
-// Actions below this are plain actions, not skills.
+// Actions below this are plain actions; from here up a code an action half
+// holds is a skill's. The skill table's own ids start one higher, at
+// kFirstSkillId (SkillTable.h): 2101 names no skill.
 inline constexpr std::int32_t kFirstSkillAction = 2101;
 inline constexpr std::int32_t kFirstPlainAction = 2001;
 inline constexpr std::int32_t kLastPlainAction = 2004;

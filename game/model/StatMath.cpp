@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/model/PortableMath.h"
+
 std::int32_t capAmount(std::int64_t value)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kMaxAmount, kMaxAmount));
@@ -16,5 +18,6 @@ std::int32_t truncateCapped(double value)
 
 double defenceCurve(double defence)
 {
-    return std::log(std::max(defence, 1.0)) / std::log(50000.0);
+    // The ratio of two logarithms is the same in any base.
+    return portableLog2(std::max(defence, 1.0)) / portableLog2(50000.0);
 }

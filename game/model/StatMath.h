@@ -18,5 +18,6 @@ std::int32_t truncateCapped(double value);
 // How strongly a defence value resists: ln(x) / ln(50000), so 50000 gives 1.
 // Values below 1 (a defence of 0 included) count as 1 and give 0: the
 // logarithm never sees zero or a negative number. The battle halves it for
-// its damage reduction; the unit panels show 50 times it.
+// its damage reduction; the unit panels show 50 times it. The logarithm is
+// the portable one: the same bits on every machine.
 double defenceCurve(double defence);

@@ -78,7 +78,7 @@ void Unit::reset(std::int32_t newClassId, std::int32_t newSide, std::int32_t new
     alive = skillsEnabled = true;
     valid = joined = false;
     skillToggle = nullptr;
-    actionState = 0;
+    lifeCounter = 0;
     killCount = currentAction = weaponType = 0;
     equipDefence = equipMagicDefence = 0;
     specialSkill = classSpecialSkill = equipSpecialSkill = 0;

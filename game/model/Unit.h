@@ -31,8 +31,9 @@ class Item;
 inline constexpr std::int32_t kSidePlayer = 1;
 inline constexpr std::int32_t kSideEnemy = 2;
 
-// The action state of a dead unit.
-inline constexpr std::int32_t kActionStateDead = 25;
+// A fallen unit's life counter (see Unit::lifeCounter): its body lies on
+// the board.
+inline constexpr std::int32_t kFallenLifeCounter = 25;
 
 inline constexpr std::int32_t kMaxUnitLevel = 9999;
 inline constexpr int kMacroSlotCount = 5;
@@ -197,7 +198,11 @@ public:
     std::int32_t cost = 0;
     // 0 to 3 (0 to 7 for the turret); -1 before the first turn.
     std::int32_t facing = -1;
-    std::int32_t actionState = 0;
+    // A timed unit's life on the board in clock ticks, which the battle's
+    // clock counts down until it goes; a fallen unit's is
+    // kFallenLifeCounter. A fallen unit whose counter is down to 0 is
+    // neither revived nor raised.
+    std::int32_t lifeCounter = 0;
     std::int32_t currentSpeed = 0;
     std::int32_t classKind = 0;
     std::int32_t equipDefence = 0;

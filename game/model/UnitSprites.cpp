@@ -11,6 +11,7 @@
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/renderer/Texture2D.h"
 #include "ember/renderer/Types.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/SpriteLoading.h"
@@ -157,7 +158,7 @@ void Unit::createSprites()
     if (side == kSideEnemy && classId < 26) sprite->setColor(kEnemyTint);
 
     createShadowAndHpBar();
-    icedEffect = spriteFromFile("effect/iced.png");
+    icedEffect = spriteFromSheetOrFile("effect/iced.png");
     icedEffect->setPosition(0, 48);
     icedEffect->setBlendFunc(ember::BlendFunc::ADDITIVE);
     icedEffect->setOpacity(0);
@@ -175,10 +176,13 @@ void Unit::createSprites()
 void Unit::createShadowAndHpBar()
 {
     // The shadow is placed by whoever shows the unit; the unit keeps it alive.
-    selectShadow = spriteFromFile(side == kSidePlayer ? "ui/unitSelectShadow_Blue.png" : "ui/unitSelectShadow_Red.png");
+    // From the battle's sheet where it is loaded: the board draws every
+    // unit's shadow, and every bar, in one call.
+    selectShadow =
+        spriteFromSheetOrFile(side == kSidePlayer ? "ui/unitSelectShadow_Blue.png" : "ui/unitSelectShadow_Red.png");
     selectShadow->retain();
-    hpBar = spriteFromFile(side == kSideEnemy ? "ui/hpBar_enemy.png" : "ui/hpBar.png");
-    hpBarBack = spriteFromFile("ui/hpBar_back.png");
+    hpBar = spriteFromSheetOrFile(side == kSideEnemy ? "ui/hpBar_enemy.png" : "ui/hpBar.png");
+    hpBarBack = spriteFromSheetOrFile("ui/hpBar_back.png");
     for (ember::Sprite* bar : {hpBar, hpBarBack}) {
         bar->setAnchorPoint({0, 0});
         bar->setPosition(-20, 85);
@@ -330,13 +334,12 @@ void Unit::faceToward(const ember::Vec2& point)
     ember::Animation* idle = nullptr;
     bool mirrored = false;
     if (classId == kTurretClassId) {
-        // Directions 5 to 7 are 3 to 1 mirrored.
-        constexpr int kTurretDirection[8] = {0, 1, 2, 3, 4, 3, 2, 1};
-        if (facing >= 0 && facing < 8) idle = turretIdleAnimations[kTurretDirection[facing]];
-        mirrored = facing >= 5 && facing <= 7;
+        const int direction = turretSheetDirection(facing);
+        if (direction >= 0) idle = turretIdleAnimations[direction];
+        mirrored = isTurretFacingMirrored(facing);
     } else {
-        if (facing >= 0 && facing < 4) idle = actionAnimations[kActionIdle][facing == 1 || facing == 2 ? 1 : 0];
-        mirrored = facing == 2 || facing == 3;
+        if (isUnitFacing(facing)) idle = actionAnimations[kActionIdle][unitSheetRow(facing)];
+        mirrored = isUnitFacingMirrored(facing);
     }
     sprite->setFlippedX(mirrored);
     if (!playable(idle)) return;

@@ -91,6 +91,9 @@ void Unit::updateStatus()
     addCapped(cost, costTerm > 2e9f ? kMaxAmount : truncateCapped(costTerm));
 
     equipDefence = equipMagicDefence = 0;
+    // The class's own skill unless a worn item brings one: an item taken
+    // off takes its skill with it.
+    specialSkill = classSpecialSkill;
     for (const Item* item : equipment) addEquipmentBonus(item);
 
     addCapped(maxHp, truncateCapped(growthBonus[kStatHp]));
@@ -149,7 +152,7 @@ void Unit::takeDamage(std::int32_t amount)
     if (hp < 1) {
         alive = false;
         hp = 0;
-        actionState = kActionStateDead;
+        lifeCounter = kFallenLifeCounter;
         if (hpBarBack) hpBarBack->setVisible(false);
         if (icedEffect) icedEffect->setOpacity(0);
     } else if (hp > maxHp) {

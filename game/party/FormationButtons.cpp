@@ -12,6 +12,7 @@
 #include "game/model/GameServices.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
@@ -30,8 +31,6 @@ constexpr std::int32_t kNoUnitPlacedText = 30108;
 constexpr std::int32_t kOverCapacityText = 30109;
 constexpr std::int32_t kLastUnitText = 30110;
 constexpr std::int32_t kDischargeQuestionText = 30111;
-constexpr float kNoticeSeconds = 1.0f;
-constexpr int kDischargeTag = 503;
 
 // Tutorial steps the buttons take.
 constexpr std::int32_t kDetailStep = 7;
@@ -62,7 +61,7 @@ ScreenId FormationScene::returnScreen(std::int32_t returnScene)
 
 void FormationScene::onConfirm(ember::Ref* sender)
 {
-    if (!tutorialFinished()) return;
+    if (!tutorialFinished() || handHolds()) return;
     playClickSound();
     if (unitSet->usedCapacity < 1) {
         showToast(gameData->getLocalString(kNoUnitPlacedText), kNoticeSeconds);
@@ -73,7 +72,11 @@ void FormationScene::onConfirm(ember::Ref* sender)
         return;
     }
     unitSet->saveFormation();
-    if (!userData->save(kSaveKindSlot)) ember::log("formation: the slot could not be saved; the screen is left all the same");
+    if (!userData->save(kSaveKindSlot)) {
+        // The screen stays; pressing again tries again.
+        showSaveFailure(this, visibleSize);
+        return;
+    }
     // When that screen cannot be built the screen stays.
     if (!leaveTo(returnScreen(gameData->formationReturnScene))) return;
     if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
@@ -81,7 +84,7 @@ void FormationScene::onConfirm(ember::Ref* sender)
 
 void FormationScene::onDetail(ember::Ref*)
 {
-    if (userData->tutorialProgress < kDetailStep) return;
+    if (userData->tutorialProgress < kDetailStep || handHolds()) return;
     playClickSound();
     if (userData->tutorialProgress == kDetailStep && tutorialLayer) {
         userData->tutorialProgress = kDetailStep + 1;
@@ -97,7 +100,7 @@ void FormationScene::onBack(ember::Ref*)
 {
     playClickSound();
     const std::int32_t progress = userData->tutorialProgress;
-    if (progress < kFirstBackStep) return;
+    if (progress < kFirstBackStep || handHolds()) return;
     if (progress == kSecondBackStep && tutorialLayer) {
         userData->tutorialProgress = kSecondBackStep + 1;
         tutorialLayer->finishTutorial();
@@ -130,12 +133,14 @@ void FormationScene::leaveDetailView()
     unitDetail->endSaleSelection();
     if (Unit* selected = unitSet->selectedUnit) userData->updateUnitRecord(*selected);
     if (unitDetail->itemListLayer) unitDetail->itemListLayer->writeInventory();
-    userData->save(kSaveKindSlot);
+    // Confirm saves again, and waits for it.
+    if (!userData->save(kSaveKindSlot)) showSaveFailure(this, visibleSize);
 }
 
 void FormationScene::onClassChange(ember::Ref*)
 {
     // No click of its own: the class change page sounds its choices.
+    if (handHolds()) return;
     const std::int32_t progress = userData->tutorialProgress;
     if (progress == kClassChangeStep && tutorialLayer) {
         userData->tutorialProgress = kClassChangeStep + 1;
@@ -159,7 +164,10 @@ void FormationScene::onClassChange(ember::Ref*)
 void FormationScene::onDischarge(ember::Ref*)
 {
     playClickSound();
-    if (!tutorialFinished() || unitDetail->mode != kDetailIdle || !unitDetail->inventoryInNormalMode()) return;
+    if (!tutorialFinished() || handHolds() || unitDetail->mode != kDetailIdle ||
+        !unitDetail->inventoryInNormalMode()) {
+        return;
+    }
     if (userData->roster.size() <= 1) {
         showToast(gameData->getLocalString(kLastUnitText), kNoticeSeconds);
         return;

@@ -17,6 +17,7 @@
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
@@ -26,13 +27,10 @@
 
 namespace {
 
-constexpr int kClassChangeTag = 504;
 constexpr int kClassPageZOrder = 61;
 constexpr std::int32_t kOwnClassText = 30156;
 constexpr std::int32_t kNotEnoughGoldText = 21290;
 constexpr std::int32_t kChangeQuestionText = 30157;
-constexpr std::int32_t kInventoryFullText = 21340;
-constexpr float kNoticeSeconds = 1.0f;
 
 // The weapon type the class holds; 0 for an id without class data.
 std::int32_t classWeaponType(std::int32_t classId)
@@ -98,7 +96,6 @@ void FormationScene::offerClassChange()
 
 void FormationScene::changeClass()
 {
-    gameServices().unlockAchievement("firstClassChange");
     Unit* unit = unitDetail->unit;
     const ClassChangeLayer* page = unitDetail->classChangeLayer;
     ItemListLayer* grid = unitDetail->itemListLayer;
@@ -113,6 +110,7 @@ void FormationScene::changeClass()
         showToast(gameData->getLocalString(kInventoryFullText), kNoticeSeconds);
         return;
     }
+    const SaveSlot before = *userData;
     userData->addGold(-static_cast<double>(page->price));
     // The class levels stay: the unit's class level becomes its level in
     // the new class.
@@ -125,6 +123,7 @@ void FormationScene::changeClass()
     unit->removeInvalidMacros(newClass);
     userData->updateUnitRecord(*unit);
     userData->refreshFormationClasses();
-    userData->save(kSaveKindSlot);
+    if (!saveGoldChange(before)) return;
+    gameServices().unlockAchievement("firstClassChange");
     rebuildScreen();
 }

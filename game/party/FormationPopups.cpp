@@ -10,6 +10,7 @@
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
@@ -25,12 +26,6 @@ namespace {
 
 const ember::Color3B kToastColour(107, 218, 255);
 constexpr std::int32_t kLeaveTutorialText = 30130;
-constexpr int kSellHeldItemTag = 501;
-constexpr int kSellMarkedTag = 502;
-constexpr int kDischargeTag = 503;
-constexpr int kClassChangeTag = 504;
-constexpr std::int32_t kInventoryFullText = 21340;
-constexpr float kNoticeSeconds = 1.0f;
 // UTF-16 units a name keeps: 7 when it starts with a CJK character.
 constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kCjkNameLength = 7;
@@ -54,12 +49,6 @@ std::string limitName(const std::string& text)
     std::string name;
     if (!ember::StringUtils::UTF16ToUTF8(units, name)) return {};
     return name;
-}
-
-// "%-8s": the name padded with spaces to 8 bytes.
-std::string paddedName(const std::string& name)
-{
-    return name.size() < 8 ? name + std::string(8 - name.size(), ' ') : name;
 }
 
 } // namespace
@@ -134,19 +123,34 @@ void FormationScene::dischargeShownUnit()
         showToast(gameData->getLocalString(kInventoryFullText), kNoticeSeconds);
         return;
     }
+    const SaveSlot before = *userData;
     for (const Item* item : worn) grid->addItem(item, false);
     playPartyEffect("sound/se_ring.wav");
     userData->addGold(10.0 * static_cast<double>(unit->cost));
     userData->removeUnit(*unit);
     grid->writeInventory();
-    userData->save(kSaveKindSlot);
-    rebuildScreen();
+    if (saveGoldChange(before)) rebuildScreen();
 }
 
 void FormationScene::rebuildScreen()
 {
     // Built anew; when it cannot be, this screen stays.
     leaveTo(ScreenId::Formation);
+}
+
+bool FormationScene::saveGoldChange(const SaveSlot& before)
+{
+    if (userData->saveOrRestore(before)) return true;
+    // The units and items on screen still show the change: the screen is
+    // built anew from the slot as it was, on the same view, and says so.
+    gameData->hasPartySelection = viewMode == 1;
+    gameData->partySaveFailed = true;
+    if (!leaveTo(ScreenId::Formation)) {
+        gameData->hasPartySelection = false;
+        gameData->partySaveFailed = false;
+        showSaveFailure(this, visibleSize);
+    }
+    return false;
 }
 
 void FormationScene::openRenamePopup()
@@ -183,7 +187,8 @@ void FormationScene::skipTutorialCallback(ember::Ref* sender)
     playClickSound();
     popup.close();
     userData->completeTutorial();
-    leaveTo(ScreenId::WorldMap);
+    // The world map starts no music of its own.
+    if (leaveTo(ScreenId::WorldMap)) playLoopingMusic("sound/bgm_world.mp3");
 }
 
 void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)

@@ -147,6 +147,10 @@ bool FormationScene::init()
 
     if (gameData->hasPartySelection) openInDetailView();
     gameData->hasPartySelection = false;
+    if (gameData->partySaveFailed) {
+        gameData->partySaveFailed = false;
+        showSaveFailure(this, visibleSize);
+    }
     return true;
 }
 

@@ -38,6 +38,7 @@ class UnitDetail;
 class UnitSet;
 class UnitStatus;
 class UserData;
+struct SaveSlot;
 
 // Registers the formation screen with the screen router.
 void registerFormationScreen();
@@ -68,6 +69,13 @@ public:
     void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    // What the finger began ends as if it had been lifted where it went
+    // down: a unit, an item or a bar in the hand goes back, the lists stop.
+    void onTouchesCancelled(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    // A unit, an item or a macro bar is in the hand: the buttons that would
+    // leave the view, change the shown unit or rebuild the screen wait
+    // until it is put down.
+    bool handHolds() const;
     void update(float dt) override;
     // Where a dragged unit leaves the board.
     void showSmokeEffect(const ember::Vec2& point);
@@ -80,6 +88,11 @@ public:
     // The screen's one yes/no question; the tag says what the right button
     // (confirm) does: 503 discharge the shown unit.
     void showYesNoPopup(const std::string& message, int tag);
+    // Saves a change that moved gold (a sale, a class change, a discharge)
+    // made on the slot since `before`. When the save fails the change is
+    // undone: the slot goes back to `before` and the screen is built anew
+    // from it, which tells the player; false then.
+    bool saveGoldChange(const SaveSlot& before);
     void popupCancelCallback(ember::Ref* sender);
     void popupConfirmCallback(ember::Ref* sender);
     // The shown unit's name, at most 8 UTF-16 units (7 when it starts with

@@ -2,8 +2,8 @@
 // order to the pages of the current view (board view: the roster, then the
 // board; detail view: the inventory, the detail page, the status panel). A
 // touch counts as a drag once the sum of its x and y travel reaches 2
-// points. Also the per-frame tutorial check and the smoke where a dragged
-// unit leaves the board.
+// points; a cancelled one gives back what it held. Also the per-frame
+// tutorial check and the smoke where a dragged unit leaves the board.
 #include <cmath>
 #include <cstdlib>
 
@@ -93,6 +93,28 @@ void FormationScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, e
         unitDetail->touchEnded(touchLocation);
         unitStatus->touchEnded(touchLocation);
     }
+}
+
+void FormationScene::onTouchesCancelled(const std::vector<ember::Touch*>&, ember::Event*)
+{
+    touchLocation = touchStartLocation;
+    touchMoved = false;
+    // Each page gives back what it holds; one that holds nothing does
+    // nothing, whichever view shows.
+    unitSet->touchCancelled();
+    unitStatus->returnHeldItem();
+    unitDetail->putBackDraggedBar();
+    unitSet->unitListLayer->stopDrag();
+    if (unitDetail->itemListLayer) unitDetail->itemListLayer->stopDrag();
+    if (unitDetail->macroPicker) unitDetail->macroPicker->stopDrag();
+    if (unitDetail->skillListLayer) unitDetail->skillListLayer->stopDrag();
+}
+
+bool FormationScene::handHolds() const
+{
+    if (unitSet && unitSet->heldUnit) return true;
+    if (unitStatus && (unitStatus->heldItem || unitStatus->draggedIcon)) return true;
+    return unitDetail && unitDetail->mode == kDetailBarDrag;
 }
 
 void FormationScene::update(float)

@@ -60,6 +60,9 @@ public:
     bool touchBegan(const ember::Vec2& point);
     bool touchMoved(const ember::Vec2& delta);
     bool touchEnded(const ember::Vec2& point);
+    // The finger's touch was cancelled: the list keeps no speed and only
+    // springs back into its range.
+    void stopDrag();
 
     // Items -----------------------------------------------------------------
 

@@ -86,6 +86,12 @@ bool ItemListLayer::touchMoved(const ember::Vec2& delta)
     return true;
 }
 
+void ItemListLayer::stopDrag()
+{
+    scrollVelocity = 0.0f;
+    touchEnded(touchLocation);
+}
+
 bool ItemListLayer::touchEnded(const ember::Vec2& point)
 {
     touchLocation = point;

@@ -62,6 +62,12 @@ void ScrollingList::startCoasting()
     scrollDistance = 0.0f;
 }
 
+void ScrollingList::stopDrag()
+{
+    scrollVelocity = 0.0f;
+    startCoasting();
+}
+
 void ScrollingList::updateScroll(float dt)
 {
     if (scrollState != 2) return;

@@ -20,6 +20,9 @@ public:
     bool scrollBy(const ember::Vec2& delta);
     // The finger left: the list moves on by itself.
     void startCoasting();
+    // The finger's touch was cancelled: the list keeps no speed and only
+    // springs back into its range.
+    void stopDrag();
     // One frame of coasting (nothing at rest).
     void updateScroll(float dt);
 

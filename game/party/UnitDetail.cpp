@@ -343,7 +343,7 @@ void UnitDetail::onCloseButton(ember::Ref*)
 
 void UnitDetail::toggleMacroFolder(ember::Ref*)
 {
-    if (!tutorialFinished() || locked) return;
+    if (!tutorialFinished() || locked || (owner && owner->handHolds())) return;
     playClickSound();
     if (!inventoryInNormalMode()) return;
     ember::Layer* folders = owner ? owner->macroFolderLayer : nullptr;
@@ -372,9 +372,14 @@ void UnitDetail::setControlsEnabled(bool enabled)
     owner->classChangeButton->setEnabled(enabled);
     owner->dischargeButton->setEnabled(enabled);
     if (UnitStatus* status = owner->unitStatus) {
-        status->levelUpButton->setEnabled(enabled);
         status->previousButton->setEnabled(enabled);
         status->nextButton->setEnabled(enabled);
+        // Enabled again only while a level can be bought.
+        if (enabled) {
+            status->refreshLevelUpButton();
+        } else {
+            status->levelUpButton->setEnabled(false);
+        }
     }
 }
 

@@ -125,6 +125,8 @@ public:
     // The drop: the bars take the slots of their heights, highest first, and
     // the unit's five pairs follow.
     void reorderMacroBars();
+    // A bar in the hand goes back to its slot; the order stays.
+    void putBackDraggedBar();
 
     // Data ---------------------------------------------------------------------------
 
@@ -193,6 +195,8 @@ private:
     // Touches are the bars' only while no page over the screen and no item
     // drag holds them.
     bool takesTouches() const;
+    // Ends a bar drag with the bars where they are; the grid moves again.
+    void dropDraggedBar();
 
     // The mode a bar drag returns to (idle, or the class change page).
     std::int32_t _dragStartMode = kDetailIdle;

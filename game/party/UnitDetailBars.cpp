@@ -78,6 +78,20 @@ bool UnitDetail::touchEnded(const ember::Vec2& point)
 {
     if (!takesTouches()) return false;
     touchLocation = point;
+    dropDraggedBar();
+    return true;
+}
+
+void UnitDetail::putBackDraggedBar()
+{
+    if (mode != kDetailBarDrag) return;
+    // At the height of its own slot the bar keeps it at the drop.
+    if (draggedBar) draggedBar->setPositionY(static_cast<float>(barTopY - barSpacing * draggedBar->getTag()));
+    dropDraggedBar();
+}
+
+void UnitDetail::dropDraggedBar()
+{
     if (mode == kDetailBarDrag) {
         reorderMacroBars();
         for (ember::Sprite* number : slotNumbers) number->runAction(ember::FadeTo::create(kFadeSeconds, 255));
@@ -85,7 +99,6 @@ bool UnitDetail::touchEnded(const ember::Vec2& point)
         mode = _dragStartMode;
     }
     if (itemListLayer) itemListLayer->locked = false;
-    return true;
 }
 
 void UnitDetail::reorderMacroBars()

@@ -12,6 +12,7 @@
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
 #include "game/model/TextFormat.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/ItemTypeSelectLayer.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr std::int32_t kSellQuestionText = 30112;
-constexpr int kSellMarkedTag = 502;
 constexpr int kAccessoryToggle = 10;
 const char* const kMarkedSaleSound = "sound/se_ring.wav";
 
@@ -144,6 +143,7 @@ void UnitDetail::answerMarkedSale(bool confirmed)
         endSaleSelection();
         return;
     }
+    const SaveSlot before = *userData;
     std::int64_t total = 0;
     // A copy: the selection is emptied below, the items leave the grid here.
     const ember::Vector<Item*> sold = itemListLayer->saleSelection;
@@ -160,5 +160,9 @@ void UnitDetail::answerMarkedSale(bool confirmed)
     if (owner && owner->unitStatus->shownUnit) userData->updateUnitRecord(*owner->unitStatus->shownUnit);
     itemListLayer->writeInventory();
     if (owner) owner->unitStatus->refreshLevelUpButton();
-    userData->save(kSaveKindSlot);
+    if (owner) {
+        owner->saveGoldChange(before);
+    } else {
+        userData->save(kSaveKindSlot);
+    }
 }

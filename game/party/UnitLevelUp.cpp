@@ -39,7 +39,10 @@ void UnitStatus::onLevelUp(ember::Ref*)
 {
     Unit* unit = shownUnit;
     if (userData->tutorialProgress < kTutorialFinished || !unit || unit->cost < 1) return;
-    if (static_cast<double>(unit->cost) > userData->getGold()) {
+    // The record the unit's page writes back must hold what it wears.
+    if (owner && owner->handHolds()) return;
+    // Past the last level or the gold: nothing is charged.
+    if (unit->level >= kMaxUnitLevel || static_cast<double>(unit->cost) > userData->getGold()) {
         refreshLevelUpButton();
         return;
     }

@@ -31,15 +31,14 @@ constexpr float kStripLeftEdge = 300.0f;
 // A click sounds every 100 points scrolled.
 constexpr float kClickDistance = 100.0f;
 
-// "%-8s": the name padded with spaces to 8 bytes.
+} // namespace
+
 std::string paddedName(const std::string& name)
 {
     std::string padded = name;
     if (padded.size() < 8) padded.append(8 - padded.size(), ' ');
     return padded;
 }
-
-} // namespace
 
 UnitListLayer* UnitListLayer::create()
 {
@@ -271,6 +270,12 @@ bool UnitListLayer::touchEnded(const ember::Vec2& point)
     scrollDistance = 0.0f;
     locked = false;
     return true;
+}
+
+void UnitListLayer::stopDrag()
+{
+    scrollVelocity = 0.0f;
+    touchEnded(touchLocation);
 }
 
 Unit* UnitListLayer::findUnit(std::int32_t unitId) const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ember/2d/Layer.h"
 #include "ember/base/Vector.h"
@@ -27,6 +28,10 @@ inline constexpr float kRosterLength = 6900.0f;
 inline constexpr int kRosterNameTag = 101;
 inline constexpr int kRosterLevelTag = 102;
 inline constexpr int kRosterRatioTag = 103;
+
+// A roster unit's name as its label shows it ("%-8s"): padded with spaces
+// to 8 bytes.
+std::string paddedName(const std::string& name);
 
 class UnitListLayer : public ember::Layer
 {
@@ -53,6 +58,9 @@ public:
     bool touchBegan(const ember::Vec2& point);
     bool touchMoved(const ember::Vec2& delta);
     bool touchEnded(const ember::Vec2& point);
+    // The finger's touch was cancelled: the list keeps no speed and only
+    // springs back into its range.
+    void stopDrag();
 
     Unit* findUnit(std::int32_t unitId) const;
     // The roster position of the unit id; the unit count when absent.

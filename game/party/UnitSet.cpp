@@ -233,6 +233,8 @@ void UnitSet::updateCapacity()
 void UnitSet::clearBoard(std::int32_t setNumber)
 {
     userData->currentFormation = setNumber - 1;
+    // The units leave the board: none may stay in the hand.
+    putBackHeldUnit();
     saveFormation();
     for (Unit* unit : placedUnits) removeFromBoard(unit);
     placedUnits.clear();

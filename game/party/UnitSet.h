@@ -77,6 +77,12 @@ public:
     bool touchMoved(const ember::Vec2& point);
     // The drop: place, replace, move, swap, or remove when off the board.
     bool touchEnded(const ember::Vec2& point, bool moved);
+    // The unit in the hand goes back where the finger took it: a board
+    // unit stands on its tile again, a roster copy goes. Nothing without.
+    void putBackHeldUnit();
+    // The finger's touch was cancelled: the unit in the hand goes back and
+    // the roster moves again.
+    void touchCancelled();
 
     // The placed unit with the unit id, or standing on the tile; null when
     // none.

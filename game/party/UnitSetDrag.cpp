@@ -49,16 +49,7 @@ void UnitSet::selectRosterUnit(bool pickUp)
         return;
     }
     hideSelectCursor();
-    if (heldUnit) {
-        if (placedUnits.contains(heldUnit)) {
-            // A board unit stays where it stands.
-            setBodyOpacity(heldUnit, 255, 200);
-        } else {
-            removeFromBoard(heldUnit);
-            heldUnit->release();
-        }
-        heldUnit = nullptr;
-    }
+    putBackHeldUnit();
     if (!pickUp) return;
     auto* copy = new (std::nothrow) Unit();
     if (!copy) return;
@@ -72,6 +63,32 @@ void UnitSet::selectRosterUnit(bool pickUp)
     copy->playIdleAnimation();
     // Invisible until the finger moves.
     setBodyOpacity(copy, 0, 0);
+}
+
+void UnitSet::putBackHeldUnit()
+{
+    Unit* held = heldUnit;
+    if (!held) return;
+    heldUnit = nullptr;
+    if (!placedUnits.contains(held)) {
+        // A roster copy was never on the board.
+        removeFromBoard(held);
+        held->release();
+        return;
+    }
+    if (MapTile* tile = tileOf(held)) {
+        const ember::Vec2 standing = standingPoint(tile);
+        held->setPosition(standing);
+        if (held->selectShadow) held->selectShadow->setPosition(standing);
+    }
+    setBodyOpacity(held, 255, 200);
+    updateZOrder(held);
+}
+
+void UnitSet::touchCancelled()
+{
+    putBackHeldUnit();
+    if (unitListLayer) unitListLayer->locked = false;
 }
 
 bool UnitSet::touchBegan(const ember::Vec2& point)

@@ -209,6 +209,7 @@ void UnitStatus::buildItemInfoBox()
 bool UnitStatus::navigationAllowed() const
 {
     if (userData->tutorialProgress < kTutorialFinished) return false;
+    if (owner && owner->handHolds()) return false;
     return !(owner && owner->unitDetail && owner->unitDetail->mode == kDetailMacroPicker);
 }
 

@@ -85,7 +85,8 @@ public:
     bool touchEnded(const ember::Vec2& point);
     // Puts a dragged equipped item back into its slot.
     void rollbackEquipItem();
-    // Returns the item in the hand to where it came from (nothing without).
+    // Returns the item in the hand to where it came from and ends its drag
+    // (nothing without).
     void returnHeldItem();
     // Credits the item's sell price.
     void sellItem(const Item* item);
@@ -161,6 +162,9 @@ private:
     void equipHeldItem();
     void dropEquippedItem(const ember::Vec2& point);
     void askToSellHeldItem();
+    // The item in the hand back into its slot or the inventory; the hand
+    // is empty after.
+    void stowHeldItem();
     // The shown unit written into its roster record.
     void writeBackShownUnit();
 };

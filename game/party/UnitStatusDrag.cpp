@@ -14,6 +14,7 @@
 #include "game/model/Item.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr std::int32_t kSellQuestionText = 30112;
-constexpr int kSellHeldItemTag = 501;
 constexpr std::int32_t kEquipStep = 15;
 constexpr float kSlotHalf = 31.0f;
 constexpr float kHeldScale = 1.1f;
@@ -229,7 +228,7 @@ void UnitStatus::askToSellHeldItem()
 
 void UnitStatus::rollbackEquipItem()
 {
-    if (!draggedIcon || draggedSlot == 0) return;
+    if (draggedSlot == 0) return;
     if (heldItem && shownUnit && isEquipmentType(heldItem->type)) {
         if (Item* copy = Item::createWithItem(heldItem, true)) {
             shownUnit->setEquipment(static_cast<EquipSlot>(heldItem->type - 1), copy);
@@ -245,15 +244,17 @@ void UnitStatus::rollbackEquipItem()
         heldItem->release();
         heldItem = nullptr;
     }
-    icon->stopAllActions();
     ItemListLayer* grid = owner && owner->unitDetail ? owner->unitDetail->itemListLayer : nullptr;
-    icon->runAction(ember::Sequence::create(ember::MoveTo::create(kSlotFlight, home),
-                                            ember::CallFunc::create([this, icon, grid] {
-                                                icon->setScale(1.0f);
-                                                if (grid) grid->sortByPosition();
-                                                resetEquipIcons();
-                                                removeChild(icon, true);
-                                            })));
+    if (icon) {
+        icon->stopAllActions();
+        icon->runAction(ember::Sequence::create(ember::MoveTo::create(kSlotFlight, home),
+                                                ember::CallFunc::create([this, icon, grid] {
+                                                    icon->setScale(1.0f);
+                                                    if (grid) grid->sortByPosition();
+                                                    resetEquipIcons();
+                                                    removeChild(icon, true);
+                                                })));
+    }
     if (ember::Node* shadow = getChildByTag(draggedSlot + kEquipShadowTagBase)) {
         shadow->setOpacity(255);
         shadow->setPosition(home);
@@ -262,19 +263,29 @@ void UnitStatus::rollbackEquipItem()
     playPartyEffect(kEquipSound);
 }
 
-void UnitStatus::returnHeldItem()
+void UnitStatus::stowHeldItem()
 {
     if (!heldItem && !draggedIcon) return;
-    UnitDetail* page = owner ? owner->unitDetail : nullptr;
-    ItemListLayer* grid = page ? page->itemListLayer : nullptr;
+    ItemListLayer* grid = owner && owner->unitDetail ? owner->unitDetail->itemListLayer : nullptr;
     if (draggedSlot != 0) {
         rollbackEquipItem();
     } else if (heldItem && grid) {
         grid->addItem(heldItem, true);
     }
     clearDraggedItem();
-    if (grid) grid->locked = false;
-    if (page && (page->mode == kDetailItemDrag || page->mode == kDetailEquipDrag)) page->mode = kDetailIdle;
+}
+
+void UnitStatus::returnHeldItem()
+{
+    if (!heldItem && !draggedIcon) return;
+    stowHeldItem();
+    UnitDetail* page = owner ? owner->unitDetail : nullptr;
+    if (!page) return;
+    if (page->itemListLayer) page->itemListLayer->locked = false;
+    if (page->mode == kDetailItemDrag || page->mode == kDetailEquipDrag) page->mode = kDetailIdle;
+    if (page->sellButton) page->sellButton->setScale(1.0f);
+    parkItemInfo();
+    if (shownUnit) refreshUnitInfo(shownUnit);
 }
 
 void UnitStatus::showEquippedItem(Item* item)
@@ -319,6 +330,7 @@ void UnitStatus::answerItemSale(bool confirmed)
     UnitDetail* page = owner->unitDetail;
     ItemListLayer* grid = page->itemListLayer;
     if (confirmed) {
+        const SaveSlot before = *userData;
         playPartyEffect(kSaleSound);
         sellItem(heldItem);
         owner->showSmokeEffect(lastTouchPoint);
@@ -328,7 +340,7 @@ void UnitStatus::answerItemSale(bool confirmed)
         // slot then holds every item exactly once.
         writeBackShownUnit();
         if (grid) grid->writeInventory();
-        userData->save(kSaveKindSlot);
+        owner->saveGoldChange(before);
     } else if (page->mode == kDetailEquipDrag) {
         rollbackEquipItem();
     } else {

@@ -133,7 +133,8 @@ void UnitStatus::showItemInfo(const Item* item)
 void UnitStatus::takeItemInHand(Item* item)
 {
     if (!item) return;
-    clearDraggedItem();
+    // Never two in the hand: one still there goes back first.
+    stowHeldItem();
     Item* copy = Item::createWithItem(item, true);
     if (!copy) return;
     copy->retain();

@@ -8,14 +8,6 @@
 #include "game/result/ResultScene.h"
 #include "game/ui/PopupLayer.h"
 
-namespace {
-
-constexpr std::int32_t kResultNotSavedText = 21376;
-const ember::Color3B kFailureColour(255, 180, 0);
-constexpr float kFailureSeconds = 3.0f;
-
-} // namespace
-
 void ResultScene::showConfirmPopup(const std::string& message, int tag)
 {
     PopupLayer* question = PopupLayer::createYesNo(
@@ -52,11 +44,5 @@ void ResultScene::confirmPopupCallback(ember::Ref* sender)
 void ResultScene::showSaveFailure()
 {
     ember::log("result: leaving waits until the result is saved");
-    PopupLayer* toast = PopupLayer::createToast(gameData->getLocalString(kResultNotSavedText), kFailureColour,
-                                                kFailureSeconds);
-    if (!toast) return;
-    // A toast leaves by itself and lets touches through, so the player can
-    // press again at once.
-    toast->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    addChild(toast, kPopupZOrder);
+    ::showSaveFailure(this, visibleSize, kTextResultNotSaved);
 }

@@ -191,17 +191,13 @@ bool writeSaveFileKeepingPrevious(const std::string& path, const std::vector<std
 
 std::string setAsideUnreadable(const std::string& path, const std::string& problem)
 {
-    std::error_code error;
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const std::string aside = path + ".unreadable" + (attempt == 1 ? "" : "-" + std::to_string(attempt));
-        if (fs::exists(fs::symlink_status(aside, error))) continue;
-        fs::rename(path, aside, error);
-        if (error) break;
+    const std::string aside = ember::platform::moveAside(path, ".unreadable");
+    if (aside.empty()) {
+        ember::log("%s cannot be read (%s) and cannot be set aside", path.c_str(), problem.c_str());
+    } else {
         ember::log("%s cannot be read (%s); it is kept as %s", path.c_str(), problem.c_str(), aside.c_str());
-        return aside;
     }
-    ember::log("%s cannot be read (%s) and cannot be set aside", path.c_str(), problem.c_str());
-    return "";
+    return aside;
 }
 
 void setSaveWriteHook(std::function<void(SaveWritePoint)> hook)

@@ -80,9 +80,10 @@ using SaveFileCheck = std::function<bool(const std::vector<std::uint8_t>& plain)
 bool writeSaveFileKeepingPrevious(const std::string& path, const std::vector<std::uint8_t>& plain,
                                   const SaveFileCheck& readable);
 
-// Renames a file that cannot be read to a name that says so, and logs it
-// (any of the game's own files, not only saves).
-// Returns the new path ("" when the file could not be moved).
+// Sets a file that cannot be read aside as "<path>.unreadable" (then
+// "-2", ... while that name is taken), and logs it (any of the game's own
+// files, not only saves). Returns the new path ("" when the file could not
+// be moved).
 std::string setAsideUnreadable(const std::string& path, const std::string& problem);
 
 // The points of a write at which tests stop the process: the new bytes are

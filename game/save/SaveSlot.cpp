@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ember/base/Log.h"
 #include "game/save/SaveRecordStream.h"
 #include "game/save/SaveStream.h"
 
@@ -12,10 +13,15 @@ constexpr std::size_t kMinSlotBytes = 40;
 constexpr std::int32_t kFirstQuickSlotItem = 5001;
 constexpr std::int32_t kLastQuickSlotItem = 5004;
 
+// The screens keep every list within its bound; should one not, what is cut
+// off is at least named in the log.
 template <typename T>
-std::size_t boundedSize(const std::vector<T>& list, std::int32_t bound)
+std::size_t boundedSize(const std::vector<T>& list, std::int32_t bound, const char* what)
 {
-    return std::min(list.size(), static_cast<std::size_t>(bound));
+    const auto kept = static_cast<std::size_t>(bound);
+    if (list.size() <= kept) return list.size();
+    ember::log("save slot: %zu %s, %zu kept; the rest is not written", list.size(), what, kept);
+    return kept;
 }
 
 void putZeros(SaveWriter& out, int count)
@@ -105,21 +111,21 @@ std::vector<std::uint8_t> encodeSaveSlot(const SaveSlot& slot)
     for (const std::int32_t item : slot.quickSlotItem) out.put(item);
     for (const std::int32_t count : slot.quickSlotCount) out.put(count);
 
-    const std::size_t codes = boundedSize(slot.ownedMacroCodes, kMaxCodeListLength);
+    const std::size_t codes = boundedSize(slot.ownedMacroCodes, kMaxCodeListLength, "owned macro codes");
     out.put(static_cast<std::int32_t>(codes));
     for (std::size_t i = 0; i < codes; ++i) out.put(slot.ownedMacroCodes[i]);
     for (const std::vector<FormationEntry>& formation : slot.formations) {
-        const std::size_t entries = boundedSize(formation, kMaxFormationEntries);
+        const std::size_t entries = boundedSize(formation, kMaxFormationEntries, "formation entries");
         out.put(static_cast<std::int32_t>(entries));
         for (std::size_t i = 0; i < entries; ++i) {
             const FormationEntry& entry = formation[i];
             for (const std::int32_t value : {entry.classId, entry.unitId, entry.tileX, entry.tileY}) out.put(value);
         }
     }
-    const std::size_t items = boundedSize(slot.inventory, kMaxInventoryItems);
+    const std::size_t items = boundedSize(slot.inventory, kMaxInventoryItems, "inventory items");
     out.put(static_cast<std::int32_t>(items));
     for (std::size_t i = 0; i < items; ++i) writeItemRecord(out, slot.inventory[i]);
-    const std::size_t units = boundedSize(slot.roster, kMaxRosterUnits);
+    const std::size_t units = boundedSize(slot.roster, kMaxRosterUnits, "roster units");
     out.put(static_cast<std::int32_t>(units));
     for (std::size_t i = 0; i < units; ++i) writeUnitRecord(out, slot.roster[i]);
 

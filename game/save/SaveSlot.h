@@ -91,7 +91,8 @@ struct SaveSlot
 };
 
 // The slot's stream as plain (not yet encrypted) bytes, end mark included.
-// Lists beyond their bound are cut to it (the game never makes them longer).
+// Lists beyond their bound are cut to it, with a log line (the game never
+// makes them longer).
 std::vector<std::uint8_t> encodeSaveSlot(const SaveSlot& slot);
 
 struct SaveSlotDecoding

@@ -8,9 +8,11 @@
 // and call save at their commit points. The first getInstance loads the
 // slot: from "saveData.sav" in the save folder (SaveFiles.h), else from the
 // newest readable of its previous generation, the dungeon gate's copy and
-// that copy's previous generation. Files passed over are set aside, never
-// overwritten; only when none reads does a new game start (and is saved).
-// Main thread only.
+// that copy's previous generation. A file that reads is used even when some
+// of its records fail their checks (an item an update removed): only those
+// records are left out. Files passed over because they do not read are set
+// aside, never overwritten; only when none reads does a new game start (and
+// is saved). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +74,11 @@ public:
     // kind is refused. False when the file cannot be written (the old one
     // then stays).
     bool save(std::int32_t kind);
+    // Saves the slot (kind 1) after a change the player may try again, a
+    // purchase say. When the file cannot be written the slot goes back to
+    // `before`, a copy taken before the change: gold never changes without
+    // its save, and trying again charges once. False then.
+    bool saveOrRestore(const SaveSlot& before);
 
     // Gold, bless, ether, progress -----------------------------------------
 
@@ -137,9 +144,11 @@ public:
     // Checks a cloud copy (at most a save file's length, contents that read
     // as the file of the kind with every record passing its checks), then
     // encrypts it and writes it as that file (the slot keeps its previous
-    // generation as on every save). False (with a log line) when the copy
-    // fails a check or cannot be written: the file on disk stays as it was.
-    // Touches no slot in memory; the next load reads the new file.
+    // generation as on every save). A new slot file sets the battle in
+    // progress and the pending rewards of the one it replaced aside
+    // ("<name>.before-cloud-load"). False (with a log line) when the copy
+    // fails a check or cannot be written: the files on disk stay as they
+    // were. Touches no slot in memory; the next load reads the new files.
     static bool writeFileFromCloud(const std::uint8_t* bytes, std::int32_t count, std::int32_t kind);
 
     // Battle in progress ------------------------------------------------------
@@ -175,6 +184,9 @@ public:
     // Seconds until the next arena entry (not saved).
     std::int32_t arenaEnterWait = 0;
     ArenaStanding arenaStanding;
+    // The last load left records out, each named in the log (not saved).
+    // The title screen tells the player once and clears it.
+    bool recordsLeftOutOnLoad = false;
     // Never null once the slot exists.
     std::unique_ptr<TempData> tempData;
     std::unique_ptr<TempReward> tempReward;

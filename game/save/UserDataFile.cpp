@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "ember/base/Log.h"
+#include "ember/platform/PlatformFiles.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
@@ -26,7 +27,6 @@ struct SlotCandidate
 
     bool present() const { return file.status != SaveFileBytes::Status::kMissing; }
     bool readable() const { return decoding.readable; }
-    bool clean() const { return decoding.readable && decoding.refused.empty(); }
     std::string problem() const
     {
         return file.status == SaveFileBytes::Status::kDamaged ? file.problem : decoding.problem;
@@ -79,6 +79,24 @@ std::string contentsProblem(std::int32_t kind, const std::vector<std::uint8_t>& 
     return "no save file has kind " + std::to_string(kind);
 }
 
+// After a cloud copy replaced the slot, the battle in progress and the
+// pending rewards of the slot it replaced would be taken for the new one's:
+// they are set aside (kept, never deleted), so the new slot stands alone.
+void setAsideBattleFiles()
+{
+    for (const std::int32_t kind : {kSaveKindBattle, kSaveKindReward}) {
+        const std::string path = getSavePath(kind);
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error))) continue;
+        const std::string aside = ember::platform::moveAside(path, ".before-cloud-load");
+        if (aside.empty()) {
+            ember::log("cloud copy: %s belongs to the replaced slot and cannot be set aside", path.c_str());
+        } else {
+            ember::log("cloud copy: %s belongs to the replaced slot; it is kept as %s", path.c_str(), aside.c_str());
+        }
+    }
+}
+
 } // namespace
 
 bool UserData::load()
@@ -97,17 +115,12 @@ bool UserData::load()
         candidates.push_back(std::move(candidate));
     }
 
-    // The first file that passes every check; failing that, the first whole
-    // one, without the records that failed theirs.
-    auto chosen = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.clean(); });
-    if (chosen == candidates.end()) {
-        chosen = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.readable(); });
-    }
-    // Newer files passed over are kept apart, so no later save replaces
-    // the good copy with one of them.
+    // A file that reads is the player's progress, even when some of its
+    // records fail their checks: those alone are left out. Only a file that
+    // does not read gives way to an older one, and is set aside.
+    auto chosen = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.readable(); });
     for (auto passed = candidates.begin(); passed != chosen; ++passed) {
-        if (!passed->present()) continue;
-        setAsideUnreadable(passed->path, passed->readable() ? "some of its records fail their checks" : passed->problem());
+        if (passed->present()) setAsideUnreadable(passed->path, passed->problem());
     }
     if (chosen == candidates.end()) {
         if (std::any_of(candidates.begin(), candidates.end(), [](const auto& c) { return c.present(); })) {
@@ -119,6 +132,7 @@ bool UserData::load()
     for (const std::string& line : chosen->decoding.refused) {
         ember::log("save file %s: %s", chosen->path.c_str(), line.c_str());
     }
+    recordsLeftOutOnLoad = !chosen->decoding.refused.empty();
 
     static_cast<SaveSlot&>(*this) = std::move(chosen->decoding.slot);
     tempData = std::make_unique<TempData>();
@@ -136,6 +150,14 @@ bool UserData::save(std::int32_t kind)
         return false;
     }
     return writeSaveFileKeepingPrevious(getSavePath(kind), encodeSaveSlot(*this), isReadableSlot);
+}
+
+bool UserData::saveOrRestore(const SaveSlot& before)
+{
+    if (save(kSaveKindSlot)) return true;
+    static_cast<SaveSlot&>(*this) = before;
+    ember::log("save slot: not written; the change is undone");
+    return false;
 }
 
 bool UserData::uploadFileToCloud(std::int32_t kind) const
@@ -165,6 +187,8 @@ bool UserData::writeFileFromCloud(const std::uint8_t* bytes, std::int32_t count,
     }
     const std::vector<std::uint8_t> plain(bytes, bytes + count);
     if (const std::string problem = contentsProblem(kind, plain); !problem.empty()) return refuse(problem);
-    if (isSlotKind(kind)) return writeSaveFileKeepingPrevious(path, plain, isReadableSlot);
-    return writeSaveFile(path, plain);
+    if (!isSlotKind(kind)) return writeSaveFile(path, plain);
+    if (!writeSaveFileKeepingPrevious(path, plain, isReadableSlot)) return false;
+    if (kind == kSaveKindSlot) setAsideBattleFiles();
+    return true;
 }

@@ -31,6 +31,7 @@ constexpr int kListenerPriority = 1;
 
 constexpr std::int32_t kExitQuestion = 30120;
 constexpr std::int32_t kBattleQuestion = 30125;
+constexpr std::int32_t kRecordsLeftOutNotice = 21378;
 
 constexpr float kStartFade = 0.3f;
 
@@ -92,7 +93,18 @@ bool TitleScene::init()
 
     setGameServiceViewHost(this);
     gameData->setTitleScene(this);
+    tellOfRecordsLeftOut();
     return true;
+}
+
+void TitleScene::tellOfRecordsLeftOut()
+{
+    // Once per load: the log names each record.
+    if (!userData->recordsLeftOutOnLoad) return;
+    userData->recordsLeftOutOnLoad = false;
+    popup.open(this, PopupLayer::createNotice(gameData->getLocalString(kRecordsLeftOutNotice),
+                                              gameData->getLocalString(kTextButtonYes),
+                                              [this](ember::Ref* sender) { pop_closeCallback(sender); }, true));
 }
 
 void TitleScene::buildTitleArt(float ox, float oy)

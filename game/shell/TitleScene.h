@@ -86,6 +86,8 @@ private:
     void buildTitleArt(float ox, float oy);
     void buildStartMenu();
     void buildGameServiceMenus();
+    // The notice that the loaded save left records out, once per load.
+    void tellOfRecordsLeftOut();
     ember::MenuItemSprite* button(const char* normalFrame, const char* selectedFrame,
                                   void (TitleScene::*callback)(ember::Ref*));
     // A question of the text with the two buttons 10001 and 10002.

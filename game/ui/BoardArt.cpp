@@ -13,6 +13,10 @@
 #include "ember/2d/text/Label.h"
 #include "ember/base/Log.h"
 #include "ember/platform/FileUtils.h"
+#include "ember/renderer/Texture2D.h"
+#include "ember/renderer/TextureCache.h"
+#include "ember/2d/Director.h"
+#include "game/model/SpriteLoading.h"
 
 void BoardArt::reportMissing(const char* what, const std::string& name)
 {
@@ -28,6 +32,16 @@ ember::Sprite* BoardArt::sprite(const std::string& fileName)
         reportMissing("image", fileName);
     }
     return ember::Sprite::create();
+}
+
+ember::Sprite* BoardArt::packedSprite(const std::string& fileName)
+{
+    if (_mode == Mode::Full) {
+        if (ember::SpriteFrame* frame = packedFrame(fileName)) {
+            if (ember::Sprite* made = ember::Sprite::createWithSpriteFrame(frame)) return made;
+        }
+    }
+    return sprite(fileName);
 }
 
 ember::Sprite* BoardArt::frameSprite(const std::string& frameName)
@@ -49,6 +63,13 @@ void BoardArt::loadSheet(const std::string& plistFile)
     ember::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistFile);
 }
 
+void BoardArt::preloadImage(const std::string& fileName)
+{
+    if (_mode != Mode::Full) return;
+    ember::TextureCache* textures = ember::Director::getInstance()->getTextureCache();
+    if (!textures || !textures->addImage(fileName)) reportMissing("image", fileName);
+}
+
 ember::SpriteBatchNode* BoardArt::retainedSheet(const std::string& fileName)
 {
     if (_mode != Mode::Full) return nullptr;
@@ -58,14 +79,57 @@ ember::SpriteBatchNode* BoardArt::retainedSheet(const std::string& fileName)
         if (sheet) sheet->release();
         return nullptr;
     }
+    const std::string frames = fileName.substr(0, fileName.rfind('.')) + ".plist";
+    if (ember::FileUtils::getInstance()->isFileExist(frames)) {
+        ember::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(frames, sheet->getTexture());
+    }
     return sheet;
 }
+
+namespace {
+
+// Cell `index` of a grid (perRow cells of `cell` a row) as its trimmed frame
+// from the grid's frame list, named "<page path>_NN.png"; null when the list
+// is not loaded or its frame is not that cell's.
+ember::SpriteFrame* trimmedCell(ember::Texture2D* texture, const ember::Size& cell, int perRow, int index)
+{
+    // The names go by the page's path below the resource folder, which the
+    // texture's full path ends with.
+    const std::string& path = texture->getPath();
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return nullptr;
+    char number[16];
+    std::snprintf(number, sizeof number, "_%02d.png", index);
+    ember::SpriteFrameCache* cache = ember::SpriteFrameCache::getInstance();
+    for (size_t slash = path.rfind('/', dot); slash != std::string::npos && slash > 0;
+         slash = path.rfind('/', slash - 1)) {
+        ember::SpriteFrame* frame = cache->getSpriteFrameByName(path.substr(slash + 1, dot - slash - 1) + number);
+        if (!frame || frame->getTexture() != texture) continue;
+        const ember::Rect whole(static_cast<float>(index % perRow) * cell.width,
+                                static_cast<float>(index / perRow) * cell.height, cell.width, cell.height);
+        const ember::Rect& trimmed = frame->getRect();
+        const bool inside = trimmed.getMinX() >= whole.getMinX() && trimmed.getMaxX() <= whole.getMaxX() &&
+                            trimmed.getMinY() >= whole.getMinY() && trimmed.getMaxY() <= whole.getMaxY();
+        return inside && frame->getOriginalSize().equals(cell) ? frame : nullptr;
+    }
+    return nullptr;
+}
+
+ember::SpriteFrame* cellFrame(ember::Texture2D* texture, const ember::Size& cell, int perRow, int index)
+{
+    if (ember::SpriteFrame* trimmed = trimmedCell(texture, cell, perRow, index)) return trimmed;
+    const ember::Rect rect(static_cast<float>(index % perRow) * cell.width,
+                           static_cast<float>(index / perRow) * cell.height, cell.width, cell.height);
+    return ember::SpriteFrame::createWithTexture(texture, rect);
+}
+
+} // namespace
 
 ember::Sprite* BoardArt::cellSprite(ember::Texture2D* texture, float cell)
 {
     if (texture) {
-        if (ember::Sprite* made = ember::Sprite::createWithTexture(texture, ember::Rect(0, 0, cell, cell))) {
-            return made;
+        if (ember::SpriteFrame* frame = cellFrame(texture, ember::Size(cell, cell), 1, 0)) {
+            if (ember::Sprite* made = ember::Sprite::createWithSpriteFrame(frame)) return made;
         }
     }
     return ember::Sprite::create();
@@ -84,11 +148,7 @@ ember::ActionInterval* BoardArt::cellAnimation(ember::Texture2D* texture, const 
     ember::Animation* animation = ember::Animation::create();
     animation->setDelayPerUnit(delay);
     for (int k = first; k < first + count; ++k) {
-        const ember::Rect rect(static_cast<float>(k % perRow) * cell.width, static_cast<float>(k / perRow) * cell.height,
-                               cell.width, cell.height);
-        if (ember::SpriteFrame* frame = ember::SpriteFrame::createWithTexture(texture, rect)) {
-            animation->addSpriteFrame(frame);
-        }
+        if (ember::SpriteFrame* frame = cellFrame(texture, cell, perRow, k)) animation->addSpriteFrame(frame);
     }
     return ember::Animate::create(animation);
 }

@@ -40,16 +40,24 @@ public:
 
     // An autoreleased sprite of an image file.
     ember::Sprite* sprite(const std::string& fileName);
+    // The same from the frame a loaded sheet packs the image under, when
+    // there is one (the family then draws in one call).
+    ember::Sprite* packedSprite(const std::string& fileName);
     // An autoreleased sprite of a frame of the loaded sheets.
     ember::Sprite* frameSprite(const std::string& frameName);
     // Loads a sheet's frames into the frame cache.
     void loadSheet(const std::string& plistFile);
+    // Loads an image into the texture cache ahead of its first sprite.
+    void preloadImage(const std::string& fileName);
     // A retained batch node of an image (the caller releases it), or null
-    // when the image is missing or nothing is loaded.
+    // when the image is missing or nothing is loaded. The frame list beside
+    // an effect grid ("<name>.plist", its cells trimmed) is loaded with it.
     ember::SpriteBatchNode* retainedSheet(const std::string& fileName);
 
     // An autoreleased sprite showing the first cell of a sheet of square
-    // cells; an empty sprite without the texture.
+    // cells; an empty sprite without the texture. Cells come from the grid's
+    // trimmed frames where they are loaded (the same picture in the same
+    // place, on a smaller quad), else as rectangles of the texture.
     ember::Sprite* cellSprite(ember::Texture2D* texture, float cell);
     // Cells first to first + count - 1 of the sheet (perRow cells a row),
     // each shown for `delay` seconds, once; a wait of count x delay without

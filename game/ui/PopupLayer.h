@@ -38,6 +38,10 @@ inline constexpr int kPopupZOrder = 1000;
 // its right, confirming one (also the one button of a notice).
 inline constexpr std::int32_t kTextButtonNo = 10001;
 inline constexpr std::int32_t kTextButtonYes = 10002;
+// Text ids of the notice that a save failed: of a battle's result, and of
+// anything else the player did.
+inline constexpr std::int32_t kTextResultNotSaved = 21376;
+inline constexpr std::int32_t kTextProgressNotSaved = 21377;
 
 class PopupLayer : public ember::Layer, public ember::ui::EditBoxDelegate
 {
@@ -179,3 +183,10 @@ private:
 // any other conversion is kept as text, and a "%d" without a number left
 // stays as it is. For texts of the text table that carry numbers.
 std::string formatTextWithNumbers(const std::string& format, std::initializer_list<std::int64_t> numbers);
+
+// Tells the player that a save failed and that pressing again tries again:
+// the text in an orange toast at the centre of the host's visible area for
+// 3 s. A toast leaves by itself and lets touches through, so the press can
+// come at once.
+void showSaveFailure(ember::Node* host, const ember::Size& visibleSize,
+                     std::int32_t textId = kTextProgressNotSaved);

@@ -23,6 +23,8 @@ namespace {
 constexpr std::uint8_t kBannerOpacity = 220;
 const Color3B kRankUpColour(255, 216, 0);
 constexpr std::int32_t kTextRankUp = 30122;
+const Color3B kSaveFailureColour(255, 180, 0);
+constexpr float kSaveFailureSeconds = 3.0f;
 
 } // namespace
 
@@ -50,6 +52,15 @@ bool PopupLayer::initToast(std::string text, const Color3B& color, float delay)
     addMessage(text, 16.0f, Size(330, 150), TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(185, 100));
     popLabel->setColor(color);
     return true;
+}
+
+void showSaveFailure(ember::Node* host, const Size& visibleSize, std::int32_t textId)
+{
+    PopupLayer* toast = PopupLayer::createToast(GameData::getInstance()->getLocalString(textId), kSaveFailureColour,
+                                                kSaveFailureSeconds);
+    if (!host || !toast) return;
+    toast->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    host->addChild(toast, kPopupZOrder);
 }
 
 bool PopupLayer::init(std::string message, std::string buttonText, const Callback& callback, bool dim)

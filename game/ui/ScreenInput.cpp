@@ -5,7 +5,22 @@
 #include "ember/2d/Layer.h"
 #include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/EventListenerTouch.h"
+#include "ember/platform/GLView.h"
 #include "game/router/ScreenChange.h"
+
+namespace {
+
+// After an open text field (which closes on a touch elsewhere) and before
+// every button: a finger the screen does not follow stops here.
+constexpr int kExtraFingerPriority = -500;
+
+int touchesDown()
+{
+    const ember::GLView* view = ember::Director::getInstance()->getOpenGLView();
+    return view ? view->getLiveTouchCount() : 0;
+}
+
+} // namespace
 
 ScreenInput::~ScreenInput()
 {
@@ -32,9 +47,16 @@ void ScreenInput::hold(ember::EventListener* listener, int priority)
     _listeners.push_back(listener);
 }
 
-void ScreenInput::listen(ember::Layer* layer, int priority)
+void ScreenInput::listen(ember::Layer* layer, int priority, int fingers)
 {
     drop();
+    // The new touch is down already as it begins: one more than the screen
+    // follows is taken, with its moves and its end, and swallowed.
+    auto* extraFingers = ember::EventListenerTouchOneByOne::create();
+    extraFingers->setSwallowTouches(true);
+    extraFingers->onTouchBegan = [fingers](ember::Touch*, ember::Event*) { return touchesDown() > fingers; };
+    hold(extraFingers, kExtraFingerPriority);
+
     auto* touches = ember::EventListenerTouchAllAtOnce::create();
     touches->onTouchesBegan
         = [layer](const auto& list, ember::Event* event) { layer->onTouchesBegan(list, event); };
@@ -42,9 +64,12 @@ void ScreenInput::listen(ember::Layer* layer, int priority)
         = [layer](const auto& list, ember::Event* event) { layer->onTouchesMoved(list, event); };
     touches->onTouchesEnded
         = [layer](const auto& list, ember::Event* event) { layer->onTouchesEnded(list, event); };
+    touches->onTouchesCancelled
+        = [layer](const auto& list, ember::Event* event) { layer->onTouchesCancelled(list, event); };
     hold(touches, priority);
     auto* keys = ember::EventListenerKeyboard::create();
     keys->onKeyReleased = [layer](ember::EventKeyboard::KeyCode code, ember::Event* event) {
+        if (touchesDown() > 0) return;
         layer->onKeyReleased(code, event);
     };
     hold(keys, priority);

@@ -4,6 +4,16 @@
 // the screen holds them here and they are removed when it goes, even when
 // nothing removed them before. Each is retained, so its address stays the
 // screen's after leaving removed every listener of the dispatcher.
+//
+// The hand rule of every screen lives here too. A screen follows one finger
+// (two where it pinches); a finger that lands while that many are down
+// reaches nothing of the screen, not even a button, until it lifts. A touch
+// the system cancels (the window lost the focus, a press came after a lost
+// release) reaches the layer's onTouchesCancelled, where the screen ends
+// what the finger started as if it had been lifted where it went down: what
+// it held goes back, a drag stops. And while a finger is down no key reaches
+// the screen, so that a key never leaves or rebuilds the view under
+// something held.
 #pragma once
 
 #include <vector>
@@ -24,8 +34,8 @@ public:
     ScreenInput& operator=(const ScreenInput&) = delete;
 
     // Registers the layer's touch and key listeners (dropping every one it
-    // had here).
-    void listen(ember::Layer* layer, int priority);
+    // had here), for a screen that follows `fingers` touches at once.
+    void listen(ember::Layer* layer, int priority, int fingers = 1);
     // One more listener of the screen's, registered at the priority and
     // held and removed with the others.
     void addListener(ember::EventListener* listener, int priority);

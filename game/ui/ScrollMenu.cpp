@@ -51,8 +51,11 @@ bool ScrollMenu::initWithArray(const ember::Vector<ember::MenuItem*>& items)
 
 bool ScrollMenu::onTouchBegan(ember::Touch* touch, ember::Event* event)
 {
+    // Only the tracked touch has a start here: another finger landing while
+    // one presses a button must not move it.
+    if (!Menu::onTouchBegan(touch, event)) return false;
     startLocation = touch->getLocation();
-    return Menu::onTouchBegan(touch, event);
+    return true;
 }
 
 void ScrollMenu::onTouchEnded(ember::Touch* touch, ember::Event* event)

@@ -32,14 +32,15 @@ public:
     // As the engine's menu, with a touch listener that does not swallow.
     bool initWithArray(const ember::Vector<ember::MenuItem*>& items);
 
-    // Notes where the touch went down; claims it as the engine's menu does.
+    // Claims the touch as the engine's menu does and, when it does, notes
+    // where it went down.
     bool onTouchBegan(ember::Touch* touch, ember::Event* event) override;
     // Activates the tracked item when the lift is close enough to the
     // start, otherwise cancels the press.
     void onTouchEnded(ember::Touch* touch, ember::Event* event) override;
     void onExit() override;
 
-    // Where the current touch went down and where the last one was lifted
+    // Where the tracked touch went down and where the last one was lifted
     // (GL coordinates).
     ember::Vec2 startLocation;
     ember::Vec2 endLocation;

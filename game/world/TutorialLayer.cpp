@@ -226,6 +226,9 @@ void TutorialLayer::typeDialog(float)
 bool TutorialLayer::touchDialog()
 {
     if (!waitingForTap) return false;
+    // The page a tap brings may type out within the frame and list as the
+    // page before it: the count tells a scripted player the tap was taken.
+    ember::ui::inspector::noteChange();
     if (typingState == kTutorialTyping) {
         setTypingState(kTutorialTextComplete);
         shownText = fullText;

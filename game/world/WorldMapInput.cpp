@@ -1,7 +1,8 @@
 // Touches, the mouse wheel and the back key on the world map. While the
 // tutorial's first dialogs run, a touch goes to the overlay; otherwise the
-// map pans, zooms and glides. Buttons are menu items and take their touches
-// before these handlers see them; a pop-up's backdrop takes every touch.
+// map pans, zooms and glides, and a cancelled touch leaves it without speed.
+// Buttons are menu items and take their touches before these handlers see
+// them; a pop-up's backdrop takes every touch.
 #include "ember/base/Touch.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
@@ -37,6 +38,11 @@ void WorldMapScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, em
 void WorldMapScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event*)
 {
     if (worldMap) worldMap->touchesEnded(touches);
+}
+
+void WorldMapScene::onTouchesCancelled(const std::vector<ember::Touch*>&, ember::Event*)
+{
+    if (worldMap) worldMap->touchesCancelled();
 }
 
 void WorldMapScene::onMouseWheel(int notches)

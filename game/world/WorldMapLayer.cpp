@@ -255,6 +255,12 @@ void WorldMapLayer::touchesEnded(const std::vector<ember::Touch*>& touches)
     followWithBlur();
 }
 
+void WorldMapLayer::touchesCancelled()
+{
+    glideVelocity = ember::Vec2::ZERO;
+    touchesEnded({});
+}
+
 void WorldMapLayer::zoomBy(int steps)
 {
     if (!isTutorialFinished() || inputLocked || steps == 0) return;

@@ -45,6 +45,9 @@ public:
     void touchesBegan(const std::vector<ember::Touch*>& touches);
     void touchesMoved(const std::vector<ember::Touch*>& touches);
     void touchesEnded(const std::vector<ember::Touch*>& touches);
+    // A cancelled touch: the map keeps no speed; an edge inside the screen
+    // still springs back.
+    void touchesCancelled();
     // Zoom steps up (positive) or down, as a pinch makes them; once the
     // tutorial is finished and while input is not locked.
     void zoomBy(int steps);

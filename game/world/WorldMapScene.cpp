@@ -123,7 +123,8 @@ bool WorldMapScene::init()
 
 void WorldMapScene::registerListeners()
 {
-    _input.listen(this, kListenerPriority);
+    // Two fingers: the map pinches.
+    _input.listen(this, kListenerPriority, 2);
     auto* wheel = ember::EventListenerCustom::create(ember::kMouseWheelEvent, [this](ember::EventCustom* event) {
         if (const auto* scroll = static_cast<const ember::MouseWheelScroll*>(event->getUserData())) {
             onMouseWheel(scroll->notches);

@@ -173,6 +173,8 @@ bool readImages(const std::string& dir, ExpectedContent* c, std::string* error)
             for (int n = 1; n <= 15; ++n) c->images.push_back(numbered("%s_%02d.png", r.word(1), n));
         else if (r.word(0) == "items")
             for (int id = first; id <= last; ++id) c->images.push_back("item/item_" + std::to_string(id) + ".png");
+        else if (r.word(0) == "sheet")
+            c->sheets[r.word(1)].assign(r.words.begin() + 2, r.words.end());
     }
     std::vector<Record> effects;
     if (!read(dir + "/art/effects.txt", &effects, error)) return false;

@@ -31,6 +31,7 @@ struct ExpectedContent
     std::map<std::string, std::vector<std::string>> screens;
     std::map<std::string, std::vector<std::string>> uses;
     std::vector<std::string> images;
+    // Effect grids; each has a frame list beside it, "<path>_NN.png" per cell.
     std::vector<GridSheet> grids;
     std::vector<std::string> particles;
     std::vector<Sound> sounds;

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "ember/2d/ParticleSystemQuad.h"
+#include "ember/2d/SpriteFrame.h"
+#include "ember/platform/Image.h"
 #include "ember/renderer/Texture2D.h"
 
 namespace ember::content {
@@ -50,6 +52,57 @@ TEST_F(MediaTest, GridSheetsHoldEveryCellTheirEffectsRead)
         const int rows = (grid.frames + grid.perRow - 1) / grid.perRow;
         EXPECT_GE(texture->getPixelsWide(), grid.cell * grid.perRow) << grid.path;
         EXPECT_GE(texture->getPixelsHigh(), grid.cell * rows) << grid.path;
+    }
+}
+
+// Each cell's frame holds every texel the cell shows (and sits within the
+// cell), so an effect drawn from the frames looks as drawn from the cells.
+TEST_F(MediaTest, GridFrameListsTrimOnlyWhatNoCellShows)
+{
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    for (const GridSheet& grid : expected().grids) {
+        const std::string stem = grid.path.substr(0, grid.path.size() - 4);
+        cache->addSpriteFramesWithFile(stem + ".plist");
+        Image* image = new Image();
+        ASSERT_TRUE(image->initWithImageFile(grid.path)) << grid.path;
+        ASSERT_EQ(image->getRenderFormat(), PixelFormat::RGBA8888) << grid.path;
+        const unsigned char* pixels = image->getData();
+        const int width = image->getWidth();
+        for (int i = 0; i < grid.frames; ++i) {
+            char name[160];
+            std::snprintf(name, sizeof name, "%s_%02d.png", stem.c_str(), i);
+            SpriteFrame* frame = cache->getSpriteFrameByName(name);
+            ASSERT_NE(frame, nullptr) << name;
+            EXPECT_EQ(frame->getOriginalSizeInPixels(), Size(float(grid.cell), float(grid.cell))) << name;
+            const Rect cell(float(i % grid.perRow * grid.cell), float(i / grid.perRow * grid.cell), float(grid.cell),
+                            float(grid.cell));
+            const Rect rect = frame->getRectInPixels();
+            EXPECT_TRUE(cell.containsPoint(rect.origin) &&
+                        cell.containsPoint(Vec2(rect.getMaxX(), rect.getMaxY())))
+                << name << " outside its cell";
+            int shownOutside = 0;
+            for (int y = int(cell.getMinY()); y < int(cell.getMaxY()); ++y) {
+                for (int x = int(cell.getMinX()); x < int(cell.getMaxX()); ++x) {
+                    const bool inside = x >= rect.getMinX() && x < rect.getMaxX() && y >= rect.getMinY() &&
+                                        y < rect.getMaxY();
+                    shownOutside += !inside && pixels[(size_t(y) * width + x) * 4 + 3] != 0;
+                }
+            }
+            EXPECT_EQ(shownOutside, 0) << name;
+        }
+        image->release();
+    }
+}
+
+// Opaque pictures come without an alpha channel, so the game draws them
+// without blending: the battle grounds above all.
+TEST_F(MediaTest, BattleGroundsLoadWithoutAlpha)
+{
+    for (const std::string& path : expected().images) {
+        if (!path.starts_with("map/map_")) continue;
+        Texture2D* texture = textures()->addImage(path);
+        ASSERT_NE(texture, nullptr) << path;
+        EXPECT_FALSE(texture->hasAlpha()) << path;
     }
 }
 

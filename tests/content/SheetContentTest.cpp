@@ -16,17 +16,20 @@ using SheetTest = ContentTest;
 // The manifest of the game's content: sheet counts by kind.
 TEST_F(SheetTest, SourcesListEverySheetTheGameLoads)
 {
-    int units = 0, interface = 0, captions = 0;
+    int units = 0, interface = 0, captions = 0, effects = 0;
     for (const auto& [path, frames] : expected().sheets) {
         if (path.starts_with("unit/")) ++units;
         else if (path.starts_with("local/")) ++captions;
+        else if (path.starts_with("effect/")) ++effects;
         else ++interface;
     }
     // 71 classes, two machines, the turret, the summoned dragon, list mode;
-    // 15 interface sheets and the two portrait sheets; three languages.
+    // 15 interface sheets and the two portrait sheets; three languages; the
+    // battle's marks.
     EXPECT_EQ(units, 76);
     EXPECT_EQ(interface, 17);
     EXPECT_EQ(captions, 3);
+    EXPECT_EQ(effects, 1);
 }
 
 TEST_F(SheetTest, EverySheetHoldsItsFramesOnOnePage)

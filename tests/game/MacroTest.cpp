@@ -80,10 +80,10 @@ TEST_F(MacroTest, EnemiesTakeTheListWithGroupCodesFixed)
     scout->setBestMacros({});
     EXPECT_EQ(slotsOf(*scout), Slots({{1436, 2110}, {1102, 2109}, {1102, 2108}, {1102, 2107}, {1102, 2001}}));
 
-    Unit* bomber = unit(69, kSideEnemy);
-    setSlots(*bomber, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}});
-    bomber->setBestMacros({});
-    EXPECT_EQ(slotsOf(*bomber), Slots({{1103, 2134}, {1102, 2001}, {5, 6}, {7, 8}, {9, 10}}));
+    Unit* snowMan = unit(68, kSideEnemy);
+    setSlots(*snowMan, {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}});
+    snowMan->setBestMacros({});
+    EXPECT_EQ(slotsOf(*snowMan), Slots({{1102, 2175}, {1102, 2001}, {5, 6}, {7, 8}, {9, 10}}));
 
     // Classes without a list, even on the player's side, take the default.
     Unit* goblin = unit(51, kSidePlayer);

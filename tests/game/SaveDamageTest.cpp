@@ -1,6 +1,7 @@
 // Damaged, missing and foreign save files never cost more than the last
 // save: loading falls back to the newest copy that reads, sets aside what it
-// passed over, and starts a new game only when nothing reads.
+// passed over, and starts a new game only when nothing reads. A record that
+// fails its checks costs that record only.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -78,8 +79,10 @@ TEST_F(SaveDamageTest, DamagedSlotFilesFallBack)
         {"empty", [&] { truncate(slotPath(), 0); }, 100, fellBack},
         {"last block flipped", [&] { flipValue(slotPath(), newGameBytes / 4 - 1); }, 100, fellBack},
         {"roster count flipped", [&] { flipValue(slotPath(), kRosterCountIndex); }, 100, fellBack},
-        // The first unit's class, id, level and kills share a block.
-        {"unit class flipped", [&] { flipValue(slotPath(), kRosterCountIndex + 1); }, 100, fellBack},
+        // The first unit's class, id, level and kills share a block: the
+        // file still reads, and only that unit is left out.
+        {"unit class flipped", [&] { flipValue(slotPath(), kRosterCountIndex + 1); }, 200,
+         {"saveData.sav", "saveData.sav.previous"}},
         {"written with another key",
          [&] {
              const SaveFileBytes ours = readSaveFile(slotPath());
@@ -191,15 +194,64 @@ TEST_F(SaveDamageTest, RecordsThatFailTheirChecks)
     }
     EXPECT_EQ(saveFiles(), Files{"saveData.sav"});
 
-    // With a clean previous generation, that one is used and the newer file
-    // is set aside.
+    EXPECT_TRUE(data->recordsLeftOutOnLoad);
+
+    // A clean previous generation does not win over the newer file: the
+    // file that reads is the player's progress, without those records.
     UserData::destroyInstance();
     fs::remove_all(saveFolder());
     saveTwice();
     ASSERT_TRUE(writeSaveFile(slotPath(), encodeSaveSlot(slot)));
-    EXPECT_EQ(UserData::getInstance()->getGold(), 100.0);
-    EXPECT_EQ(UserData::getInstance()->roster.size(), 4u);
-    EXPECT_EQ(saveFiles(), (Files{"saveData.sav.previous", "saveData.sav.unreadable"}));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reload()->roster.size(), 3u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("cannot be read"), std::string::npos);
+    EXPECT_EQ(saveFiles(), (Files{"saveData.sav", "saveData.sav.previous"}));
+}
+
+// An update drops an item the newest saves hold: the loader keeps those
+// saves and leaves out the item, rather than going back to an older copy.
+TEST_F(SaveDamageTest, ARefusedRecordNeverMakesAnOlderCopyWin)
+{
+    UserData* data = UserData::getInstance();
+    data->gold = 100;
+    ASSERT_TRUE(data->save(kSaveKindGateCopy));
+    data->gold = 5000;
+    data->rankPoints = 999;
+    data->inventory.push_back({.type = kItemHead, .itemId = 19999, .level = 1});
+    ASSERT_TRUE(data->save(kSaveKindSlot));
+    data->gold = 6000;
+    ASSERT_TRUE(data->save(kSaveKindSlot));
+    const auto now = fs::last_write_time(slotPath());
+    fs::last_write_time(getSavePath(kSaveKindGateCopy), now - std::chrono::hours(24));
+    fs::last_write_time(previousPath(), now - std::chrono::hours(1));
+    const Files allKept = {"saveData.sav", "saveData.sav.previous", "saveDataGate.sav"};
+
+    testing::internal::CaptureStdout();
+    data = reload();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data->getGold(), 6000.0);
+    EXPECT_EQ(data->rankPoints, 999);
+    EXPECT_EQ(data->inventory.size(), 8u);
+    EXPECT_TRUE(data->recordsLeftOutOnLoad);
+    EXPECT_NE(log.find("saveData.sav: inventory: item 19999"), std::string::npos) << log;
+    EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+    EXPECT_EQ(saveFiles(), allKept);
+
+    // The next save holds only what was kept; after it, nothing is left out.
+    data->gold = 7000;
+    ASSERT_TRUE(data->save(kSaveKindSlot));
+    data = reload();
+    EXPECT_EQ(data->getGold(), 7000.0);
+    EXPECT_FALSE(data->recordsLeftOutOnLoad);
+
+    // A slot that does not read gives way to the newest file that does,
+    // refused records or not: its previous generation, not the gate copy.
+    UserData::destroyInstance();
+    truncate(slotPath(), 64);
+    data = reload();
+    EXPECT_EQ(data->getGold(), 6000.0);
+    EXPECT_TRUE(data->recordsLeftOutOnLoad);
+    EXPECT_EQ(saveFiles(), (Files{"saveData.sav.previous", "saveData.sav.unreadable", "saveDataGate.sav"}));
 }
 
 TEST_F(SaveDamageTest, ADamagedSlotIsNeverKeptAsThePreviousGeneration)

@@ -187,6 +187,26 @@ TEST_F(SaveFileTest, FullSlotComesBackUnchanged)
     EXPECT_EQ(loaded->rankTier, 10000);
 }
 
+// The screens never make a list longer than the file keeps; should one,
+// the save names what it cuts off.
+TEST_F(SaveFileTest, ListsBeyondTheirBoundsAreCutWithALogLine)
+{
+    UserData* data = UserData::getInstance();
+    data->inventory.assign(kMaxInventoryItems + 10, smallSlot().inventory[0]);
+    data->roster.assign(kMaxRosterUnits + 5, smallSlot().roster[0]);
+    for (std::size_t i = 0; i < data->roster.size(); ++i) data->roster[i].unitId = 10001 + static_cast<int>(i);
+    data->nextUnitId = 10100;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(data->save(kSaveKindSlot));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("260 inventory items, 250 kept"), std::string::npos) << log;
+    EXPECT_NE(log.find("55 roster units, 50 kept"), std::string::npos) << log;
+
+    const UserData* loaded = reload();
+    EXPECT_EQ(loaded->inventory.size(), static_cast<std::size_t>(kMaxInventoryItems));
+    EXPECT_EQ(loaded->roster.size(), static_cast<std::size_t>(kMaxRosterUnits));
+}
+
 TEST_F(SaveFileTest, FilesLiveInTheSaveFolder)
 {
     UserData* data = UserData::getInstance();

@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "GameTestSupport.h"
 #include "game/save/ArenaData.h"
 #include "game/save/SaveFiles.h"
+#include "game/save/SaveSlot.h"
 #include "game/save/SaveStream.h"
 #include "game/save/UserData.h"
 
@@ -55,6 +57,53 @@ inline ::testing::AssertionResult killedInChild(const std::function<void()>& wor
     }
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the child ended with status " << status;
+}
+
+// From block on, writes of one save file fail when they reach the point,
+// as on a full or broken disk: the new file cannot take the old one's place
+// (a folder holds its name). Unblocking brings the old file back.
+class SaveWriteBlock
+{
+public:
+    SaveWriteBlock() = default;
+    SaveWriteBlock(const SaveWriteBlock&) = delete;
+    SaveWriteBlock& operator=(const SaveWriteBlock&) = delete;
+    ~SaveWriteBlock() { unblock(); }
+
+    void block(const std::string& path, SaveWritePoint point = SaveWritePoint::kPreviousKept)
+    {
+        unblock();
+        _blocked = path;
+        setSaveWriteHook([path, point](SaveWritePoint reached) {
+            std::error_code error;
+            if (reached != point || std::filesystem::is_directory(path, error)) return;
+            std::filesystem::rename(path, path + ".held", error);
+            std::filesystem::create_directories(path + "/blocked", error);
+        });
+    }
+
+    void unblock()
+    {
+        if (_blocked.empty()) return;
+        setSaveWriteHook({});
+        std::error_code error;
+        if (std::filesystem::is_directory(_blocked, error)) {
+            std::filesystem::remove_all(_blocked, error);
+            std::filesystem::rename(_blocked + ".held", _blocked, error);
+        }
+        _blocked.clear();
+    }
+
+private:
+    std::string _blocked;
+};
+
+// The slot as its file holds it, read as the next start of the game reads
+// it, without touching the one in use.
+inline SaveSlot slotOnDisk()
+{
+    const SaveFileBytes file = readSaveFile(getSavePath(kSaveKindSlot));
+    return decodeSaveSlot(file.plain.data(), file.plain.size(), nullptr).slot;
 }
 
 class SaveTest : public GameTest

@@ -194,6 +194,16 @@ TEST_F(UnitTest, EquipmentBonusesAndSpecialSkills)
         EXPECT_EQ(wearer->attack, c.attack);
         EXPECT_EQ(wearer->magic, c.magic);
         EXPECT_EQ(wearer->critical, c.critical);
+
+        // Taken off, the item takes its skill and the skill's bonus along.
+        wearer->setEquipment(kSlotAccessory, nullptr);
+        wearer->updateStatus();
+        EXPECT_EQ(wearer->specialSkill, 0);
+        EXPECT_EQ(wearer->getSpecialSkill(), 0);
+        EXPECT_EQ(wearer->maxHp, c.classId == 1 ? 108 : 78);
+        EXPECT_EQ(wearer->attack, c.classId == 1 ? 10 : 0);
+        EXPECT_EQ(wearer->magic, c.classId == 1 ? 0 : 20);
+        EXPECT_EQ(wearer->critical, c.classId == 1 ? 30 : 10);
     }
 }
 
@@ -212,7 +222,7 @@ TEST_F(UnitTest, DamageKillsBelowOneAndHealingStopsAtFull)
         u->takeDamage(c.amount);
         EXPECT_EQ(u->hp, c.hp);
         EXPECT_EQ(u->alive, c.alive);
-        EXPECT_EQ(u->actionState, c.alive ? 0 : kActionStateDead);
+        EXPECT_EQ(u->lifeCounter, c.alive ? 0 : kFallenLifeCounter);
         EXPECT_EQ(u->hpBarBack->isVisible(), c.alive);
     }
 }

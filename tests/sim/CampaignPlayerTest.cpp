@@ -1,8 +1,8 @@
 // The in-order campaign's simple player, played headless from a new game
-// over the first region: it clears every stage within the design table's
-// allowance of battles, climbs at least to the table's party level, puts
-// its levels only where its units' class ladders lead, and the same seed
-// plays the same campaign.
+// over the first region: it wins its first battle, clears every stage
+// within the design table's allowance of battles, climbs at least to the
+// table's party level, puts its levels only where its units' class ladders
+// lead, and the same seed plays the same campaign.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,6 +49,24 @@ TEST_F(CampaignPlayerTest, TheFirstRegionIsClearedWithinTheAllowanceTheSameWayEa
         EXPECT_EQ(again.stages[i].gameSeconds, report.stages[i].gameSeconds);
         EXPECT_EQ(again.stages[i].classes, report.stages[i].classes);
     }
+}
+
+// A new player's first fight: the new game's party, as the tutorial leaves
+// it, wins stage 1-1 on the first try in nine seeds of ten or more.
+TEST_F(CampaignPlayerTest, TheNewGamesPartyWinsItsFirstBattle)
+{
+    int won = 0;
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        CampaignOptions options;
+        options.seed = seed;
+        options.untilRegion = 1;
+        options.mostStages = 1;
+        options.mostBattles = 1;
+        const CampaignReport report = playCampaign(curve, options, *env);
+        ASSERT_EQ(report.stages.size(), 1u);
+        won += report.stages[0].cleared ? 1 : 0;
+    }
+    EXPECT_GE(won, 9);
 }
 
 // A level bought in a class off every unlock path of the unit's ladder

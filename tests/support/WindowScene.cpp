@@ -32,6 +32,24 @@ void pushTextEvent(uint32_t type, const char* text)
     SDL_PushEvent(&event);
 }
 
+void pushMouseEvent(uint32_t type, int x, int y, uint8_t button)
+{
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION)
+    {
+        event.motion.x = x;
+        event.motion.y = y;
+    }
+    else
+    {
+        event.button.button = button;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    SDL_PushEvent(&event);
+}
+
 bool WindowScene::openWindowScene(int width, int height, std::string* skipReason)
 {
     std::string error;
@@ -73,22 +91,10 @@ void WindowScene::drag(const Vec2& from, const Vec2& to)
 {
     const float height = view->getFrameSize().height;
     auto push = [height](uint32_t type, const Vec2& at) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = static_cast<int>(at.x);
-        event.button.y = static_cast<int>(height - at.y);
-        SDL_PushEvent(&event);
+        pushMouseEvent(type, static_cast<int>(at.x), static_cast<int>(height - at.y));
     };
     push(SDL_MOUSEBUTTONDOWN, from);
-    if (!from.equals(to))
-    {
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.x = static_cast<int>(to.x);
-        motion.motion.y = static_cast<int>(height - to.y);
-        SDL_PushEvent(&motion);
-    }
+    if (!from.equals(to)) push(SDL_MOUSEMOTION, to);
     push(SDL_MOUSEBUTTONUP, to);
     pump();
 }

@@ -24,6 +24,9 @@ void pushKeyPress(SDL_Keycode key, uint16_t modifiers = KMOD_NONE);
 // SDL_TEXTINPUT (typed or committed text) or SDL_TEXTEDITING (the
 // composition), cut to SDL's 31 bytes.
 void pushTextEvent(uint32_t type, const char* text);
+// SDL_MOUSEBUTTONDOWN or SDL_MOUSEBUTTONUP of the button, or SDL_MOUSEMOTION,
+// at (x, y) in the window's pixels from the top left.
+void pushMouseEvent(uint32_t type, int x, int y, uint8_t button = SDL_BUTTON_LEFT);
 
 // A running scene on a headless window view of `width` × `height` pixels
 // (one design unit a pixel).

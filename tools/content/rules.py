@@ -146,7 +146,7 @@ TEXT_ID_RANGES = [
     (21360, 21360),  # macros dropped by a folder load
     (21365, 21372),  # arena errors and the entry refill
     (21375, 21375),  # gate vibration switch
-    (21376, 21376),  # result not saved
+    (21376, 21378),  # result or progress not saved; records left out of a loaded save
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
     (30161, 30187),  # more macro code names, notices, the epilogue
@@ -196,7 +196,8 @@ TEXT_BOXES = [
     ((21351, 21353), 320, 250, 18),   # arena notices
     ((21340, 21340), 160, 60, 14),    # gate hub: bag full
     ((21375, 21375), 220, 100, 14),   # gate vibration switch
-    ((21376, 21376), 330, 150, 16),   # result not saved (toast)
+    ((21376, 21377), 330, 150, 16),   # result or progress not saved (toast)
+    ((21378, 21378), 330, 150, 18),   # records left out of a loaded save (title notice)
     ((30182, 30182), 220, 86, 14),    # gate bless board
     ((30133, 30155), 400, 170, 14),   # class lock box, under its prefix line
     ((31101, 31130), 500, 500, 16),   # gate message body

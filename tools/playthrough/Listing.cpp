@@ -48,6 +48,8 @@ bool parseListing(const std::string& json, Listing& listing, std::string& error)
     if (busy != document.MemberEnd() && busy->value.IsString()) read.busy = busy->value.GetString();
     const auto typing = document.FindMember("typing");
     read.typing = typing != document.MemberEnd() && typing->value.IsBool() && typing->value.GetBool();
+    const auto changes = document.FindMember("changes");
+    if (changes != document.MemberEnd() && changes->value.IsInt()) read.changes = changes->value.GetInt();
     for (const auto& entry : buttons->value.GetArray()) {
         Button button;
         const bool complete = entry.IsObject() && entry.HasMember("name") && entry["name"].IsString();

@@ -32,6 +32,9 @@ struct Listing
     std::string busy;
     // A text field has the keyboard.
     bool typing = false;
+    // How many taps the game noted as changing what it shows where the
+    // rest of the listing may not (the next page of text in the same box).
+    int changes = 0;
     std::vector<Button> buttons;
 
     // The topmost button of that name; null when none is listed.

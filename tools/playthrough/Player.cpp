@@ -168,7 +168,7 @@ bool Player::run(const Step& step, std::string& outcome)
     return false;
 }
 
-bool Player::tap(const Step& step, std::string& outcome)
+bool Player::tap(const Step& step, std::string& outcome, bool settled)
 {
     const bool toButton = step.kind == Step::Kind::DRAG_TO;
     // The buttons as last seen, and since when they have not moved.
@@ -179,6 +179,10 @@ bool Player::tap(const Step& step, std::string& outcome)
         const Button* target = toButton ? _listing.find(step.target) : source;
         if (!source || !target) return false;
         const auto now = Clock::now();
+        if (settled && !_listing.busy.empty()) {
+            stillSince = now;
+            return false;
+        }
         if (!source->sameRect(from) || !target->sameRect(to) || from.name.empty()) {
             from = *source;
             to = *target;
@@ -187,9 +191,13 @@ bool Player::tap(const Step& step, std::string& outcome)
         return now - stillSince >= kStillFor;
     };
     const std::string what = "the button " + quoted(step.argument) +
-                             (toButton ? " and " + quoted(step.target) : "") + " listed and holding still";
+                             (toButton ? " and " + quoted(step.target) : "") + " listed and holding still" +
+                             (settled ? " on a settled screen" : "");
     if (!waitFor(deadline(step.seconds), what, still, outcome)) {
-        if (!from.name.empty()) outcome += " (listed, but still moving)";
+        if (settled && !_listing.busy.empty())
+            outcome += " (the listing says busy (" + _listing.busy + "))";
+        else if (!from.name.empty())
+            outcome += " (listed, but still moving)";
         return false;
     }
     outcome = "at " + std::to_string(from.centreX()) + "," + std::to_string(from.centreY());
@@ -232,8 +240,10 @@ bool Player::tapWhile(const Step& step, std::string& outcome)
         Step tapStep = step;
         tapStep.kind = Step::Kind::TAP;
         tapStep.seconds = std::max(0.0, std::chrono::duration<double>(until - Clock::now()).count());
+        // Each tap on the page as shown: one landing in a fade or a slide
+        // could be dropped, or act again on what the fade's end does.
         std::string tapOutcome;
-        if (!tap(tapStep, tapOutcome)) {
+        if (!tap(tapStep, tapOutcome, true)) {
             // Gone while it was being aimed at: the dialog is through.
             if (readListing() && !_listing.find(step.argument)) break;
             outcome = "tap " + std::to_string(taps + 1) + ": " + tapOutcome;
@@ -241,7 +251,9 @@ bool Player::tapWhile(const Step& step, std::string& outcome)
         }
         ++taps;
         // The game took the tap once its listing changes (the text shown
-        // whole, the next page typing, the button gone).
+        // whole, the next page typing, the button gone, or the count of
+        // changes it noted: a next page typed out within one frame lists
+        // as the page before).
         const Listing before = _listing;
         if (!waitFor(until, "the game to take tap " + std::to_string(taps) + " (its listing to change)",
                      [&] { return !(_listing == before); }, outcome))

@@ -73,7 +73,9 @@ private:
     template <class Done>
     bool waitFor(Clock::time_point until, const std::string& what, Done done, std::string& outcome);
     bool readListing();
-    bool tap(const Step& step, std::string& outcome);
+    // `settled`: waits as well for the screen to have settled (nothing
+    // fading, sliding or typing), so that the tap acts on the page as shown.
+    bool tap(const Step& step, std::string& outcome, bool settled = false);
     bool tapHint(const Step& step, std::string& outcome);
     bool tapWhile(const Step& step, std::string& outcome);
     bool type(const Step& step, std::string& outcome);

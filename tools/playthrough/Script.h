@@ -14,8 +14,10 @@
 //   tap-hint [SECS]          taps the button the game points the player at
 //                            (a tutorial's arrow) once it is listed
 //   tap-while NAME SECS      taps NAME again and again, each time once the
-//                            game has listed its screen anew, until it is no
-//                            longer listed (a dialog read through)
+//                            screen has settled (nothing fading or typing)
+//                            and after the game has listed the tap before
+//                            as taken, until NAME is no longer listed (a
+//                            dialog read through)
 //   type TEXT                the rest of the line as typed text (UTF-8),
 //                            once a text field has the keyboard
 //   key KEY                  one key by its X keysym name: Escape, Return...
@@ -83,9 +85,9 @@ struct Step
 // listed within a second or two, a screen settles within a few): on a busy
 // machine the game may draw only a few frames a second.
 // Tap, drag and tap-hint, for their button; type, for a text field.
-inline constexpr double kDefaultButtonWait = 30.0;
+inline constexpr double kDefaultButtonWait = 120.0;
 // A shot, for the screen to settle and the picture to draw.
-inline constexpr double kDefaultShotWait = 60.0;
+inline constexpr double kDefaultShotWait = 240.0;
 
 // The steps of a script; false with "line N: why" in `error` at the first
 // line it cannot read.

@@ -1,7 +1,7 @@
 // The upload command: a file name, a blank, then base64 text up to the end of
 // the line, written into the writable folder. The name can never lead out of
-// that folder, a save file is never its target, and nothing that exists is
-// replaced; the file appears whole or not at all.
+// that folder, a save file or a copy of one is never its target, and nothing
+// that exists is replaced; the file appears whole or not at all.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -31,16 +31,14 @@ bool isForbiddenNameByte(char c)
     return byte < 0x20 || byte == 0x7F || std::strchr(kForbiddenNameBytes, c) != nullptr;
 }
 
-// The game's saves ("saveData.sav" and the files beside it) end in ".sav".
-bool isSaveName(const std::string& name)
+// The game's saves ("saveData.sav" and the files beside it) end in ".sav",
+// and the copies kept of them add to that name (".sav.previous",
+// ".sav.unreadable", a write's temporary ".sav.tmp..."). A loader trusts
+// some of those, so none of them is ever an upload's target.
+bool isSaveName(std::string name)
 {
-    static const std::string kSaveExtension = ".sav";
-    if (name.size() < kSaveExtension.size()) return false;
-    for (size_t i = 0; i < kSaveExtension.size(); ++i) {
-        const char c = name[name.size() - kSaveExtension.size() + i];
-        if (std::tolower(static_cast<unsigned char>(c)) != kSaveExtension[i]) return false;
-    }
-    return true;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.ends_with(".sav") || name.find(".sav.") != std::string::npos;
 }
 
 enum class NameResult

@@ -16,6 +16,7 @@
 #include "ember/2d/Layer.h" // BlendProtocol
 #include "ember/2d/Node.h"
 #include "ember/2d/SpriteBatchNode.h"
+#include "ember/2d/text/LabelPassStates.h"
 #include "ember/2d/text/LabelProtocol.h"
 #include "ember/2d/text/TTFConfig.h"
 #include "ember/base/Vector.h"
@@ -231,6 +232,11 @@ protected:
     FontDefinition buildFontDefinition() const;
     void onDraw(const Mat4& transform, bool transformUpdated);
     void drawShadow(const Color4F& shadowColor);
+    // TrueType text that is neither a distance field nor blended otherwise
+    // than by its alpha draws, shadow and all, as quad commands the renderer
+    // batches with its neighbours' (recordPassQuads); the rest through onDraw.
+    bool drawsPassesAsQuads() const;
+    void recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t flags);
     void drawAllBatches();
     void updateAllLetterTransforms();
     void drawTextSprite(Renderer* renderer, uint32_t parentFlags);
@@ -302,6 +308,7 @@ protected:
     Color4F _textColorF = Color4F::WHITE;
 
     QuadCommand _quadCommand;
+    LabelPasses _passes;
     CustomCommand _customCommand;
     Mat4 _shadowTransform;
     Mat4 _drawTransform;

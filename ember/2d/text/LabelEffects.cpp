@@ -8,6 +8,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/text/FontAtlas.h"
+#include "ember/2d/text/LabelPassStates.h"
 #include "ember/2d/text/Label.h"
 #include "ember/2d/text/TextSupport.h"
 #include "ember/2d/Director.h"
@@ -364,8 +365,19 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     if (!view.culls) _insideBounds = true;
     else if ((flags & FLAGS_TRANSFORM_DIRTY) || Camera::getVisitingCamera()->isViewProjectionUpdated())
         _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
-    if (!_insideBounds) return;
+    // The shadow of a bitmap or character-map label keeps its own opacity.
+    const bool shadowKeepsOpacity
+        = _shadowEnabled && (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP);
+    if (!_insideBounds || (_displayedOpacity == 0 && !shadowKeepsOpacity && renderer->mayLeaveOutInvisible() &&
+                           _blendFunc.keepsDestinationAtZeroAlpha(_isOpacityModifyRGB))) {
+        renderer->addSkippedDrawable();
+        return;
+    }
 
+    if (drawsPassesAsQuads()) {
+        recordPassQuads(renderer, transform, flags);
+        return;
+    }
     if (!_shadowEnabled && (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP)) {
         updateAllLetterTransforms();
         TextureAtlas* atlas = _batchNodes.at(0)->getTextureAtlas();
@@ -379,6 +391,85 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     _drawTransformUpdated = (flags & FLAGS_TRANSFORM_DIRTY) != 0;
     _customCommand.func = [this] { onDraw(_drawTransform, _drawTransformUpdated); };
     renderer->addCommand(&_customCommand);
+}
+
+bool Label::drawsPassesAsQuads() const
+{
+    // The passes' blending must be the one the single outline pass stands in
+    // for; distance fields and colour glyphs keep their own drawing.
+    if (_currentLabelType != LabelType::TTF || _useDistanceField || _blendFunc != BlendFunc::ALPHA_NON_PREMULTIPLIED)
+        return false;
+    return (_currLabelEffect == LabelEffect::NORMAL && _useA8Shader) || _currLabelEffect == LabelEffect::OUTLINE;
+}
+
+namespace {
+
+// A shadow's quad: the text's, moved (by `move`, a transform in the
+// label's space), tinted by the shadow and marked for the batched programs
+// (texture coordinates negated, less a 2048th).
+V3F_C4B_T2F_Quad shadowQuad(const V3F_C4B_T2F_Quad& text, const Mat4& move, const Color4F& shadow)
+{
+    V3F_C4B_T2F_Quad quad = text;
+    const float* m = move.m;
+    for (V3F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+        const Vertex3F v = corner->vertices;
+        corner->vertices = {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
+                            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14]};
+        const Color4B c = corner->colors;
+        auto tint = [](uint8_t channel, float by) { return static_cast<uint8_t>(channel * by + 0.5f); };
+        corner->colors = Color4B(tint(c.r, shadow.r), tint(c.g, shadow.g), tint(c.b, shadow.b), tint(c.a, shadow.a));
+        corner->texCoords.u = -corner->texCoords.u - 1.0f / 2048.0f;
+    }
+    return quad;
+}
+
+} // namespace
+
+void Label::recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t flags)
+{
+    const bool outlined = _currLabelEffect == LabelEffect::OUTLINE;
+    GLProgramState* state = outlined
+        ? _passes.state(GLProgram::SHADER_NAME_LABEL_OUTLINED_BATCHED, _textColorF, _effectColorF)
+        : _passes.state(GLProgram::SHADER_NAME_LABEL_BATCHED, _textColorF, _textColorF);
+    if (!state) return;
+    updateAllLetterTransforms();
+
+    // The shadow is the text moved in the parent's space: in the label's own
+    // space that is the label's transform undone after the shadow's. A label
+    // squashed to nothing shows no shadow.
+    Mat4 toShadow;
+    bool shadowed = _shadowEnabled;
+    if (shadowed) toShadow = transform.getInversed(&shadowed) * _shadowTransform;
+    const Color4F& shadowColor = _boldEnabled ? _textColorF : _shadowColor4F;
+
+    // As the custom drawing: every page's shadow, then every page's text; in
+    // one command a page when the text has only one.
+    size_t pages = 0;
+    for (SpriteBatchNode* batch : _batchNodes) pages += batch->getTextureAtlas()->getTotalQuads() > 0 ? 1 : 0;
+    const bool together = pages == 1;
+    size_t slot = 0;
+    auto record = [&](TextureAtlas* atlas, V3F_C4B_T2F_Quad* quads, int count) {
+        QuadCommand& command = _passes.command(slot++);
+        command.init(_globalZOrder, atlas->getTexture(), state, _blendFunc, quads, count, transform, flags);
+        renderer->addCommand(&command);
+    };
+    for (int pass = shadowed && !together ? 0 : 1; pass < 2; ++pass) {
+        for (SpriteBatchNode* batch : _batchNodes) {
+            TextureAtlas* atlas = batch->getTextureAtlas();
+            const auto count = static_cast<size_t>(atlas->getTotalQuads());
+            if (count == 0) continue;
+            V3F_C4B_T2F_Quad* text = atlas->getQuads();
+            if (!shadowed || (!together && pass == 1)) {
+                record(atlas, text, static_cast<int>(count));
+                continue;
+            }
+            std::vector<V3F_C4B_T2F_Quad>& quads = _passes.quads(slot);
+            quads.clear();
+            for (size_t i = 0; i < count; ++i) quads.push_back(shadowQuad(text[i], toShadow, shadowColor));
+            if (together) quads.insert(quads.end(), text, text + count);
+            record(atlas, quads.data(), static_cast<int>(quads.size()));
+        }
+    }
 }
 
 void Label::updateAllLetterTransforms()

@@ -6,13 +6,19 @@
 
 namespace ember {
 
-bool FingerMotionBatch::add(intptr_t id, float x, float y)
+void FingerMotionBatch::add(intptr_t id, float x, float y)
 {
-    if (std::find(_ids.begin(), _ids.end(), id) != _ids.end()) return false;
+    const auto found = std::find(_ids.begin(), _ids.end(), id);
+    if (found != _ids.end())
+    {
+        const auto index = static_cast<size_t>(found - _ids.begin());
+        _xs[index] = x;
+        _ys[index] = y;
+        return;
+    }
     _ids.push_back(id);
     _xs.push_back(x);
     _ys.push_back(y);
-    return true;
 }
 
 void FingerMotionBatch::flush(GLView& view)

@@ -1,7 +1,9 @@
-// Finger moves that SDL queues one event per finger, handed to the view
-// together: the fingers that moved between two other events go out as one
-// touch move, as a phone reports them, so that a two-finger pinch reaches
-// the listeners as two touches moving at once rather than as two drags.
+// The moves SDL queues, one event each, handed to the view once per poll:
+// every finger (the left mouse button is one more) that moved goes out at
+// its last position, all in one touch move, as a phone reports them. A
+// two-finger pinch reaches the listeners as two touches moving at once, and
+// a fast mouse that reports several moves a frame makes one step a frame,
+// so that speeds taken from the steps do not depend on how often it reports.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +16,9 @@ class GLView;
 class FingerMotionBatch
 {
 public:
-    // Adds a finger's new position in frame pixels; false (nothing added)
-    // when that finger already moved in this batch: flush first, so that
-    // each of its moves keeps its own previous position.
-    bool add(intptr_t id, float x, float y);
+    // A finger's new position in frame pixels; a finger that moved already
+    // in this batch keeps only the newer one.
+    void add(intptr_t id, float x, float y);
     bool empty() const { return _ids.empty(); }
     // Hands the batch to the view as one move and empties it.
     void flush(GLView& view);

@@ -103,7 +103,9 @@ private:
     // A finger event's position in frame pixels.
     Vec2 fingerPoint(const SDL_Event& event) const;
     void handleMouseButton(const SDL_Event& event);
-    void handleMouseMotion(const SDL_Event& event);
+    // A move of a touch: a finger, or the mouse with its left button down.
+    // Its id and position in frame pixels; false for any other event.
+    bool touchMove(const SDL_Event& event, intptr_t* id, Vec2* at) const;
     void handleKey(const SDL_Event& event);
     // Hands an editing key to the text field; false when it is not one.
     bool sendKeyToText(int32_t key, uint16_t modifiers);

@@ -79,17 +79,16 @@ void GLViewImpl::pollEvents()
     FingerMotionBatch moves;
     while (!_closed && SDL_PollEvent(&event))
     {
-        if (event.type == SDL_FINGERMOTION && event.tfinger.touchId != SDL_MOUSE_TOUCHID)
+        intptr_t id = 0;
+        Vec2 at;
+        if (touchMove(event, &id, &at))
         {
-            const Vec2 at = fingerPoint(event);
-            const auto id = static_cast<intptr_t>(event.tfinger.fingerId);
-            if (!moves.add(id, at.x, at.y))
-            {
-                moves.flush(*this);
-                moves.add(id, at.x, at.y);
-            }
+            moves.add(id, at.x, at.y);
             continue;
         }
+        // Moves that no touch follows (hovering, the mouse SDL makes up from
+        // fingers) change nothing and keep the batch whole.
+        if (event.type == SDL_MOUSEMOTION || event.type == SDL_FINGERMOTION) continue;
         // Whatever came before another event reaches the listeners first.
         moves.flush(*this);
         handleEvent(event);
@@ -104,11 +103,17 @@ void GLViewImpl::handleEvent(const SDL_Event& event)
     case SDL_QUIT: _shouldClose = true; break;
     case SDL_WINDOWEVENT: handleWindowEvent(event); break;
     case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
     case SDL_FINGERUP: handleFinger(event); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: handleMouseButton(event); break;
-    case SDL_MOUSEMOTION: handleMouseMotion(event); break;
+    case SDL_FINGERMOTION:
+    case SDL_MOUSEMOTION:
+    {
+        intptr_t id = 0;
+        Vec2 at;
+        if (touchMove(event, &id, &at)) dispatchTouch(kTouchMoved, id, at.x, at.y);
+        break;
+    }
     case SDL_MOUSEWHEEL: dispatchMouseWheel(event); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: handleKey(event); break;
@@ -190,10 +195,27 @@ void GLViewImpl::handleFinger(const SDL_Event& event)
     if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
     const Vec2 at = fingerPoint(event);
     const auto id = static_cast<intptr_t>(event.tfinger.fingerId);
-    const int phase = event.type == SDL_FINGERDOWN ? kTouchBegan
-                      : event.type == SDL_FINGERMOTION ? kTouchMoved
-                                                       : kTouchEnded;
-    dispatchTouch(phase, id, at.x, at.y);
+    dispatchTouch(event.type == SDL_FINGERDOWN ? kTouchBegan : kTouchEnded, id, at.x, at.y);
+}
+
+bool GLViewImpl::touchMove(const SDL_Event& event, intptr_t* id, Vec2* at) const
+{
+    if (event.type == SDL_FINGERMOTION && event.tfinger.touchId != SDL_MOUSE_TOUCHID)
+    {
+        *id = static_cast<intptr_t>(event.tfinger.fingerId);
+        *at = fingerPoint(event);
+        return true;
+    }
+    // Only a mouse whose left button is down is a touch; the mouse SDL
+    // makes up from fingers is not.
+    if (event.type == SDL_MOUSEMOTION && _mouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+    {
+        const float scale = getContentScaleFactor();
+        *id = kMouseTouchId;
+        *at = Vec2(static_cast<float>(event.motion.x) * scale, static_cast<float>(event.motion.y) * scale);
+        return true;
+    }
+    return false;
 }
 
 Vec2 GLViewImpl::fingerPoint(const SDL_Event& event) const
@@ -220,14 +242,6 @@ void GLViewImpl::handleMouseButton(const SDL_Event& event)
         _mouseDown = false;
         dispatchTouch(kTouchEnded, kMouseTouchId, x, y);
     }
-}
-
-void GLViewImpl::handleMouseMotion(const SDL_Event& event)
-{
-    if (!_mouseDown || event.motion.which == SDL_TOUCH_MOUSEID) return;
-    const float scale = getContentScaleFactor();
-    dispatchTouch(kTouchMoved, kMouseTouchId, static_cast<float>(event.motion.x) * scale,
-                  static_cast<float>(event.motion.y) * scale);
 }
 
 void GLViewImpl::handleKey(const SDL_Event& event)

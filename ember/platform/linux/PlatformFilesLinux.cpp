@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace ember::platform {
@@ -173,6 +175,18 @@ bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t
     }
     syncParentDirectory(path);
     return true;
+}
+
+std::string moveAside(const std::string& path, const std::string& suffix)
+{
+    std::error_code error;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const std::string aside = path + suffix + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+        if (std::filesystem::exists(std::filesystem::symlink_status(aside, error))) continue;
+        std::filesystem::rename(path, aside, error);
+        return error ? "" : aside;
+    }
+    return "";
 }
 
 } // namespace ember::platform

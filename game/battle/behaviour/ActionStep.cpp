@@ -9,6 +9,7 @@
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/GameData.h"
 #include "game/model/MacroCodes.h"
+#include "game/model/SkillTable.h"
 
 namespace {
 
@@ -185,7 +186,7 @@ float BattleBoard::getAttackRange(Unit* unit, int extra)
 {
     if (!unit || !unit->isValid() || unit->classId > kLastFighterClass) return 0.0f;
     std::int32_t kind = unit->weaponType;
-    if (unit->currentAction >= kFirstSkillCode) {
+    if (unit->currentAction >= kFirstSkillId) {
         const SkillInfo& info = skillRule(unit->currentAction);
         kind = info.invalid ? 0 : info.attackKind == kCasterAttackKind ? unit->weaponType : info.attackKind;
     }

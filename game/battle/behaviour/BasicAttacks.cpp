@@ -14,7 +14,9 @@
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/Retained.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
+#include "game/model/SkillTable.h"
 
 namespace {
 
@@ -22,9 +24,6 @@ namespace {
 constexpr float kWarpShortfall = 45.0f;
 // A turret's attack shows three frames.
 constexpr int kTurretAttackFrames = 3;
-
-// Turret directions 5 to 7 are 3 to 1 mirrored.
-constexpr int kTurretDirection[8] = {0, 1, 2, 3, 4, 3, 2, 1};
 
 } // namespace
 
@@ -76,7 +75,7 @@ void BattleBoard::toAttackAction(Unit* unit, std::int32_t code)
     if (unit->sprite) unit->sprite->stopAllActions();
     unit->stopAllActions();
     UnitBattleState& battle = unit->battle;
-    battle.motionState = code >= kFirstSkillCode ? kMotionCast : kMotionAttack;
+    battle.motionState = code >= kFirstSkillId ? kMotionCast : kMotionAttack;
     Unit* target = battle.target;
     if (!target || !target->isValid()) {
         // Nothing to strike: the unit stands and decides again rather than
@@ -154,16 +153,16 @@ void BattleBoard::toAttackTurretAction(Unit* unit)
     }
     // The turret's eight directions come from the same rule as its turning.
     unit->setDirectionToward(target->getPosition());
-    const int facing = unit->facing;
+    const int direction = turretSheetDirection(unit->facing);
     ember::Animation* animation = nullptr;
-    if (facing >= 0 && facing < 8) {
-        ember::Animation* candidate = unit->turretAttackAnimations[kTurretDirection[facing]];
+    if (direction >= 0) {
+        ember::Animation* candidate = unit->turretAttackAnimations[direction];
         if (candidate && !candidate->getFrames().empty()) {
             animation = candidate;
             animation->setDelayPerUnit(gameData->battleSpeed * kUnitFrameDelay);
         }
     }
-    if (unit->sprite) unit->sprite->setFlippedX(facing >= 5);
+    if (unit->sprite) unit->sprite->setFlippedX(isTurretFacingMirrored(unit->facing));
     ember::Node* body = unit->sprite ? static_cast<ember::Node*>(unit->sprite) : unit;
     body->runAction(ember::Sequence::create(animateOrWait(unit, animation, kTurretAttackFrames, "turret attack"),
                                             ember::CallFunc::create([this, unit] {

@@ -13,6 +13,7 @@
 #include "game/battle/board/BattleConstants.h"
 #include "game/model/GameData.h"
 #include "game/model/MacroCodes.h"
+#include "game/model/SkillTable.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ constexpr float kPieceWalkQuickening = 0.25f;
 bool followsTarget(std::int32_t action)
 {
     return action == kBasicAttack || action == kApproach ||
-           (action >= kFirstSkillCode && action <= kLastSkillCode);
+           (action >= kFirstSkillId && action <= kLastSkillId);
 }
 
 } // namespace

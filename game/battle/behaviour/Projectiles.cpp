@@ -16,9 +16,12 @@
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/Fighters.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
+#include "game/model/SkillTable.h"
 
 namespace {
 
@@ -177,7 +180,7 @@ void BattleBoard::drawBottle(Unit* caster, std::int32_t code)
 
 void BattleBoard::landBottle(Unit* thrower, Unit* target, std::int32_t code)
 {
-    if (code < kFirstSkillCode) {
+    if (code < kFirstSkillId) {
         // A thrown bottle heals a friend and hurts a foe.
         if (target->side == thrower->side) {
             healByBottle(thrower, target);
@@ -272,9 +275,7 @@ void BattleBoard::drawCannonSlug(Unit* caster, std::int32_t code)
     if (!isFighter(target)) return;
     const ember::Vec2 barrel = caster->getPosition() + ember::Vec2(0.0f, 24.0f);
     showBoardEffect(20002, barrel, caster->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);
-    static constexpr ember::Vec2 kOffsets[4] = {{-10.0f, -5.0f}, {-10.0f, 5.0f}, {10.0f, 5.0f}, {10.0f, -5.0f}};
-    const int facing = caster->facing;
-    const ember::Vec2 from = barrel + (facing >= 0 && facing < 4 ? kOffsets[facing] : ember::Vec2::ZERO);
+    const ember::Vec2 from = barrel + facingOffset(caster->facing, 10.0f, 5.0f);
     lobSlug(caster, from, target, code);
     playSound("sound/se_gunShot.wav");
 }
@@ -305,13 +306,9 @@ void BattleBoard::drawSlugBlast(ember::Node* slug, Unit* caster, std::int32_t co
     if (tile) point.y -= 23.0f * tile->height;
     playSound("sound/se_flame.wav");
     showBoardEffect(20016, point, frontDepth(point), 1.0f, 1.0f, 1.0f, 1);
-    if (liveParticleCount < kParticleBudget) {
-        ember::Node* burst = startParticle("particle/fireBallBombEff.plist", point, frontDepth(point), true);
-        burst->runAction(ember::Sequence::create(
-            ember::FadeOut::create(0.1f), ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-    }
+    particleFading(*this, "particle/fireBallBombEff.plist", point, frontDepth(point), ParticleBudget::Capped, 0.1f);
     if (tile && tile->usable) {
-        ember::Sprite* scorch = art.sprite("effect/fireGround.png");
+        ember::Sprite* scorch = art.packedSprite("effect/fireGround.png");
         scorch->setBlendFunc(ember::BlendFunc::ADDITIVE);
         scorch->setPosition(point);
         scorch->setScaleY(0.6f);
@@ -363,10 +360,8 @@ void BattleBoard::showBurst(ember::Node* node, const char* particle)
 {
     if (!node || liveParticleCount >= kParticleBudget) return;
     const ember::Vec2 point = node->getPosition();
-    ember::Node* burst = startParticle(particle, point, frontDepth(point), true);
+    particleFor(*this, particle, point, frontDepth(point), ParticleBudget::Uncapped, 0.1f);
     playSound(smallBombSound(random.uniformInt(0, 2)));
-    burst->runAction(ember::Sequence::create(
-        ember::DelayTime::create(0.1f), ember::CallFuncN::create([this](ember::Node* done) { removeParticle(done); })));
 }
 
 void BattleBoard::attackHit(Unit* attacker, Unit* target, std::int32_t code)
@@ -378,12 +373,7 @@ void BattleBoard::attackHit(Unit* attacker, Unit* target, std::int32_t code)
     const bool mountedFire = attacker->classId == kMountedFireClass && attacker->battle.mounted && attacker->battle.mount;
     if (mountedFire || (code == kBasicAttack && attacker->classId == kFireFistClass)) {
         playSound(mountedFire ? "sound/se_flame.wav" : "sound/se_smallBomb01.wav");
-        if (liveParticleCount < kParticleBudget) {
-            ember::Node* burst = startParticle("particle/fireBallBombEff.plist", at, frontDepth(at), true);
-            burst->runAction(ember::Sequence::create(
-                ember::FadeOut::create(0.1f),
-                ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-        }
+        particleFading(*this, "particle/fireBallBombEff.plist", at, frontDepth(at), ParticleBudget::Capped, 0.1f);
         if (!mountedFire) addBurnPlace(at, random.uniformInt(2, 6), attacker->side, 2, attacker->getLevel());
     }
     // The push happens also to a target that has fallen meanwhile: whoever
@@ -396,11 +386,7 @@ void BattleBoard::healByBottle(Unit* healer, Unit* target)
 {
     if (state != kBoardFighting || !isStandingFighter(healer) || !isStandingFighter(target)) return;
     const ember::Vec2 at = target->getPosition();
-    if (liveParticleCount < kParticleBudget) {
-        ember::Node* glow = startParticle("particle/healingEffect.plist", at, frontDepth(at), true);
-        glow->runAction(ember::Sequence::create(
-            ember::FadeOut::create(0.2f), ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-    }
+    particleFading(*this, "particle/healingEffect.plist", at, frontDepth(at), ParticleBudget::Capped, 0.2f);
     const double power = std::max(std::trunc(healer->magic * 0.75), 1.0);
     std::int32_t heal = random.healRoll(power);
     if (target->specialSkill == kStrongHeals) heal *= 2;

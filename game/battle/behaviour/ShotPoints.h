@@ -5,15 +5,15 @@
 #include <algorithm>
 
 #include "ember/math/Vec2.h"
+#include "game/model/Facing.h"
 #include "game/model/Unit.h"
 
 // Where a shot leaves the caster, by its facing.
 inline ember::Vec2 muzzlePoint(const Unit* caster)
 {
-    static constexpr ember::Vec2 kOffsets[4]
-        = {{-10.0f, 5.0f}, {-10.0f, 15.0f}, {10.0f, 15.0f}, {10.0f, 5.0f}};
     const int facing = caster->facing;
-    const ember::Vec2 offset = facing >= 0 && facing < 4 ? kOffsets[facing] : ember::Vec2::ZERO;
+    const ember::Vec2 offset
+        = isUnitFacing(facing) ? ember::Vec2(0.0f, 10.0f) + facingOffset(facing, 10.0f, 5.0f) : ember::Vec2::ZERO;
     return caster->getPosition() + ember::Vec2(0.0f, 24.0f) + offset;
 }
 

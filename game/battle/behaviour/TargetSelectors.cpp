@@ -10,6 +10,7 @@
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
+#include "game/model/SkillTable.h"
 #include "game/save/UserData.h"
 
 namespace {
@@ -210,7 +211,7 @@ Unit* BattleBoard::findUnitWithSkillType(Unit* unit, bool ownSide, std::int32_t 
     return nearestWhere(units, unit, [&](Unit* other) {
         if (!isOfSide(unit, other, ownSide) || !isEligible(other)) return false;
         for (std::int32_t action : other->macroActions) {
-            if (action >= kFirstSkillCode && skillRule(action).skillType == type) return true;
+            if (action >= kFirstSkillId && skillRule(action).skillType == type) return true;
         }
         return false;
     });

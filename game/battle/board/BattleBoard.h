@@ -564,6 +564,8 @@ public:
     // The floating number of a hit (white on side 2, orange otherwise) or of
     // a heal (green); null for 0.
     ember::Node* showDamageNumber(std::int32_t amount, const ember::Vec2& position, std::int32_t side);
+    // A blood mark that fades away after 10 s; past kMostBloodMarks on the
+    // ground the oldest goes at once.
     void showBloodMark(const ember::Vec2& position);
     // One of the three hit sounds, picked at random.
     void playHitSound();
@@ -687,6 +689,8 @@ public:
     ember::Vector<DamageObject*> groundObjects;
     ember::Vector<ember::Sprite*> itemPacks;
     ember::Vector<ember::Node*> effectSprites;
+    // The blood marks on the ground, oldest first (all in effectSprites too).
+    ember::Vector<ember::Node*> bloodMarks;
     // 288, row by row.
     ember::Vector<MapTile*> tiles;
     ember::Vector<ember::Node*> particles;
@@ -725,6 +729,13 @@ private:
     void placeUnit(Unit* unit, bool shiftToNextPiece);
     void restoreSaved(Unit* unit, const TempUnitEntry& saved);
     void createEffectSheets();
+    // Loads what the fight can show beyond the board and units (BoardPreload.cpp).
+    void preloadArt();
+    // Keeps the font page of a label style for the fight: a hidden label of it.
+    void keepFontPage(const std::string& font, const TextStyle& style, const std::string& text);
+    // The floating damage numbers' font and style.
+    static constexpr const char* kDamageNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
+    static TextStyle damageNumberStyle();
     // Action step parts.
     void runAttackStep(Unit* unit, int slot);
     void runSkillStep(Unit* unit, int slot, std::int32_t code);

@@ -70,16 +70,14 @@ inline constexpr std::int32_t kSpecialLongBuffs = 15;
 inline constexpr std::int32_t kSpecialLuckyFinds = 16;
 inline constexpr std::int32_t kSpecialSelfDestruct = 20;
 
-// Action codes the combat rules read: the plain attack, and skills from
-// kFirstSkillCode up.
+// Action codes the combat rules read: the plain attack, and the skills of
+// the skill table (kFirstSkillId to kLastSkillId, SkillTable.h).
 inline constexpr std::int32_t kBasicAttack = 2001;
-inline constexpr std::int32_t kFirstSkillCode = 2102;
 // The plain actions besides the attack: back to the home tile, up to the
 // target, and the link that makes the next slot depend on its condition.
 inline constexpr std::int32_t kGoHome = 2002;
 inline constexpr std::int32_t kApproach = 2003;
 inline constexpr std::int32_t kLink = 2004;
-inline constexpr std::int32_t kLastSkillCode = 2190;
 // The gravity skill: it pierces every defence and always stuns.
 inline constexpr std::int32_t kGravitySkill = 2190;
 

@@ -49,9 +49,8 @@ void BattleBoard::generateEther(Unit* unit)
 
 void BattleBoard::countDownLife(Unit* unit)
 {
-    // The model's action state is a unit's life counter.
-    --unit->actionState;
-    if (unit->actionState > 0) return;
+    --unit->lifeCounter;
+    if (unit->lifeCounter > 0) return;
     unit->alive = false;
     disposeUnit(unit);
 }

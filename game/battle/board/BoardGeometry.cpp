@@ -6,6 +6,7 @@
 
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/model/PortableMath.h"
 
 namespace {
 
@@ -60,10 +61,11 @@ float BattleBoard::getAngle(const ember::Vec2& from, const ember::Vec2& to)
     // No direction between one point and itself.
     if (dx == 0.0f && dy == 0.0f) return 0.0f;
     if (dx == 0.0f) return dy > 0.0f ? 270.0f : 450.0f;
-    const float a = std::atan(dy / dx) * 57.29578f;
-    if (dx > 0.0f) return dy >= 0.0f ? 360.0f - a : -a;
-    // Leftward, level included: half a turn.
-    return 180.0f - a;
+    // Counter-clockwise from the right in (-180, 180] (a level line, -0
+    // included, lies above the axis); the board counts clockwise, from 360
+    // above the axis and from 0 below it. Leftward and level is half a turn.
+    const float a = static_cast<float>(portableAtan2(dy == 0.0f ? 0.0f : dy, dx)) * 57.29578f;
+    return dy >= 0.0f ? 360.0f - a : -a;
 }
 
 bool BattleBoard::isPointTaken(const ember::Vec2& point) const

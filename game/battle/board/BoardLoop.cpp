@@ -6,6 +6,7 @@
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/model/GameData.h"
+#include "game/model/PortableMath.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 double slotRecoveryRate(std::int32_t speed)
 {
     const int clamped = std::clamp(speed, 1, 14);
-    return std::log2(static_cast<double>(clamped)) + 1.0;
+    return portableLog2(static_cast<double>(clamped)) + 1.0;
 }
 
 } // namespace

@@ -99,6 +99,7 @@ BattleBoard::~BattleBoard()
     groundObjects.clear();
     itemPacks.clear();
     effectSprites.clear();
+    bloodMarks.clear();
     tiles.clear();
     particles.clear();
     countedParticles.clear();
@@ -124,6 +125,7 @@ bool BattleBoard::init()
     startItemCount = static_cast<std::int32_t>(userData->inventory.size());
 
     createEffectSheets();
+    preloadArt();
     initMap();
 
     for (const FormationEntry& place : formationInUse(*userData)) {

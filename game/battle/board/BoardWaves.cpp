@@ -126,6 +126,7 @@ void BattleBoard::startNextWave()
         sprite->removeFromParent();
     }
     effectSprites.clear();
+    bloodMarks.clear();
     for (ember::Node* particle : particles) {
         particle->stopAllActions();
         if (auto* system = dynamic_cast<ember::ParticleSystem*>(particle)) system->stopSystem();

@@ -10,6 +10,7 @@
 #include "ember/base/Log.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
 #include "game/ui/BattleText.h"
 
@@ -82,7 +83,9 @@ void BattleBoard::updateHpBar(Unit* unit)
 {
     if (!unit || !unit->isValid() || !unit->hpBar) return;
     const float share = unit->maxHp > 0 ? static_cast<float>(unit->hp) / static_cast<float>(unit->maxHp) : 0.0f;
-    unit->hpBar->setTextureRect(ember::Rect(0.0f, 0.0f, std::trunc(share * kHpBarWidth), 4.0f));
+    // The bar's left part, wherever on its page the bar's picture lies.
+    const ember::Vec2 origin = unit->hpBar->getTextureRect().origin;
+    unit->hpBar->setTextureRect(ember::Rect(origin.x, origin.y, std::trunc(share * kHpBarWidth), 4.0f));
 }
 
 void BattleBoard::preloadSummonSheets(Unit* unit)
@@ -164,11 +167,10 @@ ember::Animation* BattleBoard::facingAnimation(Unit* unit, int action)
 {
     // A mounted unit moves as its machine form.
     const Unit* source = unit->battle.mounted && unit->battle.mount ? unit->battle.mount : unit;
-    const int facing = unit->facing;
-    ember::Animation* animation = source->actionAnimations[action][facing == 1 || facing == 2 ? 1 : 0];
+    ember::Animation* animation = source->actionAnimations[action][unitSheetRow(unit->facing)];
     if (!playable(animation)) return nullptr;
     animation->setDelayPerUnit(gameData->battleSpeed * kUnitFrameDelay);
-    if (unit->sprite) unit->sprite->setFlippedX(facing == 2 || facing == 3);
+    if (unit->sprite) unit->sprite->setFlippedX(isUnitFacingMirrored(unit->facing));
     return animation;
 }
 
@@ -180,13 +182,11 @@ void BattleBoard::playTurretIdle(Unit* unit)
     ember::Sprite* sprite = unit->sprite;
     if (!sprite) return;
     sprite->stopAllActions();
-    // Directions 5 to 7 are 3 to 1 mirrored.
-    constexpr int kDirection[8] = {0, 1, 2, 3, 4, 3, 2, 1};
-    const int facing = unit->facing;
-    ember::Animation* idle = facing >= 0 && facing < 8 ? unit->turretIdleAnimations[kDirection[facing]] : nullptr;
+    const int direction = turretSheetDirection(unit->facing);
+    ember::Animation* idle = direction >= 0 ? unit->turretIdleAnimations[direction] : nullptr;
     if (!playable(idle)) return;
     idle->setDelayPerUnit(gameData->battleSpeed * kUnitFrameDelay);
-    sprite->setFlippedX(facing >= 5);
+    sprite->setFlippedX(isTurretFacingMirrored(unit->facing));
     sprite->runAction(ember::RepeatForever::create(ember::Animate::create(idle)));
 }
 

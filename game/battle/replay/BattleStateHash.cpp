@@ -59,7 +59,7 @@ void addUnit(Digest& digest, const Unit& unit)
     for (float full : battle.slotCooldownFull) digest.add(full);
     for (float timer : {battle.shieldTimer, battle.paralysisTimer, battle.blockTimer}) digest.add(timer);
     for (std::int32_t value : {battle.shieldPoints, battle.contribution, unit.killCount, battle.lastDamage,
-                               unit.actionState, battle.actionCount}) {
+                               unit.lifeCounter, battle.actionCount}) {
         digest.add(value);
     }
     for (bool used : battle.slotUsed) digest.add(used);

@@ -3,11 +3,13 @@
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
+#include "ember/base/Log.h"
 #include "ember/base/Scheduler.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/replay/BattleStateHash.h"
 #include "game/battle/screen/BattleScene.h"
 #include "game/model/GameRandom.h"
+#include "game/save/UserData.h"
 
 namespace {
 
@@ -39,8 +41,20 @@ BattleStepper::~BattleStepper()
     ember::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-BattleScene* BattleStepper::openBattle(BoardArt::Mode artMode)
+BattleScene* BattleStepper::openBattle(BattleStart start, BoardArt::Mode artMode)
 {
+    const UserData* user = UserData::getInstance();
+    if (start == BattleStart::New && user->hasBattleProgress()) {
+        const TempData& saved = *user->tempData;
+        ember::log("battle stepper: the save slot holds a battle in progress (region %d, stage %d, wave %d); "
+                   "open it as continued, or clear the slot for a new battle",
+                   saved.region, saved.stage, saved.wave);
+        return nullptr;
+    }
+    if (start == BattleStart::Continued && !user->hasBattleProgress()) {
+        ember::log("battle stepper: no battle in progress in the save slot to continue");
+        return nullptr;
+    }
     BattleScene* screen = BattleScene::create(artMode);
     if (!screen) return nullptr;
     _battleScene = screen;

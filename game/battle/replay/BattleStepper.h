@@ -1,7 +1,14 @@
 // Runs a battle without a display or a frame driver: one seed, one fixed
 // frame length, the engine's scheduler stepped frame by frame (actions,
 // per-frame updates, then timers, as in a drawn frame) and nothing drawn.
-// A battle stepped twice from the same seed gives the same state hash.
+// A battle stepped twice from the same seed, from the same game settings
+// and save slot, gives the same state hash.
+//
+// The save slot can hold a battle in progress (the map shift between waves
+// stores one), and a board built over it continues that battle: its fallen
+// stay down, its survivors keep their hit points. So the caller says which
+// battle it opens; a new one refuses to open over a battle in progress, and
+// a continued one refuses to open without one.
 //
 // The stepper holds the scene it enters; tests and tools change the battle
 // between steps the way input would (speed, drag, potions).
@@ -20,6 +27,15 @@ class Scene;
 class BattleBoard;
 class BattleScene;
 
+// Which battle `BattleStepper::openBattle` opens.
+enum class BattleStart
+{
+    // The stage and wave GameData names, with an empty battle record.
+    New,
+    // The battle in progress the save slot holds.
+    Continued,
+};
+
 class BattleStepper
 {
 public:
@@ -31,8 +47,9 @@ public:
     BattleStepper& operator=(const BattleStepper&) = delete;
 
     // Opens the battle screen from GameData and the save slot, as the
-    // loading screen would, and enters it; null when it cannot be built.
-    BattleScene* openBattle(BoardArt::Mode artMode = BoardArt::Mode::StandIn);
+    // loading screen would, and enters it; null when it cannot be built or
+    // the slot does not hold what `start` asks for (logged).
+    BattleScene* openBattle(BattleStart start, BoardArt::Mode artMode = BoardArt::Mode::StandIn);
     // Puts the node into the stepper's scene and enters it, so its
     // schedules and actions run. The board is the node itself or its first
     // child that is a board.

@@ -10,6 +10,7 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/GameData.h"
 
@@ -83,12 +84,8 @@ void BattleBoard::attachBuff(Unit* unit, std::int32_t type, std::int32_t duratio
     const ember::Vec2 position = unit->getPosition();
     switch (type) {
     case kBuffPoison:
-        if (liveParticleCount < kParticleBudget) {
-            ember::Node* particle = startParticle("particle/poisonImpact.plist", position,
-                                                  static_cast<int>(10000.0f - position.y), true);
-            particle->runAction(ember::Sequence::create(
-                ember::FadeOut::create(0.3f), ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-        }
+        particleFading(*this, "particle/poisonImpact.plist", position, static_cast<int>(10000.0f - position.y),
+                       ParticleBudget::Capped, 0.3f);
         if (unit->sprite) unit->sprite->setColor(ember::Color3B(0, 255, 0));
         break;
     case kBuffSpeedUp:

@@ -9,6 +9,7 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/GameData.h"
 
@@ -29,14 +30,8 @@ void BattleBoard::tickBuffs(Unit* unit)
         BuffObj* buff = asBuff(unit->buffs.at(i));
         if (buff->ended) continue;
         if (buff->type == kBuffPoison) {
-            if (liveParticleCount < kParticleBudget) {
-                ember::Node* particle =
-                    startParticle("particle/poisonImpact.plist", unit->getPosition() + ember::Vec2(0.0f, 30.0f), 5000,
-                                  true);
-                particle->runAction(ember::Sequence::create(
-                    ember::DelayTime::create(0.15f),
-                    ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-            }
+            particleFor(*this, "particle/poisonImpact.plist", unit->getPosition() + ember::Vec2(0.0f, 30.0f), 5000,
+                        ParticleBudget::Capped, 0.15f);
             dealTickDamage(unit, random.amountRoll(std::max(0.05 * unit->hp, 5.0)), 0);
             // A poison that killed ended every buff with the unit.
             if (buff->ended) continue;
@@ -98,13 +93,9 @@ void BattleBoard::drawSnowBallBomb(Unit* unit)
         unit->icedEffect->stopAllActions();
         unit->icedEffect->runAction(ember::FadeOut::create(0.5f));
     }
-    if (liveParticleCount < kParticleBudget) {
-        const ember::Vec2 position = unit->getPosition();
-        ember::Node* particle = startParticle("particle/snowBallBombEff.plist", position,
-                                              static_cast<int>(10000.0f - position.y), true);
-        particle->runAction(ember::Sequence::create(
-            ember::FadeOut::create(0.5f), ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-    }
+    const ember::Vec2 position = unit->getPosition();
+    particleFading(*this, "particle/snowBallBombEff.plist", position, static_cast<int>(10000.0f - position.y),
+                   ParticleBudget::Capped, 0.5f);
     unit->resetColor();
     unit->battle.actionPhase = kPhaseDecide;
     playSound("sound/se_snow.wav");

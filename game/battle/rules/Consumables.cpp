@@ -4,6 +4,7 @@
 #include "ember/2d/ActionInterval.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/GameData.h"
 
@@ -19,12 +20,8 @@ void BattleBoard::useItem(std::int32_t itemId)
 {
     // The particle over each unit served, within the budget.
     const auto burst = [this](Unit* unit, const char* file, float seconds) {
-        if (liveParticleCount >= kParticleBudget) return;
         const ember::Vec2 position = unit->getPosition();
-        ember::Node* particle = startParticle(file, position, static_cast<int>(1001.0f - position.y), true);
-        particle->runAction(ember::Sequence::create(
-            ember::DelayTime::create(seconds),
-            ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
+        particleFor(*this, file, position, static_cast<int>(1001.0f - position.y), ParticleBudget::Capped, seconds);
     };
     const char* sound = nullptr;
     switch (itemId) {

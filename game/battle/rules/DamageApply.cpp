@@ -8,6 +8,7 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/GameData.h"
@@ -126,12 +127,9 @@ void BattleBoard::damageUnit(Unit* attacker, Unit* target, std::int32_t amount, 
         if (struck.shieldPoints <= 0) removeBuff(target, kBuffShield);
         if (liveParticleCount < kParticleBudget) {
             const ember::Vec2 position = target->getPosition();
-            ember::Node* particle = startParticle("particle/protectBreak.plist", position,
-                                                  static_cast<int>(10000.0f - position.y), true);
+            particleFor(*this, "particle/protectBreak.plist", position, static_cast<int>(10000.0f - position.y),
+                        ParticleBudget::Uncapped, 0.5f);
             playHitSound();
-            particle->runAction(ember::Sequence::create(
-                ember::DelayTime::create(0.5f),
-                ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
         }
         return;
     }

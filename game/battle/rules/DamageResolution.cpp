@@ -8,6 +8,7 @@
 #include "game/battle/board/Fighters.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/SkillTable.h"
+#include "game/model/StatMath.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::int32_t wholeAmount(float amount)
 bool BattleBoard::isMagicHit(const Unit* attacker, std::int32_t kind)
 {
     if (kind == kBasicAttack) return attacker->magicBasicAttack == 1;
-    return kind >= kFirstSkillCode && getSkillInfo(kind).damageType == 1;
+    return kind >= kFirstSkillId && getSkillInfo(kind).damageType == 1;
 }
 
 std::int32_t BattleBoard::computeDamage(Unit* attacker, Unit* target, std::int32_t power, std::int32_t kind)
@@ -95,9 +96,7 @@ std::int32_t BattleBoard::computeDamage(Unit* attacker, Unit* target, std::int32
     const float raw = static_cast<float>(power) * multiplier;
     // Half the logarithm of the defence to base 50000; a defence below 1
     // takes nothing off (the logarithm would add damage, or have no value).
-    float reduction = defence >= 1.0f
-                          ? static_cast<float>(std::log(static_cast<double>(defence)) / std::log(50000.0) * 0.5)
-                          : 0.0f;
+    float reduction = defence >= 1.0f ? static_cast<float>(defenceCurve(static_cast<double>(defence)) * 0.5) : 0.0f;
     const bool large = isBossClass(target->classId);
     if (large) reduction += 0.2f;
     const bool piercing =

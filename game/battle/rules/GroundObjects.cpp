@@ -28,7 +28,7 @@ bool DamageObject::init(std::int32_t objectKind, std::int32_t ticks, std::int32_
     animation = nullptr;
     flag = armed = done = false;
     if (const char* file = spriteFile(kind, side)) {
-        sprite = spriteFromFile(file);
+        sprite = spriteFromSheetOrFile(file);
         sprite->retain();
     }
     armed = kind == kGroundMine;

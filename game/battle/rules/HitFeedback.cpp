@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kHitSounds[] = {"sound/se_hitEffect1.wav", "sound/se_hitEffect2.wav",
                                       "sound/se_hitEffect3.wav"};
 constexpr const char* kBloodMarks[] = {"effect/bloodMark1.png", "effect/bloodMark2.png", "effect/bloodMark3.png"};
+// Blood marks on the ground at most: a few hundred still cover the ground
+// of a long fight; thousands cost a software renderer as much as the fight.
+constexpr std::size_t kMostBloodMarks = 256;
 
 const char* messageFrame(std::int32_t kind)
 {
@@ -90,16 +93,21 @@ void BattleBoard::applyHeal(Unit* unit, std::int32_t amount)
     updateHpBar(unit);
 }
 
+TextStyle BattleBoard::damageNumberStyle()
+{
+    TextStyle style;
+    style.fontSize = 24.0f;
+    style.outline = 2;
+    style.shadow = true;
+    return style;
+}
+
 ember::Node* BattleBoard::showDamageNumber(std::int32_t amount, const ember::Vec2& position, std::int32_t side)
 {
     if (amount == 0) return nullptr;
     char text[16];
     std::snprintf(text, sizeof text, "%lld", std::llabs(static_cast<long long>(amount)));
-    TextStyle style;
-    style.fontSize = 24.0f;
-    style.outline = 2;
-    style.shadow = true;
-    ember::Node* number = art.label(text, "fonts/Trebuchet MS Bold Italic.ttf", style);
+    ember::Node* number = art.label(text, kDamageNumberFont, damageNumberStyle());
     addChild(number, 6000);
     number->setOpacity(180);
     const int dx = random.uniformInt(-40, 40);
@@ -120,18 +128,29 @@ ember::Node* BattleBoard::showDamageNumber(std::int32_t amount, const ember::Vec
 
 void BattleBoard::showBloodMark(const ember::Vec2& position)
 {
-    ember::Sprite* mark = art.sprite(kBloodMarks[random.uniformInt(0, 2)]);
+    // A long fight leaves thousands on the ground, each drawn and blended
+    // every frame: only the newest stay.
+    if (bloodMarks.size() >= kMostBloodMarks) {
+        ember::Node* oldest = bloodMarks.front();
+        bloodMarks.erase(0);
+        removeEffectNode(oldest);
+    }
+    ember::Sprite* mark = art.packedSprite(kBloodMarks[random.uniformInt(0, 2)]);
     mark->setOpacity(50);
     mark->setPosition(position);
     mark->setScale(mark->getScale() * static_cast<float>(random.uniformInt(3, 8)) * 0.1f);
     mark->setRotation(static_cast<float>(random.uniformInt(0, 360)));
     addChild(mark, 1);
     effectSprites.pushBack(mark);
+    bloodMarks.pushBack(mark);
     // Faded marks leave the board, so long waves do not pile them up.
     const float divisor = gameData->battleSpeed;
-    mark->runAction(ember::Sequence::create(
-        ember::DelayTime::create(10.0f * divisor), ember::FadeTo::create(2.5f * divisor, 0),
-        ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
+    mark->runAction(ember::Sequence::create(ember::DelayTime::create(10.0f * divisor),
+                                            ember::FadeTo::create(2.5f * divisor, 0),
+                                            ember::CallFuncN::create([this](ember::Node* node) {
+                                                bloodMarks.eraseObject(node);
+                                                removeEffectNode(node);
+                                            })));
 }
 
 Unit* BattleBoard::findUnitAt(const ember::Vec2& point) const

@@ -15,6 +15,7 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/GameData.h"
@@ -157,7 +158,7 @@ void BattleBoard::scheduleRegeneration(Unit* unit)
     ember::Node* particle =
         startParticle("particle/healingEffect.plist", unit->getPosition() + ember::Vec2(0.0f, 30.0f), 5000, true);
     particle->runAction(ember::Sequence::create(
-        ember::DelayTime::create(0.25f), ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); }),
+        ember::DelayTime::create(0.25f), particleFinish(*this),
         ember::CallFunc::create([this, held = Retained<Unit>(unit)] { regenerateUnit(held.get()); })));
 }
 

@@ -10,6 +10,7 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/battle/board/Particles.h"
 #include "game/model/GameData.h"
 #include "game/save/UserData.h"
 
@@ -91,10 +92,8 @@ void BattleBoard::clearItemPackList()
     for (ember::Sprite* pack : itemPacks) {
         // Every pack bursts, whatever the particle budget.
         const ember::Vec2 position = pack->getPosition();
-        ember::Node* particle =
-            startParticle("particle/itemGetEffect.plist", position, static_cast<int>(1001.0f - position.y), true);
-        particle->runAction(ember::Sequence::create(
-            ember::DelayTime::create(0.25f), ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
+        particleFor(*this, "particle/itemGetEffect.plist", position, static_cast<int>(1001.0f - position.y),
+                    ParticleBudget::Uncapped, 0.25f);
         pack->runAction(ember::Sequence::create(
             ember::FadeOut::create(0.05f),
             ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));

@@ -9,6 +9,7 @@
 #include "ember/2d/Sprite.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/GameData.h"
@@ -185,13 +186,8 @@ void BattleBoard::finishDeath(Unit* unit)
     }
     const bool boss = isBossClass(unit->classId);
     if (boss) {
-        if (liveParticleCount < kParticleBudget) {
-            ember::Node* particle = startParticle("particle/bossKill.plist", position + ember::Vec2(0.0f, 30.0f),
-                                                  static_cast<int>(10000.0f - position.y), true);
-            particle->runAction(ember::Sequence::create(
-                ember::DelayTime::create(0.3f),
-                ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-        }
+        particleFor(*this, "particle/bossKill.plist", position + ember::Vec2(0.0f, 30.0f),
+                    static_cast<int>(10000.0f - position.y), ParticleBudget::Capped, 0.3f);
         unit->alive = false;
         if (unit->classId <= 93) {
             disposeUnit(unit);
@@ -239,16 +235,12 @@ void BattleBoard::disposeUnit(Unit* unit)
 
 bool BattleBoard::reviveUnit(Unit* unit)
 {
-    if (!unit || !unit->isValid() || unit->alive || unit->classId > kLastRevivableClass || unit->actionState < 1) {
+    if (!unit || !unit->isValid() || unit->alive || unit->classId > kLastRevivableClass || unit->lifeCounter < 1) {
         return false;
     }
     const ember::Vec2 position = unit->getPosition();
-    if (liveParticleCount < kParticleBudget) {
-        ember::Node* particle = startParticle("particle/bressEff.plist", position + ember::Vec2(0.0f, 240.0f),
-                                              static_cast<int>(10000.0f - position.y), true);
-        particle->runAction(ember::Sequence::create(
-            ember::DelayTime::create(0.4f), ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-    }
+    particleFor(*this, "particle/bressEff.plist", position + ember::Vec2(0.0f, 240.0f),
+                static_cast<int>(10000.0f - position.y), ParticleBudget::Capped, 0.4f);
     UnitBattleState& battle = unit->battle;
     battle.deathProcessed = false;
     unit->alive = true;

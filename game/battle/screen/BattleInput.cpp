@@ -1,8 +1,8 @@
 // Touches and the back key on the battle screen. During the fight a
-// one-finger drag pans the board; after the end, once the "next" notice
-// shows, a tap or the back key leaves; otherwise the back key closes the
-// settings panel or toggles the pause. Buttons are menu items and take
-// their touches before these handlers see them.
+// one-finger drag pans the board (a cancelled one stops); after the end,
+// once the "next" notice shows, a tap or the back key leaves; otherwise the
+// back key closes the settings panel or toggles the pause. Buttons are menu
+// items and take their touches before these handlers see them.
 #include "ember/2d/Director.h"
 #include "ember/base/Touch.h"
 #include "game/battle/board/BattleBoard.h"
@@ -46,6 +46,15 @@ void BattleScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, embe
     if (!board || optionLayer->isPaused() || board->state != kBoardFighting) return;
     if (touches.empty()) return;
     board->endDrag(touches.front()->getLocation());
+}
+
+void BattleScene::onTouchesCancelled(const std::vector<ember::Touch*>&, ember::Event*)
+{
+    if (!board || board->state != kBoardFighting) return;
+    // A cancelled drag leaves the board without speed; beyond an edge it is
+    // still pulled back.
+    board->glideVelocity = ember::Vec2::ZERO;
+    board->endDrag(board->getPosition());
 }
 
 void BattleScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event*)

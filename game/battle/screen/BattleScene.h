@@ -78,6 +78,7 @@ public:
     void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
+    void onTouchesCancelled(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event* event) override;
     // After the end: to the result screen (the loading screen after an
     // arena battle).

@@ -17,6 +17,7 @@
 #include "game/battle/screen/BattleScene.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
+#include "game/model/SkillTable.h"
 #include "game/model/Unit.h"
 #include "game/ui/BattleText.h"
 
@@ -25,8 +26,6 @@ namespace {
 constexpr const char* kSettingShowUnitInfo = "showInfoToggle";
 constexpr float kHiddenLayerX = -500.0f;
 constexpr float kEntryHeight = 44.0f;
-// A slot whose action is a skill gets a cooldown bar.
-constexpr std::int32_t kFirstSkillAction = 2102;
 constexpr float kCooldownBarWidth = 40.0f;
 constexpr float kPanelHpBarWidth = 100.0f;
 // The panel lists the player's classes only.
@@ -191,7 +190,8 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
 
     for (int slot = 0; slot < kBattleSlotCount; ++slot) {
         entry.cooldownBars[slot] = nullptr;
-        if (unit->macroActions[slot] < kFirstSkillAction) continue;
+        // A slot whose action is a skill of the table gets a cooldown bar.
+        if (unit->macroActions[slot] < kFirstSkillId) continue;
         const float row = y + 31.0f - 6.0f * static_cast<float>(slot);
         ember::Sprite* bar = art.sprite("ui/hpBar.png");
         bar->setAnchorPoint(ember::Vec2::ZERO);

@@ -1,30 +1,20 @@
 // The pieces the skills' casts share: the pick of a repeat target, the marks
 // of a cast, the gathering of ether, the shove of the enemies a charge
 // passes and the templeKnight's spin.
-#include <vector>
-
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/Fighters.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/board/Retained.h"
+#include "game/battle/skills/SpellMechanics.h"
 #include "game/model/GameData.h"
 
 namespace {
 
 constexpr float kShoveReach = 90.0f;
 constexpr float kSpinReach = 135.0f;
-
-// The board's units as they stand now, held: the strikes that walk them may
-// end a unit's part in the battle.
-std::vector<Retained<Unit>> heldUnits(const ember::Vector<Unit*>& units)
-{
-    std::vector<Retained<Unit>> held;
-    held.reserve(units.size());
-    for (Unit* unit : units) held.emplace_back(unit);
-    return held;
-}
 
 } // namespace
 
@@ -43,11 +33,7 @@ Unit* BattleBoard::pickSkillTarget(Unit* caster)
 
 void BattleBoard::showCastMark(const char* particle, const ember::Vec2& point, float seconds)
 {
-    if (liveParticleCount >= kParticleBudget) return;
-    ember::Node* mark = startParticle(particle, point, 10000, true);
-    mark->runAction(ember::Sequence::create(
-        ember::DelayTime::create(seconds),
-        ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
+    particleFor(*this, particle, point, 10000, ParticleBudget::Capped, seconds);
 }
 
 void BattleBoard::showRisingEffect(const ember::Vec2& point)
@@ -103,7 +89,7 @@ void BattleBoard::finishGatherEther(ember::Node* particle, Unit* caster)
 void BattleBoard::knockBackAround(Unit* caster, std::int32_t skill)
 {
     if (state != kBoardFighting || !isFighter(caster)) return;
-    for (const Retained<Unit>& held : heldUnits(units)) {
+    for (const Retained<Unit>& held : holdBoardUnits(*this)) {
         Unit* unit = held.get();
         if (!isStandingFighter(unit) || unit->side == caster->side || unit == caster->battle.target) continue;
         if (plainDistance(unit->getPosition(), caster->getPosition()) < kShoveReach) {
@@ -124,7 +110,7 @@ void BattleBoard::knockBackUnit(Unit* attacker, Unit* struck, std::int32_t amoun
 void BattleBoard::spinStrike(Unit* caster, std::int32_t skill)
 {
     if (state != kBoardFighting || !isFighter(caster)) return;
-    for (const Retained<Unit>& held : heldUnits(units)) {
+    for (const Retained<Unit>& held : holdBoardUnits(*this)) {
         Unit* unit = held.get();
         if (!isStandingFighter(unit) || unit->side == caster->side) continue;
         if (plainDistance(unit->getPosition(), caster->getPosition()) < kSpinReach) {

@@ -17,6 +17,7 @@
 #include "game/battle/board/Fighters.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/skills/SkillPlan.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool isForwardCast(std::int32_t skill)
 // from; null where the unit has no such animation.
 ember::Animation* castAnimation(const Unit* unit, int index, int& frames)
 {
-    const int group = unit->facing == 1 || unit->facing == 2 ? 1 : 0;
+    const int group = unitSheetRow(unit->facing);
     const auto action = [&](const Unit* owner, UnitAction kind) -> ember::Animation* {
         frames = Unit::actionFrameCount(kind);
         return owner ? owner->actionAnimations[kind][group] : nullptr;
@@ -74,11 +75,9 @@ ember::Vec2 BattleBoard::aimCast(Unit* unit, std::int32_t skill)
 
 void BattleBoard::setApproachBeside(Unit* unit)
 {
-    static constexpr ember::Vec2 kBeside[4]
-        = {{-60.0f, -6.0f}, {-60.0f, 6.0f}, {60.0f, 6.0f}, {60.0f, -6.0f}};
     // Any other facing keeps the point it had.
-    if (unit->facing >= 0 && unit->facing < 4)
-        unit->battle.approachPoint = unit->getPosition() + kBeside[unit->facing];
+    if (isUnitFacing(unit->facing))
+        unit->battle.approachPoint = unit->getPosition() + facingOffset(unit->facing, 60.0f, 6.0f);
 }
 
 bool BattleBoard::isStillActing(const Unit* unit) const
@@ -120,7 +119,7 @@ void BattleBoard::toSkillAction(Unit* unit, std::int32_t skill)
     const bool pictured = !animation->getFrames().empty();
     const float divisor = gameData->battleSpeed;
     if (pictured) animation->setDelayPerUnit(kUnitFrameDelay * divisor);
-    if (unit->sprite) unit->sprite->setFlippedX(unit->facing == 2 || unit->facing == 3);
+    if (unit->sprite) unit->sprite->setFlippedX(isUnitFacingMirrored(unit->facing));
     ember::FiniteTimeAction* play = animateOrWait(unit, pictured ? animation : nullptr, frames, "skill");
     noteSkillStep("cast " + std::to_string(skill) + " animation " + std::to_string(plan.animation));
 

@@ -12,6 +12,7 @@
 #include "game/battle/board/Fighters.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
 
 namespace {
@@ -60,11 +61,8 @@ void BattleBoard::drawDust(Unit* caster)
 {
     if (!isFighter(caster) || !isStandingFighter(caster->battle.target)) return;
     Unit* target = caster->battle.target;
-    static constexpr ember::Vec2 kOffsets[4]
-        = {{-20.0f, -10.0f}, {-20.0f, 10.0f}, {20.0f, 10.0f}, {20.0f, -10.0f}};
-    const int facing = caster->facing;
-    const ember::Vec2 from = caster->getPosition() + ember::Vec2(0.0f, 24.0f)
-        + (facing >= 0 && facing < 4 ? kOffsets[facing] : ember::Vec2::ZERO);
+    const ember::Vec2 from
+        = caster->getPosition() + ember::Vec2(0.0f, 24.0f) + facingOffset(caster->facing, 20.0f, 10.0f);
     const ember::Vec2 to = target->getPosition() + ember::Vec2(0.0f, 30.0f);
     target->setLastAttacker(caster);
     ++caster->battle.contribution;

@@ -49,46 +49,15 @@ std::vector<Retained<Unit>> sweepEnemies(const BattleBoard& board, const Unit* c
     return held;
 }
 
-ember::Node* spawnParticle(BattleBoard& board, const std::string& file, const ember::Vec2& at, int zOrder,
-                           ParticleBudget budget)
-{
-    if (budget == ParticleBudget::Capped && board.liveParticleCount >= kParticleBudget) return nullptr;
-    return board.startParticle(file, at, zOrder, budget != ParticleBudget::Uncounted);
-}
-
-ember::FiniteTimeAction* particleFinish(BattleBoard& board)
-{
-    return ember::CallFuncN::create([&board](ember::Node* node) { board.removeParticle(node); });
-}
-
 ember::FiniteTimeAction* spriteRemoval(BattleBoard& board)
 {
     return ember::CallFuncN::create([&board](ember::Node* node) { board.removeEffectNode(node); });
 }
 
-ember::Node* particleFor(BattleBoard& board, const std::string& file, const ember::Vec2& at, int zOrder,
-                         ParticleBudget budget, float seconds)
-{
-    ember::Node* particle = spawnParticle(board, file, at, zOrder, budget);
-    if (particle)
-        particle->runAction(
-            ember::Sequence::create(ember::DelayTime::create(seconds), particleFinish(board)));
-    return particle;
-}
-
-ember::Node* particleFading(BattleBoard& board, const std::string& file, const ember::Vec2& at, int zOrder,
-                            ParticleBudget budget, float seconds)
-{
-    ember::Node* particle = spawnParticle(board, file, at, zOrder, budget);
-    if (particle)
-        particle->runAction(ember::Sequence::create(ember::FadeOut::create(seconds), particleFinish(board)));
-    return particle;
-}
-
 ember::Sprite* addEffectSprite(BattleBoard& board, const std::string& image, const ember::Vec2& at,
                                int zOrder, bool additive)
 {
-    ember::Sprite* sprite = board.art.sprite(image);
+    ember::Sprite* sprite = board.art.packedSprite(image);
     if (additive) sprite->setBlendFunc(ember::BlendFunc::ADDITIVE);
     sprite->setPosition(at);
     board.addChild(sprite, zOrder);

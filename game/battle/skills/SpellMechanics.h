@@ -1,8 +1,8 @@
 // What every spell and skill effect of the board shares: who may cast and
-// be struck, how durations follow the battle speed, the particle budget
-// with its three kinds of particle and their finish, effect sprites and
-// their removal, scorch marks, depths, the board effect at a unit, the
-// line of points a line effect walks, and the cure.
+// be struck, how durations follow the battle speed, the particles of the
+// budget (Particles.h), effect sprites and their removal, scorch marks,
+// depths, the board effect at a unit, the line of points a line effect
+// walks, and the cure.
 //
 // Effects run from action callbacks, often long after they were laid out;
 // the lists they walk are therefore taken as held units, so a hit that
@@ -17,11 +17,11 @@
 #include "game/battle/behaviour/ShotPoints.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/Fighters.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/board/Retained.h"
 
 namespace ember {
 class FiniteTimeAction;
-class Node;
 class Sprite;
 } // namespace ember
 
@@ -56,30 +56,8 @@ inline int frontDepthOf(const Unit* unit)
     return frontDepth(unit->getPosition());
 }
 
-// How a particle stands to the budget of kParticleBudget live ones: a
-// capped one is made only below the budget and takes a place; an uncapped
-// one is always made and takes a place; an uncounted one is always made and
-// takes none (so its finish gives none back).
-enum class ParticleBudget
-{
-    Capped,
-    Uncapped,
-    Uncounted,
-};
-
-// A particle on the board and in its particle list; null only for a capped
-// one over budget. The caller runs its sequence, ending in particleFinish.
-ember::Node* spawnParticle(BattleBoard& board, const std::string& file, const ember::Vec2& at, int zOrder,
-                           ParticleBudget budget);
-// The last step of every particle's sequence, and of every effect sprite's.
-ember::FiniteTimeAction* particleFinish(BattleBoard& board);
+// The last step of every effect sprite's sequence.
 ember::FiniteTimeAction* spriteRemoval(BattleBoard& board);
-// A particle that waits (or fades out) for fixed seconds and then finishes;
-// null when a capped one found the budget full.
-ember::Node* particleFor(BattleBoard& board, const std::string& file, const ember::Vec2& at, int zOrder,
-                         ParticleBudget budget, float seconds);
-ember::Node* particleFading(BattleBoard& board, const std::string& file, const ember::Vec2& at, int zOrder,
-                            ParticleBudget budget, float seconds);
 
 // An effect sprite on the board and in its effect-sprite list, additive when
 // asked; the caller runs its sequence, ending in spriteRemoval.

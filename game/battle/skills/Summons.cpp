@@ -106,8 +106,7 @@ void BattleBoard::makeShadowUnits(Unit* caster)
         copy->battle.homeTile = findTileAt(point, false);
         setFirstSlotToAttack(copy);
         copy->owner = caster;
-        // The model's action state is a timed unit's life counter.
-        copy->actionState = kCopyTicks;
+        copy->lifeCounter = kCopyTicks;
         copies.emplace_back(copy);
     }
     if (copies.size() > kMostCopies) {
@@ -177,7 +176,7 @@ void BattleBoard::raiseDeadUnit(Unit* caster, std::int32_t code)
     if (state != kBoardFighting || !isEligibleCaster(caster)) return;
     Unit* fallen = caster->battle.target;
     // Only a body still lying on the board rises.
-    if (!isFighter(fallen) || fallen->alive || fallen->actionState <= 0) return;
+    if (!isFighter(fallen) || fallen->alive || fallen->lifeCounter <= 0) return;
     const std::int32_t classId = code == kRaiseZombie ? kZombie : code == kRaiseSkeleton ? kSkeleton : 0;
     if (classId == 0) {
         ember::log("battle: skill %d raises no undead", code);

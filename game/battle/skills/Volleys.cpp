@@ -1,8 +1,6 @@
 // Volleys: one shot, particle or strike at every standing unit of the
 // caster's skill target list, in list order, each landing on its own
 // target; and the paralysis the shock wave brings.
-#include <vector>
-
 #include "ember/2d/ActionEase.h"
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
@@ -11,28 +9,17 @@
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/Fighters.h"
+#include "game/battle/board/Particles.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/rules/BuffObj.h"
+#include "game/battle/skills/SpellMechanics.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
-
-namespace {
-
-// The list as it stands, held: the volley's own hits may take units off
-// the board and out of the list.
-std::vector<Retained<Unit>> volleyTargets(const Unit* caster)
-{
-    std::vector<Retained<Unit>> held;
-    held.reserve(caster->skillTargets.size());
-    for (ember::Node* entry : caster->skillTargets) held.emplace_back(asUnit(entry));
-    return held;
-}
-
-} // namespace
 
 void BattleBoard::drawFireMultiBall(Unit* caster, std::int32_t code)
 {
     if (!isFighter(caster)) return;
-    for (const Retained<Unit>& target : volleyTargets(caster)) {
+    for (const Retained<Unit>& target : holdSkillTargets(caster)) {
         if (isStandingFighter(target.get()))
             flyBall(caster, target.get(), code, "particle/fireBallEff.plist", false);
     }
@@ -42,18 +29,13 @@ void BattleBoard::drawFireMultiBall(Unit* caster, std::int32_t code)
 void BattleBoard::drawProminenceBurst(Unit* caster, std::int32_t code)
 {
     if (state != kBoardFighting || !isFighter(caster)) return;
-    for (const Retained<Unit>& held : volleyTargets(caster)) {
+    for (const Retained<Unit>& held : holdSkillTargets(caster)) {
         Unit* target = held.get();
         if (!isStandingFighter(target)) continue;
         target->setLastAttacker(caster);
         const ember::Vec2 at = target->getPosition();
-        if (liveParticleCount < kParticleBudget) {
-            ember::Node* flame = startParticle("particle/prominences.plist", at + ember::Vec2(0.0f, 24.0f),
-                                               frontDepth(at + ember::Vec2(0.0f, 24.0f)), true);
-            flame->runAction(ember::Sequence::create(
-                ember::DelayTime::create(1.2f),
-                ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
-        }
+        particleFor(*this, "particle/prominences.plist", at + ember::Vec2(0.0f, 24.0f),
+                    frontDepth(at + ember::Vec2(0.0f, 24.0f)), ParticleBudget::Capped, 1.2f);
         // A hit of its own: no class extras, no knock-back.
         const std::int32_t base = isMagicHit(caster, code) ? caster->magic : caster->attack;
         hitUnit(caster, target, random.amountRoll(base), code);
@@ -65,15 +47,15 @@ void BattleBoard::drawProminenceBurst(Unit* caster, std::int32_t code)
 void BattleBoard::drawShockWave(Unit* caster)
 {
     if (!isFighter(caster)) return;
-    for (const Retained<Unit>& held : volleyTargets(caster)) {
+    for (const Retained<Unit>& held : holdSkillTargets(caster)) {
         Unit* target = held.get();
         if (!isStandingFighter(target)) continue;
-        if (liveParticleCount < kParticleBudget) {
-            ember::Node* wave = startParticle("particle/shock.plist", caster->getPosition(), 10000, true);
+        if (ember::Node* wave = spawnParticle(*this, "particle/shock.plist", caster->getPosition(), 10000,
+                                              ParticleBudget::Capped)) {
             wave->runAction(ember::Sequence::create(
                 ember::EaseInOut::create(
                     ember::MoveTo::create(0.2f * gameData->battleSpeed, aimPoint(target)), 0.08f),
-                ember::CallFuncN::create([this](ember::Node* node) { removeParticle(node); })));
+                particleFinish(*this)));
         }
         // The paralysis does not wait for the wave.
         tryParalysis(target);
@@ -85,7 +67,7 @@ void BattleBoard::drawDrainFlames(Unit* caster, std::int32_t code)
 {
     if (!isFighter(caster)) return;
     std::int32_t drained = 0;
-    for (const Retained<Unit>& held : volleyTargets(caster)) {
+    for (const Retained<Unit>& held : holdSkillTargets(caster)) {
         Unit* target = held.get();
         // The drain stops at the first unit it cannot reach, heal and all.
         if (!isStandingFighter(target)) return;
@@ -103,11 +85,8 @@ void BattleBoard::drawCarpetBombing(Unit* caster, std::int32_t code)
     if (!isFighter(caster)) return;
     const ember::Vec2 at = caster->getPosition();
     showBoardEffect(20002, at, caster->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);
-    static constexpr ember::Vec2 kOffsets[4]
-        = {{-35.0f, -30.0f}, {-35.0f, 30.0f}, {35.0f, 30.0f}, {35.0f, -30.0f}};
-    const int facing = caster->facing;
-    const ember::Vec2 from = at + (facing >= 0 && facing < 4 ? kOffsets[facing] : ember::Vec2::ZERO);
-    for (const Retained<Unit>& target : volleyTargets(caster)) {
+    const ember::Vec2 from = at + facingOffset(caster->facing, 35.0f, 30.0f);
+    for (const Retained<Unit>& target : holdSkillTargets(caster)) {
         // Nobody aims at what nobody sees.
         if (isStandingFighter(target.get()) && !target->battle.hidden)
             lobSlug(caster, from, target.get(), code);
@@ -119,7 +98,7 @@ void BattleBoard::drawKnifeAround(Unit* caster, std::int32_t code)
 {
     if (!isFighter(caster)) return;
     const ember::Vec2 from = muzzlePoint(caster);
-    for (const Retained<Unit>& target : volleyTargets(caster)) {
+    for (const Retained<Unit>& target : holdSkillTargets(caster)) {
         if (isStandingFighter(target.get())) throwKnife(caster, from, target.get(), code);
     }
 }

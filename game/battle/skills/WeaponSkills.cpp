@@ -13,6 +13,7 @@
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/Fighters.h"
 #include "game/battle/board/Retained.h"
+#include "game/model/Facing.h"
 #include "game/model/GameData.h"
 
 namespace {
@@ -126,11 +127,7 @@ void BattleBoard::toFallingComeBack(Unit* caster, std::int32_t skill)
     caster->stopAllActions();
     caster->battle.motionState = kMotionWalk;
     // Back the way it came, by its facing.
-    static constexpr ember::Vec2 kBack[4]
-        = {{-120.0f, -60.0f}, {-120.0f, 60.0f}, {120.0f, 60.0f}, {120.0f, -60.0f}};
-    const int facing = caster->facing;
-    const ember::Vec2 landing = keepOnBoard(
-        caster->getPosition() - (facing >= 0 && facing < 4 ? kBack[facing] : ember::Vec2::ZERO));
+    const ember::Vec2 landing = keepOnBoard(caster->getPosition() - facingOffset(caster->facing, 120.0f, 60.0f));
     if (!playSkillSlot(caster, 2, false)) return;
     noteSkillStep("toFallingComeBack");
     strikeAndJumpBack(caster, caster->battle.target, landing, 50.0f, skill);
@@ -138,8 +135,7 @@ void BattleBoard::toFallingComeBack(Unit* caster, std::int32_t skill)
 
 bool BattleBoard::playSkillSlot(Unit* caster, int slot, bool turn)
 {
-    ember::Animation* animation
-        = caster->skillAnimations[slot][caster->facing == 1 || caster->facing == 2 ? 1 : 0];
+    ember::Animation* animation = caster->skillAnimations[slot][unitSheetRow(caster->facing)];
     if (!animation) {
         // Without it the caster would stay where it stopped.
         endCast(caster);
@@ -147,7 +143,7 @@ bool BattleBoard::playSkillSlot(Unit* caster, int slot, bool turn)
     }
     if (animation->getFrames().empty() || !caster->sprite) return true;
     animation->setDelayPerUnit(kUnitFrameDelay * gameData->battleSpeed);
-    if (turn) caster->sprite->setFlippedX(caster->facing == 2 || caster->facing == 3);
+    if (turn) caster->sprite->setFlippedX(isUnitFacingMirrored(caster->facing));
     caster->sprite->runAction(ember::Animate::create(animation));
     return true;
 }

@@ -409,12 +409,18 @@ TEST_F(ConsoleUploadTest, NamesThatLeadElsewhereOrToASaveAreRefused)
 {
     writeFile(folder.file("saveData.sav"), "precious");
     for (const char* line : {"../escape.txt aGk=\n", "/etc/passwd aGk=\n", "a\\b aGk=\n", "c:x aGk=\n", ".. aGk=\n",
-                             ". aGk=\n", " aGk=\n", "saveData.sav aGk=\n", "tempReward.SAV aGk=\n", "tab\tbed aGk=\n"}) {
+                             ". aGk=\n", " aGk=\n", "saveData.sav aGk=\n", "tempReward.SAV aGk=\n", "tab\tbed aGk=\n",
+                             // Copies a loader may take for the save itself.
+                             "saveData.sav.previous aGk=\n", "saveDataGate.Sav.previous aGk=\n",
+                             "tempData.sav.unreadable-2 aGk=\n", "saveData.sav.tmp1-0 aGk=\n"}) {
         EXPECT_EQ(upload(line), "upload: invalid file name!\n") << line;
     }
     EXPECT_EQ(upload(std::string(512, 'n') + " aGk=\n"), "upload: invalid file name!\n");
     EXPECT_EQ(readFile(folder.file("saveData.sav")), "precious");
     EXPECT_EQ(folderFiles(), std::vector<std::string>{"saveData.sav"});
+    // Names that only look alike are files like any other.
+    EXPECT_EQ(upload("savings.txt aGk=\n"), "");
+    EXPECT_EQ(upload("my.save aGk=\n"), "");
 }
 
 TEST_F(ConsoleUploadTest, NothingIsReplacedAndDamagedDataLeavesNoFile)

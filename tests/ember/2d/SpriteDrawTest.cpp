@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
 #include "SpriteTestSupport.h"
 
 #include "ember/2d/Camera.h"
@@ -330,6 +332,53 @@ TEST_F(SpriteDrawTest, ACameraOfItsOwnNeverCulls)
         expectQuadrants(60, 90, kRed, kGreen, kBlue, kWhite, "seen by both cameras");
         expectPixel(30, 30, {0, 0, 0}, "out of the own camera's sight");
     }
+}
+
+TEST_F(SpriteDrawTest, OpaquePicturesShownWholeDrawWithoutBlending)
+{
+    // A picture without alpha: three bytes a pixel.
+    std::vector<std::uint8_t> rgb;
+    for (int i = 0; i < 16; ++i) rgb.insert(rgb.end(), {255, 0, 0});
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 4;
+    image.height = 4;
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_NE(png_image_write_to_file(&image, dir.file("opaque.png").c_str(), 0, rgb.data(), 0, nullptr), 0);
+
+    Scene* scene = Scene::create();
+    Sprite* opaque = placed(Sprite::create("opaque.png"), 30, 30, scene);
+    ASSERT_NE(opaque, nullptr);
+    ASSERT_FALSE(opaque->getTexture()->hasAlpha());
+    Sprite* withAlpha = placed(Sprite::create("quads.png"), 90, 30, scene);
+    director->runWithScene(scene);
+    Renderer* renderer = director->getRenderer();
+    renderer->setCountsCoverage(true);
+
+    const struct
+    {
+        const char* what;
+        uint8_t opacity;
+        BlendFunc blend;
+        bool opaqueDraw;
+        Rgb seen;
+    } cases[] = {
+        {"whole", 255, BlendFunc::ALPHA_NON_PREMULTIPLIED, true, kRed},
+        {"faded", 128, BlendFunc::ALPHA_NON_PREMULTIPLIED, false, {128, 0, 0}},
+        {"added", 255, BlendFunc::ADDITIVE, false, kRed},
+    };
+    for (const auto& c : cases) {
+        opaque->setOpacity(c.opacity);
+        opaque->setBlendFunc(c.blend);
+        director->mainLoop();
+        EXPECT_EQ(opaque->drawsOpaque(), c.opaqueDraw) << c.what;
+        EXPECT_FALSE(withAlpha->drawsOpaque()) << c.what;
+        // Each sprite covers 40 x 40 pixels.
+        EXPECT_NEAR(renderer->getOpaquePixels(), c.opaqueDraw ? 1600.0 : 0.0, 1e-3) << c.what;
+        EXPECT_NEAR(renderer->getBlendedPixels(), c.opaqueDraw ? 1600.0 : 3200.0, 1e-3) << c.what;
+        expectPixel(30, 30, c.seen, c.what);
+    }
+    renderer->setCountsCoverage(false);
 }
 
 } // namespace

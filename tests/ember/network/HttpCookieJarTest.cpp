@@ -173,6 +173,17 @@ TEST(HttpCookieJarTest, ADamagedFileIsSetAsideAndAMissingOneIsEmpty)
     EXPECT_NE(logged.find("damaged at line 6"), std::string::npos) << logged;
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(readFile(path + HttpCookieJar::kDamagedSuffix), damaged);
+
+    // A second damaged file goes beside the first, which stays as it was.
+    const std::string damagedAgain = kFileHeader + "b.org\tFALSE\t/\n";
+    writeFile(path, damagedAgain);
+    testing::internal::CaptureStdout();
+    jar.loadFromFile(kNow);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(path + HttpCookieJar::kDamagedSuffix + "-2"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(readFile(path + HttpCookieJar::kDamagedSuffix), damaged);
+    EXPECT_EQ(readFile(path + HttpCookieJar::kDamagedSuffix + "-2"), damagedAgain);
 }
 
 TEST(HttpCookieJarTest, AFileThatCannotBeWrittenIsReported)

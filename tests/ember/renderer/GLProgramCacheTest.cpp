@@ -27,7 +27,7 @@ const char* const kAllKeys[] = {
     "Shader3DSkinPositionBumpedNormalTexture", "Shader3DParticleTexture", "Shader3DParticleColor",
     "Shader3DSkybox", "Shader3DTerrain", "ShaderCameraClear", "#ShaderETC1ASPositionTextureColor",
     "#ShaderETC1ASPositionTextureColor_noMVP", "#ShaderETC1ASPositionTextureGray",
-    "#ShaderETC1ASPositionTextureGray_noMVP",
+    "#ShaderETC1ASPositionTextureGray_noMVP", "ShaderLabelBatched", "ShaderLabelOutlinedBatched",
 };
 
 struct Vertex

@@ -465,3 +465,75 @@ TEST_F(RendererTest, CommandsWithBlendingOffStayUnblendedAfterBlendedOnes)
         expectNear(pixel(12, 8), {0, 255, 0, 128}, 1);
     }
 }
+
+TEST_F(RendererTest, CoverageCountsTheWindowPixelsOfWhatIsDrawnWithAndWithoutBlending)
+{
+    // On the 16 x 16 surface, in clip space: each row a command and the
+    // pixels it should count.
+    const struct
+    {
+        const char* what;
+        float x0, y0, x1, y1;
+        BlendFunc blend;
+        double blended, opaque;
+    } cases[] = {
+        {"left half, blended", -1.0f, -1.0f, 0.0f, 1.0f, BlendFunc::ALPHA_PREMULTIPLIED, 128, 0},
+        {"whole surface, unblended", -1.0f, -1.0f, 1.0f, 1.0f, BlendFunc::DISABLE, 0, 256},
+        {"half of it outside", 0.5f, -1.0f, 1.5f, 1.0f, BlendFunc::ADDITIVE, 64, 0},
+        {"wholly outside", 1.5f, 1.5f, 3.0f, 3.0f, BlendFunc::ADDITIVE, 0, 0},
+        {"a quarter of a pixel", 0.0f, 0.0f, 0.0625f, 0.0625f, BlendFunc::ALPHA_PREMULTIPLIED, 0.25, 0},
+    };
+    renderer->setCountsCoverage(true);
+    for (const auto& c : cases) {
+        V3F_C4B_T2F_Quad shape = quad(c.x0, c.y0, c.x1, c.y1, Color4B(255, 0, 0, 255));
+        QuadCommand command;
+        command.init(0.0f, 0, state, c.blend, &shape, 1, Mat4::IDENTITY, 0);
+        renderer->clearDrawStats();
+        renderer->addCommand(&command);
+        renderer->render();
+        EXPECT_NEAR(renderer->getBlendedPixels(), c.blended, 1e-3) << c.what;
+        EXPECT_NEAR(renderer->getOpaquePixels(), c.opaque, 1e-3) << c.what;
+    }
+
+    // Two commands of one batch both count; the scissor box cuts them.
+    V3F_C4B_T2F_Quad whole = quad(-1.0f, -1.0f, 1.0f, 1.0f, Color4B(255, 0, 0, 255));
+    QuadCommand first, second;
+    first.init(0.0f, 0, state, BlendFunc::ADDITIVE, &whole, 1, Mat4::IDENTITY, 0);
+    second.init(0.0f, 0, state, BlendFunc::ADDITIVE, &whole, 1, Mat4::IDENTITY, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 4, 16);
+    renderer->clearDrawStats();
+    renderer->addCommand(&first);
+    renderer->addCommand(&second);
+    renderer->render();
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1);
+    EXPECT_NEAR(renderer->getBlendedPixels(), 2 * 64, 1e-3) << "two commands inside a 4 x 16 scissor box";
+
+    // Off, nothing is counted.
+    renderer->setCountsCoverage(false);
+    renderer->clearDrawStats();
+    renderer->addCommand(&first);
+    renderer->render();
+    EXPECT_EQ(renderer->getBlendedPixels(), 0.0);
+}
+
+TEST_F(RendererTest, CommandsOfEqualGlobalOrderKeepTheOrderTheyWereQueuedIn)
+{
+    // Enough commands that a sort which is not stable would mix them up.
+    constexpr int kCount = 64;
+    std::vector<CustomCommand> commands(kCount);
+    std::vector<int> drawn;
+    for (int i = 0; i < kCount; ++i) {
+        // Orders 2, 1, 2, 1, ... in the positive group.
+        commands[static_cast<size_t>(i)].init(i % 2 ? 1.0f : 2.0f, Mat4::IDENTITY, 0);
+        commands[static_cast<size_t>(i)].func = [&drawn, i] { drawn.push_back(i); };
+    }
+    for (CustomCommand& command : commands) renderer->addCommand(&command);
+    renderer->render();
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(kCount));
+    std::vector<int> expected;
+    for (int i = 1; i < kCount; i += 2) expected.push_back(i);
+    for (int i = 0; i < kCount; i += 2) expected.push_back(i);
+    EXPECT_EQ(drawn, expected);
+}

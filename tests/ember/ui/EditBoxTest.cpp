@@ -33,7 +33,11 @@ using Action = EditBoxDelegate::EditBoxEndAction;
 class RecordingDelegate : public EditBoxDelegate
 {
 public:
-    void editBoxEditingDidBegin(EditBox*) override { log.push_back("begin"); }
+    void editBoxEditingDidBegin(EditBox* box) override
+    {
+        log.push_back("begin");
+        if (onBegin) onBegin(box);
+    }
     void editBoxTextChanged(EditBox*, const std::string& text) override { log.push_back("changed " + text); }
     void editBoxEditingDidEndWithAction(EditBox*, Action action) override
     {
@@ -54,6 +58,7 @@ public:
     }
 
     Log log;
+    std::function<void(EditBox*)> onBegin;
     std::function<void(EditBox*)> onReturn;
 };
 
@@ -134,6 +139,34 @@ TEST_F(EditBoxTest, DelegateHearsBeginEveryChangeAndTheEndInOrder)
     type("lost");
     EXPECT_TRUE(delegate.take().empty());
     EXPECT_EQ(box->getText(), "0h\xC3\xA9");
+}
+
+TEST_F(EditBoxTest, ABoxItsDelegateRemovesAsTheProgramOpensOrClosesItGoesQuietly)
+{
+    // The scene holds the only reference; the delegate takes the box off it
+    // as editing begins (opened by the program, not by a touch): leaving
+    // the stage ends the editing. Then a second box goes as editing ends.
+    const size_t withBox = scene->getChildrenCount();
+    delegate.onBegin = [](EditBox* opened) { opened->removeFromParent(); };
+    box->openKeyboard();
+    EXPECT_EQ(delegate.take(), (Log{"begin", "end with 0", "end", "return"}));
+    EXPECT_EQ(scene->getChildrenCount(), withBox - 1);
+    EXPECT_FALSE(view->isKeyboardShown());
+    type("lost");
+    EXPECT_TRUE(delegate.take().empty());
+
+    delegate.onBegin = nullptr;
+    EditBox* second = EditBox::create(Size(120, 30), ui::Scale9Sprite::create());
+    second->setDelegate(&delegate);
+    scene->addChild(second);
+    director->mainLoop();
+    second->openKeyboard();
+    ASSERT_TRUE(second->isEditing());
+    delegate.onReturn = [](EditBox* closed) { closed->removeFromParent(); };
+    second->closeKeyboard();
+    EXPECT_EQ(delegate.take(), (Log{"begin", "end with 0", "end", "return"}));
+    EXPECT_EQ(scene->getChildrenCount(), withBox - 1);
+    EXPECT_FALSE(view->isKeyboardShown());
 }
 
 TEST_F(EditBoxTest, TheEndActionFollowsHowEditingEndedAndTheReturnKey)

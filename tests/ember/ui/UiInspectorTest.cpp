@@ -270,6 +270,19 @@ TEST_F(UiInspectorTest, ScreenNameAndHintTheGameSets)
     EXPECT_EQ(inspector::listScreen().screen, "lobby");
 }
 
+// The next page of text in the same box lists as the page before; the count
+// of noted changes tells them apart.
+TEST_F(UiInspectorTest, NotedChangeChangesAnOtherwiseSameListing)
+{
+    show(makeLobby().scene);
+    const inspector::ScreenListing before = inspector::listScreen();
+    EXPECT_EQ(inspector::listScreen(), before);
+    inspector::noteChange();
+    const inspector::ScreenListing after = inspector::listScreen();
+    EXPECT_EQ(after.changes, before.changes + 1);
+    EXPECT_NE(inspector::toJson(after), inspector::toJson(before));
+}
+
 TEST_F(UiInspectorTest, ClaimsKeepWholeBoxesShadesAndWhatTheyCover)
 {
     Lobby lobby = makeLobby();
@@ -318,14 +331,17 @@ TEST_F(UiInspectorTest, JsonHasEveryField)
     listing.buttons = {{"title.start", {10, 20, 30, 40}, "widget"}};
     listing.unnamed = 2;
     EXPECT_EQ(inspector::toJson(listing),
-              R"({"screen":"title \"one\"","hint":null,"busy":null,"typing":false,"window":{"width":960,"height":640},)"
+              R"({"screen":"title \"one\"","hint":null,"busy":null,"typing":false,"changes":0,)"
+              R"("window":{"width":960,"height":640},)"
               R"("buttons":[{"name":"title.start","kind":"widget","x":10,"y":20,"width":30,"height":40}],)"
               R"("unnamed":2})");
     listing.hint = "title.start";
     listing.busy = "animation";
     listing.typing = true;
+    listing.changes = 3;
     const std::string json = inspector::toJson(listing);
-    EXPECT_NE(json.find(R"("hint":"title.start","busy":"animation","typing":true,)"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("hint":"title.start","busy":"animation","typing":true,"changes":3,)"), std::string::npos)
+        << json;
 }
 
 // A field that takes the keyboard, as a text box does.

@@ -217,6 +217,59 @@ TEST_F(ArenaHubTest, WithoutEntriesTheRefillBuysAllEightForItsPrice)
     }
 }
 
+// A refill whose save fails buys nothing and says so; asked again once the
+// disk takes writes, it charges once. A comment that cannot be saved says
+// so too (it stays shown and goes with the next save).
+TEST_F(ArenaHubTest, ARefillOrACommentThatCannotBeSavedSaysSo)
+{
+    user->completeTutorial();
+    user->arenaAccountId = kSomeAccount;
+    user->arenaEnterCount = 0;
+    user->arenaEnterWait = 300;
+    user->gold = 600000;
+    user->save(kSaveKindSlot);
+    ArenaScene* arena = openArena();
+    const std::string notSaved = game()->getLocalString(21377);
+    // How many pop-ups on the screen say the save failed.
+    const auto notices = [arena, &notSaved] {
+        int count = 0;
+        for (ember::Node* child : arena->getChildren()) {
+            auto* popup = dynamic_cast<PopupLayer*>(child);
+            if (popup && popup->popLabel && popup->popLabel->getString() == notSaved) ++count;
+        }
+        return count;
+    };
+    const auto refill = [&] {
+        arena->arenaEnterCallback(arena->enterButton);
+        ASSERT_TRUE(pressPopupButton(arena, "popup.yes")) << "refill";
+        ASSERT_TRUE(pressPopupButton(arena, "popup.yes")) << "confirm";
+    };
+
+    gametest::SaveWriteBlock writes;
+    writes.block(getSavePath(kSaveKindSlot));
+    refill();
+    EXPECT_EQ(user->getGold(), 600000);
+    EXPECT_EQ(user->arenaEnterCount, 0);
+    EXPECT_EQ(user->arenaEnterWait, 300);
+    EXPECT_EQ(notices(), 1);
+
+    arena->commentCallback(arena->commentButton);
+    ASSERT_NE(arena->popup.get(), nullptr);
+    arena->popup.get()->editText = "Come at me";
+    ASSERT_TRUE(pressPopupButton(arena, "popup.yes"));
+    EXPECT_EQ(user->arenaComment, "Come at me");
+    EXPECT_EQ(notices(), 2);
+    writes.unblock();
+    EXPECT_EQ(savedSlot().gold, 600000);
+    EXPECT_EQ(savedSlot().arenaEnterCount, 0);
+
+    refill();
+    EXPECT_EQ(user->getGold(), 100000);
+    EXPECT_EQ(user->arenaEnterCount, 8);
+    EXPECT_EQ(savedSlot().gold, 100000);
+    EXPECT_EQ(savedSlot().arenaComment, "Come at me");
+}
+
 TEST_F(ArenaHubTest, TheBackKeyGoesBackOneLevel)
 {
     user->arenaAccountId = kSomeAccount;

@@ -143,6 +143,27 @@ TEST_F(ArenaListsTest, TheBestListFollowsTheFingerAndFasterBelowItsRest)
     one.up({400, 310});
 }
 
+TEST_F(ArenaListsTest, ACancelledDragKeepsNoSpeedAndIsPulledBackTowardItsEnd)
+{
+    user->arenaAccountId = kSomeAccount;
+    ArenaScene* arena = openAtRest();
+    RankViewLayer* list = arena->rankView;
+    list->showBestList();
+    frames(1);
+    list->setPosition(0, -100);
+    auto one = finger();
+    one.down({400, 300});
+    one.move({400, 290});
+    // As the window layer does when the window loses the focus.
+    view->cancelAllTouches();
+    EXPECT_FALSE(arena->touchMoved);
+    EXPECT_EQ(list->dragVelocity, 0.0f);
+    EXPECT_EQ(list->scrollState, kListGliding);
+    seconds(4.0f);
+    EXPECT_EQ(list->scrollState, kListAtRest);
+    EXPECT_NEAR(list->getPositionY(), 0.0f, 2.0f);
+}
+
 TEST_F(WideArenaListsTest, TheHistoryDampsADragBeyondItsStart)
 {
     user->arenaAccountId = kSomeAccount;

@@ -104,7 +104,7 @@ TEST_F(ArenaRulesTest, RefillCostsHalfAMillionGold)
         user->arenaEnterCount = 2;
         user->arenaEnterWait = 300;
         user->arenaEnterTime = 5;
-        EXPECT_EQ(refillArenaEntries(), c.refilled) << c.gold;
+        EXPECT_EQ(refillArenaEntries(), c.refilled ? ArenaRefill::Refilled : ArenaRefill::NotEnoughGold) << c.gold;
         EXPECT_EQ(user->getGold(), c.goldAfter) << c.gold;
         EXPECT_EQ(user->arenaEnterCount, c.refilled ? kMaxArenaEntries : 2) << c.gold;
         EXPECT_EQ(user->arenaEnterWait, c.refilled ? 0 : 300) << c.gold;

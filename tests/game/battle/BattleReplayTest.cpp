@@ -20,8 +20,9 @@ using battletest::BattleTest;
 // bolts, shells, fire balls, bottles) and the casters their spells (the
 // sorcerers' lightning, the healer's and the cleric's heals), the poison of
 // the cannoneers' shell landing; the skills whose effects come with the
-// summons, machines, mines, hurricane and earthquake refused.
-constexpr std::uint64_t kGoldenHash = 0xf4dfffac53c861e9ull;
+// summons, machines, mines, hurricane and earthquake refused; the bow
+// skeletons with no fire arrow in their slots (the archers' own).
+constexpr std::uint64_t kGoldenHash = 0xe64d8ff6f643a785ull;
 constexpr int kMostFrames = 20000;
 
 class BattleReplayTest : public BattleTest

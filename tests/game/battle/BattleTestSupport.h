@@ -118,10 +118,11 @@ protected:
 
     // The battle screen on the stepper, as the loading screen opens it (the
     // board under it talks to the screen, not to `host`).
-    BattleScene* openScreen(std::uint32_t seed = 7, BoardArt::Mode art = BoardArt::Mode::StandIn)
+    BattleScene* openScreen(std::uint32_t seed = 7, BoardArt::Mode art = BoardArt::Mode::StandIn,
+                            BattleStart start = BattleStart::New)
     {
         stepper = std::make_unique<BattleStepper>(seed);
-        BattleScene* screen = stepper->openBattle(art);
+        BattleScene* screen = stepper->openBattle(start, art);
         EXPECT_NE(screen, nullptr);
         return screen;
     }

@@ -254,6 +254,26 @@ TEST_F(BattleTouchTest, OneFingerDragsTheBoardTwoFingersDoNot)
     screen->optionLayer->pauseGame();
 }
 
+TEST_F(BattleTouchTest, ACancelledDragKeepsNoSpeedAndTheBoardSpringsBack)
+{
+    BattleScene* screen = openBattle();
+    ASSERT_NE(screen, nullptr);
+    BattleBoard* board = screen->board;
+    fightOn(board);
+    // Past the left edge of the map.
+    board->setPosition(Vec2(300, board->getPositionY()));
+    finger().down(kOpenBoard);
+    finger().move(kOpenBoard + Vec2(20, 0));
+    // As the window layer does when the window loses the focus.
+    view->cancelAllTouches();
+    EXPECT_EQ(board->glideVelocity, Vec2::ZERO);
+    EXPECT_EQ(board->glideMode, 2);
+    framesUntil([&] { return board->glideMode == 0; }, 600);
+    EXPECT_EQ(board->glideMode, 0);
+    // It stops once a step is 0.1 or less: within 0.1 / (5 dt) of the edge.
+    EXPECT_NEAR(board->getPositionX(), 0.0f, 1.2f);
+}
+
 TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
 {
     for (const Ending& c : kEndings) {

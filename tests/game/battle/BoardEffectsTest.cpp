@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "BattleTestSupport.h"
 
@@ -115,6 +116,33 @@ TEST_F(BoardEffectsTest, ACountedParticleGivesItsPlaceBackOnce)
     stepper->step(62);
     EXPECT_EQ(counted->getParent(), nullptr);
     counted->release();
+}
+
+TEST_F(BoardEffectsTest, TheGroundKeepsTheNewest256BloodMarksAndTheyAllFadeAway)
+{
+    BattleBoard* board = openBoard();
+    const size_t effectsBefore = board->effectSprites.size();
+    std::vector<ember::Node*> shown;
+    for (int i = 0; i < 300; ++i) {
+        board->showBloodMark(ember::Vec2(100.0f + i, 200.0f));
+        shown.push_back(board->bloodMarks.back());
+        shown.back()->retain();
+    }
+    EXPECT_EQ(board->bloodMarks.size(), 256u);
+    EXPECT_EQ(board->effectSprites.size(), effectsBefore + 256);
+    for (int i = 0; i < 300; ++i) {
+        const bool kept = i >= 300 - 256;
+        EXPECT_EQ(shown[i]->getParent() == board, kept) << "mark " << i;
+        EXPECT_EQ(board->effectSprites.contains(shown[i]), kept) << "mark " << i;
+    }
+    // 10 s, then a 2.5 s fade, and they leave.
+    stepper->step(60 * 13);
+    for (ember::Node* mark : shown) {
+        EXPECT_EQ(mark->getParent(), nullptr);
+        EXPECT_FALSE(board->bloodMarks.contains(mark));
+        EXPECT_FALSE(board->effectSprites.contains(mark));
+        mark->release();
+    }
 }
 
 } // namespace

@@ -270,7 +270,7 @@ TEST_F(BoardLoopTest, TimedUnitsLeaveWhenTheirLifeRunsOut)
     BattleBoard* board = openBoard();
     Unit* clone = livingOf(board, kSidePlayer).front();
     clone->battle.timed = true;
-    clone->actionState = 2;
+    clone->lifeCounter = 2;
     board->state = kBoardFighting;
     board->tickCounter = 1;
     board->oneSecondEvent(0.25f);

@@ -1,14 +1,16 @@
 // The whole battle with every class and skill family: the tests' full
 // stage of 25 player classes against a wave of skill-casting monsters, one
-// seed, frames of 1/60 s and the scripted inputs (a potion, a drag, two
+// seed, frames of 1/60 s and the scripted inputs (a drag, a potion, two
 // speed taps), fought on the battle screen to its end from each starting
-// speed. Each run ends in its recorded state, and a second run in the same
-// process ends in the same one. A change of the rules that moves a hash
-// records the new value with its reason.
+// speed. Every input takes effect (the board moves, the potion is drunk,
+// the speed changes and is stored); each run ends in its recorded state,
+// and a second run in the same process ends in the same one. A change of
+// the rules that moves a hash records the new value with its reason.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,12 +34,20 @@ struct Golden
 
 // Recorded with every skill: the weapon and strike skills, the spells, the
 // support and damage effects, the hurricane, the earthquake, the summons,
-// the machines and the summoning cards.
+// the machines and the summoning cards; and with every scripted input
+// taking effect (the drag, the potion, both speed taps), the speed taps at
+// frames 650 and 750 so that each run still fights when they come.
 constexpr Golden kGoldens[] = {
-    {1.0f, 0x3e0d9c33b7a9e988ull},
-    {0.5f, 0x19b445f586f2e273ull},
-    {2.0f, 0x53b7db1e461f585aull},
+    {1.0f, 0x10e99aba9581f196ull},
+    {0.5f, 0xdac206f4eee607b3ull},
+    {2.0f, 0x8d0d51a871abe37cull},
 };
+
+// The speed button's cycle: normal, fast, slow.
+float nextDivisor(float divisor)
+{
+    return divisor == 1.0f ? 0.5f : divisor == 0.5f ? 2.0f : 1.0f;
+}
 
 class FullBattleReplayTest : public BattleTest
 {
@@ -56,6 +66,7 @@ protected:
         std::size_t partyStanding = 0;
         std::size_t enemiesStanding = 0;
         std::int32_t potionsLeft = 0;
+        replaystage::full::ScriptOutcome script;
         std::set<std::string> steps;
         // Links (target, summoner, last attacker) to a unit already taken
         // off the board.
@@ -78,7 +89,7 @@ protected:
         BattleBoard* board = stepper->board();
         std::vector<std::string> journal;
         board->skillJournal = &journal;
-        outcome.frames = replaystage::full::fightToTheEnd(*stepper, *screen, kMostFrames);
+        outcome.frames = replaystage::full::fightToTheEnd(*stepper, *screen, kMostFrames, {}, &outcome.script);
         outcome.state = board->state;
         outcome.hash = stepper->hash();
         outcome.partyStanding = livingOf(board, kSidePlayer).size();
@@ -107,8 +118,23 @@ TEST_F(FullBattleReplayTest, EachSpeedEndsInItsRecordedStateTwice)
         SCOPED_TRACE(testing::Message() << "divisor " << golden.divisor);
         const Outcome first = fight(golden.divisor);
         ASSERT_EQ(first.state, kBoardEnded) << "after " << first.frames << " frames";
-        // The potion was drunk, and every family of skills was cast.
+        // Every input came while the fight went on, and each did its work:
+        // the drag moved the board, the potion box used the potion, and
+        // each tap moved the speed one step round its cycle and stored it.
+        const replaystage::full::ScriptOutcome& script = first.script;
+        EXPECT_EQ(script.given, std::size(replaystage::full::kScript));
+        EXPECT_NE(script.boardAfterDrag, script.boardBeforeDrag);
+        EXPECT_EQ(script.potionsBefore, 1);
+        EXPECT_EQ(script.potionsAfter, 0);
         EXPECT_EQ(first.potionsLeft, 0);
+        ASSERT_EQ(script.speedsAfterTaps.size(), 2u);
+        float divisor = golden.divisor;
+        for (const auto& [speed, stored] : script.speedsAfterTaps) {
+            divisor = nextDivisor(divisor);
+            EXPECT_EQ(speed, divisor);
+            EXPECT_EQ(stored, divisor);
+        }
+        // Every family of skills was cast.
         // Whatever left the board, summoners and summons included, is
         // nobody's target, summoner or last attacker any more.
         EXPECT_TRUE(first.staleLinks.empty()) << testing::PrintToString(first.staleLinks);

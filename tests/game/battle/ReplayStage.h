@@ -18,6 +18,7 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Touch.h"
+#include "ember/platform/UserDefault.h"
 #include "game/TableFixtures.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
@@ -155,8 +156,10 @@ inline constexpr int kSpeedTaps[] = {300, 700};
 inline constexpr std::uint32_t kSeed = 20240601;
 
 // Steps the battle on the screen to its end (or `mostFrames`), tapping the
-// speed button at its frames; the frames stepped.
-inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFrames)
+// speed button at its frames (and calling `eachFrame` before each frame);
+// the frames stepped.
+inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFrames,
+                         const std::function<void()>& eachFrame = {})
 {
     std::size_t tap = 0;
     BattleBoard* board = stepper.board();
@@ -166,10 +169,76 @@ inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFr
                 screen.speedToggle->activate();
                 ++tap;
             }
+            if (eachFrame) eachFrame();
             return board->state == kBoardEnded;
         },
         mostFrames);
 }
+
+namespace waves {
+
+// The replay's stage from wave 8: two waves of twelve before the last wave
+// of twenty, so the battle crosses two wave changes (the walk to the next
+// map piece, the pan, the shift and its save) with what the party keeps
+// from one wave to the next. The party carries a revival potion, its
+// cleric a resurrection and a priest the mass revival, for the fallen
+// between waves.
+inline constexpr std::int32_t kFirstWave = 8;
+// Waves 8 and 9 outrank the party: some of it falls in each.
+inline constexpr std::int32_t kEarlyWaveLevel = 30;
+inline constexpr std::int32_t kRevivalPotion = 5003;
+
+inline gametest::FixtureTables tables()
+{
+    gametest::FixtureTables made = replaystage::tables();
+    UnitParam priest{.classid = 23, .hp = 330, .att = 4, .matt = 16, .range = 3, .def = 3, .mdef = 8,
+                     .move = 3, .speed = 8, .critical = 20, .ratio = 2, .cost = 10};
+    priest.up_hp = 30;
+    priest.up_matt = 1.0f;
+    made.unitParams.push_back(priest);
+    const std::int32_t kinds[6] = {51, 55, 61, 63, 51, 55};
+    for (const std::int32_t wave : {8, 9}) {
+        StageInfo record{wave == 8 ? "1_1_008" : "1_1_009", kEarlyWaveLevel, {}};
+        for (int i = 0; i < 12; ++i) {
+            // Columns 8 to 11, rows 2 to 9.
+            record.posList.push_back({i % 4 - 1, i / 4 * 2 - 2 + (i % 2), kinds[(i + wave) % 6]});
+        }
+        made.stages.insert(made.stages.begin(), record);
+    }
+    return made;
+}
+
+// The replay's party; its healer is a priest here, and the cleric and the
+// priest keep their revivals in their first slots.
+inline void setUpParty(UserData& user)
+{
+    replaystage::setUpParty(user);
+    constexpr std::size_t kHealer = 18;
+    constexpr std::size_t kCleric = 19;
+    UnitRecord& priest = user.roster[kHealer];
+    priest.classLevels[priest.classId - 1] = 0;
+    priest.classId = 23;
+    priest.classLevels[22] = kPartyLevel;
+    const std::pair<std::int32_t, std::int32_t> priestSlots[] = {{1501, 2165}, {1410, 2163}, {1102, 2001}};
+    const std::pair<std::int32_t, std::int32_t> clericSlots[] = {{1501, 2147}, {1410, 2144}, {1102, 2001}};
+    for (std::size_t slot = 0; slot < 5; ++slot) {
+        priest.conditions[slot] = slot < 3 ? priestSlots[slot].first : 0;
+        priest.actions[slot] = slot < 3 ? priestSlots[slot].second : 0;
+        user.roster[kCleric].conditions[slot] = slot < 3 ? clericSlots[slot].first : 0;
+        user.roster[kCleric].actions[slot] = slot < 3 ? clericSlots[slot].second : 0;
+    }
+    user.formations[0][kHealer].classId = 23;
+    user.quickSlotItem[0] = kRevivalPotion;
+    user.quickSlotCount[0] = 1;
+}
+
+inline void setUpGame(GameData& game)
+{
+    replaystage::setUpGame(game);
+    game.currentWave = kFirstWave;
+}
+
+} // namespace waves
 
 namespace full {
 
@@ -293,8 +362,8 @@ inline void setUpGame(GameData& game, float divisor)
     game.battleSpeed = divisor;
 }
 
-// The player's inputs by frame: the speed button twice, the potion box, and
-// a one-finger drag over the board.
+// The player's inputs by frame: a one-finger drag over the board, the
+// potion box, and the speed button twice.
 enum class Input
 {
     Speed,
@@ -310,9 +379,25 @@ struct ScriptedInput
     Input input;
 };
 
+// In frame order: each input is given when the battle reaches its frame.
 inline constexpr ScriptedInput kScript[] = {
-    {600, Input::Potion},   {420, Input::DragBegin}, {421, Input::DragMove}, {422, Input::DragMove},
-    {423, Input::DragEnd},  {700, Input::Speed},     {1100, Input::Speed},
+    {420, Input::DragBegin}, {421, Input::DragMove}, {422, Input::DragMove}, {423, Input::DragEnd},
+    {600, Input::Potion},    {650, Input::Speed},    {750, Input::Speed},
+};
+static_assert(std::is_sorted(std::begin(kScript), std::end(kScript),
+                             [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; }));
+
+// What the script's inputs did: the inputs given, the speed divisor and
+// the stored setting after each tap, the board before the drag and after
+// it, and the first quick slot's count before and after the potion box.
+struct ScriptOutcome
+{
+    std::size_t given = 0;
+    std::vector<std::pair<float, float>> speedsAfterTaps;
+    ember::Vec2 boardBeforeDrag;
+    ember::Vec2 boardAfterDrag;
+    std::int32_t potionsBefore = -1;
+    std::int32_t potionsAfter = -1;
 };
 
 inline void touch(BattleScene& screen, Input input, int step)
@@ -334,37 +419,85 @@ inline void touch(BattleScene& screen, Input input, int step)
     }
 }
 
+// Gives one input to the screen and notes what it did.
+inline void give(BattleScene& screen, Input input, int& dragStep, ScriptOutcome& outcome)
+{
+    BattleBoard* board = screen.board;
+    UserData* user = UserData::getInstance();
+    switch (input) {
+    case Input::Speed: {
+        screen.speedToggle->activate();
+        outcome.speedsAfterTaps.emplace_back(
+            GameData::getInstance()->battleSpeed,
+            ember::UserDefault::getInstance()->getFloatForKey(kSettingBattleSpeed, -1.0f));
+        break;
+    }
+    case Input::Potion:
+        outcome.potionsBefore = user->quickSlotCount[0];
+        // The box of the first quick slot.
+        if (auto* box = screen.potionMenu
+                            ? dynamic_cast<ember::MenuItem*>(screen.potionMenu->getChildByTag(1))
+                            : nullptr) {
+            box->activate();
+        }
+        outcome.potionsAfter = user->quickSlotCount[0];
+        break;
+    case Input::DragBegin:
+        outcome.boardBeforeDrag = board->getPosition();
+        touch(screen, input, dragStep++);
+        break;
+    case Input::DragMove:
+        touch(screen, input, dragStep++);
+        break;
+    case Input::DragEnd:
+        touch(screen, input, dragStep++);
+        outcome.boardAfterDrag = board->getPosition();
+        break;
+    }
+    ++outcome.given;
+}
+
+// Gives the script's inputs as the frames pass, in the script's order: an
+// input waits for its frame, and those after it wait behind it. Drawn and
+// undrawn runs play it alike.
+class ScriptPlayer
+{
+public:
+    // The inputs due before frame `frame` (frames counted from 0).
+    void play(int frame, BattleScene& screen)
+    {
+        for (; _next < std::size(kScript) && frame == kScript[_next].frame; ++_next) {
+            give(screen, kScript[_next].input, _dragStep, _outcome);
+        }
+    }
+
+    // What the inputs given so far did.
+    const ScriptOutcome& outcome() const { return _outcome; }
+
+private:
+    std::size_t _next = 0;
+    int _dragStep = 0;
+    ScriptOutcome _outcome;
+};
+
 // Steps the battle on the screen to its end (or `mostFrames`), giving the
 // script's inputs at their frames (and calling `eachFrame` before each
-// frame); the frames stepped.
+// frame); the frames stepped. `outcome`, when given, tells what the inputs
+// did.
 inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFrames,
-                         const std::function<void()>& eachFrame = {})
+                         const std::function<void()>& eachFrame = {}, ScriptOutcome* outcome = nullptr)
 {
-    std::size_t next = 0;
-    int dragStep = 0;
+    ScriptPlayer script;
     BattleBoard* board = stepper.board();
-    return stepper.runUntil(
+    const int frames = stepper.runUntil(
         [&] {
-            while (next < std::size(kScript) && stepper.frames() == kScript[next].frame) {
-                const Input input = kScript[next].input;
-                if (input == Input::Speed) {
-                    screen.speedToggle->activate();
-                } else if (input == Input::Potion) {
-                    // The box of the first quick slot.
-                    if (auto* box = screen.potionMenu ? dynamic_cast<ember::MenuItem*>(
-                                                            screen.potionMenu->getChildByTag(1))
-                                                      : nullptr) {
-                        box->activate();
-                    }
-                } else {
-                    touch(screen, input, dragStep++);
-                }
-                ++next;
-            }
+            script.play(stepper.frames(), screen);
             if (eachFrame) eachFrame();
             return board->state == kBoardEnded;
         },
         mostFrames);
+    if (outcome) *outcome = script.outcome();
+    return frames;
 }
 
 } // namespace full

@@ -66,7 +66,7 @@ TEST_F(SummonTest, ACopyStands180ShortOfItsEnemyOnTheLineThroughTheCaster)
         EXPECT_EQ(copy->owner, soldier);
         EXPECT_TRUE(copy->battle.timed);
         EXPECT_FALSE(copy->battle.summoned);
-        EXPECT_EQ(copy->actionState, 6);
+        EXPECT_EQ(copy->lifeCounter, 6);
         EXPECT_EQ(copy->macroConditions[0], 1102);
         EXPECT_EQ(copy->macroActions[0], 2001);
         EXPECT_EQ(copy->macroActions[1], 0);
@@ -143,7 +143,7 @@ TEST_F(SummonTest, CopiesLeaveTheBoardAfterSixTicks)
     const std::int32_t start = game()->battleTime;
     stepper->runUntil([&] { return game()->battleTime == start + 5; }, 400);
     EXPECT_TRUE(copy->isValid());
-    EXPECT_EQ(copy->actionState, 1);
+    EXPECT_EQ(copy->lifeCounter, 1);
     stepper->runUntil([&] { return game()->battleTime == start + 6; }, 100);
     EXPECT_FALSE(copy->isValid());
     EXPECT_FALSE(copy->alive);
@@ -298,7 +298,7 @@ TEST_F(SummonTest, AFallenEnemyRisesOnTheCastersSideAndItsBodyGoes)
     EXPECT_EQ(board->units.size(), before);
     Unit* gone = addUnit(51, kSideEnemy, 7, 7);
     gone->takeDamage(gone->hp);
-    gone->actionState = 0;
+    gone->lifeCounter = 0;
     soldier->battle.target = gone;
     before = board->units.size();
     board->raiseDeadUnit(soldier, 2136);

@@ -43,7 +43,7 @@ protected:
     {
         unit->alive = false;
         unit->hp = 0;
-        unit->actionState = kActionStateDead;
+        unit->lifeCounter = kFallenLifeCounter;
     }
 
     Cast makeCast()
@@ -54,7 +54,7 @@ protected:
             addUnit(51, kSideEnemy, 8, 3),  addUnit(55, kSideEnemy, 8, 4), addUnit(51, kSideEnemy, 8, 5)};
         for (Unit* unit : cast.all()) {
             unit->hp = 500;
-            unit->actionState = 1;
+            unit->lifeCounter = 1;
         }
         cast.shieldedAlly->battle.shieldTimer = 30.0f;
         for (Unit* unit : {cast.fallenAlly, cast.fallenMonster, cast.corpse}) fell(unit);

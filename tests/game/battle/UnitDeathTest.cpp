@@ -312,9 +312,9 @@ TEST_F(UnitDeathTest, RevivalFromACorpseWithLifeLeft)
     fell(goblin);
     EXPECT_FALSE(board->reviveUnit(goblin)) << "class 51 stays dead";
     fell(scout);
-    scout->actionState = 0;
+    scout->lifeCounter = 0;
     EXPECT_FALSE(board->reviveUnit(scout)) << "no life left";
-    scout->actionState = 25;
+    scout->lifeCounter = 25;
     board->disposeUnit(scout);
     EXPECT_FALSE(board->reviveUnit(scout)) << "off the board";
 }

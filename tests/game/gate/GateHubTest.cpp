@@ -333,4 +333,62 @@ TEST_F(GateHubTest, EnteringChecksTheFormationWritesTheCopyAndOpensTheLoadingScr
     }
 }
 
+// Without its fallback copy no battle starts: the gate says so and stays,
+// and the next press enters once the copy can be written.
+TEST_F(GateHubTest, AGateCopyThatCannotBeWrittenKeepsThePlayerAtTheGate)
+{
+    const std::int32_t unit = user->roster.at(0).unitId;
+    user->formations[0] = {{1, unit, 0, 0}};
+    game()->gameState = kGameStateWorldMap;
+    openGate();
+    gametest::SaveWriteBlock writes;
+    writes.block(gateCopyPath());
+    ASSERT_TRUE(tapButton("gate.enter"));
+    EXPECT_EQ(lastToast(), "Not saved; try again");
+    EXPECT_EQ(game()->gameState, kGameStateWorldMap);
+    EXPECT_EQ(nextSceneName(), "");
+
+    writes.unblock();
+    ASSERT_TRUE(tapButton("gate.enter"));
+    EXPECT_EQ(game()->gameState, kGameStateBattle);
+    EXPECT_EQ(nextSceneName(), "Loading Scene");
+    const SaveFileBytes copy = readSaveFile(gateCopyPath());
+    EXPECT_EQ(copy.status, SaveFileBytes::Status::kRead);
+}
+
+// What was bought at the gate goes with the save made on leaving: when it
+// cannot be written the gate says so and stays, and the next press leaves.
+// The back button of a panel says so too.
+TEST_F(GateHubTest, ASlotThatCannotBeSavedKeepsThePlayerAtTheGateUntilItIs)
+{
+    openGate();
+    const std::string before = slotFile();
+    gametest::SaveWriteBlock writes;
+    writes.block(getSavePath(kSaveKindSlot));
+    user->gold -= 90;
+    ASSERT_TRUE(tapButton("gate.itemshop"));
+    settle();
+    ASSERT_TRUE(tapButton("gate.back"));
+    EXPECT_EQ(toasts(), std::vector<std::string>{"Not saved; try again"});
+    settle();
+    EXPECT_EQ(gate->mode, kGateHub);
+    for (const bool key : {false, true}) {
+        const std::size_t shown = toasts().size();
+        if (key) {
+            pressBack();
+        } else {
+            ASSERT_TRUE(tapButton("gate.world"));
+        }
+        EXPECT_EQ(toasts().size(), shown + 1) << key;
+        EXPECT_EQ(lastToast(), "Not saved; try again") << key;
+        EXPECT_EQ(nextSceneName(), "") << key;
+    }
+    writes.unblock();
+    EXPECT_EQ(slotFile(), before);
+
+    ASSERT_TRUE(tapButton("gate.world"));
+    EXPECT_EQ(nextSceneName(), "World Map Scene");
+    EXPECT_EQ(savedGold(), user->gold);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "GateTestSupport.h"
 #include "ember/2d/Sprite.h"
@@ -489,6 +490,65 @@ TEST_F(GateShopTest, AHiredCandidateJoinsTheRosterAndLeavesTheBoard)
     // Its empty board takes no tap.
     tapAt(Vec2(180, 240));
     EXPECT_EQ(board->selected, nullptr);
+}
+
+// A purchase whose save fails is undone: no gold, no goods, a notice, and
+// the same question answered once the disk takes writes charges once.
+TEST_F(GateShopTest, APurchaseThatCannotBeSavedIsUndoneAndCanBeMadeAgain)
+{
+    struct Case
+    {
+        const char* what;
+        const char* panel;
+        // Opens the question; the price asked.
+        std::function<double()> ask;
+    };
+    const Case cases[] = {
+        {"equipment", "gate.itemshop",
+         [this] {
+             if (!gate->itemShop->selectedItem) tapAt(equipmentAt(1));
+             EXPECT_TRUE(tapButton("gate.buy"));
+             return static_cast<double>(gate->itemShop->selectedItem->getBuyPrice());
+         }},
+        {"macro code", "gate.macroshop",
+         [this] {
+             EXPECT_TRUE(tapButton("macroshop.row.2"));
+             return 2000.0;
+         }},
+        {"hire", "gate.hire",
+         [this] {
+             if (!gate->hirePanel->selected) tapAt(Vec2(180, 240));
+             const Unit* candidate = gate->hirePanel->selected;
+             EXPECT_NE(candidate, nullptr);
+             EXPECT_TRUE(tapButton("hire.cursor"));
+             return candidate ? 124.0 * candidate->cost : 0.0;
+         }},
+    };
+    gametest::SaveWriteBlock writes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user->gold = 100000;
+        openGate();
+        ASSERT_TRUE(tapButton(c.panel));
+        settle();
+        ASSERT_TRUE(user->save(kSaveKindSlot));
+
+        writes.block(slotPath());
+        c.ask();
+        const SaveSlot before = *user;
+        services.calls.clear();
+        answer(true);
+        EXPECT_EQ(static_cast<const SaveSlot&>(*user), before);
+        EXPECT_EQ(lastToast(), "Not saved; try again");
+        EXPECT_TRUE(callsOf("unlock ").empty());
+        writes.unblock();
+        EXPECT_EQ(gametest::slotOnDisk(), before);
+
+        const double price = c.ask();
+        answer(true);
+        EXPECT_EQ(user->getGold(), before.gold - price);
+        EXPECT_EQ(gametest::slotOnDisk(), static_cast<const SaveSlot&>(*user));
+    }
 }
 
 TEST_F(GateShopTest, HiringStopsAtFiftyUnitsAndAtTheGold)

@@ -52,6 +52,7 @@ inline std::vector<LocalString> gateTexts()
         {21296, "The slot is full", "The slot is full", "The slot is full"},
         {21297, "No unit in the formation", "No unit in the formation", "No unit in the formation"},
         {21345, "The formation costs too much", "The formation costs too much", "The formation costs too much"},
+        {21377, "Not saved; try again", "Not saved; try again", "Not saved; try again"},
         {21299, "Accessories", "Accessories", "Accessories"},
         {30001, "None", "None", "None"},
     };

@@ -240,7 +240,7 @@ TEST_F(ClassChangeTest, AConfirmedChangeChargesChangesSavesAndRebuilds)
         screen->onClassChange(screen->classChangeButton);
         services.calls.clear();
         screen->popupConfirmCallback(nullptr);
-        EXPECT_EQ(services.calls.at(1), "unlock firstClassChange") << c.what;
+        EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "unlock firstClassChange"), 1) << c.what;
         EXPECT_EQ(user->getGold(), 1000.0 - static_cast<double>(c.price)) << c.what;
         const UnitRecord& changed = user->roster[0];
         EXPECT_EQ(changed.classId, c.toClass) << c.what;
@@ -304,8 +304,11 @@ TEST_F(ClassChangeTest, RefusedForItsOwnClassWithoutTheGoldAndWithoutRoomForTheW
         ASSERT_NE(page, nullptr) << c.what;
         bringToFront(page, c.toClass);
         screen->onClassChange(screen->classChangeButton);
+        services.calls.clear();
         if (question()) screen->popupConfirmCallback(nullptr);
         EXPECT_EQ(lastNotice(), c.notice) << c.what;
+        // A change refused earns nothing.
+        EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "unlock firstClassChange"), 0) << c.what;
         EXPECT_EQ(user->roster[0].classId, 1) << c.what;
         EXPECT_EQ(user->getGold(), c.gold) << c.what;
         EXPECT_EQ(screen->unitDetail->classChangeLayer, page) << c.what;

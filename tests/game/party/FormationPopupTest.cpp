@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "FormationTestSupport.h"
 #include "ember/2d/text/Label.h"
@@ -234,7 +235,14 @@ TEST_F(FormationPopupTest, TheBackKeyDuringTheTutorialOffersToLeaveIt)
     screen->popupCancelCallback(nullptr);
     EXPECT_EQ(user->tutorialProgress, 10);
     pressBack(screen);
+    game()->bgmOn = false;
+    services.calls.clear();
     screen->skipTutorialCallback(nullptr);
+    // The world map's music starts, paused with the music switched off.
+    std::vector<std::string> music;
+    std::copy_if(services.calls.begin(), services.calls.end(), std::back_inserter(music),
+                 [](const std::string& call) { return call.rfind("music", 0) == 0; });
+    EXPECT_EQ(music, (std::vector<std::string>{"music loop sound/bgm_world.mp3", "music pause"}));
     EXPECT_EQ(user->tutorialProgress, kTutorialFinished);
     EXPECT_EQ(user->formations[0].size(), 4u);
     EXPECT_EQ(savedSlot().tutorialProgress, kTutorialFinished);

@@ -1,7 +1,8 @@
 // Helpers of the formation screen's tests: a save slot in a temp folder
 // with a roster of the tests' own, a headless view of 1136 by 640 design
-// points run on a fixed clock, touches sent through the view, and the
-// screen opened as its callers open it.
+// points run on a fixed clock, touches sent through the view, the screen
+// opened as its callers open it, sprite frames of real sizes for the sprites
+// whose size matters, and nodes found by their names.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/SpriteFrame.h"
+#include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/renderer/Texture2D.h"
 #include "game/GameTestSupport.h"
 #include "game/battle/BattleTestSupport.h"
 #include "game/model/GameData.h"
@@ -204,6 +208,36 @@ protected:
         const SaveSlotDecoding decoded = decodeSaveSlot(file.plain.data(), file.plain.size(), nullptr);
         EXPECT_TRUE(decoded.readable) << decoded.problem;
         return decoded.slot;
+    }
+
+    // A frame of the size in the frame cache, so that the screens' sprites
+    // of that name have it.
+    static void addFrame(const std::string& name, float width, float height)
+    {
+        auto* texture = new ember::Texture2D();
+        const bool made = texture->initWithData(nullptr, 0, ember::PixelFormat::RGBA8888, static_cast<int>(width),
+                                                static_cast<int>(height), ember::Size(width, height));
+        EXPECT_TRUE(made) << name;
+        ember::SpriteFrameCache::getInstance()->addSpriteFrame(
+            ember::SpriteFrame::createWithTexture(texture, ember::Rect(0, 0, width, height)), name);
+        texture->release();
+    }
+
+    // The first node of the name under the running scene.
+    ember::Node* named(const std::string& name) const
+    {
+        return find(director->getRunningScene(), name);
+    }
+    ember::MenuItem* button(const std::string& name) const { return dynamic_cast<ember::MenuItem*>(named(name)); }
+
+    static ember::Node* find(ember::Node* node, const std::string& name)
+    {
+        if (!node) return nullptr;
+        if (node->getName() == name) return node;
+        for (ember::Node* child : node->getChildren()) {
+            if (ember::Node* found = find(child, name)) return found;
+        }
+        return nullptr;
     }
 
     UserData* user = nullptr;

@@ -151,6 +151,58 @@ TEST_F(LevelUpTest, TheLastLevelDisablesTheButton)
     EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "unlock level9999"), services.calls.end());
 }
 
+TEST_F(LevelUpTest, ClosingAPageOverTheDetailNeverOpensALevelPastTheLast)
+{
+    // The last overall level, class level 7: a level would cost 223.
+    user->roster[0].level = kMaxUnitLevel;
+    user->gold = 1000;
+    ASSERT_NE(openDetail(), nullptr);
+    unit = status->shownUnit;
+    ASSERT_FALSE(status->levelUpButton->isEnabled());
+    const std::int32_t classLevel = unit->getLevel();
+
+    // The skill list opens and closes over the detail view.
+    screen->unitDetail->onSkillButton(nullptr);
+    ASSERT_NE(screen->unitDetail->skillListLayer, nullptr);
+    screen->unitDetail->closeSkillList();
+    EXPECT_FALSE(status->levelUpButton->isEnabled());
+
+    // Pressed all the same, it charges nothing.
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(user->getGold(), 1000.0);
+    EXPECT_EQ(unit->level, kMaxUnitLevel);
+    EXPECT_EQ(unit->getLevel(), classLevel);
+
+    // Below the last level the same closing enables it again.
+    user->roster[0].level = 7;
+    ASSERT_NE(openDetail(), nullptr);
+    screen->unitDetail->onSkillButton(nullptr);
+    screen->unitDetail->closeSkillList();
+    EXPECT_TRUE(status->levelUpButton->isEnabled());
+}
+
+TEST_F(LevelUpTest, AtTheLastLevelAClosingPickerLeavesTheButtonOffAndAPressTakesNoGold)
+{
+    // At class level 7 a level costs less than the gold there is.
+    user->roster[0] = formationtest::record(1, 10001, 7);
+    user->roster[0].level = kMaxUnitLevel;
+    open();
+    screen->onDetail(screen->detailButton);
+    frames(30);
+    EXPECT_FALSE(status->levelUpButton->isEnabled());
+    UnitDetail* page = screen->unitDetail;
+    page->onConditionButton(button("macro.slot.1.condition"));
+    ASSERT_NE(page->macroPicker, nullptr);
+    page->closeMacroPicker();
+    frames(30);
+    EXPECT_FALSE(status->levelUpButton->isEnabled()) << "the picker gives back what the level allows";
+    const std::int32_t classLevel = unit->getLevel();
+    status->onLevelUp(status->levelUpButton);
+    EXPECT_EQ(user->getGold(), 1000.0);
+    EXPECT_EQ(unit->level, kMaxUnitLevel);
+    EXPECT_EQ(unit->getLevel(), classLevel);
+}
+
 TEST_F(LevelUpTest, NothingBeforeTheEndOfTheTutorial)
 {
     user->tutorialProgress = 25;

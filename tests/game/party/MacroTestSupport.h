@@ -1,7 +1,6 @@
 // Helpers of the macro tests: the formation screen opened in its detail
-// view, the texts that name the tests' codes and skills, sprite frames of
-// real sizes for the pieces whose size matters (the macro bars and the
-// class faces), and buttons found by their names.
+// view, the texts that name the tests' codes and skills, and real sizes for
+// the macro bars and the class faces.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,11 +9,7 @@
 #include <vector>
 
 #include "FormationTestSupport.h"
-#include "ember/2d/SpriteFrame.h"
-#include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/Menu.h"
-#include "ember/2d/menu/MenuItem.h"
-#include "ember/renderer/Texture2D.h"
 #include "game/ui/BattleText.h"
 
 namespace macrotest {
@@ -72,36 +67,6 @@ protected:
         page = screen->unitDetail;
         unit = page->unit;
         ASSERT_NE(unit, nullptr);
-    }
-
-    // A frame of the size in the frame cache, so that the screens' sprites
-    // of that name have it.
-    static void addFrame(const std::string& name, float width, float height)
-    {
-        auto* texture = new ember::Texture2D();
-        const bool made = texture->initWithData(nullptr, 0, ember::PixelFormat::RGBA8888, static_cast<int>(width),
-                                                static_cast<int>(height), ember::Size(width, height));
-        EXPECT_TRUE(made) << name;
-        ember::SpriteFrameCache::getInstance()->addSpriteFrame(
-            ember::SpriteFrame::createWithTexture(texture, ember::Rect(0, 0, width, height)), name);
-        texture->release();
-    }
-
-    // The first node of the name under the running scene.
-    ember::Node* named(const std::string& name) const
-    {
-        return find(director->getRunningScene(), name);
-    }
-    ember::MenuItem* button(const std::string& name) const { return dynamic_cast<ember::MenuItem*>(named(name)); }
-
-    static ember::Node* find(ember::Node* node, const std::string& name)
-    {
-        if (!node) return nullptr;
-        if (node->getName() == name) return node;
-        for (ember::Node* child : node->getChildren()) {
-            if (ember::Node* found = find(child, name)) return found;
-        }
-        return nullptr;
     }
 
     // The text of a list button's label (picker entries).

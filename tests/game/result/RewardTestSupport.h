@@ -113,38 +113,9 @@ protected:
         ASSERT_TRUE(progress.save());
     }
 
-    // From now on the file fails to be written when its write reaches the
-    // point, as on a full or broken disk: the new file cannot take the old
-    // one's place.
-    void blockWrites(const std::string& path, SaveWritePoint point)
-    {
-        blocked = path;
-        setSaveWriteHook([this, path, point](SaveWritePoint reached) {
-            std::error_code error;
-            if (reached != point || std::filesystem::is_directory(path, error)) return;
-            std::filesystem::rename(path, path + ".held", error);
-            std::filesystem::create_directories(path + "/blocked", error);
-        });
-    }
-
-    void unblockWrites()
-    {
-        setSaveWriteHook({});
-        if (blocked.empty()) return;
-        std::error_code error;
-        if (std::filesystem::is_directory(blocked, error)) {
-            std::filesystem::remove_all(blocked, error);
-            std::filesystem::rename(blocked + ".held", blocked, error);
-        }
-        blocked.clear();
-    }
-
-    // The slot as the files hold it, read without touching the one in use.
-    SaveSlot slotOnDisk() const
-    {
-        const SaveFileBytes file = readSaveFile(slotPath());
-        return decodeSaveSlot(file.plain.data(), file.plain.size(), nullptr).slot;
-    }
+    void blockWrites(const std::string& path, SaveWritePoint point) { writes.block(path, point); }
+    void unblockWrites() { writes.unblock(); }
+    SaveSlot slotOnDisk() const { return gametest::slotOnDisk(); }
 
     TempData progressOnDisk() const
     {
@@ -161,7 +132,7 @@ protected:
     }
 
     UserData* user = nullptr;
-    std::string blocked;
+    gametest::SaveWriteBlock writes;
 };
 
 } // namespace gametest

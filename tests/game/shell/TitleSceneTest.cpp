@@ -171,6 +171,32 @@ TEST_F(TitleSceneTest, ANewGameWinsOverASavedBattle)
     EXPECT_EQ(sceneAfterFade(), "Prologue Scene");
 }
 
+// A save that reads but holds a record that fails its checks (an item an
+// update removed) loads without it; the title tells the player once.
+TEST_F(TitleSceneTest, ASaveLoadedWithoutARecordSaysSoOnce)
+{
+    writeProgress(false);
+    SaveSlot saved = gametest::slotOnDisk();
+    saved.gold = 6000;
+    saved.inventory.push_back({.type = kItemHead, .itemId = 19999, .level = 1});
+    ASSERT_TRUE(writeSaveFile(getSavePath(kSaveKindSlot), encodeSaveSlot(saved)));
+
+    TitleScene* title = openTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(UserData::getInstance()->getGold(), 6000.0);
+    EXPECT_EQ(UserData::getInstance()->inventory.size(), saved.inventory.size() - 1);
+    ASSERT_NE(title->openPopup(), nullptr);
+    EXPECT_EQ(message(title->openPopup()), game()->getLocalString(21378));
+    runFor(0.6f);
+    ASSERT_TRUE(tap("popup.ok"));
+    EXPECT_EQ(title->openPopup(), nullptr);
+
+    // The title built again in the same run says nothing more.
+    show(ScreenId::Title);
+    ASSERT_NE(runningTitle(), nullptr);
+    EXPECT_EQ(runningTitle()->openPopup(), nullptr);
+}
+
 TEST_F(TitleSceneTest, BackKeyAsksToQuitAndClosesAQuestionOnlyOnceItIsOpen)
 {
     TitleScene* title = openTitle();
@@ -268,7 +294,9 @@ protected:
     void copy(TitleScene* title, bool save)
     {
         runFor(2.5f);
-        if (!title->gameCenterOpen()) ASSERT_TRUE(tap("title.gamecenter"));
+        if (!title->gameCenterOpen()) {
+            ASSERT_TRUE(tap("title.gamecenter"));
+        }
         runFor(0.2f);
         ASSERT_TRUE(tap(save ? "title.cloudsave" : "title.cloudload"));
         ASSERT_NE(title->openPopup(), nullptr);
@@ -333,6 +361,52 @@ TEST_F(TitleCloudTest, ACloudLoadReadsTheCopyIntoTheRebuiltTitle)
     EXPECT_EQ(sceneAfterFade(), "Title Scene");
     EXPECT_FALSE(runningTitle()->busy());
     EXPECT_DOUBLE_EQ(UserData::getInstance()->getGold(), uploaded) << "the slot read from the copy";
+}
+
+// The battle in progress and the pending rewards belong to the slot a cloud
+// load replaces: they are set aside, kept byte for byte, and the title
+// then offers no battle of the other save.
+TEST_F(TitleCloudTest, ACloudLoadSetsThisMachinesBattleFilesAside)
+{
+    UserData* slot = UserData::getInstance();
+    slot->tutorialProgress = kTutorialFinished;
+    slot->gold = 300;
+    ASSERT_TRUE(slot->save(kSaveKindSlot));
+    ASSERT_TRUE(slot->uploadFileToCloud(kSaveKindSlot));
+    // This machine plays on: more gold, a battle saved, rewards drawn.
+    slot->gold = 5300;
+    ASSERT_TRUE(slot->save(kSaveKindSlot));
+    slot->saveBattleProgress(120, 30, {});
+    slot->tempReward->packCount = 1;
+    slot->tempReward->rewards = {{10001, 1}};
+    ASSERT_TRUE(slot->tempReward->save());
+    const std::string battlePath = getSavePath(kSaveKindBattle);
+    const std::string rewardPath = getSavePath(kSaveKindReward);
+    const std::string battle = ember::test::readFile(battlePath);
+    const std::string reward = ember::test::readFile(rewardPath);
+    ASSERT_FALSE(battle.empty());
+    UserData::destroyInstance();
+
+    TitleScene* title = openTitle();
+    copy(title, false);
+    runFor(1.2f);
+    EXPECT_EQ(sceneAfterFade(), "Title Scene");
+    const UserData* loaded = UserData::getInstance();
+    EXPECT_EQ(loaded->getGold(), 300.0);
+    EXPECT_FALSE(loaded->hasBattleProgress());
+    EXPECT_TRUE(loaded->tempReward->rewards.empty());
+    EXPECT_FALSE(std::filesystem::exists(battlePath));
+    EXPECT_FALSE(std::filesystem::exists(rewardPath));
+    EXPECT_EQ(ember::test::readFile(battlePath + ".before-cloud-load"), battle);
+    EXPECT_EQ(ember::test::readFile(rewardPath + ".before-cloud-load"), reward);
+
+    // Start continues to the map: no question about the other save's battle.
+    TitleScene* rebuilt = runningTitle();
+    runFor(2.5f);
+    ASSERT_TRUE(tap("title.continue"));
+    EXPECT_EQ(rebuilt->openPopup(), nullptr);
+    EXPECT_EQ(sceneAfterFade(), "World Map Scene");
+    EXPECT_FALSE(reload()->hasBattleProgress()) << "on the next start too";
 }
 
 TEST_F(TitleCloudTest, AFailedCopySaysSoAndLeavesTheTitleUsable)

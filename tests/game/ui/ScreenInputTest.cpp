@@ -1,11 +1,15 @@
 // A screen's input: leaving removes every listener before the next screen
 // is built, so that screen keeps the listeners it registers as it builds;
-// when it cannot be built the screen listens again and stays.
+// when it cannot be built the screen listens again and stays. And the hand
+// rule: a finger beyond the ones a screen follows reaches nothing of it, a
+// cancelled touch reaches its cancel handler, and no key reaches it while a
+// finger is down.
 #include <gtest/gtest.h>
 
 #include "game/shell/ShellTestSupport.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "ember/base/Touch.h"
 #include "ember/base/EventCustom.h"
 #include "ember/base/EventListenerCustom.h"
 #include "game/ListeningScreen.h"
@@ -14,10 +18,145 @@ namespace {
 
 using gametest::ListeningLayer;
 using gametest::registerListeningScreen;
+using ember::Vec2;
 
 class ScreenInputTest : public shelltest::ShellTest
 {
 };
+
+// A screen that follows `fingers` fingers and logs what reaches it: its
+// touches by finger and phase, its keys, and the presses of a 100-point
+// button at (200, 200).
+class LoggingLayer : public ember::Layer
+{
+public:
+    static LoggingLayer* create(int fingers)
+    {
+        auto* layer = new LoggingLayer();
+        layer->init();
+        layer->autorelease();
+        layer->_input.listen(layer, 1, fingers);
+        ember::MenuItem* button = ember::MenuItem::create([layer](ember::Ref*) { layer->log.push_back("press"); });
+        button->setContentSize(ember::Size(100, 100));
+        button->setPosition(200, 200);
+        ember::Menu* menu = ember::Menu::create(button, nullptr);
+        menu->setPosition(Vec2::ZERO);
+        layer->addChild(menu);
+        return layer;
+    }
+
+    void onTouchesBegan(const std::vector<ember::Touch*>& touches, ember::Event*) override { note("began", touches); }
+    void onTouchesMoved(const std::vector<ember::Touch*>& touches, ember::Event*) override { note("moved", touches); }
+    void onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event*) override { note("ended", touches); }
+    void onTouchesCancelled(const std::vector<ember::Touch*>& touches, ember::Event*) override
+    {
+        note("cancelled", touches);
+    }
+    void onKeyReleased(ember::EventKeyboard::KeyCode, ember::Event*) override { log.push_back("key"); }
+
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(log);
+        return taken;
+    }
+
+    std::vector<std::string> log;
+
+private:
+    void note(const char* phase, const std::vector<ember::Touch*>& touches)
+    {
+        for (const ember::Touch* touch : touches) log.push_back(std::string(phase) + " " + std::to_string(touch->getID()));
+    }
+
+    ScreenInput _input;
+};
+
+class HandRuleTest : public ScreenInputTest
+{
+protected:
+    LoggingLayer* open(int fingers)
+    {
+        registerScreen(ScreenId::Credits, [fingers]() -> ember::Scene* {
+            ember::Scene* scene = ember::Scene::create();
+            scene->addChild(LoggingLayer::create(fingers));
+            return scene;
+        });
+        start(ScreenId::Credits);
+        return runningLayer<LoggingLayer>();
+    }
+
+    ember::test::Finger finger(intptr_t id) const { return ember::test::Finger(view, id); }
+
+    const Vec2 kButton{200, 200};
+    const Vec2 kAway{600, 400};
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(HandRuleTest, AFingerBeyondTheOnesTheScreenFollowsReachesNothingOfIt)
+{
+    LoggingLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    // Each finger in its own event, as the window layer sends them.
+    ember::test::Finger one = finger(1);
+    ember::test::Finger two = finger(2);
+    one.down(kAway);
+    two.down(kButton);
+    two.move(kButton + Vec2(1, 1));
+    two.up(kButton);
+    two.down(kAway + Vec2(50, 0));
+    one.move(kAway + Vec2(0, 20));
+    two.up(kAway + Vec2(50, 0));
+    one.up(kAway + Vec2(0, 20));
+    EXPECT_EQ(layer->take(), (Log{"began 0", "moved 0", "ended 0"}));
+
+    // A finger on a button is the screen's one finger too.
+    one.down(kButton);
+    two.down(kAway);
+    two.up(kAway);
+    one.up(kButton);
+    EXPECT_EQ(layer->take(), (Log{"press"}));
+
+    // The second finger still down when the first lifts keeps the screen's
+    // hand full until it lifts too.
+    one.down(kAway);
+    two.down(kAway);
+    one.up(kAway);
+    finger(3).tap(kButton);
+    two.up(kAway);
+    finger(3).tap(kButton);
+    EXPECT_EQ(layer->take(), (Log{"began 0", "ended 0", "press"}));
+}
+
+TEST_F(HandRuleTest, AScreenThatPinchesFollowsTwoFingers)
+{
+    LoggingLayer* layer = open(2);
+    ASSERT_NE(layer, nullptr);
+    ember::test::Finger one = finger(1);
+    ember::test::Finger two = finger(2);
+    one.down(kAway);
+    two.down(kAway + Vec2(100, 0));
+    finger(3).tap(kButton);
+    two.up(kAway + Vec2(100, 0));
+    one.up(kAway);
+    EXPECT_EQ(layer->take(), (Log{"began 0", "began 1", "ended 1", "ended 0"}));
+}
+
+TEST_F(HandRuleTest, ACancelledTouchReachesTheScreensCancelAndKeysWaitForTheFingerToLift)
+{
+    LoggingLayer* layer = open(1);
+    ASSERT_NE(layer, nullptr);
+    ember::test::Finger one = finger(1);
+    one.down(kAway);
+    backKey();
+    EXPECT_EQ(layer->take(), (Log{"began 0"})) << "no key while a finger is down";
+    // As the window layer does when it loses the focus.
+    view->cancelAllTouches();
+    backKey();
+    one.up(kAway);
+    EXPECT_EQ(layer->take(), (Log{"cancelled 0", "key"})) << "the late lift of a cancelled touch goes nowhere";
+}
 
 TEST_F(ScreenInputTest, TheScreenLeftForTakesTheTouchesAfterTheFade)
 {

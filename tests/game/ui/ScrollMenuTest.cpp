@@ -121,6 +121,28 @@ TEST_F(ScrollMenuTest, ACancelledPressUnselectsAndTheNextTouchIsTaken)
     EXPECT_EQ(presses, 1);
 }
 
+TEST_F(ScrollMenuTest, ASecondFingerLeavesTheFirstFingersPressAlone)
+{
+    ember::MenuItem* item = button();
+    ScrollMenu* menu = ScrollMenu::create(item);
+    scene->addChild(menu);
+    frame();
+
+    // Each finger in its own event, as the window layer sends them: the
+    // second lands beside the button, then on it, and lifts far away.
+    for (const Vec2& second : {kCentre + Vec2(200, 200), kCentre + Vec2(10, 10)}) {
+        presses = 0;
+        ember::test::Finger one = finger(1);
+        ember::test::Finger two = finger(2);
+        one.down(kCentre);
+        two.down(second);
+        two.up(second + Vec2(0, -100));
+        EXPECT_TRUE(menu->startLocation.fuzzyEquals(kCentre, 0.01f));
+        one.up(kCentre);
+        EXPECT_EQ(presses, 1) << "the first finger lifted where it went down presses";
+    }
+}
+
 TEST_F(ScrollMenuTest, ATouchBesideEveryButtonIsNotClaimed)
 {
     ember::MenuItem* item = button();

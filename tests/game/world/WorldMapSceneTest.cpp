@@ -232,6 +232,25 @@ TEST_P(WorldMapSceneTest, AnUnfinishedTutorialStartsAgain)
     EXPECT_EQ(openMapScreen()->tutorialLayer, nullptr);
 }
 
+TEST_P(WorldMapSceneTest, ACancelledDragKeepsNoSpeedAndAnEdgeInsideSpringsBack)
+{
+    WorldMapScene* map = openFinished();
+    WorldMapLayer* layer = map->worldMap;
+    const Vec2 at = openMap(design);
+    const float w = static_cast<float>(design.width);
+    layer->setPosition(w / 2, -300);
+    finger().down(at);
+    finger().move(at + Vec2(0, 30));
+    // As the window layer does when the window loses the focus.
+    view->cancelAllTouches();
+    EXPECT_EQ(layer->glideVelocity, Vec2::ZERO);
+    EXPECT_EQ(layer->scrollState, kMapGliding);
+    frames(300);
+    EXPECT_LE(layer->getPosition().x, 1.25f) << "the left edge is back at the side";
+    EXPECT_NEAR(layer->getPosition().y, -270.0f, 0.01f) << "no glide";
+    EXPECT_EQ(layer->scrollState, kMapIdle);
+}
+
 TEST_P(WorldMapSceneTest, DragGlideAndEdges)
 {
     WorldMapScene* map = openFinished();

@@ -40,12 +40,17 @@ TEST(ListingTest, ReadsWhetherTheScreenHasSettled)
     EXPECT_EQ(listing.busy, "transition");
     EXPECT_EQ(listing.describe(), "screen \"arena\", busy (transition), buttons: none");
 
-    ASSERT_TRUE(parseListing(R"({"screen":"arena","hint":null,"busy":null,"typing":true,"buttons":[]})", listing,
-                             error))
+    ASSERT_TRUE(parseListing(R"({"screen":"arena","hint":null,"busy":null,"typing":true,"changes":4,"buttons":[]})",
+                             listing, error))
         << error;
     EXPECT_EQ(listing.busy, "");
     EXPECT_TRUE(listing.typing);
     EXPECT_EQ(listing.describe(), "screen \"arena\", settled, typing, buttons: none");
+    // A tap the game noted tells two listings apart that are otherwise the same.
+    EXPECT_EQ(listing.changes, 4);
+    Listing next = listing;
+    ++next.changes;
+    EXPECT_FALSE(next == listing);
 }
 
 TEST(ListingTest, RefusesWhatIsNotAListing)

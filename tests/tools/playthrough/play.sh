@@ -22,7 +22,7 @@ export EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR
 export ASAN_OPTIONS=detect_leaks=0
 seconds="${PLAYTHROUGH_SECONDS:-300}"
 "$here/run_under_xvfb.sh" "$((seconds + 30))" "$player" --script "$steps" --listing "$out/buttons.json" --out "$out" \
-  --start-timeout 120 --deadline "$seconds" \
+  --start-timeout 300 --deadline "$seconds" \
   --forbid "ERROR: AddressSanitizer|runtime error:" ${PLAYTHROUGH_FORBID:+--forbid "$PLAYTHROUGH_FORBID"} \
   -- "$@" --ui-dump "$out/buttons.json"
 status=$?

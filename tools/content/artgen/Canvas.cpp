@@ -66,12 +66,38 @@ void Canvas::paste(const Canvas& other, int x, int y, double alpha)
     cairo_restore(_cr);
 }
 
+bool Canvas::isOpaque() const
+{
+    cairo_surface_flush(_surface);
+    const unsigned char* data = cairo_image_surface_get_data(_surface);
+    const int stride = cairo_image_surface_get_stride(_surface);
+    for (int y = 0; y < _height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < _width; ++x)
+            if ((row[x] >> 24) != 0xff) return false;
+    }
+    return true;
+}
+
 bool Canvas::writePng(const std::string& path) const
 {
     cairo_surface_flush(_surface);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     const std::string temporary = path + ".part";
-    if (cairo_surface_write_to_png(_surface, temporary.c_str()) != CAIRO_STATUS_SUCCESS) return false;
+    // An opaque picture goes without alpha: the game then draws it without
+    // blending, and it takes a quarter less memory.
+    cairo_surface_t* written = _surface;
+    if (isOpaque()) {
+        written = cairo_image_surface_create(CAIRO_FORMAT_RGB24, _width, _height);
+        cairo_t* cr = cairo_create(written);
+        cairo_set_source_surface(cr, _surface, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    const cairo_status_t status = cairo_surface_write_to_png(written, temporary.c_str());
+    if (written != _surface) cairo_surface_destroy(written);
+    if (status != CAIRO_STATUS_SUCCESS) return false;
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
     return !error;

@@ -42,8 +42,11 @@ public:
 
     // Straight-alpha read of one pixel (for tests of the art and trimming).
     uint32_t alphaAt(int x, int y) const;
+    // True when no pixel lets anything through.
+    bool isOpaque() const;
     // Pastes another canvas with its top-left at (x, y).
     void paste(const Canvas& other, int x, int y, double alpha = 1.0);
+    // An opaque picture is written without its alpha channel.
     bool writePng(const std::string& path) const;
 
 private:

@@ -8,6 +8,7 @@
 #include "DataFile.h"
 #include "Generator.h"
 #include "Random.h"
+#include "Sheet.h"
 
 namespace artgen {
 
@@ -168,7 +169,12 @@ void addEffectGroups(std::vector<Group>& groups)
                                       drawCell(cr, r.word(5), Rgb::hex(r.get("colour", "#ffffff")), i, frames, cell, frameRandom);
                                       cairo_restore(cr);
                                   }
-                                  return sink.image(r.word(1), page);
+                                  // Beside the page, its cells trimmed: drawn from these, an effect
+                                  // covers only the pixels it shows.
+                                  const std::string& path = r.word(1);
+                                  return sink.image(path, page) &&
+                                         sink.file(path.substr(0, path.size() - 4) + ".plist",
+                                                   gridFrameList(path, page, cell, perRow, frames));
                               });
                           }
                           return true;

@@ -1,5 +1,6 @@
 // Whole pictures from art/images.txt: single images, item grade marks,
-// battle grounds per region and the equipment icons.
+// battle grounds per region and the equipment icons; and sheets packing
+// some of the single images onto one page.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -65,6 +66,36 @@ void addImageGroups(std::vector<Group>& groups)
                                           return false;
                                       }
                                       return sink.image(r.word(1), canvas);
+                                  });
+                              } else if (kind == "sheet") {
+                                  // Pictures of this file packed onto one page, named by their
+                                  // paths, so that a screen draws the family in one call.
+                                  std::vector<const Record*> members;
+                                  for (size_t i = 2; i < r.words.size(); ++i) {
+                                      const auto found = std::find_if(
+                                          records->begin(), records->end(), [&](const Record& image) {
+                                              return image.word(0) == "image" && image.word(1) == r.word(i);
+                                          });
+                                      if (found == records->end()) {
+                                          *error = lineError(r, "no picture " + r.word(i) + " to pack");
+                                          return false;
+                                      }
+                                      members.push_back(&*found);
+                                  }
+                                  tasks->push_back([&r, records, members](Sink& sink, std::string* e) {
+                                      Sheet sheet;
+                                      sheet.path = r.word(1);
+                                      for (const Record* image : members) {
+                                          int w, h;
+                                          Canvas canvas(1, 1);
+                                          if (!parseSize(image->word(2), &w, &h) ||
+                                              !drawImage(image->word(3), *image, w, h, &canvas)) {
+                                              *e = lineError(*image, "cannot draw " + image->word(1));
+                                              return false;
+                                          }
+                                          sheet.add(image->word(1), std::move(canvas));
+                                      }
+                                      return sink.sheet(sheet);
                                   });
                               } else if (kind == "grades") {
                                   int first, last, w, h;

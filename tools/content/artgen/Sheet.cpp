@@ -76,13 +76,18 @@ void Sheet::add(std::vector<std::string> names, Canvas picture, bool trim)
 
 TrimBox trimBox(const Canvas& picture)
 {
+    return trimBox(picture, {0, 0, picture.width(), picture.height()});
+}
+
+TrimBox trimBox(const Canvas& picture, const TrimBox& area, int margin)
+{
     cairo_surface_flush(picture.surface());
     const unsigned char* data = cairo_image_surface_get_data(picture.surface());
     const int stride = cairo_image_surface_get_stride(picture.surface());
-    int x0 = picture.width(), y0 = picture.height(), x1 = -1, y1 = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < picture.width(); ++x) {
+    int x0 = area.w, y0 = area.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < area.h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + (area.y + y) * stride) + area.x;
+        for (int x = 0; x < area.w; ++x) {
             if ((row[x] >> 24) == 0) continue;
             x0 = std::min(x0, x);
             x1 = std::max(x1, x);
@@ -90,11 +95,42 @@ TrimBox trimBox(const Canvas& picture)
             y1 = std::max(y1, y);
         }
     }
-    if (x1 < 0) return {picture.width() / 2 - 1, picture.height() / 2 - 1, 2, 2};
+    if (x1 < 0) return {area.w / 2 - 1, area.h / 2 - 1, 2, 2};
+    x0 = std::max(0, x0 - margin);
+    y0 = std::max(0, y0 - margin);
+    x1 = std::min(area.w - 1, x1 + margin);
+    y1 = std::min(area.h - 1, y1 + margin);
     TrimBox box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-    evenOut(&box.x, &box.w, picture.width());
-    evenOut(&box.y, &box.h, picture.height());
+    evenOut(&box.x, &box.w, area.w);
+    evenOut(&box.y, &box.h, area.h);
     return box;
+}
+
+std::string gridFrameList(const std::string& pagePath, const Canvas& page, int cell, int perRow, int frames)
+{
+    const size_t slash = pagePath.rfind('/');
+    const std::string pageName = slash == std::string::npos ? pagePath : pagePath.substr(slash + 1);
+    const std::string stem = pagePath.substr(0, pagePath.size() - (pagePath.ends_with(".png") ? 4 : 0));
+    PlistDict list;
+    for (int i = 0; i < frames; ++i) {
+        const int cellX = (i % perRow) * cell, cellY = (i / perRow) * cell;
+        // A texel of margin keeps what filtering reads at the trimmed edge.
+        const TrimBox box = trimBox(page, {cellX, cellY, cell, cell}, 1);
+        const double offsetX = box.x + box.w / 2.0 - cell / 2.0;
+        const double offsetY = cell / 2.0 - (box.y + box.h / 2.0);
+        char rect[96];
+        std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", cellX + box.x, cellY + box.y, box.w, box.h);
+        char name[160];
+        std::snprintf(name, sizeof name, "%s_%02d.png", stem.c_str(), i);
+        list.emplace_back(name, PlistDict{{"frame", rect},
+                                          {"offset", pairText(offsetX, offsetY)},
+                                          {"rotated", false},
+                                          {"sourceSize", pairText(cell, cell)}});
+    }
+    PlistDict metadata{{"format", 2},
+                       {"size", pairText(page.width(), page.height())},
+                       {"textureFileName", pageName}};
+    return plistText({{"frames", list}, {"metadata", metadata}});
 }
 
 bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* error)
@@ -143,10 +179,14 @@ bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* erro
     cairo_t* cr = page.cr();
     PlistDict frames;
     for (const Placed& p : placed) {
+        // A pixel around the frame as its picture continues there (its own
+        // edge repeated where the picture ends), so that filtering at the
+        // frame's edge reads what it would read from a page of its own.
         cairo_save(cr);
-        cairo_rectangle(cr, p.x, p.y, p.box.w, p.box.h);
+        cairo_rectangle(cr, p.x - 1, p.y - 1, p.box.w + 2, p.box.h + 2);
         cairo_clip(cr);
         cairo_set_source_surface(cr, p.frame->picture.surface(), p.x - p.box.x, p.y - p.box.y);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
         cairo_restore(cr);

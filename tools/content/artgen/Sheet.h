@@ -39,5 +39,13 @@ struct TrimBox
     int x = 0, y = 0, w = 0, h = 0;
 };
 TrimBox trimBox(const Canvas& picture);
+// The same within `area` of the picture (the box relative to the area),
+// grown by `margin` pixels on each side where the area has room.
+TrimBox trimBox(const Canvas& picture, const TrimBox& area, int margin = 0);
+
+// The frame list (a format-2 property list) of a grid page of square cells,
+// `perRow` a row: each cell trimmed of its transparent border, named
+// "<page path without .png>_NN.png" from 00, sized as the whole cell.
+std::string gridFrameList(const std::string& pagePath, const Canvas& page, int cell, int perRow, int frames);
 
 } // namespace artgen

@@ -14,23 +14,14 @@
 #include "ember/base/AutoreleasePool.h"
 #include "support/HeadlessGL.h"
 #include "support/HeadlessScene.h"
+#include "support/WindowScene.h"
 
 namespace ember {
 namespace {
 
 void pushMouse(uint32_t type, uint8_t button, int x, int y)
 {
-    SDL_Event event{};
-    event.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        event.motion.x = x;
-        event.motion.y = y;
-    } else {
-        event.button.button = button;
-        event.button.x = x;
-        event.button.y = y;
-    }
-    SDL_PushEvent(&event);
+    test::pushMouseEvent(type, x, y, button);
 }
 
 class MenuMouseTest : public ::testing::Test

@@ -5,6 +5,7 @@
 
 #include "TextTestSupport.h"
 #include "ember/2d/text/Label.h"
+#include "ember/renderer/Renderer.h"
 
 namespace ember {
 namespace {
@@ -22,6 +23,7 @@ Scene* sceneWith(Label* label, const Vec2& position)
 bool red(int r, int g, int b) { return r > 150 && g < 90 && b < 90; }
 bool blue(int r, int g, int b) { return b > 150 && r < 90 && g < 90; }
 bool white(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+bool green(int r, int g, int b) { return g > 150 && r < 90 && b < 90; }
 
 class LabelDrawTest : public test::TextSceneTest
 {
@@ -118,6 +120,39 @@ TEST_F(TrueTypeDrawTest, SystemFontTextIsOneSpriteWithItsShadow)
     ASSERT_NE(label->getShadowSprite(), nullptr);
     EXPECT_GT(countPixels(white), 20);
     EXPECT_GT(countPixels(blue), 20);
+}
+
+TEST_F(TrueTypeDrawTest, LabelsOfOneStyleOnOneFontPageShareADrawCallShadowsAndAll)
+{
+    // Three outlined labels of one style (two with a green shadow), then one
+    // of another outline.
+    Scene* scene = Scene::create();
+    const struct
+    {
+        const char* text;
+        Color4B outline;
+        bool shadow;
+        Vec2 at;
+    } labels[] = {
+        {"I", Color4B::RED, true, Vec2(4, 14)},
+        {"II", Color4B::RED, false, Vec2(24, 14)},
+        {"I", Color4B::RED, true, Vec2(44, 14)},
+        {"I", Color4B::BLUE, false, Vec2(34, 44)},
+    };
+    for (const auto& l : labels) {
+        Label* label = Label::createWithTTF(l.text, font, 20.0f);
+        label->enableOutline(l.outline, 2);
+        if (l.shadow) label->enableShadow(Color4B::GREEN, Size(4, -6));
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(l.at);
+        scene->addChild(label);
+    }
+    drawAndRead(scene, 0, 0);
+    EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 2) << "one call for the red style, one for the blue";
+    EXPECT_GT(countPixels(white), 10);
+    EXPECT_GT(countPixels(red), 20);
+    EXPECT_GT(countPixels(blue), 10);
+    EXPECT_GT(countPixels(green), 10) << "the shadows";
 }
 
 TEST_F(TrueTypeDrawTest, EmptyTextDrawsNothingButChildrenStillShow)

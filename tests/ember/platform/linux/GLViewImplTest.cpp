@@ -69,10 +69,11 @@ void pushWheel(int y, uint32_t direction = SDL_MOUSEWHEEL_NORMAL, int x = 0, uin
     SDL_PushEvent(&event);
 }
 
-void pushMouseMotion(int x, int y)
+void pushMouseMotion(int x, int y, uint32_t which = 0)
 {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;
+    event.motion.which = which;
     event.motion.x = x;
     event.motion.y = y;
     SDL_PushEvent(&event);
@@ -226,16 +227,37 @@ TEST_F(GLViewImplTest, FingersThatMoveTogetherMoveInOneEvent)
     EXPECT_EQ(takeLog(), (Log{"moved 0 12,32", "moved 1 84,32"}));
     EXPECT_EQ(moveSizes, (std::vector<size_t>{2}));
 
-    // A finger that moves twice, or a move after another event, starts a
-    // new move: each keeps its own previous position.
+    // A finger that moves twice moves once, to where it went last; a move
+    // after another event starts a new move. The mouse SDL makes up from
+    // the fingers keeps the batch whole.
     moveSizes.clear();
     pushFinger(SDL_FINGERMOTION, 1, 0.25f, 0.5f);
+    pushMouseMotion(24, 32, SDL_TOUCH_MOUSEID);
     pushFinger(SDL_FINGERMOTION, 1, 0.375f, 0.5f);
     pushFinger(SDL_FINGERMOTION, 2, 0.75f, 0.5f);
     pushFinger(SDL_FINGERUP, 2, 0.75f, 0.5f);
     pushFinger(SDL_FINGERMOTION, 1, 0.5f, 0.5f);
-    EXPECT_EQ(takeLog(), (Log{"moved 0 24,32", "moved 0 36,32", "moved 1 72,32", "ended 1 72,32", "moved 0 48,32"}));
-    EXPECT_EQ(moveSizes, (std::vector<size_t>{1, 2, 1}));
+    EXPECT_EQ(takeLog(), (Log{"moved 0 36,32", "moved 1 72,32", "ended 1 72,32", "moved 0 48,32"}));
+    EXPECT_EQ(moveSizes, (std::vector<size_t>{2, 1}));
+}
+
+TEST_F(GLViewImplTest, AMouseThatReportsOftenMovesOnceAFrame)
+{
+    std::vector<Vec2> steps;
+    auto* deltas = EventListenerTouchAllAtOnce::create();
+    deltas->onTouchesMoved = [&](const std::vector<Touch*>& list, Event*) {
+        for (Touch* touch : list) steps.push_back(touch->getLocationInView() - touch->getPreviousLocationInView());
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(deltas, 2);
+
+    pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
+    for (int x = 12; x <= 26; x += 2) pushMouseMotion(x, 10);
+    EXPECT_EQ(takeLog(), (Log{"began 0 10,10", "moved 0 26,10"}));
+    // The next frame's moves step from where this one ended.
+    for (int x = 28; x <= 42; x += 2) pushMouseMotion(x, 10);
+    pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 42, 10);
+    EXPECT_EQ(takeLog(), (Log{"moved 0 42,10", "ended 0 42,10"}));
+    EXPECT_EQ(steps, (std::vector<Vec2>{Vec2(16, 0), Vec2(16, 0)}));
 }
 
 TEST_F(GLViewImplTest, WheelNotchesBecomeWheelEvents)

@@ -1,0 +1,558 @@
+// What a drawn battle frame costs: the full stage (25 classes against 20
+// casters) with the real art, every frame drawn by the director into an
+// offscreen 960 x 640 GL ES 2.0 surface and finished (glFinish), so that a
+// software rasteriser's deferred work is charged to the frame that made it.
+// The frame clock advances 16,667 us a frame; the script's inputs come at
+// their frames. Afterwards the same battle is stepped undrawn and the two
+// state hashes must agree: drawing changes nothing in the battle.
+//
+//   drawn_battle_bench [--lp-threads N] [--cores N] [--divisor D] [--csv FILE]
+//                      [--window N] [--most-frames N] [--resources DIR] [--no-coverage]
+//                      [--breakdown]
+//
+// --lp-threads sets LP_NUM_THREADS (llvmpipe's rasteriser threads) and
+// --cores pins the process to its first N allowed cores, both before the GL
+// context exists. Prints the whole battle and its heaviest stretch (the
+// `--window` frames with the most process CPU) as a table; the per-frame
+// figures go to the CSV. --breakdown adds the textures that cover the most
+// pixels in the heaviest stretch. Exits 1 when the hashes differ or nothing could
+// be drawn.
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GLES2/gl2.h>
+
+#include "BenchStage.h"
+#include "ember/2d/Director.h"
+#include "ember/2d/EventDispatcher.h"
+#include "ember/2d/Scene.h"
+#include "ember/base/AutoreleasePool.h"
+#include "ember/base/EventListenerCustom.h"
+#include "ember/platform/linux/HeadlessGLView.h"
+#include "ember/renderer/GLDispatch.h"
+#include "ember/renderer/Renderer.h"
+#include "ember/renderer/TextureCache.h"
+#include "ember/renderer/TrianglesCommand.h"
+#include "game/battle/board/BattleBoard.h"
+#include "game/battle/replay/BattleStateHash.h"
+#include "game/battle/replay/BattleStepper.h"
+#include "game/battle/ReplayStage.h"
+#include "game/model/GameRandom.h"
+
+#ifndef EMBER_BENCH_RESOURCES
+#define EMBER_BENCH_RESOURCES ""
+#endif
+
+namespace {
+
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+constexpr double kScreenPixels = double(kWidth) * kHeight;
+// The director counts whole microseconds; the stepper gets the same frame.
+constexpr auto kFrame = std::chrono::microseconds(16667);
+constexpr float kFrameSeconds = 16667.0f / 1000000.0f;
+
+struct Options
+{
+    int lpThreads = -1; // unset: llvmpipe's own choice
+    int cores = 0;      // 0: as started
+    float divisor = 1.0f;
+    int window = 60;
+    int mostFrames = 40000;
+    bool coverage = true;
+    bool breakdown = false;
+    std::string csv;
+    std::string resources = EMBER_BENCH_RESOURCES;
+};
+
+bool parse(int argc, char** argv, Options* options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto next = [&] { return value ? argv[++i] : nullptr; };
+        if (arg == "--lp-threads" && value) options->lpThreads = std::atoi(next());
+        else if (arg == "--cores" && value) options->cores = std::atoi(next());
+        else if (arg == "--divisor" && value) options->divisor = static_cast<float>(std::atof(next()));
+        else if (arg == "--window" && value) options->window = std::max(1, std::atoi(next()));
+        else if (arg == "--most-frames" && value) options->mostFrames = std::max(1, std::atoi(next()));
+        else if (arg == "--csv" && value) options->csv = next();
+        else if (arg == "--resources" && value) options->resources = next();
+        else if (arg == "--no-coverage") options->coverage = false;
+        else if (arg == "--breakdown") options->breakdown = true;
+        else return false;
+    }
+    return !options->resources.empty();
+}
+
+// Keeps the process on the first `cores` cores it may use; threads made
+// later (llvmpipe's) inherit that.
+bool pinToCores(int cores, std::string* which)
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed)) continue;
+        CPU_SET(cpu, &chosen);
+        *which += (taken++ ? "," : "") + std::to_string(cpu);
+    }
+    return taken == cores && sched_setaffinity(0, sizeof chosen, &chosen) == 0;
+}
+
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double wallMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// GL calls counted through the engine's dispatch table; with a tally set,
+// draw calls by the texture bound on unit 0.
+struct GLCounts
+{
+    static inline std::int64_t draws = 0;
+    static inline std::int64_t binds = 0;
+    static inline GLenum activeUnit = GL_TEXTURE0;
+    static inline GLuint boundOnUnit0 = 0;
+    static inline std::map<GLuint, int>* drawsByTexture = nullptr;
+
+    static void countDraw()
+    {
+        ++draws;
+        if (drawsByTexture) ++(*drawsByTexture)[boundOnUnit0];
+    }
+
+    static void install()
+    {
+        ember::glDispatch.drawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
+            countDraw();
+            ember::defaultGLDispatch().drawElements(mode, count, type, indices);
+        };
+        ember::glDispatch.drawArrays = [](GLenum mode, GLint first, GLsizei count) {
+            countDraw();
+            ember::defaultGLDispatch().drawArrays(mode, first, count);
+        };
+        ember::glDispatch.activeTexture = [](GLenum unit) {
+            activeUnit = unit;
+            ember::defaultGLDispatch().activeTexture(unit);
+        };
+        ember::glDispatch.bindTexture = [](GLenum target, GLuint texture) {
+            ++binds;
+            if (activeUnit == GL_TEXTURE0 && target == GL_TEXTURE_2D) boundOnUnit0 = texture;
+            ember::defaultGLDispatch().bindTexture(target, texture);
+        };
+    }
+};
+
+// Pixels and commands of one texture in one frame.
+struct TextureShare
+{
+    double pixels = 0;
+    int commands = 0;
+    int draws = 0;
+};
+using Breakdown = std::map<GLuint, TextureShare>;
+
+struct Frame
+{
+    double wall = 0;        // ms, the director's frame and the finish
+    double processCpu = 0;  // ms, every thread (llvmpipe's too)
+    double mainCpu = 0;     // ms, this thread
+    double updateCpu = 0;   // ms of mainCpu in the scheduler's update
+    double finish = 0;      // ms of wall waiting in glFinish
+    std::int64_t draws = 0;
+    std::int64_t binds = 0;
+    std::int64_t batches = 0; // the renderer's own count of its draw calls
+    std::int64_t skipped = 0;
+    double blended = 0; // pixels
+    double opaque = 0;
+    int nodes = 0;
+    // Textures that entered the texture cache during the frame.
+    std::vector<std::string> loaded;
+    Breakdown textures; // with --breakdown
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+template <typename Field>
+std::vector<double> column(const std::vector<Frame>& frames, size_t first, size_t last, Field field)
+{
+    std::vector<double> values;
+    for (size_t i = first; i < last; ++i) values.push_back(double(field(frames[i])));
+    return values;
+}
+
+void printRow(const char* name, const std::vector<double>& values, int decimals)
+{
+    const double mx = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+    std::printf("| %-32s | %10.*f | %10.*f | %10.*f |\n", name, decimals, percentile(values, 0.5), decimals,
+                percentile(values, 0.95), decimals, mx);
+}
+
+void printRange(const char* title, const std::vector<Frame>& frames, size_t first, size_t last)
+{
+    std::printf("\n%s: frames %zu-%zu (%zu)\n\n", title, first, last - 1, last - first);
+    std::printf("| %-32s | %10s | %10s | %10s |\n", "per frame", "median", "p95", "max");
+    std::printf("|%s|%s|%s|%s|\n", std::string(34, '-').c_str(), std::string(12, '-').c_str(),
+                std::string(12, '-').c_str(), std::string(12, '-').c_str());
+    printRow("wall ms", column(frames, first, last, [](const Frame& f) { return f.wall; }), 1);
+    printRow("CPU ms, all threads", column(frames, first, last, [](const Frame& f) { return f.processCpu; }), 1);
+    printRow("CPU ms, main thread", column(frames, first, last, [](const Frame& f) { return f.mainCpu; }), 1);
+    printRow("  of it in update", column(frames, first, last, [](const Frame& f) { return f.updateCpu; }), 1);
+    printRow("wall ms in glFinish", column(frames, first, last, [](const Frame& f) { return f.finish; }), 1);
+    printRow("draw calls", column(frames, first, last, [](const Frame& f) { return f.draws; }), 0);
+    printRow("  of them batched by the renderer", column(frames, first, last, [](const Frame& f) { return f.batches; }),
+             0);
+    printRow("texture binds", column(frames, first, last, [](const Frame& f) { return f.binds; }), 0);
+    printRow("blended screens (overdraw)",
+             column(frames, first, last, [](const Frame& f) { return f.blended / kScreenPixels; }), 2);
+    printRow("opaque screens", column(frames, first, last, [](const Frame& f) { return f.opaque / kScreenPixels; }),
+             2);
+    printRow("drawables skipped", column(frames, first, last, [](const Frame& f) { return f.skipped; }), 0);
+    printRow("live nodes", column(frames, first, last, [](const Frame& f) { return f.nodes; }), 0);
+}
+
+// The `window` consecutive frames (from frame 1) with the most process CPU.
+size_t heaviestStart(const std::vector<Frame>& frames, size_t window)
+{
+    if (frames.size() <= window + 1) return 1;
+    double sum = 0;
+    for (size_t i = 1; i < 1 + window; ++i) sum += frames[i].processCpu;
+    double best = sum;
+    size_t start = 1;
+    for (size_t i = 1 + window; i < frames.size(); ++i) {
+        sum += frames[i].processCpu - frames[i - window].processCpu;
+        if (sum > best) {
+            best = sum;
+            start = i - window + 1;
+        }
+    }
+    return start;
+}
+
+// The texture cache's names by GL texture, read from its report lines
+// ("key" rc=.. id=N ...).
+std::map<GLuint, std::string> textureNames(const std::string& report)
+{
+    std::map<GLuint, std::string> names;
+    size_t at = 0;
+    while (at < report.size()) {
+        const size_t end = std::min(report.find('\n', at), report.size());
+        const std::string line = report.substr(at, end - at);
+        at = end + 1;
+        const size_t close = line.find('"', 1);
+        const size_t id = line.find(" id=");
+        if (line.empty() || line[0] != '"' || close == std::string::npos || id == std::string::npos) continue;
+        names[static_cast<GLuint>(std::strtoul(line.c_str() + id + 4, nullptr, 10))] = line.substr(1, close - 1);
+    }
+    return names;
+}
+
+std::set<std::string> textureKeys(const std::string& report)
+{
+    std::set<std::string> keys;
+    for (const auto& [texture, name] : textureNames(report)) keys.insert(name);
+    return keys;
+}
+
+void printBreakdown(const std::vector<Frame>& frames, size_t first, size_t last,
+                    const std::map<GLuint, std::string>& names, const std::string& resources)
+{
+    Breakdown total;
+    for (size_t i = first; i < last; ++i) {
+        for (const auto& [texture, share] : frames[i].textures) {
+            total[texture].pixels += share.pixels;
+            total[texture].commands += share.commands;
+            total[texture].draws += share.draws;
+        }
+    }
+    // By pixels, then by draw calls (custom drawing counts no pixels).
+    std::vector<std::pair<GLuint, TextureShare>> sorted(total.begin(), total.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.second.pixels != b.second.pixels ? a.second.pixels > b.second.pixels : a.second.draws > b.second.draws;
+    });
+    const double count = double(last - first);
+    std::printf("\ntextures covering the most in the heaviest stretch (per frame: screens covered, commands, "
+                "draw calls with the texture bound)\n\n");
+    std::printf("| %-40s | %8s | %8s | %8s |\n", "texture", "screens", "commands", "draws");
+    std::printf("|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(10, '-').c_str(),
+                std::string(10, '-').c_str(), std::string(10, '-').c_str());
+    for (size_t i = 0; i < sorted.size() && i < 30; ++i) {
+        const auto found = names.find(sorted[i].first);
+        std::string name = found != names.end() ? found->second : "texture " + std::to_string(sorted[i].first);
+        if (name.rfind(resources + "/", 0) == 0) name.erase(0, resources.size() + 1);
+        std::printf("| %-40s | %8.2f | %8.0f | %8.0f |\n", name.c_str(),
+                    sorted[i].second.pixels / count / kScreenPixels, sorted[i].second.commands / count,
+                    sorted[i].second.draws / count);
+    }
+}
+
+void writeCsv(const std::string& path, const std::vector<Frame>& frames)
+{
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "drawn_battle_bench: cannot write %s\n", path.c_str());
+        return;
+    }
+    std::fprintf(out, "frame,wall_ms,cpu_ms,main_cpu_ms,update_cpu_ms,finish_ms,draw_calls,batches,texture_binds,"
+                      "blended_px,opaque_px,skipped,nodes\n");
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        std::fprintf(out, "%zu,%.3f,%.3f,%.3f,%.3f,%.3f,%" PRId64 ",%" PRId64 ",%" PRId64 ",%.0f,%.0f,%" PRId64 ",%d\n", i,
+                     f.wall, f.processCpu, f.mainCpu, f.updateCpu, f.finish, f.draws, f.batches, f.binds, f.blended,
+                     f.opaque, f.skipped, f.nodes);
+    }
+    std::fclose(out);
+}
+
+std::string loadAverage()
+{
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) != 3) return "unknown";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %.1f %.1f", load[0], load[1], load[2]);
+    return text;
+}
+
+std::string lastLine(const std::string& text)
+{
+    const size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    const size_t start = text.rfind('\n', end);
+    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
+// Fights the stage drawn, frame by frame; the per-frame figures (frame 0
+// is the one the screen enters in) and the board's state hash at the end.
+std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, double* buildMs)
+{
+    ember::Director* director = ember::Director::getInstance();
+    ember::Renderer* renderer = director->getRenderer();
+    renderer->setCountsCoverage(options.coverage);
+    Breakdown textures;
+    std::map<GLuint, int> drawsByTexture;
+    if (options.breakdown) {
+        renderer->setCoverageListener([&textures](const ember::TrianglesCommand& command, double pixels) {
+            TextureShare& share = textures[command.getTextureID()];
+            share.pixels += pixels;
+            ++share.commands;
+        });
+        GLCounts::drawsByTexture = &drawsByTexture;
+    }
+
+    auto clock = std::make_shared<ember::Director::Clock::time_point>(ember::Director::Clock::now());
+    director->setTimeSource([clock] { return *clock; });
+
+    const double buildStart = wallMs();
+    GameRandom::shared().seed(replaystage::kSeed);
+    BattleScene* screen = BattleScene::create(BoardArt::Mode::Full);
+    *buildMs = wallMs() - buildStart;
+    if (!screen || !screen->board) return {};
+    ember::Scene* scene = ember::Scene::create();
+    scene->addChild(screen);
+    director->runWithScene(scene);
+    BattleBoard* board = screen->board;
+
+    // The main thread's CPU where the scheduler's update begins and ends.
+    double updateStart = 0, updateEnd = 0;
+    ember::EventDispatcher* events = director->getEventDispatcher();
+    auto* before = events->addCustomEventListener(ember::Director::EVENT_BEFORE_UPDATE, [&](ember::EventCustom*) {
+        updateStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    });
+    auto* after = events->addCustomEventListener(ember::Director::EVENT_AFTER_UPDATE, [&](ember::EventCustom*) {
+        updateEnd = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    });
+
+    std::vector<Frame> frames;
+    replaystage::full::ScriptPlayer script;
+    ember::TextureCache* cache = director->getTextureCache();
+    std::set<std::string> known = textureKeys(cache->getCachedTextureInfo());
+    auto drawFrame = [&] {
+        Frame frame;
+        const size_t texturesBefore = cache->getTextureCount();
+        updateStart = updateEnd = 0;
+        const std::int64_t draws = GLCounts::draws, binds = GLCounts::binds;
+        const double wall = wallMs(), process = cpuMs(CLOCK_PROCESS_CPUTIME_ID), main = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        director->mainLoop();
+        const double finishStart = wallMs();
+        glFinish();
+        frame.finish = wallMs() - finishStart;
+        frame.wall = wallMs() - wall;
+        frame.processCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process;
+        frame.mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - main;
+        frame.updateCpu = updateEnd - updateStart;
+        frame.draws = GLCounts::draws - draws;
+        frame.binds = GLCounts::binds - binds;
+        frame.batches = renderer->getDrawnBatches();
+        frame.skipped = renderer->getSkippedDrawables();
+        frame.blended = renderer->getBlendedPixels();
+        frame.opaque = renderer->getOpaquePixels();
+        frame.nodes = benchstage::countNodes(scene) - 1;
+        if (cache->getTextureCount() != texturesBefore) {
+            std::set<std::string> now = textureKeys(cache->getCachedTextureInfo());
+            for (const std::string& key : now)
+                if (!known.count(key)) frame.loaded.push_back(key);
+            known.swap(now);
+        }
+        for (const auto& [texture, count] : drawsByTexture) textures[texture].draws += count;
+        drawsByTexture.clear();
+        frame.textures.swap(textures);
+        textures.clear();
+        frames.push_back(std::move(frame));
+    };
+
+    // Frame 0: the screen enters (the clock stands still), then the battle.
+    drawFrame();
+    for (int stepped = 0; stepped < options.mostFrames; ++stepped) {
+        script.play(stepped, *screen);
+        if (board->state == kBoardEnded || director->isPaused()) break;
+        *clock += kFrame;
+        drawFrame();
+    }
+    *hash = hashBattleState(*board);
+
+    events->removeEventListener(before);
+    events->removeEventListener(after);
+    renderer->setCoverageListener({});
+    GLCounts::drawsByTexture = nullptr;
+    // Off the stage, so that nothing of it runs in the undrawn battle.
+    director->replaceScene(ember::Scene::create());
+    *clock += kFrame;
+    director->mainLoop();
+    director->setTimeSource({});
+    return frames;
+}
+
+std::uint64_t fightUndrawn(const Options& options, int* frames)
+{
+    BattleStepper stepper(replaystage::kSeed, kFrameSeconds);
+    BattleScene* screen = stepper.openBattle(BoardArt::Mode::Full);
+    if (!screen) return 0;
+    *frames = replaystage::full::fightToTheEnd(stepper, *screen, options.mostFrames);
+    return stepper.hash();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: drawn_battle_bench [--lp-threads N] [--cores N] [--divisor D] [--csv FILE] "
+                             "[--window N] [--most-frames N] [--resources DIR] [--no-coverage] [--breakdown]\n");
+        return 2;
+    }
+    if (options.lpThreads >= 0) setenv("LP_NUM_THREADS", std::to_string(options.lpThreads).c_str(), 1);
+    std::string cores = "all allowed";
+    if (options.cores > 0) {
+        cores.clear();
+        if (!pinToCores(options.cores, &cores)) {
+            std::fprintf(stderr, "drawn_battle_bench: cannot pin to %d cores\n", options.cores);
+            return 2;
+        }
+    }
+    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+
+    std::string error;
+    ember::HeadlessGLView* view = ember::HeadlessGLView::create(kWidth, kHeight, &error);
+    if (!view) {
+        std::fprintf(stderr, "drawn_battle_bench: no offscreen GL view: %s\n", error.c_str());
+        return 1;
+    }
+    ember::Director* director = ember::Director::getInstance();
+    director->setOpenGLView(view);
+    director->setAnimationInterval(1.0f / 60.0f);
+    view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+    GLCounts::install();
+
+    benchstage::StageFolder folder(replaystage::full::tables(), options.resources);
+    const auto setUpGame = [&](GameData& game) { replaystage::full::setUpGame(game, options.divisor); };
+
+    const std::string loadBefore = loadAverage();
+    folder.reset(setUpGame, replaystage::full::setUpParty);
+    std::uint64_t drawnHash = 0;
+    double buildMs = 0;
+    const std::vector<Frame> frames = fightDrawn(options, &drawnHash, &buildMs);
+    const std::string loadAfter = loadAverage();
+    const std::string textureReport = director->getTextureCache()->getCachedTextureInfo();
+    const std::string textures = lastLine(textureReport);
+    if (frames.size() < 2) {
+        std::fprintf(stderr, "drawn_battle_bench: the battle screen could not be built\n");
+        return 1;
+    }
+
+    folder.reset(setUpGame, replaystage::full::setUpParty);
+    int undrawnFrames = 0;
+    const std::uint64_t undrawnHash = fightUndrawn(options, &undrawnFrames);
+    ember::PoolManager::getInstance()->getCurrentPool()->clear();
+
+    const char* lp = std::getenv("LP_NUM_THREADS");
+    std::printf("drawn battle: full stage, divisor %.2f, %dx%d, %s\n", options.divisor, kWidth, kHeight,
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    std::printf("LP_NUM_THREADS %s, cores %s (of %ld online); load average %s before, %s after\n", lp ? lp : "unset",
+                cores.c_str(), sysconf(_SC_NPROCESSORS_ONLN), loadBefore.c_str(), loadAfter.c_str());
+    std::printf("screen built in %.0f ms; frame 0 (entering) %.1f ms wall, %.1f ms CPU; %s\n", buildMs, frames[0].wall,
+                frames[0].processCpu, textures.c_str());
+    if (!options.coverage) std::printf("coverage not counted (--no-coverage)\n");
+
+    const size_t window = std::min(static_cast<size_t>(options.window), frames.size() - 1);
+    const size_t heavy = heaviestStart(frames, window);
+    printRange("whole battle", frames, 1, frames.size());
+    printRange("heaviest stretch (most CPU)", frames, heavy, heavy + window);
+    const auto worst = std::max_element(frames.begin() + 1, frames.end(),
+                                        [](const Frame& a, const Frame& b) { return a.wall < b.wall; });
+    if (options.breakdown) printBreakdown(frames, heavy, heavy + window, textureNames(textureReport), options.resources);
+    int loadFrames = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].loaded.empty()) continue;
+        if (loadFrames++ == 0) std::printf("\ntextures first loaded after frame 0:\n");
+        std::printf("  frame %zu (%.1f ms CPU):", i, frames[i].processCpu);
+        for (std::string name : frames[i].loaded) {
+            if (name.rfind(options.resources + "/", 0) == 0) name.erase(0, options.resources.size() + 1);
+            std::printf(" %s", name.c_str());
+        }
+        std::printf("\n");
+    }
+    if (loadFrames == 0) std::printf("\nno texture loaded after frame 0\n");
+    std::printf("\nslowest frame after the first: %zu, %.1f ms wall, %.1f ms CPU\n",
+                static_cast<size_t>(worst - frames.begin()), worst->wall, worst->processCpu);
+
+    const int drawnFrames = static_cast<int>(frames.size()) - 1;
+    const bool same = drawnHash == undrawnHash && drawnFrames == undrawnFrames;
+    std::printf("battle hash drawn 0x%016" PRIx64 " (%d frames), undrawn 0x%016" PRIx64 " (%d frames): %s\n", drawnHash,
+                drawnFrames, undrawnHash, undrawnFrames, same ? "same" : "DIFFERENT");
+    if (!options.csv.empty()) writeCsv(options.csv, frames);
+
+    director->end();
+    director->mainLoop();
+    return same ? 0 : 1;
+}
