@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Random.h"
+#include "UiLayouts.h"
 
 namespace artgen {
 
@@ -110,6 +111,8 @@ void drawPanel(cairo_t* cr, const UiSpec& s)
         fillOutlined(cr, border.darker(0.2), kInk, 2);
         label(cr, s, w / 2, 10 + barH / 2, w * 0.55, barH * 0.6, Rgb{1, 1, 1});
     }
+    if (s.attributes.has("tiles")) drawTileGrid(cr, s);
+    if (s.attributes.has("slots")) drawSlotFrames(cr, s);
     const std::string symbol = s.attributes.get("symbol");
     if (!symbol.empty()) drawSymbol(cr, symbol, w / 2, h / 2, std::min(w, h) * 0.5, border.withAlpha(0.5));
 }
@@ -229,7 +232,8 @@ void drawTextPicture(cairo_t* cr, const UiSpec& s)
     style.colour = attrColour(s, "colour", "#fff0a0");
     style.outline = attrColour(s, "outline", "#1b1b24");
     style.outlineWidth = std::max(2.0, size / 9);
-    style.size = fittingSize(cr, textOf(s), s.w - 8, style);
+    const double cx = s.attributes.number("textX", s.w / 2.0);
+    style.size = fittingSize(cr, textOf(s), 2 * std::min(cx, s.w - cx) - 8, style);
     if (s.attributes.get("glow") == "1") {
         // An oval glow that fades out inside the picture's edges.
         cairo_save(cr);
@@ -238,7 +242,9 @@ void drawTextPicture(cairo_t* cr, const UiSpec& s)
         glow(cr, 0, 0, s.h / 2.0, style.colour.withAlpha(0.35));
         cairo_restore(cr);
     }
-    drawTextCentred(cr, textOf(s), s.w / 2.0, s.h / 2.0, style);
+    // "textY" puts the word in a band at the top of a panel-sized overlay,
+    // "textX" to one side of a plate that digits share.
+    drawTextCentred(cr, textOf(s), cx, s.attributes.number("textY", s.h / 2.0), style);
 }
 
 void drawBadge(cairo_t* cr, const UiSpec& s)
@@ -719,6 +725,8 @@ Canvas drawUi(const UiSpec& s)
     else if (style == "flag") drawFlag(cr, s);
     else if (style == "card") drawCard(cr, s);
     else if (style == "frame") drawFrameBox(cr, s);
+    else if (style == "mask") drawMask(cr, s);
+    else if (style == "strip") drawStrip(cr, s);
     else if (style == "solid") {
         cairo_rectangle(cr, 0, 0, s.w, s.h);
         fill(cr, Rgb::hex(s.attributes.get("colour", "#000000")).withAlpha(s.attributes.number("alpha", 1)));
@@ -732,6 +740,12 @@ Canvas drawUi(const UiSpec& s)
             for (int i = 0; i < count; ++i)
                 drawSymbol(cr, "bullet", s.w * (i + 0.5) / count, s.h / 2.0, std::min(s.h * 0.9, s.w * 1.6 / count),
                            Rgb::hex(s.attributes.get("colour", "#f0c040")));
+        } else if (const int count = std::atoi(s.attributes.get("count", "1").c_str()); count > 1) {
+            // A row of equal cells, one symbol centred in each.
+            const double cell = double(s.w) / count;
+            for (int i = 0; i < count; ++i)
+                drawSymbol(cr, sym, cell * (i + 0.5), s.h / 2.0, std::min(cell, double(s.h)) * s.attributes.number("scale", 0.9),
+                           Rgb::hex(s.attributes.get("colour", "#ffffff")));
         } else {
             drawSymbol(cr, sym, s.w / 2.0, s.h / 2.0, size, Rgb::hex(s.attributes.get("colour", "#ffffff")));
         }
