@@ -328,6 +328,7 @@ TEST_F(BattleHudTest, PotionBoxesShowTheQuickSlots)
         ember::Node* count = item->getChildByTag(1000);
         EXPECT_EQ(labelText(count), s.count);
         EXPECT_EQ(count->getOpacity(), s.countOpacity);
+        EXPECT_LT(count->getPosition().x, item->getContentSize().width) << "the count stays inside its box";
         EXPECT_EQ(item->getChildByTag(3) != nullptr, s.enabled) << "the potion's picture";
         EXPECT_EQ(item->getChildByTag(4) != nullptr, s.enabled) << "and its shadow";
         EXPECT_EQ(item->getAnchorPoint(), ember::Vec2(1, 0));
