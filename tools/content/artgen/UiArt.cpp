@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "Random.h"
 #include "UiLayouts.h"
@@ -462,6 +464,11 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
         const double shine[] = {0, -r * 0.8, r * 0.2, -r * 0.2, 0, r * 0.3, -r * 0.15, -r * 0.2};
         polygon(cr, shine, 4);
         fill(cr, Rgb{1, 1, 1, 0.45});
+    } else if (sym == "clock") {
+        ellipse(cr, 0, 0, r * 0.85, r * 0.85);
+        outlined(colour);
+        thick(0, 0, 0, -r * 0.55, r * 0.12, kInk);
+        thick(0, 0, r * 0.4, 0, r * 0.12, kInk);
     } else if (sym == "coin") {
         ellipse(cr, 0, 0, r * 0.8, r * 0.8);
         outlined(kGold);
@@ -709,6 +716,32 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
     cairo_restore(cr);
 }
 
+
+// Extra pieces any picture may carry, in its own pixels from the top left:
+//   wells=x:y:w:h;...          dark rounded insets (gauge troughs, panes)
+//   marks=symbol:cx:cy:size[:rrggbb];...  symbols that caption a value
+static void drawExtras(cairo_t* cr, const UiSpec& s)
+{
+    const Rgb wellColour = attrColour(s, "wellColour", "#000000").withAlpha(s.attributes.number("wellAlpha", 0.45));
+    const Rgb wellBorder = attrColour(s, "wellBorder", "#c8a048").withAlpha(0.6);
+    for (const std::string& well : splitList(s.attributes.get("wells"), ';')) {
+        const std::vector<std::string> v = splitList(well, ':');
+        if (v.size() < 4) continue;
+        const double x = std::atof(v[0].c_str()), y = std::atof(v[1].c_str());
+        const double w = std::atof(v[2].c_str()), h = std::atof(v[3].c_str());
+        roundedRect(cr, x, y, w, h, std::min({w, h, 40.0}) * 0.3);
+        fill(cr, wellColour);
+        roundedRect(cr, x, y, w, h, std::min({w, h, 40.0}) * 0.3);
+        stroke(cr, wellBorder, 1.5);
+    }
+    for (const std::string& mark : splitList(s.attributes.get("marks"), ';')) {
+        const std::vector<std::string> v = splitList(mark, ':');
+        if (v.size() < 4) continue;
+        const Rgb colour = v.size() > 4 ? Rgb::hex("#" + v[4]) : Rgb{1, 1, 1};
+        drawSymbol(cr, v[0], std::atof(v[1].c_str()), std::atof(v[2].c_str()), std::atof(v[3].c_str()), colour);
+    }
+}
+
 Canvas drawUi(const UiSpec& s)
 {
     Canvas canvas(s.w, s.h);
@@ -750,6 +783,7 @@ Canvas drawUi(const UiSpec& s)
             drawSymbol(cr, sym, s.w / 2.0, s.h / 2.0, size, Rgb::hex(s.attributes.get("colour", "#ffffff")));
         }
     }
+    drawExtras(cr, s);
     return canvas;
 }
 
