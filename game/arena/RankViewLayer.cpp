@@ -94,6 +94,7 @@ ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
     points->setAnchorPoint(ember::Vec2::ZERO);
     points->setPosition(304.0f, 7.0f);
     bar->addChild(points, 3);
+    addFigureCaption(art, bar, "local_arenaPoints.png", 300.0f, 18.0f);
 
     ember::Sprite* commentBox = art.frameSprite("arena_introBox.png");
     commentBox->setAnchorPoint(ember::Vec2::ZERO);
