@@ -123,8 +123,8 @@ void RankerInfoLayer::buildUnitPanel()
     const float offset = arenaFontOffset();
     const ember::Color3B classColor(0, 191, 254);
     ember::Sprite* panel = _art.frameSprite("arena_detailInfo_1.png");
-    placeNode(this, panel, ember::Vec2(0.5f, 0.5f), ember::Vec2(keptInside(w / 2.0f - 370.0f, panel, w), h / 2.0f - 30.0f),
-              2);
+    placeNode(this, panel, ember::Vec2(0.5f, 0.5f),
+              ember::Vec2(keptInside(w / 2.0f - 370.0f, panel, w), h / 2.0f - 30.0f), 2);
     const float cx = panel->getContentSize().width / 2.0f;
 
     placeNode(panel, _art.frameSprite("classLvBar.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 270.0f), 4);
@@ -193,10 +193,11 @@ void RankerInfoLayer::buildStanding()
     const float h = visibleSize.height;
     const float offset = arenaFontOffset();
     ember::Sprite* score = _art.frameSprite("arena_rankScore.png");
-    placeNode(this, score, ember::Vec2(0.5f, 0.5f), ember::Vec2(keptInside(w / 2.0f - 372.0f, score, w), h / 2.0f + 222.0f),
-              2);
-    rankLabel = placeNode(score, colored(arenaNumberLabel(_art, "Unranked", arenaRankStyle(32.0f)), kArenaRankColor),
-                      ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
+    placeNode(this, score, ember::Vec2(0.5f, 0.5f),
+              ember::Vec2(keptInside(w / 2.0f - 372.0f, score, w), h / 2.0f + 222.0f), 2);
+    rankLabel = placeNode(score,
+                          colored(arenaNumberLabel(_art, "Unranked", arenaRankStyle(32.0f)), kArenaRankColor),
+                          ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
     for (auto [label, y, caption] : {std::tuple{&winLabel, 44.0f, "local_arenaWins.png"},
                                      std::tuple{&defeatLabel, 24.0f, "local_arenaLosses.png"},
                                      std::tuple{&pointLabel, 4.0f, "local_arenaPoints.png"}}) {
