@@ -161,6 +161,12 @@ std::size_t RankingServer::openConnections() const
 RankingServer::~RankingServer()
 {
     stop();
+    // Changes still queued for the writing thread are written first, and the
+    // replies they post to the stopped event loop are dropped with it. Both
+    // hold connections, which leave the registry as they go: the registry
+    // must outlive them.
+    service_.reset();
+    network_.reset();
 }
 
 void RankingServer::stop()

@@ -294,7 +294,9 @@ protected:
     void copy(TitleScene* title, bool save)
     {
         runFor(2.5f);
-        if (!title->gameCenterOpen()) ASSERT_TRUE(tap("title.gamecenter"));
+        if (!title->gameCenterOpen()) {
+            ASSERT_TRUE(tap("title.gamecenter"));
+        }
         runFor(0.2f);
         ASSERT_TRUE(tap(save ? "title.cloudsave" : "title.cloudload"));
         ASSERT_NE(title->openPopup(), nullptr);
