@@ -92,7 +92,8 @@ void drawButton(cairo_t* cr, const UiSpec& s)
 
 void drawPanel(cairo_t* cr, const UiSpec& s)
 {
-    const Rgb base = attrColour(s, "colour", "#2a3550");
+    // A panel with states is a flat button: pressed it sits darker.
+    const Rgb base = stateColour(s, attrColour(s, "colour", "#2a3550"));
     const Rgb border = attrColour(s, "border", "#c8a048");
     const double w = s.w, h = s.h, r = s.attributes.number("radius", std::min({w, h, 80.0}) * 0.12);
     const double alpha = s.attributes.number("alpha", 1.0);
