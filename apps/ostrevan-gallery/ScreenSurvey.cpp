@@ -92,7 +92,12 @@ std::vector<ember::Rect> letterQuads(Label* label)
     ember::FontAtlas* atlas = label->getFontAtlas();
     if (!atlas) return quads;
     const std::vector<float>& offsets = label->getLinesOffsetX();
-    for (const Label::LetterInfo& info : label->getLettersInfo()) {
+    // The records outlive a shorter text set later: only the first ones
+    // belong to the letters shown now.
+    const std::vector<Label::LetterInfo>& letters = label->getLettersInfo();
+    const std::size_t shown = std::min(letters.size(), static_cast<std::size_t>(std::max(label->getStringLength(), 0)));
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Label::LetterInfo& info = letters[i];
         if (!info.valid || info.utf16Char == u' ' || info.utf16Char == u'\n') continue;
         const ember::FontLetterDefinition* letter = atlas->findLetterDefinition(info.utf16Char);
         if (!letter || letter->width <= 0 || letter->height <= 0) continue;

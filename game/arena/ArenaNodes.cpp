@@ -87,6 +87,12 @@ void setFlagSprite(ember::Sprite* sprite, const std::string& nation)
     sprite->setOpacity(255);
 }
 
+ember::Node* addFigureCaption(BoardArt& art, ember::Node* parent, const std::string& frame, float rightEdge,
+                              float lineY)
+{
+    return placeNode(parent, art.frameSprite(frame), ember::Vec2(1.0f, 0.5f), ember::Vec2(rightEdge, lineY), 3);
+}
+
 ember::Vec2 miniatureSlotPosition(const ember::Vec2& origin, const ArenaFormationSlot& slot)
 {
     return {origin.x + static_cast<float>((slot.column - slot.row) * 30),

@@ -51,6 +51,11 @@ ember::Sprite* makeFlagSprite(BoardArt& art, const std::string& nation);
 // Shows the code's flag on the sprite at full opacity; nothing for null.
 void setFlagSprite(ember::Sprite* sprite, const std::string& nation);
 
+// The caption picture `frame` (a language's caption sheet) beside a figure:
+// its right edge at `rightEdge` x, centred on the figure's line at y.
+ember::Node* addFigureCaption(BoardArt& art, ember::Node* parent, const std::string& frame, float rightEdge,
+                              float lineY);
+
 // Where a formation slot stands on a row's small board with its origin.
 ember::Vec2 miniatureSlotPosition(const ember::Vec2& origin, const ArenaFormationSlot& slot);
 // The slots as small unit pictures on `parent`, each in front of the slots

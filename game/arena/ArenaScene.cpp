@@ -3,7 +3,9 @@
 // first request to the ranking server.
 #include "game/arena/ArenaScene.h"
 
+#include <algorithm>
 #include <new>
+#include <tuple>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInterval.h"
@@ -14,6 +16,8 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/base/Scheduler.h"
+#include "ember/ui/Layout.h"
+#include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
@@ -32,6 +36,19 @@ namespace {
 constexpr int kListenerPriority = 1;
 // Wider screens set the history and ranking buttons further apart.
 constexpr float kWideScreen = 1100.0f;
+// The least room between the best list and the rank box, and the box's
+// right edge and the window's; how small the box may stand to keep it.
+constexpr float kRankBoxMargin = 8.0f;
+constexpr float kLeastRankBoxScale = 0.6f;
+// The formation and world buttons' distance from the edges, and the least
+// gap between two bottom buttons.
+constexpr float kEdgeButtonInset = 20.0f;
+constexpr float kBottomButtonGap = 4.0f;
+// The top of the bottom buttons (the menu at 2, the buttons 10 above it
+// and 64 high).
+constexpr float kListWindowBottom = 76.0f;
+// The middle of a 20-point figure's line above its baseline position.
+constexpr float kFigureLineMiddle = 11.0f;
 
 } // namespace
 
@@ -107,12 +124,15 @@ bool ArenaScene::init()
     if (!rankView) return false;
     rankView->ownerScene = this;
     rankView->setPosition(-700.0f, 0.0f);
-    addChild(rankView, 16);
+    addChild(makeListWindow(rankView), 16);
 
     dimmer = art.frameSprite("popupLayerBG.png");
     dimmer->setScale(30.0f, 10.0f);
     dimmer->setOpacity(0);
     placeNode(this, dimmer, ember::Vec2(0.5f, 0.0f), ember::Vec2(visibleSize.width / 2.0f, visibleSize.height), 17);
+    // While it is down, nothing under it answers a tap (the screen's input
+    // is locked): the inspector knows it as a shade.
+    ember::ui::inspector::markModal(dimmer);
 
     changeModeLayer(kArenaHome);
     schedule(ember::schedule_selector(&ArenaScene::tickEntryTimer), 1.0f);
@@ -127,6 +147,23 @@ void ArenaScene::onEnter()
 {
     Layer::onEnter();
     _input.listen(this, kListenerPriority);
+}
+
+ember::Node* ArenaScene::makeListWindow(ember::Node* list)
+{
+    // The best list shows above the bottom buttons: bars scrolled down are
+    // cut at their top edge instead of lying under them. The list keeps
+    // the screen's coordinates.
+    auto* window = ember::ui::Layout::create();
+    window->setClippingEnabled(true);
+    window->setClippingType(ember::ui::Layout::ClippingType::SCISSOR);
+    window->setContentSize(ember::Size(visibleSize.width, visibleSize.height - kListWindowBottom));
+    window->setPosition(ember::Vec2(0.0f, kListWindowBottom));
+    ember::Node* origin = ember::Node::create();
+    origin->setPosition(0.0f, -kListWindowBottom);
+    window->addChild(origin);
+    origin->addChild(list, 16);
+    return window;
 }
 
 void ArenaScene::buildFrame()
@@ -180,6 +217,13 @@ void ArenaScene::buildBottomMenu()
     goldDisplay = GoldDisplay::create(art);
     if (goldDisplay) addChild(goldDisplay, 17);
 
+    // On a window narrower than the design's, the history and ranking
+    // buttons move in as far as needed to keep off the formation and world
+    // buttons at the edges.
+    const float room = visibleSize.width / 2.0f - kEdgeButtonInset - formationButton->getContentSize().width -
+                       kBottomButtonGap;
+    modeButtonOffset = std::min(modeButtonOffset, static_cast<int>(room));
+
     _bottomMenu = ember::Menu::create(formationButton, worldButton, historyButton, rankingButton, backButton,
                                       friendlyButton);
     _bottomMenu->setPosition(visibleSize.width / 2.0f, 2.0f);
@@ -189,12 +233,25 @@ void ArenaScene::buildBottomMenu()
 
 void ArenaScene::buildRankBox()
 {
-    const float w = visibleSize.width;
     const float h = visibleSize.height;
     rankInfoBox = art.frameSprite("arena_rankInfoBG.png");
-    placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(w - 230.0f, h / 2.0f + 700.0f), 4);
+    fitRankBoxBesideList();
+    placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(rankBoxX, h / 2.0f + 700.0f), 4);
     buildEntryButton(rankInfoBox);
     buildStandingLabels(rankInfoBox);
+}
+
+void ArenaScene::fitRankBoxBesideList()
+{
+    const float w = visibleSize.width;
+    rankBoxX = w - 230.0f;
+    const float box = rankInfoBox->getContentSize().width;
+    const float list = art.frameSprite("arena_rankListBar.png")->getContentSize().width;
+    if (box <= 0.0f || rankBoxX - box / 2.0f >= list + kRankBoxMargin) return;
+    // A 4:3 window: the box stands smaller, against the right edge.
+    const float scale = std::clamp((w - list - 2.0f * kRankBoxMargin) / box, kLeastRankBoxScale, 1.0f);
+    rankInfoBox->setScale(scale);
+    rankBoxX = w - kRankBoxMargin - box * scale / 2.0f;
 }
 
 void ArenaScene::buildEntryButton(ember::Node* box)
@@ -246,16 +303,19 @@ void ArenaScene::buildStandingLabels(ember::Node* box)
     rankPercentLabel = placeNode(box, arenaNumberLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
                              ember::Vec2(286.0f, 274.0f), 3);
     rankPercentLabel->setColor(kArenaRankColor);
-    for (auto [label, y] : {std::pair{&winLabel, 228.0f}, std::pair{&defeatLabel, 208.0f},
-                            std::pair{&pointLabel, 188.0f}}) {
+    for (auto [label, y, caption] : {std::tuple{&winLabel, 228.0f, "local_arenaWins.png"},
+                                     std::tuple{&defeatLabel, 208.0f, "local_arenaLosses.png"},
+                                     std::tuple{&pointLabel, 188.0f, "local_arenaPoints.png"}}) {
         *label = placeNode(box, arenaNumberLabel(art, "0", arenaShadowStyle(20.0f)), ember::Vec2::ZERO,
                        ember::Vec2(90.0f, y), 3);
         (*label)->setColor(kArenaFigureColor);
+        addFigureCaption(art, box, caption, 84.0f, y + kFigureLineMiddle);
     }
     TextStyle timer = arenaShadowStyle(20.0f);
     timer.outline = 2;
+    // Over the entry button, which would hide it: it stands among the flames.
     entryTimerLabel = placeNode(box, arenaNumberLabel(art, "", timer), ember::Vec2(0.5f, 0.0f),
-                            ember::Vec2(154.0f, 512.0f + arenaFontOffset()), 1);
+                            ember::Vec2(154.0f, 512.0f + arenaFontOffset()), 3);
     entryTimerLabel->setColor(kArenaFigureColor);
 }
 

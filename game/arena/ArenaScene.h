@@ -165,6 +165,9 @@ public:
     ember::SpriteBatchNode* fireBatch = nullptr;
     ember::Sprite* background = nullptr;
     ember::Sprite* rankInfoBox = nullptr;
+    // The rank box's x: w - 230, or against the right edge on a window too
+    // narrow for it beside the best list.
+    float rankBoxX = 0.0f;
     ember::Sprite* flagSprite = nullptr;
     ember::MenuItemSprite* formationButton = nullptr;
     ember::MenuItemSprite* worldButton = nullptr;
@@ -192,8 +195,11 @@ protected:
 private:
     // Layout parts of init.
     void buildFrame();
+    // A window over the best list (its child) that cuts it at the bottom buttons.
+    ember::Node* makeListWindow(ember::Node* list);
     void buildBottomMenu();
     void buildRankBox();
+    void fitRankBoxBesideList();
     void buildEntryButton(ember::Node* box);
     void buildStandingLabels(ember::Node* box);
     void addLoadingLabel();

@@ -108,22 +108,21 @@ void ArenaScene::parkListLayers()
 
 void ArenaScene::changeModeLayer(int newMode)
 {
-    const float w = visibleSize.width;
     const float h = visibleSize.height;
     mode = newMode;
     hideMenuButtons();
     rankInfoBox->stopAllActions();
     rankView->stopAllActions();
-    rankInfoBox->setPosition(w - 230.0f, h / 2.0f + 700.0f);
+    rankInfoBox->setPosition(rankBoxX, h / 2.0f + 700.0f);
     rankView->setPosition(-700.0f, 0.0f);
 
     if (newMode == kArenaHome) {
         showMenuButtons(kArenaHome);
         background->runAction(ember::FadeTo::create(0.5f, 255));
         rankInfoBox->runAction(ember::Sequence::create(
-            ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(w - 230.0f, h / 2.0f)),
+            ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(rankBoxX, h / 2.0f)),
             ember::CallFunc::create([] { GameData::getInstance()->playEffect("sound/se_dungeonDoor.wav"); }),
-            ember::MoveTo::create(0.2f, ember::Vec2(w - 230.0f, h / 2.0f + 80.0f))));
+            ember::MoveTo::create(0.2f, ember::Vec2(rankBoxX, h / 2.0f + 80.0f))));
         rankView->runAction(
             ember::Sequence::create(ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2::ZERO)));
     } else if (newMode == kArenaHistory || newMode == kArenaRanking) {

@@ -93,7 +93,9 @@ ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
     points->setColor(kArenaFigureColor);
     points->setAnchorPoint(ember::Vec2::ZERO);
     points->setPosition(304.0f, 7.0f);
-    bar->addChild(points, 3);
+    // Above the comment box, whose lower edge would cover its figures' tops.
+    bar->addChild(points, 4);
+    addFigureCaption(art, bar, "local_arenaPoints.png", 300.0f, 18.0f);
 
     ember::Sprite* commentBox = art.frameSprite("arena_introBox.png");
     commentBox->setAnchorPoint(ember::Vec2::ZERO);

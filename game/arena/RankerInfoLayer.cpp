@@ -2,7 +2,9 @@
 // the party on it, and the taps on units and equipment icons.
 #include "game/arena/RankerInfoLayer.h"
 
+#include <algorithm>
 #include <new>
+#include <tuple>
 
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
@@ -23,6 +25,18 @@ const ember::Vec2 kOutOfSightPanel(0.0f, -900.0f);
 // The other player's units stand with this id: they are nobody's roster.
 constexpr std::int32_t kShownUnitId = 10000;
 constexpr float kSlotSize = 62.0f;
+// The first equipment slot's centre keeps its whole box in the window.
+constexpr float kFirstSlotLeast = kSlotSize / 2.0f + 2.0f;
+
+// A panel's centre x, moved in as little as needed for the whole panel to
+// lie in the visible width: on narrow windows the design places the side
+// panels partly outside it.
+float keptInside(float centreX, const ember::Node* panel, float visibleWidth)
+{
+    const float half = panel->getContentSize().width / 2.0f;
+    if (visibleWidth < 2.0f * half) return visibleWidth / 2.0f;
+    return std::clamp(centreX, half, visibleWidth - half);
+}
 
 ember::Node* colored(ember::Node* node, const ember::Color3B& color)
 {
@@ -91,10 +105,11 @@ void RankerInfoLayer::addTapTargets()
         placeNode(this, area, ember::Vec2(0.5f, 0.5f), centre, 1);
         ember::ui::inspector::markTapTarget(area);
     };
-    // The box inside each diamond, so that neighbours do not overlap.
+    // A finger-sized box inside each diamond (a 40 by 40 square touches its
+    // edges), so that neighbours do not overlap.
     for (const MapTile* tile : tiles) {
         target("arena.tile." + std::to_string(tile->column) + "." + std::to_string(tile->row),
-               tile->centre + boardOrigin, ember::Size(58.0f, 28.0f));
+               tile->centre + boardOrigin, ember::Size(40.0f, 40.0f));
     }
     for (std::int32_t part = 1; part <= kEquipSlotCount; ++part) {
         target("arena.equipment." + std::to_string(part), equipmentSlot(part), ember::Size(kSlotSize, kSlotSize));
@@ -108,7 +123,8 @@ void RankerInfoLayer::buildUnitPanel()
     const float offset = arenaFontOffset();
     const ember::Color3B classColor(0, 191, 254);
     ember::Sprite* panel = _art.frameSprite("arena_detailInfo_1.png");
-    placeNode(this, panel, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 370.0f, h / 2.0f - 30.0f), 2);
+    placeNode(this, panel, ember::Vec2(0.5f, 0.5f),
+              ember::Vec2(keptInside(w / 2.0f - 370.0f, panel, w), h / 2.0f - 30.0f), 2);
     const float cx = panel->getContentSize().width / 2.0f;
 
     placeNode(panel, _art.frameSprite("classLvBar.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 270.0f), 4);
@@ -128,16 +144,24 @@ void RankerInfoLayer::buildUnitPanel()
         ember::Node** label;
         float x;
         float y;
+        const char* caption;
     };
     const Figure figures[] = {
-        {&hpLabel, cx + 108.0f, 200.0f},          {&attackLabel, cx - 12.0f, 200.0f},
-        {&magicLabel, cx - 12.0f, 179.0f},        {&defenceLabel, cx - 12.0f, 158.0f},
-        {&magicDefenceLabel, cx - 12.0f, 137.0f}, {&speedLabel, cx + 108.0f, 179.0f},
-        {&criticalLabel, cx + 108.0f, 158.0f},    {&rangeLabel, cx + 108.0f, 137.0f},
+        {&hpLabel, cx + 108.0f, 200.0f, "local_arenaHp.png"},
+        {&attackLabel, cx - 12.0f, 200.0f, "local_arenaAttack.png"},
+        {&magicLabel, cx - 12.0f, 179.0f, "local_arenaMagic.png"},
+        {&defenceLabel, cx - 12.0f, 158.0f, "local_arenaDefence.png"},
+        {&magicDefenceLabel, cx - 12.0f, 137.0f, "local_arenaMagicDef.png"},
+        {&speedLabel, cx + 108.0f, 179.0f, "local_arenaSpeed.png"},
+        {&criticalLabel, cx + 108.0f, 158.0f, "local_arenaCritical.png"},
+        {&rangeLabel, cx + 108.0f, 137.0f, "local_arenaRange.png"},
     };
+    // Each column's captions stand left of its widest figures (five digits).
+    constexpr float kCaptionGap = 52.0f;
     for (const Figure& figure : figures) {
         *figure.label = placeNode(panel, arenaNumberLabel(_art, "99", plain(16.0f)), ember::Vec2(1.0f, 0.0f),
                               ember::Vec2(figure.x, figure.y), 2);
+        addFigureCaption(_art, panel, figure.caption, figure.x - kCaptionGap, figure.y + 9.0f);
     }
     passiveLabel = placeNode(panel, colored(languageLabel(_art, "Passive Name", plain(14.0f)), {152, 245, 104}),
                          ember::Vec2::ZERO, ember::Vec2(cx - 50.0f, 112.0f + offset), 2);
@@ -148,7 +172,9 @@ void RankerInfoLayer::buildMacroPanel()
     const float offset = arenaFontOffset();
     ember::Sprite* panel = _art.frameSprite("arena_detailInfo_2.png");
     placeNode(this, panel, ember::Vec2(0.5f, 0.5f),
-          ember::Vec2(visibleSize.width / 2.0f + 370.0f, visibleSize.height / 2.0f - 30.0f), 2);
+              ember::Vec2(keptInside(visibleSize.width / 2.0f + 370.0f, panel, visibleSize.width),
+                          visibleSize.height / 2.0f - 30.0f),
+              2);
     for (int i = 0; i < 5; ++i) {
         const float top = 362.0f + offset - 70.0f * static_cast<float>(i);
         conditionLabels[i] =
@@ -167,16 +193,22 @@ void RankerInfoLayer::buildStanding()
     const float h = visibleSize.height;
     const float offset = arenaFontOffset();
     ember::Sprite* score = _art.frameSprite("arena_rankScore.png");
-    placeNode(this, score, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 372.0f, h / 2.0f + 222.0f), 2);
-    rankLabel = placeNode(score, colored(arenaNumberLabel(_art, "Unranked", arenaRankStyle(32.0f)), kArenaRankColor),
-                      ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
-    for (auto [label, y] : {std::pair{&winLabel, 44.0f}, std::pair{&defeatLabel, 24.0f}, std::pair{&pointLabel, 4.0f}}) {
+    placeNode(this, score, ember::Vec2(0.5f, 0.5f),
+              ember::Vec2(keptInside(w / 2.0f - 372.0f, score, w), h / 2.0f + 222.0f), 2);
+    rankLabel = placeNode(score,
+                          colored(arenaNumberLabel(_art, "Unranked", arenaRankStyle(32.0f)), kArenaRankColor),
+                          ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
+    for (auto [label, y, caption] : {std::tuple{&winLabel, 44.0f, "local_arenaWins.png"},
+                                     std::tuple{&defeatLabel, 24.0f, "local_arenaLosses.png"},
+                                     std::tuple{&pointLabel, 4.0f, "local_arenaPoints.png"}}) {
         *label = placeNode(score, colored(arenaNumberLabel(_art, "0", arenaShadowStyle(20.0f)), kArenaFigureColor),
                        ember::Vec2::ZERO, ember::Vec2(72.0f, y), 3);
+        addFigureCaption(_art, score, caption, 68.0f, y + 11.0f);
     }
 
     ember::Sprite* commentBox = _art.frameSprite("arena_introBox.png");
-    placeNode(this, commentBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f + 356.0f, h / 2.0f + 222.0f), 2);
+    placeNode(this, commentBox, ember::Vec2(0.5f, 0.5f),
+              ember::Vec2(keptInside(w / 2.0f + 356.0f, commentBox, w), h / 2.0f + 222.0f), 2);
     const ember::Size box = commentBox->getContentSize();
     commentLabel = placeNode(commentBox, languageLabel(_art, "Hi!", arenaCommentStyle()), ember::Vec2(0.5f, 0.5f),
                          ember::Vec2(box.width / 2.0f + 12.0f, box.height / 2.0f + 2.0f + offset), 2);
@@ -253,7 +285,7 @@ void RankerInfoLayer::hideItemPanel()
 
 ember::Vec2 RankerInfoLayer::equipmentSlot(std::int32_t part) const
 {
-    const auto x = static_cast<std::int32_t>(visibleSize.width / 2.0f - 465.0f);
+    const auto x = static_cast<std::int32_t>(std::max(visibleSize.width / 2.0f - 465.0f, kFirstSlotLeast));
     const auto y = static_cast<std::int32_t>(visibleSize.height / 2.0f - 176.0f);
     return {static_cast<float>(x + 62 * part - 62), static_cast<float>(y)};
 }

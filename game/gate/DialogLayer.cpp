@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ember/2d/Director.h"
+#include "ember/2d/Sprite.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/ui/UiInspector.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr std::int32_t kTitleTextBase = 31000;
 constexpr std::int32_t kBodyTextBase = 31100;
 constexpr float kTypingInterval = 0.01f;
+// The page board's centre above the screen's, and the text's height on it.
+constexpr float kBoardRise = 26.0f;
+constexpr float kTextHeight = 370.0f;
 
 } // namespace
 
@@ -59,6 +63,12 @@ bool DialogLayer::init()
     leftButton = buttons.left;
     rightButton = buttons.right;
 
+    // The page lies on a board that holds its title and its text, between
+    // the page buttons and clear of the footer's buttons.
+    ember::Sprite* board = _art.frameSprite("dialogPageBG.png");
+    board->setPosition(w / 2, h / 2 + kBoardRise);
+    addChild(board, -1);
+
     TextStyle titleStyle;
     titleStyle.fontSize = 24;
     titleStyle.shadow = true;
@@ -70,7 +80,7 @@ bool DialogLayer::init()
 
     TextStyle textStyle;
     textStyle.fontSize = 16;
-    textStyle.box = ember::Size(500.0f, 500.0f);
+    textStyle.box = ember::Size(500.0f, kTextHeight);
     textStyle.shadow = true;
     textLabel = _art.label("", gameData->fontPath, textStyle);
     textLabel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));

@@ -43,6 +43,14 @@ const ember::Color3B kHeadingColour(211, 174, 130);
 const ember::Color3B kRecordColour(255, 195, 33);
 const ember::Color3B kRewardColour(100, 183, 255);
 
+// The long buttons' captions start a little in from the button's left end;
+// the vibration text starts right of its check box and fills the strip.
+constexpr float kLongCaptionInset = 24.0f;
+constexpr float kVibrationTextX = 92.0f;
+constexpr float kVibrationTextWidth = 196.0f;
+// The bless text wraps inside the bless board.
+constexpr float kBlessTextWidth = 176.0f;
+
 } // namespace
 
 void registerDungeonGateScreen()
@@ -208,7 +216,7 @@ void DungeonGateScene::buildMainMenu()
         ember::Node* label = makeLabel(gameData->getLocalString(21274 + i), captionStyle);
         label->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
         captionY = std::trunc(size.height / 2 - 4.0f + gameData->labelOffsetY);
-        label->setPosition(std::trunc(size.width / 2 - 20.0f), captionY);
+        label->setPosition(kLongCaptionInset, captionY);
         button->addChild(label);
         longButtons[i] = button;
     }
@@ -239,7 +247,7 @@ void DungeonGateScene::buildMainMenu()
 void DungeonGateScene::buildGateBoard()
 {
     gateBoard = _art.frameSprite("dungeonGateBG.png");
-    gateBoard->setPosition(visibleSize.width - 230.0f, visibleSize.height / 2 + 700.0f);
+    gateBoard->setPosition(gateBoardX(visibleSize.width), visibleSize.height / 2 + 700.0f);
     addChild(gateBoard, 4);
     const float boardWidth = gateBoard->getContentSize().width;
 
@@ -331,13 +339,13 @@ void DungeonGateScene::buildOptionStrip()
 
     TextStyle style;
     style.fontSize = 14;
-    style.box = ember::Size(220.0f, 100.0f);
+    style.box = ember::Size(kVibrationTextWidth, 100.0f);
     style.verticalAlignment = 1;
     style.outline = 1;
     ember::Node* text = makeLabel(gameData->getLocalString(21375), style);
     text->setColor(ember::Color3B::GRAY);
     text->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    text->setPosition(42.0f, gameData->labelOffsetY + 86.0f);
+    text->setPosition(kVibrationTextX, gameData->labelOffsetY + 86.0f);
     gateBoard->addChild(text, 13);
 }
 
@@ -374,7 +382,7 @@ bool DungeonGateScene::buildPanels()
 
 void DungeonGateScene::buildBlessBoards()
 {
-    const float x = visibleSize.width / 2 - 48.0f;
+    const float x = blessBoardX(visibleSize.width);
     const float hiddenY = visibleSize.height / 2 + 700.0f;
     blessBoard = _art.frameSprite("bless_BG.png");
     blessBoard->setPosition(x, hiddenY);
@@ -393,7 +401,7 @@ void DungeonGateScene::buildBlessBoards()
     blessBoard->addChild(blessCountLabel, 5);
     TextStyle style;
     style.fontSize = 14;
-    style.box = ember::Size(220.0f, 86.0f);
+    style.box = ember::Size(kBlessTextWidth, 86.0f);
     style.horizontalAlignment = 1;
     style.verticalAlignment = 1;
     style.shadow = true;

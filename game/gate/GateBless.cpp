@@ -51,7 +51,7 @@ void DungeonGateScene::showBlessAura(bool show)
 void DungeonGateScene::dropBlessToggle(bool drop)
 {
     if (!drop) return;
-    const float x = visibleSize.width / 2 - 48.0f;
+    const float x = blessBoardX(visibleSize.width);
     const float h = visibleSize.height;
     blessToggleBoard->stopAllActions();
     blessToggleBoard->setPosition(x, h / 2 + 100.0f);

@@ -10,6 +10,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "ember/2d/menu/MenuItemSprite.h"
 #include "game/gate/DialogLayer.h"
 #include "game/gate/DungeonGateScene.h"
 #include "game/gate/GateModes.h"
@@ -19,6 +20,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
+#include "game/ui/ArtNodes.h"
 #include "game/ui/PopupLayer.h"
 
 namespace {
@@ -29,8 +31,6 @@ const ember::Vec2 kPanelHidden(0.0f, 1000.0f);
 const ember::Vec2 kSlotMenuHidden(0.0f, -200.0f);
 const ember::Vec2 kNoticeHidden(-200.0f, 110.0f);
 const ember::Vec2 kNoticeShown(130.0f, 110.0f);
-const ember::Color3B kDisabledButton(50, 50, 50);
-const ember::Color3B kDisabledCaption(100, 100, 100);
 
 // Places of the main menu's buttons, relative to the menu at (w/2, 2).
 struct ButtonPlaces
@@ -46,7 +46,11 @@ struct ButtonPlaces
     {
     }
     ember::Vec2 longHidden(int i) const { return {longX0 - 400.0f, longY0 - 64.0f * static_cast<float>(i)}; }
-    ember::Vec2 longShown(int i) const { return {longX0 + 40.0f, longY0 - 64.0f * static_cast<float>(i)}; }
+    // Shown whole at the left edge.
+    ember::Vec2 longShown(int i) const
+    {
+        return {longX0 + kHubMargin + kLongButtonWidth / 2, longY0 - 64.0f * static_cast<float>(i)};
+    }
 };
 
 } // namespace
@@ -103,8 +107,8 @@ void DungeonGateScene::changeModeLayer(int newMode)
 void DungeonGateScene::stopAndHideMovingParts()
 {
     const ButtonPlaces places(visibleSize);
-    const float boardX = visibleSize.width - 230.0f;
-    const float blessX = visibleSize.width / 2 - 48.0f;
+    const float boardX = gateBoardX(visibleSize.width);
+    const float blessX = blessBoardX(visibleSize.width);
     const float hiddenY = visibleSize.height / 2 + 700.0f;
     const std::pair<ember::Node*, ember::Vec2> parts[] = {
         {formationButton, places.leftHidden},
@@ -141,16 +145,17 @@ void DungeonGateScene::enterHub()
     bringButton(worldButton, 0.5f, places.rightShown);
     for (int i = 0; i < 4; ++i) bringButton(longButtons[i], 0.04f * static_cast<float>(i + 1), places.longShown(i));
 
-    const float w = visibleSize.width;
     const float h = visibleSize.height;
+    const float boardX = gateBoardX(visibleSize.width);
+    const float blessX = blessBoardX(visibleSize.width);
     gateBoard->runAction(ember::Sequence::create(
-        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(w - 230.0f, h / 2)),
+        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(boardX, h / 2)),
         ember::CallFunc::create([this] { gameData->playEffect("sound/se_dungeonDoor.wav"); }),
-        ember::MoveTo::create(0.1f, ember::Vec2(w - 230.0f, h / 2 + 40.0f))));
+        ember::MoveTo::create(0.1f, ember::Vec2(boardX, h / 2 + 40.0f))));
     blessBoard->runAction(ember::Sequence::create(
-        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(w / 2 - 48.0f, h / 2 + 170.0f)),
+        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(blessX, h / 2 + 170.0f)),
         ember::CallFunc::create([this] { dropBlessToggle(userData->getBlessCount() >= 1); }),
-        ember::MoveTo::create(0.1f, ember::Vec2(w / 2 - 48.0f, h / 2 + 210.0f))));
+        ember::MoveTo::create(0.1f, ember::Vec2(blessX, h / 2 + 210.0f))));
     if (userData->inventory.size() >= static_cast<std::size_t>(kMaxInventoryItems)) {
         inventoryFullNotice->runAction(
             ember::Sequence::create(ember::DelayTime::create(1.0f), ember::MoveTo::create(0.2f, kNoticeShown)));
@@ -173,9 +178,7 @@ void DungeonGateScene::bringButton(ember::Node* button, float delay, const ember
 
 void DungeonGateScene::setButtonEnabled(ember::MenuItem* button, ember::Sprite* caption, bool enabled)
 {
-    button->setEnabled(enabled);
-    button->setColor(enabled ? ember::Color3B::WHITE : kDisabledButton);
-    if (caption) caption->setColor(enabled ? ember::Color3B::WHITE : kDisabledCaption);
+    setButtonEnabledLook(dynamic_cast<ember::MenuItemSprite*>(button), caption, enabled);
 }
 
 void DungeonGateScene::setBuyEnabled(bool enabled)

@@ -107,7 +107,9 @@ bool ItemShopLayer::init()
                 style.outline = 2;
                 style.shadow = true;
                 ember::Node* pack = _art.label("x10", kNumberFont, style);
-                pack->setPosition(44.0f, 12.0f);
+                // In the icon's lower right corner, whatever the icon's size.
+                pack->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+                pack->setPosition(consumable->icon->getContentSize().width - 2.0f, 2.0f);
                 consumable->icon->addChild(pack, 3);
             }
             items.pushBack(consumable);
@@ -166,6 +168,17 @@ ember::Node* ItemShopLayer::addBoxLabel(ember::Sprite* box, const std::string& t
     return label;
 }
 
+namespace {
+
+// The info texts wrap at the box's inner width, so that a long list of
+// classes stays on one line and clear of the stats below it.
+float infoTextWidth(const ember::Sprite* box)
+{
+    return std::max(165.0f, box->getContentSize().width - 28.0f);
+}
+
+} // namespace
+
 ember::Sprite* ItemShopLayer::addInfoBox(const std::string& frame, ember::Node*& name, ember::Node*& text,
                                          ember::Node*& price)
 {
@@ -176,8 +189,8 @@ ember::Sprite* ItemShopLayer::addInfoBox(const std::string& frame, ember::Node*&
     box->setPosition(-1000.0f, -900.0f);
     addChild(box, 31);
     name = addBoxLabel(box, "Item Name", 18, ember::Size(), {14, 190}, bottom, ember::Color3B::WHITE);
-    text = addBoxLabel(box, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units", 14, {165, 300}, {14, 190}, top,
-                       kRequirementColour);
+    text = addBoxLabel(box, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units", 14, {infoTextWidth(box), 300},
+                       {14, 190}, top, kRequirementColour);
     price = addBoxLabel(box, "Sell Price: 100", 16, ember::Size(), {14, 8}, bottom, kPriceColour);
     return box;
 }
@@ -185,7 +198,8 @@ ember::Sprite* ItemShopLayer::addInfoBox(const std::string& frame, ember::Node*&
 void ItemShopLayer::buildInfoBoxes()
 {
     equipBox = addInfoBox("itemInfoBG.png", equipName, equipRequirements, equipPrice);
-    equipStats = addBoxLabel(equipBox, "HP +100\nAtt +10\nDef +10\nSpeed +1", 16, {165, 200}, {14, 104},
+    equipStats = addBoxLabel(equipBox, "HP +100\nAtt +10\nDef +10\nSpeed +1", 16, {infoTextWidth(equipBox), 200},
+                             {14, 104},
                              ember::Vec2(0.0f, 1.0f), kStatsColour);
     consumableBox = addInfoBox("itemInfoBG2.png", consumableName, consumableDescription, consumablePrice);
 }

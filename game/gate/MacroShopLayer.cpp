@@ -26,6 +26,21 @@ const ember::Color3B kNameColour(0, 162, 255);
 const ember::Color3B kPriceColour(255, 180, 0);
 const ember::Color3B kSoldColour(100, 100, 100);
 
+// The rows stand between the header and the footer strips (84 high), each
+// in a slot a little taller than its bar.
+constexpr float kStripHeight = 84.0f;
+constexpr float kRowStep = 46.0f;
+constexpr float kNameX = 24.0f;
+
+// A code's name on one line: the names carry line breaks for the narrow
+// macro bars, but a shop row and its question have the room.
+std::string oneLineMacroName(std::int32_t code)
+{
+    std::string name = getMacroName(code);
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    return name;
+}
+
 bool contains(const std::vector<std::int32_t>& codes, std::int32_t code)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -92,21 +107,22 @@ void MacroShopLayer::buildRows()
         ember::MenuItem* row = ember::MenuItemSprite::create(
             _art.frameSprite("macroShopBtn_n.png"), _art.frameSprite("macroShopBtn_s.png"),
             _art.frameSprite("macroShopBtn_d.png"), [this](ember::Ref* sender) { onCodeButton(sender); });
-        row->setPosition(w / 2, h / 2 + 240.0f - 56.0f * static_cast<float>(i));
+        const float rowHeight = row->getContentSize().height;
+        row->setPosition(w / 2, h - kStripHeight - kRowStep / 2 - kRowStep * static_cast<float>(i));
         row->setName("macroshop.row." + std::to_string(i));
 
         TextStyle nameStyle;
         nameStyle.fontSize = 20;
         nameStyle.shadow = true;
         ember::Node* name = _art.label("MacroName", gameData->fontPath, nameStyle);
-        name->setAnchorPoint(ember::Vec2(0.0f, 0.0f));
-        name->setPosition(65.0f, 16.0f + gameData->labelOffsetY);
+        name->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
+        name->setPosition(kNameX, rowHeight / 2 + gameData->labelOffsetY);
         name->setColor(kNameColour);
         row->addChild(name);
 
         ember::Node* price = _art.label("999", kNumberFont, nameStyle);
-        price->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-        price->setPosition(570.0f, 22.0f);
+        price->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
+        price->setPosition(570.0f, rowHeight / 2);
         price->setColor(kPriceColour);
         row->addChild(price);
 
@@ -151,7 +167,7 @@ void MacroShopLayer::refreshPage()
         const std::int32_t code = codes[static_cast<std::size_t>(index)];
         button->setVisible(true);
         rowCodes[row] = code;
-        setLabelText(nameLabels[row], getMacroName(code));
+        setLabelText(nameLabels[row], oneLineMacroName(code));
         setLabelText(priceLabels[row], std::to_string(getCodePrice(code)));
         const bool owned = contains(userData->ownedMacroCodes, code);
         if (owned) setLabelText(priceLabels[row], "Sold Out");
@@ -184,7 +200,7 @@ void MacroShopLayer::onCodeButton(ember::Ref* sender)
     selectedCode = code;
     if (!gate) return;
     gate->showPurchaseConfirm(
-        formatText(gameData->getLocalString(21293), {getMacroName(code), std::int64_t{getCodePrice(code)}}),
+        formatText(gameData->getLocalString(21293), {oneLineMacroName(code), std::int64_t{getCodePrice(code)}}),
         kConfirmMacroCode);
 }
 

@@ -199,6 +199,7 @@ void FormationScene::showDetail(bool detail)
         delayedMove(unitDetail->inventoryPanel, ember::Vec2(w / 2 + 135.0f, h / 2 + 15.0f));
         dimmer->setOpacity(0);
         dimmer->runAction(ember::FadeTo::create(0.3f, 220));
+        titleSprite->runAction(ember::FadeTo::create(0.3f, 0));
         unitDetail->playOpenAnimation();
         roster->setPosition(4000.0f, 0.0f);
         unitDetail->locked = false;
@@ -216,6 +217,7 @@ void FormationScene::showDetail(bool detail)
     // Parked, the inventory panel would still reach over the board.
     unitDetail->setVisible(false);
     dimmer->runAction(ember::FadeTo::create(0.3f, 0));
+    titleSprite->runAction(ember::FadeTo::create(0.3f, 255));
     if (unitDetail->itemListLayer) unitDetail->itemListLayer->setPosition(-4000.0f, 0.0f);
     roster->setPosition(0.0f, 0.0f);
     roster->scrollPosition = ember::Vec2::ZERO;

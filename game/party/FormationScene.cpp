@@ -182,10 +182,10 @@ void FormationScene::buildBackdrop()
     dimmer->setOpacity(0);
     addChild(dimmer, 2);
 
-    ember::Sprite* title = art.frameSprite("title_formation.png");
-    title->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    title->setPosition(0.0f, h + originY - 6.0f);
-    addChild(title, 7);
+    titleSprite = art.frameSprite("title_formation.png");
+    titleSprite->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+    titleSprite->setPosition(0.0f, h + originY - 6.0f);
+    addChild(titleSprite, 7);
 }
 
 void FormationScene::buildButtons()
@@ -230,11 +230,17 @@ void FormationScene::buildButtons()
 void FormationScene::buildGoldLabel()
 {
     const float originY = ember::Director::getInstance()->getVisibleOrigin().y;
+    // Above the detail page's panels: the gold pays for levels there too.
+    constexpr int kGoldZ = 12;
+    ember::Sprite* purse = art.frameSprite("formationGoldBar.png");
+    purse->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
+    purse->setPosition(visibleSize.width - 8.0f, visibleSize.height + originY - 4.0f);
+    addChild(purse, kGoldZ);
     goldLabel = titleLabel(art, "0", 20.0f);
     goldLabel->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     goldLabel->setPosition(visibleSize.width - 20.0f, visibleSize.height + originY - 10.0f);
     goldLabel->setColor(ember::Color3B(255, 204, 0));
-    addChild(goldLabel, 7);
+    addChild(goldLabel, kGoldZ);
     refreshGoldLabel();
 }
 
@@ -268,6 +274,7 @@ void FormationScene::openInDetailView()
     unitDetail->macroPanel->setPosition(w / 2 - 131.0f, h / 2 + 15.0f);
     unitDetail->inventoryPanel->setPosition(w / 2 + 135.0f, h / 2 + 15.0f);
     dimmer->setOpacity(220);
+    titleSprite->setOpacity(0);
     unitDetail->layoutMacroBars();
     unitSet->unitListLayer->setPosition(4000.0f, 0.0f);
     unitDetail->locked = false;

@@ -126,6 +126,8 @@ public:
     // 0 board view, 1 detail view.
     std::int32_t viewMode = 0;
     ember::Sprite* dimmer = nullptr;
+    // Faded out in the detail view, whose panels take the top of the screen.
+    ember::Sprite* titleSprite = nullptr;
     UnitStatus* unitStatus = nullptr;
     UnitSet* unitSet = nullptr;
     UnitDetail* unitDetail = nullptr;

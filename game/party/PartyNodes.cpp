@@ -11,11 +11,7 @@ void playPartyEffect(const std::string& path)
 
 void setButtonActive(ember::MenuItemSprite* button, ember::Node* caption, bool active)
 {
-    if (button) {
-        button->setEnabled(active);
-        button->setColor(active ? ember::Color3B::WHITE : ember::Color3B(50, 50, 50));
-    }
-    if (caption) caption->setColor(active ? ember::Color3B::WHITE : ember::Color3B(100, 100, 100));
+    setButtonEnabledLook(button, caption, active);
 }
 
 ember::Sprite* addCaption(BoardArt& art, ember::Node* parent, const std::string& frame, const ember::Vec2& anchor,

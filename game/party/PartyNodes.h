@@ -23,8 +23,7 @@ inline constexpr const char* kTitleFont = "fonts/Trebuchet MS Bold Italic.ttf";
 
 void playPartyEffect(const std::string& path);
 
-// Enables a button, white with its caption; or disables it, greyed to
-// (50, 50, 50) with its caption at (100, 100, 100).
+// Enables or disables a button in the look every screen shares.
 void setButtonActive(ember::MenuItemSprite* button, ember::Node* caption, bool active);
 
 // A caption frame laid on a button (or any node), anchored at `anchor` and

@@ -146,11 +146,12 @@ void UnitSet::createTiles()
             tiles.pushBack(tile);
             tile->release();
             // The board art draws the tiles; the node only marks the tile
-            // for the screen inspector (a box inside its diamond).
+            // for the screen inspector: the finger-sized square that fits
+            // inside its 120 x 60 diamond.
             char name[40];
             std::snprintf(name, sizeof name, "formation.tile.%d.%d", column, row);
             tile->setName(name);
-            tile->setContentSize(ember::Size(60.0f, 30.0f));
+            tile->setContentSize(ember::Size(40.0f, 40.0f));
             tile->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
             tile->setPosition(boardOrigin + position);
             ember::ui::inspector::markTapTarget(tile);

@@ -148,7 +148,8 @@ void UnitStatus::buildButtons()
     const ember::Vec2 face = faceSprite->getPosition();
     renameButton = makeNamedButton(art, "formation.rename", "btn_write_n.png", "btn_write_s.png",
                                    [this](ember::Ref* sender) { onRename(sender); });
-    renameButton->setPosition(face + ember::Vec2(14.0f, -18.0f));
+    // At the right end of the name's row, so the pencil never covers the name.
+    renameButton->setPosition(face + ember::Vec2(106.0f, -16.0f));
     previousButton = makeNamedButton(art, "formation.prevunit", "btn_nextUnit_n.png", "btn_nextUnit_s.png",
                                      [this](ember::Ref* sender) { onPreviousUnit(sender); });
     previousButton->setPosition(face + ember::Vec2(-110.0f, 60.0f));

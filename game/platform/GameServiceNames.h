@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,11 @@ inline constexpr const char* kDefaultApplicationId = "org.ostrevan.game";
 inline constexpr std::array<std::string_view, 9> kAchievementNames
     = {"firstClassChange",    "firstHireUnit", "firstDungeonClear", "firstDefeat", "liberation",
        "destroyMeteorDragon", "allAliveClear", "level9999",         "openAllClass"};
+// The text ids of their names as the player reads them, in the same order.
+inline constexpr std::int32_t kAchievementTitleTexts = 30410;
 // The deepest wave reached in the endless region.
 inline constexpr std::string_view kDeepWaveLeaderboard = "deepDarkWave";
+inline constexpr std::int32_t kDeepWaveLeaderboardTitle = 30419;
 
 // The service's identifier of an achievement or leaderboard name.
 std::string gameServiceIdentifier(std::string_view name);

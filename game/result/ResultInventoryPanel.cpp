@@ -27,6 +27,10 @@ namespace {
 
 constexpr std::int32_t kSellQuestionText = 30112;
 constexpr std::int32_t kSellPriceText = 21035;
+// The pick-mode button: a check box at 70 % beside the shifted caption.
+constexpr float kPickCheckScale = 0.7f;
+constexpr float kPickCheckInset = 2.0f;
+constexpr float kPickCaptionShift = 16.0f;
 const ember::Vec2 kPanelHidden(-500.0f, -500.0f);
 
 // Whether a's icon comes before b's in reading order: a row higher up
@@ -58,13 +62,23 @@ void ResultScene::buildInventoryMenu()
     trashButton->setName("result.trash");
     trashButton->setPosition(28, 46);
 
-    ember::MenuItem* pickOff = makeButton("btn_small_n.png", "btn_small_s.png", "btn_checkToggle_n.png", nullptr);
-    ember::MenuItem* pickOn = makeButton("btn_small_n.png", "btn_small_s.png", "btn_checkToggle_s.png", nullptr);
-    for (ember::MenuItem* state : {pickOff, pickOn}) {
+    // The check box stands small at the button's left end and the caption
+    // moves right of it, so that neither covers the other.
+    auto pickState = [this](const char* checkFrame) {
+        ember::MenuItem* state = makeButton("btn_small_n.png", "btn_small_s.png", "", nullptr);
+        ember::Sprite* check = art.frameSprite(checkFrame);
+        check->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
+        check->setScale(kPickCheckScale);
+        check->setPosition(kPickCheckInset, state->getContentSize().height / 2);
+        state->addChild(check);
         ember::Sprite* caption = art.frameSprite("local_select.png");
         caption->setAnchorPoint(ember::Vec2::ZERO);
+        caption->setPosition(kPickCaptionShift, 0);
         state->addChild(caption);
-    }
+        return state;
+    };
+    ember::MenuItem* pickOff = pickState("btn_checkToggle_n.png");
+    ember::MenuItem* pickOn = pickState("btn_checkToggle_s.png");
     selectToggle = ember::MenuItemToggle::createWithCallback([this](ember::Ref* sender) { onSelectToggle(sender); },
                                                              pickOff, pickOn);
     selectToggle->setName("result.select");

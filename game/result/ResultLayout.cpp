@@ -1,5 +1,6 @@
 #include "game/result/ResultLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -10,6 +11,9 @@ constexpr float kCellWidth = 63.0f;
 constexpr float kCellHeight = 62.0f;
 constexpr float kInfoPanelLeft = 290.0f;
 constexpr float kInfoPanelDrop = 226.0f;
+// The formation and world buttons stand this far in from the edges.
+constexpr float kEdgeButtonMargin = 20.0f;
+constexpr float kLeavingButtonGap = 4.0f;
 
 } // namespace
 
@@ -21,9 +25,12 @@ ember::Vec2 rewardCell(int index, const ember::Size& visible)
             top - kCellHeight * static_cast<float>(index / kRewardGridColumns)};
 }
 
-float leavingButtonSpread(float visibleWidth)
+float leavingButtonSpread(float visibleWidth, float buttonWidth)
 {
-    return visibleWidth > 1100.0f ? 262.0f : 242.0f;
+    const float usual = visibleWidth > 1100.0f ? 262.0f : 242.0f;
+    const float fitting = visibleWidth / 2 - kEdgeButtonMargin - buttonWidth - kLeavingButtonGap;
+    // Never so close that retry and next meet at the centre.
+    return std::max(buttonWidth, std::min(usual, fitting));
 }
 
 ember::Vec2 itemInfoPanelPosition(const ember::Vec2& touch, float visibleHeight)

@@ -14,8 +14,10 @@ inline constexpr float kRewardHitSize = 60.0f;
 ember::Vec2 rewardCell(int index, const ember::Size& visible);
 
 // How far retry and next stand left and right of the centre when both are
-// offered: wider on screens wider than 1100 points.
-float leavingButtonSpread(float visibleWidth);
+// offered: wider on screens wider than 1100 points, and closer in on narrow
+// ones, where the usual spread would lay them over the formation and world
+// buttons at the edges (buttons `buttonWidth` wide).
+float leavingButtonSpread(float visibleWidth, float buttonWidth);
 
 // Where the info panel of an item goes for a touch: left of it, and lower
 // when the touch is near the top, so the panel stays on screen.

@@ -178,20 +178,51 @@ void ResultScene::buildHeader()
     fadeInLater(stageTitle);
     addChild(stageTitle, 3);
 
+    // The clock stands above the gauge's top, clear of the wave cursor.
     timeLabel = makeNumberLabel("0:00:00", 20);
     timeLabel->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-    timeLabel->setPosition(w / 2 - 234, h - 154);
+    timeLabel->setPosition(w / 2 - 234, h - 132);
     fadeInLater(timeLabel);
     addChild(timeLabel, 3);
 
     const std::string total = region == kEndlessRegion
                                   ? "???"
                                   : std::to_string(getStageWaveCount(region, gameData->currentStage));
+    // The stage's wave count marks the gauge's foot, left of it, where the
+    // cursor's own count never comes.
     ember::Node* waveTotal = makeNumberLabel(total, 20);
-    waveTotal->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-    waveTotal->setPosition(w / 2 - 234, h - 544);
+    waveTotal->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
+    waveTotal->setPosition(w / 2 - 376, h - 519);
     fadeInLater(waveTotal);
     addChild(waveTotal, 3);
+
+    addCaptions();
+}
+
+void ResultScene::addCaptions()
+{
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    struct Caption
+    {
+        const char* frame;
+        ember::Vec2 anchor;
+        ember::Vec2 position;
+    };
+    const Caption captions[] = {
+        {gameData->stageCleared ? "local_resultClear.png" : "local_resultFailed.png", {0.5f, 1.0f}, {w / 2, h - 6}},
+        {"local_resultTime.png", {0.0f, 0.0f}, {w / 2 - 360, h - 130}},
+        {"local_resultWaves.png", {1.0f, 0.5f}, {w / 2 - 372, h - 172}},
+        {"local_resultGold.png", {0.0f, 0.0f}, {w / 2 - 154, h - 96}},
+        {"local_resultPoints.png", {0.0f, 0.0f}, {w / 2 - 154, h - 142}},
+    };
+    for (const Caption& caption : captions) {
+        ember::Sprite* sprite = art.frameSprite(caption.frame);
+        sprite->setAnchorPoint(caption.anchor);
+        sprite->setPosition(caption.position);
+        fadeInLater(sprite);
+        addChild(sprite, 3);
+    }
 }
 
 void ResultScene::buildWaveGauge()

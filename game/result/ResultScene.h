@@ -186,6 +186,9 @@ protected:
 private:
     // Layout parts of init (ResultScene.cpp).
     void buildHeader();
+    // The screen's title and the captions beside its counts, from the
+    // language's caption sheet.
+    void addCaptions();
     void buildWaveGauge();
     void buildCounts();
     void buildPacks();

@@ -33,14 +33,25 @@ constexpr float kToastSeconds = 3.0f;
 const ember::Color3B kWarningRed(255, 56, 56);
 const ember::Color3B kToastOrange(255, 180, 0);
 
+// An achievement's name as the player reads it, from the text table; a
+// name the game does not know stays as the service gave it.
+std::string achievementTitle(const std::string& name)
+{
+    for (std::size_t i = 0; i < kAchievementNames.size(); ++i) {
+        if (kAchievementNames[i] == name)
+            return GameData::getInstance()->getLocalString(kAchievementTitleTexts + static_cast<std::int32_t>(i));
+    }
+    return name;
+}
+
 // One line per achievement: its name and per cent.
 std::string achievementsText(const GameServiceSummary& summary)
 {
     std::string text;
     for (const GameServiceSummary::Achievement& achievement : summary.achievements) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%s%s  %.0f%%", text.empty() ? "" : "\n", achievement.name.c_str(),
-                      static_cast<double>(achievement.percent));
+        char line[160];
+        std::snprintf(line, sizeof line, "%s%s  %.0f%%", text.empty() ? "" : "\n",
+                      achievementTitle(achievement.name).c_str(), static_cast<double>(achievement.percent));
         text += line;
     }
     return text;
@@ -49,7 +60,8 @@ std::string achievementsText(const GameServiceSummary& summary)
 // The leaderboard's name and the best score ("-" before the first).
 std::string leaderboardText(const GameServiceSummary& summary)
 {
-    return std::string(kDeepWaveLeaderboard) + "  " + (summary.bestScore ? std::to_string(*summary.bestScore) : "-");
+    return GameData::getInstance()->getLocalString(kDeepWaveLeaderboardTitle) + "  "
+           + (summary.bestScore ? std::to_string(*summary.bestScore) : "-");
 }
 
 } // namespace

@@ -21,6 +21,14 @@ ember::MenuItemSprite* makeNamedButton(BoardArt& art, const std::string& name, c
                                        const std::function<void(ember::Ref*)>& callback,
                                        const std::string& disabledFrame = {});
 
+// Every screen's one look of a button that cannot be pressed: its face is
+// dimmed while its caption stays light enough to read. The button's own
+// colour stays white, as it passes down to the caption; the face pictures
+// carry the dimming. A null caption is fine.
+inline constexpr unsigned char kDisabledFaceShade = 170;
+inline constexpr unsigned char kDisabledCaptionShade = 215;
+void setButtonEnabledLook(ember::MenuItemSprite* button, ember::Node* caption, bool enabled);
+
 // A label in the language's font (its vertical offset is the caller's).
 ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style);
 

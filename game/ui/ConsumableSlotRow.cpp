@@ -25,7 +25,9 @@ ember::Vector<ember::MenuItem*> makeConsumableSlotButtons(BoardArt& art, float v
         ember::Node* count = art.charMapLabel("ui/numSpr.png", 44, 82, '.', "0");
         count->setScale(0.4f);
         count->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-        count->setPosition(74.0f, 14.0f);
+        // In the box's lower right corner, whatever the box's size: never
+        // over the next box.
+        count->setPosition(button->getContentSize().width - 4.0f, 4.0f);
         button->addChild(count, 10, kSlotCountTag);
         buttons.pushBack(button);
     }

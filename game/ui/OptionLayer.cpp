@@ -4,6 +4,7 @@
 #include "game/ui/OptionLayer.h"
 
 #include <string>
+#include <utility>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionEase.h"
@@ -31,6 +32,11 @@ constexpr std::int32_t kQuitText = 30118;
 
 // Above the screen, where the panel and the web view wait.
 constexpr float kHiddenLift = 1000.0f;
+// The two switches' rows on the panel, and where their captions end.
+constexpr float kSwitchX = 350.0f;
+constexpr float kMusicRowY = 316.0f;
+constexpr float kEffectsRowY = 267.0f;
+constexpr float kCaptionRight = 290.0f;
 constexpr float kSlideDip = -50.0f;
 constexpr std::uint8_t kShadeOpacity = 180;
 
@@ -63,6 +69,7 @@ bool OptionLayer::init()
     _visibleOrigin = director->getVisibleOrigin();
     _art.loadSheet("ui/buttonList.plist");
     _art.loadSheet("ui/popUp.plist");
+    _art.loadSheet(_gameData->localFolder + "btnTitle.plist");
 
     buildPanel();
     buildWebView();
@@ -83,9 +90,18 @@ void OptionLayer::buildPanel()
     version->setPosition(30, panelSize.height - 40);
     _panel->addChild(version, 2);
 
+    // The switches' board lies behind their two rows, clear of the buttons.
     ember::Sprite* captions = _art.frameSprite("optionContents.png");
-    captions->setPosition(panelSize.width / 2, panelSize.height / 2);
+    captions->setPosition(panelSize.width / 2, (kMusicRowY + kEffectsRowY) / 2);
     _panel->addChild(captions, 4);
+    const std::pair<const char*, float> rows[] = {{"music", kMusicRowY}, {"sound", kEffectsRowY}};
+    for (const auto& [name, y] : rows) {
+        ember::Sprite* caption = _art.frameSprite(std::string("local_") + name + ".png");
+        caption->setName(std::string("option.caption.") + name);
+        caption->setAnchorPoint({1.0f, 0.5f});
+        caption->setPosition(kCaptionRight, y);
+        _panel->addChild(caption, 5);
+    }
 
     buildWideButtons(_panel);
     buildSwitches(_panel);
@@ -147,10 +163,10 @@ void OptionLayer::buildSwitches(ember::Node* panel)
         return toggle;
     };
     _musicSwitch = makeSwitch(_gameData->bgmOn, &OptionLayer::bgmToggleCallback);
-    _musicSwitch->setPosition(350, 316);
+    _musicSwitch->setPosition(kSwitchX, kMusicRowY);
     _musicSwitch->setName("option.bgm");
     _effectsSwitch = makeSwitch(_gameData->seOn, &OptionLayer::seToggleCallback);
-    _effectsSwitch->setPosition(350, 267);
+    _effectsSwitch->setPosition(kSwitchX, kEffectsRowY);
     _effectsSwitch->setName("option.se");
 
     ember::Menu* menu = ember::Menu::create(_musicSwitch, _effectsSwitch);

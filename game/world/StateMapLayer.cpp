@@ -21,6 +21,7 @@
 #include "game/model/StageProgress.h"
 #include "game/router/ScreenChange.h"
 #include "game/save/UserData.h"
+#include "game/ui/ScreenShade.h"
 #include "game/world/RegionMapTables.h"
 #include "game/world/WorldMapScene.h"
 
@@ -81,11 +82,9 @@ void StateMapLayer::showStateMap(int shownRegion)
 
     // The backdrop covers the screen: a tap outside the panel's buttons
     // closes the map.
-    backdrop = ember::MenuItemSprite::createWithCallback(_art.frameSprite("blackBG.png"),
-                                                         _art.frameSprite("blackBG.png"),
-                                                         [this](ember::Ref* sender) { closeCallBack(sender); });
-    backdrop->setName("worldmap.stagemap.backdrop");
-    backdrop->setScale(10, 8);
+    // It covers the whole visible area at any window shape.
+    backdrop = createScreenShade(_art.frameSprite("blackBG.png"), _art.frameSprite("blackBG.png"),
+                                 [this](ember::Ref* sender) { closeCallBack(sender); }, "worldmap.stagemap.backdrop");
     backdrop->setOpacity(0);
     backdrop->setPosition(0, 0);
     ember::Menu* backdropMenu = ember::Menu::create(backdrop);

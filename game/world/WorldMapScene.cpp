@@ -44,6 +44,8 @@ constexpr float kCloudSeconds = 1.2f;
 constexpr int kTutorialZ = 1000;
 // The formation button waits for the clouds to begin parting.
 constexpr float kFormationDelay = 0.5f;
+constexpr float kArenaRight = 170.0f;
+constexpr float kArenaBottom = 4.0f;
 
 } // namespace
 
@@ -282,15 +284,17 @@ void WorldMapScene::addButtons()
                                         [this](ember::Ref* sender) { arenaCallback(sender); });
     arena->setAnchorPoint(ember::Vec2(1, 0));
     arenaMenu = ember::Menu::create(arena);
-    arenaMenu->setPosition(w + 80, -14);
-    arenaMenu->runAction(ember::Sequence::create(ember::MoveTo::create(0.5f, ember::Vec2(w - 170, -14)),
-                                                 ember::CallFunc::create([this, w] {
+    // The button stands whole on the bottom strip, its glow around it.
+    const ember::Size arenaSize = arena->getContentSize();
+    const ember::Vec2 glowAt(w - kArenaRight - arenaSize.width / 2, kArenaBottom + arenaSize.height / 2);
+    arenaMenu->setPosition(w + 80, kArenaBottom);
+    arenaMenu->runAction(ember::Sequence::create(ember::MoveTo::create(0.5f, ember::Vec2(w - kArenaRight, kArenaBottom)),
+                                                 ember::CallFunc::create([this, glowAt] {
                                                      ember::Sprite* glow = art.frameSprite("btn_arena_glow.png");
                                                      glow->setName("arenaGlow");
                                                      glow->setOpacity(0);
                                                      glow->setBlendFunc(ember::BlendFunc::ADDITIVE);
-                                                     glow->setAnchorPoint(ember::Vec2(0.5f, 0));
-                                                     glow->setPosition(w - 250, -14);
+                                                     glow->setPosition(glowAt);
                                                      addChild(glow, 19);
                                                      glow->runAction(ember::RepeatForever::create(
                                                          ember::Sequence::create(ember::FadeTo::create(0.5f, 250),

@@ -30,7 +30,14 @@ bool changeDatabase(const std::string& path, std::string& error, const std::func
     return done;
 }
 
-UnitBlock seededUnit(std::mt19937_64& random, const ArenaFormationSlot& slot, std::int32_t unitId)
+// Names of the seeded units: players see them on the details page, so
+// they read as names, not as record ids (at most eight letters, as the
+// game's own names).
+constexpr const char* kUnitNames[] = {"Aldric", "Brenna", "Corwin", "Dagny",  "Edmund", "Freya",  "Garrick",
+                                      "Hilde",  "Ivor",   "Jorun",  "Kestrel", "Linnea", "Magnus", "Nessa"};
+
+UnitBlock seededUnit(std::mt19937_64& random, const ArenaFormationSlot& slot, std::int32_t unitId,
+                     std::size_t nameIndex)
 {
     UnitBlock unit;
     unit.classId = slot.classId;
@@ -41,7 +48,7 @@ UnitBlock seededUnit(std::mt19937_64& random, const ArenaFormationSlot& slot, st
     unit.classLevels[static_cast<std::size_t>(slot.classId - 1)] = 1;
     unit.conditions.fill(1101);
     unit.actions.fill(2001);
-    unit.name = "Unit" + std::to_string(unitId);
+    unit.name = kUnitNames[nameIndex % std::size(kUnitNames)];
     return unit;
 }
 
@@ -98,7 +105,9 @@ bool seedOpponents(const std::string& databasePath, int count, std::uint64_t see
                 const ArenaFormationSlot slot {tile % PartyLimits::kColumns, tile / PartyLimits::kColumns,
                                                std::uniform_int_distribution<std::int32_t>(1, 25)(random)};
                 rankData.formation.push_back(slot);
-                units.push_back(seededUnit(random, slot, 10001 + i));
+                units.push_back(seededUnit(random, slot, 10001 + i,
+                                           static_cast<std::size_t>(number) * PartyLimits::kMaxPlaced +
+                                               static_cast<std::size_t>(i)));
             }
             rankData.comment = "Seeded opponent";
             rankData.nation = kNations[random() % std::size(kNations)];

@@ -128,7 +128,9 @@ bool readInterface(const std::string& dir, ExpectedContent* c, const std::vector
     for (const Record& language : captions) {
         if (language.word(0) != "language") continue;
         for (const Record& r : captions)
-            if (r.word(0) == "caption") c->sheets["local/" + language.word(1) + "/btnTitle"].push_back(r.word(1) + ".png");
+            if (r.word(0) == "caption" || r.word(0) == "picture")
+                c->sheets["local/" + language.word(1) + "/btnTitle"].push_back(
+                    (r.word(0) == "caption" ? r.word(1) : r.word(2)) + ".png");
     }
     return true;
 }

@@ -1,4 +1,8 @@
 // Uploads, another player's details, and the ranking's pages.
+#include <algorithm>
+#include <cctype>
+#include <set>
+
 #include "ServerTestSupport.h"
 #include "server/admin/Admin.h"
 #include "server/protocol/Replies.h"
@@ -66,6 +70,26 @@ TEST_F(RankingServerTest, OnlyRankedPlayersCanBeLookedUp)
     EXPECT_EQ(post(request::playerInfoGet("NoParty")).error, "1");
     EXPECT_EQ(post(request::playerInfoGet("Nobody")).error, "1");
     EXPECT_EQ(postRaw("/player_info_get", R"({"nickname":"%zz"})").status, 400);
+}
+
+TEST_F(RankingServerTest, SeededOpponentsUnitsCarryNamesNotRecordIds)
+{
+    std::string error;
+    ASSERT_TRUE(seedOpponents(databasePath_, 3, 5, error)) << error;
+    std::set<std::string> names;
+    for (const char* nickname : {"seed-0", "seed-1", "seed-2"}) {
+        const auto info = parsePlayerInfo(post(request::playerInfoGet(nickname)).json);
+        ASSERT_TRUE(info) << nickname;
+        ASSERT_FALSE(info->units.empty()) << nickname;
+        for (const UnitBlock& unit : info->units) {
+            // Letters only, as a player would name a unit: no "Unit10001".
+            EXPECT_TRUE(!unit.name.empty() && std::all_of(unit.name.begin(), unit.name.end(), [](char c) {
+                return std::isalpha(static_cast<unsigned char>(c));
+            })) << nickname << ": " << unit.name;
+            names.insert(unit.name);
+        }
+    }
+    EXPECT_GT(names.size(), 1u) << "the players' units are not all one name";
 }
 
 TEST_F(RankingServerTest, TheFullRankingComesInPagesUntilANullPage)

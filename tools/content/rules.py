@@ -155,6 +155,7 @@ TEXT_ID_RANGES = [
     (32001, 32050),  # hire candidates' speech lines
     (33001, 33019),  # tutorial
     (34001, 34001),  # prologue
+    (30410, 30419),  # game-service achievement and leaderboard names
     (40001, 40204),  # random and starting unit names
 ]
 
@@ -195,12 +196,12 @@ TEXT_BOXES = [
     ((21358, 21358), 340, 220, 16),   # three-button arena question
     ((21351, 21353), 320, 250, 18),   # arena notices
     ((21340, 21340), 160, 60, 14),    # gate hub: bag full
-    ((21375, 21375), 220, 100, 14),   # gate vibration switch
+    ((21375, 21375), 196, 100, 14),   # gate vibration switch
     ((21376, 21377), 330, 150, 16),   # result or progress not saved (toast)
     ((21378, 21378), 330, 150, 18),   # records left out of a loaded save (title notice)
-    ((30182, 30182), 220, 86, 14),    # gate bless board
+    ((30182, 30182), 176, 86, 14),    # gate bless board
     ((30133, 30155), 400, 170, 14),   # class lock box, under its prefix line
-    ((31101, 31130), 500, 500, 16),   # gate message body
+    ((31101, 31130), 500, 370, 16),   # gate message body
     ((32001, 32050), 200, 124, 16),   # hire candidate's speech bubble
     ((33001, 33002), 750, 160, 18),   # tutorial, wide panel
     ((33003, 33005), 216, 350, 18),   # tutorial, narrow panel

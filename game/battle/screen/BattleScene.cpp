@@ -102,7 +102,7 @@ bool BattleScene::init()
     noticeBg->setPosition(visibleSize.width / 2, visibleSize.height / 2 + 100.0f);
     noticeBg->setScaleX(12.0f);
     noticeBg->setOpacity(0);
-    addChild(noticeBg, 100);
+    addChild(noticeBg, kBannerZ);
 
     canLeave = false;
     maxEther = userData->getMaxEther();
@@ -313,6 +313,16 @@ void BattleScene::buildSituationBar()
     situationCursor->setPosition(176.0f, 0.0f);
     situationBlue->addChild(situationCursor, 1);
     situationRed = art.sprite("ui/battle_situation_red.png");
+    // Marks at the ends say whose share is whose: the party's on the left,
+    // the enemies' on the right.
+    const float barWidth = situationRed->getContentSize().width;
+    const float barHeight = situationRed->getContentSize().height;
+    for (auto [frame, endX] : {std::pair{"battle_situationParty.png", -16.0f},
+                               std::pair{"battle_situationEnemy.png", barWidth + 16.0f}}) {
+        ember::Sprite* mark = art.frameSprite(frame);
+        mark->setPosition(endX, barHeight / 2);
+        situationRed->addChild(mark, 1);
+    }
     for (auto [bar, z] : {std::pair{situationBlue, 3}, std::pair{situationRed, 2}}) {
         bar->setAnchorPoint(ember::Vec2::ZERO);
         bar->setPosition(x, -200.0f);

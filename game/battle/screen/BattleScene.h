@@ -34,6 +34,10 @@ class BattleBoard;
 class GameData;
 class UserData;
 
+// The wave banner lies over the board but under the head-up display, so
+// the buttons and the unit panel stay in sight while it passes.
+constexpr int kBannerZ = 1;
+
 class BattleScene : public ember::Layer, public BattleHost, public ArenaBattleListener, public OptionPanelBattle
 {
 public:
@@ -192,6 +196,9 @@ private:
     // One entry of the unit panel: bars, face, labels, skill switch and
     // cooldown bars of the n-th unit.
     void addUnitInfoEntry(Unit* unit, int index);
+    // Where the unit panel toggle stands: beside the first entry of the
+    // form shown.
+    float unitInfoToggleX() const;
 
     ScreenInput _input;
     ember::Node* _etherBar = nullptr;

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr int kFriendlyMatch = 1;
+// The lines stand apart from each other over the backdrop.
+constexpr float kTitleRise = 14.0f;
+constexpr float kSubtitleDrop = -38.0f;
 
 std::string format(const char* pattern, const std::string& text, int first, int second)
 {
@@ -65,19 +68,19 @@ void BattleScene::showBattleStartBar()
             ember::DelayTime::create(0.5f * d), ember::MoveTo::create(0.2f * d, centre + ember::Vec2(0.0f, y)),
             ember::DelayTime::create(0.5f * d), ember::MoveTo::create(0.2f * d, centre + ember::Vec2(leaveX, y)),
             ember::CallFuncN::create([this](ember::Node* node) { removeNodeCallback(node); })));
-        addChild(line, 102);
+        addChild(line, kBannerZ);
     };
 
     TextStyle titleStyle;
     titleStyle.fontSize = 48.0f;
     titleStyle.outline = 6;
     titleStyle.shadow = true;
-    slideThrough(makeLabel(title, titleStyle), 4.0f + offset, 1000.0f, -700.0f);
+    slideThrough(makeLabel(title, titleStyle), kTitleRise + offset, 1000.0f, -700.0f);
 
     TextStyle subtitleStyle = titleStyle;
     subtitleStyle.fontSize = 24.0f;
     subtitleStyle.outline = 4;
-    slideThrough(makeLabel(subtitle, subtitleStyle), offset - 30.0f, -1000.0f, 700.0f);
+    slideThrough(makeLabel(subtitle, subtitleStyle), kSubtitleDrop + offset, -1000.0f, 700.0f);
 
     noticeBg->runAction(ember::Sequence::create(
         ember::DelayTime::create(0.5f * d), ember::FadeTo::create(0.2f * d, 240), ember::DelayTime::create(0.5f * d),

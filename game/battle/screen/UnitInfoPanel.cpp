@@ -3,6 +3,7 @@
 // each skill slot, in a detailed or a compact form.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -26,6 +27,15 @@ namespace {
 constexpr const char* kSettingShowUnitInfo = "showInfoToggle";
 constexpr float kHiddenLayerX = -500.0f;
 constexpr float kEntryHeight = 44.0f;
+constexpr float kFirstEntryBelowTop = 120.0f;
+constexpr float kDetailBarX = 24.0f;
+constexpr float kCompactBarRight = 76.0f;
+// The toggle stands beside the first entry, clear of its skill switch: 6
+// points right of the detailed bar (236 wide) or of the compact one.
+constexpr float kDetailToggleX = 266.0f;
+constexpr float kCompactToggleX = 82.0f;
+// The bars are nearly opaque: their texts stay readable on any ground.
+constexpr std::uint8_t kBarOpacity = 230;
 constexpr float kCooldownBarWidth = 40.0f;
 constexpr float kPanelHpBarWidth = 100.0f;
 // The panel lists the player's classes only.
@@ -34,6 +44,8 @@ constexpr std::int32_t kFirstNonPlayerPanelClass = 50;
 const ember::Color3B kNameColour(133, 225, 255);
 const ember::Color3B kHpColour(133, 255, 150);
 const ember::Color3B kDeadFaceColour(40, 40, 40);
+// A light red: the fallen stand out and their texts still read on the dark bar.
+const ember::Color3B kDeadTextColour(255, 150, 150);
 
 // Units made during the battle (copies, machines, summons) have no entry.
 bool madeInBattle(const Unit* unit)
@@ -66,6 +78,11 @@ void slideTo(ember::Node* node, float x, float y)
     node->runAction(ember::MoveTo::create(0.2f, ember::Vec2(x, y)));
 }
 
+float firstEntryY(float visibleHeight)
+{
+    return std::trunc(visibleHeight - kFirstEntryBelowTop);
+}
+
 } // namespace
 
 void BattleScene::createUnitInfoPanel()
@@ -86,16 +103,16 @@ void BattleScene::createUnitInfoPanel()
     }
 
     const float h = visibleSize.height;
+    const float toggleY = firstEntryY(h) + kEntryHeight;
     unitInfoToggle = ember::MenuItemToggle::createWithCallback(
         [this](ember::Ref* sender) { toggleUnitInfo(sender); },
         makeButton("toggle_unitInfoOff_n.png", "toggle_unitInfoOff_s.png"),
         makeButton("toggle_unitInfoOn_n.png", "toggle_unitInfoOn_s.png"));
     unitInfoToggle->setName("battle.unitInfo");
     unitInfoToggle->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    unitInfoToggle->setPosition(-240.0f, h - 66.0f);
+    unitInfoToggle->setPosition(-240.0f, toggleY);
     unitInfoToggle->runAction(ember::Sequence::create(
-        ember::DelayTime::create(0.5f),
-        ember::MoveTo::create(0.2f, ember::Vec2(showUnitInfo ? 240.0f : 40.0f, h - 66.0f))));
+        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.2f, ember::Vec2(unitInfoToggleX(), toggleY))));
     ember::Menu* toggleMenu = ember::Menu::create(unitInfoToggle);
     toggleMenu->setPosition(ember::Vec2::ZERO);
     faceLayer->addChild(toggleMenu, 12);
@@ -119,22 +136,22 @@ void BattleScene::createUnitInfoPanel()
 void BattleScene::addUnitInfoEntry(Unit* unit, int index)
 {
     const float n = static_cast<float>(index);
-    const float y = std::trunc(visibleSize.height - 120.0f) - kEntryHeight * n;
+    const float y = firstEntryY(visibleSize.height) - kEntryHeight * n;
     const float offset = gameData->labelOffsetY;
     UnitBattleState& entry = unit->battle;
 
     ember::Sprite* detailBar = art.frameSprite("battleUnitInfoBar.png");
     detailBar->setAnchorPoint(ember::Vec2::ZERO);
     detailBar->setPosition(-400.0f, y);
-    detailBar->setOpacity(150);
+    detailBar->setOpacity(kBarOpacity);
     detailBar->runAction(ember::Sequence::create(ember::DelayTime::create(0.4f + 0.025f * n),
-                                                 ember::MoveTo::create(0.2f, ember::Vec2(24.0f, y))));
+                                                 ember::MoveTo::create(0.2f, ember::Vec2(kDetailBarX, y))));
     detailInfoLayer->addChild(detailBar, 2);
 
     ember::Sprite* compactBar = art.frameSprite("battleUnitInfoBar.png");
     compactBar->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-    compactBar->setPosition(76.0f, y);
-    compactBar->setOpacity(150);
+    compactBar->setPosition(kCompactBarRight, y);
+    compactBar->setOpacity(kBarOpacity);
     compactInfoLayer->addChild(compactBar, 2);
 
     ember::Sprite* face = art.frameSprite("infoFace_" + unit->classKey + ".png");
@@ -151,7 +168,8 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
 
     ember::Sprite* hpBar = art.sprite("ui/battle_unitHpBar.png");
     hpBar->setAnchorPoint(ember::Vec2::ZERO);
-    hpBar->setPosition(50.0f, 5.0f);
+    // Under the hit-point text, not through it.
+    hpBar->setPosition(50.0f, 1.0f);
     detailBar->addChild(hpBar, 2);
     entry.panelHpBar = hpBar;
 
@@ -212,13 +230,18 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
     updateSkillCooldownBars(unit);
 }
 
+float BattleScene::unitInfoToggleX() const
+{
+    return showUnitInfo ? kDetailToggleX : kCompactToggleX;
+}
+
 void BattleScene::toggleUnitInfo(ember::Ref*)
 {
     playClickSound();
     showUnitInfo = !showUnitInfo;
     ember::UserDefault::getInstance()->setBoolForKey(kSettingShowUnitInfo, showUnitInfo);
     // The toggle shows its next picture by itself.
-    slideTo(unitInfoToggle, showUnitInfo ? 240.0f : 40.0f, visibleSize.height - 66.0f);
+    slideTo(unitInfoToggle, unitInfoToggleX(), firstEntryY(visibleSize.height) + kEntryHeight);
     compactInfoLayer->stopAllActions();
     detailInfoLayer->stopAllActions();
     ember::Layer* shown = showUnitInfo ? detailInfoLayer : compactInfoLayer;
@@ -236,8 +259,8 @@ void BattleScene::updateUnitInfo(Unit* unit)
     const bool alive = unit->alive;
     if (!alive) entry.displayedHp = 0;
     if (entry.panelFace) entry.panelFace->setColor(alive ? ember::Color3B::WHITE : kDeadFaceColour);
-    if (entry.panelNameLabel) entry.panelNameLabel->setColor(alive ? kNameColour : ember::Color3B::RED);
-    if (entry.panelHpLabel) entry.panelHpLabel->setColor(alive ? kHpColour : ember::Color3B::RED);
+    if (entry.panelNameLabel) entry.panelNameLabel->setColor(alive ? kNameColour : kDeadTextColour);
+    if (entry.panelHpLabel) entry.panelHpLabel->setColor(alive ? kHpColour : kDeadTextColour);
     if (entry.panelDeadMark) entry.panelDeadMark->setVisible(!alive);
 
     const std::int32_t full = std::max(unit->maxHp, 1);

@@ -94,7 +94,9 @@ TEST_F(RankerInfoTest, ThePartyStandsOnTheBoardAtTheLayersPlaces)
     EXPECT_EQ(corner->row, 3);
     EXPECT_EQ(corner->centre + details->boardOrigin, Vec2(448, 300));
     EXPECT_EQ(details->tiles.at(0)->centre + details->boardOrigin, Vec2(508, 150));
-    const Vec2 slots[] = {{15, 144}, {77, 144}, {139, 144}, {201, 144}};
+    // 62 apart in a row; the first moved in from x 15 so that its whole box
+    // shows in a 960-wide window.
+    const Vec2 slots[] = {{33, 144}, {95, 144}, {157, 144}, {219, 144}};
     for (int part = 1; part <= 4; ++part) EXPECT_EQ(details->equipmentSlot(part), slots[part - 1]) << part;
 
     // A point inside a diamond's edges hits it; one at its corner does not.
@@ -158,7 +160,7 @@ TEST_F(RankerInfoTest, TheUnitPanelShowsTheSelectedUnit)
     EXPECT_NE(details->getChildByTag(11), nullptr);
     EXPECT_NE(details->getChildByTag(13), nullptr);
     EXPECT_EQ(details->getChildByTag(12), nullptr);
-    EXPECT_EQ(details->getChildByTag(11)->getPosition(), Vec2(15, 144));
+    EXPECT_EQ(details->getChildByTag(11)->getPosition(), details->equipmentSlot(kItemHead));
 }
 
 TEST_F(RankerInfoTest, TapsSelectUnitsAndOpenItems)

@@ -218,8 +218,8 @@ TEST_F(BattleHudTest, PanelListsThePartyWithABarPerSkillSlot)
     screen->updateUnitInfo(ada);
     EXPECT_EQ(ada->battle.displayedHp, 0);
     EXPECT_EQ(ada->battle.panelFace->getColor(), ember::Color3B(40, 40, 40));
-    EXPECT_EQ(ada->battle.panelNameLabel->getColor(), ember::Color3B::RED);
-    EXPECT_EQ(ada->battle.panelHpLabel->getColor(), ember::Color3B::RED);
+    EXPECT_EQ(ada->battle.panelNameLabel->getColor(), ember::Color3B(255, 150, 150));
+    EXPECT_EQ(ada->battle.panelHpLabel->getColor(), ember::Color3B(255, 150, 150));
     EXPECT_TRUE(ada->battle.panelDeadMark->isVisible());
     EXPECT_EQ(width(ada->battle.panelHpBar), 0.0f);
     EXPECT_EQ(labelText(ada->battle.panelHpLabel), text("hp %d /%d", 0, ada->maxHp));
@@ -261,7 +261,7 @@ TEST_F(BattleHudTest, PanelFormIsKeptInTheSettings)
         EXPECT_EQ(screen->compactInfoLayer->getPosition(), c.detailed ? away : ember::Vec2::ZERO);
         EXPECT_EQ(screen->unitInfoToggle->getSelectedIndex(), c.detailed ? 0u : 1u);
         stepper->step(45);
-        EXPECT_EQ(screen->unitInfoToggle->getPosition().x, c.detailed ? 240.0f : 40.0f);
+        EXPECT_EQ(screen->unitInfoToggle->getPosition().x, c.detailed ? 266.0f : 82.0f);
 
         // The toggle switches the form and stores it.
         screen->unitInfoToggle->activate();
@@ -270,7 +270,7 @@ TEST_F(BattleHudTest, PanelFormIsKeptInTheSettings)
         EXPECT_EQ(ember::UserDefault::getInstance()->getBoolForKey("showInfoToggle", c.detailed), !c.detailed);
         EXPECT_EQ(screen->detailInfoLayer->getPosition(), c.detailed ? away : ember::Vec2::ZERO);
         EXPECT_EQ(screen->compactInfoLayer->getPosition(), c.detailed ? ember::Vec2::ZERO : away);
-        EXPECT_EQ(screen->unitInfoToggle->getPosition().x, c.detailed ? 40.0f : 240.0f);
+        EXPECT_EQ(screen->unitInfoToggle->getPosition().x, c.detailed ? 82.0f : 266.0f);
         stepper.reset();
     }
 }
@@ -328,6 +328,7 @@ TEST_F(BattleHudTest, PotionBoxesShowTheQuickSlots)
         ember::Node* count = item->getChildByTag(1000);
         EXPECT_EQ(labelText(count), s.count);
         EXPECT_EQ(count->getOpacity(), s.countOpacity);
+        EXPECT_LT(count->getPosition().x, item->getContentSize().width) << "the count stays inside its box";
         EXPECT_EQ(item->getChildByTag(3) != nullptr, s.enabled) << "the potion's picture";
         EXPECT_EQ(item->getChildByTag(4) != nullptr, s.enabled) << "and its shadow";
         EXPECT_EQ(item->getAnchorPoint(), ember::Vec2(1, 0));

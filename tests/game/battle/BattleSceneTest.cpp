@@ -24,7 +24,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (const ember::Node* child : screen->getChildren()) {
-            if (child->getLocalZOrder() == 102) texts.push_back(labelText(child));
+            if (child->getLocalZOrder() == kBannerZ && !labelText(child).empty()) texts.push_back(labelText(child));
         }
         return texts;
     }

@@ -11,6 +11,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "ember/2d/menu/MenuItemSprite.h"
 #include "game/gate/GateModes.h"
 #include "game/gate/HireUnitLayer.h"
 #include "game/gate/ItemShopLayer.h"
@@ -125,6 +126,11 @@ TEST_F(GateShopTest, ATapSelectsTheOfferAndOpensItsInfoBox)
     openItemShop();
     ItemShopLayer* shop = gate->itemShop;
     EXPECT_FALSE(canTap("gate.buy"));
+    // Disabled, the buy button dims its face and keeps its caption light.
+    auto* buy = dynamic_cast<ember::MenuItemSprite*>(gate->buyButton);
+    ASSERT_NE(buy, nullptr);
+    EXPECT_LT(buy->getNormalImage()->getDisplayedColor().r, 200);
+    EXPECT_GE(gate->buyLabel->getDisplayedColor().r, 200);
 
     // The bow (column 1): the box opens to the right of the first two columns.
     tapAt(equipmentAt(1));
@@ -138,6 +144,8 @@ TEST_F(GateShopTest, ATapSelectsTheOfferAndOpensItsInfoBox)
     EXPECT_EQ(labelText(shop->equipStats), "Att +40\n");
     EXPECT_TRUE(canTap("gate.buy"));
     EXPECT_TRUE(canTap("itemshop.buy"));
+    EXPECT_EQ(buy->getNormalImage()->getDisplayedColor(), ember::Color3B::WHITE);
+    EXPECT_EQ(gate->buyLabel->getDisplayedColor(), ember::Color3B::WHITE);
 
     // A pack of ten further right: the box opens to its left, prices x9.
     tapAt(consumableAt(3));
@@ -255,6 +263,14 @@ TEST_F(GateShopTest, TheMacroShopPagesThroughTheUnownedCodes)
     EXPECT_EQ(labelText(shop->pageLabel), "1 / 13");
     EXPECT_EQ(shop->rowCodes[0], 1106);
     EXPECT_EQ(labelText(shop->priceLabels[2]), "2000") << "1108";
+    // Every row's slot (46 high) lies between the header and footer strips
+    // (84 high), its name on one line.
+    for (int row = 0; row < kMacroShopRows; ++row) {
+        const float y = shop->rows.at(static_cast<std::size_t>(row))->getPosition().y;
+        EXPECT_GE(y - 23.0f, 84.0f) << row;
+        EXPECT_LE(y + 23.0f, 640.0f - 84.0f) << row;
+        EXPECT_EQ(labelText(shop->nameLabels[static_cast<std::size_t>(row)]).find('\n'), std::string::npos) << row;
+    }
     ASSERT_TRUE(tapButton("macroshop.left"));
     EXPECT_EQ(labelText(shop->pageLabel), "13 / 13");
     EXPECT_EQ(shop->rowCodes[0], 1702);

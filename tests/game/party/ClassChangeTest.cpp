@@ -180,8 +180,8 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     EXPECT_EQ(page->price, 0);
     EXPECT_EQ(labelText(page->priceLabel), "0");
     EXPECT_FALSE(screen->classChangeButton->isEnabled());
-    EXPECT_EQ(screen->classChangeButton->getColor(), ember::Color3B(50, 50, 50));
-    EXPECT_EQ(screen->classChangeLabel->getColor(), ember::Color3B(100, 100, 100));
+    EXPECT_LT(screen->classChangeButton->getNormalImage()->getDisplayedColor().r, 200);
+    EXPECT_GE(screen->classChangeLabel->getDisplayedColor().r, 200);
     EXPECT_EQ(page->lockBox->getPosition(), Vec2(kWidth / 2, kHeight / 2 + 136));
     EXPECT_EQ(labelText(page->conditionLabel), "Locked: soldier and archer 6");
     EXPECT_EQ(page->skillNameLabels[0]->getColor(), ember::Color3B::RED);

@@ -49,7 +49,7 @@ TEST_F(LevelUpTest, GoldEqualToThePriceBuysALevelAndTheSkillOfThatClassLevel)
     EXPECT_EQ(user->getGold(), 0.0);
     EXPECT_EQ(unit->cost, kPriceAt8);
     EXPECT_FALSE(status->levelUpButton->isEnabled());
-    EXPECT_EQ(status->levelUpButton->getColor(), ember::Color3B(50, 50, 50));
+    EXPECT_LT(status->levelUpButton->getNormalImage()->getDisplayedColor().r, 200);
     EXPECT_EQ(labelText(status->priceLabel), std::to_string(kPriceAt8));
     EXPECT_EQ(labelText(unit->sprite->getChildByTag(kRosterLevelTag)), "8");
     // Skill 2103 comes at class level 8.

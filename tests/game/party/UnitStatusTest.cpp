@@ -11,6 +11,7 @@
 #include "game/model/StatusTexts.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
+#include "game/ui/ArtNodes.h"
 #include "game/ui/BattleText.h"
 
 namespace {
@@ -144,9 +145,12 @@ TEST_F(UnitStatusTest, LevelUpButtonFollowsTheGoldAndTheLevelCap)
         unit->level = c.level;
         panel->refreshLevelUpButton();
         EXPECT_EQ(panel->levelUpButton->isEnabled(), c.enabled) << c.gold;
-        EXPECT_EQ(panel->levelUpButton->getColor(), c.enabled ? ember::Color3B::WHITE : ember::Color3B(50, 50, 50));
-        EXPECT_EQ(panel->levelUpCaption->getColor(),
-                  c.enabled ? ember::Color3B::WHITE : ember::Color3B(100, 100, 100));
+        // The shared look: a dimmed face under a caption that stays light.
+        const ember::Color3B face(kDisabledFaceShade, kDisabledFaceShade, kDisabledFaceShade);
+        const ember::Color3B caption(kDisabledCaptionShade, kDisabledCaptionShade, kDisabledCaptionShade);
+        EXPECT_EQ(panel->levelUpButton->getNormalImage()->getDisplayedColor(),
+                  c.enabled ? ember::Color3B::WHITE : face);
+        EXPECT_EQ(panel->levelUpCaption->getDisplayedColor(), c.enabled ? ember::Color3B::WHITE : caption);
     }
 }
 

@@ -26,10 +26,20 @@ TEST(ResultLayoutTest, RewardCellsFillRowsOfSixDownward)
 
 TEST(ResultLayoutTest, RetryAndNextStandFurtherApartOnWideScreens)
 {
-    EXPECT_EQ(leavingButtonSpread(960), 242);
-    EXPECT_EQ(leavingButtonSpread(1100), 242);
-    EXPECT_EQ(leavingButtonSpread(1101), 262);
-    EXPECT_EQ(leavingButtonSpread(1136), 262);
+    EXPECT_EQ(leavingButtonSpread(960, 200), 242);
+    EXPECT_EQ(leavingButtonSpread(1100, 200), 242);
+    EXPECT_EQ(leavingButtonSpread(1101, 200), 262);
+    EXPECT_EQ(leavingButtonSpread(1136, 200), 262);
+}
+
+TEST(ResultLayoutTest, OnANarrowScreenRetryAndNextCloseInToClearTheEdgeButtons)
+{
+    // 4:3 shows 853 points across: the usual 242 would put retry over the
+    // formation button (20 to 220).
+    const float spread = leavingButtonSpread(853.0f, 200.0f);
+    EXPECT_GE(853.0f / 2 - spread, 220.0f);
+    EXPECT_GE(spread, 200.0f) << "retry and next do not meet at the centre";
+    EXPECT_EQ(spread, 202.5f);
 }
 
 TEST(ResultLayoutTest, TheInfoPanelStandsLeftOfTheTouchAndDropsNearTheTop)

@@ -255,8 +255,9 @@ TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
     EXPECT_EQ(panel->getPosition(), closed) << "at once, without a slide";
     EXPECT_FALSE(title->gameCenterOpen());
     const std::string listed = message(title->openPopup());
-    EXPECT_EQ(listed.substr(0, listed.find('\n')), "firstClassChange  0%") << "in the game's order";
-    EXPECT_NE(listed.find("\nfirstHireUnit  100%\n"), std::string::npos) << listed;
+    // Named from the text table, in the game's order.
+    EXPECT_EQ(listed.substr(0, listed.find('\n')), "First Class Change  0%") << listed;
+    EXPECT_NE(listed.find("\nFirst Hire  100%\n"), std::string::npos) << listed;
     EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 8) << "nine achievements";
 
     // The leaderboard: the best deep wave.
@@ -266,7 +267,7 @@ TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
     ASSERT_TRUE(tap("title.gamecenter"));
     runFor(0.2);
     ASSERT_TRUE(tap("title.leaderboard"));
-    EXPECT_EQ(message(title->openPopup()), "deepDarkWave  42");
+    EXPECT_EQ(message(title->openPopup()), "Deepest Wave  42");
 }
 
 class TitleCloudTest : public TitleSceneTest

@@ -131,6 +131,9 @@ inline std::vector<LocalString> shellTexts()
         {30127, "Loading from the cloud"},
         {30128, "Save to the cloud?"},
         {30129, "Load from the cloud?"},
+        {30410, "First Class Change"},
+        {30411, "First Hire"},
+        {30419, "Deepest Wave"},
     };
     for (const auto& [id, text] : english) texts.push_back({id, text, text, text});
     return texts;

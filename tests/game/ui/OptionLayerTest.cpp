@@ -147,6 +147,12 @@ TEST_F(OptionLayerTest, SwitchesShowAndPersistTheSettings)
         ember::MenuItemToggle* toggle
             = std::string(c.button) == "option.bgm" ? layer->musicSwitch() : layer->effectsSwitch();
         EXPECT_EQ(toggle->getSelectedIndex(), c.startsOn ? 0u : 1u);
+        // Its caption ends left of it, on its row.
+        ember::Node* caption = titletest::findNode(
+            layer, std::string(c.button) == "option.bgm" ? "option.caption.music" : "option.caption.sound");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->getPosition().y, toggle->getPosition().y);
+        EXPECT_LT(caption->getPosition().x, toggle->getPosition().x - 50.0f);
 
         ASSERT_TRUE(tap(c.button));
         EXPECT_EQ(services.calls, c.calls);

@@ -30,6 +30,8 @@ TEST_F(PopupTest, AQuestionSlidesInAndIsReadyAfterHalfASecond)
     EXPECT_FALSE(popup->isPopReady);
     ASSERT_NE(popup->popLabel, nullptr);
     EXPECT_EQ(popup->popLabel->getString(), "Leave?");
+    // Short lines of a question read centred in the box.
+    EXPECT_EQ(popup->popLabel->getHorizontalAlignment(), ember::TextHAlignment::CENTER);
     EXPECT_TRUE(popup->editText.empty());
     EXPECT_EQ(popup->editBox, nullptr);
 

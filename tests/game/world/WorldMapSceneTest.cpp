@@ -181,6 +181,8 @@ TEST_P(WorldMapSceneTest, ANewGamesFirstVisit)
     EXPECT_EQ(map->worldMap->getPosition(), map->screenCentre - Vec2(611, 511));
 
     frames(60);
+    // The arena button has arrived whole above the window's bottom edge.
+    EXPECT_GE(map->arenaMenu->getPosition().y, 0.0f);
     // The map does not move or zoom, the region, the arena and the
     // formation do nothing yet.
     const Vec2 home = map->worldMap->getPosition();

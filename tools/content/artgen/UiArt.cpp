@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "Random.h"
+#include "UiLayouts.h"
 
 namespace artgen {
 
@@ -89,7 +92,8 @@ void drawButton(cairo_t* cr, const UiSpec& s)
 
 void drawPanel(cairo_t* cr, const UiSpec& s)
 {
-    const Rgb base = attrColour(s, "colour", "#2a3550");
+    // A panel with states is a flat button: pressed it sits darker.
+    const Rgb base = stateColour(s, attrColour(s, "colour", "#2a3550"));
     const Rgb border = attrColour(s, "border", "#c8a048");
     const double w = s.w, h = s.h, r = s.attributes.number("radius", std::min({w, h, 80.0}) * 0.12);
     const double alpha = s.attributes.number("alpha", 1.0);
@@ -110,6 +114,8 @@ void drawPanel(cairo_t* cr, const UiSpec& s)
         fillOutlined(cr, border.darker(0.2), kInk, 2);
         label(cr, s, w / 2, 10 + barH / 2, w * 0.55, barH * 0.6, Rgb{1, 1, 1});
     }
+    if (s.attributes.has("tiles")) drawTileGrid(cr, s);
+    if (s.attributes.has("slots")) drawSlotFrames(cr, s);
     const std::string symbol = s.attributes.get("symbol");
     if (!symbol.empty()) drawSymbol(cr, symbol, w / 2, h / 2, std::min(w, h) * 0.5, border.withAlpha(0.5));
 }
@@ -229,9 +235,19 @@ void drawTextPicture(cairo_t* cr, const UiSpec& s)
     style.colour = attrColour(s, "colour", "#fff0a0");
     style.outline = attrColour(s, "outline", "#1b1b24");
     style.outlineWidth = std::max(2.0, size / 9);
-    style.size = fittingSize(cr, textOf(s), s.w - 8, style);
-    if (s.attributes.get("glow") == "1") glow(cr, s.w / 2, s.h / 2, s.w * 0.45, style.colour.withAlpha(0.35));
-    drawTextCentred(cr, textOf(s), s.w / 2.0, s.h / 2.0, style);
+    const double cx = s.attributes.number("textX", s.w / 2.0);
+    style.size = fittingSize(cr, textOf(s), 2 * std::min(cx, s.w - cx) - 8, style);
+    if (s.attributes.get("glow") == "1") {
+        // An oval glow that fades out inside the picture's edges.
+        cairo_save(cr);
+        cairo_translate(cr, s.w / 2.0, s.h / 2.0);
+        cairo_scale(cr, double(s.w) / s.h, 1.0);
+        glow(cr, 0, 0, s.h / 2.0, style.colour.withAlpha(0.35));
+        cairo_restore(cr);
+    }
+    // "textY" puts the word in a band at the top of a panel-sized overlay,
+    // "textX" to one side of a plate that digits share.
+    drawTextCentred(cr, textOf(s), cx, s.attributes.number("textY", s.h / 2.0), style);
 }
 
 void drawBadge(cairo_t* cr, const UiSpec& s)
@@ -449,6 +465,11 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
         const double shine[] = {0, -r * 0.8, r * 0.2, -r * 0.2, 0, r * 0.3, -r * 0.15, -r * 0.2};
         polygon(cr, shine, 4);
         fill(cr, Rgb{1, 1, 1, 0.45});
+    } else if (sym == "clock") {
+        ellipse(cr, 0, 0, r * 0.85, r * 0.85);
+        outlined(colour);
+        thick(0, 0, 0, -r * 0.55, r * 0.12, kInk);
+        thick(0, 0, r * 0.4, 0, r * 0.12, kInk);
     } else if (sym == "coin") {
         ellipse(cr, 0, 0, r * 0.8, r * 0.8);
         outlined(kGold);
@@ -696,6 +717,32 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
     cairo_restore(cr);
 }
 
+
+// Extra pieces any picture may carry, in its own pixels from the top left:
+//   wells=x:y:w:h;...          dark rounded insets (gauge troughs, panes)
+//   marks=symbol:cx:cy:size[:rrggbb];...  symbols that caption a value
+static void drawExtras(cairo_t* cr, const UiSpec& s)
+{
+    const Rgb wellColour = attrColour(s, "wellColour", "#000000").withAlpha(s.attributes.number("wellAlpha", 0.45));
+    const Rgb wellBorder = attrColour(s, "wellBorder", "#c8a048").withAlpha(0.6);
+    for (const std::string& well : splitList(s.attributes.get("wells"), ';')) {
+        const std::vector<std::string> v = splitList(well, ':');
+        if (v.size() < 4) continue;
+        const double x = std::atof(v[0].c_str()), y = std::atof(v[1].c_str());
+        const double w = std::atof(v[2].c_str()), h = std::atof(v[3].c_str());
+        roundedRect(cr, x, y, w, h, std::min({w, h, 40.0}) * 0.3);
+        fill(cr, wellColour);
+        roundedRect(cr, x, y, w, h, std::min({w, h, 40.0}) * 0.3);
+        stroke(cr, wellBorder, 1.5);
+    }
+    for (const std::string& mark : splitList(s.attributes.get("marks"), ';')) {
+        const std::vector<std::string> v = splitList(mark, ':');
+        if (v.size() < 4) continue;
+        const Rgb colour = v.size() > 4 ? Rgb::hex("#" + v[4]) : Rgb{1, 1, 1};
+        drawSymbol(cr, v[0], std::atof(v[1].c_str()), std::atof(v[2].c_str()), std::atof(v[3].c_str()), colour);
+    }
+}
+
 Canvas drawUi(const UiSpec& s)
 {
     Canvas canvas(s.w, s.h);
@@ -712,6 +759,8 @@ Canvas drawUi(const UiSpec& s)
     else if (style == "flag") drawFlag(cr, s);
     else if (style == "card") drawCard(cr, s);
     else if (style == "frame") drawFrameBox(cr, s);
+    else if (style == "mask") drawMask(cr, s);
+    else if (style == "strip") drawStrip(cr, s);
     else if (style == "solid") {
         cairo_rectangle(cr, 0, 0, s.w, s.h);
         fill(cr, Rgb::hex(s.attributes.get("colour", "#000000")).withAlpha(s.attributes.number("alpha", 1)));
@@ -725,10 +774,17 @@ Canvas drawUi(const UiSpec& s)
             for (int i = 0; i < count; ++i)
                 drawSymbol(cr, "bullet", s.w * (i + 0.5) / count, s.h / 2.0, std::min(s.h * 0.9, s.w * 1.6 / count),
                            Rgb::hex(s.attributes.get("colour", "#f0c040")));
+        } else if (const int count = std::atoi(s.attributes.get("count", "1").c_str()); count > 1) {
+            // A row of equal cells, one symbol centred in each.
+            const double cell = double(s.w) / count;
+            for (int i = 0; i < count; ++i)
+                drawSymbol(cr, sym, cell * (i + 0.5), s.h / 2.0, std::min(cell, double(s.h)) * s.attributes.number("scale", 0.9),
+                           Rgb::hex(s.attributes.get("colour", "#ffffff")));
         } else {
             drawSymbol(cr, sym, s.w / 2.0, s.h / 2.0, size, Rgb::hex(s.attributes.get("colour", "#ffffff")));
         }
     }
+    drawExtras(cr, s);
     return canvas;
 }
 

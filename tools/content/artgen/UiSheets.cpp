@@ -8,6 +8,7 @@
 #include "Generator.h"
 #include "MapArt.h"
 #include "UiArt.h"
+#include "UiLayouts.h"
 #include "UnitArt.h"
 
 namespace artgen {
@@ -102,6 +103,26 @@ bool buildSheet(const SheetSpec& spec, const Shared& shared, Sink& sink, std::st
     return sink.sheet(sheet);
 }
 
+// "picture <style> <name> <WxH> ..." in the caption source: an interface
+// picture drawn once per language, with the words of its "word <name>"
+// lines printed on it.
+bool addWordedPicture(const std::vector<Record>& records, const Record& picture, const std::string& language,
+                      const std::string& fontFile, Sheet& sheet, std::string* error)
+{
+    UiSpec ui{picture.word(1), picture.word(2), 0, 0, picture, "", fontFile};
+    if (!parseSize(picture.word(3), &ui.w, &ui.h)) {
+        *error = std::string(kCaptionSource) + ": line " + std::to_string(picture.line) + ": no size";
+        return false;
+    }
+    std::vector<const Record*> words;
+    for (const Record& r : records)
+        if (r.word(0) == "word" && r.word(1) == ui.name) words.push_back(&r);
+    Canvas canvas = drawUi(ui);
+    drawWords(canvas.cr(), words, language, fontFile);
+    sheet.add(ui.name + ".png", std::move(canvas), false);
+    return true;
+}
+
 } // namespace
 
 void addUiGroups(std::vector<Group>& groups)
@@ -149,6 +170,10 @@ void addUiGroups(std::vector<Group>& groups)
                                       ui.attributes.attributes["size"] = std::to_string(ui.h * 0.5);
                                       if (!r.has("colour")) ui.attributes.attributes["colour"] = "#ffffff";
                                       sheet.add(r.word(1) + ".png", drawUi(ui), false);
+                                  }
+                                  for (const Record& r : *records) {
+                                      if (r.word(0) != "picture") continue;
+                                      if (!addWordedPicture(*records, r, lang, fontFile, sheet, e)) return false;
                                   }
                                   return sink.sheet(sheet);
                               });

@@ -1,0 +1,50 @@
+// Interface pictures whose pixels the game reads, not only shows.
+#include "ContentTestSupport.h"
+
+#include "ember/2d/SpriteFrame.h"
+#include "ember/platform/Image.h"
+
+namespace ember::content {
+namespace {
+
+using InterfaceArtTest = ContentTest;
+
+// The unit detail page clips the item bag with "invenMask.png" as an
+// inverted stencil (alpha above one half hides the bag): the mask must be
+// clear over the bag's first rows and solid above and below them, or the
+// bag shows inside out and spills over the buttons under it.
+TEST_F(InterfaceArtTest, InventoryMaskShowsTheBagThroughItsWindowOnly)
+{
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile("ui/formation.plist");
+    SpriteFrame* frame = cache->getSpriteFrameByName("invenMask.png");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(frame->isRotated());
+    Image* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile("ui/formation.png"));
+    ASSERT_EQ(image->getRenderFormat(), PixelFormat::RGBA8888);
+    const Rect rect = frame->getRectInPixels();
+    const Size full = frame->getOriginalSizeInPixels();
+    ASSERT_EQ(rect.size, full) << "the mask keeps its whole height";
+    // Centred 365 points above the bottom of a 640-point screen, it must
+    // reach the bottom: the rows scrolled below the window show otherwise.
+    ASSERT_GE(full.height / 2, 365.0f);
+    auto alphaAtRow = [&](float fromTop) {
+        const int x = int(rect.getMinX() + rect.size.width / 2);
+        const int y = int(rect.getMinY() + fromTop);
+        return image->getData()[(size_t(y) * image->getWidth() + x) * 4 + 3];
+    };
+    // The page sets the mask's centre 45 points above the screen's middle,
+    // and the bag's first row tops out 252 points above it: in the mask,
+    // 207 rows above its centre. Six rows of 62 points show below that.
+    const float centre = full.height / 2;
+    const float firstRowTop = centre - 207.0f;
+    for (float row = firstRowTop + 4; row < firstRowTop + 6 * 62; row += 31)
+        EXPECT_LT(alphaAtRow(row), 128) << "the bag is hidden at mask row " << row;
+    EXPECT_GE(alphaAtRow(firstRowTop - 20), 128) << "rows pulled above the bag show";
+    EXPECT_GE(alphaAtRow(full.height - 2), 128) << "rows below the window spill over the buttons";
+    image->release();
+}
+
+} // namespace
+} // namespace ember::content
