@@ -8,6 +8,7 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/result/ResultScene.h"
 #include "game/result/RevealCount.h"
@@ -149,7 +150,9 @@ void ResultScene::revealUnitsAndButtons()
         const float delay = 0.5f * static_cast<float>(row);
         showLevelEffect(ranked.at(row)->getPosition(), ranked.at(row), delay);
     }
+    // Through by itself or hurried: a tap has nothing left to hurry.
     skipAnimation = true;
+    ember::ui::inspector::clearMark(this);
 }
 
 void ResultScene::placeClickHint()
