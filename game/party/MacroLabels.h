@@ -16,7 +16,8 @@ class Node;
 
 inline constexpr ember::Color3B kMacroConditionColour(133, 225, 255);
 inline constexpr ember::Color3B kMacroActionColour(133, 255, 150);
-inline constexpr ember::Color3B kMacroEmptyColour(50, 50, 50);
+// Muted, yet light enough to read on the dark macro buttons.
+inline constexpr ember::Color3B kMacroEmptyColour(168, 176, 192);
 
 // Left and top aligned in a box 48 high: 136 wide at size 13 in English,
 // 124 wide at size 14 in the other languages.

@@ -7,6 +7,7 @@
 #include "FormationTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "game/party/MacroLabels.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
 #include "game/ui/BattleText.h"
@@ -54,7 +55,7 @@ TEST_F(FormationDetailTest, OpensAndLeavesTheDetailViewSavingOnBoth)
     EXPECT_EQ(conditionCode(page, 0), 1102);
     EXPECT_EQ(actionText(page, 1), "None");
     EXPECT_EQ(actionColour(page, 0), ember::Color3B(133, 255, 150));
-    EXPECT_EQ(actionColour(page, 1), ember::Color3B(50, 50, 50));
+    EXPECT_EQ(actionColour(page, 1), kMacroEmptyColour);
 
     // A board change is saved with the slot when the detail view opens.
     screen->unitSet->placedUnits.at(1)->battle.homeTile = screen->unitSet->tiles.at(5);
@@ -110,7 +111,7 @@ TEST_F(FormationDetailTest, ResetLeavesOneSlotAndBestFillsFromTheClass)
     for (int i = 1; i < kMacroSlotCount; ++i) {
         EXPECT_EQ(shown->macroConditions[i], 0);
         EXPECT_EQ(conditionText(page, i), "None");
-        EXPECT_EQ(actionColour(page, i), ember::Color3B(50, 50, 50));
+        EXPECT_EQ(actionColour(page, i), kMacroEmptyColour);
     }
     EXPECT_EQ(actionText(page, 0), "Attack");
 

@@ -6,6 +6,7 @@
 #include "MacroTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "game/party/BattleMacroLayer.h"
+#include "game/party/MacroLabels.h"
 
 namespace {
 
@@ -170,8 +171,8 @@ TEST_F(MacroPickerTest, AChoiceSetsTheSlotAndItsBarAndCloses)
     page->macroPicker->onItemSelected(button("macro.pick.1"));
     EXPECT_EQ(slots(unit)[2], (MacroPair{0, 0}));
     EXPECT_EQ(barText(2, kConditionLabelTag), "None");
-    EXPECT_EQ(barColour(2, kConditionLabelTag), ember::Color3B(50, 50, 50));
-    EXPECT_EQ(barColour(2, kActionLabelTag), ember::Color3B(50, 50, 50));
+    EXPECT_EQ(barColour(2, kConditionLabelTag), kMacroEmptyColour);
+    EXPECT_EQ(barColour(2, kActionLabelTag), kMacroEmptyColour);
     EXPECT_EQ(UnitDetail::codeOf(button("macro.slot.3.condition")), 0);
 }
 

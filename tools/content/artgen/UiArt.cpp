@@ -95,7 +95,10 @@ void drawPanel(cairo_t* cr, const UiSpec& s)
     // A panel with states is a flat button: pressed it sits darker.
     const Rgb base = stateColour(s, attrColour(s, "colour", "#2a3550"));
     const Rgb border = attrColour(s, "border", "#c8a048");
-    const double w = s.w, h = s.h, r = s.attributes.number("radius", std::min({w, h, 80.0}) * 0.12);
+    // "plateHeight=N": the panel fills the top N rows; the rows below stay
+    // clear (a gap between plates placed a picture's height apart).
+    const double w = s.w, h = std::min<double>(s.h, s.attributes.number("plateHeight", s.h));
+    const double r = s.attributes.number("radius", std::min({w, h, 80.0}) * 0.12);
     const double alpha = s.attributes.number("alpha", 1.0);
     box(cr, 2, 2, w - 4, h - 4, r, base.lighter(0.15).withAlpha(alpha), base.darker(0.2).withAlpha(alpha), kInk, 3);
     roundedRect(cr, 6, 6, w - 12, h - 12, std::max(1.0, r - 4));
