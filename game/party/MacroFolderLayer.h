@@ -13,6 +13,7 @@
 #include "ember/2d/Layer.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/base/Vector.h"
+#include "ember/math/Colors.h"
 #include "game/ui/BoardArt.h"
 
 namespace ember {
@@ -25,6 +26,10 @@ class Sprite;
 class GameData;
 class UnitDetail;
 class UserData;
+
+// An empty half of a folder's pair: a grey that reads in the panel's dark
+// wells.
+inline constexpr ember::Color3B kEmptyFolderHalfColour(150, 156, 170);
 
 class MacroFolderLayer : public ember::Layer
 {
@@ -49,7 +54,9 @@ public:
     GameData* gameData = nullptr;
     UserData* userData = nullptr;
     std::int32_t selectedSlot = 0;
+    // The column behind the slot buttons, and the x of its centre.
     ember::Sprite* topStrip = nullptr;
+    float slotColumnX = 0.0f;
     std::array<ember::Node*, 5> conditionLabels{};
     std::array<ember::Node*, 5> actionLabels{};
     ember::MenuItemSprite* panel = nullptr;

@@ -74,13 +74,14 @@ TEST_F(MacroFolderTest, TheFolderButtonShowsAndHidesTheTenSlots)
     for (int i = 0; i < 10; ++i) {
         ember::MenuItem* slot = button("macro.folder." + std::to_string(i + 1));
         ASSERT_EQ(slot, folders->slotButtons.at(i));
-        EXPECT_EQ(slot->getPosition(), Vec2(0, 280 - 62 * i));
+        // A column 52 apart, slot 1 on top.
+        EXPECT_EQ(slot->getPosition(), Vec2(0, 234 - 52 * i));
         EXPECT_EQ(slot->isEnabled(), i != 0);
     }
     EXPECT_EQ(labelText(folders->slotButtons.at(9)->getChildren().back()), "Slot 10");
     // A new game's folders are empty.
     EXPECT_EQ(shown(), std::vector<std::string>(10, "None"));
-    EXPECT_EQ(folders->actionLabels[0]->getColor(), ember::Color3B(50, 50, 50));
+    EXPECT_EQ(folders->actionLabels[0]->getColor(), kEmptyFolderHalfColour);
 
     services.calls.clear();
     folders->selectSlot(button("macro.folder.4"));
@@ -107,7 +108,7 @@ TEST_F(MacroFolderTest, SaveCopiesTheUnitsPairsAsTheyAre)
                                                  "None", "None", "None", "None"}));
     EXPECT_EQ(folders->conditionLabels[0]->getColor(), ember::Color3B(133, 225, 255));
     EXPECT_EQ(folders->actionLabels[2]->getColor(), ember::Color3B(133, 255, 150));
-    EXPECT_EQ(folders->conditionLabels[1]->getColor(), ember::Color3B(50, 50, 50));
+    EXPECT_EQ(folders->conditionLabels[1]->getColor(), kEmptyFolderHalfColour);
     // The other folders stay as they were.
     EXPECT_EQ(user->macroFolders[0], MacroFolder{});
 }
