@@ -36,15 +36,15 @@ constexpr float kPageLeftOfCentre = 128.0f;
 // The slot column and, right of it, the pair panel.
 constexpr float kSlotColumnHalfWidth = 60.0f;
 constexpr float kSlotSpacing = 52.0f;
-constexpr float kPanelWidth = 420.0f;
+constexpr float kPanelWidth = 392.0f;
 // In the panel picture, from its bottom left: the wells of pair k's two
 // halves (top edges 82 apart), and the centres of the load and save buttons.
-constexpr float kWellLeft[2] = {14.0f, 196.0f};
-constexpr float kFirstWellTop = 500.0f;
+constexpr float kWellLeft[2] = {16.0f, 180.0f};
+constexpr float kFirstWellTop = 496.0f;
 constexpr float kWellSpacing = 82.0f;
 constexpr float kButtonsY = 50.0f;
-constexpr float kLoadButtonX = 152.0f;
-constexpr float kSaveButtonX = 268.0f;
+constexpr float kLoadButtonX = 138.0f;
+constexpr float kSaveButtonX = 254.0f;
 // A picture stretched over the window reaches a little past it.
 constexpr float kShadeBleed = 4.0f;
 
@@ -90,7 +90,7 @@ bool MacroFolderLayer::init()
     // panel, where the window has room for the pair panel beside it.
     const float w = visibleSize.width;
     slotColumnX = std::min(w / 2 - kPageLeftOfCentre + kSlotColumnHalfWidth,
-                           w - kEdgeMargin - kPanelWidth - 2 * kSlotColumnHalfWidth);
+                           w - kEdgeMargin - kPanelWidth - kSlotColumnHalfWidth);
     topStrip = art.frameSprite("macroFolderSlots.png");
     topStrip->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     topStrip->setPosition(slotColumnX, kPageBottom);
@@ -172,8 +172,8 @@ void MacroFolderLayer::buildSlotButtons()
 
 void MacroFolderLayer::buildPairRows()
 {
-    // The labels lie in the panel picture's wells, the pair numbers printed
-    // beside them.
+    // The labels lie in the panel picture's wells (drawn as the macro bars'
+    // halves), the pair numbers printed beside them.
     const TextStyle style = macroLabelStyle();
     for (int k = 0; k < 5; ++k) {
         const float top = kFirstWellTop - kWellSpacing * static_cast<float>(k);
@@ -181,7 +181,7 @@ void MacroFolderLayer::buildPairRows()
             const std::string placeholder = (half == 0 ? "condition: " : "process: ") + std::to_string(k + 1);
             ember::Node* label = languageLabel(art, placeholder, style);
             label->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-            label->setPosition(kWellLeft[half] + 8.0f, top - 8.0f + gameData->labelOffsetY);
+            label->setPosition(kWellLeft[half] + 6.0f, top - 10.0f + gameData->labelOffsetY);
             panel->addChild(label, 3);
             (half == 0 ? conditionLabels : actionLabels)[k] = label;
         }
@@ -193,11 +193,8 @@ void MacroFolderLayer::showFolder()
     if (selectedSlot < 0 || selectedSlot >= kMacroFolderCount) return;
     const MacroFolder& folder = userData->macroFolders[selectedSlot];
     for (std::size_t k = 0; k < folder.slots.size(); ++k) {
-        const auto [condition, action] = folder.slots[k];
-        setLabelText(conditionLabels[k], getMacroName(condition));
-        conditionLabels[k]->setColor(condition == 0 ? kEmptyFolderHalfColour : kMacroConditionColour);
-        setLabelText(actionLabels[k], getMacroDisplayName(action));
-        actionLabels[k]->setColor(action == 0 ? kEmptyFolderHalfColour : kMacroActionColour);
+        showMacroCondition(conditionLabels[k], folder.slots[k].first);
+        showMacroAction(actionLabels[k], folder.slots[k].second);
     }
 }
 

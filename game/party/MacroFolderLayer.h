@@ -13,7 +13,6 @@
 #include "ember/2d/Layer.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/base/Vector.h"
-#include "ember/math/Colors.h"
 #include "game/ui/BoardArt.h"
 
 namespace ember {
@@ -26,10 +25,6 @@ class Sprite;
 class GameData;
 class UnitDetail;
 class UserData;
-
-// An empty half of a folder's pair: a grey that reads in the panel's dark
-// wells.
-inline constexpr ember::Color3B kEmptyFolderHalfColour(150, 156, 170);
 
 class MacroFolderLayer : public ember::Layer
 {

@@ -81,7 +81,7 @@ TEST_F(MacroFolderTest, TheFolderButtonShowsAndHidesTheTenSlots)
     EXPECT_EQ(labelText(folders->slotButtons.at(9)->getChildren().back()), "Slot 10");
     // A new game's folders are empty.
     EXPECT_EQ(shown(), std::vector<std::string>(10, "None"));
-    EXPECT_EQ(folders->actionLabels[0]->getColor(), kEmptyFolderHalfColour);
+    EXPECT_EQ(folders->actionLabels[0]->getColor(), ember::Color3B(50, 50, 50));
 
     services.calls.clear();
     folders->selectSlot(button("macro.folder.4"));
@@ -108,7 +108,7 @@ TEST_F(MacroFolderTest, SaveCopiesTheUnitsPairsAsTheyAre)
                                                  "None", "None", "None", "None"}));
     EXPECT_EQ(folders->conditionLabels[0]->getColor(), ember::Color3B(133, 225, 255));
     EXPECT_EQ(folders->actionLabels[2]->getColor(), ember::Color3B(133, 255, 150));
-    EXPECT_EQ(folders->conditionLabels[1]->getColor(), kEmptyFolderHalfColour);
+    EXPECT_EQ(folders->conditionLabels[1]->getColor(), ember::Color3B(50, 50, 50));
     // The other folders stay as they were.
     EXPECT_EQ(user->macroFolders[0], MacroFolder{});
 }
