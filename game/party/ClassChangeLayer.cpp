@@ -34,6 +34,18 @@ const ember::Vec2 kRingOffsets[kRingPlaces] = {
 };
 
 const ember::Color3B kPanelColour(197, 247, 89);
+const ember::Color3B kLevelColour(0, 191, 254);
+const ember::Color3B kSkillNameColour(133, 225, 255);
+const ember::Color3B kEtherColour(255, 144, 0);
+const ember::Color3B kConditionColour(155, 192, 0);
+const ember::Color3B kLockedTint(80, 80, 80);
+constexpr float kRingTurnSeconds = 0.2f;
+constexpr float kArrowCheckSeconds = 0.1f;
+constexpr int kFrontZOrder = 1001;
+const char* const kArrowSound = "sound/se_click2.wav";
+
+const float kStarRowY[kStarRows] = {255.5f, 235.0f, 214.5f, 194.0f, 173.5f, 153.0f, 132.5f};
+
 // The formation screen's buttons keep the strip below this line.
 constexpr float kButtonStripTop = 77.0f;
 // Room kept between the page's pictures and the window's edges.
@@ -46,17 +58,6 @@ constexpr float kSkillRowHalfWidth = 517.0f;
 // A picture stretched over the window reaches a little past it, so that
 // rounding leaves no line uncovered.
 constexpr float kShadeBleed = 4.0f;
-const ember::Color3B kLevelColour(0, 191, 254);
-const ember::Color3B kSkillNameColour(133, 225, 255);
-const ember::Color3B kEtherColour(255, 144, 0);
-const ember::Color3B kConditionColour(155, 192, 0);
-const ember::Color3B kLockedTint(80, 80, 80);
-constexpr float kRingTurnSeconds = 0.2f;
-constexpr float kArrowCheckSeconds = 0.1f;
-constexpr int kFrontZOrder = 1001;
-const char* const kArrowSound = "sound/se_click2.wav";
-
-const float kStarRowY[kStarRows] = {255.5f, 235.0f, 214.5f, 194.0f, 173.5f, 153.0f, 132.5f};
 
 int ringZOrder(const ember::Vec2& position)
 {
