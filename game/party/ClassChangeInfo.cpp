@@ -71,8 +71,6 @@ void ClassChangeLayer::updateClassInfo()
 
 void ClassChangeLayer::showSkillBoxes(const Unit* unit, std::int32_t level)
 {
-    const float w = visibleSize.width;
-    const float h = visibleSize.height;
     for (std::size_t i = 0; i < skillBoxes.size(); ++i) {
         ember::Sprite* box = skillBoxes[i];
         if (i >= unit->classSkills.size()) {
@@ -81,9 +79,9 @@ void ClassChangeLayer::showSkillBoxes(const Unit* unit, std::int32_t level)
             continue;
         }
         const SkillInfo& skill = unit->classSkills[i];
-        box->setPosition(w / 2 - 370.0f + 254.0f * static_cast<float>(i), h / 2 - 175.0f);
+        box->setPosition(skillBoxPlaces[i]);
         setLabelText(skillNameLabels[i], "Lv." + std::to_string(skill.requiredLevel) + " " + skill.name);
-        skillNameLabels[i]->setColor(level < skill.requiredLevel ? ember::Color3B::RED : kSkillNameColour);
+        skillNameLabels[i]->setColor(level < skill.requiredLevel ? kSkillOutOfReachColour : kSkillNameColour);
         const std::string user =
             skill.classBound
                 ? formatText(gameData->getLocalString(kOwnClassSkillText), {getClassName(skill.classId)})

@@ -2,6 +2,7 @@
 // turning of the ring by the held arrows.
 #include "game/party/ClassChangeLayer.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
@@ -43,6 +45,19 @@ constexpr int kFrontZOrder = 1001;
 const char* const kArrowSound = "sound/se_click2.wav";
 
 const float kStarRowY[kStarRows] = {255.5f, 235.0f, 214.5f, 194.0f, 173.5f, 153.0f, 132.5f};
+
+// The formation screen's buttons keep the strip below this line.
+constexpr float kButtonStripTop = 77.0f;
+// Room kept between the page's pictures and the window's edges.
+constexpr float kEdgeMargin = 8.0f;
+// The widest ring place and the half width of a ring unit beside it.
+constexpr float kRingHalfWidth = 400.0f;
+constexpr float kRingUnitHalfWidth = 48.0f;
+// The skill row reaches this far right of the centre (the last box's edge).
+constexpr float kSkillRowHalfWidth = 517.0f;
+// A picture stretched over the window reaches a little past it, so that
+// rounding leaves no line uncovered.
+constexpr float kShadeBleed = 4.0f;
 
 int ringZOrder(const ember::Vec2& position)
 {
@@ -126,19 +141,30 @@ bool ClassChangeLayer::init()
     // Takes the touches above the bottom button strip.
     background = makeNamedButton(_art, "formation.classchange.shade", "blackBG.png", "blackBG.png",
                                  [this](ember::Ref* sender) { touchBackground(sender); });
-    background->setScale(30.0f, (h - 36.0f) / 128.0f);
+    // Over the whole window above the strip, whatever its shape: a shade
+    // that keeps taps from the screen beneath.
+    const ember::Size shade = background->getContentSize();
+    if (shade.width > 0.0f && shade.height > 0.0f) {
+        background->setScale((w + 2 * kShadeBleed) / shade.width, (h - kButtonStripTop + kShadeBleed) / shade.height);
+    }
     background->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     background->setOpacity(230);
     background->setPosition(ember::Vec2::ZERO);
+    ember::ui::inspector::markModal(background);
     ember::Menu* backdrop = ember::Menu::create(background);
     backdrop->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-    backdrop->setPosition(w / 2, 77.0f);
+    backdrop->setPosition(w / 2, kButtonStripTop);
     addChild(backdrop, 1);
 
     price = 0;
     selectedUnit = nullptr;
     classUnits.clear();
-    for (int i = 0; i < kRingPlaces; ++i) ringPositions[static_cast<std::size_t>(i)] = kRingOffsets[i] + ember::Vec2(w / 2, h / 2);
+    // A window narrower than the ring draws it narrower, its units inside.
+    const float ringScaleX = std::min(1.0f, (w / 2 - kRingUnitHalfWidth) / kRingHalfWidth);
+    for (int i = 0; i < kRingPlaces; ++i) {
+        const ember::Vec2 offset(kRingOffsets[i].x * ringScaleX, kRingOffsets[i].y);
+        ringPositions[static_cast<std::size_t>(i)] = offset + ember::Vec2(w / 2, h / 2);
+    }
 
     ember::Sprite* circle = _art.frameSprite("classCircle.png");
     circle->setPosition(w / 2, h / 2 + 68.0f);
@@ -172,9 +198,11 @@ void ClassChangeLayer::buildInfoPanel()
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     const float offset = gameData->labelOffsetY;
+    // The captions are printed on the panel in the player's language.
+    _art.loadSheet(gameData->localFolder + "btnTitle.plist");
     ember::Sprite* panel = _art.frameSprite("classChangeInfo.png");
     panel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    panel->setPosition(w / 2 - 500.0f, h / 2 + 160.0f);
+    panel->setPosition(std::max(kEdgeMargin, w / 2 - 500.0f), h / 2 + 160.0f);
     addChild(panel, kFrontZOrder);
     for (int row = 0; row < kStarRows; ++row) {
         for (int j = 0; j < kStarsPerRow; ++j) {
@@ -203,16 +231,18 @@ void ClassChangeLayer::buildLevelBar()
     ember::Sprite* bar = _art.frameSprite("classLvBar.png");
     bar->setPosition(w / 2, h / 2 - 100.0f);
     addChild(bar, kFrontZOrder);
-    levelLabel = place(bar, _art.label("999", kTitleFont, styled(16.0f, true)), ember::Vec2::ZERO, {72.0f, -2.0f},
-                       kLevelColour, 5);
-    classNameLabel = place(bar, languageLabel(_art, "Soldier", styled(16.0f, true)), ember::Vec2::ZERO,
-                           {124.0f, offset - 6.0f}, kLevelColour, 5);
+    // Level and name along the bar's middle, the longest class names inside.
+    const float middle = bar->getContentSize().height / 2;
+    const ember::Vec2 left(0.0f, 0.5f);
+    levelLabel = place(bar, _art.label("999", kTitleFont, styled(16.0f, true)), left, {16.0f, middle}, kLevelColour, 5);
+    classNameLabel = place(bar, languageLabel(_art, "Soldier", styled(16.0f, true)), left, {60.0f, middle + offset},
+                           kLevelColour, 5);
 
     lockBox = _art.frameSprite("classLockBox.png");
     lockBox->setPosition(w / 2, h / 2 + 136.0f);
     addChild(lockBox, kFrontZOrder);
     TextStyle condition = styled(14.0f);
-    condition.box = ember::Size(400.0f, 200.0f);
+    condition.box = ember::Size(320.0f, 108.0f);
     condition.horizontalAlignment = 1;
     condition.verticalAlignment = 1;
     const ember::Size box = lockBox->getContentSize();
@@ -228,10 +258,14 @@ void ClassChangeLayer::buildSkillBoxes()
     const ember::Vec2 topLeft(0.0f, 1.0f);
     TextStyle text = styled(12.0f);
     text.box = ember::Size(225.0f, 80.0f);
+    // A window narrower than the row draws the boxes smaller, inside it.
+    const float rowScale = std::min(1.0f, (w / 2 - kEdgeMargin) / kSkillRowHalfWidth);
     for (int i = 0; i < kSkillBoxes; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        ember::Sprite* box = _art.frameSprite("classSkillInfoBox.png");
-        box->setPosition(w / 2 - 370.0f + 254.0f * static_cast<float>(i), h / 2 - 175.0f);
+        ember::Sprite* box = _art.frameSprite("classSkillCard.png");
+        skillBoxPlaces[at] = ember::Vec2(w / 2 + rowScale * (-370.0f + 254.0f * static_cast<float>(i)), h / 2 - 175.0f);
+        box->setPosition(skillBoxPlaces[at]);
+        box->setScale(rowScale);
         addChild(box, kFrontZOrder);
         skillBoxes[at] = box;
         skillNameLabels[at] = place(box, languageLabel(_art, "Lv.00 Skill Name", styled(16.0f)), topLeft,

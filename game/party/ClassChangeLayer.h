@@ -12,6 +12,7 @@
 #include <map>
 
 #include "ember/2d/Layer.h"
+#include "ember/math/Colors.h"
 #include "game/model/ClassTable.h"
 #include "game/ui/BoardArt.h"
 
@@ -31,6 +32,9 @@ inline constexpr int kRingPlaces = kPlayerClassCount;
 inline constexpr int kStarRows = 7;
 inline constexpr int kStarsPerRow = 5;
 inline constexpr int kSkillBoxes = 4;
+// The name of a skill above the unit's level in the class: a red that
+// still reads on its box.
+inline constexpr ember::Color3B kSkillOutOfReachColour(255, 130, 130);
 
 class ClassChangeLayer : public ember::Layer
 {
@@ -87,6 +91,8 @@ public:
     std::array<ember::Node*, kSkillBoxes> skillEtherLabels{};
     std::array<ember::Node*, kSkillBoxes> skillTextLabels{};
     std::array<ember::Sprite*, kSkillBoxes> skillBoxes{};
+    // Where each skill box stands while its class has that many skills.
+    std::array<ember::Vec2, kSkillBoxes> skillBoxPlaces{};
     ember::Sprite* lockBox = nullptr;
     std::array<std::array<ember::Sprite*, kStarsPerRow>, kStarRows> stars{};
     // Class id - 1 of the class in front.

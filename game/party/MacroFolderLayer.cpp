@@ -1,5 +1,6 @@
 #include "game/party/MacroFolderLayer.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/MacroNames.h"
 #include "game/model/Unit.h"
@@ -21,6 +23,30 @@ namespace {
 
 constexpr std::int32_t kDroppedActionsText = 21360;
 constexpr float kNoticeSeconds = 3.0f;
+
+// The formation screen's buttons keep the strip below this line; the page's
+// pictures stand a little above it.
+constexpr float kButtonStripTop = 77.0f;
+constexpr float kPageBottom = 85.0f;
+constexpr float kEdgeMargin = 8.0f;
+// The page covers the screen from here (from the centre) to the right
+// edge: the unit detail page's macro panel and its folder button stay in
+// sight and in reach on the left.
+constexpr float kPageLeftOfCentre = 128.0f;
+// The slot column and, right of it, the pair panel.
+constexpr float kSlotColumnHalfWidth = 60.0f;
+constexpr float kSlotSpacing = 52.0f;
+constexpr float kPanelWidth = 392.0f;
+// In the panel picture, from its bottom left: the wells of pair k's two
+// halves (top edges 82 apart), and the centres of the load and save buttons.
+constexpr float kWellLeft[2] = {16.0f, 180.0f};
+constexpr float kFirstWellTop = 496.0f;
+constexpr float kWellSpacing = 82.0f;
+constexpr float kButtonsY = 50.0f;
+constexpr float kLoadButtonX = 138.0f;
+constexpr float kSaveButtonX = 254.0f;
+// A picture stretched over the window reaches a little past it.
+constexpr float kShadeBleed = 4.0f;
 
 // "01" to "10".
 std::string twoDigits(int number)
@@ -60,10 +86,14 @@ bool MacroFolderLayer::init()
     art.loadSheet("ui/buttonList.plist");
     art.loadSheet(gameData->localFolder + "btnTitle.plist");
 
-    topStrip = art.frameSprite("macroLayerBG.png");
-    topStrip->setPosition(visibleSize.width / 2, visibleSize.height);
-    topStrip->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
-    topStrip->setScaleY(50.0f);
+    // The slot column stands at the page's left edge, over the status
+    // panel, where the window has room for the pair panel beside it.
+    const float w = visibleSize.width;
+    slotColumnX = std::min(w / 2 - kPageLeftOfCentre + kSlotColumnHalfWidth,
+                           w - kEdgeMargin - kPanelWidth - kSlotColumnHalfWidth);
+    topStrip = art.frameSprite("macroFolderSlots.png");
+    topStrip->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    topStrip->setPosition(slotColumnX, kPageBottom);
     addChild(topStrip, 3);
     buildBackdropAndPanel();
     buildSlotButtons();
@@ -76,13 +106,22 @@ void MacroFolderLayer::buildBackdropAndPanel()
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     auto block = [this](ember::Ref* sender) { blockTouch(sender); };
+    // A shade over the page's part of the screen: what lies under it is
+    // neither to be read nor tapped while the page is up.
     ember::MenuItemSprite* backdrop =
         makeNamedButton(art, "macro.backdrop", "blackBG.png", "blackBG.png", block);
-    backdrop->setScale(2.15f, 20.0f);
-    backdrop->setPosition(w / 2, h / 2);
-    backdrop->setOpacity(180);
-    panel = makeNamedButton(art, "macro.panel", "formDetailBG.png", "formDetailBG.png", block);
-    panel->setPosition(w / 2 + 325.0f, h / 2 + 15.0f);
+    const float left = std::min(w / 2 - kPageLeftOfCentre, slotColumnX - kSlotColumnHalfWidth);
+    const ember::Size shade = backdrop->getContentSize();
+    backdrop->setAnchorPoint(ember::Vec2::ZERO);
+    if (shade.width > 0.0f && shade.height > 0.0f) {
+        backdrop->setScale((w + kShadeBleed - left) / shade.width, (h + kShadeBleed - kButtonStripTop) / shade.height);
+    }
+    backdrop->setPosition(left, kButtonStripTop);
+    backdrop->setOpacity(220);
+    ember::ui::inspector::markModal(backdrop);
+    panel = makeNamedButton(art, "macro.panel", "macroFolderBG.png", "macroFolderBG.png", block);
+    panel->setAnchorPoint(ember::Vec2::ZERO);
+    panel->setPosition(slotColumnX + kSlotColumnHalfWidth, kPageBottom);
     ember::Menu* menu = ember::Menu::create(backdrop, panel);
     menu->setPosition(ember::Vec2::ZERO);
     addChild(menu, 3);
@@ -95,22 +134,15 @@ void MacroFolderLayer::buildBackdropAndPanel()
         ember::Sprite* image = art.frameSprite(caption);
         image->setAnchorPoint(ember::Vec2::ZERO);
         made->addChild(image, 2);
-        made->setPosition(x, -214.0f);
+        made->setPosition(x, kButtonsY);
         return made;
     };
-    saveButton = button("macro.save", "local_save.png", &MacroFolderLayer::saveFolder, 54.0f);
-    loadButton = button("macro.load", "local_load.png", &MacroFolderLayer::loadFolder, -62.0f);
-    const ember::Size size = panel->getContentSize();
-    const ember::Vec2 centre(size.width / 2, size.height / 2);
+    // The arrows beside them are printed on the panel.
+    saveButton = button("macro.save", "local_save.png", &MacroFolderLayer::saveFolder, kSaveButtonX);
+    loadButton = button("macro.load", "local_load.png", &MacroFolderLayer::loadFolder, kLoadButtonX);
     ember::Menu* buttons = ember::Menu::create(saveButton, loadButton);
-    buttons->setPosition(centre);
+    buttons->setPosition(ember::Vec2::ZERO);
     panel->addChild(buttons, 2);
-    for (const auto& [x, flipped] : {std::pair{-152.0f, true}, std::pair{144.0f, false}}) {
-        ember::Sprite* arrow = art.frameSprite("btn_nextUnit_n.png");
-        arrow->setPosition(centre + ember::Vec2(x, -216.0f));
-        arrow->setFlippedX(flipped);
-        panel->addChild(arrow, 2);
-    }
 }
 
 void MacroFolderLayer::buildSlotButtons()
@@ -128,44 +160,29 @@ void MacroFolderLayer::buildSlotButtons()
         const ember::Size size = button->getContentSize();
         label->setPosition(size.width / 2, size.height / 2 - 4.0f + gameData->labelOffsetY);
         button->addChild(label, 2);
-        button->setPosition(0.0f, 280.0f - 62.0f * static_cast<float>(i));
+        button->setPosition(0.0f, kSlotSpacing * (static_cast<float>(kMacroFolderCount - 1) / 2 - static_cast<float>(i)));
         slotButtons.pushBack(button);
     }
     // The selected slot's button stands disabled.
     slotButtons.at(0)->setEnabled(false);
     ember::Menu* menu = ember::Menu::createWithArray(slotButtons);
-    menu->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    menu->setPosition(slotColumnX, kPageBottom + topStrip->getContentSize().height / 2);
     addChild(menu, 3);
 }
 
 void MacroFolderLayer::buildPairRows()
 {
+    // The labels lie in the panel picture's wells (drawn as the macro bars'
+    // halves), the pair numbers printed beside them.
     const TextStyle style = macroLabelStyle();
-    const float x = static_cast<float>(static_cast<int>(visibleSize.width / 2 + 502.0f));
     for (int k = 0; k < 5; ++k) {
-        const float y = static_cast<float>(static_cast<int>(visibleSize.height / 2 + 162.0f - 82.0f * k));
-        ember::Sprite* bar = art.frameSprite("macroBar.png");
-        bar->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-        bar->setPosition(x, y);
-        addChild(bar, 21, k);
-        ember::Sprite* number = art.frameSprite("macroNum" + std::to_string(k + 1) + ".png");
-        number->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-        number->setPosition(x - 38.0f, y + 84.0f);
-        addChild(number, 22);
-
-        const std::string placeholders[] = {"condition: " + std::to_string(k + 1), "process: " + std::to_string(k + 1)};
-        const float buttonX[] = {83.0f, 247.0f};
+        const float top = kFirstWellTop - kWellSpacing * static_cast<float>(k);
         for (int half = 0; half < 2; ++half) {
-            ember::Sprite* plate = art.frameSprite("btn_macro_n.png");
-            plate->setPosition(buttonX[half], 47.0f);
-            bar->addChild(plate, 2);
-            ember::Node* label = languageLabel(art, placeholders[half], style);
+            const std::string placeholder = (half == 0 ? "condition: " : "process: ") + std::to_string(k + 1);
+            ember::Node* label = languageLabel(art, placeholder, style);
             label->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-            const ember::Size size = plate->getContentSize();
-            label->setPosition(plate->getPosition() + ember::Vec2(6.0f - size.width / 2,
-                                                                  size.height / 2 - 12.0f + gameData->labelOffsetY));
-            label->setColor(half == 0 ? kMacroConditionColour : ember::Color3B(133, 225, 150));
-            bar->addChild(label, 3);
+            label->setPosition(kWellLeft[half] + 6.0f, top - 10.0f + gameData->labelOffsetY);
+            panel->addChild(label, 3);
             (half == 0 ? conditionLabels : actionLabels)[k] = label;
         }
     }

@@ -49,7 +49,9 @@ public:
     GameData* gameData = nullptr;
     UserData* userData = nullptr;
     std::int32_t selectedSlot = 0;
+    // The column behind the slot buttons, and the x of its centre.
     ember::Sprite* topStrip = nullptr;
+    float slotColumnX = 0.0f;
     std::array<ember::Node*, 5> conditionLabels{};
     std::array<ember::Node*, 5> actionLabels{};
     ember::MenuItemSprite* panel = nullptr;

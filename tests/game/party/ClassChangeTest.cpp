@@ -184,7 +184,7 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     EXPECT_GE(screen->classChangeLabel->getDisplayedColor().r, 200);
     EXPECT_EQ(page->lockBox->getPosition(), Vec2(kWidth / 2, kHeight / 2 + 136));
     EXPECT_EQ(labelText(page->conditionLabel), "Locked: soldier and archer 6");
-    EXPECT_EQ(page->skillNameLabels[0]->getColor(), ember::Color3B::RED);
+    EXPECT_EQ(page->skillNameLabels[0]->getColor(), kSkillOutOfReachColour);
     // Star values: 7 shows all five, 4 four, 0 none.
     auto shown = [&](int row) {
         return std::count_if(page->stars[row].begin(), page->stars[row].end(),
