@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "ember/2d/ParticleSystem.h"
+#include "support/SolidPixels.h"
 
 namespace ember::test {
 
@@ -87,8 +88,7 @@ inline std::string compressed(const std::string& bytes, bool gzip)
 // A width x height PNG of one RGBA colour.
 inline std::string pngOf(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
 {
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {r, g, b, a});
+    const std::vector<uint8_t> pixels = ember::test::solidPixels(width, height, r, g, b, a);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -20,6 +20,7 @@
 #include "ember/platform/TempDir.h"
 #include "ember/renderer/Texture2D.h"
 #include "support/HeadlessGL.h"
+#include "support/SolidPixels.h"
 
 namespace ember::test {
 
@@ -51,10 +52,7 @@ inline bool writePNG(const std::string& path, int width, int height, const std::
 inline bool writeSolidPNG(const std::string& path, int width, int height, std::uint8_t r, std::uint8_t g,
                           std::uint8_t b, std::uint8_t a = 255)
 {
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(static_cast<size_t>(width * height * 4));
-    for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {r, g, b, a});
-    return writePNG(path, width, height, pixels);
+    return writePNG(path, width, height, solidPixels(width, height, r, g, b, a));
 }
 
 // Resources resolve under a fresh temp folder; everything made is dropped
