@@ -204,9 +204,11 @@ void FormationScene::buildButtons()
 
     confirmButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
     confirmButton->setPosition(w / 2 + 300.0f, 10.0f);
-    detailButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    // Detail and back stand whole in the window's bottom corners, as far in
+    // as confirm and discharge.
+    detailButton->setAnchorPoint(ember::Vec2(0.0f, 0.0f));
     detailButton->setPosition(-w / 2 - 300.0f, 10.0f);
-    backButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    backButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
     backButton->setPosition(w / 2 + 300.0f, 10.0f);
     classChangeButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     classChangeButton->setPosition(0.0f, -100.0f);
@@ -216,7 +218,7 @@ void FormationScene::buildButtons()
     slideIn(detailButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
 
     addCaption(art, confirmButton, "local_confirm.png");
-    addCaption(art, detailButton, "local_detail.png", ember::Vec2(1.0f, 0.0f), ember::Vec2(398.0f, 0.0f));
+    addCaption(art, detailButton, "local_detail.png");
     addCaption(art, backButton, "local_back.png");
     classChangeLabel = addCaption(art, classChangeButton, "local_class.png");
     addCaption(art, dischargeButton, "local_discharge.png");
