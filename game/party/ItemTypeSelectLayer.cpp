@@ -139,7 +139,7 @@ void ItemTypeSelectLayer::createToggles()
 
     ember::Vector<ember::MenuItem*> items;
     for (int i = 0; i < kGradeToggleCount; ++i) {
-        ember::MenuItemSprite* off = state(i, "btn_checkToggle_n.png");
+        ember::MenuItemSprite* off = state(i, "btn_checkEmpty_n.png");
         off->setTag(100 + i);
         ember::MenuItemSprite* on = state(i, "btn_checkToggle_s.png");
         on->setTag(200 + i);
