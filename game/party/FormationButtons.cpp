@@ -185,6 +185,7 @@ void FormationScene::showDetail(bool detail)
     UnitListLayer* roster = unitSet->unitListLayer;
     if (detail) {
         delayedMove(unitStatus, ember::Vec2(2.0f, h / 2 + 15.0f));
+        fitToDetailView(unitStatus, ember::Vec2(2.0f, h / 2 + 15.0f), true);
         confirmButton->setPosition(w / 2 + 300.0f, 10.0f);
         detailButton->setPosition(-w / 2 - 300.0f, 10.0f);
         delayedMove(backButton, ember::Vec2(w / 2 - 20.0f, 10.0f));
@@ -193,6 +194,7 @@ void FormationScene::showDetail(bool detail)
         unitSet->runAction(ember::MoveTo::create(0.3f, ember::Vec2(0.0f, 2.0f * h)));
         unitDetail->setPosition(0.0f, 0.0f);
         unitDetail->setVisible(true);
+        fitToDetailView(unitDetail, ember::Vec2::ZERO, true);
         unitDetail->macroPanel->setPosition(-131.0f, h / 2 + 15.0f);
         unitDetail->inventoryPanel->setPosition(w + 135.0f, h / 2 + 15.0f);
         delayedMove(unitDetail->macroPanel, ember::Vec2(w / 2 - 131.0f, h / 2 + 15.0f));
@@ -207,6 +209,7 @@ void FormationScene::showDetail(bool detail)
         return;
     }
     delayedMove(unitStatus, ember::Vec2(160.0f - w / 2, h / 2 + 15.0f));
+    fitToDetailView(unitStatus, ember::Vec2::ZERO, false);
     backButton->setPosition(w / 2 + 300.0f, 10.0f);
     classChangeButton->setPosition(0.0f, -100.0f);
     dischargeButton->setPosition(-300.0f - w / 2, 10.0f);

@@ -4,6 +4,7 @@
 // after a class change.
 #include "game/party/FormationScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -34,6 +35,11 @@ namespace {
 constexpr int kListenerPriority = 1;
 constexpr float kLeaveFadeSeconds = 0.3f;
 constexpr std::int32_t kTutorialOverlayProgress = 2;
+// The detail view from the macro panel's left edge to the sort button's
+// right one, with a little room at both window edges.
+constexpr float kDetailViewWidth = 1000.0f;
+// The detail view's panels stand centred this far above the window's middle.
+constexpr float kDetailPanelsRaise = 15.0f;
 
 // Waits 0.5 s, then moves in 0.2 s.
 void slideIn(ember::Node* node, const ember::Vec2& to)
@@ -82,6 +88,7 @@ bool FormationScene::init()
     gameData->sceneId = kSceneFormation;
     userData->formationCapacity = getFormationCapacity(userData->rankLevel);
     visibleSize = ember::Director::getInstance()->getVisibleSize();
+    detailScale = std::min(1.0f, visibleSize.width / kDetailViewWidth);
 
     _input.listen(this, kListenerPriority);
     art.loadSheet("ui/formation.plist");
@@ -122,6 +129,8 @@ bool FormationScene::init()
     itemTypeSelectLayer->createToggles();
     itemTypeSelectLayer->close();
     addChild(itemTypeSelectLayer, 20);
+    // It lies over the status panel, only in the detail view.
+    fitToDetailView(itemTypeSelectLayer, ember::Vec2::ZERO, true);
 
     macroFolderLayer = MacroFolderLayer::create();
     if (!macroFolderLayer) return false;
@@ -204,9 +213,11 @@ void FormationScene::buildButtons()
 
     confirmButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
     confirmButton->setPosition(w / 2 + 300.0f, 10.0f);
-    detailButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    // Detail and back stand whole in the window's bottom corners, as far in
+    // as confirm and discharge.
+    detailButton->setAnchorPoint(ember::Vec2(0.0f, 0.0f));
     detailButton->setPosition(-w / 2 - 300.0f, 10.0f);
-    backButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+    backButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
     backButton->setPosition(w / 2 + 300.0f, 10.0f);
     classChangeButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     classChangeButton->setPosition(0.0f, -100.0f);
@@ -216,7 +227,7 @@ void FormationScene::buildButtons()
     slideIn(detailButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
 
     addCaption(art, confirmButton, "local_confirm.png");
-    addCaption(art, detailButton, "local_detail.png", ember::Vec2(1.0f, 0.0f), ember::Vec2(398.0f, 0.0f));
+    addCaption(art, detailButton, "local_detail.png");
     addCaption(art, backButton, "local_back.png");
     classChangeLabel = addCaption(art, classChangeButton, "local_class.png");
     addCaption(art, dischargeButton, "local_discharge.png");
@@ -271,6 +282,8 @@ void FormationScene::openInDetailView()
     unitSet->setPosition(0.0f, 2.0f * h);
     unitDetail->setPosition(0.0f, 0.0f);
     unitDetail->setVisible(true);
+    fitToDetailView(unitDetail, ember::Vec2::ZERO, true);
+    fitToDetailView(unitStatus, unitStatus->getPosition(), true);
     unitDetail->macroPanel->setPosition(w / 2 - 131.0f, h / 2 + 15.0f);
     unitDetail->inventoryPanel->setPosition(w / 2 + 135.0f, h / 2 + 15.0f);
     dimmer->setOpacity(220);
@@ -284,4 +297,36 @@ void FormationScene::openInDetailView()
 bool FormationScene::leaveTo(ScreenId screen)
 {
     return _input.leaveTo(screen, kLeaveFadeSeconds);
+}
+
+ember::Vec2 FormationScene::screenToDetail(const ember::Vec2& point) const
+{
+    const ember::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2 + kDetailPanelsRaise);
+    return centre + (point - centre) * (1.0f / detailScale);
+}
+
+ember::Vec2 FormationScene::detailToScreen(const ember::Vec2& point) const
+{
+    const ember::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2 + kDetailPanelsRaise);
+    return centre + (point - centre) * detailScale;
+}
+
+void FormationScene::fitToDetailView(ember::Node* node, const ember::Vec2& position, bool fitted) const
+{
+    if (!node) return;
+    if (!fitted || detailScale >= 1.0f) {
+        node->setAdditionalTransform(nullptr);
+        return;
+    }
+    // Drawn inside its own frame, before its position: a point p of the
+    // node lands where the full-size layout's point position + p would, at
+    // the view's size about the panels' centre.
+    const ember::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2 + kDetailPanelsRaise);
+    const ember::Vec2 shift = (centre - position) * (1.0f - detailScale);
+    ember::Mat4 fit;
+    fit.m[0] = detailScale;
+    fit.m[5] = detailScale;
+    fit.m[12] = shift.x;
+    fit.m[13] = shift.y;
+    node->setAdditionalTransform(fit);
 }

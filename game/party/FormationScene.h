@@ -60,6 +60,17 @@ public:
     void onDischarge(ember::Ref* sender);
     void showDetail(bool detail);
     void closeClassChangeLayer();
+
+    // The detail view's three panels need 1000 points across; a narrower
+    // window shows them smaller, about the centre of the panels. The pages
+    // of the view keep working in the full-size layout's points: touches go
+    // in through screenToDetail, and what the screen itself places beside
+    // them comes out through detailToScreen.
+    ember::Vec2 screenToDetail(const ember::Vec2& point) const;
+    ember::Vec2 detailToScreen(const ember::Vec2& point) const;
+    // Draws `node`, a page of the detail view standing at `position`, at the
+    // view's size (or, when not `fitted`, at its own).
+    void fitToDetailView(ember::Node* node, const ember::Vec2& position, bool fitted) const;
     // The screen confirming leaves for, by the recorded return scene (2 world
     // map, 9 arena, 8 result screen, anything else the dungeon gate).
     static ScreenId returnScreen(std::int32_t returnScene);
@@ -146,6 +157,8 @@ public:
     // The overlay while the tutorial runs on this screen; null otherwise.
     FormationTutorial* tutorialLayer = nullptr;
     ember::Node* goldLabel = nullptr;
+    // 1 on windows wide enough for the detail view, else below 1.
+    float detailScale = 1.0f;
     BoardArt art;
 
 private:

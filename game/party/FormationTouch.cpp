@@ -42,9 +42,11 @@ void FormationScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchBegan(touchLocation);
         unitSet->touchBegan(touchLocation);
     } else {
-        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchBegan(touchLocation);
-        unitDetail->touchBegan(touchLocation);
-        unitStatus->touchBegan(touchLocation);
+        // The detail view's pages work in the full-size layout's points.
+        const ember::Vec2 point = screenToDetail(touchLocation);
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchBegan(point);
+        unitDetail->touchBegan(point);
+        unitStatus->touchBegan(point);
     }
 }
 
@@ -63,15 +65,18 @@ void FormationScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchMoved(delta);
         unitSet->touchMoved(touchLocation);
     } else {
-        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchMoved(delta);
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchMoved(delta * (1.0f / detailScale));
+        // The picker and the skill list lie over the view at the window's
+        // own size.
         const std::int32_t mode = unitDetail->mode;
         if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
             unitDetail->macroPicker->scrollBy(delta);
         } else if (unitDetail->skillListLayer && mode == kDetailSkillList) {
             unitDetail->skillListLayer->scrollBy(delta);
         }
-        unitDetail->touchMoved(touchLocation);
-        unitStatus->touchMoved(touchLocation);
+        const ember::Vec2 point = screenToDetail(touchLocation);
+        unitDetail->touchMoved(point);
+        unitStatus->touchMoved(point);
     }
 }
 
@@ -83,15 +88,16 @@ void FormationScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, e
         unitSet->unitListLayer->touchEnded(touchLocation);
         unitSet->touchEnded(touchLocation, touchMoved);
     } else {
-        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchEnded(touchLocation);
+        const ember::Vec2 point = screenToDetail(touchLocation);
+        if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchEnded(point);
         const std::int32_t mode = unitDetail->mode;
         if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
             unitDetail->macroPicker->startCoasting();
         } else if (unitDetail->skillListLayer && mode == kDetailSkillList) {
             unitDetail->skillListLayer->startCoasting();
         }
-        unitDetail->touchEnded(touchLocation);
-        unitStatus->touchEnded(touchLocation);
+        unitDetail->touchEnded(point);
+        unitStatus->touchEnded(point);
     }
 }
 

@@ -10,13 +10,28 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "game/model/GameData.h"
+#include "game/party/FormationScene.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
+#include "game/party/UnitStatus.h"
 
 namespace {
 
 const ember::Vec2 kParked(-2000.0f, 0.0f);
 constexpr int kPanelZOrder = 3;
+// The status panel's centre in the detail view, right of the screen's.
+constexpr float kStatusPanelOffset = 2.0f;
+// Two columns of five toggles from the panel's centre, the accessories'
+// toggle under them.
+constexpr int kRowsPerColumn = 5;
+constexpr float kColumnOffset = 64.0f;
+constexpr float kFirstRowY = 150.0f;
+constexpr float kRowSpacing = 60.0f;
+// Inside a toggle: the check box at its left, the caption right of it.
+constexpr float kCheckInset = 4.0f;
+constexpr float kCheckScale = 0.6f;
+constexpr float kCaptionLeft = 36.0f;
+constexpr float kCaptionWidth = 82.0f;
 
 // Caption texts of the toggles: grades 1 to 10, then accessories.
 constexpr std::int32_t kCaptionTexts[kGradeToggleCount] = {21006, 21298, 21002, 21003, 21037, 21004,
@@ -55,58 +70,76 @@ bool ItemTypeSelectLayer::init()
     owner = nullptr;
     art.loadSheet("ui/formation.plist");
     art.loadSheet("ui/buttonList.plist");
-    const float w = visibleSize.width;
-    const float h = visibleSize.height;
+    art.loadSheet(GameData::getInstance()->localFolder + "btnTitle.plist");
 
-    background = art.frameSprite("macroLayerBG.png");
-    background->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
-    background->setPosition(w / 2 + 40.0f, h);
-    background->setScaleY(50.0f);
+    // Laid over the status panel (which the detail view shows there), the
+    // same size: the toggles take its place while a sale selection runs.
+    background = art.frameSprite("gradeSelectBG.png");
+    background->setPosition(panelCentre());
     addChild(background, kPanelZOrder);
 
-    // Takes the taps that reach it, so that nothing under the panel reacts.
-    ember::MenuItemSprite* catcher = makeNamedButton(art, "formation.items.gradeshade", "blackBG.png",
-                                                     "blackBG.png", [](ember::Ref*) {});
-    catcher->setScale(2.15f, 20.0f);
-    catcher->setPosition(w / 2, h / 2);
-    catcher->setOpacity(180);
+    // Takes the taps that reach the panel, so that nothing under it reacts.
+    ember::MenuItemSprite* catcher = makeNamedButton(art, "formation.items.gradeshade", "gradeSelectBG.png",
+                                                     "gradeSelectBG.png", [](ember::Ref*) {});
+    catcher->setPosition(panelCentre());
+    catcher->setOpacity(0);
     ember::Menu* shade = ember::Menu::create(catcher);
     shade->setPosition(ember::Vec2::ZERO);
     addChild(shade, kPanelZOrder);
     return true;
 }
 
+ember::Vec2 ItemTypeSelectLayer::panelCentre() const
+{
+    return ember::Vec2(visibleSize.width / 2 + kStatusPanelOffset, visibleSize.height / 2 + 15.0f);
+}
+
+ember::Vec2 ItemTypeSelectLayer::togglePosition(int index)
+{
+    // Grades 1-5 down the left column, 6-10 down the right, accessories
+    // alone under them, centred.
+    if (index == kGradeToggleCount - 1) return ember::Vec2(0.0f, kFirstRowY - kRowSpacing * kRowsPerColumn);
+    const int column = index / kRowsPerColumn;
+    const int row = index % kRowsPerColumn;
+    return ember::Vec2(column == 0 ? -kColumnOffset : kColumnOffset, kFirstRowY - kRowSpacing * static_cast<float>(row));
+}
+
 void ItemTypeSelectLayer::createToggles()
 {
     GameData* gameData = GameData::getInstance();
     TextStyle captionStyle;
-    captionStyle.fontSize = 16.0f;
-    captionStyle.box = ember::Size(100.0f, 50.0f);
+    captionStyle.fontSize = 14.0f;
+    captionStyle.box = ember::Size(kCaptionWidth, 40.0f);
     captionStyle.verticalAlignment = 1;
     captionStyle.shadow = true;
 
     auto state = [&](int index, const char* checkFrame) {
         ember::MenuItemSprite* item = ember::MenuItemSprite::createWithoutCallback(
-            art.frameSprite("btn_small2_n.png"), art.frameSprite("btn_small2_s.png"), nullptr);
-        addCaption(art, item, checkFrame, ember::Vec2::ZERO, ember::Vec2(-30.0f, -12.0f));
-        // Toggle i carries the badge of grade i (none for the first two).
-        if (index >= 2) {
+            art.frameSprite("btn_gradeToggle_n.png"), art.frameSprite("btn_gradeToggle_s.png"), nullptr);
+        const float height = item->getContentSize().height;
+        ember::Sprite* check = addCaption(art, item, checkFrame, ember::Vec2(0.0f, 0.5f),
+                                          ember::Vec2(kCheckInset, height / 2));
+        check->setScale(kCheckScale);
+        // The grade the toggle marks carries the badge its items show (none
+        // for grade 1 and the accessories).
+        const int grade = index + 1;
+        if (index < kGradeToggleCount - 1 && grade >= 2) {
             char badge[32];
-            std::snprintf(badge, sizeof badge, "item/grade_%d.png", index);
+            std::snprintf(badge, sizeof badge, "item/grade_%d.png", grade);
             ember::Sprite* mark = art.sprite(badge);
-            mark->setPosition(-16.0f, 96.0f);
+            mark->setPosition(kCheckInset + 2.0f, height - 6.0f);
             item->addChild(mark, 2);
         }
         ember::Node* caption = languageLabel(art, gameData->getLocalString(kCaptionTexts[index]), captionStyle);
         caption->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-        caption->setPosition(6.0f, item->getContentSize().height / 2 - 2.0f);
+        caption->setPosition(kCaptionLeft, height / 2 + gameData->labelOffsetY / 2);
         item->addChild(caption, 2);
         return item;
     };
 
     ember::Vector<ember::MenuItem*> items;
     for (int i = 0; i < kGradeToggleCount; ++i) {
-        ember::MenuItemSprite* off = state(i, "btn_checkToggle_n.png");
+        ember::MenuItemSprite* off = state(i, "btn_checkEmpty_n.png");
         off->setTag(100 + i);
         ember::MenuItemSprite* on = state(i, "btn_checkToggle_s.png");
         on->setTag(200 + i);
@@ -118,12 +151,12 @@ void ItemTypeSelectLayer::createToggles()
             off, on);
         toggle->setTag(i);
         toggle->setName(toggleName(i));
-        toggle->setPosition(52.0f, 290.0f - 58.0f * static_cast<float>(i));
+        toggle->setPosition(togglePosition(i));
         toggles.pushBack(toggle);
         items.pushBack(toggle);
     }
     ember::Menu* menu = ember::Menu::createWithArray(items);
-    menu->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    menu->setPosition(panelCentre());
     addChild(menu, kPanelZOrder);
 }
 
@@ -136,10 +169,20 @@ void ItemTypeSelectLayer::open(bool everyToggleOn)
 {
     setPosition(ember::Vec2::ZERO);
     if (everyToggleOn) setToggles(1);
+    showStatusPanel(false);
 }
 
 void ItemTypeSelectLayer::close()
 {
     setPosition(kParked);
     setToggles(0);
+    showStatusPanel(true);
+}
+
+void ItemTypeSelectLayer::showStatusPanel(bool shown)
+{
+    // The panel takes the status panel's place; what lay under it would
+    // only show through at its edges.
+    FormationScene* screen = owner ? owner->owner : nullptr;
+    if (screen && screen->unitStatus) screen->unitStatus->setVisible(shown);
 }

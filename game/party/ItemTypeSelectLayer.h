@@ -33,10 +33,16 @@ public:
     // Parked with every toggle off.
     void close();
     void setToggles(unsigned int index);
+    // Where toggle `index` stands, from the panel's centre.
+    static ember::Vec2 togglePosition(int index);
 
     ember::Size visibleSize;
     ember::Sprite* background = nullptr;
     ember::Vector<ember::MenuItemToggle*> toggles;
     UnitDetail* owner = nullptr;
     BoardArt art;
+
+private:
+    ember::Vec2 panelCentre() const;
+    void showStatusPanel(bool shown);
 };

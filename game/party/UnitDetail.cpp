@@ -160,7 +160,7 @@ void UnitDetail::buildMacroPanelButtons()
     bestButton = small("formation.best", "local_best.png", &UnitDetail::onBestMacros, 58.0f);
     resetButton = small("formation.reset", "local_reset.png", &UnitDetail::onResetMacros, 156.0f);
     skillButton = small("formation.skill", "local_skill.png", &UnitDetail::onSkillButton, 254.0f);
-    folderButton = makeNamedButton(art, "formation.folder", "btn_folder_n.png", "btn_folder_s.png",
+    folderButton = makeNamedButton(art, "formation.folder", "btn_macroFolder_n.png", "btn_macroFolder_s.png",
                                    [this](ember::Ref* sender) { toggleMacroFolder(sender); });
     folderButton->setPosition(332.0f, 48.0f);
     ember::Menu* menu = ember::Menu::create(bestButton, resetButton, skillButton, folderButton);
@@ -182,7 +182,7 @@ void UnitDetail::buildInventoryPanelButtons()
         return state;
     };
     saleToggle = ember::MenuItemToggle::createWithCallback([this](ember::Ref* sender) { onSaleToggle(sender); },
-                                                           toggleState("btn_checkToggle_n.png"),
+                                                           toggleState("btn_checkEmpty_n.png"),
                                                            toggleState("btn_checkToggle_s.png"));
     saleToggle->setName("formation.saletoggle");
     saleToggle->setPosition(118.0f, 52.0f);
@@ -474,7 +474,7 @@ void UnitDetail::update(float)
     // sale.
     const bool marked = itemListLayer && !itemListLayer->saleSelection.empty();
     if (tapMarker) {
-        tapMarker->setPosition(marked ? ember::Vec2(visibleSize.width / 2 + 172.0f, visibleSize.height / 2 - 225.0f)
-                                      : kParkedTapMarker);
+        const ember::Vec2 sellButton(visibleSize.width / 2 + 172.0f, visibleSize.height / 2 - 225.0f);
+        tapMarker->setPosition(!marked ? kParkedTapMarker : owner ? owner->detailToScreen(sellButton) : sellButton);
     }
 }

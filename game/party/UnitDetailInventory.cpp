@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int kAccessoryToggle = 10;
+// The inventory panel's left edge from the screen's centre, and its width.
+constexpr float kInventoryPanelLeft = 135.0f;
+constexpr float kInventoryPanelWidth = 356.0f;
 const char* const kMarkedSaleSound = "sound/se_ring.wav";
 
 } // namespace
@@ -42,12 +45,12 @@ void UnitDetail::buildInventoryGrid()
     itemListLayer->scrollPosition = itemListLayer->getPosition();
 
     // The grid shows through the mask's window; a copy of the mask lies
-    // over it as its frame.
-    inventoryMask = art.frameSprite("invenMask.png");
-    ember::Sprite* frame = art.frameSprite("invenMask.png");
+    // over it as its frame. The mask covers the inventory panel only, so
+    // its shaded edges stay off the other panels.
+    inventoryMask = art.frameSprite("invenWindowMask.png");
+    ember::Sprite* frame = art.frameSprite("invenWindowMask.png");
     for (ember::Sprite* mask : {inventoryMask, frame}) {
-        mask->setScaleX(w / 50.0f);
-        mask->setPosition(w / 2, h / 2 + 45.0f);
+        mask->setPosition(w / 2 + kInventoryPanelLeft + kInventoryPanelWidth / 2, h / 2 + 45.0f);
     }
     ember::ClippingNode* clip = ember::ClippingNode::create(inventoryMask);
     if (!clip) return;

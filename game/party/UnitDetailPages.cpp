@@ -49,7 +49,9 @@ void UnitDetail::openMacroPicker(ember::Ref* sender, std::int32_t kind)
     const ember::Vec2 backdrop(action ? w / 2 - 419.0f : w / 2 - 248.0f, h / 2);
     macroListBackdrop->setPosition(backdrop);
     // The cursor points at the pressed half from the picker's side.
-    macroCursor->setPosition(backdrop.x + (action ? 130.0f : -75.0f), bar->getPositionY() + 48.0f);
+    // The bar stands in the detail view, the cursor over it at the window's size.
+    const float barY = owner->detailToScreen(ember::Vec2(0.0f, bar->getPositionY() + 48.0f)).y;
+    macroCursor->setPosition(backdrop.x + (action ? 130.0f : -75.0f), barY);
     if (auto* cursor = dynamic_cast<ember::Sprite*>(macroCursor)) cursor->setFlippedX(action);
 
     macroPicker = BattleMacroLayer::create();

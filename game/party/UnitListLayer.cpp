@@ -139,7 +139,7 @@ void UnitListLayer::decorateUnit(Unit* unit)
         ember::Node* ratio = art.charMapLabel("ui/numSpr2.png", 30, 46, '.', std::to_string(unit->ratio));
         ratio->setAnchorPoint(ember::Vec2(0.4f, 0.0f));
         ratio->setScale(0.5f);
-        ratio->setOpacity(180);
+        // Opaque: faded, the blue digits would not read on the dark wall.
         ratio->setColor(kRatioColour);
         ratio->setPosition(centre + ember::Vec2(42.0f, -46.0f));
         body->addChild(ratio, 3, kRosterRatioTag);
@@ -153,7 +153,8 @@ void UnitListLayer::decorateUnit(Unit* unit)
         TextStyle nameStyle;
         nameStyle.fontSize = 14.0f;
         ember::Node* name = languageLabel(art, paddedName(unit->name), nameStyle);
-        name->setPosition(centre.x, centre.y + gameData->labelOffsetY - 60.0f);
+        // Kept within the figure's picture, over the level plate's baseline.
+        name->setPosition(centre.x, centre.y + gameData->labelOffsetY - 51.0f);
         body->addChild(name, 2, kRosterNameTag);
 
         ember::Sprite* plate = art.frameSprite("unitLvSpr.png");

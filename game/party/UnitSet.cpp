@@ -24,6 +24,13 @@
 namespace {
 
 const ember::Vec2 kParkedCursor(2000.0f, 1000.0f);
+// The status panel's right edge in the board view (264 points wide, centred
+// 160 points in) and the confirm button's left edge, from the window's right
+// (200 wide, 20 in): the set arrows and the capacity keep clear of them on
+// narrow windows.
+constexpr float kStatusPanelRight = 292.0f;
+constexpr float kConfirmLeftInset = 220.0f;
+constexpr float kClearance = 8.0f;
 
 std::string setFrameName(std::int32_t setNumber)
 {
@@ -81,7 +88,11 @@ bool UnitSet::init()
     addChild(boardArt, 2);
 
     ember::Sprite* capacityBackdrop = art.frameSprite("capaBG.png");
-    capacityBackdrop->setPosition(w / 2 + 245.0f, 40.0f);
+    // The set number and the capacity move left together, off the confirm
+    // button.
+    const float capacityShift =
+        std::max(0.0f, w / 2 + 245.0f - (w - kConfirmLeftInset - kClearance));
+    capacityBackdrop->setPosition(w / 2 + 245.0f - capacityShift, 40.0f);
     capacityBackdrop->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     addChild(capacityBackdrop, 2);
 
@@ -97,7 +108,15 @@ bool UnitSet::init()
     ember::MenuItemSprite* previous =
         makeNamedButton(art, "formation.setprev", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
                         [this](ember::Ref* sender) { previousSet(sender); }, "btn_nextSelect_d.png");
-    previous->setPosition(-260.0f, 220.0f);
+    // Right of the status panel, however narrow the window; moved in, it
+    // stands a little higher, clear of the board's nearest tile.
+    const float arrowHalfWidth = previous->getContentSize().width / 2;
+    const float previousX = kStatusPanelRight + kClearance + arrowHalfWidth - (w / 2 + 80.0f);
+    if (previousX > -260.0f) {
+        previous->setPosition(previousX, 232.0f);
+    } else {
+        previous->setPosition(-260.0f, 220.0f);
+    }
     previous->setScaleX(-1.0f);
     ember::MenuItemSprite* next =
         makeNamedButton(art, "formation.setnext", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
@@ -110,7 +129,7 @@ bool UnitSet::init()
     currentSetNumber = std::clamp(userData->currentFormation, 0, kFormationSetCount - 1) + 1;
     userData->currentFormation = currentSetNumber - 1;
     setNumberSprite = art.frameSprite("set01.png");
-    setNumberSprite->setPosition(w / 2 + 90.0f, 50.0f);
+    setNumberSprite->setPosition(w / 2 + 90.0f - capacityShift, 50.0f);
     setNumberSprite->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     addChild(setNumberSprite, 2);
     for (int i = 0; i < kFormationSetCount; ++i) setDotPositions[i] = ember::Vec2(w / 2 - 115.0f + 17.5f * i, 32.0f);

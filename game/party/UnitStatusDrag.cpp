@@ -333,7 +333,7 @@ void UnitStatus::answerItemSale(bool confirmed)
         const SaveSlot before = *userData;
         playPartyEffect(kSaleSound);
         sellItem(heldItem);
-        owner->showSmokeEffect(lastTouchPoint);
+        owner->showSmokeEffect(owner->detailToScreen(lastTouchPoint));
         clearDraggedItem();
         // The shown unit's equipment goes into the save with the inventory,
         // also after an equip that so far lives only in memory: the saved

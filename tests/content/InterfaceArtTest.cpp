@@ -9,7 +9,7 @@ namespace {
 
 using InterfaceArtTest = ContentTest;
 
-// The unit detail page clips the item bag with "invenMask.png" as an
+// The unit detail page clips the item bag with "invenWindowMask.png" as an
 // inverted stencil (alpha above one half hides the bag): the mask must be
 // clear over the bag's first rows and solid above and below them, or the
 // bag shows inside out and spills over the buttons under it.
@@ -17,7 +17,7 @@ TEST_F(InterfaceArtTest, InventoryMaskShowsTheBagThroughItsWindowOnly)
 {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     cache->addSpriteFramesWithFile("ui/formation.plist");
-    SpriteFrame* frame = cache->getSpriteFrameByName("invenMask.png");
+    SpriteFrame* frame = cache->getSpriteFrameByName("invenWindowMask.png");
     ASSERT_NE(frame, nullptr);
     ASSERT_FALSE(frame->isRotated());
     Image* image = new Image();

@@ -221,7 +221,10 @@ TEST_F(InventoryGridTest, TheGradePanelMarksWholeGroups)
     ASSERT_EQ(grades->toggles.size(), 11u);
     EXPECT_EQ(grades->toggles.at(0)->getName(), "formation.items.grade1");
     EXPECT_EQ(grades->toggles.at(10)->getName(), "formation.items.accessories");
-    EXPECT_EQ(grades->toggles.at(3)->getPosition(), Vec2(52, 290 - 58 * 3));
+    EXPECT_EQ(grades->toggles.at(3)->getPosition(), Vec2(-64, 150 - 60 * 3));
+    // Grades down two columns, the accessories alone under them.
+    EXPECT_LT(grades->toggles.at(0)->getPositionX(), grades->toggles.at(5)->getPositionX());
+    EXPECT_LT(grades->toggles.at(10)->getPositionY(), grades->toggles.at(4)->getPositionY());
     page->onSaleToggle(page->saleToggle);
 
     auto press = [&](int toggle) {
