@@ -1,9 +1,11 @@
 #include "game/arena/RankViewLayer.h"
 
+#include <cmath>
 #include <new>
 
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/arena/ArenaNodes.h"
@@ -65,13 +67,17 @@ void RankViewLayer::showBestList()
 ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
 {
     const auto y = static_cast<float>(barTop(index, visibleSize.height));
+    // The bars settle flush with the visible area's left edge, which on a
+    // window of another shape than the design's lies a little right of 0:
+    // their detail buttons stay whole.
+    const float left = std::ceil(ember::Director::getInstance()->getVisibleOrigin().x);
     ember::Sprite* bar = art.frameSprite("arena_rankListBar.png");
     bar->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    bar->setPosition(kBarStart, y);
+    bar->setPosition(left + kBarStart, y);
     addChild(bar, 2);
     bar->runAction(ember::Sequence::create(ember::DelayTime::create(0.05f * static_cast<float>(index)),
-                                           ember::MoveTo::create(0.2f, ember::Vec2(30.0f, y)),
-                                           ember::MoveTo::create(0.05f, ember::Vec2(0.0f, y))));
+                                           ember::MoveTo::create(0.2f, ember::Vec2(left + 30.0f, y)),
+                                           ember::MoveTo::create(0.05f, ember::Vec2(left, y))));
     const float offset = arenaFontOffset();
 
     ember::Node* place = arenaNumberLabel(art, std::to_string(index + 1), arenaRankStyle(32.0f));
