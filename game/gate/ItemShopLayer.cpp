@@ -42,6 +42,8 @@ constexpr float kColumnStep = 105.0f;
 constexpr float kFirstColumnFromMiddle = 363.0f;
 // The shelf's half width: the info box stays within it.
 constexpr float kShelfHalfWidth = 420.0f;
+// The info box's picture ("shopInfoBG") is drawn at this size.
+const ember::Size kInfoBoxSize(460.0f, 176.0f);
 const ember::Vec2 kOutOfView(-900.0f, -900.0f);
 const ember::Color3B kPriceColour(255, 180, 0);
 const ember::Color3B kRequirementColour(160, 241, 131);
@@ -202,7 +204,7 @@ ember::Sprite* ItemShopLayer::addInfoBox(const std::string& frame, ember::Node*&
     box->setAnchorPoint(ember::Vec2::ZERO);
     box->setPosition(-1000.0f, -900.0f);
     addChild(box, 31);
-    const ember::Size size = box->getContentSize();
+    const ember::Size size = kInfoBoxSize;
     const float topRow = size.height - kTopRowBelowTop;
     const float columns = size.height - kColumnsBelowTop;
     name = addBoxLabel(box, "Item Name", 18, ember::Size(), {kBoxMargin, topRow}, topLeft, ember::Color3B::WHITE);
@@ -220,7 +222,7 @@ void ItemShopLayer::buildInfoBoxes()
     equipBox = addInfoBox("shopInfoBG.png", equipName, equipRequirements, equipPrice);
     if (auto* requirements = dynamic_cast<ember::Label*>(equipRequirements))
         requirements->setDimensions(kRequirementWidth, 0.0f);
-    const ember::Size size = equipBox->getContentSize();
+    const ember::Size size = kInfoBoxSize;
     equipStats = addBoxLabel(equipBox, "HP +100\nAtt +10\nDef +10\nSpeed +1", 14,
                              {size.width - kStatsX - kBoxMargin, 0.0f}, {kStatsX, size.height - kColumnsBelowTop},
                              ember::Vec2(0.0f, 1.0f), kStatsColour);
@@ -268,7 +270,7 @@ bool ItemShopLayer::onTouch(const ember::Vec2& location)
     const bool consumable = hit->type == kItemConsumable;
     ember::Sprite* box = consumable ? consumableBox : equipBox;
     // Centred under (or over) the offer, within the shelves' width.
-    const ember::Size boxSize = box->getContentSize();
+    const ember::Size boxSize = kInfoBoxSize;
     const float middle = visibleSize.width / 2;
     const float boxX = std::clamp(at.x - boxSize.width / 2, middle - kShelfHalfWidth,
                                   middle + kShelfHalfWidth - boxSize.width);
