@@ -1,5 +1,6 @@
 #include "game/arena/HistoryMatchLayer.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ember/2d/Sprite.h"
@@ -8,11 +9,13 @@
 #include "game/arena/ArenaScene.h"
 #include "game/arena/ArenaStandingView.h"
 #include "game/model/GameData.h"
+#include "game/ui/ArtNodes.h"
 #include "game/ui/ScrollMenu.h"
 
 namespace {
 
 constexpr std::int32_t kHistoryLength = 6000;
+constexpr std::int32_t kTextNoMatchesYet = 21379;
 const ember::Vec2 kMiniatureOrigin(158.0f, 92.0f);
 const ember::Color3B kHistoryTextColor(166, 166, 166);
 
@@ -42,8 +45,24 @@ void HistoryMatchLayer::showHistory()
     // Every visit asks again: the new boxes replace the old ones.
     for (ember::Node* box : boxes) box->removeFromParent();
     boxes.clear();
+    if (emptyNotice) {
+        emptyNotice->removeFromParent();
+        emptyNotice = nullptr;
+    }
     const std::vector<ArenaRankEntry> entries = gameData->arenaHistoryList;
     for (std::size_t i = 0; i < entries.size(); ++i) boxes.push_back(makeBox(static_cast<int>(i), entries[i]));
+    if (entries.empty()) showEmptyNotice();
+}
+
+void HistoryMatchLayer::showEmptyNotice()
+{
+    // An empty strip would read as a screen that failed to load.
+    TextStyle style = arenaShadowStyle(22.0f);
+    style.box = ember::Size(std::min(600.0f, visibleSize.width - 80.0f), 0.0f);
+    style.horizontalAlignment = 1;
+    emptyNotice = languageLabel(art, gameData->getLocalString(kTextNoMatchesYet), style);
+    emptyNotice->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f + arenaFontOffset());
+    addChild(emptyNotice, 1);
 }
 
 ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)

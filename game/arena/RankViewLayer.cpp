@@ -1,9 +1,12 @@
 #include "game/arena/RankViewLayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
+#include "ember/2d/Camera.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/arena/ArenaNodes.h"
@@ -17,6 +20,14 @@ namespace {
 constexpr std::int32_t kBestListLength = 2600;
 constexpr float kBarStart = -700.0f;
 const ember::Vec2 kMiniatureOrigin(190.0f, 42.0f);
+
+// The design x that the window's left edge shows at height y.
+float windowLeftEdge(float y)
+{
+    const ember::Camera* camera = ember::Camera::getDefaultCamera();
+    if (!camera) return 0.0f;
+    return std::max(0.0f, -camera->projectGL(ember::Vec3(0.0f, y, 0.0f)).x);
+}
 
 } // namespace
 
@@ -65,13 +76,18 @@ void RankViewLayer::showBestList()
 ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
 {
     const auto y = static_cast<float>(barTop(index, visibleSize.height));
+    // The bars settle flush with the window's left edge, their detail
+    // buttons whole. The perspective camera shows a little less than the
+    // design width, so on a wide window the edge lies a point or more right
+    // of 0 (whole points: a fraction of one is not seen).
+    const float left = std::floor(windowLeftEdge(y));
     ember::Sprite* bar = art.frameSprite("arena_rankListBar.png");
     bar->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    bar->setPosition(kBarStart, y);
+    bar->setPosition(left + kBarStart, y);
     addChild(bar, 2);
     bar->runAction(ember::Sequence::create(ember::DelayTime::create(0.05f * static_cast<float>(index)),
-                                           ember::MoveTo::create(0.2f, ember::Vec2(30.0f, y)),
-                                           ember::MoveTo::create(0.05f, ember::Vec2(0.0f, y))));
+                                           ember::MoveTo::create(0.2f, ember::Vec2(left + 30.0f, y)),
+                                           ember::MoveTo::create(0.05f, ember::Vec2(left, y))));
     const float offset = arenaFontOffset();
 
     ember::Node* place = arenaNumberLabel(art, std::to_string(index + 1), arenaRankStyle(32.0f));

@@ -10,6 +10,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/text/Label.h"
 #include "ember/base/Log.h"
 #include "ember/ui/UiInspector.h"
 #include "game/gate/DungeonGateScene.h"
@@ -31,6 +32,18 @@ constexpr const char* kNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
 constexpr int kNothingSelected = -99;
 // Half the side of an offer's square hit box.
 constexpr float kHitHalf = 64.0f;
+// The shelves stand apart from the middle of the screen, and the info box
+// of the selected offer opens in the band between them: it covers no other
+// offer and no price.
+constexpr float kShelfFromMiddle = 152.0f;
+constexpr float kIconAboveShelf = 14.0f;
+constexpr float kPriceBelowShelf = 40.0f;
+constexpr float kColumnStep = 105.0f;
+constexpr float kFirstColumnFromMiddle = 363.0f;
+// The shelf's half width: the info box stays within it.
+constexpr float kShelfHalfWidth = 420.0f;
+// The info box's picture ("shopInfoBG") is drawn at this size.
+const ember::Size kInfoBoxSize(460.0f, 176.0f);
 const ember::Vec2 kOutOfView(-900.0f, -900.0f);
 const ember::Color3B kPriceColour(255, 180, 0);
 const ember::Color3B kRequirementColour(160, 241, 131);
@@ -66,7 +79,7 @@ bool ItemShopLayer::init()
 
     _art.loadSheet("ui/dungeonGate.plist");
     _art.loadSheet("ui/buttonList.plist");
-    for (const float y : {h / 2 + 100.0f, h / 2 - 100.0f}) {
+    for (const float y : {h / 2 + kShelfFromMiddle, h / 2 - kShelfFromMiddle}) {
         ember::Sprite* shelf = _art.frameSprite("itemTable.png");
         shelf->setPosition(w / 2, y);
         addChild(shelf, 1);
@@ -76,11 +89,12 @@ bool ItemShopLayer::init()
     stageIndex = getShopStageIndex(gameData->currentMapIndex, gameData->currentStage);
     // Every stage offers level 1 at least, whatever the roll left there.
     const std::int32_t level = std::max(gameData->shopItemLevel[static_cast<std::size_t>(stageIndex)], 1);
-    const float x0 = std::trunc(w / 2 - 363.0f);
-    const float y0 = std::trunc(h / 2 + 40.0f);
+    const float x0 = std::trunc(w / 2 - kFirstColumnFromMiddle);
+    const float equipmentY = std::trunc(h / 2 + kShelfFromMiddle);
+    const float consumableY = std::trunc(h / 2 - kShelfFromMiddle);
     for (int column = 0; column < kShopColumns; ++column) {
-        const float iconX = x0 + 105.0f * static_cast<float>(column);
-        const float priceX = x0 + 20.0f + 109.0f * static_cast<float>(column);
+        // Each price stands centred under its icon.
+        const float iconX = x0 + kColumnStep * static_cast<float>(column);
 
         const std::int32_t stockId = getStockItemId(column);
         Item* equipment = Item::createWithId(stockId, level);
@@ -91,8 +105,8 @@ bool ItemShopLayer::init()
         }
         if (equipment) {
             items.pushBack(equipment);
-            placeItemIcon(equipment, ember::Vec2(iconX, y0 + 100.0f));
-            addPriceLabel(equipment->getBuyPrice(), ember::Vec2(priceX, y0 + 38.0f));
+            placeItemIcon(equipment, ember::Vec2(iconX, equipmentY + kIconAboveShelf));
+            addPriceLabel(equipment->getBuyPrice(), ember::Vec2(iconX, equipmentY - kPriceBelowShelf));
             equipment->icon->setTag(column);
             equipment->icon->setName("itemshop.item." + std::to_string(column));
             ember::ui::inspector::markTapTarget(equipment->icon);
@@ -113,9 +127,9 @@ bool ItemShopLayer::init()
                 consumable->icon->addChild(pack, 3);
             }
             items.pushBack(consumable);
-            placeItemIcon(consumable, ember::Vec2(iconX, y0 - 100.0f));
+            placeItemIcon(consumable, ember::Vec2(iconX, consumableY + kIconAboveShelf));
             addPriceLabel(getPurchaseTotal(consumable->getBuyPrice(), consumable->count),
-                          ember::Vec2(priceX, y0 - 160.0f));
+                          ember::Vec2(iconX, consumableY - kPriceBelowShelf));
             consumable->icon->setTag(column + kShopColumns);
             consumable->icon->setName("itemshop.item." + std::to_string(column + kShopColumns));
             ember::ui::inspector::markTapTarget(consumable->icon);
@@ -147,7 +161,7 @@ void ItemShopLayer::addPriceLabel(std::int32_t price, const ember::Vec2& positio
     style.fontSize = 16;
     style.shadow = true;
     ember::Node* label = _art.label(std::to_string(price), kNumberFont, style);
-    label->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
+    label->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
     label->setPosition(position);
     label->setColor(kPriceColour);
     addChild(label, 3);
@@ -170,38 +184,49 @@ ember::Node* ItemShopLayer::addBoxLabel(ember::Sprite* box, const std::string& t
 
 namespace {
 
-// The info texts wrap at the box's inner width, so that a long list of
-// classes stays on one line and clear of the stats below it.
-float infoTextWidth(const ember::Sprite* box)
-{
-    return std::max(165.0f, box->getContentSize().width - 28.0f);
-}
+// Inside an info box: the name and the price share the top row; under them
+// the requirements (or a consumable's description) on the left and the
+// bonuses on the right.
+constexpr float kBoxMargin = 14.0f;
+constexpr float kTopRowBelowTop = 10.0f;
+constexpr float kColumnsBelowTop = 40.0f;
+constexpr float kRequirementWidth = 200.0f;
+constexpr float kStatsX = 230.0f;
 
 } // namespace
 
 ember::Sprite* ItemShopLayer::addInfoBox(const std::string& frame, ember::Node*& name, ember::Node*& text,
                                          ember::Node*& price)
 {
-    const ember::Vec2 top(0.0f, 1.0f);
-    const ember::Vec2 bottom(0.0f, 0.0f);
+    const ember::Vec2 topLeft(0.0f, 1.0f);
+    const ember::Vec2 topRight(1.0f, 1.0f);
     ember::Sprite* box = _art.frameSprite(frame);
-    box->setAnchorPoint(bottom);
+    box->setAnchorPoint(ember::Vec2::ZERO);
     box->setPosition(-1000.0f, -900.0f);
     addChild(box, 31);
-    name = addBoxLabel(box, "Item Name", 18, ember::Size(), {14, 190}, bottom, ember::Color3B::WHITE);
-    text = addBoxLabel(box, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units", 14, {infoTextWidth(box), 300},
-                       {14, 190}, top, kRequirementColour);
-    price = addBoxLabel(box, "Sell Price: 100", 16, ember::Size(), {14, 8}, bottom, kPriceColour);
+    const ember::Size size = kInfoBoxSize;
+    const float topRow = size.height - kTopRowBelowTop;
+    const float columns = size.height - kColumnsBelowTop;
+    name = addBoxLabel(box, "Item Name", 18, ember::Size(), {kBoxMargin, topRow}, topLeft, ember::Color3B::WHITE);
+    price = addBoxLabel(box, "Sell Price: 100", 16, ember::Size(), {size.width - kBoxMargin, topRow}, topRight,
+                        kPriceColour);
+    // A consumable's description has the whole width; equipment shares it
+    // with the bonuses (setItemInfo narrows it).
+    text = addBoxLabel(box, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units", 14,
+                       {size.width - 2 * kBoxMargin, 0.0f}, {kBoxMargin, columns}, topLeft, kRequirementColour);
     return box;
 }
 
 void ItemShopLayer::buildInfoBoxes()
 {
-    equipBox = addInfoBox("itemInfoBG.png", equipName, equipRequirements, equipPrice);
-    equipStats = addBoxLabel(equipBox, "HP +100\nAtt +10\nDef +10\nSpeed +1", 16, {infoTextWidth(equipBox), 200},
-                             {14, 104},
+    equipBox = addInfoBox("shopInfoBG.png", equipName, equipRequirements, equipPrice);
+    if (auto* requirements = dynamic_cast<ember::Label*>(equipRequirements))
+        requirements->setDimensions(kRequirementWidth, 0.0f);
+    const ember::Size size = kInfoBoxSize;
+    equipStats = addBoxLabel(equipBox, "HP +100\nAtt +10\nDef +10\nSpeed +1", 14,
+                             {size.width - kStatsX - kBoxMargin, 0.0f}, {kStatsX, size.height - kColumnsBelowTop},
                              ember::Vec2(0.0f, 1.0f), kStatsColour);
-    consumableBox = addInfoBox("itemInfoBG2.png", consumableName, consumableDescription, consumablePrice);
+    consumableBox = addInfoBox("shopInfoBG.png", consumableName, consumableDescription, consumablePrice);
 }
 
 void ItemShopLayer::buildBuyButton()
@@ -242,15 +267,20 @@ bool ItemShopLayer::onTouch(const ember::Vec2& location)
     const ember::Vec2 at = hit->icon->getPosition();
     buyButton->setPosition(at);
     selectedTag = hit->icon->getTag();
-    const bool leftColumns = selectedTag % kShopColumns < 2;
-    const ember::Vec2 boxAt(leftColumns ? at.x + 80.0f : at.x - 290.0f, visibleSize.height / 2 - 100.0f);
+    const bool consumable = hit->type == kItemConsumable;
+    ember::Sprite* box = consumable ? consumableBox : equipBox;
+    // Centred under (or over) the offer, within the shelves' width.
+    const ember::Size boxSize = kInfoBoxSize;
+    const float middle = visibleSize.width / 2;
+    const float boxX = std::clamp(at.x - boxSize.width / 2, middle - kShelfHalfWidth,
+                                  middle + kShelfHalfWidth - boxSize.width);
+    const ember::Vec2 boxAt(std::trunc(boxX), std::trunc(visibleSize.height / 2 - boxSize.height / 2));
     buyButton->setEnabled(true);
     if (gate) gate->setBuyEnabled(true);
     selectedItem = hit;
     setItemInfo(hit);
     playClickSound();
-    const bool consumable = hit->type == kItemConsumable;
-    (consumable ? consumableBox : equipBox)->setPosition(boxAt);
+    box->setPosition(boxAt);
     (consumable ? equipBox : consumableBox)->setPosition(kOutOfView);
     return true;
 }

@@ -1,8 +1,9 @@
 // The dungeon gate's item shop: two shelves, eight pieces of equipment of
 // the stage's shop group at its item level, and the four consumables
 // singly and by ten. A tap selects an offer (the panel's buy button with
-// its bouncing cursor moves onto it and an info box opens beside it); a
-// second tap there, or the gate's buy button, buys it through the gate.
+// its bouncing cursor moves onto it and an info box opens between the
+// shelves, next to it); a second tap there, or the gate's buy button, buys
+// it through the gate.
 // The offers are made once, with the gate, and stay until it goes.
 #pragma once
 

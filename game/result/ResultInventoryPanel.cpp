@@ -188,7 +188,8 @@ void ResultScene::onTouchesBegan(const std::vector<ember::Touch*>& touches, embe
     }
     // Two fingers never pick or inspect.
     if (step != kResultReady || touches.size() != 1) return;
-    touchPoint = touches.front()->getLocation();
+    // In the screen's own points: it may be drawn smaller than the window.
+    touchPoint = convertToNodeSpace(touches.front()->getLocation());
     touchedItem = nullptr;
     for (Item* item : rewards->rewardItems()) {
         // An item whose pack stayed closed is not on screen.

@@ -14,6 +14,10 @@ constexpr float kInfoPanelDrop = 226.0f;
 // The formation and world buttons stand this far in from the edges.
 constexpr float kEdgeButtonMargin = 20.0f;
 constexpr float kLeavingButtonGap = 4.0f;
+// The unit rows' pane reaches this far right of the centre (the wave pane
+// less far left), and keeps this much from the window's edge.
+constexpr float kPanesRightOfCentre = 470.0f;
+constexpr float kPaneEdgeMargin = 6.0f;
 
 } // namespace
 
@@ -38,6 +42,11 @@ ember::Vec2 itemInfoPanelPosition(const ember::Vec2& touch, float visibleHeight)
     ember::Vec2 position(touch.x - kInfoPanelLeft, touch.y);
     if (touch.y > visibleHeight - kInfoPanelDrop) position.y -= kInfoPanelDrop;
     return position;
+}
+
+float resultLayoutScale(float visibleWidth)
+{
+    return std::min(1.0f, visibleWidth / (2 * (kPanesRightOfCentre + kPaneEdgeMargin)));
 }
 
 bool hitsRewardIcon(const ember::Vec2& touch, const ember::Vec2& icon)

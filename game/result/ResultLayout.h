@@ -23,5 +23,11 @@ float leavingButtonSpread(float visibleWidth, float buttonWidth);
 // when the touch is near the top, so the panel stays on screen.
 ember::Vec2 itemInfoPanelPosition(const ember::Vec2& touch, float visibleHeight);
 
+// The scale the whole screen is drawn at: 1 where its panes fit the width;
+// on a narrower window (a 4:3 one) the screen is laid out for a visible
+// size this much larger and drawn smaller, so that the unit rows' pane at
+// the right stays whole.
+float resultLayoutScale(float visibleWidth);
+
 // Whether a touch hits an icon standing at `icon` (edges included).
 bool hitsRewardIcon(const ember::Vec2& touch, const ember::Vec2& icon);

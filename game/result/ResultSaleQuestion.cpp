@@ -16,7 +16,10 @@ void ResultScene::showConfirmPopup(const std::string& message, int tag)
         [this](ember::Ref* sender) { confirmPopupCallback(sender); }, true, true);
     if (!question) return;
     question->setTag(tag);
-    popup.open(this, question);
+    // Drawn smaller on a narrow window, the screen would take the question
+    // and its shade down with it: then the scene holds them, at full size.
+    ember::Node* host = getScale() < 1.0f && getParent() ? getParent() : this;
+    popup.open(host, question);
 }
 
 int ResultScene::closeQuestion(ember::Ref* sender)

@@ -71,6 +71,15 @@ bool ResultScene::init()
     gameData->setBattleScene(nullptr);
     gameData->sceneId = kSceneResult;
     visibleSize = ember::Director::getInstance()->getVisibleSize();
+    // Too narrow for the panes, the screen is laid out for a larger visible
+    // size and drawn smaller to fill the window.
+    const float scale = resultLayoutScale(visibleSize.width);
+    if (scale < 1.0f) {
+        visibleSize = ember::Size(visibleSize.width / scale, visibleSize.height / scale);
+        setContentSize(visibleSize);
+        setAnchorPoint(ember::Vec2::ZERO);
+        setScale(scale);
+    }
 
     smokeBatch = art.retainedSheet("effect/smokeEff.png");
     art.loadSheet("ui/result.plist");

@@ -22,6 +22,8 @@ public:
     static ember::Scene* createScene();
     static EndingScene* create();
     bool init() override;
+    // Fades each credit in as it clears the bottom edge and out before the top.
+    void update(float dt) override;
 
     void showNextCredit(ember::Node* sender);
     void moveCredit(ember::Node* label);

@@ -17,7 +17,9 @@ namespace {
 constexpr std::int32_t kPrologueText = 34001;
 constexpr float kTypingInterval = 0.1f;
 constexpr float kLeaveDelay = 1.0f;
-constexpr float kTextWidth = 1000.0f;
+// A measure a reader's eye follows without losing the line: about
+// seventy letters of the 20-point font.
+constexpr float kTextWidth = 700.0f;
 constexpr float kTextMargin = 20.0f;
 
 std::string toUtf8(const std::u16string& text)
@@ -46,7 +48,7 @@ bool PrologueScene::init()
     setUpStory(ember::CallFunc::create([this] { startText(); }));
     leaveAllowed = false;
 
-    // 1000 points wide, centred; on a screen narrower than 1040 points the
+    // A column of reading width, centred; on a screen narrower than it the
     // box keeps 20 points from each edge instead of running off both.
     const float textWidth = std::min(kTextWidth, visibleSize.width - 2.0f * kTextMargin);
     TextStyle style;

@@ -87,6 +87,7 @@ bool TitleScene::init()
 
     _art.loadSheet("ui/title.plist");
     _art.loadSheet("ui/gameCenter.plist");
+    _art.loadSheet(gameData->localFolder + "btnTitle.plist");
     buildTitleArt(origin.x, origin.y);
     buildStartMenu();
     buildGameServiceMenus();
@@ -166,18 +167,39 @@ void TitleScene::buildStartMenu()
     ember::MenuItemSprite* start
         = button("btn_startGameHD_n.png", "btn_startGameHD_s.png", &TitleScene::startGameCallback);
     start->setPosition(0, 80);
+    addCentredCaption(start, "local_start.png");
     // Named for what it does on this save.
     start->setName(userData->tutorialProgress < 1 ? "title.start" : "title.continue");
     fadeInLater(start, 2.0f, 0.2f);
     ember::MenuItemSprite* store
         = button("btn_moreGamesHD_n.png", "btn_moreGamesHD_s.png", &TitleScene::moreGamesCallback);
-    store->setPosition(-5, 0);
+    // In line with the start button above it.
+    store->setPosition(0, 0);
+    addCentredCaption(store, "local_moreGames.png");
     store->setName("title.moregames");
     fadeInLater(store, 2.2f, 0.2f);
 
     ember::Menu* menu = ember::Menu::create(start, store);
     menu->setPosition(winSize.width / 2, 120);
     addChild(menu, 3);
+}
+
+void TitleScene::addCentredCaption(ember::Node* button, const char* caption)
+{
+    ember::Sprite* word = _art.frameSprite(caption);
+    const ember::Size size = button->getContentSize();
+    word->setPosition(size.width / 2, size.height / 2);
+    button->addChild(word);
+}
+
+void TitleScene::addSideCaption(ember::Node* button, const char* caption)
+{
+    // A round button's symbol alone does not say what it does: its word
+    // stands at its left, and slides with it.
+    ember::Sprite* word = _art.frameSprite(caption);
+    word->setAnchorPoint({1.0f, 0.5f});
+    word->setPosition(-4.0f, button->getContentSize().height / 2);
+    button->addChild(word);
 }
 
 void TitleScene::buildGameServiceMenus()
@@ -188,6 +210,7 @@ void TitleScene::buildGameServiceMenus()
     service->setAnchorPoint({1.0f, 0.0f});
     service->setPosition(w / 2 - 20, 0);
     service->setName("title.gamecenter");
+    addSideCaption(service, "local_services.png");
     ember::Menu* serviceMenu = ember::Menu::create(service);
     serviceMenu->setAnchorPoint({0.5f, 0.0f});
     serviceMenu->setPosition(w / 2, 14);
@@ -201,18 +224,19 @@ void TitleScene::buildGameServiceMenus()
         const char* name;
         ember::Vec2 anchor;
         float y;
+        const char* caption;
     };
     // The leaderboard hangs below the panel's origin, the others stack
     // above it.
     const PanelButton buttons[] = {
         {"btn_achieve_n.png", "btn_achieve_s.png", &TitleScene::achievementCallback, "title.achievements",
-         {1.0f, 0.0f}, 0.0f},
+         {1.0f, 0.0f}, 0.0f, "local_achieve.png"},
         {"btn_leader_n.png", "btn_leader_s.png", &TitleScene::leaderboardCallback, "title.leaderboard",
-         {1.0f, 1.0f}, 0.0f},
+         {1.0f, 1.0f}, 0.0f, "local_leader.png"},
         {"btn_cloudLoad_n.png", "btn_cloudLoad_s.png", &TitleScene::cloudLoadCallback, "title.cloudload",
-         {1.0f, 0.0f}, 78.0f},
+         {1.0f, 0.0f}, 78.0f, "local_cloudLoad.png"},
         {"btn_cloudSave_n.png", "btn_cloudSave_s.png", &TitleScene::cloudSaveCallback, "title.cloudsave",
-         {1.0f, 0.0f}, 156.0f},
+         {1.0f, 0.0f}, 156.0f, "local_cloudSave.png"},
     };
     gameCenterMenu = ember::Menu::create();
     for (const PanelButton& made : buttons) {
@@ -220,6 +244,7 @@ void TitleScene::buildGameServiceMenus()
         item->setAnchorPoint(made.anchor);
         item->setPosition(0, made.y);
         item->setName(made.name);
+        addSideCaption(item, made.caption);
         gameCenterMenu->addChild(item, static_cast<int>(gameCenterMenu->getChildrenCount()));
     }
     gameCenterMenu->setAnchorPoint({1.0f, 0.5f});

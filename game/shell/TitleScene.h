@@ -85,6 +85,10 @@ public:
 private:
     void buildTitleArt(float ox, float oy);
     void buildStartMenu();
+    // A button's word, in the player's language, on its face.
+    void addCentredCaption(ember::Node* button, const char* caption);
+    // The word of a round button, at its left.
+    void addSideCaption(ember::Node* button, const char* caption);
     void buildGameServiceMenus();
     // The notice that the loaded save left records out, once per load.
     void tellOfRecordsLeftOut();

@@ -21,6 +21,8 @@ using ember::Vec2;
 namespace {
 
 constexpr std::uint8_t kBannerOpacity = 220;
+// The space a notice banner keeps between its edge and its words.
+constexpr float kToastMargin = 20.0f;
 const Color3B kRankUpColour(255, 216, 0);
 constexpr std::int32_t kTextRankUp = 30122;
 const Color3B kSaveFailureColour(255, 180, 0);
@@ -35,7 +37,10 @@ bool PopupLayer::initBlankPop(std::string text, const Color3B& color)
     addBox("noticePopBG2.png");
     slideBoxIn(0.0f, nullptr);
     popBG->setOpacity(kBannerOpacity);
-    addMessage(text, 16.0f, Size(330, 150), TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(185, 100));
+    // The words fill the banner, centred in it, whatever its size.
+    const Size banner = popBG->getContentSize();
+    addMessage(text, 16.0f, Size(banner.width - 2 * kToastMargin, banner.height - kToastMargin),
+               TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(banner.width / 2, banner.height / 2));
     popLabel->setColor(color);
     return true;
 }
@@ -49,7 +54,10 @@ bool PopupLayer::initToast(std::string text, const Color3B& color, float delay)
     slideBoxIn(0.0f, ember::Sequence::create(
                          ember::DelayTime::create(delay),
                          ember::CallFuncN::create([this](ember::Node* sender) { removePopCallback(sender); })));
-    addMessage(text, 16.0f, Size(330, 150), TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(185, 100));
+    // The words fill the banner, centred in it, whatever its size.
+    const Size banner = popBG->getContentSize();
+    addMessage(text, 16.0f, Size(banner.width - 2 * kToastMargin, banner.height - kToastMargin),
+               TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(banner.width / 2, banner.height / 2));
     popLabel->setColor(color);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Animation.h"
 #include "ember/2d/Director.h"
+#include "ember/2d/DrawNode.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/Menu.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr float kGateFadeSeconds = 0.5f;
 // Stage places are given 40 points above where the panel shows them.
 const ember::Vec2 kStageShift(0, -40);
+constexpr float kRoadHalfWidth = 5.0f;
 constexpr int kFlagFrames = 17;
 constexpr float kFlagFrameSeconds = 0.05f;
 
@@ -97,6 +99,7 @@ void StateMapLayer::showStateMap(int shownRegion)
 
     const std::span<const std::int32_t> records = userData->stageBestWave;
     const std::vector<ember::Vec2> places = getStagePositions();
+    addRoute(places);
     bool engaged = false;
     for (std::size_t i = 0; i < places.size(); ++i) {
         const int stage = static_cast<int>(i) + 1;
@@ -137,6 +140,20 @@ void StateMapLayer::addPanelTop()
     regionPicture = _art.frameSprite(picture);
     regionPicture->setPosition(panelSize.width / 2, panelSize.height / 2 - 40);
     panel->addChild(regionPicture, 2);
+}
+
+void StateMapLayer::addRoute(const std::vector<ember::Vec2>& places)
+{
+    // The road runs from stage to stage, so that the markers stand on it
+    // whatever the region's picture.
+    const ember::Color4F road(232 / 255.0f, 216 / 255.0f, 168 / 255.0f, 0.85f);
+    const ember::Color4F edge(0.0f, 0.0f, 0.0f, 0.0f);
+    ember::DrawNode* route = ember::DrawNode::create();
+    for (std::size_t i = 1; i < places.size(); ++i) {
+        const ember::Vec2 leg[] = {places[i - 1] + kStageShift, places[i] + kStageShift};
+        route->drawPolygon(leg, 2, edge, kRoadHalfWidth, road);
+    }
+    panel->addChild(route, 2);
 }
 
 void StateMapLayer::addStage(int stage, const ember::Vec2& place, bool cleared, bool engage)

@@ -55,6 +55,8 @@ protected:
 
 private:
     void addPanelTop();
+    // The road through the stages, under their markers.
+    void addRoute(const std::vector<ember::Vec2>& places);
     void addStage(int stage, const ember::Vec2& place, bool cleared, bool engage);
     // The waving flag of a cleared stage.
     void addFlag(const ember::Vec2& place);

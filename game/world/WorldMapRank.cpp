@@ -38,9 +38,10 @@ void WorldMapScene::addRank()
     addChild(rankBadge, 15);
 
     ember::Sprite* points = art.frameSprite("rankPoint.png");
-    points->setAnchorPoint(ember::Vec2(0, 0.1f));
-    points->setPosition(-130, h - 70);
-    points->runAction(ember::MoveTo::create(0.4f, ember::Vec2(130, h - 70)));
+    // Hung from its top: the picture's lower half is the plate for the points.
+    points->setAnchorPoint(ember::Vec2(0, 1));
+    points->setPosition(-130, h - 30);
+    points->runAction(ember::MoveTo::create(0.4f, ember::Vec2(130, h - 30)));
     addChild(points, 15);
 
     if (storedLevel < level) {
@@ -57,7 +58,7 @@ void WorldMapScene::addRank()
     rankPointLabel = makeNumberLabel(getRankPointsText(userData->rankPoints));
     rankPointLabel->setAnchorPoint(ember::Vec2(0, 1));
     rankPointLabel->setScale(0.75f);
-    rankPointLabel->setPosition(34, -6);
+    rankPointLabel->setPosition(34, 42);
     points->addChild(rankPointLabel, 16);
 }
 

@@ -147,6 +147,7 @@ TEXT_ID_RANGES = [
     (21365, 21372),  # arena errors and the entry refill
     (21375, 21375),  # gate vibration switch
     (21376, 21378),  # result or progress not saved; records left out of a loaded save
+    (21379, 21379),  # the arena history before the first match
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
     (30161, 30187),  # more macro code names, notices, the epilogue

@@ -308,6 +308,24 @@ TEST_F(ArenaListsTest, HistoryBoxesShowTheRankingAndTheResult)
     EXPECT_EQ(boxesOnTheStrip, 2);
 }
 
+TEST_F(ArenaListsTest, AHistoryWithoutMatchesSaysSo)
+{
+    user->arenaAccountId = kSomeAccount;
+    ArenaScene* arena = openAtRest();
+    arena->historyCallback(nullptr);
+    game()->arenaHistoryList.clear();
+    arena->showHistory();
+    HistoryMatchLayer* strip = arena->historyLayer;
+    ASSERT_NE(strip->emptyNotice, nullptr);
+    EXPECT_EQ(labelText(strip->emptyNotice), game()->getLocalString(21379));
+
+    // The first match's box takes its place.
+    game()->arenaHistoryList = {entry("rival", 0, 0)};
+    arena->showHistory();
+    EXPECT_EQ(strip->emptyNotice, nullptr);
+    EXPECT_EQ(strip->boxes.size(), 1u);
+}
+
 TEST_F(ArenaListsTest, FullRankingRowsStandSeventyApartAndLengthenTheRange)
 {
     ArenaScene* arena = openAtRest();

@@ -29,14 +29,14 @@ using gatetest::GateTest;
 using ember::Vec2;
 
 // The shelves of a 960 x 640 screen: column c's equipment at (117 + 105 c,
-// 460), its consumable at (117 + 105 c, 260).
+// 486), its consumable at (117 + 105 c, 182).
 Vec2 equipmentAt(int column)
 {
-    return Vec2(117.0f + 105.0f * static_cast<float>(column), 460.0f);
+    return Vec2(117.0f + 105.0f * static_cast<float>(column), 486.0f);
 }
 Vec2 consumableAt(int column)
 {
-    return Vec2(117.0f + 105.0f * static_cast<float>(column), 260.0f);
+    return Vec2(117.0f + 105.0f * static_cast<float>(column), 182.0f);
 }
 
 using Slots = std::array<std::pair<std::int32_t, std::int32_t>, kQuickSlotCount>;
@@ -132,11 +132,12 @@ TEST_F(GateShopTest, ATapSelectsTheOfferAndOpensItsInfoBox)
     EXPECT_LT(buy->getNormalImage()->getDisplayedColor().r, 200);
     EXPECT_GE(gate->buyLabel->getDisplayedColor().r, 200);
 
-    // The bow (column 1): the box opens to the right of the first two columns.
+    // The bow (column 1): the box opens between the shelves, as near under it
+    // as the shelves' width allows.
     tapAt(equipmentAt(1));
     EXPECT_EQ(shop->selectedTag, 1);
     EXPECT_EQ(shop->buyButton->getPosition(), equipmentAt(1));
-    EXPECT_EQ(shop->equipBox->getPosition(), Vec2(222 + 80, 220));
+    EXPECT_EQ(shop->equipBox->getPosition(), Vec2(480 - 420, 320 - 88));
     EXPECT_EQ(shop->consumableBox->getPosition(), Vec2(-900, -900));
     EXPECT_EQ(shop->selectedItem->itemId % 1000, 2);
     EXPECT_EQ(labelText(shop->equipName), shop->selectedItem->name);
@@ -147,17 +148,17 @@ TEST_F(GateShopTest, ATapSelectsTheOfferAndOpensItsInfoBox)
     EXPECT_EQ(buy->getNormalImage()->getDisplayedColor(), ember::Color3B::WHITE);
     EXPECT_EQ(gate->buyLabel->getDisplayedColor(), ember::Color3B::WHITE);
 
-    // A pack of ten further right: the box opens to its left, prices x9.
+    // A pack of ten further right: the box centred over it, prices x9.
     tapAt(consumableAt(3));
     EXPECT_EQ(shop->selectedTag, 11);
-    EXPECT_EQ(shop->consumableBox->getPosition(), Vec2(432 - 290, 220));
+    EXPECT_EQ(shop->consumableBox->getPosition(), Vec2(432 - 230, 320 - 88));
     EXPECT_EQ(shop->equipBox->getPosition(), Vec2(-900, -900));
     EXPECT_EQ(labelText(shop->consumablePrice), "Price: 9000");
 
     // Where two boxes overlap, the right-hand offer takes the tap.
-    tapAt(Vec2(170, 260));
+    tapAt(Vec2(170, 182));
     EXPECT_EQ(shop->selectedTag, 9);
-    tapAt(Vec2(150, 260));
+    tapAt(Vec2(150, 182));
     EXPECT_EQ(shop->selectedTag, 8);
     tapAt(Vec2(480, 600));
     EXPECT_EQ(shop->selectedTag, -99);

@@ -42,6 +42,16 @@ TEST(ResultLayoutTest, OnANarrowScreenRetryAndNextCloseInToClearTheEdgeButtons)
     EXPECT_EQ(spread, 202.5f);
 }
 
+TEST(ResultLayoutTest, OnlyAWindowTooNarrowForThePanesDrawsTheScreenSmaller)
+{
+    for (const float width : {960.0f, 1136.0f, 1517.0f}) EXPECT_EQ(resultLayoutScale(width), 1.0f) << width;
+    // A 4:3 window, 853 points wide: laid out 952 wide, where the unit rows'
+    // pane ends 6 points in.
+    const float scale = resultLayoutScale(853.0f);
+    EXPECT_LT(scale, 1.0f);
+    EXPECT_NEAR(853.0f / scale, 952.0f, 0.01f);
+}
+
 TEST(ResultLayoutTest, TheInfoPanelStandsLeftOfTheTouchAndDropsNearTheTop)
 {
     EXPECT_EQ(itemInfoPanelPosition(Vec2(400, 378), 640), Vec2(110, 378));

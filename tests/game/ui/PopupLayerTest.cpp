@@ -145,6 +145,10 @@ TEST_F(PopupTest, AToastStaysHalfASecondPlusItsDelayPlusHalfASecondAndLetsTouche
         ASSERT_NE(toast, nullptr);
         EXPECT_EQ(toast->popLayerBG, nullptr) << "no dim";
         EXPECT_EQ(toast->popLabel->getColor(), ember::Color3B(107, 218, 255));
+        // The words stand in the middle of their banner.
+        const ember::Size banner = toast->popBG->getContentSize();
+        EXPECT_EQ(toast->popLabel->getPosition(),
+                  Vec2(banner.width / 2, banner.height / 2 + game()->labelOffsetY));
         seconds(0.6f);
         tap(popuptest::kScreenCorner);
         EXPECT_EQ(hostTaps, 1) << "the screen below keeps its touches";

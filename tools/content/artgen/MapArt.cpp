@@ -190,10 +190,8 @@ Canvas drawRegionMap(const Region& region, int w, int h)
     fillGradient(cr, 0, h, region.ground.lighter(0.1), region.ground2);
     cairo_new_path(cr);
     Random random(uint64_t(region.number) * 31337);
-    // A winding road through the stages.
-    cairo_move_to(cr, 40, h - 60);
-    for (int i = 1; i <= 5; ++i) cairo_line_to(cr, 40 + (w - 80) * i / 5.0, h - 60 - (h - 140) * (i % 2 ? 0.6 : 0.2) - random.range(0, 40));
-    stroke(cr, Rgb::hex("#e8d8a8").withAlpha(0.8), 10);
+    // The road through the stages is the game's to draw: it knows where
+    // they stand.
     for (int i = 0; i < 40; ++i)
         decoration(cr, region.deco, random.range(20, w - 20), random.range(40, h - 20), random.range(20, 34), region);
     roundedRect(cr, 2, 2, w - 4, h - 4, 16);
