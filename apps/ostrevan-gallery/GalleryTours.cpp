@@ -96,7 +96,7 @@ void victoryTour(Tour& t)
         t.take("battle.fight") && t.tap("battle.pause") && t.settle(0.5f) && t.take("battle.pause") &&
         t.tap("battle.pause") && t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.won") &&
         t.tap("battle.next") && t.waitScreen(screenSceneName(ScreenId::Result), 30.0f) && t.settle(kOpening) &&
-        t.tap("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.won");
+        t.tapWhile("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.won");
 }
 
 // The tutorial's party far beyond its depth, and the result of its loss.
@@ -104,7 +104,7 @@ void defeatTour(Tour& t)
 {
     t.open(ScreenId::Battle) && t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.lost") &&
         t.tap("battle.next") && t.waitScreen(screenSceneName(ScreenId::Result), 30.0f) && t.settle(kOpening) &&
-        t.tap("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.lost");
+        t.tapWhile("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.lost");
 }
 
 // The arena from the first visit: the name typed into the registration,
