@@ -262,7 +262,7 @@ void ClassChangeLayer::buildSkillBoxes()
     const float rowScale = std::min(1.0f, (w / 2 - kEdgeMargin) / kSkillRowHalfWidth);
     for (int i = 0; i < kSkillBoxes; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        ember::Sprite* box = _art.frameSprite("classSkillCard.png");
+        ember::Sprite* box = _art.frameSprite("classSkillInfoBox.png");
         skillBoxPlaces[at] = ember::Vec2(w / 2 + rowScale * (-370.0f + 254.0f * static_cast<float>(i)), h / 2 - 175.0f);
         box->setPosition(skillBoxPlaces[at]);
         box->setScale(rowScale);

@@ -132,7 +132,7 @@ bool FormationScene::init()
     // It lies over the status panel, only in the detail view.
     fitToDetailView(itemTypeSelectLayer, ember::Vec2::ZERO, true);
 
-    macroFolderLayer = MacroFolderLayer::create();
+    macroFolderLayer = MacroFolderLayer::create(detailScale);
     if (!macroFolderLayer) return false;
     macroFolderLayer->owner = unitDetail;
     macroFolderLayer->setPosition(-2000.0f, 0.0f);

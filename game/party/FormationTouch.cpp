@@ -66,8 +66,8 @@ void FormationScene::onTouchesMoved(const std::vector<ember::Touch*>& touches, e
         unitSet->touchMoved(touchLocation);
     } else {
         if (unitDetail->itemListLayer) unitDetail->itemListLayer->touchMoved(delta * (1.0f / detailScale));
-        // The picker and the skill list lie over the view at the window's
-        // own size.
+        // The picker and the skill list follow the finger on the window
+        // (drawn at the view's size, they move in window points).
         const std::int32_t mode = unitDetail->mode;
         if (unitDetail->macroPicker && (mode == kDetailMacroPicker || mode == kDetailBarDrag)) {
             unitDetail->macroPicker->scrollBy(delta);

@@ -56,9 +56,10 @@ std::string twoDigits(int number)
 
 } // namespace
 
-MacroFolderLayer* MacroFolderLayer::create()
+MacroFolderLayer* MacroFolderLayer::create(float detailScale)
 {
     auto* page = new (std::nothrow) MacroFolderLayer();
+    if (page) page->detailScale = detailScale;
     if (page && page->init()) {
         page->autorelease();
         return page;
@@ -89,7 +90,7 @@ bool MacroFolderLayer::init()
     // The slot column stands at the page's left edge, over the status
     // panel, where the window has room for the pair panel beside it.
     const float w = visibleSize.width;
-    slotColumnX = std::min(w / 2 - kPageLeftOfCentre + kSlotColumnHalfWidth,
+    slotColumnX = std::min(pageLeft() + kSlotColumnHalfWidth,
                            w - kEdgeMargin - kPanelWidth - kSlotColumnHalfWidth);
     topStrip = art.frameSprite("macroFolderSlots.png");
     topStrip->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
@@ -101,6 +102,13 @@ bool MacroFolderLayer::init()
     return true;
 }
 
+float MacroFolderLayer::pageLeft() const
+{
+    // Where the detail view, drawn smaller about the window's centre on
+    // narrow windows, leaves the macro panel's right edge.
+    return visibleSize.width / 2 - kPageLeftOfCentre * detailScale;
+}
+
 void MacroFolderLayer::buildBackdropAndPanel()
 {
     const float w = visibleSize.width;
@@ -110,7 +118,7 @@ void MacroFolderLayer::buildBackdropAndPanel()
     // neither to be read nor tapped while the page is up.
     ember::MenuItemSprite* backdrop =
         makeNamedButton(art, "macro.backdrop", "blackBG.png", "blackBG.png", block);
-    const float left = std::min(w / 2 - kPageLeftOfCentre, slotColumnX - kSlotColumnHalfWidth);
+    const float left = std::min(pageLeft(), slotColumnX - kSlotColumnHalfWidth);
     const ember::Size shade = backdrop->getContentSize();
     backdrop->setAnchorPoint(ember::Vec2::ZERO);
     if (shade.width > 0.0f && shade.height > 0.0f) {

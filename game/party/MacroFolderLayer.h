@@ -29,7 +29,9 @@ class UserData;
 class MacroFolderLayer : public ember::Layer
 {
 public:
-    static MacroFolderLayer* create();
+    // `detailScale`: the size the detail view is drawn at (1 on windows wide
+    // enough for it), so that the page stands beside its macro panel.
+    static MacroFolderLayer* create(float detailScale = 1.0f);
     ~MacroFolderLayer() override;
     bool init() override;
 
@@ -46,6 +48,7 @@ public:
     void blockTouch(ember::Ref* sender);
 
     ember::Size visibleSize;
+    float detailScale = 1.0f;
     GameData* gameData = nullptr;
     UserData* userData = nullptr;
     std::int32_t selectedSlot = 0;
@@ -62,6 +65,8 @@ public:
     BoardArt art{BoardArt::Mode::Full, "macro folders"};
 
 private:
+    // The x where the page begins, right of the macro panel.
+    float pageLeft() const;
     void buildBackdropAndPanel();
     void buildSlotButtons();
     void buildPairRows();

@@ -16,6 +16,7 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Unit.h"
@@ -315,18 +316,20 @@ void UnitDetail::onSkillButton(ember::Ref*)
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     const ember::Vec2 backdrop(w / 2 - 310.0f, h / 2);
-    skillListBackdrop->setPosition(backdrop);
+    placeOverView(skillListBackdrop, backdrop);
     skillListLayer = SkillListLayer::create();
     if (!skillListLayer) return;
     skillListLayer->owner = this;
     skillListLayer->setSkillList();
-    skillListLayer->setPosition(backdrop.x - 190.0f, backdrop.y - h / 2);
+    const ember::Vec2 list(backdrop.x - 190.0f, backdrop.y - h / 2);
+    skillListLayer->setPosition(list);
+    owner->fitToDetailView(skillListLayer, list, true);
     owner->addChild(skillListLayer, 53);
     locked = true;
     dimScreen();
     mode = kDetailSkillList;
     setControlsEnabled(false);
-    closeMenu->setPosition(backdrop.x + 240.0f, h / 2 - 30.0f + backdrop.y);
+    placeOverView(closeMenu, ember::Vec2(backdrop.x + 240.0f, h / 2 - 30.0f + backdrop.y));
     if (ember::MenuItem* close = closeButton()) close->setName("skills.close");
 }
 
@@ -417,6 +420,10 @@ void UnitDetail::createMacroOverlays()
     shade->setOpacity(0);
     shade->setPosition(kParkedDimmer);
     owner->addChild(shade, 50);
+    // While a list is open over it, the controls under it are disabled and
+    // the back button waits: nothing under it answers a tap (the screen's
+    // drags still scroll the list), so the inspector knows it as a shade.
+    ember::ui::inspector::markModal(shade);
     overlayDimmer = shade;
 
     skillListBackdrop = listBackdrop("skillListLayerBG.png");

@@ -190,6 +190,9 @@ private:
     // The close button of the picker and the skill list; it takes the name
     // of the page it closes ("macro.close", "skills.close").
     ember::MenuItem* closeButton() const;
+    // Places an overlay of the lists (backdrop, cursor, close button) at a
+    // point of the full-size layout, drawn at the detail view's size.
+    void placeOverView(ember::Node* node, const ember::Vec2& point);
     // The overlay dimmer fades in over the screen.
     void dimScreen();
     // Touches are the bars' only while no page over the screen and no item

@@ -22,6 +22,23 @@ ember::MenuItem* UnitDetail::closeButton() const
     return dynamic_cast<ember::MenuItem*>(closeMenu->getChildren().front());
 }
 
+void UnitDetail::placeOverView(ember::Node* node, const ember::Vec2& point)
+{
+    if (!node || !owner) return;
+    node->setPosition(owner->detailToScreen(point));
+    const float scale = owner->detailScale;
+    if (node == macroListBackdrop || node == skillListBackdrop) {
+        // Backdrops keep their height: they run down the whole window.
+        node->setScaleX(scale);
+    } else if (node == closeMenu) {
+        // A menu is as large as the window: its button is drawn smaller in
+        // place, not the menu about the window's centre.
+        if (ember::MenuItem* close = closeButton()) close->setScale(scale);
+    } else {
+        node->setScale(scale);
+    }
+}
+
 void UnitDetail::dimScreen()
 {
     if (!overlayDimmer) return;
@@ -47,11 +64,10 @@ void UnitDetail::openMacroPicker(ember::Ref* sender, std::int32_t kind)
     const float h = visibleSize.height;
     const bool action = kind == kPickAction;
     const ember::Vec2 backdrop(action ? w / 2 - 419.0f : w / 2 - 248.0f, h / 2);
-    macroListBackdrop->setPosition(backdrop);
-    // The cursor points at the pressed half from the picker's side.
-    // The bar stands in the detail view, the cursor over it at the window's size.
-    const float barY = owner->detailToScreen(ember::Vec2(0.0f, bar->getPositionY() + 48.0f)).y;
-    macroCursor->setPosition(backdrop.x + (action ? 130.0f : -75.0f), barY);
+    placeOverView(macroListBackdrop, backdrop);
+    // The cursor points at the pressed half from the picker's side, at the
+    // height of the pressed bar.
+    placeOverView(macroCursor, ember::Vec2(backdrop.x + (action ? 130.0f : -75.0f), bar->getPositionY() + 48.0f));
     if (auto* cursor = dynamic_cast<ember::Sprite*>(macroCursor)) cursor->setFlippedX(action);
 
     macroPicker = BattleMacroLayer::create();
@@ -59,8 +75,10 @@ void UnitDetail::openMacroPicker(ember::Ref* sender, std::int32_t kind)
     macroPicker->pickMode = kind;
     macroPicker->owner = this;
     macroPicker->buildList();
-    macroPicker->setPosition(backdrop.x - 2.0f, backdrop.y - h / 2);
-    closeMenu->setPosition(backdrop.x + 110.0f, h / 2 - 30.0f + backdrop.y);
+    const ember::Vec2 list(backdrop.x - 2.0f, backdrop.y - h / 2);
+    macroPicker->setPosition(list);
+    owner->fitToDetailView(macroPicker, list, true);
+    placeOverView(closeMenu, ember::Vec2(backdrop.x + 110.0f, h / 2 - 30.0f + backdrop.y));
     if (ember::MenuItem* close = closeButton()) close->setName("macro.close");
     editingSlot = bar->getTag();
     owner->addChild(macroPicker, 53);

@@ -5,6 +5,8 @@
 // and springs back at its ends. It lives inside the formation board.
 #pragma once
 
+#include <utility>
+
 #include <cstdint>
 #include <string>
 
@@ -42,6 +44,9 @@ public:
 
     // Slot i at (380 + 130 i, trunc(H - 196)).
     static ember::Vec2 slotPosition(int index, float height);
+    // The window that shows the strip, from its left edge to the right
+    // edge of the last slot a window `width` wide shows whole.
+    static std::pair<float, float> shownSpan(float width);
 
     // The unit of roster record i at slot i; false past the roster.
     bool addRosterUnit(int index);

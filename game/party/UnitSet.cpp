@@ -14,6 +14,7 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/ui/UiInspector.h"
+#include "ember/ui/Layout.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
 #include "game/party/PartyNodes.h"
@@ -146,11 +147,28 @@ bool UnitSet::init()
     if (!unitListLayer) return false;
     unitListLayer->owner = this;
     unitListLayer->selectInitialUnit();
-    addChild(unitListLayer, 3);
+    addChild(makeRosterWindow(unitListLayer), 3);
 
     loadFormation();
     updateCapacity();
     return true;
+}
+
+ember::Node* UnitSet::makeRosterWindow(ember::Node* strip)
+{
+    // The strip scrolls behind a window that ends at its last whole slot;
+    // the strip keeps this layer's coordinates.
+    const auto [left, right] = UnitListLayer::shownSpan(visibleSize.width);
+    auto* window = ember::ui::Layout::create();
+    window->setClippingEnabled(true);
+    window->setClippingType(ember::ui::Layout::ClippingType::SCISSOR);
+    window->setContentSize(ember::Size(right - left, visibleSize.height));
+    window->setPosition(ember::Vec2(left, 0.0f));
+    ember::Node* origin = ember::Node::create();
+    origin->setPosition(-left, 0.0f);
+    window->addChild(origin);
+    origin->addChild(strip);
+    return window;
 }
 
 void UnitSet::createTiles()

@@ -38,6 +38,9 @@ public:
     ~UnitSet() override;
     bool init() override;
 
+    // The clipping window the roster strip scrolls behind.
+    ember::Node* makeRosterWindow(ember::Node* strip);
+
     // Board -----------------------------------------------------------------
 
     // Twelve tiles, row by row, each at (60c - 60r, -60 + 30c + 30r) from

@@ -31,7 +31,11 @@ constexpr float kStartDelay = 1.0f;
 constexpr float kDialogFadeSeconds = 0.5f;
 const ember::Vec2 kHidden(-500, -500);
 const ember::Size kWideTextBox(750, 160);
-const ember::Size kNarrowTextBox(216, 350);
+const ember::Size kNarrowTextBox(266, 112);
+// Where the text starts below a panel's top edge: the short narrow panel
+// has no room to spare.
+constexpr float kWideTextTop = 45;
+constexpr float kNarrowTextTop = 14;
 constexpr const char* kNextButton = "tutorial.next";
 
 } // namespace
@@ -67,8 +71,8 @@ bool TutorialLayer::init()
     arrow = addHiddenSprite("tutorialArrow.png", false);
     highlight = addHiddenSprite("tutorialAccent.png", true);
     macroMovePicture = addHiddenSprite("tutorialMacroMove.png", true);
-    wideLabel = addDialogLabel(wideDialog, kWideTextBox);
-    narrowLabel = addDialogLabel(narrowDialog, kNarrowTextBox);
+    wideLabel = addDialogLabel(wideDialog, kWideTextBox, kWideTextTop);
+    narrowLabel = addDialogLabel(narrowDialog, kNarrowTextBox, kNarrowTextTop);
     currentLabel = wideLabel;
     // Either panel, wherever it shows, takes the tap that moves on.
     wideDialog->setName(kNextButton);
@@ -106,7 +110,7 @@ void TutorialLayer::takeTapsOn(ember::Sprite* panel)
     ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, panel);
 }
 
-ember::Node* TutorialLayer::addDialogLabel(ember::Sprite* panel, const ember::Size& box)
+ember::Node* TutorialLayer::addDialogLabel(ember::Sprite* panel, const ember::Size& box, float top)
 {
     TextStyle style;
     style.fontSize = 18;
@@ -114,7 +118,7 @@ ember::Node* TutorialLayer::addDialogLabel(ember::Sprite* panel, const ember::Si
     ember::Node* label = _art.label("", gameData->fontPath, style);
     label->setAnchorPoint(ember::Vec2(0.5f, 1));
     const ember::Size size = panel->getContentSize();
-    label->setPosition(size.width / 2, size.height - 45 + gameData->labelOffsetY);
+    label->setPosition(size.width / 2, size.height - top + gameData->labelOffsetY);
     panel->addChild(label, 1);
     return label;
 }
@@ -169,7 +173,9 @@ void TutorialLayer::startTutorial(float)
         fadeInDialog(wideDialog);
     } else if (start == 2) {
         useLabel(narrowLabel);
-        narrowDialog->setPosition(visibleSize.width - 150, 300);
+        // Under the roster's names at the right, above the board's tiles:
+        // the arrow runs from the one to the other.
+        narrowDialog->setPosition(visibleSize.width - 165, visibleSize.height - 308);
         dialogStep = 3;
         setProgress(3);
         fadeInDialog(narrowDialog);

@@ -117,7 +117,7 @@ private:
     void setProgress(std::int32_t progress);
     std::int32_t progress() const;
     ember::Sprite* addHiddenSprite(const std::string& frame, bool transparent);
-    ember::Node* addDialogLabel(ember::Sprite* panel, const ember::Size& box);
+    ember::Node* addDialogLabel(ember::Sprite* panel, const ember::Size& box, float top);
     // A tap on the panel while the dialog waits is the tutorial's alone.
     void takeTapsOn(ember::Sprite* panel);
 

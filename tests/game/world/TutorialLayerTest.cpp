@@ -144,7 +144,7 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEnd)
     framesUntil([&] { return layer->waitingForTap; });
     EXPECT_EQ(user->tutorialProgress, 4);
     EXPECT_EQ(layer->dialogStep, 3);
-    EXPECT_EQ(layer->narrowDialog->getPosition(), Vec2(960 - 150, 300));
+    EXPECT_EQ(layer->narrowDialog->getPosition(), Vec2(960 - 165, 640 - 308));
     EXPECT_FLOAT_EQ(layer->arrow->getRotation(), 45.0f);
 
     auto textShown = [&] { return labelText(layer->currentLabel); };

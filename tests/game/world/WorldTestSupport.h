@@ -153,7 +153,7 @@ protected:
         writeSheet("ui/buttonList", buttons);
 
         writeSheet("ui/tutorial", {{"tutorialPopBG.png", 780, 190},
-                                         {"tutorialPopBG2.png", 240, 380},
+                                         {"tutorialPopBG2.png", 290, 136},
                                          {"tutorialArrow.png", 96, 64},
                                          {"tutorialAccent.png", 96, 96},
                                          {"tutorialMacroMove.png", 300, 180}});
