@@ -139,16 +139,19 @@ public:
         if (picture) _pictures.pop_back();
     }
 
-    // Drops the labels a shade is drawn over: they are not there to be read
-    // while it is up.
+    // Drops the labels and disabled buttons a shade is drawn over: they are
+    // not there to be read while it is up.
     void dropShaded(const std::vector<const inspector::TouchClaim*>& shades)
     {
-        std::erase_if(_survey.labels, [&](const SurveyedLabel& label) {
-            const DrawOrder below = _order[label.node];
+        auto shaded = [&](const ember::Node* node, const PixelRect& box) {
+            const DrawOrder below = _order[node];
             return std::any_of(shades.begin(), shades.end(), [&](const inspector::TouchClaim* shade) {
-                return below.isBelow(_order[shade->node]) && liesWithin(label.textBox, shade->shown);
+                return below.isBelow(_order[shade->node]) && liesWithin(box, shade->shown);
             });
-        });
+        };
+        std::erase_if(_survey.labels, [&](const SurveyedLabel& label) { return shaded(label.node, label.textBox); });
+        std::erase_if(_survey.disabledButtons,
+                      [&](const SurveyedButton& button) { return shaded(button.node, button.box); });
     }
 
 private:
