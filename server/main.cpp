@@ -1,5 +1,7 @@
 // ostrevan-server: the arena's ranking server, and the operator's commands
 // on its database. See README.md.
+#include <sys/resource.h>
+
 #include <charconv>
 #include <csignal>
 #include <cstdio>
@@ -18,7 +20,8 @@ using namespace ranking::server;
 
 constexpr const char* kUsage
     = "usage:\n"
-      "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N] [--per-address N] [--quiet]\n"
+      "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N]\n"
+      "                        [--per-address N] [--per-network N] [--connections N] [--quiet]\n"
       "  ostrevan-server ban DATABASE NICKNAME\n"
       "  ostrevan-server unban DATABASE NICKNAME\n"
       "  ostrevan-server close DATABASE\n"
@@ -68,6 +71,10 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
             valid = parseNumber(value, options.threads) && options.threads >= 1 && options.threads <= 256;
         } else if (flag == "--per-address") {
             valid = parseNumber(value, options.limits.perAddress) && options.limits.perAddress >= 1;
+        } else if (flag == "--per-network") {
+            valid = parseNumber(value, options.limits.perNetwork) && options.limits.perNetwork >= 1;
+        } else if (flag == "--connections") {
+            valid = parseNumber(value, options.limits.total) && options.limits.total >= 1;
         } else {
             valid = false;
         }
@@ -81,6 +88,14 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    // Connections are files: take every descriptor the system allows this
+    // process (the server holds fewer connections when that is too few).
+    rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     std::string error;
     auto server = RankingServer::start(options, error);

@@ -22,9 +22,26 @@ struct ConnectionLimits
     std::chrono::milliseconds header {5000};
     std::chrono::milliseconds body {10000};
     std::chrono::milliseconds write {10000};
-    // Open connections from one address, and in all.
+    // Open connections from one address, from one network (an IPv4 /24,
+    // an IPv6 /64), and in all. The total is lowered to what the process
+    // may open (connectionsWithin); when it is reached a newcomer takes the
+    // place of a connection the server can spare.
     std::size_t perAddress = 64;
+    std::size_t perNetwork = 256;
     std::size_t total = 10000;
 };
+
+// The connections a server may hold when the process may open `fileLimit`
+// descriptors and its database takes `databaseConnections` connections
+// (each with its file, log and shared-memory index): the rest, less some
+// kept for the listener, the event loop, the log, and connections that have
+// been asked to go but have not closed yet (`leaving`).
+constexpr std::size_t connectionsWithin(std::size_t wanted, std::size_t fileLimit,
+                                        std::size_t databaseConnections, std::size_t leaving)
+{
+    const std::size_t reserved = 32 + 4 * databaseConnections + leaving;
+    const std::size_t room = fileLimit > reserved ? fileLimit - reserved : 1;
+    return wanted < room ? wanted : room;
+}
 
 } // namespace ranking::server

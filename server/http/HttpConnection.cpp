@@ -55,11 +55,13 @@ public:
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->awaitRequest(); });
     }
 
-    // From any thread: a connection waiting for bytes closes at once; one
-    // whose request is being served answers it first.
-    void stop()
+    // From any thread. Stopping, a connection waiting for bytes closes at
+    // once and one whose request is being served answers it first; evicted,
+    // it closes at once unless its command is running.
+    void end(ConnectionRegistry::Ending how)
     {
-        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+        asio::post(stream_.get_executor(), [self = shared_from_this(), how] {
+            if (how == ConnectionRegistry::Ending::Evict && !self->running_) return self->close();
             self->stopping_ = true;
             if (!self->serving_) self->stream_.cancel();
         });
@@ -69,6 +71,7 @@ private:
     void awaitRequest()
     {
         if (stopping_) return close();
+        slot_->enter(ConnectionRegistry::Phase::Idle);
         parser_.emplace();
         limitRequest(*parser_, core_.limits);
         // Pipelined bytes of the next request may already be here.
@@ -84,6 +87,7 @@ private:
 
     void readHeader()
     {
+        slot_->enter(ConnectionRegistry::Phase::Receiving);
         stream_.expires_after(core_.limits.header);
         http::async_read_header(stream_, buffer_, *parser_,
                                 [self = shared_from_this()](ErrorCode error, std::size_t) {
@@ -132,6 +136,8 @@ private:
         // service's writing thread, and the guard keeps the event loop
         // alive until its reply is back on this connection's strand.
         serving_ = true;
+        running_ = true;
+        slot_->enter(ConnectionRegistry::Phase::Serving);
         stream_.expires_never();
         auto guard
             = std::make_shared<asio::executor_work_guard<asio::any_io_executor>>(stream_.get_executor());
@@ -146,6 +152,8 @@ private:
     void reply(int status, std::string body, bool json)
     {
         serving_ = true;
+        running_ = false;
+        slot_->enter(ConnectionRegistry::Phase::Sending);
         response_ = {};
         response_.result(static_cast<unsigned>(status));
         response_.version(version_);
@@ -176,6 +184,7 @@ private:
 
     void linger()
     {
+        slot_->enter(ConnectionRegistry::Phase::Closing);
         ErrorCode ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
         stream_.expires_after(kLinger);
@@ -210,7 +219,8 @@ private:
     std::size_t drained_ = 0;
     unsigned version_ = 11;
     bool keepAlive_ = false;
-    bool serving_ = false;
+    bool serving_ = false; // a command runs or its reply is being sent
+    bool running_ = false; // a command runs
     bool stopping_ = false;
     std::string method_;
     std::string path_;
@@ -224,11 +234,10 @@ void serveConnection(tcp::socket socket, ServerCore& core)
     const auto peer = socket.remote_endpoint(error);
     if (error) return;
     socket.set_option(tcp::no_delay(true), error);
-    const std::string address = peer.address().to_string();
-    auto connection = std::make_shared<ClientConnection>(std::move(socket), core, address);
+    auto connection = std::make_shared<ClientConnection>(std::move(socket), core, peer.address().to_string());
     std::weak_ptr<ClientConnection> weak = connection;
-    auto slot = core.registry.admit(address, [weak] {
-        if (auto alive = weak.lock()) alive->stop();
+    auto slot = core.registry.admit(peer.address(), [weak](ConnectionRegistry::Ending how) {
+        if (auto alive = weak.lock()) alive->end(how);
     });
     // Not admitted: the socket closes with the connection, unanswered.
     if (slot) connection->start(std::move(slot));

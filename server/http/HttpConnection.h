@@ -26,8 +26,9 @@ struct ServerCore
 };
 
 // Serves requests on an accepted socket until the client leaves, a limit
-// ends it, or the server stops. A socket whose address has its share of
-// connections (or that finds the server full) is closed at once.
+// ends it, or the server stops. A socket whose address or network has its
+// share of connections is closed at once; on a full server it takes the
+// place of a connection the server can spare (see ConnectionRegistry).
 void serveConnection(boost::asio::ip::tcp::socket socket, ServerCore& core);
 
 } // namespace ranking::server

@@ -24,9 +24,7 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
 
-// Files kept free beside the connections (the database, its journal, the
-// log); when the descriptors run out anyway, accepting pauses this long.
-constexpr rlim_t kReservedFiles = 64;
+// When the descriptors run out anyway, accepting pauses this long.
 constexpr std::chrono::milliseconds kAcceptPause {50};
 
 std::string ownAddress(const std::string& host, int port)
@@ -58,13 +56,13 @@ void keepFreedMemory()
     });
 }
 
-// No more connections than the process may open files.
-std::size_t connectionCap(std::size_t wanted)
+// No more connections than the process may open files, with some to spare
+// for the database and the server's own.
+std::size_t connectionCap(std::size_t wanted, std::size_t databaseConnections)
 {
     rlimit files {};
     if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return wanted;
-    const rlim_t room = files.rlim_cur > kReservedFiles ? files.rlim_cur - kReservedFiles : 1;
-    return std::min<std::size_t>(wanted, room);
+    return connectionsWithin(wanted, files.rlim_cur, databaseConnections, ConnectionRegistry::kMostLeaving);
 }
 
 } // namespace
@@ -124,7 +122,8 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
     server->service_ = std::make_unique<RankingService>(*server->pool_, std::move(serviceOptions));
 
     ConnectionLimits limits = options.limits;
-    limits.total = connectionCap(limits.total);
+    // The event threads' connections, the writer's and the checkpointer's.
+    limits.total = connectionCap(limits.total, threads + 2);
     server->core_.reset(new ServerCore {limits, Routes(pathOf(server->baseAddress())), *server->service_,
                                         ConnectionRegistry(limits), options.logRequests});
 
