@@ -207,5 +207,35 @@ TEST_F(HostileClientTest, OneAddressGetsOnlyItsShareOfConnections)
     EXPECT_TRUE(admitted);
 }
 
+TEST_F(HostileClientTest, AFullServerClosesTheLongestIdleToServeANewcomer)
+{
+    restart([](ServerOptions& options) {
+        options.limits.total = 3;
+        options.limits.idle = 10min;
+    });
+    // Every place taken by connections that never ask anything, each from
+    // an address of its own.
+    std::vector<std::unique_ptr<RawConnection>> held;
+    const auto hold = [&] {
+        held.push_back(std::make_unique<RawConnection>(
+            server_->port(), "127.0.3." + std::to_string(held.size() + 1)));
+        ASSERT_TRUE(held.back()->connected());
+    };
+    for (int i = 0; i < 3; ++i) {
+        hold();
+        while (server_->openConnections() < held.size()) std::this_thread::yield();
+    }
+
+    for (std::size_t round = 0; round < 3; ++round) {
+        expectServed();
+        EXPECT_TRUE(held[round]->waitForClose()) << "the longest idle made way, round " << round;
+        // The newcomer has gone too; another idle one fills its place.
+        while (server_->openConnections() > 2) std::this_thread::yield();
+        hold();
+        while (server_->openConnections() < 3) std::this_thread::yield();
+    }
+    for (std::size_t i = 3; i < held.size(); ++i) EXPECT_FALSE(held[i]->waitForClose(50ms));
+}
+
 } // namespace
 } // namespace ranking::server::test
