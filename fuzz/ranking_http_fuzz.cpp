@@ -2,10 +2,11 @@
 // request after request, each header then its body (a length or chunks),
 // the bytes arriving in pieces whose size the first input byte picks. The
 // limits are set small so that inputs reach them. Whatever arrives, the
-// reading must never keep more of a header or body than its limit, must end
-// every refusal in one of the statuses the server answers with, and must
-// route every request it reads whole.
+// reading must never keep more of a header (bytes or fields) or body than
+// its limit, must end every refusal in one of the statuses the server
+// answers with, and must route every request it reads whole.
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 #include <string_view>
 
@@ -29,6 +30,7 @@ ConnectionLimits smallLimits()
 {
     ConnectionLimits limits;
     limits.headerBytes = 512;
+    limits.headerFields = 8;
     limits.bodyBytes = 1024;
     return limits;
 }
@@ -56,12 +58,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t request = 0; request < kRequestsPerInput; ++request) {
         RequestParser parser;
         limitRequest(parser, limits);
+        // The header, as a connection reads it.
+        HeaderReader header(limits);
+        HeaderReader::Outcome outcome;
+        while ((outcome = header.read(parser, buffer)) == HeaderReader::Outcome::NeedMore) {
+            // The client is gone between requests, or a header is cut
+            // short: no one to answer.
+            if (!receive()) return 0;
+        }
+        // A header past its limits is never read whole, nor are its fields
+        // stored, accepted or not.
+        FRAMING_CHECK(header.bytes() <= limits.headerBytes);
+        FRAMING_CHECK(header.lines() <= limits.headerFields + 2);
+        FRAMING_CHECK(static_cast<std::size_t>(std::distance(parser.get().begin(), parser.get().end()))
+                      <= limits.headerFields);
+        if (outcome == HeaderReader::Outcome::Refused) {
+            FRAMING_CHECK(header.status() == 400 || header.status() == 413 || header.status() == 431);
+            return 0;
+        }
+
+        // Then the body.
         boost::system::error_code error;
         while (!parser.is_done()) {
             if (buffer.size() == 0 && !receive()) {
-                // The client is gone between requests, or a message is cut
-                // short and dropped.
-                if (!parser.got_some()) return 0;
                 parser.put_eof(error);
                 break;
             }
@@ -69,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (error == http::error::need_more) {
                 error = {};
                 if (!receive()) {
-                    if (parser.got_some()) parser.put_eof(error);
+                    parser.put_eof(error);
                     break;
                 }
                 continue;
@@ -79,11 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FRAMING_CHECK(parser.get().body().size() <= limits.bodyBytes);
         if (error || !parser.is_done()) {
             const int status = refusalStatus(error);
-            FRAMING_CHECK(status == 0 || status == 400 || status == 413 || status == 431);
+            FRAMING_CHECK(status == 0 || status == 400 || status == 413);
             return 0;
         }
-        // A header past its limit is never read whole.
-        FRAMING_CHECK(parser.get().base().target().size() <= limits.headerBytes);
         const Routes::Outcome route = routes.resolve(parser.get());
         FRAMING_CHECK(route.status == 200 || route.status == 400 || route.status == 404);
         FRAMING_CHECK((route.status == 200) == !route.command.empty());

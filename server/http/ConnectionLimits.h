@@ -14,6 +14,9 @@ struct ConnectionLimits
     // a party makes (two texts of at most 64 KiB).
     std::size_t headerBytes = 8 * 1024;
     std::size_t bodyBytes = 160 * 1024;
+    // Fields in a header: each is stored apart, so their number bounds
+    // what an unfinished header holds. The arena sends a handful.
+    std::size_t headerFields = 100;
     // Waiting for a request's first byte (a new or a kept-alive connection),
     // then for the rest of its header, then for its whole body; sending a
     // reply. Each is a deadline for the whole step, not for each read, so a

@@ -1,5 +1,7 @@
 #include "server/http/ConnectionRegistry.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace ranking::server {
@@ -53,6 +55,7 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
         const auto entry = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, id, false, std::move(end)});
         spare_.insert(spareKey(entry.first->second, id));
         slot = std::make_unique<Slot>(*this, id);
+        peak_ = std::max(peak_, entries_.size());
     }
     // Outside the lock: the connection may answer at once, on this thread.
     if (leaver) leaver(Ending::Evict);
@@ -122,6 +125,12 @@ std::size_t ConnectionRegistry::open() const
 {
     std::lock_guard lock(mutex_);
     return entries_.size();
+}
+
+std::size_t ConnectionRegistry::takePeak()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(peak_, entries_.size());
 }
 
 } // namespace ranking::server

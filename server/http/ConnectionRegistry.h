@@ -91,6 +91,8 @@ public:
 
     // Admitted and not yet closed (those asked to go included).
     std::size_t open() const;
+    // The most open at once since the last call (or since the start).
+    std::size_t takePeak();
 
     // Connections asked to go that have not closed yet, at most: past this
     // the server admits no one until some have. They still hold their
@@ -124,6 +126,7 @@ private:
     std::unordered_map<std::string, std::size_t> perAddress_;
     std::unordered_map<std::string, std::size_t> perNetwork_;
     std::size_t leaving_ = 0;
+    std::size_t peak_ = 0;
     std::uint64_t clock_ = 0;
 };
 

@@ -1,6 +1,5 @@
 #include "server/http/HttpConnection.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -27,8 +26,11 @@ using ErrorCode = boost::system::error_code;
 // the refusal instead of a reset. Nothing read then is kept.
 constexpr std::chrono::milliseconds kLinger {1000};
 constexpr std::size_t kLingerBytes = 1024 * 1024;
-// The first read of a request: enough for a whole small request.
-constexpr std::size_t kFirstRead = 4096;
+// Each read of a header: enough for a whole small request. A read of the
+// bytes that follow a header (a body) is at most what the buffer then holds.
+constexpr std::size_t kHeaderRead = 4096;
+// Each read while lingering; the bytes are dropped.
+constexpr std::size_t kDrainRead = 16 * 1024;
 
 // Paths and methods come from the client: control bytes must not reach the
 // log, where they could forge lines.
@@ -72,27 +74,46 @@ private:
     {
         if (stopping_) return close();
         slot_->enter(ConnectionRegistry::Phase::Idle);
+        // Pipelined bytes of the next request may already be here.
+        if (buffer_.size() > 0) return startHeader();
+        // A waiting connection holds no buffer and nothing of its last
+        // request: thousands of them may wait at once. The first byte
+        // comes alone; the rest is read once it is there.
+        response_ = {};
+        buffer_.shrink_to_fit();
+        stream_.expires_after(core_.limits.idle);
+        stream_.async_read_some(asio::buffer(&firstByte_, 1),
+                                [self = shared_from_this()](ErrorCode error, std::size_t bytes) {
+                                    if (error || bytes == 0) return self->close();
+                                    self->buffer_.commit(asio::buffer_copy(self->buffer_.prepare(kHeaderRead),
+                                                                           asio::buffer(&self->firstByte_, 1)));
+                                    self->startHeader();
+                                });
+    }
+
+    void startHeader()
+    {
+        slot_->enter(ConnectionRegistry::Phase::Receiving);
         parser_.emplace();
         limitRequest(*parser_, core_.limits);
-        // Pipelined bytes of the next request may already be here.
-        if (buffer_.size() > 0) return readHeader();
-        stream_.expires_after(core_.limits.idle);
-        stream_.async_read_some(buffer_.prepare(kFirstRead),
-                                [self = shared_from_this()](ErrorCode error, std::size_t bytes) {
-                                    if (error) return self->close();
-                                    self->buffer_.commit(bytes);
-                                    self->readHeader();
-                                });
+        header_.emplace(core_.limits);
+        stream_.expires_after(core_.limits.header);
+        readHeader();
     }
 
     void readHeader()
     {
-        slot_->enter(ConnectionRegistry::Phase::Receiving);
-        stream_.expires_after(core_.limits.header);
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = shared_from_this()](ErrorCode error, std::size_t) {
-                                    if (error) return self->refuse(refusalStatus(error));
-                                    self->readBody();
+        switch (header_->read(*parser_, buffer_)) {
+        case HeaderReader::Outcome::Done: return readBody();
+        case HeaderReader::Outcome::Refused: return refuse(header_->status());
+        case HeaderReader::Outcome::NeedMore: break;
+        }
+        // A client gone, or out of time, has no one to read an answer.
+        stream_.async_read_some(buffer_.prepare(kHeaderRead),
+                                [self = shared_from_this()](ErrorCode error, std::size_t bytes) {
+                                    if (error) return self->close();
+                                    self->buffer_.commit(bytes);
+                                    self->readHeader();
                                 });
     }
 
@@ -147,6 +168,8 @@ private:
                     self->reply(answer.status, std::move(answer.body), true);
                 });
             });
+        // The command has what it needs of the request.
+        parser_.reset();
     }
 
     void reply(int status, std::string body, bool json)
@@ -193,7 +216,8 @@ private:
 
     void drain()
     {
-        stream_.async_read_some(asio::buffer(scratch_),
+        buffer_.clear();
+        stream_.async_read_some(buffer_.prepare(kDrainRead),
                                 [self = shared_from_this()](ErrorCode error, std::size_t bytes) {
                                     self->drained_ += bytes;
                                     if (error || self->drained_ > kLingerBytes) return self->close();
@@ -213,9 +237,10 @@ private:
     const std::string address_;
     std::unique_ptr<ConnectionRegistry::Slot> slot_;
     beast::flat_buffer buffer_;
+    char firstByte_ = 0;
     std::optional<RequestParser> parser_;
+    std::optional<HeaderReader> header_;
     http::response<http::string_body> response_;
-    std::array<char, 16384> scratch_ {};
     std::size_t drained_ = 0;
     unsigned version_ = 11;
     bool keepAlive_ = false;

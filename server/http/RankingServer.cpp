@@ -26,6 +26,10 @@ using ErrorCode = boost::system::error_code;
 
 // When the descriptors run out anyway, accepting pauses this long.
 constexpr std::chrono::milliseconds kAcceptPause {50};
+// How often the server looks whether a burst of connections has gone, and
+// how many make a burst: their memory is then handed back to the system.
+constexpr std::chrono::seconds kGiveBackCheck {1};
+constexpr std::size_t kBurst = 500;
 
 std::string ownAddress(const std::string& host, int port)
 {
@@ -72,8 +76,11 @@ struct RankingServer::Network
     asio::io_context events;
     tcp::acceptor acceptor;
     asio::steady_timer pause;
+    asio::steady_timer giveBack;
 
-    Network() : acceptor(asio::make_strand(events)), pause(acceptor.get_executor()) {}
+    Network()
+        : acceptor(asio::make_strand(events)), pause(acceptor.get_executor()), giveBack(acceptor.get_executor())
+    {}
 };
 
 RankingServer::RankingServer() = default;
@@ -128,6 +135,7 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
                                         ConnectionRegistry(limits), options.logRequests});
 
     server->accept();
+    server->giveBackMemory();
     for (std::size_t i = 0; i < threads; ++i) {
         server->eventThreads_.emplace_back([&network] { network.events.run(); });
     }
@@ -149,6 +157,22 @@ void RankingServer::accept()
         network_->pause.async_wait([this](ErrorCode waited) {
             if (!waited && network_->acceptor.is_open()) accept();
         });
+    });
+}
+
+void RankingServer::giveBackMemory()
+{
+    Network& network = *network_;
+    network.giveBack.expires_after(kGiveBackCheck);
+    network.giveBack.async_wait([this](ErrorCode waited) {
+        if (waited || !network_->acceptor.is_open()) return;
+        // The allocator keeps memory freed in the middle of its heaps (and up
+        // to the trim threshold at their tops). After thousands of
+        // connections have gone, that is what their buffers and parsers
+        // took: it goes back rather than stay with the process.
+        const std::size_t open = core_->registry.open();
+        if (core_->registry.takePeak() >= open + kBurst) malloc_trim(0);
+        giveBackMemory();
     });
 }
 
@@ -178,6 +202,7 @@ void RankingServer::stop()
         ErrorCode ignored;
         network.acceptor.close(ignored);
         network.pause.cancel();
+        network.giveBack.cancel();
         core_->registry.stopAll();
     });
     // The event threads return once no connection is left and no command

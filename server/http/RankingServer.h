@@ -63,6 +63,9 @@ public:
 private:
     RankingServer();
     void accept();
+    // Now and then: after a burst of connections has gone, the memory freed
+    // goes back to the system.
+    void giveBackMemory();
 
     struct Network;
     std::unique_ptr<ConnectionPool> pool_;

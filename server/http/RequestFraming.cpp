@@ -1,5 +1,7 @@
 #include "server/http/RequestFraming.h"
 
+#include <algorithm>
+
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/error.hpp>
 
@@ -13,6 +15,57 @@ void limitRequest(RequestParser& parser, const ConnectionLimits& limits)
 {
     parser.header_limit(static_cast<std::uint32_t>(limits.headerBytes));
     parser.body_limit(limits.bodyBytes);
+}
+
+HeaderReader::HeaderReader(const ConnectionLimits& limits)
+    : byteLimit_(limits.headerBytes), lineLimit_(limits.headerFields + 2)
+{}
+
+HeaderReader::Outcome HeaderReader::read(RequestParser& parser, boost::beast::flat_buffer& buffer)
+{
+    // The parser stores every field of what it is given at once: it only
+    // gets bytes already known to keep the header within its limits.
+    if (!withinLimits(buffer)) return refuse(431);
+    while (!parser.is_header_done() && buffer.size() > 0) {
+        boost::system::error_code error;
+        const auto data = buffer.data();
+        const std::size_t used = parser.put(data, error);
+        const char* parsed = static_cast<const char*>(data.data());
+        lines_ += static_cast<std::size_t>(std::count(parsed, parsed + used, '\n'));
+        bytes_ += used;
+        buffer.consume(used);
+        if (error == http::error::need_more) break;
+        if (error) {
+            const int status = refusalStatus(error);
+            return refuse(status != 0 ? status : 400);
+        }
+    }
+    return parser.is_header_done() ? Outcome::Done : Outcome::NeedMore;
+}
+
+bool HeaderReader::withinLimits(const boost::beast::flat_buffer& buffer) const
+{
+    // The parser takes whole lines, so the buffer starts at the start of a
+    // line; the header ends at the first blank line after the request line.
+    // Until then, everything buffered is more of the header.
+    const char* begin = static_cast<const char*>(buffer.data().data());
+    const char* end = begin + buffer.size();
+    std::size_t lines = lines_;
+    for (const char* line = begin; line < end;) {
+        const char* lineEnd = std::find(line, end, '\n');
+        if (lineEnd == end) break;
+        const bool blank = lineEnd == line || (lineEnd == line + 1 && *line == '\r');
+        line = lineEnd + 1;
+        if (++lines > lineLimit_) return false;
+        if (blank && lines > 1) end = line;
+    }
+    return bytes_ + static_cast<std::size_t>(end - begin) <= byteLimit_;
+}
+
+HeaderReader::Outcome HeaderReader::refuse(int status)
+{
+    status_ = status;
+    return Outcome::Refused;
 }
 
 int refusalStatus(const boost::system::error_code& error)

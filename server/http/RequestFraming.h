@@ -1,6 +1,6 @@
 // How a request is read off the wire and which command it goes to: the
-// parser held to the connection limits, the status that answers a request
-// it refuses, and the routes. Shared by the connections and the framing's
+// parser and the header held to the connection limits, the status that
+// answers a request it refuses, and the routes. Shared by the connections and the framing's
 // fuzz target, so both read bytes the same way.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 
 #include "server/http/ConnectionLimits.h"
@@ -17,9 +18,49 @@ namespace ranking::server {
 
 using RequestParser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
-// Holds the parser to the limits: past them it stops with an error before
-// it stores a byte more.
+// Holds the parser to the body limit: past it the parser stops with an
+// error before it stores a byte more. The header's limits are the
+// HeaderReader's.
 void limitRequest(RequestParser& parser, const ConnectionLimits& limits);
+
+// Reads one request's header into its parser as the bytes arrive, holding
+// it to the limits on its bytes and fields however it is cut into pieces.
+// The parser's own header limit applies only to what one call has not yet
+// parsed, so a header of many short fields would pass it and have every
+// field stored; here every byte and every line counts from the first.
+class HeaderReader
+{
+public:
+    explicit HeaderReader(const ConnectionLimits& limits);
+
+    enum class Outcome
+    {
+        NeedMore, // read more into the buffer and call again
+        Done, // the header is whole and within its limits
+        Refused, // answer with status()
+    };
+    // Gives the parser what `buffer` holds, up to the header's end, and
+    // takes it out of the buffer; what follows the header stays there.
+    Outcome read(RequestParser& parser, boost::beast::flat_buffer& buffer);
+
+    int status() const { return status_; }
+    // The header's bytes and lines (the request line, each field line and
+    // the blank line) parsed so far.
+    std::size_t bytes() const { return bytes_; }
+    std::size_t lines() const { return lines_; }
+
+private:
+    // Whether the header, with the part of it that `buffer` holds, is
+    // within the limits.
+    bool withinLimits(const boost::beast::flat_buffer& buffer) const;
+    Outcome refuse(int status);
+
+    std::size_t byteLimit_;
+    std::size_t lineLimit_;
+    std::size_t bytes_ = 0;
+    std::size_t lines_ = 0;
+    int status_ = 0;
+};
 
 // The status that answers a request the parser gave up on: 413 for a body
 // past its limit (announced or counted in chunks), 431 for a header past

@@ -96,6 +96,56 @@ TEST_F(HostileClientTest, FramingFaultsAreRefusedWithTheirOwnStatus)
     expectServed();
 }
 
+// A rank_list request whose header is `bytes` long in all (request line to
+// blank line), padded with `fields` short fields and then one to fit.
+std::string rankListWithHeaderOf(std::size_t bytes, std::size_t fields = 0)
+{
+    const std::string body = R"({"first_rank":"1","count":"1"})";
+    std::string head = "POST /rank_list HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+                     + std::to_string(body.size()) + "\r\n";
+    for (std::size_t i = 0; i < fields; ++i) head += "a:0\r\n";
+    const std::string padName = "X-Pad: ";
+    const std::size_t fixed = head.size() + padName.size() + 4;
+    if (bytes > fixed) head += padName + std::string(bytes - fixed, 'p') + "\r\n";
+    return head + "\r\n" + body;
+}
+
+TEST_F(HostileClientTest, HeaderLimitsHoldHoweverTheHeaderIsMadeAndCut)
+{
+    // The limits: 8 KiB and 100 fields. The fixed fields above are 2.
+    const struct
+    {
+        const char* what;
+        std::string request;
+        std::size_t piece; // bytes per send; 0: all at once
+        int status;
+    } cases[] = {
+        {"200 KB of short fields at once", rankListWithHeaderOf(0, 40000), 0, 431},
+        {"200 KB of short fields in pieces", rankListWithHeaderOf(0, 40000), 4000, 431},
+        {"9 KB of short fields at once", rankListWithHeaderOf(0, 1800), 0, 431},
+        {"101 fields in a small header", rankListWithHeaderOf(0, 99), 0, 431},
+        {"100 fields", rankListWithHeaderOf(0, 98), 0, 200},
+        {"8,192 bytes at once", rankListWithHeaderOf(8192), 0, 200},
+        {"8,192 bytes a few at a time", rankListWithHeaderOf(8192), 700, 200},
+        {"8,193 bytes", rankListWithHeaderOf(8193), 0, 431},
+        {"8,193 bytes a few at a time", rankListWithHeaderOf(8193), 700, 431},
+        {"one 20 KB field", rankListWithHeaderOf(20000), 0, 431},
+    };
+    for (const auto& c : cases) {
+        RawConnection client(server_->port());
+        ASSERT_TRUE(client.connected());
+        const std::size_t piece = c.piece > 0 ? c.piece : c.request.size();
+        for (std::size_t at = 0; at < c.request.size() && client.status() == 0; at += piece) {
+            if (!client.send(c.request.substr(at, piece))) break;
+            if (c.piece > 0) client.readUntil("\r\n\r\n", 1ms);
+        }
+        client.readUntil("\r\n\r\n");
+        EXPECT_EQ(client.status(), c.status) << c.what;
+        if (c.status != 200) EXPECT_TRUE(client.waitForClose()) << c.what;
+    }
+    expectServed();
+}
+
 TEST_F(HostileClientTest, AChunkedBodyWithinTheLimitIsServed)
 {
     RawConnection client(server_->port());
