@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FRAMING_CHECK(static_cast<std::size_t>(std::distance(parser.get().begin(), parser.get().end()))
                       <= limits.headerFields);
         if (outcome == HeaderReader::Outcome::Refused) {
-            FRAMING_CHECK(header.status() == 400 || header.status() == 413 || header.status() == 431);
+            FRAMING_CHECK(header.status() == 400 || header.status() == 413 || header.status() == 431
+                          || header.status() == 501);
             return 0;
         }
 

@@ -1,6 +1,8 @@
 #include "server/http/RequestFraming.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/error.hpp>
@@ -40,7 +42,9 @@ HeaderReader::Outcome HeaderReader::read(RequestParser& parser, boost::beast::fl
             return refuse(status != 0 ? status : 400);
         }
     }
-    return parser.is_header_done() ? Outcome::Done : Outcome::NeedMore;
+    if (!parser.is_header_done()) return Outcome::NeedMore;
+    if (const int status = framingRefusal(parser.get()); status != 0) return refuse(status);
+    return Outcome::Done;
 }
 
 bool HeaderReader::withinLimits(const boost::beast::flat_buffer& buffer) const
@@ -77,6 +81,40 @@ int refusalStatus(const boost::system::error_code& error)
     if (error == http::error::end_of_stream || error == http::error::partial_message) return 0;
     if (error.category() == http::make_error_code(http::error::body_limit).category()) return 400;
     return 0;
+}
+
+int framingRefusal(const http::request_header<>& header)
+{
+    constexpr int kBadRequest = 400;
+    constexpr int kNotImplemented = 501;
+    const auto hosts = header.equal_range(http::field::host);
+    const auto hostCount = std::distance(hosts.first, hosts.second);
+    if (hostCount > 1 || (hostCount == 0 && header.version() >= 11)) return kBadRequest;
+
+    const auto encodings = header.equal_range(http::field::transfer_encoding);
+    const auto encodingCount = std::distance(encodings.first, encodings.second);
+    if (encodingCount == 0) return 0;
+    if (encodingCount > 1 || header.version() < 11) return kBadRequest;
+    // A list of codings: commas, optional spaces and tabs, empty elements
+    // allowed and ignored.
+    using boost::beast::string_view;
+    std::vector<string_view> codings;
+    string_view list = encodings.first->value();
+    while (!list.empty()) {
+        const std::size_t comma = std::min(list.find(','), list.size());
+        string_view coding = list.substr(0, comma);
+        list.remove_prefix(std::min(comma + 1, list.size()));
+        const auto first = coding.find_first_not_of(" \t");
+        if (first == string_view::npos) continue;
+        coding = coding.substr(first, coding.find_last_not_of(" \t") - first + 1);
+        codings.push_back(coding);
+    }
+    const auto chunked = [](string_view coding) { return boost::beast::iequals(coding, "chunked"); };
+    if (codings.empty() || !chunked(codings.back())
+        || std::count_if(codings.begin(), codings.end(), chunked) != 1) {
+        return kBadRequest;
+    }
+    return codings.size() == 1 ? 0 : kNotImplemented;
 }
 
 Routes::Routes(const std::string& basePath)

@@ -36,7 +36,7 @@ public:
     enum class Outcome
     {
         NeedMore, // read more into the buffer and call again
-        Done, // the header is whole and within its limits
+        Done, // the header is whole, within its limits and unambiguous
         Refused, // answer with status()
     };
     // Gives the parser what `buffer` holds, up to the header's end, and
@@ -67,6 +67,16 @@ private:
 // its limit, 400 for anything else that is not HTTP. 0 when there is no one
 // to answer: the peer went away, or its time ran out.
 int refusalStatus(const boost::system::error_code& error);
+
+// The status that refuses a request whose header, read whole, does not say
+// unambiguously where the request ends and the next begins, or 0. A
+// Transfer-Encoding must be one field whose codings end in a single
+// "chunked": without it, or with "chunked" repeated or not last, the body's
+// length is unknown (400); other codings before it are not served (501).
+// HTTP/1.0 knows no Transfer-Encoding (400). An HTTP/1.1 request names
+// exactly one Host (400). A proxy in front that read such a request
+// otherwise would see one request where the server sees two.
+int framingRefusal(const boost::beast::http::request_header<>& header);
 
 // Every command below the base path, and server_info_get at "/" too.
 class Routes

@@ -146,6 +146,70 @@ TEST_F(HostileClientTest, HeaderLimitsHoldHoweverTheHeaderIsMadeAndCut)
     expectServed();
 }
 
+TEST_F(HostileClientTest, ABodyWhoseEndIsInDoubtIsRefusedAndNothingAfterItRuns)
+{
+    // Each request is followed on the same connection by the request a
+    // smuggler would slip in; it must never be answered.
+    const std::string body = R"({"first_rank":"1","count":"1"})";
+    const std::string chunked = chunk(body) + "0\r\n\r\n";
+    const std::string smuggled = "POST /server_info_get HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    const std::string line = "POST /rank_list HTTP/1.1\r\n";
+    const std::string host = "Host: 127.0.0.1\r\n";
+    const struct
+    {
+        const char* what;
+        std::string head;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"identity", line + host + "Transfer-Encoding: identity\r\n", body, 400},
+        {"gzip", line + host + "Transfer-Encoding: gzip\r\n", body, 400},
+        {"xchunked", line + host + "Transfer-Encoding: xchunked\r\n", chunked, 400},
+        {"chunked then gzip", line + host + "Transfer-Encoding: chunked, gzip\r\n", chunked, 400},
+        {"chunked twice in one field", line + host + "Transfer-Encoding: chunked, chunked\r\n", chunked, 400},
+        {"chunked in two fields",
+         line + host + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", chunked, 400},
+        {"gzip and chunked in two fields",
+         line + host + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunked, 400},
+        {"chunked with a parameter", line + host + "Transfer-Encoding: chunked;q=1\r\n", chunked, 400},
+        {"an empty list", line + host + "Transfer-Encoding: ,\r\n", body, 400},
+        {"gzip then chunked", line + host + "Transfer-Encoding: gzip, chunked\r\n", chunked, 501},
+        {"chunked on HTTP/1.0", "POST /rank_list HTTP/1.0\r\n" + host + "Transfer-Encoding: chunked\r\n",
+         chunked, 400},
+        {"no Host", line + "Content-Length: " + std::to_string(body.size()) + "\r\n", body, 400},
+        {"two Hosts", line + host + host + "Content-Length: " + std::to_string(body.size()) + "\r\n", body, 400},
+    };
+    for (const auto& c : cases) {
+        RawConnection client(server_->port());
+        ASSERT_TRUE(client.connected());
+        client.send(c.head + "\r\n" + c.body + smuggled);
+        EXPECT_TRUE(client.waitForClose()) << c.what;
+        EXPECT_EQ(client.status(), c.status) << c.what;
+        EXPECT_EQ(client.received().find("HTTP/1.1", 1), std::string::npos) << c.what << ": " << client.received();
+    }
+
+    // The forms that are sound are served, and so is what follows them.
+    const struct
+    {
+        const char* what;
+        std::string request;
+    } sound[] = {
+        {"chunked", line + host + "Transfer-Encoding: chunked\r\n\r\n" + chunked},
+        {"Chunked, with spaces", line + host + "Transfer-Encoding:  Chunked \r\n\r\n" + chunked},
+        {"HTTP/1.0 without Host",
+         "POST /rank_list HTTP/1.0\r\nConnection: keep-alive\r\nContent-Length: " + std::to_string(body.size())
+             + "\r\n\r\n" + body},
+    };
+    for (const auto& c : sound) {
+        RawConnection client(server_->port());
+        ASSERT_TRUE(client.connected());
+        client.send(c.request + smuggled);
+        client.readUntil("server_addr");
+        EXPECT_EQ(client.status(), 200) << c.what;
+        EXPECT_NE(client.received().find("server_addr"), std::string::npos) << c.what << ": " << client.received();
+    }
+}
+
 TEST_F(HostileClientTest, AChunkedBodyWithinTheLimitIsServed)
 {
     RawConnection client(server_->port());

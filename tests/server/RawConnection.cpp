@@ -79,9 +79,10 @@ bool RawConnection::waitForClose(std::chrono::milliseconds deadline)
 
 int RawConnection::status() const
 {
-    constexpr std::string_view kStart = "HTTP/1.1 ";
-    if (received_.compare(0, kStart.size(), kStart) != 0) return 0;
-    return std::atoi(received_.c_str() + kStart.size());
+    // "HTTP/1.1 200" (or 1.0, in answer to an HTTP/1.0 request).
+    constexpr std::string_view kStart = "HTTP/1.";
+    if (received_.size() < kStart.size() + 2 || received_.compare(0, kStart.size(), kStart) != 0) return 0;
+    return std::atoi(received_.c_str() + kStart.size() + 2);
 }
 
 } // namespace ranking::server::test
