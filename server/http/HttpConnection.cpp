@@ -160,16 +160,35 @@ private:
         running_ = true;
         slot_->enter(ConnectionRegistry::Phase::Serving);
         stream_.expires_never();
-        auto guard
-            = std::make_shared<asio::executor_work_guard<asio::any_io_executor>>(stream_.get_executor());
-        core_.service.submit(
-            route.command, request.body(), address_, [self = shared_from_this(), guard](ServiceReply answer) {
-                asio::dispatch(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
-                    self->reply(answer.status, std::move(answer.body), true);
-                });
-            });
+        const std::uint64_t number = ++requests_;
+        awaited_ = number;
+        try {
+            auto guard
+                = std::make_shared<asio::executor_work_guard<asio::any_io_executor>>(stream_.get_executor());
+            core_.service.submit(route.command, request.body(), address_,
+                                 [self = shared_from_this(), guard, number](ServiceReply answer) {
+                                     asio::dispatch(self->stream_.get_executor(),
+                                                    [self, number, answer = std::move(answer)]() mutable {
+                                                        self->answer(number, std::move(answer));
+                                                    });
+                                 });
+        } catch (const std::exception& error) {
+            // Whatever failed, this request is answered and the connection
+            // goes on to the next.
+            serverLog("%s %s: failed (%s)", method_.c_str(), path_.c_str(), error.what());
+            answer(number, serverFailureReply());
+        }
         // The command has what it needs of the request.
         parser_.reset();
+    }
+
+    // A request is answered once: a late answer to one already answered as
+    // failed is dropped.
+    void answer(std::uint64_t number, ServiceReply answer)
+    {
+        if (number != awaited_) return;
+        awaited_ = 0;
+        reply(answer.status, std::move(answer.body), true);
     }
 
     void reply(int status, std::string body, bool json)
@@ -244,6 +263,8 @@ private:
     std::size_t drained_ = 0;
     unsigned version_ = 11;
     bool keepAlive_ = false;
+    std::uint64_t requests_ = 0; // served on this connection
+    std::uint64_t awaited_ = 0; // the request whose answer is awaited, or 0
     bool serving_ = false; // a command runs or its reply is being sent
     bool running_ = false; // a command runs
     bool stopping_ = false;

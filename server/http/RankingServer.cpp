@@ -69,6 +69,23 @@ std::size_t connectionCap(std::size_t wanted, std::size_t databaseConnections)
     return connectionsWithin(wanted, files.rlim_cur, databaseConnections, ConnectionRegistry::kMostLeaving);
 }
 
+// An event thread. An exception that escapes a handler (each request has
+// a barrier of its own; this is the last) loses that handler's work, and
+// with it, at worst, its connection; the thread serves on.
+void runEvents(asio::io_context& events)
+{
+    for (;;) {
+        try {
+            events.run();
+            return;
+        } catch (const std::exception& error) {
+            serverLog("event thread: %s; serving on", error.what());
+        } catch (...) {
+            serverLog("event thread: an exception of unknown type; serving on");
+        }
+    }
+}
+
 } // namespace
 
 struct RankingServer::Network
@@ -137,7 +154,7 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
     server->accept();
     server->giveBackMemory();
     for (std::size_t i = 0; i < threads; ++i) {
-        server->eventThreads_.emplace_back([&network] { network.events.run(); });
+        server->eventThreads_.emplace_back([&network] { runEvents(network.events); });
     }
     return server;
 }
@@ -148,7 +165,12 @@ void RankingServer::accept()
     network.acceptor.async_accept(asio::make_strand(network.events), [this](ErrorCode error, tcp::socket socket) {
         if (!network_->acceptor.is_open()) return;
         if (!error) {
-            serveConnection(std::move(socket), *core_);
+            // Accepting goes on whatever befalls one connection.
+            try {
+                serveConnection(std::move(socket), *core_);
+            } catch (const std::exception& failure) {
+                serverLog("a connection was dropped: %s", failure.what());
+            }
             return accept();
         }
         // Out of descriptors (or another passing fault): try again shortly

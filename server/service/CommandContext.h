@@ -20,6 +20,9 @@ struct CommandContext
     std::int64_t now; // Unix seconds
     RandomSource& random;
     std::string_view clientAddress;
+    // Logged, after the command's name, once its change is committed; a
+    // change undone or lost is not logged as done.
+    std::string_view logOnCommit {};
 };
 
 ServiceReply okReply(ReplyWriter& writer);

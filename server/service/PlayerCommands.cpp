@@ -1,7 +1,6 @@
 // Registration, the player's own standing and the party upload.
 #include <cctype>
 
-#include "server/log/ServerLog.h"
 #include "server/protocol/Commands.h"
 #include "server/protocol/PartyCodec.h"
 #include "server/protocol/PercentCoding.h"
@@ -64,7 +63,7 @@ ServiceReply accountCreate(CommandContext& context, const rapidjson::Value& body
     const auto account = Account::parse(*key);
     players.add(hashAccount(*account), *nickname, context.now, context.options.entryStock);
     registrations.add(context.clientAddress, context.now);
-    serverLog("account_create: a player registered");
+    context.logOnCommit = "a player registered";
 
     ReplyWriter writer(error::kOk);
     writer.text("account", *key).text("nickname", *nickname);

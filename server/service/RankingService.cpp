@@ -4,6 +4,8 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "server/log/ServerLog.h"
 #include "server/protocol/Commands.h"
@@ -53,7 +55,52 @@ ServiceReply databaseFailed(std::string_view command)
 {
     serverLog("%.*s: the database failed; nothing was changed", static_cast<int>(command.size()),
               command.data());
-    return {500, errorReply(error::kFailed).body};
+    return serverFailureReply();
+}
+
+// What one run of a command leaves: its reply, or what it threw, and a line
+// to log once its change is kept.
+struct CommandRun
+{
+    ServiceReply reply;
+    std::optional<std::string> thrown;
+    std::string_view logOnCommit;
+};
+
+// Runs the handler inside the connection's open transaction (or part of
+// one). A handler that throws (memory running out, a fault of its own)
+// fails the transaction or part, so that nothing it did is kept; the
+// exception goes no further, and the thread serves on.
+// The clock is read inside the barrier too.
+void runCommand(const CommandEntry& entry, Connection& db, const ServiceOptions& options, RandomSource& random,
+                std::string_view clientAddress, const rapidjson::Value& request, CommandRun& run)
+{
+    try {
+        CommandContext context {db, options, options.clock(), random, clientAddress};
+        run.reply = entry.handler(context, request);
+        run.logOnCommit = context.logOnCommit;
+    } catch (const std::exception& error) {
+        run.thrown = error.what();
+    } catch (...) {
+        run.thrown = "an exception of unknown type";
+    }
+    if (run.thrown) db.fail("a command failed; its change is undone");
+}
+
+// The reply once the transaction has ended (kept: committed, or read).
+ServiceReply outcome(std::string_view command, CommandRun& run, bool kept)
+{
+    const int length = static_cast<int>(command.size());
+    if (run.thrown) {
+        serverLog("%.*s: failed (%s); nothing was changed", length, command.data(), run.thrown->c_str());
+        return serverFailureReply();
+    }
+    if (!kept) return databaseFailed(command);
+    if (!run.logOnCommit.empty()) {
+        serverLog("%.*s: %.*s", length, command.data(), static_cast<int>(run.logOnCommit.size()),
+                  run.logOnCommit.data());
+    }
+    return std::move(run.reply);
 }
 
 std::int64_t systemClock()
@@ -101,27 +148,39 @@ void RankingService::submit(std::string_view command, std::string_view body, std
     }
 
     if (entry->access == kRead) {
-        ServiceReply reply;
+        CommandRun run;
         bool read = false;
         {
             auto connection = pool_.acquire();
-            CommandContext context {*connection, options_, options_.clock(), random_, clientAddress};
             connection->begin(kRead);
-            reply = entry->handler(context, document);
+            runCommand(*entry, *connection, options_, random_, clientAddress, document, run);
             read = connection->finish();
         }
-        return done(read ? std::move(reply) : databaseFailed(command));
+        return done(outcome(command, run, read));
     }
 
     // The reply is made in the transaction and sent once it is committed.
-    auto reply = std::make_shared<ServiceReply>();
-    auto request = std::make_shared<rapidjson::Document>(std::move(document));
-    auto apply = [this, entry, reply, request, address = std::string(clientAddress)](Connection& connection) {
-        CommandContext context {connection, options_, options_.clock(), random_, address};
-        *reply = entry->handler(context, *request);
+    struct Change
+    {
+        rapidjson::Document request;
+        CommandRun run;
     };
-    writes_.push({std::move(apply), [reply, command = entry->name, done = std::move(done)](bool kept) {
-                      done(kept ? std::move(*reply) : databaseFailed(command));
+    auto change = std::make_shared<Change>();
+    change->request = std::move(document);
+    auto apply = [this, entry, change, address = std::string(clientAddress)](Connection& connection) {
+        runCommand(*entry, connection, options_, random_, address, change->request, change->run);
+    };
+    writes_.push({std::move(apply), [change, command = entry->name, done = std::move(done)](bool kept) {
+                      // The writing thread serves on, whatever befalls the
+                      // reply on its way back.
+                      try {
+                          done(outcome(command, change->run, kept));
+                      } catch (const std::exception& error) {
+                          serverLog("%.*s: the reply was lost (%s)", static_cast<int>(command.size()),
+                                    command.data(), error.what());
+                      } catch (...) {
+                          serverLog("%.*s: the reply was lost", static_cast<int>(command.size()), command.data());
+                      }
                   }});
 }
 
@@ -147,6 +206,11 @@ ServiceReply errorReply(std::string_view code)
 ServiceReply malformedReply()
 {
     return {400, ReplyWriter(error::kFailed).finish()};
+}
+
+ServiceReply serverFailureReply()
+{
+    return {500, ReplyWriter(error::kFailed).finish()};
 }
 
 std::optional<Player> findPlayer(CommandContext& context, const Account& account, ServiceReply& failure)

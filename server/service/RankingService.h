@@ -47,6 +47,10 @@ struct ServiceReply
     std::string body;
 };
 
+// The reply to a request that failed on the server's side (HTTP 500, error
+// "1"): the arena says so and lets the player try again.
+ServiceReply serverFailureReply();
+
 // Draws shared by the request threads.
 class RandomSource
 {
@@ -73,7 +77,8 @@ public:
     // limit counts by it). A command that only reads runs on the calling
     // thread, which `done` is called on; one that changes data is queued
     // for the writing thread, and `done` is called there once the change
-    // is committed (or has failed).
+    // is committed (or has failed). A command that throws is answered with
+    // serverFailureReply() and changes nothing.
     void submit(std::string_view command, std::string_view body, std::string_view clientAddress,
                 ReplyHandler done);
     // The same, waiting for the reply.

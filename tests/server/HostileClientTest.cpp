@@ -141,7 +141,9 @@ TEST_F(HostileClientTest, HeaderLimitsHoldHoweverTheHeaderIsMadeAndCut)
         }
         client.readUntil("\r\n\r\n");
         EXPECT_EQ(client.status(), c.status) << c.what;
-        if (c.status != 200) EXPECT_TRUE(client.waitForClose()) << c.what;
+        if (c.status != 200) {
+            EXPECT_TRUE(client.waitForClose()) << c.what;
+        }
     }
     expectServed();
 }

@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include "Gate.h"
 #include "ServerTestSupport.h"
 #include "server/protocol/Replies.h"
 #include "server/protocol/PartyCodec.h"
@@ -20,37 +21,6 @@ namespace ranking::server::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Holds the writing thread inside a change until released, so that the
-// changes queued meanwhile share the next transaction.
-class Gate
-{
-public:
-    void hold()
-    {
-        std::unique_lock lock(mutex_);
-        held_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-    }
-    void waitUntilHeld()
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return held_; });
-    }
-    void open()
-    {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool open_ = false;
-};
 
 void setValue(Connection& db, std::int64_t name, std::int64_t value)
 {

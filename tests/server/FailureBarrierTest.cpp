@@ -1,0 +1,211 @@
+// A command that throws is answered as failed and changes nothing, and the
+// thread it ran on (an event thread, the writing thread) serves on; a change
+// that is not committed is not logged as done.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <future>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Gate.h"
+#include "RawConnection.h"
+#include "ServerTestSupport.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/JsonFields.h"
+#include "server/protocol/Replies.h"
+#include "server/storage/ConnectionPool.h"
+
+namespace ranking::server::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string rawPost(const std::string& path, const std::string& body)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size())
+         + "\r\n\r\n" + body;
+}
+
+class FailureBarrierTest : public RankingServerTest
+{
+protected:
+    // The clock every command reads first: while `failing_` is set it
+    // throws, as an allocation that finds no memory would.
+    void restartWithFailingClock()
+    {
+        restart([this](ServerOptions& options) {
+            options.service.clock = [this] {
+                if (failing_) throw std::bad_alloc();
+                return now_.load();
+            };
+        });
+    }
+
+    std::atomic<bool> failing_ {false};
+};
+
+TEST_F(FailureBarrierTest, AReadThatThrowsIsAnsweredAndTheConnectionGoesOn)
+{
+    restartWithFailingClock();
+    const std::string body = request::rankListOfBest().body;
+    RawConnection client(server_->port());
+    ASSERT_TRUE(client.connected());
+
+    failing_ = true;
+    client.send(rawPost("/rank_list", body));
+    client.readUntil(R"({"error":"1"})");
+    EXPECT_EQ(client.status(), 500) << client.received();
+
+    // The same connection, its next request.
+    failing_ = false;
+    const std::size_t first = client.received().size();
+    client.send(rawPost("/rank_list", body));
+    client.readUntil("\"rank_list\"");
+    const std::string second = client.received().substr(first);
+    EXPECT_EQ(second.rfind("HTTP/1.1 200", 0), 0u) << second;
+    EXPECT_NE(second.find(R"("error":"0")"), std::string::npos) << second;
+}
+
+TEST_F(FailureBarrierTest, AWriteThatThrowsChangesNothingAndTheWritingThreadGoesOn)
+{
+    restartWithFailingClock();
+    failing_ = true;
+    const HttpReply failed = post(request::accountCreate("Alice"));
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(failed.error, "1");
+
+    failing_ = false;
+    // Nothing of the failed registration is left: the nickname is free.
+    registerWithParty("Alice");
+    const Account bob = registerWithParty("Bob");
+    EXPECT_EQ(parseMyInfo(post(request::myInfoGet(bob)).json)->rankTotal, 2);
+}
+
+TEST_F(FailureBarrierTest, AChangeThatThrowsIsUndoneAloneInTheTransactionItShares)
+{
+    // The service alone, on a database of its own: every clock reading is
+    // the writing thread's, one per change, in the order asked.
+    std::string error;
+    auto pool = ConnectionPool::open((folder_ / "shared.db").string(), 2, error);
+    ASSERT_TRUE(pool) << error;
+    Gate gate;
+    std::atomic<int> readings {0};
+    ServiceOptions options;
+    options.baseAddress = "http://127.0.0.1:81/";
+    options.clock = [&] {
+        const int reading = readings++;
+        if (reading == 0) gate.hold();
+        // The third change of the batch queued behind the first.
+        if (reading == 2) throw std::bad_alloc();
+        return now_.load();
+    };
+    RankingService service(*pool, options);
+
+    const std::vector<std::string> names = {"First", "Second", "Third", "Fourth"};
+    std::vector<std::promise<ServiceReply>> replies(names.size());
+    const auto ask = [&](std::size_t i) {
+        service.submit(command::kAccountCreate, request::accountCreate(names[i]).body, "10.0.0.1",
+                       [&replies, i](ServiceReply reply) { replies[i].set_value(std::move(reply)); });
+    };
+    ask(0);
+    gate.waitUntilHeld();
+    for (std::size_t i = 1; i < names.size(); ++i) ask(i);
+    gate.open();
+
+    std::vector<int> statuses;
+    for (auto& reply : replies) statuses.push_back(reply.get_future().get().status);
+    EXPECT_EQ(statuses, (std::vector<int> {200, 200, 500, 200}));
+    // The others were kept; the third left nothing behind.
+    for (const auto& name : names) {
+        rapidjson::Document again;
+        ASSERT_TRUE(parseJsonObject(
+            service.handle(command::kAccountCreate, request::accountCreate(name).body, "10.0.0.2").body, again));
+        EXPECT_EQ(readError(again), name == "Third" ? "0" : "100") << name;
+    }
+}
+
+// The server executable on its own database with its files held to `kilobytes`
+// (a disk that fills); standard error goes to `log`.
+pid_t spawnOnSmallDisk(const std::string& executable, const std::string& database, int kilobytes,
+                       const std::string& log, int outputFd)
+{
+    // The shell ignores the signal a file past its limit sends, so that the
+    // write fails instead, as on a full disk.
+    const std::string script
+        = "trap '' XFSZ; ulimit -f " + std::to_string(kilobytes) + "; exec \"$0\" \"$@\" 2>\"$LOG\"";
+    std::vector<std::string> storage = {"/bin/bash", "-c", script, executable, "serve", database, "--port", "0"};
+    std::vector<char*> argv;
+    for (auto& argument : storage) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = {"LOG=" + log, "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (auto& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(outputFd, STDOUT_FILENO);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return child;
+}
+
+TEST_F(FailureBarrierTest, ARegistrationWhoseCommitFailsIsNotLoggedAsDone)
+{
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    const std::string log = (folder_ / "server.log").string();
+    const pid_t child = spawnOnSmallDisk(RANKING_SERVER_EXECUTABLE, (folder_ / "small.db").string(), 300, log,
+                                         output[1]);
+    close(output[1]);
+    ASSERT_GT(child, 0);
+    FILE* lines = fdopen(output[0], "r");
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, lines), nullptr);
+    int port = 0;
+    ASSERT_EQ(std::sscanf(line, "ostrevan-server: serving http://127.0.0.1:%d/", &port), 1) << line;
+
+    // Registrations, each from an address of its own, until the disk is full.
+    int registered = 0;
+    int failed = 0;
+    for (int i = 0; i < 2000 && failed == 0; ++i) {
+        RawConnection client(port, "127.0.6." + std::to_string(1 + i % 250));
+        ASSERT_TRUE(client.connected());
+        const std::string nickname = "p" + std::to_string(i) + std::string(12, 'x');
+        client.send(rawPost("/account_create", request::accountCreate(nickname).body));
+        client.readUntil(R"("})");
+        if (client.status() == 200 && client.received().find(R"("error":"0")") != std::string::npos) {
+            ++registered;
+        } else {
+            EXPECT_EQ(client.status(), 500) << client.received();
+            ++failed;
+        }
+    }
+    ASSERT_EQ(failed, 1) << "the disk never filled";
+    ASSERT_GT(registered, 0);
+
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::fclose(lines);
+    std::ifstream file(log);
+    std::stringstream text;
+    text << file.rdbuf();
+    int logged = 0;
+    for (std::size_t at = text.str().find("a player registered"); at != std::string::npos;
+         at = text.str().find("a player registered", at + 1)) {
+        ++logged;
+    }
+    EXPECT_EQ(logged, registered) << text.str();
+    EXPECT_NE(text.str().find("nothing was changed"), std::string::npos) << text.str();
+}
+
+} // namespace
+} // namespace ranking::server::test
