@@ -2,12 +2,10 @@
 // database, and the executable's own start.
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include <httplib.h>
 
+#include "ServerProcess.h"
 #include "ServerTestSupport.h"
 #include "server/protocol/JsonFields.h"
 #include "server/protocol/Replies.h"
@@ -61,31 +59,20 @@ TEST_F(RankingServerTest, AClosedArenaTurnsVisitorsAwayButFinishesMatches)
 
 TEST_F(RankingServerTest, TheExecutableServesOnTheAddressItPrints)
 {
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    const pid_t child
-        = spawnServerProgram({"serve", (folder_ / "own.db").string(), "--port", "0", "--quiet"}, output[1]);
-    close(output[1]);
-    ASSERT_GT(child, 0);
+    ServerProcess server((folder_ / "own.db").string(), {{"--quiet"}, {}, {}});
+    ASSERT_GT(server.port(), 0);
+    const std::string own = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    EXPECT_EQ(server.baseAddress(), own);
 
-    FILE* lines = fdopen(output[0], "r");
-    char line[256] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, lines), nullptr);
-    int port = 0;
-    ASSERT_EQ(std::sscanf(line, "ostrevan-server: serving http://127.0.0.1:%d/", &port), 1) << line;
-
-    httplib::Client client("127.0.0.1", port);
+    httplib::Client client("127.0.0.1", server.port());
     const auto reply = client.Post("/server_info_get", "", "application/x-www-form-urlencoded");
     ASSERT_TRUE(reply);
     rapidjson::Document json;
     ASSERT_TRUE(parseJsonObject(reply->body, json));
-    EXPECT_EQ(parseServerInfo(json)->baseAddress, "http://127.0.0.1:" + std::to_string(port) + "/");
+    EXPECT_EQ(parseServerInfo(json)->baseAddress, own);
 
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = server.stop(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::fclose(lines);
 }
 
 } // namespace

@@ -1,12 +1,7 @@
 // A command that throws is answered as failed and changes nothing, and the
 // thread it ran on (an event thread, the writing thread) serves on; a change
 // that is not committed is not logged as done.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdio>
 #include <fstream>
 #include <future>
 #include <new>
@@ -16,6 +11,7 @@
 
 #include "Gate.h"
 #include "RawConnection.h"
+#include "ServerProcess.h"
 #include "ServerTestSupport.h"
 #include "server/protocol/Commands.h"
 #include "server/protocol/JsonFields.h"
@@ -131,46 +127,15 @@ TEST_F(FailureBarrierTest, AChangeThatThrowsIsUndoneAloneInTheTransactionItShare
     }
 }
 
-// The server executable on its own database with its files held to `kilobytes`
-// (a disk that fills); standard error goes to `log`.
-pid_t spawnOnSmallDisk(const std::string& executable, const std::string& database, int kilobytes,
-                       const std::string& log, int outputFd)
-{
-    // The shell ignores the signal a file past its limit sends, so that the
-    // write fails instead, as on a full disk.
-    const std::string script
-        = "trap '' XFSZ; ulimit -f " + std::to_string(kilobytes) + "; exec \"$0\" \"$@\" 2>\"$LOG\"";
-    std::vector<std::string> storage = {"/bin/bash", "-c", script, executable, "serve", database, "--port", "0"};
-    std::vector<char*> argv;
-    for (auto& argument : storage) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = {"LOG=" + log, "PATH=/usr/bin:/bin"};
-    std::vector<char*> envp;
-    for (auto& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(outputFd, STDOUT_FILENO);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return child;
-}
-
 TEST_F(FailureBarrierTest, ARegistrationWhoseCommitFailsIsNotLoggedAsDone)
 {
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
+    // The server's files may not grow past 300 KiB, as on a disk that
+    // fills; the signal a file past the limit sends is ignored, so that the
+    // write fails instead.
     const std::string log = (folder_ / "server.log").string();
-    const pid_t child = spawnOnSmallDisk(RANKING_SERVER_EXECUTABLE, (folder_ / "small.db").string(), 300, log,
-                                         output[1]);
-    close(output[1]);
-    ASSERT_GT(child, 0);
-    FILE* lines = fdopen(output[0], "r");
-    char line[256] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, lines), nullptr);
-    int port = 0;
-    ASSERT_EQ(std::sscanf(line, "ostrevan-server: serving http://127.0.0.1:%d/", &port), 1) << line;
+    ServerProcess server((folder_ / "small.db").string(), {{}, log, "trap '' XFSZ; ulimit -f 300"});
+    const int port = server.port();
+    ASSERT_GT(port, 0);
 
     // Registrations, each from an address of its own, until the disk is full.
     int registered = 0;
@@ -191,10 +156,7 @@ TEST_F(FailureBarrierTest, ARegistrationWhoseCommitFailsIsNotLoggedAsDone)
     ASSERT_EQ(failed, 1) << "the disk never filled";
     ASSERT_GT(registered, 0);
 
-    kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    std::fclose(lines);
+    server.stop();
     std::ifstream file(log);
     std::stringstream text;
     text << file.rdbuf();
