@@ -27,24 +27,30 @@ struct ConnectionLimits
     std::chrono::milliseconds write {10000};
     // Open connections from one address, from one network (an IPv4 /24,
     // an IPv6 /64), and in all. The total is lowered to what the process
-    // may open (connectionsWithin); when it is reached a newcomer takes the
-    // place of a connection the server can spare.
+    // may open (fitToFiles); when it is reached a newcomer takes the place
+    // of a connection the server can spare.
     std::size_t perAddress = 64;
     std::size_t perNetwork = 256;
     std::size_t total = 10000;
+    // Connections asked to go to make room that have not closed yet, at
+    // most: they still hold their descriptors. Past this the server accepts
+    // no one until some have closed; newcomers wait in the system's queue.
+    // Set by fitToFiles.
+    std::size_t leaving = 256;
 };
 
-// The connections a server may hold when the process may open `fileLimit`
-// descriptors and its database takes `databaseConnections` connections
-// (each with its file, log and shared-memory index): the rest, less some
-// kept for the listener, the event loop, the log, and connections that have
-// been asked to go but have not closed yet (`leaving`).
-constexpr std::size_t connectionsWithin(std::size_t wanted, std::size_t fileLimit,
-                                        std::size_t databaseConnections, std::size_t leaving)
+// Fits the connections to a process that may open `fileLimit` descriptors,
+// of which its database takes 4 for each of its `databaseConnections` (its
+// file, log, shared-memory index and a spare) and the server 32 (the
+// listener, the event loop, the log, ...). Connections leaving may hold
+// what the total leaves, and at least a sixteenth of it.
+constexpr void fitToFiles(ConnectionLimits& limits, std::size_t fileLimit, std::size_t databaseConnections)
 {
-    const std::size_t reserved = 32 + 4 * databaseConnections + leaving;
-    const std::size_t room = fileLimit > reserved ? fileLimit - reserved : 1;
-    return wanted < room ? wanted : room;
+    const std::size_t reserved = 32 + 4 * databaseConnections;
+    const std::size_t room = fileLimit > reserved + 2 ? fileLimit - reserved : 2;
+    const std::size_t sixteenth = room / 16 > 0 ? room / 16 : 1;
+    limits.leaving = room > limits.total + sixteenth ? room - limits.total : sixteenth;
+    if (limits.total > room - limits.leaving) limits.total = room - limits.leaving;
 }
 
 } // namespace ranking::server

@@ -38,22 +38,24 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
     std::unique_ptr<Slot> slot;
     {
         std::lock_guard lock(mutex_);
-        const auto byAddress = perAddress_.find(origin.address);
-        const auto byNetwork = perNetwork_.find(origin.network);
-        if ((byAddress != perAddress_.end() && byAddress->second >= limits_.perAddress)
-            || (byNetwork != perNetwork_.end() && byNetwork->second >= limits_.perNetwork)) {
+        const auto holder = holders_.find(origin.address);
+        const auto network = perNetwork_.find(origin.network);
+        if ((holder != holders_.end() && holder->second.open >= limits_.perAddress)
+            || (network != perNetwork_.end() && network->second >= limits_.perNetwork)) {
             return nullptr;
         }
         if (entries_.size() - leaving_ >= limits_.total) {
-            if (leaving_ >= kMostLeaving) return nullptr;
+            if (leaving_ >= limits_.leaving) return nullptr;
             leaver = chooseLeaver();
             if (!leaver) return nullptr;
         }
-        ++perAddress_[origin.address];
-        ++perNetwork_[origin.network];
         const std::uint64_t id = clock_++;
-        const auto entry = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, id, false, std::move(end)});
-        spare_.insert(spareKey(entry.first->second, id));
+        ++perNetwork_[origin.network];
+        changeHolder(origin.address, [id](Holder& holder) {
+            ++holder.open;
+            holder.spare[rankOf(Phase::Idle)].emplace(id, id);
+        });
+        entries_.emplace(id, Entry {std::move(origin), Phase::Idle, id, false, std::move(end)});
         slot = std::make_unique<Slot>(*this, id);
         peak_ = std::max(peak_, entries_.size());
     }
@@ -62,21 +64,50 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
     return slot;
 }
 
-ConnectionRegistry::SpareKey ConnectionRegistry::spareKey(const Entry& entry, std::uint64_t id)
+std::size_t ConnectionRegistry::rankOf(Phase phase)
 {
-    const int rank = entry.phase == Phase::Closing ? 0 : entry.phase == Phase::Idle ? 1 : 2;
-    return {rank, entry.since, id};
+    return phase == Phase::Idle ? 0 : phase == Phase::Closing ? 1 : 2;
+}
+
+ConnectionRegistry::HolderKey ConnectionRegistry::holderKey(const std::string& address, const Holder& holder,
+                                                            std::size_t rank)
+{
+    // The longest in its phase has the smallest count: its complement
+    // sorts it last among addresses holding as many.
+    return {holder.open, ~holder.spare[rank].begin()->first, address};
+}
+
+template <typename Change>
+void ConnectionRegistry::changeHolder(const std::string& address, Change change)
+{
+    Holder& holder = holders_[address];
+    for (std::size_t rank = 0; rank < kRanks; ++rank) {
+        if (!holder.spare[rank].empty()) heaviest_[rank].erase(holderKey(address, holder, rank));
+    }
+    change(holder);
+    for (std::size_t rank = 0; rank < kRanks; ++rank) {
+        if (!holder.spare[rank].empty()) heaviest_[rank].insert(holderKey(address, holder, rank));
+    }
+    if (holder.open == 0) holders_.erase(address);
 }
 
 ConnectionRegistry::End ConnectionRegistry::chooseLeaver()
 {
-    if (spare_.empty()) return {};
-    const std::uint64_t id = std::get<2>(*spare_.begin());
-    spare_.erase(spare_.begin());
-    Entry& entry = entries_.at(id);
-    entry.leaving = true;
-    ++leaving_;
-    return entry.end;
+    for (std::size_t rank = 0; rank < kRanks; ++rank) {
+        if (heaviest_[rank].empty()) continue;
+        const std::string address = std::get<2>(*heaviest_[rank].rbegin());
+        std::uint64_t id = 0;
+        changeHolder(address, [&](Holder& holder) {
+            const auto first = holder.spare[rank].begin();
+            id = first->second;
+            holder.spare[rank].erase(first);
+        });
+        Entry& entry = entries_.at(id);
+        entry.leaving = true;
+        ++leaving_;
+        return entry.end;
+    }
+    return {};
 }
 
 void ConnectionRegistry::enter(std::uint64_t id, Phase phase)
@@ -85,10 +116,12 @@ void ConnectionRegistry::enter(std::uint64_t id, Phase phase)
     const auto found = entries_.find(id);
     if (found == entries_.end() || found->second.leaving) return;
     Entry& entry = found->second;
-    if (entry.phase != Phase::Serving) spare_.erase(spareKey(entry, id));
-    entry.phase = phase;
-    entry.since = clock_++;
-    if (phase != Phase::Serving) spare_.insert(spareKey(entry, id));
+    changeHolder(entry.origin.address, [&](Holder& holder) {
+        if (entry.phase != Phase::Serving) holder.spare[rankOf(entry.phase)].erase({entry.since, id});
+        entry.phase = phase;
+        entry.since = clock_++;
+        if (phase != Phase::Serving) holder.spare[rankOf(phase)].emplace(entry.since, id);
+    });
 }
 
 void ConnectionRegistry::release(std::uint64_t id)
@@ -97,17 +130,14 @@ void ConnectionRegistry::release(std::uint64_t id)
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
     Entry& entry = found->second;
-    if (entry.leaving) {
-        --leaving_;
-    } else if (entry.phase != Phase::Serving) {
-        spare_.erase(spareKey(entry, id));
-    }
-    const auto shrink = [](auto& counts, const std::string& key) {
-        const auto held = counts.find(key);
-        if (held != counts.end() && --held->second == 0) counts.erase(held);
-    };
-    shrink(perAddress_, entry.origin.address);
-    shrink(perNetwork_, entry.origin.network);
+    if (entry.leaving) --leaving_;
+    changeHolder(entry.origin.address, [&](Holder& holder) {
+        if (!entry.leaving && entry.phase != Phase::Serving)
+            holder.spare[rankOf(entry.phase)].erase({entry.since, id});
+        --holder.open;
+    });
+    const auto network = perNetwork_.find(entry.origin.network);
+    if (network != perNetwork_.end() && --network->second == 0) perNetwork_.erase(network);
     entries_.erase(found);
 }
 
@@ -125,6 +155,12 @@ std::size_t ConnectionRegistry::open() const
 {
     std::lock_guard lock(mutex_);
     return entries_.size();
+}
+
+bool ConnectionRegistry::crowded() const
+{
+    std::lock_guard lock(mutex_);
+    return entries_.size() - leaving_ >= limits_.total && leaving_ >= limits_.leaving;
 }
 
 std::size_t ConnectionRegistry::takePeak()

@@ -4,6 +4,7 @@
 // reach them all when the server stops.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <unordered_map>
 
 #include <boost/asio/ip/address.hpp>
@@ -36,14 +38,15 @@ class ConnectionRegistry
 public:
     explicit ConnectionRegistry(const ConnectionLimits& limits) : limits_(limits) {}
 
-    // What a connection is doing. A full server gives up one closing anyway
-    // first, then one waiting for a request, then one receiving a request or
-    // sending a reply. One whose command is running is never given up: its
-    // work is under way.
+    // What a connection is doing. A full server gives up one waiting for a
+    // request first, then one closing after a refusal (its client may not
+    // have read the answer yet), then one receiving a request or sending a
+    // reply. One whose command is running is never given up: its work is
+    // under way.
     enum class Phase
     {
-        Closing,
         Idle,
+        Closing,
         Receiving,
         Sending,
         Serving,
@@ -80,10 +83,10 @@ public:
 
     // A slot for a new connection from `address`, waiting for its request;
     // none when its address or network has its share. When the server is
-    // full, the connection it can best spare (by phase, then the longest in
-    // it) is asked to go with `Evict`, and the newcomer takes its place;
-    // none when nothing can be spared. `end` is how the connection is asked
-    // to go.
+    // full, the connection it can best spare (by phase, then from the
+    // address holding the most, then the longest in its phase) is asked to
+    // go with `Evict`, and the newcomer takes its place; none when nothing
+    // can be spared. `end` is how the connection is asked to go.
     std::unique_ptr<Slot> admit(const boost::asio::ip::address& address, End end);
 
     // Asks every open connection to stop.
@@ -94,12 +97,21 @@ public:
     // The most open at once since the last call (or since the start).
     std::size_t takePeak();
 
-    // Connections asked to go that have not closed yet, at most: past this
-    // the server admits no one until some have. They still hold their
-    // descriptors, so the server keeps this many spare.
-    static constexpr std::size_t kMostLeaving = 64;
+    // Whether a newcomer would find the server full with as many
+    // connections leaving as the limits allow: it is not admitted until
+    // some have closed.
+    bool crowded() const;
 
 private:
+    // Who goes first: idle connections, then closing ones, then those
+    // receiving or sending alike; within those, the connections of the
+    // address that holds the most (one client's share goes before another
+    // client's only one); then the one longest in its phase (by the
+    // registry's own count of changes, so that the order does not depend on
+    // a clock).
+    static constexpr std::size_t kRanks = 3;
+    static std::size_t rankOf(Phase phase);
+
     struct Entry
     {
         ClientOrigin origin;
@@ -108,22 +120,35 @@ private:
         bool leaving = false;
         End end;
     };
-    // Best to give up first: closing, then idle, then receiving or sending
-    // alike; within each, the longest in its phase (by the registry's own
-    // count of changes, so that the order does not depend on a clock).
-    using SpareKey = std::tuple<int, std::uint64_t, std::uint64_t>;
-    static SpareKey spareKey(const Entry& entry, std::uint64_t id);
+    // An address's connections, and those of them it could give up, by rank.
+    struct Holder
+    {
+        std::size_t open = 0;
+        std::array<std::set<std::pair<std::uint64_t, std::uint64_t>>, kRanks> spare; // (since, id)
+    };
+
+    // An address in the order to give up its connections of one rank:
+    // those that hold the most, and of those the one whose connection has
+    // been longest in its phase, last.
+    using HolderKey = std::tuple<std::size_t, std::uint64_t, std::string>;
+    static HolderKey holderKey(const std::string& address, const Holder& holder, std::size_t rank);
 
     void enter(std::uint64_t id, Phase phase);
     void release(std::uint64_t id);
+    // Changes what an address holds, keeping the order of addresses to give
+    // up current; an address that holds nothing is forgotten (locked).
+    template <typename Change>
+    void changeHolder(const std::string& address, Change change);
     // Picks the connection to give up and marks it leaving (locked).
     End chooseLeaver();
 
     const ConnectionLimits limits_;
     mutable std::mutex mutex_;
     std::unordered_map<std::uint64_t, Entry> entries_;
-    std::set<SpareKey> spare_;
-    std::unordered_map<std::string, std::size_t> perAddress_;
+    std::unordered_map<std::string, Holder> holders_;
+    // For each rank, the addresses with a connection of that rank to give
+    // up; the last goes first.
+    std::array<std::set<HolderKey>, kRanks> heaviest_;
     std::unordered_map<std::string, std::size_t> perNetwork_;
     std::size_t leaving_ = 0;
     std::size_t peak_ = 0;

@@ -24,10 +24,15 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
 
-// When the descriptors run out anyway, accepting pauses this long.
+// When the descriptors run out anyway, accepting pauses this long; while
+// the server is crowded, this long.
 constexpr std::chrono::milliseconds kAcceptPause {50};
+constexpr std::chrono::milliseconds kCrowdedPause {5};
+// Connections taken at once when one is accepted, at most.
+constexpr std::size_t kAcceptBatch = 256;
 // How often the server looks whether a burst of connections has gone, and
-// how many make a burst: their memory is then handed back to the system.
+// how many make a burst (and at least half of those that were open): their
+// memory is then handed back to the system.
 constexpr std::chrono::seconds kGiveBackCheck {1};
 constexpr std::size_t kBurst = 500;
 
@@ -62,11 +67,11 @@ void keepFreedMemory()
 
 // No more connections than the process may open files, with some to spare
 // for the database and the server's own.
-std::size_t connectionCap(std::size_t wanted, std::size_t databaseConnections)
+void fitToFileLimit(ConnectionLimits& limits, std::size_t databaseConnections)
 {
     rlimit files {};
-    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return wanted;
-    return connectionsWithin(wanted, files.rlim_cur, databaseConnections, ConnectionRegistry::kMostLeaving);
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return;
+    fitToFiles(limits, files.rlim_cur, databaseConnections);
 }
 
 // An event thread. An exception that escapes a handler (each request has
@@ -132,6 +137,8 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
         if (!failure) network.acceptor.set_option(tcp::acceptor::reuse_address(true), failure);
         if (!failure) network.acceptor.bind(endpoint, failure);
         if (!failure) network.acceptor.listen(asio::socket_base::max_listen_connections, failure);
+        // Accepting a batch stops at the first connection not yet there.
+        if (!failure) network.acceptor.non_blocking(true, failure);
         if (!failure) server->port_ = network.acceptor.local_endpoint(failure).port();
     }
     if (failure || server->port_ <= 0) {
@@ -147,7 +154,7 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
 
     ConnectionLimits limits = options.limits;
     // The event threads' connections, the writer's and the checkpointer's.
-    limits.total = connectionCap(limits.total, threads + 2);
+    fitToFileLimit(limits, threads + 2);
     server->core_.reset(new ServerCore {limits, Routes(pathOf(server->baseAddress())), *server->service_,
                                         ConnectionRegistry(limits), options.logRequests});
 
@@ -162,24 +169,50 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
 void RankingServer::accept()
 {
     Network& network = *network_;
+    // While as many connections are leaving as may, newcomers wait in the
+    // system's queue rather than be turned away.
+    if (core_->registry.crowded()) return pauseAccepting(kCrowdedPause);
     network.acceptor.async_accept(asio::make_strand(network.events), [this](ErrorCode error, tcp::socket socket) {
-        if (!network_->acceptor.is_open()) return;
-        if (!error) {
-            // Accepting goes on whatever befalls one connection.
-            try {
-                serveConnection(std::move(socket), *core_);
-            } catch (const std::exception& failure) {
-                serverLog("a connection was dropped: %s", failure.what());
-            }
-            return accept();
-        }
+        Network& network = *network_;
+        if (!network.acceptor.is_open()) return;
         // Out of descriptors (or another passing fault): try again shortly
         // rather than spin.
-        network_->pause.expires_after(kAcceptPause);
-        network_->pause.async_wait([this](ErrorCode waited) {
-            if (!waited && network_->acceptor.is_open()) accept();
-        });
+        if (error) return pauseAccepting(kAcceptPause);
+        admit(std::move(socket));
+        // Every connection already waiting is taken now: under a flood of
+        // connections the event threads have many other handlers to run
+        // before this one comes round again, and meanwhile the queue of
+        // waiting connections would fill and newcomers wait (or their
+        // attempts be dropped).
+        for (std::size_t more = 0; more < kAcceptBatch && !core_->registry.crowded(); ++more) {
+            tcp::socket next(asio::make_strand(network.events));
+            network.acceptor.accept(next, error);
+            if (error) break;
+            admit(std::move(next));
+        }
+        if (error && error != asio::error::would_block && error != asio::error::try_again) {
+            return pauseAccepting(kAcceptPause);
+        }
+        accept();
     });
+}
+
+void RankingServer::pauseAccepting(std::chrono::milliseconds pause)
+{
+    network_->pause.expires_after(pause);
+    network_->pause.async_wait([this](ErrorCode waited) {
+        if (!waited && network_->acceptor.is_open()) accept();
+    });
+}
+
+void RankingServer::admit(tcp::socket socket)
+{
+    // Accepting goes on whatever befalls one connection.
+    try {
+        serveConnection(std::move(socket), *core_);
+    } catch (const std::exception& failure) {
+        serverLog("a connection was dropped: %s", failure.what());
+    }
 }
 
 void RankingServer::giveBackMemory()
@@ -192,8 +225,11 @@ void RankingServer::giveBackMemory()
         // to the trim threshold at their tops). After thousands of
         // connections have gone, that is what their buffers and parsers
         // took: it goes back rather than stay with the process.
+        // Not while connections come and go in numbers: only once at least
+        // half of those open at the peak have gone.
         const std::size_t open = core_->registry.open();
-        if (core_->registry.takePeak() >= open + kBurst) malloc_trim(0);
+        const std::size_t peak = core_->registry.takePeak();
+        if (peak >= open + kBurst && peak >= 2 * open) malloc_trim(0);
         giveBackMemory();
     });
 }

@@ -7,10 +7,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <boost/asio/ip/tcp.hpp>
 
 #include "server/http/ConnectionLimits.h"
 #include "server/service/RankingService.h"
@@ -63,6 +66,8 @@ public:
 private:
     RankingServer();
     void accept();
+    void pauseAccepting(std::chrono::milliseconds pause);
+    void admit(boost::asio::ip::tcp::socket socket);
     // Now and then: after a burst of connections has gone, the memory freed
     // goes back to the system.
     void giveBackMemory();

@@ -24,7 +24,8 @@ boost::asio::ip::address at(const std::string& text)
 class ConnectionRegistryTest : public ::testing::Test
 {
 protected:
-    ConnectionRegistry& withLimits(std::size_t total, std::size_t perAddress = 64, std::size_t perNetwork = 256)
+    ConnectionRegistry& withLimits(std::size_t total, std::size_t perAddress = 64,
+                                   std::size_t perNetwork = 256)
     {
         ConnectionLimits limits;
         limits.total = total;
@@ -74,10 +75,34 @@ TEST_F(ConnectionRegistryTest, AFullServerGivesUpIdleConnectionsFirstThenTheSlow
         slots_[name]->enter(Phase::Serving);
         close(evicted_.back());
     }
-    EXPECT_EQ(evicted_, (std::vector<std::string> {"closing", "idle-old", "idle-new", "idle-again", "slow-reader",
-                                                   "slow-header"}));
+    EXPECT_EQ(evicted_,
+              (std::vector<std::string> {"idle-old", "idle-new", "idle-again", "closing", "slow-reader",
+                                         "slow-header"}));
     EXPECT_EQ(admit("new-6", "10.1.0.6"), nullptr) << "every command is running";
     EXPECT_EQ(registry_->open(), 7u);
+}
+
+TEST_F(ConnectionRegistryTest, AmongIdleConnectionsTheAddressHoldingTheMostGivesUpFirst)
+{
+    withLimits(6);
+    // A player's kept-alive connection, idle longest; then a flood from one
+    // address, and a second client with two.
+    admit("player", "10.0.1.1");
+    admit("flood-1", "10.0.2.1");
+    admit("flood-2", "10.0.2.1");
+    admit("flood-3", "10.0.2.1");
+    admit("pair-1", "10.0.3.1");
+    admit("pair-2", "10.0.3.1");
+
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "new-" + std::to_string(i);
+        ASSERT_NE(admit(name, "10.1.0." + std::to_string(i)), nullptr) << name;
+        slots_[name]->enter(Phase::Serving);
+        close(evicted_.back());
+    }
+    // The flood down to as many as the pair, then the longest idle of
+    // those holding two, then the longest idle of those holding one.
+    EXPECT_EQ(evicted_, (std::vector<std::string> {"flood-1", "flood-2", "pair-1", "player", "flood-3"}));
 }
 
 TEST_F(ConnectionRegistryTest, ARunningCommandIsNeverGivenUp)
@@ -110,19 +135,23 @@ TEST_F(ConnectionRegistryTest, AConnectionAskedToGoIsNotAskedAgainAndCountsUntil
     EXPECT_EQ(registry_->open(), 2u);
 }
 
-TEST_F(ConnectionRegistryTest, TooManyLeavingAtOnceTurnsNewcomersAway)
+TEST_F(ConnectionRegistryTest, TooManyLeavingAtOnceMakesTheServerCrowded)
 {
-    withLimits(ConnectionRegistry::kMostLeaving + 1);
-    for (std::size_t i = 0; i <= ConnectionRegistry::kMostLeaving; ++i) {
+    ConnectionLimits limits;
+    limits.total = 3;
+    limits.leaving = 2;
+    registry_ = std::make_unique<ConnectionRegistry>(limits);
+    for (int i = 0; i < 3; ++i)
         ASSERT_NE(admit("held-" + std::to_string(i), "10.0." + std::to_string(i) + ".1"), nullptr);
-    }
-    for (std::size_t i = 0; i < ConnectionRegistry::kMostLeaving; ++i) {
-        ASSERT_NE(admit("new-" + std::to_string(i), "10.1." + std::to_string(i) + ".1"), nullptr);
-    }
-    // None of those asked to go has closed yet.
-    EXPECT_EQ(admit("one-more", "10.2.0.1"), nullptr);
+    EXPECT_FALSE(registry_->crowded());
+    ASSERT_NE(admit("new-0", "10.1.0.1"), nullptr);
+    ASSERT_NE(admit("new-1", "10.1.1.1"), nullptr);
+    // Neither of those asked to go has closed yet.
+    EXPECT_TRUE(registry_->crowded());
+    EXPECT_EQ(admit("new-2", "10.1.2.1"), nullptr);
     close(evicted_.front());
-    EXPECT_NE(admit("one-more", "10.2.0.1"), nullptr);
+    EXPECT_FALSE(registry_->crowded());
+    EXPECT_NE(admit("new-2", "10.1.2.1"), nullptr);
 }
 
 TEST_F(ConnectionRegistryTest, SharesCountPerAddressAndPerNetwork)
@@ -133,16 +162,12 @@ TEST_F(ConnectionRegistryTest, SharesCountPerAddressAndPerNetwork)
         const char* address;
         bool admitted;
     } cases[] = {
-        {"10.0.0.1", true},
-        {"10.0.0.1", true},
+        {"10.0.0.1", true},         {"10.0.0.1", true},
         {"10.0.0.1", false}, // the address's share
-        {"10.0.0.2", true},
-        {"10.0.0.3", false}, // the /24's share
+        {"10.0.0.2", true},         {"10.0.0.3", false}, // the /24's share
         {"::ffff:10.0.0.4", false}, // the same IPv4 network, mapped
-        {"10.0.1.1", true},
-        {"2001:db8:0:7::1", true},
-        {"2001:db8:0:7::2", true},
-        {"2001:db8:0:7:ffff::3", true},
+        {"10.0.1.1", true},         {"2001:db8:0:7::1", true},
+        {"2001:db8:0:7::2", true},  {"2001:db8:0:7:ffff::3", true},
         {"2001:db8:0:7::4", false}, // the /64's share
         {"2001:db8:0:8::1", true},
     };
@@ -168,10 +193,18 @@ TEST(ClientOriginTest, NetworksAreThePrefixesOfTheAddress)
 
 TEST(ConnectionLimitsTest, TheTotalFollowsTheDescriptorLimit)
 {
-    // 32 for the server, 4 per database connection, and the leaving ones.
-    EXPECT_EQ(connectionsWithin(10000, 20000, 10, 64), 10000u);
-    EXPECT_EQ(connectionsWithin(10000, 1024, 10, 64), 1024u - 32 - 40 - 64);
-    EXPECT_EQ(connectionsWithin(10000, 100, 10, 64), 1u);
+    const auto fitted = [](std::size_t fileLimit) {
+        ConnectionLimits limits;
+        fitToFiles(limits, fileLimit, 10);
+        return std::pair {limits.total, limits.leaving};
+    };
+    // 32 for the server, 4 per database connection; what the total leaves
+    // of the rest, and at least a sixteenth of it, for connections leaving.
+    EXPECT_EQ(fitted(20000), (std::pair<std::size_t, std::size_t> {10000, 20000 - 72 - 10000}));
+    EXPECT_EQ(fitted(10000), (std::pair<std::size_t, std::size_t> {9928 - 620, 620}));
+    EXPECT_EQ(fitted(1024), (std::pair<std::size_t, std::size_t> {952 - 59, 59}));
+    EXPECT_EQ(fitted(80), (std::pair<std::size_t, std::size_t> {7, 1}));
+    EXPECT_EQ(fitted(10), (std::pair<std::size_t, std::size_t> {1, 1}));
 }
 
 } // namespace
