@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 namespace ranking::load {
 
@@ -16,74 +19,104 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Connections per source address: well within the server's share.
-constexpr int kPerAddress = 4;
 // A trickling connection sends one header byte this often.
-constexpr auto kTrickle = 200ms;
+constexpr auto kTick = 200ms;
+// The refused requests' sender.
+constexpr const char* kRefusedSender = "127.3.0.1";
 
+enum class Kind
+{
+    Idle,
+    Trickle,
+    Fields,
+};
+
+struct HeldConnection
+{
+    int fd = -1;
+    std::chrono::steady_clock::time_point opened;
+    Kind kind = Kind::Idle;
+    std::string from;
+    std::size_t sent = 0;
+};
+
+// The socket address of `text` (IPv4 or IPv6) and `port`; its length.
+socklen_t socketAddress(const std::string& text, int port, sockaddr_storage& address)
+{
+    address = {};
+    auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
+    if (inet_pton(AF_INET6, text.c_str(), &v6.sin6_addr) == 1) {
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(static_cast<std::uint16_t>(port));
+        return sizeof v6;
+    }
+    auto& v4 = reinterpret_cast<sockaddr_in&>(address);
+    inet_pton(AF_INET, text.c_str(), &v4.sin_addr);
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(static_cast<std::uint16_t>(port));
+    return sizeof v4;
+}
+
+// A connection from `from` to the server on loopback (IPv6 when `from` is).
 int connectFrom(const std::string& from, int port, bool blocking)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
+    sockaddr_storage local {};
+    sockaddr_storage remote {};
+    const socklen_t length = socketAddress(from, 0, local);
+    socketAddress(local.ss_family == AF_INET6 ? "::1" : "127.0.0.1", port, remote);
+    const int fd = ::socket(local.ss_family, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
     if (fd < 0) return -1;
-    sockaddr_in local {};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-    sockaddr_in remote {};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(static_cast<std::uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &remote.sin_addr);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote);
-    if (connected != 0 && errno != EINPROGRESS) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), length) != 0
+        || (::connect(fd, reinterpret_cast<sockaddr*>(&remote), length) != 0 && errno != EINPROGRESS)) {
         ::close(fd);
         return -1;
     }
     return fd;
 }
 
-std::string sourceAddress(int index)
+// Sends everything on a blocking socket; false when the peer stopped
+// taking it (or its send timeout passed).
+bool sendAll(int fd, const std::string& bytes)
 {
-    const int address = index / kPerAddress;
-    return "127.0." + std::to_string(1 + address / 250) + "." + std::to_string(1 + address % 250);
-}
-
-struct SlowConnection
-{
-    int fd = -1;
-    bool trickles = false; // else idle
     std::size_t sent = 0;
-};
-
-// Sends everything (blocking socket); false when the peer stopped taking it.
-bool sendAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const auto n = ::send(fd, data, size, MSG_NOSIGNAL);
+    while (sent < bytes.size()) {
+        const auto n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        sent += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-// Whether a reply has come, and whether it was a 413.
-bool replied(int fd, bool& refused)
+// Whether bytes (or the end) are there to read within `wait`.
+bool readable(int fd, std::chrono::milliseconds wait)
 {
     pollfd ready {fd, POLLIN, 0};
-    if (::poll(&ready, 1, 0) <= 0) return false;
-    char head[64] = {};
-    const auto n = ::recv(fd, head, sizeof head - 1, 0);
-    refused = n > 12 && std::string(head, 12) == "HTTP/1.1 413";
-    return true;
+    return ::poll(&ready, 1, static_cast<int>(wait.count())) > 0;
+}
+
+// Reads until the peer closes or `wait` passes with nothing new.
+std::string readToClose(int fd, std::chrono::milliseconds wait)
+{
+    std::string received;
+    char buffer[4096];
+    while (readable(fd, wait)) {
+        const auto n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    return received;
+}
+
+std::string chunk(const std::string& data)
+{
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+    return size + data + "\r\n";
 }
 
 } // namespace
 
-HostileClients::HostileClients(int port, std::string basePath, int connections)
-    : port_(port), basePath_(std::move(basePath)), connections_(connections)
+HostileClients::HostileClients(HostileOptions options) : options_(std::move(options))
 {}
 
 HostileClients::~HostileClients()
@@ -94,8 +127,9 @@ HostileClients::~HostileClients()
 void HostileClients::start()
 {
     running_ = true;
-    threads_.emplace_back([this] { runSlow(); });
-    threads_.emplace_back([this] { runOversized(); });
+    if (options_.connections + options_.ipv6Connections > 0)
+        threads_.emplace_back([this] { holdConnections(); });
+    threads_.emplace_back([this] { sendRefused(); });
 }
 
 HostileReport HostileClients::stop()
@@ -103,91 +137,141 @@ HostileReport HostileClients::stop()
     running_ = false;
     for (auto& thread : threads_) thread.join();
     threads_.clear();
-    return {held_, reopened_, oversizedSent_, oversizedRefused_};
+    return {reopened_, refusals_};
 }
 
-void HostileClients::runSlow()
+void HostileClients::holdConnections()
 {
-    const std::string head = "POST " + basePath_ + "rank_list HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 31\r\n\r\n";
-    std::vector<SlowConnection> slow(static_cast<std::size_t>(connections_));
-    for (std::size_t i = 0; i < slow.size(); ++i) {
-        slow[i].trickles = i % 2 == 0;
-        slow[i].fd = connectFrom(sourceAddress(static_cast<int>(i)), port_, false);
+    pthread_setname_np(pthread_self(), "load-hostile");
+    const std::string head = "POST " + options_.basePath + "rank_list HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    // A header that never ends: the request line, Host and 90 short fields.
+    std::string fields = head;
+    for (int i = 0; i < 90; ++i) fields += "a:0\r\n";
+
+    std::vector<HeldConnection> held;
+    const auto open = [&](HeldConnection& connection) {
+        connection.fd = connectFrom(connection.from, options_.port, false);
+        connection.opened = std::chrono::steady_clock::now();
+        connection.sent = 0;
+        if (connection.fd >= 0 && connection.kind == Kind::Fields) {
+            // Once connected; a non-blocking connect to loopback is at once.
+            pollfd ready {connection.fd, POLLOUT, 0};
+            if (::poll(&ready, 1, 1000) > 0)
+                ::send(connection.fd, fields.data(), fields.size(), MSG_NOSIGNAL);
+        }
+    };
+    for (int i = 0; i < options_.connections + options_.ipv6Connections; ++i) {
+        HeldConnection connection;
+        connection.kind = static_cast<Kind>(i % 3);
+        const int address = i % std::max(options_.addresses, 1);
+        connection.from = i >= options_.connections ? "::1"
+                                                    : "127." + std::to_string(kHostileBlock + address / 250)
+                + "." + std::to_string(address % 250) + ".1";
+        held.push_back(connection);
+        open(held.back());
     }
-    std::vector<pollfd> ready(slow.size());
+
+    std::vector<pollfd> ready(held.size());
     while (running_) {
-        std::this_thread::sleep_for(kTrickle);
-        for (std::size_t i = 0; i < slow.size(); ++i) ready[i] = {slow[i].fd, POLLIN, 0};
+        std::this_thread::sleep_for(kTick);
+        for (std::size_t i = 0; i < held.size(); ++i) ready[i] = {held[i].fd, POLLIN | POLLRDHUP, 0};
         ::poll(ready.data(), ready.size(), 0);
-        long held = 0;
-        for (std::size_t i = 0; i < slow.size(); ++i) {
-            auto& connection = slow[i];
+        long settledOpen = 0;
+        const auto settled = std::chrono::steady_clock::now() - 1s;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            auto& connection = held[i];
             char scratch[512];
             const bool closed = connection.fd < 0
-                || ((ready[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0
-                    && ::recv(connection.fd, scratch, sizeof scratch, 0) <= 0);
+                || ((ready[i].revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0
+                    && ::recv(connection.fd, scratch, sizeof scratch, MSG_DONTWAIT) <= 0);
             if (closed) {
                 if (connection.fd >= 0) ::close(connection.fd);
-                connection = {connectFrom(sourceAddress(static_cast<int>(i)), port_, false), connection.trickles, 0};
+                open(connection);
                 ++reopened_;
                 continue;
             }
-            ++held;
+            if (connection.opened <= settled) ++settledOpen;
             // Never the header's last byte: the request is never whole.
-            if (connection.trickles && connection.sent + 1 < head.size()
+            if (connection.kind == Kind::Trickle && connection.sent + 1 < head.size()
                 && ::send(connection.fd, head.data() + connection.sent, 1, MSG_NOSIGNAL) == 1) {
                 ++connection.sent;
             }
         }
-        held_ = held;
+        held_ = settledOpen;
     }
-    for (auto& connection : slow) {
+    for (auto& connection : held) {
         if (connection.fd >= 0) ::close(connection.fd);
     }
 }
 
-void HostileClients::runOversized()
+void HostileClients::sendRefused()
 {
-    // A JSON body padded past any limit: 1 MiB announced by its length, or
-    // 50 MiB in chunks of 64 KiB, sent until the server answers.
+    pthread_setname_np(pthread_self(), "load-refused");
+    const std::string path = options_.basePath + "rank_list";
+    const std::string host = "Host: 127.0.0.1\r\n";
+    const std::string opening = R"({"first_rank":"1","count":"20","x":")";
+    const std::string body = R"({"first_rank":"1","count":"1"})";
+    // What a smuggler would slip in after a body whose end is in doubt.
+    const std::string smuggled
+        = "POST " + options_.basePath + "server_info_get HTTP/1.1\r\n" + host + "Content-Length: 0\r\n\r\n";
     const std::string piece(64 * 1024, 'A');
-    char chunkHead[32];
-    std::snprintf(chunkHead, sizeof chunkHead, "%zx\r\n", piece.size());
-    for (long attempt = 0; running_; ++attempt) {
-        const int fd = connectFrom("127.0.200.1", port_, true);
-        if (fd < 0) continue;
+    std::string shortFields;
+    for (int i = 0; i < 40000; ++i) shortFields += "a:0\r\n";
+
+    struct Case
+    {
+        const char* what;
+        int expected;
+        std::string head;
+        // More to send after the head, piece by piece, until answered.
+        std::function<std::string(std::size_t)> next;
+        std::size_t pieces;
+    };
+    const std::string line = "POST " + path + " HTTP/1.1\r\n";
+    const std::vector<Case> cases = {
+        {"a body of 1 MiB by its length", 413,
+         line + host + "Content-Length: " + std::to_string(1024 * 1024 + opening.size()) + "\r\n\r\n"
+             + opening,
+         [&](std::size_t) { return piece; }, 16},
+        {"a body of 50 MiB in chunks", 413,
+         line + host + "Transfer-Encoding: chunked\r\n\r\n" + chunk(opening),
+         [&](std::size_t) { return chunk(piece); }, 800},
+        {"a header of 40,000 short fields", 431, line + host + shortFields + "\r\n" + body, nullptr, 0},
+        {"Transfer-Encoding: identity, a request in its body", 400,
+         line + host + "Transfer-Encoding: identity\r\n\r\n" + smuggled, nullptr, 0},
+        {"Transfer-Encoding: gzip, chunked", 501,
+         line + host + "Transfer-Encoding: gzip, chunked\r\n\r\n" + chunk(smuggled) + "0\r\n\r\n" + smuggled,
+         nullptr, 0},
+        {"HTTP/1.1 without Host", 400,
+         line + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body + smuggled, nullptr, 0},
+    };
+    for (const auto& c : cases) refusals_.push_back({c.what, c.expected, 0, 0, {}});
+
+    for (std::size_t attempt = 0; running_; ++attempt) {
+        const Case& c = cases[attempt % cases.size()];
+        RefusalCount& count = refusals_[attempt % cases.size()];
+        const int fd = connectFrom(kRefusedSender, options_.port, true);
+        if (fd < 0) {
+            std::this_thread::sleep_for(kTick);
+            continue;
+        }
         timeval wait {2, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-        const bool chunked = attempt % 2 == 1;
-        const std::size_t total = chunked ? 50u * 1024 * 1024 : 1024u * 1024;
-        std::string head = "POST " + basePath_ + "rank_list HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-            + (chunked ? std::string("Transfer-Encoding: chunked\r\n")
-                       : "Content-Length: " + std::to_string(total + 34) + "\r\n")
-            + "\r\n";
-        const std::string opening = R"({"first_rank":"1","count":"20","x":")";
-        bool refused = false;
-        bool answered = false;
-        if (sendAll(fd, head.data(), head.size())) {
-            std::snprintf(chunkHead, sizeof chunkHead, "%zx\r\n", opening.size());
-            const std::string first = chunked ? chunkHead + opening + "\r\n" : opening;
-            sendAll(fd, first.data(), first.size());
-            for (std::size_t sent = 0; sent < total && running_ && !answered; sent += piece.size()) {
-                answered = replied(fd, refused);
-                if (answered) break;
-                std::snprintf(chunkHead, sizeof chunkHead, "%zx\r\n", piece.size());
-                const std::string framed = chunked ? chunkHead + piece + "\r\n" : piece;
-                if (!sendAll(fd, framed.data(), framed.size())) break;
-            }
-            // The answer may follow the last bytes the server took.
-            for (int i = 0; i < 100 && !answered; ++i) {
-                std::this_thread::sleep_for(10ms);
-                answered = replied(fd, refused);
-            }
+        bool sent = sendAll(fd, c.head);
+        for (std::size_t i = 0; sent && i < c.pieces && running_ && !readable(fd, 0ms); ++i) {
+            sent = sendAll(fd, c.next(i));
         }
-        // An attempt cut short by the end of the run counts for nothing.
-        if (answered || running_) ++oversizedSent_;
-        if (refused) ++oversizedRefused_;
+        const std::string reply = readToClose(fd, 2000ms);
         ::close(fd);
+        // An attempt cut short by the end of the run counts for nothing.
+        if (reply.empty() && !running_) break;
+        ++count.sent;
+        const std::string status = "HTTP/1.1 " + std::to_string(c.expected) + " ";
+        if (reply.rfind(status, 0) == 0 && reply.find("HTTP/1.", 1) == std::string::npos) {
+            ++count.refused;
+        } else if (count.firstOther.empty()) {
+            count.firstOther = reply.empty() ? "no reply" : reply.substr(0, reply.find('\r'));
+        }
     }
 }
 

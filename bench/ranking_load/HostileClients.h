@@ -1,7 +1,14 @@
-// The hostile side of a load run: many connections that sit idle or trickle
-// a header a byte at a time (each reopened when the server closes it), and
-// a client that keeps sending bodies past the server's limit, framed by a
-// length or in chunks. They run beside the normal clients until stopped.
+// The hostile side of a load run, beside the normal clients until stopped:
+// - many connections spread over many addresses, each in a network (/24)
+//   of its own, that sit idle, trickle a header a byte at a time, or send
+//   a header of short fields that never ends; each is opened again as soon
+//   as the server closes it;
+// - optionally more of the same from the IPv6 loopback address, all in one
+//   /64;
+// - one client that keeps sending what the server must refuse: bodies past
+//   the limit (by length and in chunks), a 200 KB header of short fields,
+//   framings that would let a request hide in another's body, a request
+//   without Host.
 #pragma once
 
 #include <atomic>
@@ -11,38 +18,59 @@
 
 namespace ranking::load {
 
+// The loopback block of the held connections' addresses: 127.10.x.1 on,
+// one /24 each.
+inline constexpr int kHostileBlock = 10;
+
+struct HostileOptions
+{
+    int port = 0;
+    std::string basePath = "/";
+    int connections = 0;
+    int addresses = 1;
+    // From ::1; the server must listen on IPv6 too.
+    int ipv6Connections = 0;
+};
+
+// One kind of request the server must refuse: how often it was sent, and
+// how often the server answered it with the expected status and closed the
+// connection without answering anything sent after it.
+struct RefusalCount
+{
+    std::string what;
+    int expected = 0;
+    long sent = 0;
+    long refused = 0;
+    std::string firstOther; // the first other outcome
+};
+
 struct HostileReport
 {
-    long held = 0; // slow or idle connections open at the end
     long reopened = 0; // closed by the server and opened again
-    long oversizedSent = 0;
-    long oversizedRefused = 0; // answered 413
+    std::vector<RefusalCount> refusals;
 };
 
 class HostileClients
 {
 public:
-    // `connections` slow or idle connections to 127.0.0.1:port, spread over
-    // loopback addresses of their own (127.0.1.x, 127.0.2.x, ...), a few on
-    // each, as many machines would open them.
-    HostileClients(int port, std::string basePath, int connections);
+    explicit HostileClients(HostileOptions options);
     ~HostileClients();
 
     void start();
+    // Connections open for a second or more now: one the server does not
+    // admit is closed at once (one still waiting to be accepted counts).
+    long held() const { return held_; }
     HostileReport stop();
 
 private:
-    void runSlow();
-    void runOversized();
+    void holdConnections();
+    void sendRefused();
 
-    int port_;
-    std::string basePath_;
-    int connections_;
+    const HostileOptions options_;
     std::atomic<bool> running_ {false};
     std::atomic<long> held_ {0};
     std::atomic<long> reopened_ {0};
-    std::atomic<long> oversizedSent_ {0};
-    std::atomic<long> oversizedRefused_ {0};
+    std::vector<RefusalCount> refusals_;
     std::vector<std::thread> threads_;
 };
 

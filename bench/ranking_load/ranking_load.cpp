@@ -1,213 +1,323 @@
-// Load run for the ranking server: N clients register, upload a party and
-// then send a mix of the arena's requests for a fixed time, each on its own
-// kept-alive connection. Reports requests per second and latencies, and
-// checks that no request failed and that every match result was counted
-// exactly once (a repeated end must be refused; the totals must add up).
+// Load run for the ranking server as it ships: the ostrevan-server
+// executable with every rule on. It seeds a database through the server's
+// own operator command, starts the server on it, and lets N players, each
+// from a loopback address of its own, register, upload a party and ask what
+// the arena asks, back to back, playing ranking matches at the pace the
+// rules allow (8 entries, at least 8 s a match). Beside them, newcomers
+// arrive on fresh connections, and the hostile mix (HostileClients.h)
+// holds connections from many addresses and sends what must be refused.
 //
-//   ranking_load [--clients 32] [--seconds 20] [--hostile 1000] [--address http://host:port/]
+// It reports each command's latencies, whether every newcomer was served
+// and how soon, what the hostile mix got, the server's memory, and whether
+// every match result was counted exactly once; it exits 1 when a normal
+// request failed, a newcomer went unserved, a refusal was not as it should
+// be, or a result was lost or doubled.
 //
-// Without --address it starts a server in-process on a fresh database in a
-// temporary folder, with 50 seeded opponents. --hostile N adds the hostile
-// mix beside the normal clients: N connections that sit idle or trickle a
-// header, and a client sending bodies past the limit, by length and in
-// chunks (HostileClients.h); the figures are still the normal clients'.
+//   ranking_load [--clients 32] [--seconds 20] [--players 1000] [--hostile N] [--hostile-addresses M]
+//                [--ipv6 N] [--server PROGRAM] [--database FILE] [--connections N] [--threads N]
+//                [--address http://host:port/]
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <pthread.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <httplib.h>
-
-#include "server/admin/Admin.h"
-#include "server/http/RankingServer.h"
+#include "ArenaPlayers.h"
+#include "HostileClients.h"
+#include "Newcomers.h"
+#include "tests/server/ServerProcess.h"
 #include "server/protocol/JsonFields.h"
 #include "server/protocol/Replies.h"
-#include "server/protocol/RequestBodies.h"
-#include "HostileClients.h"
 
 namespace {
 
 using namespace ranking;
-using Clock = std::chrono::steady_clock;
+using namespace ranking::load;
+using namespace std::chrono_literals;
 
 struct Options
 {
     int clients = 32;
     int seconds = 20;
-    int hostile = 0; // slow or idle connections beside the normal clients
-    std::string address; // empty: an in-process server
+    long players = 1000;
+    int hostile = 0;
+    int hostileAddresses = 0; // 0: one for every 20 connections
+    int ipv6 = 0;
+    std::string server = RANKING_SERVER_EXECUTABLE;
+    std::string database; // empty: a fresh one in a temporary folder
+    long connections = 0; // the server's own default when 0
+    int threads = 0;
+    std::string address; // a server already running, instead of starting one
 };
 
-struct ClientResult
+template <typename Number>
+bool number(const char* text, Number& value)
 {
-    std::vector<double> latenciesMs;
-    long failures = 0;
-    long wonEnds = 0;
-    long lostEnds = 0;
-    long repeatedEndsAccepted = 0;
-    std::string nickname;
-    std::unique_ptr<Account> account;
-    std::string firstFailure;
-};
-
-class Client
-{
-public:
-    Client(const std::string& host, int port, std::string basePath, ClientResult& result)
-        : http_(host, port), basePath_(std::move(basePath)), result_(result)
-    {
-        http_.set_keep_alive(true);
-        // As libcurl does: no waiting for acknowledgements between the
-        // request's head and body.
-        http_.set_tcp_nodelay(true);
-        http_.set_read_timeout(30);
-    }
-
-    // Posts and reads the reply; false (and a failure counted) on anything
-    // but HTTP 200 with a JSON object whose error is one of `accepted`.
-    bool post(const ArenaRequest& request, rapidjson::Document& reply,
-              std::initializer_list<std::string_view> accepted)
-    {
-        const auto start = Clock::now();
-        const auto response = http_.Post((basePath_ + std::string(request.command)).c_str(), request.body,
-                                         "application/x-www-form-urlencoded");
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        result_.latenciesMs.push_back(ms);
-        std::string error;
-        if (response && response->status == 200 && parseJsonObject(response->body, reply)) {
-            error = readError(reply).value_or("?");
-            if (std::find(accepted.begin(), accepted.end(), error) != accepted.end()) return true;
-        }
-        if (result_.firstFailure.empty()) {
-            result_.firstFailure = std::string(request.command) + ": "
-                + (response ? "HTTP " + std::to_string(response->status) + " error " + error
-                            : httplib::to_string(response.error()));
-        }
-        ++result_.failures;
-        return false;
-    }
-
-private:
-    httplib::Client http_;
-    std::string basePath_;
-    ClientResult& result_;
-};
-
-RankData partyOf(std::mt19937& random)
-{
-    RankData data;
-    data.formation.push_back({static_cast<std::int32_t>(random() % 3),
-                              static_cast<std::int32_t>(random() % 4),
-                              static_cast<std::int32_t>(1 + random() % 25)});
-    data.comment = "load";
-    data.nation = "kr";
-    return data;
-}
-
-std::vector<UnitBlock> unitsOf(const RankData& data)
-{
-    UnitBlock unit;
-    unit.classId = data.formation[0].classId;
-    unit.unitId = 10001;
-    unit.level = 10;
-    unit.column = data.formation[0].column;
-    unit.row = data.formation[0].row;
-    unit.name = "Load";
-    return {unit};
-}
-
-void runClient(int index, const std::string& host, int port, const std::string& basePath,
-               Clock::time_point end, ClientResult& result)
-{
-    // Named, so that a profile tells the clients' time from the server's.
-    pthread_setname_np(pthread_self(), "load-client");
-    Client client(host, port, basePath, result);
-    std::mt19937 random(static_cast<unsigned>(index) * 7919u + 1u);
-    rapidjson::Document reply;
-
-    result.nickname = "load-" + std::to_string(index) + "-" + std::to_string(random() % 100000);
-    if (!client.post(request::accountCreate(result.nickname), reply, {"0"})) return;
-    const auto created = parseAccountCreated(reply);
-    if (!created) return;
-    result.account = std::make_unique<Account>(created->account);
-    const Account& account = *result.account;
-    const RankData party = partyOf(random);
-    client.post(request::myInfoModify(account, encodeRankData(party), encodeSaveData(unitsOf(party))), reply,
-                {"0"});
-
-    std::vector<std::string> known = {result.nickname};
-    while (Clock::now() < end) {
-        const unsigned roll = random() % 100;
-        if (roll < 30) {
-            client.post(request::myInfoGet(account), reply, {"0"});
-        } else if (roll < 50) {
-            const bool best = random() % 2 == 0;
-            const auto list = best ? request::rankListOfBest()
-                                   : request::rankListFull(1 + static_cast<std::int32_t>(random() % 4) * 25);
-            if (client.post(list, reply, {"0"})) {
-                if (const auto rows = parseRankList(reply)) {
-                    for (const auto& row : rows->rows) known.push_back(row.nickname);
-                }
-                if (known.size() > 200) known.erase(known.begin() + 1, known.begin() + 100);
-            }
-        } else if (roll < 60) {
-            client.post(request::playerInfoGet(known[random() % known.size()]), reply, {"0"});
-        } else if (roll < 70) {
-            client.post(request::battleHistoryList(account), reply, {"0"});
-        } else if (roll < 75) {
-            client.post(request::myInfoModify(account, encodeRankData(party), encodeSaveData(unitsOf(party))),
-                        reply, {"0"});
-        } else {
-            if (!client.post(request::battleStart(account), reply, {"0"})) continue;
-            const auto opponent = parsePlayerInfo(reply);
-            if (!opponent) continue;
-            const bool won = random() % 2 == 0;
-            const auto end = request::battleEndModify(account, won ? BattleResult::Won : BattleResult::Lost,
-                                                      opponent->nickname, 0, 0, 0);
-            if (client.post(end, reply, {"0"})) ++(won ? result.wonEnds : result.lostEnds);
-            // Now and then the end again, as a retrying client would: it must
-            // not count twice.
-            if (random() % 5 == 0 && client.post(end, reply, {"0", "102"}) && readError(reply) == "0") {
-                ++result.repeatedEndsAccepted;
-            }
-        }
-    }
+    const char* end = text + std::strlen(text);
+    const auto [last, status] = std::from_chars(text, end, value);
+    return status == std::errc() && last == end && value >= 0;
 }
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
+    if (argc % 2 == 0) return false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
+        const char* value = argv[i + 1];
+        bool valid = true;
         if (flag == "--clients") {
-            options.clients = std::atoi(argv[i + 1]);
+            valid = number(value, options.clients) && options.clients > 0;
         } else if (flag == "--seconds") {
-            options.seconds = std::atoi(argv[i + 1]);
+            valid = number(value, options.seconds) && options.seconds > 0;
+        } else if (flag == "--players") {
+            valid = number(value, options.players);
         } else if (flag == "--hostile") {
-            options.hostile = std::atoi(argv[i + 1]);
+            valid = number(value, options.hostile);
+        } else if (flag == "--hostile-addresses") {
+            valid = number(value, options.hostileAddresses);
+        } else if (flag == "--ipv6") {
+            valid = number(value, options.ipv6);
+        } else if (flag == "--server") {
+            options.server = value;
+        } else if (flag == "--database") {
+            options.database = value;
+        } else if (flag == "--connections") {
+            valid = number(value, options.connections) && options.connections > 0;
+        } else if (flag == "--threads") {
+            valid = number(value, options.threads) && options.threads > 0;
         } else if (flag == "--address") {
-            options.address = argv[i + 1];
+            valid = isValidBaseAddress(options.address = value);
         } else {
-            return false;
+            valid = false;
         }
+        if (!valid) return false;
     }
-    return argc % 2 == 1 && options.clients > 0 && options.seconds > 0 && options.hostile >= 0
-        && (options.address.empty() || isValidBaseAddress(options.address));
+    return true;
 }
 
-double percentile(const std::vector<double>& sorted, double fraction)
+// As many descriptors as the system lets this process have: the hostile
+// mix holds thousands.
+void raiseFileLimit()
 {
-    if (sorted.empty()) return 0;
-    return sorted[std::min(sorted.size() - 1,
-                           static_cast<std::size_t>(fraction * static_cast<double>(sorted.size())))];
+    rlimit files {};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
+bool ipv6LoopbackWorks()
+{
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in6 local {};
+    local.sin6_family = AF_INET6;
+    inet_pton(AF_INET6, "::1", &local.sin6_addr);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// Connections a server has accepted and not closed, as the system lists
+// them (a connection still waiting to be accepted has no file yet): those
+// of the hostile mix from IPv4 and from IPv6.
+struct HeldByServer
+{
+    long ipv4 = 0;
+    long ipv6 = 0;
+};
+
+// The server's resident memory, open descriptors and connections, from
+// /proc.
+struct ServerWatch
+{
+    pid_t pid = -1;
+    int port = 0;
+
+    std::string proc(const char* what) const { return "/proc/" + std::to_string(pid) + "/" + what; }
+
+    long residentKiB() const
+    {
+        std::ifstream status(proc("status"));
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        }
+        return 0;
+    }
+
+    long descriptors() const
+    {
+        std::error_code error;
+        const std::filesystem::directory_iterator fds(proc("fd"), error);
+        return error ? 0 : static_cast<long>(std::distance(fds, std::filesystem::directory_iterator()));
+    }
+
+    // Lines of net/tcp and net/tcp6: "sl local rem st queues timer retr uid
+    // timeout inode"; addresses in hex as the system stores them, so the
+    // first byte of an IPv4 address is the lowest of its word.
+    HeldByServer heldHostile(int hostileBlock) const
+    {
+        HeldByServer held;
+        char ownPort[8];
+        std::snprintf(ownPort, sizeof ownPort, ":%04X", port);
+        for (const char* table : {"net/tcp", "net/tcp6"}) {
+            std::ifstream lines(proc(table));
+            std::string line;
+            std::getline(lines, line);
+            while (std::getline(lines, line)) {
+                std::istringstream fields(line);
+                std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+                fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout
+                    >> inode;
+                if (state != "01" || inode == "0" || local.size() < 5
+                    || local.compare(local.size() - 5, 5, ownPort) != 0) {
+                    continue;
+                }
+                const std::string address = remote.substr(0, remote.find(':'));
+                if (address == "00000000000000000000000001000000") {
+                    ++held.ipv6;
+                    continue;
+                }
+                // IPv4, or IPv4 mapped into IPv6.
+                std::string word;
+                if (address.size() == 8) word = address;
+                if (address.size() == 32 && address.compare(0, 24, "0000000000000000FFFF0000") == 0) {
+                    word = address.substr(24);
+                }
+                if (word.empty()) continue;
+                const unsigned long value = std::strtoul(word.c_str(), nullptr, 16);
+                if ((value & 0xFF) == 127 && static_cast<int>((value >> 8) & 0xFF) >= hostileBlock)
+                    ++held.ipv4;
+            }
+        }
+        return held;
+    }
+};
+
+// What the server holds at most while the hostile mix runs, sampled.
+class ServerPeaks
+{
+public:
+    ServerPeaks(const ServerWatch& watch, int hostileBlock)
+        : watch_(watch), hostileBlock_(hostileBlock), thread_([this] { run(); })
+    {}
+    ~ServerPeaks() { stop(); }
+    void stop()
+    {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+    }
+    long residentKiB = 0;
+    HeldByServer held;
+
+private:
+    void run()
+    {
+        while (running_) {
+            residentKiB = std::max(residentKiB, watch_.residentKiB());
+            const HeldByServer now = watch_.heldHostile(hostileBlock_);
+            held.ipv4 = std::max(held.ipv4, now.ipv4);
+            held.ipv6 = std::max(held.ipv6, now.ipv6);
+            std::this_thread::sleep_for(250ms);
+        }
+    }
+
+    const ServerWatch& watch_;
+    const int hostileBlock_;
+    std::atomic<bool> running_ {true};
+    std::thread thread_;
+};
+
+double megabytes(long kib)
+{
+    return static_cast<double>(kib) / 1024.0;
+}
+
+void printLoadAverage(const char* when)
+{
+    std::ifstream loadavg("/proc/loadavg");
+    std::string line;
+    if (std::getline(loadavg, line)) std::printf("load average %s: %s\n", when, line.c_str());
+}
+
+// What the books say after the run: every end the players were told was
+// recorded is counted once for the player and once for the opponent, and
+// no end sent twice was counted twice.
+struct Audit
+{
+    long matches = 0;
+    long repeatedEndsAccepted = 0;
+    long accountsWrong = 0;
+    long defendersWrong = 0;
+    long failures = 0;
+};
+
+Audit audit(const Target& target, const std::vector<PlayerReport>& reports)
+{
+    Audit result;
+    Latencies ignored;
+    ArenaClient checker(target, "127.0.0.1", ignored);
+    rapidjson::Document reply;
+    std::map<std::string, Defender> defenders;
+    std::map<std::string, const PlayedAccount*> accounts;
+    for (const auto& report : reports) {
+        result.matches += report.matches;
+        result.repeatedEndsAccepted += report.repeatedEndsAccepted;
+        for (const auto& account : report.accounts) accounts[account.nickname] = &account;
+        for (const auto& [nickname, seen] : report.defenders) {
+            Defender& all = defenders[nickname];
+            all.firstWin = std::min(all.firstWin, seen.firstWin);
+            all.firstDefeat = std::min(all.firstDefeat, seen.firstDefeat);
+            all.wins += seen.wins;
+            all.defeats += seen.defeats;
+        }
+    }
+    // The players' own accounts: their results as attackers, and as
+    // defenders in their away figures (which start at nothing).
+    for (const auto& [nickname, account] : accounts) {
+        if (!checker.post(request::myInfoGet(account->account), reply, {"0"})) continue;
+        const auto mine = parseMyInfo(reply);
+        const auto defended = defenders.find(nickname);
+        const long wins = defended == defenders.end() ? 0 : defended->second.wins;
+        const long defeats = defended == defenders.end() ? 0 : defended->second.defeats;
+        if (!mine || mine->win - mine->awayWin != account->won
+            || mine->defeat - mine->awayDefeat != account->lost || mine->awayWin != wins
+            || mine->awayDefeat != defeats) {
+            ++result.accountsWrong;
+        }
+    }
+    // The seeded opponents: their totals when first drawn, and the results
+    // of these matches since.
+    for (const auto& [nickname, defender] : defenders) {
+        if (accounts.count(nickname) > 0) continue;
+        if (!checker.post(request::playerInfoGet(nickname), reply, {"0"})) continue;
+        const auto theirs = parsePlayerInfo(reply);
+        if (!theirs || theirs->win != defender.firstWin + defender.wins
+            || theirs->defeat != defender.firstDefeat + defender.defeats) {
+            ++result.defendersWrong;
+        }
+    }
+    result.failures = checker.failures();
+    return result;
 }
 
 } // namespace
@@ -216,137 +326,222 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: ranking_load [--clients N] [--seconds S] [--hostile N] [--address http://host:port/]\n");
+        std::fprintf(
+            stderr,
+            "usage: ranking_load [--clients N] [--seconds S] [--players N] [--hostile N] "
+            "[--hostile-addresses M] [--ipv6 N]\n"
+            "                    [--server PROGRAM] [--database FILE] [--connections N] [--threads N] "
+            "[--address http://host:port/]\n");
         return 2;
     }
+    raiseFileLimit();
 
-    std::unique_ptr<ranking::server::RankingServer> server;
+    // The server: started here on a seeded database, or one already running.
+    std::unique_ptr<server::test::ServerProcess> server;
     std::filesystem::path folder;
-    std::string address = options.address;
-    if (address.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ranking-load-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return 1;
-        folder = pattern;
-        ranking::server::ServerOptions serverOptions;
-        serverOptions.databasePath = (folder / "ranking.db").string();
-        serverOptions.logRequests = false;
-        // The run measures the server's work, not the game's pace: every
-        // client registers from this machine's one address and plays a
-        // match every few requests, far faster than entries and battles
-        // allow, so those rules are set aside here (the tests hold them).
-        serverOptions.service.registrationsPerHour = 1'000'000;
-        serverOptions.service.entrySeconds = 0;
-        serverOptions.service.shortestMatch = 0;
-        std::string error;
-        if (!ranking::server::seedOpponents(serverOptions.databasePath, 50, 1, error)
-            || !(server = ranking::server::RankingServer::start(serverOptions, error))) {
-            std::fprintf(stderr, "ranking_load: %s\n", error.c_str());
+    ServerWatch watch;
+    Target target;
+    std::string firstAddress = options.address;
+    const bool ipv6 = options.ipv6 > 0 && options.address.empty() && ipv6LoopbackWorks();
+    if (options.address.empty()) {
+        std::string database = options.database;
+        if (database.empty()) {
+            std::string pattern = (std::filesystem::temp_directory_path() / "ranking-load-XXXXXX").string();
+            if (mkdtemp(pattern.data()) == nullptr) return 1;
+            folder = pattern;
+            database = (folder / "ranking.db").string();
+        }
+        if (!std::filesystem::exists(database) && options.players > 0) {
+            std::printf("seeding %ld players: %s seed %s %ld --seed 1\n", options.players,
+                        options.server.c_str(), database.c_str(), options.players);
+            std::fflush(stdout);
+            const auto seeding = Clock::now();
+            if (server::test::ServerProcess::run(
+                    options.server, {"seed", database, std::to_string(options.players), "--seed", "1"})
+                != 0) {
+                std::fprintf(stderr, "ranking_load: seeding failed\n");
+                return 1;
+            }
+            std::printf("seeded in %.1f s\n", std::chrono::duration<double>(Clock::now() - seeding).count());
+        }
+        std::vector<std::string> arguments = {"--quiet"};
+        if (ipv6) arguments.insert(arguments.end(), {"--host", "::"});
+        if (options.connections > 0)
+            arguments.insert(arguments.end(), {"--connections", std::to_string(options.connections)});
+        if (options.threads > 0)
+            arguments.insert(arguments.end(), {"--threads", std::to_string(options.threads)});
+        server = std::make_unique<server::test::ServerProcess>(
+            options.server, database, server::test::ServerProcess::Options {arguments, {}, {}});
+        if (server->port() == 0) {
+            std::fprintf(stderr, "ranking_load: %s did not start\n", options.server.c_str());
             return 1;
         }
-        address = server->firstAddress();
+        watch.pid = server->pid();
+        watch.port = server->port();
+        firstAddress = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
     }
 
-    // The first request, then everything below the base it hands out.
-    httplib::Client first(address.substr(0, address.find('/', address.find("://") + 3)));
+    // The first request, then everything below the base it hands out (on
+    // this machine's server, at the port it listens on).
+    httplib::Client first(firstAddress.substr(0, firstAddress.find('/', firstAddress.find("://") + 3)));
     const auto info = first.Post("/server_info_get", "", "application/x-www-form-urlencoded");
     rapidjson::Document infoJson;
     std::optional<ServerInfo> serverInfo;
     if (info && parseJsonObject(info->body, infoJson)) serverInfo = parseServerInfo(infoJson);
     if (!serverInfo || serverInfo->closed) {
-        std::fprintf(stderr, "ranking_load: no open server at %s\n", address.c_str());
+        std::fprintf(stderr, "ranking_load: no open server at %s\n", firstAddress.c_str());
         return 1;
     }
     const std::string& base = serverInfo->baseAddress;
     const auto hostStart = base.find("://") + 3;
     const auto pathStart = base.find('/', hostStart);
-    const std::string hostPort = base.substr(hostStart, pathStart - hostStart);
-    const auto colon = hostPort.rfind(':');
-    const std::string host = colon == std::string::npos ? hostPort : hostPort.substr(0, colon);
-    const int port = colon == std::string::npos ? 80 : std::atoi(hostPort.c_str() + colon + 1);
-    const std::string basePath = base.substr(pathStart);
+    target.basePath = base.substr(pathStart);
+    if (server) {
+        target.host = "127.0.0.1";
+        target.port = server->port();
+    } else {
+        const std::string hostPort = base.substr(hostStart, pathStart - hostStart);
+        const auto colon = hostPort.rfind(':');
+        target.host = colon == std::string::npos ? hostPort : hostPort.substr(0, colon);
+        target.port = colon == std::string::npos ? 80 : std::atoi(hostPort.c_str() + colon + 1);
+    }
+    target.loopback = target.host == "127.0.0.1" || target.host == "localhost";
 
-    std::unique_ptr<load::HostileClients> hostile;
-    if (options.hostile > 0) {
-        hostile = std::make_unique<load::HostileClients>(port, basePath, options.hostile);
+    std::printf("server: %s%s, every rule on\n", server ? options.server.c_str() : base.c_str(),
+                server ? (" (" + std::to_string(options.players) + " seeded players)").c_str() : "");
+    printLoadAverage("at the start");
+    const long memoryAtStart = watch.pid > 0 ? watch.residentKiB() : 0;
+
+    const int hostileAddresses
+        = options.hostileAddresses > 0 ? options.hostileAddresses : std::max(1, options.hostile / 20);
+    std::unique_ptr<HostileClients> hostile;
+    std::unique_ptr<ServerPeaks> peaks;
+    HeldByServer heldAtTheEnd;
+    if (options.hostile > 0 || ipv6) {
+        if (watch.pid > 0) peaks = std::make_unique<ServerPeaks>(watch, kHostileBlock);
+        HostileOptions hostileOptions;
+        hostileOptions.port = target.port;
+        hostileOptions.basePath = target.basePath;
+        hostileOptions.connections = options.hostile;
+        hostileOptions.addresses = hostileAddresses;
+        hostileOptions.ipv6Connections = ipv6 ? options.ipv6 : 0;
+        hostile = std::make_unique<HostileClients>(hostileOptions);
         hostile->start();
-    }
-    if (FILE* loadavg = std::fopen("/proc/loadavg", "r")) {
-        char line[128] = {};
-        if (std::fgets(line, sizeof line, loadavg)) std::printf("load average at the start: %s", line);
-        std::fclose(loadavg);
-    }
-
-    std::vector<ClientResult> results(static_cast<std::size_t>(options.clients));
-    const auto start = Clock::now();
-    const auto end = start + std::chrono::seconds(options.seconds);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < options.clients; ++i) {
-        threads.emplace_back(runClient, i, host, port, basePath, end,
-                             std::ref(results[static_cast<std::size_t>(i)]));
-    }
-    for (auto& thread : threads) thread.join();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    load::HostileReport hostileReport;
-    if (hostile) hostileReport = hostile->stop();
-
-    // The books: each client's totals are its own ends plus what others'
-    // ends counted against its party; over everyone, each recorded match
-    // counts two results.
-    ClientResult audit;
-    Client checker(host, port, basePath, audit);
-    rapidjson::Document reply;
-    long ends = 0;
-    long mismatches = 0;
-    long repeated = 0;
-    long failures = 0;
-    std::vector<double> latencies;
-    for (const auto& result : results) {
-        ends += result.wonEnds + result.lostEnds;
-        repeated += result.repeatedEndsAccepted;
-        failures += result.failures;
-        latencies.insert(latencies.end(), result.latenciesMs.begin(), result.latenciesMs.end());
-        if (!result.firstFailure.empty())
-            std::fprintf(stderr, "first failure: %s\n", result.firstFailure.c_str());
-        if (!result.account || !checker.post(request::myInfoGet(*result.account), reply, {"0"})) continue;
-        const auto mine = parseMyInfo(reply);
-        if (!mine || mine->win != result.wonEnds + mine->awayWin
-            || mine->defeat != result.lostEnds + mine->awayDefeat) {
-            ++mismatches;
+        // The hostile connections take their places first: until as many
+        // are held from one second to the next.
+        long before = -1;
+        for (const auto deadline = Clock::now() + 60s; Clock::now() < deadline;) {
+            std::this_thread::sleep_for(1s);
+            const long held = hostile->held();
+            if (held > 0 && held <= before + before / 100) break;
+            before = held;
         }
     }
-    long resultsCounted = 0;
-    for (std::int32_t first = 1;; first += 100) {
-        const std::string body = R"({"first_rank":")" + std::to_string(first) + R"(","count":"100"})";
-        const auto page = request::rankListFull(first);
-        if (!checker.post(ArenaRequest {page.command, page.tag, body}, reply, {"0"})) break;
-        const auto rows = parseRankList(reply);
-        if (!rows || rows->ended) break;
-        for (const auto& row : rows->rows) resultsCounted += row.win + row.defeat;
+
+    PlayOptions play;
+    play.target = target;
+    play.rankedPlayers = options.players + options.clients;
+    play.runTag = std::to_string(std::random_device {}() % 10000);
+    std::vector<PlayerReport> reports(static_cast<std::size_t>(options.clients));
+    Newcomers newcomers(target, 100ms);
+    newcomers.start();
+    const auto start = Clock::now();
+    play.end = start + std::chrono::seconds(options.seconds);
+    std::vector<std::thread> players;
+    for (int i = 0; i < options.clients; ++i) {
+        players.emplace_back(playArena, i, std::cref(play), std::ref(reports[static_cast<std::size_t>(i)]));
     }
+    for (auto& player : players) player.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    NewcomerReport arrivals = newcomers.stop();
 
-    std::sort(latencies.begin(), latencies.end());
-    std::printf("clients %d, %.1f s: %zu requests, %.0f requests/s\n", options.clients, elapsed,
-                latencies.size(), static_cast<double>(latencies.size()) / elapsed);
-    std::printf("latency ms: p50 %.2f, p99 %.2f, max %.2f\n", percentile(latencies, 0.5),
-                percentile(latencies, 0.99), latencies.empty() ? 0.0 : latencies.back());
-    std::printf("failed requests: %ld\n", failures + audit.failures);
-    std::printf("match results: %ld recorded, %ld counted on both sides (expected %ld), %ld repeated ends "
-                "accepted, %ld players whose totals disagree\n",
-                ends, resultsCounted, 2 * ends, repeated, mismatches);
-
+    HostileReport hostileReport;
+    long memoryAfter = 0;
+    if (peaks) peaks->stop();
     if (hostile) {
-        std::printf("hostile: %ld slow or idle connections held at the end (%ld reopened after the server "
-                    "closed them); %ld oversized bodies sent, %ld refused with 413\n",
-                    hostileReport.held, hostileReport.reopened, hostileReport.oversizedSent,
-                    hostileReport.oversizedRefused);
+        if (watch.pid > 0) heldAtTheEnd = watch.heldHostile(kHostileBlock);
+        hostileReport = hostile->stop();
+        // Once the hostile connections are gone and the server has had time
+        // to hand their memory back.
+        const auto deadline = Clock::now() + 20s;
+        while (watch.pid > 0 && watch.descriptors() > options.clients + 100 && Clock::now() < deadline) {
+            std::this_thread::sleep_for(100ms);
+        }
+        std::this_thread::sleep_for(2s);
+        memoryAfter = watch.pid > 0 ? watch.residentKiB() : 0;
     }
 
-    server.reset();
+    const Audit books = audit(target, reports);
+
+    // The report.
+    Latencies latencies;
+    long failures = books.failures;
+    for (const auto& report : reports) {
+        latencies.merge(report.latencies);
+        failures += report.failures;
+        if (!report.firstFailure.empty())
+            std::fprintf(stderr, "first failure: %s\n", report.firstFailure.c_str());
+    }
+    std::printf("players: %d for %.1f s, %zu requests, %.0f requests/s, %ld failed\n", options.clients,
+                elapsed, latencies.count(), static_cast<double>(latencies.count()) / elapsed, failures);
+    latencies.print(stdout);
+
+    std::sort(arrivals.millisecondsToServe.begin(), arrivals.millisecondsToServe.end());
+    const auto slow = std::count_if(arrivals.millisecondsToServe.begin(), arrivals.millisecondsToServe.end(),
+                                    [](double ms) { return ms > 1000.0; });
+    std::printf("newcomers (a new connection from a new address every 100 ms): %ld of %ld served; connect to "
+                "reply p50 %.2f ms, p99 %.2f ms, max %.2f ms; %ld took over 1 s\n",
+                arrivals.served, arrivals.arrived, Latencies::percentile(arrivals.millisecondsToServe, 0.5),
+                Latencies::percentile(arrivals.millisecondsToServe, 0.99),
+                arrivals.millisecondsToServe.empty() ? 0.0 : arrivals.millisecondsToServe.back(),
+                static_cast<long>(slow));
+    if (!arrivals.firstFailure.empty())
+        std::fprintf(stderr, "first newcomer failure: %s\n", arrivals.firstFailure.c_str());
+
+    bool refusalsHeld = true;
+    if (hostile) {
+        std::printf("hostile: %d connections from %d addresses, each in a /24 of its own (idle, trickling a "
+                    "header, or a header of short fields that never ends), opened again whenever the server "
+                    "closed them: %ld times\n",
+                    options.hostile, hostileAddresses, hostileReport.reopened);
+        if (peaks) {
+            std::printf("  the server held at most %ld of them at once, %ld at the end\n", peaks->held.ipv4,
+                        heldAtTheEnd.ipv4);
+        }
+        if (ipv6) {
+            std::printf(
+                "hostile IPv6: %d connections from ::1 (one /64); the server held at most %ld at once\n",
+                options.ipv6, peaks ? peaks->held.ipv6 : 0L);
+        }
+        std::printf("refused requests, from one address:\n");
+        for (const auto& refusal : hostileReport.refusals) {
+            std::printf("  %s: %ld of %ld refused with %d%s%s\n", refusal.what.c_str(), refusal.refused,
+                        refusal.sent, refusal.expected, refusal.firstOther.empty() ? "" : "; else ",
+                        refusal.firstOther.c_str());
+            refusalsHeld = refusalsHeld && refusal.refused == refusal.sent;
+        }
+    }
+    if (watch.pid > 0) {
+        std::printf("server memory (resident): %.1f MB at the start", megabytes(memoryAtStart));
+        if (hostile) {
+            std::printf(", %.1f MB at most under the hostile mix, %.1f MB once it had gone",
+                        megabytes(peaks ? peaks->residentKiB : 0), megabytes(memoryAfter));
+        }
+        std::printf("\n");
+    }
+    std::printf("match results: %ld recorded; %ld accounts and %ld opponents whose totals disagree; %ld ends "
+                "sent twice counted twice\n",
+                books.matches, books.accountsWrong, books.defendersWrong, books.repeatedEndsAccepted);
+    printLoadAverage("at the end");
+
+    int stopped = 0;
+    if (server) stopped = server->stop(SIGTERM);
     if (!folder.empty()) std::filesystem::remove_all(folder);
-    const bool sound = failures + audit.failures == 0 && repeated == 0 && mismatches == 0
-        && (!options.address.empty() || resultsCounted == 2 * ends)
-        && hostileReport.oversizedRefused == hostileReport.oversizedSent;
-    std::printf("%s\n", sound ? "OK: no failed request, no lost or doubled match result" : "FAILED");
+    const bool sound = failures == 0 && arrivals.served == arrivals.arrived && refusalsHeld
+        && books.accountsWrong == 0 && books.defendersWrong == 0 && books.repeatedEndsAccepted == 0
+        && (!server || (WIFEXITED(stopped) && WEXITSTATUS(stopped) == 0));
+    std::printf("%s\n",
+                sound ? "OK: every request served, every refusal right, no match result lost or doubled"
+                      : "FAILED");
     return sound ? 0 : 1;
 }

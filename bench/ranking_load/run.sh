@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the load tool (Release) and runs it: 32 clients for 20 s against a
-# fresh in-process server, unless options say otherwise.
-#   bench/ranking_load/run.sh [--clients N] [--seconds S] [--address http://host:port/]
+# Builds the load tool and the server (Release) and runs the tool, which
+# starts the shipped server on a fresh seeded database: 32 players for 20 s
+# unless options say otherwise (see ranking_load.cpp).
+#   bench/ranking_load/run.sh [--clients N] [--seconds S] [--players N] [--hostile N] ...
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEMBER_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target ranking_load --parallel "${EMBER_JOBS:-$(nproc)}"
+cmake --build "$build" --target ranking_load ostrevan-server --parallel "${EMBER_JOBS:-$(nproc)}"
 exec "$build/bench/ranking_load/ranking_load" "$@"

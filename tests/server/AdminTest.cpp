@@ -59,7 +59,7 @@ TEST_F(RankingServerTest, AClosedArenaTurnsVisitorsAwayButFinishesMatches)
 
 TEST_F(RankingServerTest, TheExecutableServesOnTheAddressItPrints)
 {
-    ServerProcess server((folder_ / "own.db").string(), {{"--quiet"}, {}, {}});
+    ServerProcess server(RANKING_SERVER_EXECUTABLE, (folder_ / "own.db").string(), {{"--quiet"}, {}, {}});
     ASSERT_GT(server.port(), 0);
     const std::string own = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
     EXPECT_EQ(server.baseAddress(), own);

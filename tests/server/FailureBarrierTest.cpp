@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 std::string rawPost(const std::string& path, const std::string& body)
 {
     return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size())
-         + "\r\n\r\n" + body;
+        + "\r\n\r\n" + body;
 }
 
 class FailureBarrierTest : public RankingServerTest
@@ -122,7 +122,8 @@ TEST_F(FailureBarrierTest, AChangeThatThrowsIsUndoneAloneInTheTransactionItShare
     for (const auto& name : names) {
         rapidjson::Document again;
         ASSERT_TRUE(parseJsonObject(
-            service.handle(command::kAccountCreate, request::accountCreate(name).body, "10.0.0.2").body, again));
+            service.handle(command::kAccountCreate, request::accountCreate(name).body, "10.0.0.2").body,
+            again));
         EXPECT_EQ(readError(again), name == "Third" ? "0" : "100") << name;
     }
 }
@@ -133,7 +134,8 @@ TEST_F(FailureBarrierTest, ARegistrationWhoseCommitFailsIsNotLoggedAsDone)
     // fills; the signal a file past the limit sends is ignored, so that the
     // write fails instead.
     const std::string log = (folder_ / "server.log").string();
-    ServerProcess server((folder_ / "small.db").string(), {{}, log, "trap '' XFSZ; ulimit -f 300"});
+    ServerProcess server(RANKING_SERVER_EXECUTABLE, (folder_ / "small.db").string(),
+                         {{}, log, "trap '' XFSZ; ulimit -f 300"});
     const int port = server.port();
     ASSERT_GT(port, 0);
 

@@ -1,6 +1,7 @@
 // The server executable in a process of its own, as an operator runs it:
 // started on a database, serving on a free port it prints, stopped by a
-// signal.
+// signal; and its operator's commands, run to their end. Shared by the
+// tests and the load tool.
 #pragma once
 
 #include <sys/types.h>
@@ -25,9 +26,9 @@ public:
         std::string prelude;
     };
 
-    // Starts the server and waits for the line it prints once it serves.
-    ServerProcess(const std::string& database, const Options& options);
-    explicit ServerProcess(const std::string& database) : ServerProcess(database, Options {}) {}
+    // Starts `executable` (ostrevan-server) and waits for the line it
+    // prints once it serves.
+    ServerProcess(const std::string& executable, const std::string& database, const Options& options);
     // Stops it (SIGTERM) unless it has been stopped.
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
@@ -35,11 +36,16 @@ public:
 
     // 0 when the server did not start.
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     // The base address it printed.
     const std::string& baseAddress() const { return baseAddress_; }
 
     // Sends `signal` and waits for the process to end; its wait status.
     int stop(int signal = SIGTERM);
+
+    // Runs `executable` with `arguments` to its end, its output discarded;
+    // its exit status, or -1 when it did not run or end normally.
+    static int run(const std::string& executable, const std::vector<std::string>& arguments);
 
 private:
     pid_t pid_ = -1;

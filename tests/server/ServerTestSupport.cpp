@@ -1,19 +1,13 @@
 #include "ServerTestSupport.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include <httplib.h>
 
+#include "ServerProcess.h"
 #include "server/log/ServerLog.h"
 #include "server/protocol/JsonFields.h"
 #include "server/protocol/Replies.h"
-
-extern char** environ;
 
 namespace ranking::server::test {
 
@@ -102,34 +96,9 @@ Account RankingServerTest::registerWithParty(const std::string& nickname)
     return account;
 }
 
-pid_t RankingServerTest::spawnServerProgram(const std::vector<std::string>& arguments, int outputFd)
-{
-    std::vector<std::string> storage = {RANKING_SERVER_EXECUTABLE};
-    storage.insert(storage.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : storage) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (outputFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) child = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
 int RankingServerTest::runServerProgram(const std::vector<std::string>& arguments)
 {
-    const pid_t child = spawnServerProgram(arguments);
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return ServerProcess::run(RANKING_SERVER_EXECUTABLE, arguments);
 }
 
 RankData sampleRankData()

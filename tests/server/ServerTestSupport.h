@@ -3,8 +3,6 @@
 // content type, bodies from the protocol's builders).
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -55,9 +53,6 @@ protected:
     // Registers and uploads a one-unit party.
     Account registerWithParty(const std::string& nickname);
 
-    // Starts ostrevan-server with these arguments, its standard output on
-    // `outputFd` (or discarded) and its log discarded; its process id.
-    pid_t spawnServerProgram(const std::vector<std::string>& arguments, int outputFd = -1);
     // Runs ostrevan-server to its end; its exit status.
     int runServerProgram(const std::vector<std::string>& arguments);
 
