@@ -505,12 +505,15 @@ int main(int argc, char** argv)
                     "closed them: %ld times\n",
                     options.hostile, hostileAddresses, hostileReport.reopened);
         if (peaks) {
-            std::printf("  the server held at most %ld of them at once, %ld at the end\n", peaks->held.ipv4,
-                        heldAtTheEnd.ipv4);
+            std::printf(
+                "  open on the server (those asked to go that had not closed yet included): at most %ld "
+                "at once, %ld at the end\n",
+                peaks->held.ipv4, heldAtTheEnd.ipv4);
         }
         if (ipv6) {
             std::printf(
-                "hostile IPv6: %d connections from ::1 (one /64); the server held at most %ld at once\n",
+                "hostile IPv6: %d connections from ::1 (one address, the only one loopback has); open on "
+                "the server at most %ld at once\n",
                 options.ipv6, peaks ? peaks->held.ipv6 : 0L);
         }
         std::printf("refused requests, from one address:\n");
