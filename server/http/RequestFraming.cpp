@@ -55,15 +55,20 @@ bool HeaderReader::withinLimits(const boost::beast::flat_buffer& buffer) const
     const char* begin = static_cast<const char*>(buffer.data().data());
     const char* end = begin + buffer.size();
     std::size_t lines = lines_;
-    for (const char* line = begin; line < end;) {
+    bool ended = false;
+    for (const char* line = begin; line < end && !ended;) {
         const char* lineEnd = std::find(line, end, '\n');
         if (lineEnd == end) break;
         const bool blank = lineEnd == line || (lineEnd == line + 1 && *line == '\r');
         line = lineEnd + 1;
-        if (++lines > lineLimit_) return false;
-        if (blank && lines > 1) end = line;
+        ++lines;
+        ended = blank && lines > 1;
+        if (ended) end = line;
     }
-    return bytes_ + static_cast<std::size_t>(end - begin) <= byteLimit_;
+    // Until the blank line comes, every line after the request line is a
+    // field the parser would store.
+    const std::size_t mostLines = ended ? lineLimit_ : lineLimit_ - 1;
+    return lines <= mostLines && bytes_ + static_cast<std::size_t>(end - begin) <= byteLimit_;
 }
 
 HeaderReader::Outcome HeaderReader::refuse(int status)

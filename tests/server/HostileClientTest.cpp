@@ -110,6 +110,12 @@ std::string rankListWithHeaderOf(std::size_t bytes, std::size_t fields = 0)
     return head + "\r\n" + body;
 }
 
+// The request cut after its last field: the header has not ended yet.
+std::string withoutHeaderEnd(const std::string& request)
+{
+    return request.substr(0, request.find("\r\n\r\n") + 2);
+}
+
 TEST_F(HostileClientTest, HeaderLimitsHoldHoweverTheHeaderIsMadeAndCut)
 {
     // The limits: 8 KiB and 100 fields. The fixed fields above are 2.
@@ -124,6 +130,7 @@ TEST_F(HostileClientTest, HeaderLimitsHoldHoweverTheHeaderIsMadeAndCut)
         {"200 KB of short fields in pieces", rankListWithHeaderOf(0, 40000), 4000, 431},
         {"9 KB of short fields at once", rankListWithHeaderOf(0, 1800), 0, 431},
         {"101 fields in a small header", rankListWithHeaderOf(0, 99), 0, 431},
+        {"101 fields of a header not ended yet", withoutHeaderEnd(rankListWithHeaderOf(0, 99)), 0, 431},
         {"100 fields", rankListWithHeaderOf(0, 98), 0, 200},
         {"8,192 bytes at once", rankListWithHeaderOf(8192), 0, 200},
         {"8,192 bytes a few at a time", rankListWithHeaderOf(8192), 700, 200},
