@@ -68,10 +68,9 @@ struct CommandRun
 };
 
 // Runs the handler inside the connection's open transaction (or part of
-// one). A handler that throws (memory running out, a fault of its own)
-// fails the transaction or part, so that nothing it did is kept; the
-// exception goes no further, and the thread serves on.
-// The clock is read inside the barrier too.
+// one). A handler that throws (memory running out, a fault of its own), or
+// a clock that does, fails the transaction or part, so that nothing it did
+// is kept; the exception goes no further, and the thread serves on.
 void runCommand(const CommandEntry& entry, Connection& db, const ServiceOptions& options, RandomSource& random,
                 std::string_view clientAddress, const rapidjson::Value& request, CommandRun& run)
 {
@@ -84,7 +83,7 @@ void runCommand(const CommandEntry& entry, Connection& db, const ServiceOptions&
     } catch (...) {
         run.thrown = "an exception of unknown type";
     }
-    if (run.thrown) db.fail("a command failed; its change is undone");
+    if (run.thrown) db.fail("a command failed; what it did is undone");
 }
 
 // The reply once the transaction has ended (kept: committed, or read).
