@@ -95,4 +95,17 @@ void Settings::setClosed(bool closed)
     query.bind(1, closed ? 1 : 0).run();
 }
 
+std::int64_t Settings::rankingGeneration()
+{
+    auto query = db_.query("SELECT value FROM settings WHERE name = 'ranking_generation'");
+    return query.next() ? query.integer(0) : 0;
+}
+
+void Settings::raiseRankingGeneration()
+{
+    auto query = db_.query("INSERT INTO settings (name, value) VALUES ('ranking_generation', 1) ON CONFLICT "
+                           "(name) DO UPDATE SET value = value + 1");
+    query.run();
+}
+
 } // namespace ranking::server

@@ -60,6 +60,11 @@ public:
     bool closed();
     void setClosed(bool closed);
 
+    // Raised by every operator command that changes who is ranked or their
+    // points, so that a running server notices and loads its places again.
+    std::int64_t rankingGeneration();
+    void raiseRankingGeneration();
+
 private:
     Connection& db_;
 };
