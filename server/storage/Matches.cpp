@@ -82,23 +82,34 @@ std::vector<HistoryEntry> Matches::history(std::int64_t playerId, std::int64_t f
     return entries;
 }
 
+std::optional<std::int64_t> Settings::value(std::string_view name)
+{
+    auto query = db_.query("SELECT value FROM settings WHERE name = ?1");
+    query.bind(1, name);
+    if (!query.next()) return std::nullopt;
+    return query.integer(0);
+}
+
+void Settings::setValue(std::string_view name, std::int64_t value)
+{
+    auto query = db_.query(
+        "INSERT INTO settings (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = ?2");
+    query.bind(1, name).bind(2, value).run();
+}
+
 bool Settings::closed()
 {
-    auto query = db_.query("SELECT value FROM settings WHERE name = 'closed'");
-    return query.next() && query.integer(0) != 0;
+    return value("closed").value_or(0) != 0;
 }
 
 void Settings::setClosed(bool closed)
 {
-    auto query = db_.query("INSERT INTO settings (name, value) VALUES ('closed', ?1) ON CONFLICT (name) DO "
-                           "UPDATE SET value = ?1");
-    query.bind(1, closed ? 1 : 0).run();
+    setValue("closed", closed ? 1 : 0);
 }
 
 std::int64_t Settings::rankingGeneration()
 {
-    auto query = db_.query("SELECT value FROM settings WHERE name = 'ranking_generation'");
-    return query.next() ? query.integer(0) : 0;
+    return value("ranking_generation").value_or(0);
 }
 
 void Settings::raiseRankingGeneration()

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "server/storage/Players.h"
@@ -56,6 +57,10 @@ class Settings
 {
 public:
     explicit Settings(Connection& db) : db_(db) {}
+
+    // A switch by name; none when never set.
+    std::optional<std::int64_t> value(std::string_view name);
+    void setValue(std::string_view name, std::int64_t value);
 
     bool closed();
     void setClosed(bool closed);
