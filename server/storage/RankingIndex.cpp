@@ -1,9 +1,11 @@
 #include "server/storage/RankingIndex.h"
 
 #include <chrono>
+#include <exception>
 #include <mutex>
 #include <vector>
 
+#include "server/log/ServerLog.h"
 #include "server/storage/Matches.h"
 #include "server/storage/RankedSql.h"
 
@@ -48,10 +50,16 @@ void RankingIndex::catchUp(Connection& writer)
     writer.begin(Connection::Access::Read);
     const std::int64_t generation = Settings(writer).rankingGeneration();
     bool current = generation == generation_.load() && !writer.failed();
-    if (current) {
-        applyLoggedMoves(writer);
-    } else {
-        current = reload(writer, generation);
+    try {
+        if (current) {
+            applyLoggedMoves(writer);
+        } else {
+            current = reload(writer, generation);
+        }
+    } catch (const std::exception& exception) {
+        // Out of memory half-way: whatever was applied is unsure.
+        serverLog("ranking: catching up failed (%s); it loads again", exception.what());
+        current = false;
     }
     writer.query("DELETE FROM temp.ranking_moves").run();
     // A failure leaves the index unsure: the next catch-up loads it whole.

@@ -78,6 +78,28 @@ std::vector<std::int64_t> referenceNearest(Connection& db, std::int64_t id, std:
     return ids;
 }
 
+// A player's history page as first written: both sides of every recorded
+// match, each joined whole, sorted, then skipped to the page. Each row as
+// the reply lists it: the other's nickname, won, attacked, points gained.
+std::vector<std::vector<std::string>> referenceHistory(Connection& db, std::int64_t id, std::int64_t first,
+                                                       std::int64_t count)
+{
+    auto query
+        = db.query("SELECT o.nickname, m.ended_at, m.id, m.result = 1, 1, m.player_gain FROM matches m "
+                   "JOIN players o ON o.id = m.opponent_id WHERE m.player_id = ?1 AND m.state = 1 "
+                   "UNION ALL "
+                   "SELECT p.nickname, m.ended_at, m.id, m.result != 1, 0, m.opponent_gain FROM matches m "
+                   "JOIN players p ON p.id = m.player_id WHERE m.opponent_id = ?1 AND m.state = 1 "
+                   "ORDER BY 2 DESC, 3 DESC LIMIT ?2 OFFSET ?3");
+    query.bind(1, id).bind(2, count).bind(3, first - 1);
+    std::vector<std::vector<std::string>> rows;
+    while (query.next()) {
+        rows.push_back({query.text(0), query.integer(3) != 0 ? "1" : "2", query.integer(4) != 0 ? "1" : "2",
+                        std::to_string(query.integer(5))});
+    }
+    return rows;
+}
+
 Account accountFor(int player)
 {
     char key[33];
@@ -220,6 +242,29 @@ protected:
         }
     }
 
+    // Every page of the players' histories, against the reference.
+    void expectHistoriesAsSorted()
+    {
+        for (const int player : fighters_) {
+            auto me = Players(*reference_).byNickname(nicknameFor(player));
+            ASSERT_TRUE(me);
+            for (const auto& [first, count] : {std::pair {1, 100}, {2, 3}, {3, 1}, {5, 7}, {9, 100}}) {
+                const auto reply = askRaw("battle_history_list",
+                                          R"({"account":")" + accountFor(player).text()
+                                              + R"(","history_first":")" + std::to_string(first)
+                                              + R"(","history_count":")" + std::to_string(count) + "\"}");
+                std::vector<std::vector<std::string>> rows;
+                if (reply["history_list"].IsArray()) {
+                    for (const auto& row : reply["history_list"].GetArray())
+                        rows.push_back(
+                            {row[0].GetString(), row[2].GetString(), row[3].GetString(), row[4].GetString()});
+                }
+                ASSERT_EQ(rows, referenceHistory(*reference_, me->id, first, count))
+                    << nicknameFor(player) << " from " << first;
+            }
+        }
+    }
+
     // The nicknames a query of the file gives (a fresh connection's).
     std::vector<std::string> nicknames(const char* sql)
     {
@@ -265,6 +310,7 @@ TEST_F(RankingPlacesTest, PlacesAndPagesAreWhatCountingGivesBeforeAndAfterChange
     std::mt19937_64 random(9);
     playMatches(60, random);
     expectPlacesAsCounted();
+    expectHistoriesAsSorted();
 
     // Players without a party upload one and join the ranking; a new
     // player registers and uploads.
@@ -300,6 +346,7 @@ TEST_F(RankingPlacesTest, PlacesAndPagesAreWhatCountingGivesBeforeAndAfterChange
     // Changes after the reload still land in the right places.
     playMatches(40, random);
     expectPlacesAsCounted();
+    expectHistoriesAsSorted();
 }
 
 TEST_F(RankingPlacesTest, OpponentsAndPagesFromTheIndexAreTheSortedOnes)
