@@ -21,6 +21,8 @@ bool changeDatabase(const std::string& path, std::string& error, const std::func
     auto pool = ConnectionPool::open(path, 1, error);
     if (!pool) return false;
     auto connection = pool->acquire();
+    // Up to 256 MiB of pages kept (taken only as used): seeding a million
+    // players walks indexes far larger than the default 2 MiB holds.
     connection->execute("PRAGMA cache_size = -262144");
     connection->begin(Connection::Access::Write);
     const bool done = work(*connection);
