@@ -72,10 +72,11 @@ struct CommandRun
 // a clock that does, fails the transaction or part, so that nothing it did
 // is kept; the exception goes no further, and the thread serves on.
 void runCommand(const CommandEntry& entry, Connection& db, const ServiceOptions& options, RandomSource& random,
-                std::string_view clientAddress, const rapidjson::Value& request, CommandRun& run)
+                RankingIndex& ranking, std::string_view clientAddress, const rapidjson::Value& request,
+                CommandRun& run)
 {
     try {
-        CommandContext context {db, options, options.clock(), random, clientAddress};
+        CommandContext context {db, options, options.clock(), random, clientAddress, ranking};
         run.reply = entry.handler(context, request);
         run.logOnCommit = context.logOnCommit;
     } catch (const std::exception& error) {
@@ -120,9 +121,18 @@ std::uint64_t RandomSource::below(std::uint64_t bound)
 }
 
 RankingService::RankingService(ConnectionPool& pool, ServiceOptions options)
-    : pool_(pool), options_(std::move(options)), random_(options_.seed), writes_(pool)
+    : pool_(pool),
+      options_(std::move(options)),
+      random_(options_.seed),
+      writes_(pool, [this](Connection& writer) { ranking_.catchUp(writer); })
 {
     if (!options_.clock) options_.clock = systemClock;
+    // A reader that finds the places behind sends the writing thread an
+    // empty change: it catches up after that commit.
+    ranking_.onBehind([this] { writes_.push({[](Connection&) {}, [](bool) {}}); });
+    auto writer = pool_.acquireForWriting();
+    ranking_.follow(*writer);
+    ranking_.catchUp(*writer);
 }
 
 bool RankingService::changesData(std::string_view command)
@@ -152,7 +162,7 @@ void RankingService::submit(std::string_view command, std::string_view body, std
         {
             auto connection = pool_.acquire();
             connection->begin(kRead);
-            runCommand(*entry, *connection, options_, random_, clientAddress, document, run);
+            runCommand(*entry, *connection, options_, random_, ranking_, clientAddress, document, run);
             read = connection->finish();
         }
         return done(outcome(command, run, read));
@@ -167,7 +177,7 @@ void RankingService::submit(std::string_view command, std::string_view body, std
     auto change = std::make_shared<Change>();
     change->request = std::move(document);
     auto apply = [this, entry, change, address = std::string(clientAddress)](Connection& connection) {
-        runCommand(*entry, connection, options_, random_, address, change->request, change->run);
+        runCommand(*entry, connection, options_, random_, ranking_, address, change->request, change->run);
     };
     writes_.push({std::move(apply), [change, command = entry->name, done = std::move(done)](bool kept) {
                       // The writing thread serves on, whatever befalls the
@@ -219,10 +229,16 @@ std::optional<Player> findPlayer(CommandContext& context, const Account& account
     return player;
 }
 
-void writePlayerInfo(ReplyWriter& writer, Players& players, const Player& player)
+const RankingIndex& currentRanking(CommandContext& context)
+{
+    context.ranking.checkCurrent(context.db);
+    return context.ranking;
+}
+
+void writePlayerInfo(ReplyWriter& writer, const RankingIndex& ranking, const Player& player)
 {
     writer.text("nickname", player.nickname)
-        .number("ranking", players.place(player))
+        .number("ranking", ranking.place(player))
         .number("win", player.win)
         .number("defeat", player.defeat)
         .number("point", player.point)
