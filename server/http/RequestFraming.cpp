@@ -27,7 +27,7 @@ HeaderReader::Outcome HeaderReader::read(RequestParser& parser, boost::beast::fl
 {
     // The parser stores every field of what it is given at once: it only
     // gets bytes already known to keep the header within its limits.
-    if (!withinLimits(buffer)) return refuse(431);
+    if (const int status = scan(buffer); status != 0) return refuse(status);
     while (!parser.is_header_done() && buffer.size() > 0) {
         boost::system::error_code error;
         const auto data = buffer.data();
@@ -47,7 +47,7 @@ HeaderReader::Outcome HeaderReader::read(RequestParser& parser, boost::beast::fl
     return Outcome::Done;
 }
 
-bool HeaderReader::withinLimits(const boost::beast::flat_buffer& buffer) const
+int HeaderReader::scan(const boost::beast::flat_buffer& buffer) const
 {
     // The parser takes whole lines, so the buffer starts at the start of a
     // line; the header ends at the first blank line after the request line.
@@ -56,10 +56,15 @@ bool HeaderReader::withinLimits(const boost::beast::flat_buffer& buffer) const
     const char* end = begin + buffer.size();
     std::size_t lines = lines_;
     bool ended = false;
+    bool folded = false;
     for (const char* line = begin; line < end && !ended;) {
         const char* lineEnd = std::find(line, end, '\n');
         if (lineEnd == end) break;
         const bool blank = lineEnd == line || (lineEnd == line + 1 && *line == '\r');
+        // A field continued on a line that starts with white space (an
+        // obsolete folding): a proxy in front may read the field
+        // otherwise, and the arena never sends one.
+        folded = folded || (lines > 0 && (*line == ' ' || *line == '\t'));
         line = lineEnd + 1;
         ++lines;
         ended = blank && lines > 1;
@@ -68,7 +73,8 @@ bool HeaderReader::withinLimits(const boost::beast::flat_buffer& buffer) const
     // Until the blank line comes, every line after the request line is a
     // field the parser would store.
     const std::size_t mostLines = ended ? lineLimit_ : lineLimit_ - 1;
-    return lines <= mostLines && bytes_ + static_cast<std::size_t>(end - begin) <= byteLimit_;
+    if (lines > mostLines || bytes_ + static_cast<std::size_t>(end - begin) > byteLimit_) return 431;
+    return folded ? 400 : 0;
 }
 
 HeaderReader::Outcome HeaderReader::refuse(int status)

@@ -50,9 +50,9 @@ public:
     std::size_t lines() const { return lines_; }
 
 private:
-    // Whether the header, with the part of it that `buffer` holds, is
-    // within the limits.
-    bool withinLimits(const boost::beast::flat_buffer& buffer) const;
+    // The status refusing the header, with the part of it that `buffer`
+    // holds, or 0: 431 past the limits, 400 for a folded field line.
+    int scan(const boost::beast::flat_buffer& buffer) const;
     Outcome refuse(int status);
 
     std::size_t byteLimit_;

@@ -187,6 +187,9 @@ TEST_F(HostileClientTest, ABodyWhoseEndIsInDoubtIsRefusedAndNothingAfterItRuns)
          chunked, 400},
         {"no Host", line + "Content-Length: " + std::to_string(body.size()) + "\r\n", body, 400},
         {"two Hosts", line + host + host + "Content-Length: " + std::to_string(body.size()) + "\r\n", body, 400},
+        {"a folded Transfer-Encoding", line + host + "Transfer-Encoding:\r\n chunked\r\n", chunked, 400},
+        {"a folded field", line + host + "X-Note: a\r\n\tb\r\nContent-Length: " + std::to_string(body.size()) + "\r\n",
+         body, 400},
     };
     for (const auto& c : cases) {
         RawConnection client(server_->port());
