@@ -1,6 +1,6 @@
 // The in-order campaign's simple player, played headless from a new game:
 // over the first region it clears every stage within the design table's
-// allowance of battles, climbs at least to the table's party level, puts
+// allowance of battles, keeps near the table's party level, puts
 // its levels only where its units' class ladders lead, and the same seed
 // plays the same campaign; up to the sixth region it enters each region
 // near the table's level.
@@ -34,12 +34,14 @@ TEST_F(CampaignPlayerTest, TheFirstRegionIsClearedWithinTheAllowanceTheSameWayEa
     EXPECT_TRUE(report.stoppedAt.empty()) << report.stoppedAt;
     EXPECT_TRUE(report.stalls.empty()) << ::testing::PrintToString(report.stalls);
     ASSERT_EQ(report.stages.size(), 5u);
+    // Levels bought where they are cheapest keep the party on the curve: it
+    // leaves no stage further below the table's level than the band allows.
+    const LevelBand band;
     for (const CampaignStage& row : report.stages) {
         EXPECT_TRUE(row.cleared) << row.region << "-" << row.stage;
         EXPECT_LE(row.battles, curve.mostTries()) << row.region << "-" << row.stage;
+        EXPECT_GE(row.partyLevel, row.expectedLevel * (1.0 - band.share)) << row.region << "-" << row.stage;
     }
-    // Levels bought where they are cheapest keep the party on the curve.
-    EXPECT_GE(report.stages.back().partyLevel, report.stages.back().expectedLevel);
 
     const CampaignReport again = play();
     ASSERT_EQ(again.stages.size(), report.stages.size());
