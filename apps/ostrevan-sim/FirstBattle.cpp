@@ -11,9 +11,10 @@
 
 namespace {
 
-// Roster unit i goes on tile kTutorialTiles[i] (column, row): the scripted
-// player's drags from the roster onto the board.
-constexpr int kTutorialTiles[][2] = {{1, 1}, {0, 1}, {2, 1}, {1, 2}};
+// Roster unit i goes on tile kTutorialTiles[i] (column, row): where the
+// scripted player leaves them (its drags from the roster onto the board, the
+// first unit then moved from 1,1 at the gate).
+constexpr int kTutorialTiles[][2] = {{2, 2}, {0, 1}, {2, 1}, {1, 2}};
 
 // The bag's first item worn by the unit, as a drop onto the detail page
 // wears it: into the slot of its type, the item worn there before back in

@@ -42,6 +42,8 @@ TEST_F(UserDataTest, NewGame)
         EXPECT_EQ(unit.equipment[kSlotHead].type, kItemHead);
         EXPECT_EQ(unit.equipment[kSlotBody].itemId, 21001);
         EXPECT_EQ(unit.equipment[kSlotBody].type, kItemBody);
+        // The tables' sword asks for level 5 and they hold no bow: a new unit
+        // goes without rather than wear what it could not.
         EXPECT_EQ(unit.equipment[kSlotWeapon].itemId, 0);
         EXPECT_EQ(unit.equipment[kSlotAccessory].itemId, 0);
     }

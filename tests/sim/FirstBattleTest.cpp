@@ -1,5 +1,5 @@
 // A new player's first fight: stage 1-1 with the party the formation
-// tutorial leaves (the new game's units, dressed as it dresses them, with
+// tutorial leaves (the new game's units, armed and dressed as it has them, with
 // the one item the tutorial has worn), won in nine seeds of ten or more at
 // the speed a new game starts at and at the slowest.
 #include <gtest/gtest.h>
@@ -25,8 +25,9 @@ TEST_F(FirstBattleTest, TheTutorialsPartyIsTheNewGamesAtLevelOne)
         EXPECT_EQ(unit.level, 1);
         for (const ItemRecord& item : unit.equipment) worn += item.itemId != 0 ? 1 : 0;
     }
-    // A cap and a tunic each, and the bag's ring on the last unit placed.
-    EXPECT_EQ(worn, 9);
+    // A weapon, a cap and a tunic each, and the bag's ring on the last unit
+    // placed.
+    EXPECT_EQ(worn, 13);
     EXPECT_NE(user->roster.back().equipment[kSlotAccessory].itemId, 0);
     EXPECT_TRUE(user->inventory.empty());
 }
