@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 
 #include "CareerPolicy.h"
@@ -332,6 +333,7 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
             row.expectedLevel = curve.expectedLevel(region, stage);
             while (!row.cleared && row.battles < options.mostBattles) {
                 player.prepare(region, stage);
+                if (row.battles == 0) row.enteringLevel = partyLevel(user->roster);
                 const StageLimits limits {.trace = options.trace};
                 const StageOutcome outcome = fightStage(region, stage, options.seed * 7919u + battle++, limits,
                                                         [](BattleRewards& rewards) {
@@ -369,17 +371,33 @@ CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& opt
     return report;
 }
 
+std::vector<std::string> checkEnteringLevels(const CampaignReport& report, const LevelBand& band)
+{
+    std::vector<std::string> problems;
+    for (const CampaignStage& row : report.stages) {
+        if (row.stage != 1 || row.region > band.lastRegion) continue;
+        const double low = row.expectedLevel * (1.0 - band.share);
+        const double high = row.expectedLevel * (1.0 + band.share);
+        if (row.enteringLevel >= low && row.enteringLevel <= high) continue;
+        char line[120];
+        std::snprintf(line, sizeof line, "stage %d-1: entered at level %d, the table expects %d (%.0f-%.0f)",
+                      row.region, row.enteringLevel, row.expectedLevel, std::ceil(low), std::floor(high));
+        problems.push_back(line);
+    }
+    return problems;
+}
+
 void printCampaignReport(std::FILE* out, const CampaignReport& report)
 {
-    std::fprintf(out, "%-6s %7s %6s %8s %5s %4s %12s %8s  %s\n", "stage", "battles", "level", "expected",
-                 "units", "rank", "gold", "seconds", "party");
+    std::fprintf(out, "%-6s %7s %8s %6s %8s %5s %4s %12s %8s  %s\n", "stage", "battles", "entering", "level",
+                 "expected", "units", "rank", "gold", "seconds", "party");
     int battles = 0;
     for (const CampaignStage& row : report.stages) {
         battles += row.battles;
         char name[16];
         std::snprintf(name, sizeof name, "%d-%d", row.region, row.stage);
-        std::fprintf(out, "%-6s %7d %6d %8d %5d %4d %12.0f %8d  %s\n", name, row.battles, row.partyLevel,
-                     row.expectedLevel, row.units, row.rankLevel, row.gold, row.gameSeconds,
+        std::fprintf(out, "%-6s %7d %8d %6d %8d %5d %4d %12.0f %8d  %s\n", name, row.battles, row.enteringLevel,
+                     row.partyLevel, row.expectedLevel, row.units, row.rankLevel, row.gold, row.gameSeconds,
                      row.classes.c_str());
     }
     std::fprintf(out, "\n%d battles in %.1f s\n", battles, report.wallSeconds);
@@ -393,10 +411,11 @@ void printCampaignReport(std::FILE* out, const CampaignReport& report)
 
 void writeCampaignCsv(std::ostream& out, const CampaignReport& report)
 {
-    out << "region,stage,battles,cleared,party_level,expected_level,units,rank,gold,game_seconds,party\n";
+    out << "region,stage,battles,cleared,entering_level,party_level,expected_level,units,rank,gold,game_seconds,"
+           "party\n";
     for (const CampaignStage& row : report.stages) {
         out << row.region << ',' << row.stage << ',' << row.battles << ',' << (row.cleared ? 1 : 0) << ','
-            << row.partyLevel << ',' << row.expectedLevel << ',' << row.units << ',' << row.rankLevel << ','
+            << row.enteringLevel << ',' << row.partyLevel << ',' << row.expectedLevel << ',' << row.units << ',' << row.rankLevel << ','
             << static_cast<long long>(row.gold) << ',' << row.gameSeconds << ',' << row.classes << "\n";
     }
 }

@@ -55,7 +55,9 @@ struct CampaignStage
     int stage = 0;
     int battles = 0;
     bool cleared = false;
-    // Overall level of the four strongest units, after the stage.
+    // Overall level of the four strongest units as they enter the stage's
+    // first battle, and after the stage.
+    std::int32_t enteringLevel = 0;
     std::int32_t partyLevel = 0;
     std::int32_t expectedLevel = 0;
     std::int32_t units = 0;
@@ -76,6 +78,19 @@ struct CampaignReport
 };
 
 CampaignReport playCampaign(const DesignCurve& curve, const CampaignOptions& options, SimEnvironment& env);
+
+// Where the player should stand on the curve: it enters the first stage of
+// each region up to `lastRegion` within `share` of the design table's level
+// there, either way.
+struct LevelBand
+{
+    int lastRegion = 6;
+    double share = 0.3;
+};
+
+// "stage 2-1: entered at level 41, the table expects 15 (11-19)" for every
+// region's first stage the report holds outside the band.
+std::vector<std::string> checkEnteringLevels(const CampaignReport& report, const LevelBand& band = {});
 
 void printCampaignReport(std::FILE* out, const CampaignReport& report);
 void writeCampaignCsv(std::ostream& out, const CampaignReport& report);

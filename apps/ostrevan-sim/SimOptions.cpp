@@ -17,7 +17,7 @@ bool readInt(const char* text, long low, long high, long& value)
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error)
 {
     if (argc < 2) {
-        error = "which mode: sweep, campaign or classes?";
+        error = "which mode: sweep, campaign, classes or first-battle?";
         return false;
     }
     const std::string mode = argv[1];
@@ -27,6 +27,8 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         options.mode = SimOptions::Mode::Campaign;
     } else if (mode == "classes") {
         options.mode = SimOptions::Mode::Classes;
+    } else if (mode == "first-battle") {
+        options.mode = SimOptions::Mode::FirstBattle;
     } else {
         error = "unknown mode \"" + mode + "\"";
         return false;
@@ -81,6 +83,9 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         } else if (name == "--units") {
             ok = readInt(value, 4, 12, number);
             options.mostUnits = static_cast<int>(number);
+        } else if (name == "--speed") {
+            ok = readInt(value, 1, 4, number) && number != 3;
+            options.speed = static_cast<int>(number);
         } else if (name == "--out") {
             options.outDir = value;
         } else if (name == "--resources") {

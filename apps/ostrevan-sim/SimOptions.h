@@ -5,7 +5,8 @@
 //   ostrevan-sim campaign [--seed S] [--until-region R] [--units N] [--out DIR] [--check]
 //   ostrevan-sim classes [--class C] [--seeds N] [--seed S] [--below N]
 //                        [--below-percent P] [--check]
-// and for both: --resources DIR (the generated "Resources" folder; default
+//   ostrevan-sim first-battle [--seeds N] [--seed S] [--speed 1|2|4] [--check]
+// and for all: --resources DIR (the generated "Resources" folder; default
 // the one beside the program), --design FILE (the design table), --work-dir
 // DIR (settings, saves and the game's log; default a temporary folder),
 // --trace (a line per wave in the game's log, "game.log" in the work dir).
@@ -22,7 +23,8 @@ struct SimOptions
     {
         Sweep,
         Campaign,
-        Classes
+        Classes,
+        FirstBattle
     };
     Mode mode = Mode::Sweep;
     int firstRegion = 1;
@@ -37,6 +39,8 @@ struct SimOptions
     int jobs = 1;
     int untilRegion = 14;
     int mostUnits = 12;
+    // The speed button's setting for the first battle (x1, x2 or x4).
+    int speed = 2;
     bool check = false;
     bool trace = false;
     std::string outDir = "sim-out";
@@ -51,6 +55,7 @@ inline constexpr const char* kSimUsage
       "       ostrevan-sim campaign [--seed S] [--until-region R] [--units N] [--out DIR] [--check]\n"
       "       ostrevan-sim classes [--class C] [--seeds N] [--seed S] [--below N] [--below-percent P] "
       "[--check]\n"
+      "       ostrevan-sim first-battle [--seeds N] [--seed S] [--speed 1|2|4] [--check]\n"
       "       common: [--resources DIR] [--design FILE] [--work-dir DIR] [--trace]";
 
 // False, with the reason in `error`, for anything it does not understand.

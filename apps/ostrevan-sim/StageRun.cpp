@@ -15,10 +15,9 @@
 
 namespace {
 
-// The fastest of the speed button's settings (the clock divisor).
-constexpr float kFastestSpeed = 0.5f;
-// Game frames in a second of the battle clock at that speed.
-constexpr int kFramesPerClockSecond = 15;
+// Game frames in a second of the battle clock per unit of the clock
+// divisor (15 at the fastest speed, 0.5).
+constexpr float kFramesPerClockSecond = 30.0f;
 
 void traceWave(const BattleBoard& board, const GameData& game)
 {
@@ -66,7 +65,7 @@ StageOutcome fightStage(int region, int stage, std::uint32_t seed, const StageLi
     game->setCurrentMapIndex(region);
     game->currentStage = stage;
     game->currentWave = std::max(firstWave, 1);
-    game->battleSpeed = kFastestSpeed;
+    game->battleSpeed = limits.battleSpeed;
     game->battleTime = 0;
     game->itemPackCount = 0;
     game->stageCleared = false;
@@ -80,7 +79,8 @@ StageOutcome fightStage(int region, int stage, std::uint32_t seed, const StageLi
     outcome.stageWaves = endless ? limits.endlessWaves : getStageWaveCount(region, stage);
     outcome.partySize = static_cast<std::int32_t>(user->currentFormationEntries().size());
     const int wavesToFight = endless ? kEndlessBlockWaves : outcome.stageWaves;
-    const int mostFrames = std::max(1, wavesToFight) * limits.secondsPerWave * kFramesPerClockSecond;
+    const int mostFrames = static_cast<int>(std::max(1, wavesToFight) * limits.secondsPerWave
+                                            * kFramesPerClockSecond * std::max(limits.battleSpeed, 0.5f));
 
     BattleStepper stepper(seed);
     BattleScene* screen = stepper.openBattle(BattleStart::New, BoardArt::Mode::StandIn);

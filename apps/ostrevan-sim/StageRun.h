@@ -1,7 +1,8 @@
 // One stage fought headless through the battle screen, as the loading
 // screen would open it: the save slot's roster and formation against the
-// stage's waves from the first, stepped at fixed frames from one seed at
-// the fastest battle speed, then valued as the result screen values it.
+// stage's waves from the first, stepped at fixed frames from one seed (at
+// the fastest battle speed unless told otherwise), then valued as the
+// result screen values it.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,8 @@ struct StageLimits
     // A line per wave in the game's log: wave, clock, both sides' living
     // units and the party's hit points.
     bool trace = false;
+    // The clock divisor the speed button sets (0.5 is its x4, the fastest).
+    float battleSpeed = 0.5f;
 };
 
 // Folds one battle's state hash into a digest of several (order counts).

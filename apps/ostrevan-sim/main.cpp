@@ -10,6 +10,7 @@
 #include "CampaignRun.h"
 #include "ClassCheck.h"
 #include "DesignCurve.h"
+#include "FirstBattle.h"
 #include "SimEnvironment.h"
 #include "SimOptions.h"
 #include "StageSweep.h"
@@ -136,6 +137,29 @@ int runClassCheck(const SimOptions& options, const DesignCurve& curve, SimEnviro
     return options.check && !holds ? 1 : 0;
 }
 
+// The new player's first battle: won in at least this share of seeds.
+constexpr double kFirstBattleWinRate = 0.9;
+
+int runFirstBattle(const SimOptions& options, SimEnvironment& env)
+{
+    const float divisor = options.speed == 1 ? kSpeedX1 : options.speed == 4 ? kSpeedX4 : kSpeedX2;
+    const FirstBattleReport report = fightFirstBattles(env, options.seed, options.seeds, divisor);
+    std::FILE* out = env.report();
+    std::fprintf(out, "Stage 1-1 with the tutorial's party at x%d (%d seeds from %u):\n", options.speed,
+                 options.seeds, options.seed);
+    std::fprintf(out, "%-6s %4s %6s %8s %6s %6s\n", "seed", "won", "waves", "seconds", "losses", "gold");
+    for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
+        const StageOutcome& outcome = report.outcomes[i];
+        std::fprintf(out, "%-6u %4s %3d/%-2d %8d %6d %6d\n", options.seed + static_cast<std::uint32_t>(i),
+                     outcome.cleared ? "yes" : "no", outcome.wavesCleared, outcome.stageWaves,
+                     outcome.gameSeconds, outcome.losses, outcome.gold);
+    }
+    const bool holds = report.wins() >= kFirstBattleWinRate * options.seeds;
+    std::fprintf(out, "\nwon in %d of %d seeds: the first battle is won in at least %.0f%% of seeds: %s\n",
+                 report.wins(), options.seeds, kFirstBattleWinRate * 100, holds ? "holds" : "FAILS");
+    return options.check && !holds ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -168,8 +192,15 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(options.outDir, failure);
         std::ofstream csv(options.outDir + "/campaign.csv");
         writeCampaignCsv(csv, report);
-        return options.check && !report.stalls.empty() ? 1 : 0;
+        const LevelBand band;
+        const auto offTheCurve = checkEnteringLevels(report, band);
+        char what[120];
+        std::snprintf(what, sizeof what, "each region's first stage up to region %d entered within %.0f%% of the "
+                      "expected level", band.lastRegion, band.share * 100);
+        printProblems(env.report(), what, offTheCurve);
+        return options.check && !(report.stalls.empty() && offTheCurve.empty()) ? 1 : 0;
     }
     if (options.mode == SimOptions::Mode::Classes) return runClassCheck(options, curve, env);
+    if (options.mode == SimOptions::Mode::FirstBattle) return runFirstBattle(options, env);
     return runSweep(options, curve, env);
 }

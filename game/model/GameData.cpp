@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ember/2d/Director.h"
 #include "ember/2d/SpriteFrameCache.h"
@@ -29,6 +30,11 @@ std::vector<std::int32_t> allConditionCodes()
     }
     return codes;
 }
+
+// The shop lists of caps, tunics, swords and bows (the gate's item shop
+// holds the lists): what the new party of soldiers and archers wears, so
+// the first region's gates sell it something.
+constexpr std::int32_t kStarterShopLists[] = {0, 1, 2, 4};
 
 ember::UserDefault* settings()
 {
@@ -175,8 +181,11 @@ void GameData::purgeUnusedCaches()
 void GameData::rollStageValues()
 {
     GameRandom& random = GameRandom::shared();
+    const int secondRegion = getStageIndex(2, 1);
+    const int starterLists = static_cast<int>(std::size(kStarterShopLists));
     for (int stage = 0; stage < kStageCount; ++stage) {
-        shopItemSet[stage] = random.intInRange(0, 7);
+        shopItemSet[stage] = stage < secondRegion ? kStarterShopLists[random.intInRange(0, starterLists - 1)]
+                                                  : random.intInRange(0, 7);
         shopItemLevel[stage] = random.intInRange(1, shopItemLevelBound(stage));
     }
     rewardGroups.clear();

@@ -118,7 +118,8 @@ public:
     // Drops the sprite frames and then the textures that only the caches
     // still hold.
     void purgeUnusedCaches();
-    // Rolls every stage's shop item list and level, and the reward groups.
+    // Rolls every stage's shop item list and level, and the reward groups;
+    // the first region's shops sell what its soldiers and archers wear.
     void rollStageValues();
 
     // Reads the four data tables again. False when a table is left empty;

@@ -182,7 +182,7 @@ TEST_F(DataTablesLoad, AllFourFilesFromTheResourceFolder)
     EXPECT_TRUE(tables.load(&error));
     EXPECT_EQ(error, "");
     EXPECT_EQ(tables.unitParams().size(), 6u);
-    EXPECT_EQ(tables.items().size(), 5u);
+    EXPECT_EQ(tables.items().size(), 6u);
     EXPECT_EQ(tables.waves().size(), 1u);
     EXPECT_EQ(tables.texts().size(), 2u);
 }

@@ -119,6 +119,7 @@ inline FixtureTables FixtureTables::standard()
          .ImageFileName = "weapon01.png"},
         {.ItemID = 30112, .ItemType = 3, .WeaponType = 10, .Att = 5, .ItemName = "odd blade",
          .ImageFileName = "weapon112.png"},
+        {.ItemID = 40001, .ItemType = 4, .ReqLv = 1, .HP = 20, .ItemName = "band", .ImageFileName = "acc01.png"},
         {.ItemID = 40005, .ItemType = 4, .ReqLv = 3, .Speed = 1, .SpecialSkill = 17, .ItemName = "ring",
          .ImageFileName = "acc05.png"},
     };

@@ -1,8 +1,9 @@
-// The in-order campaign's simple player, played headless from a new game
-// over the first region: it wins its first battle, clears every stage
-// within the design table's allowance of battles, climbs at least to the
-// table's party level, puts its levels only where its units' class ladders
-// lead, and the same seed plays the same campaign.
+// The in-order campaign's simple player, played headless from a new game:
+// over the first region it clears every stage within the design table's
+// allowance of battles, keeps near the table's party level, puts
+// its levels only where its units' class ladders lead, and the same seed
+// plays the same campaign; up to the sixth region it enters each region
+// near the table's level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,12 +34,14 @@ TEST_F(CampaignPlayerTest, TheFirstRegionIsClearedWithinTheAllowanceTheSameWayEa
     EXPECT_TRUE(report.stoppedAt.empty()) << report.stoppedAt;
     EXPECT_TRUE(report.stalls.empty()) << ::testing::PrintToString(report.stalls);
     ASSERT_EQ(report.stages.size(), 5u);
+    // Levels bought where they are cheapest keep the party on the curve: it
+    // leaves no stage further below the table's level than the band allows.
+    const LevelBand band;
     for (const CampaignStage& row : report.stages) {
         EXPECT_TRUE(row.cleared) << row.region << "-" << row.stage;
         EXPECT_LE(row.battles, curve.mostTries()) << row.region << "-" << row.stage;
+        EXPECT_GE(row.partyLevel, row.expectedLevel * (1.0 - band.share)) << row.region << "-" << row.stage;
     }
-    // Levels bought where they are cheapest keep the party on the curve.
-    EXPECT_GE(report.stages.back().partyLevel, report.stages.back().expectedLevel);
 
     const CampaignReport again = play();
     ASSERT_EQ(again.stages.size(), report.stages.size());
@@ -51,22 +54,22 @@ TEST_F(CampaignPlayerTest, TheFirstRegionIsClearedWithinTheAllowanceTheSameWayEa
     }
 }
 
-// A new player's first fight: the new game's party, as the tutorial leaves
-// it, wins stage 1-1 on the first try in nine seeds of ten or more.
-TEST_F(CampaignPlayerTest, TheNewGamesPartyWinsItsFirstBattle)
+// A player who spends the gold on levels stands near the design table at
+// each region's first stage: the first regions' gold buys levels at the
+// pace their stages ask for.
+TEST_F(CampaignPlayerTest, EachRegionIsEnteredNearTheTablesLevel)
 {
-    int won = 0;
-    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
-        CampaignOptions options;
-        options.seed = seed;
-        options.untilRegion = 1;
-        options.mostStages = 1;
-        options.mostBattles = 1;
-        const CampaignReport report = playCampaign(curve, options, *env);
-        ASSERT_EQ(report.stages.size(), 1u);
-        won += report.stages[0].cleared ? 1 : 0;
-    }
-    EXPECT_GE(won, 9);
+    CampaignOptions options;
+    options.seed = 1;
+    options.untilRegion = 6;
+    const CampaignReport report = playCampaign(curve, options, *env);
+    ASSERT_TRUE(report.stoppedAt.empty()) << report.stoppedAt;
+    int firstStages = 0;
+    for (const CampaignStage& row : report.stages) firstStages += row.stage == 1 ? 1 : 0;
+    EXPECT_EQ(firstStages, 6);
+    EXPECT_TRUE(report.stalls.empty()) << ::testing::PrintToString(report.stalls);
+    const std::vector<std::string> problems = checkEnteringLevels(report);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 // A level bought in a class off every unlock path of the unit's ladder

@@ -45,6 +45,11 @@ int report()
     print("tutorial", slot.tutorialProgress);
     print("units", static_cast<long long>(slot.roster.size()));
     print("placed", static_cast<long long>(slot.formations[slot.currentFormation % kFormationCount].size()));
+    long long worn = 0;
+    for (const UnitRecord& unit : slot.roster) {
+        for (const ItemRecord& item : unit.equipment) worn += item.itemId != 0 ? 1 : 0;
+    }
+    print("worn", worn);
     print("stage.1.1.wave", slot.stageBestWave[firstStage]);
     print("stage.1.1.time", slot.stageBestTime[firstStage]);
     print("stage.1.2.wave", slot.stageBestWave[secondStage]);

@@ -3,7 +3,7 @@
 # its own: a fresh database seeded with a few opponents, the server on
 # 127.0.0.1 at a free port and the game's first address (the setting
 # arenaServerAddress) pointed at it; then the steps (play.sh), and then what
-# must have stayed: the save slot reads and holds the battle's result, and
+# must have stayed: the save slot reads and holds the battle's win, and
 # the database holds the new player, one finished ranking match and its row
 # in the player's history. Everything stays in <output folder>.
 #   play_game.sh <playthrough> <save report> <server> <nickname> <steps file> <output folder> <game> [args...]
@@ -42,7 +42,12 @@ EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR="$out/
 value() { sed -n "s/^$1 //p" "$out/save-report.txt"; }
 echo "play_game: the save slot: $(tr '\n' ' ' <"$out/save-report.txt")"
 [[ "$(value tutorial)" == 26 ]] || check "the tutorial is not finished in the save"
-[[ "$(value stage.1.1.wave)" -gt 0 ]] 2>/dev/null || check "the save holds no cleared wave of stage 1-1"
+# The first battle is won by the party the tutorial leaves: the new units
+# in the weapons, caps and tunics they start in, one with the bag's ring put on.
+[[ "$(value worn)" == 13 ]] || check "the party wears $(value worn) items, not the 12 it starts in and the ring"
+[[ "$(value stage.1.1.wave)" == 10 && "$(value stage.1.1.time)" -ge 0 ]] 2>/dev/null ||
+  check "stage 1-1 was not won (best wave $(value stage.1.1.wave), best time $(value stage.1.1.time))"
+[[ "$(value stage.1.2.wave)" -ge 0 ]] 2>/dev/null || check "the win did not open stage 1-2"
 [[ "$(value gold)" -gt 0 ]] 2>/dev/null || check "the save holds none of the battle's gold"
 [[ "$(value nickname)" == "$nickname" ]] || check "the save's nickname is not $nickname"
 

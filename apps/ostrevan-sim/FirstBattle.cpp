@@ -1,0 +1,78 @@
+#include "FirstBattle.h"
+
+#include <algorithm>
+
+#include "SimEnvironment.h"
+#include "ember/base/AutoreleasePool.h"
+#include "game/model/GameData.h"
+#include "game/model/GameRandom.h"
+#include "game/model/Item.h"
+#include "game/save/UserData.h"
+
+namespace {
+
+// Roster unit i goes on tile kTutorialTiles[i] (column, row): where the
+// scripted player leaves them (its drags from the roster onto the board, the
+// first unit then moved from 1,1 at the gate).
+constexpr int kTutorialTiles[][2] = {{2, 2}, {0, 1}, {2, 1}, {1, 2}};
+
+// The bag's first item worn by the unit, as a drop onto the detail page
+// wears it: into the slot of its type, the item worn there before back in
+// the bag. Nothing when the unit cannot wear it.
+void wearFirstItem(UserData& user, UnitRecord& record)
+{
+    if (user.inventory.empty()) return;
+    Item* item = Item::createWithRecord(user.inventory.front(), false);
+    if (!item || item->type < kItemHead || item->type > kItemAccessory || item->getRequiredLevel() > record.level)
+        return;
+    Unit* unit = Unit::create(record.classId, kSidePlayer, record.unitId, ember::Vec2::ZERO, record.level, true);
+    if (!unit) return;
+    unit->loadRecord(record);
+    if (item->type == kItemWeapon && item->weaponType != unit->weaponType) return;
+    const auto slot = static_cast<EquipSlot>(item->type - 1);
+    user.inventory.erase(user.inventory.begin());
+    if (Item* worn = unit->getEquipment(slot)) user.inventory.push_back(UserData::makeItemRecord(worn));
+    unit->setEquipment(slot, item);
+    user.updateUnitRecord(*unit);
+}
+
+} // namespace
+
+int FirstBattleReport::wins() const
+{
+    return static_cast<int>(std::count_if(outcomes.begin(), outcomes.end(),
+                                          [](const StageOutcome& outcome) { return outcome.cleared; }));
+}
+
+void fieldTutorialParty(SimEnvironment& env)
+{
+    env.newGame();
+    UserData* user = UserData::getInstance();
+    std::vector<FormationEntry> formation;
+    const std::size_t placed = std::min(user->roster.size(), std::size(kTutorialTiles));
+    for (std::size_t i = 0; i < placed; ++i) {
+        const UnitRecord& unit = user->roster[i];
+        formation.push_back({unit.classId, unit.unitId, kTutorialTiles[i][0], kTutorialTiles[i][1]});
+    }
+    if (placed > 0) wearFirstItem(*user, user->roster[placed - 1]);
+    user->formations = {};
+    user->currentFormation = 0;
+    user->formations[0] = formation;
+    user->tutorialProgress = kTutorialFinished;
+}
+
+FirstBattleReport fightFirstBattles(SimEnvironment& env, std::uint32_t firstSeed, int seeds, float speed)
+{
+    FirstBattleReport report;
+    for (int i = 0; i < seeds; ++i) {
+        const std::uint32_t seed = firstSeed + static_cast<std::uint32_t>(i);
+        GameRandom::shared().seed(seed);
+        GameData::getInstance()->rollStageValues();
+        fieldTutorialParty(env);
+        StageLimits limits;
+        limits.battleSpeed = speed;
+        report.outcomes.push_back(fightStage(1, 1, seed, limits));
+        ember::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    return report;
+}

@@ -1,0 +1,35 @@
+// The first battle as a new player fights it: stage 1-1 with the party the
+// formation tutorial leaves, not the campaign player's dressed and
+// levelled one. The tutorial has the four new units dragged onto the board
+// and one item dragged from the bag onto the unit its detail page shows
+// (the last one placed); the units keep the new game's macros and codes,
+// carry no potions and stay at level 1. Whatever the new game has them
+// wear already, they wear.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "StageRun.h"
+
+class SimEnvironment;
+
+// The speed button's settings, as the clock divisor each sets: x1, x2 (a
+// new game's setting) and x4.
+inline constexpr float kSpeedX1 = 2.0f;
+inline constexpr float kSpeedX2 = 1.0f;
+inline constexpr float kSpeedX4 = 0.5f;
+
+// The save slot as a new game with the tutorial followed as it asks; the
+// units stand where the project's scripted player puts them.
+void fieldTutorialParty(SimEnvironment& env);
+
+struct FirstBattleReport
+{
+    std::vector<StageOutcome> outcomes;
+    int wins() const;
+};
+
+// Stage 1-1 fought once per seed (first, first + 1, ...) by the tutorial's
+// party, a new game each time, at the given clock divisor.
+FirstBattleReport fightFirstBattles(SimEnvironment& env, std::uint32_t firstSeed, int seeds, float speed);
