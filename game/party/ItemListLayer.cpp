@@ -32,6 +32,10 @@ constexpr float kShadowFade = 0.02f;
 constexpr int kSlotZOrder = 1;
 constexpr int kShadowZOrder = 2;
 constexpr int kIconZOrder = 3;
+// Over the icon's picture, under its lock mark.
+constexpr int kBadgeZOrder = 1;
+// The badge's top left corner, just inside the icon's.
+const ember::Vec2 kBadgeCorner(2.0f, 62.0f);
 
 } // namespace
 
@@ -108,6 +112,15 @@ void ItemListLayer::placeIcons(Item* item, const ember::Vec2& point)
     if (item->iconShadow) {
         item->iconShadow->setPosition(point);
         addChild(item->iconShadow, kShadowZOrder);
+    }
+    // The type badge rides on the icon, where the icon does not cover it.
+    if (item->icon && item->typeIcon && item->typeIcon->getParent() != item->icon) {
+        ember::Sprite* badge = item->typeIcon;
+        badge->retain();
+        badge->removeFromParent();
+        item->icon->addChild(badge, kBadgeZOrder);
+        badge->setPosition(kBadgeCorner);
+        badge->release();
     }
 }
 
