@@ -10,6 +10,7 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Director.h"
+#include "ember/2d/DrawNode.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/EventListenerTouch.h"
@@ -33,7 +34,7 @@ constexpr float kFarewellFadeSeconds = 0.3f;
 const ember::Vec2 kHidden(-500, -500);
 // The text in the middle of its panel's height, a margin all round.
 const ember::Size kWideTextBox(730, 126);
-const ember::Size kNarrowTextBox(266, 118);
+const ember::Size kNarrowTextBox(256, 104);
 constexpr const char* kNextButton = "tutorial.next";
 
 } // namespace
@@ -67,7 +68,9 @@ bool TutorialLayer::init()
     wideDialog = addHiddenSprite("tutorialPopBG.png", true);
     narrowDialog = addHiddenSprite("tutorialPopBG2.png", true);
     arrow = addHiddenSprite("tutorialArrow.png", false);
-    highlight = addHiddenSprite("tutorialAccent.png", true);
+    highlight = ember::DrawNode::create();
+    hide(highlight);
+    addChild(highlight, 1);
     wideLabel = addDialogLabel(wideDialog, kWideTextBox);
     narrowLabel = addDialogLabel(narrowDialog, kNarrowTextBox);
     currentLabel = wideLabel;

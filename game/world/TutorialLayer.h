@@ -27,6 +27,7 @@
 #include "game/ui/FormationTutorial.h"
 
 namespace ember {
+class DrawNode;
 class Sprite;
 }
 
@@ -135,7 +136,8 @@ public:
     ember::Sprite* wideDialog = nullptr;
     ember::Sprite* narrowDialog = nullptr;
     ember::Sprite* arrow = nullptr;
-    ember::Sprite* highlight = nullptr;
+    // A frame drawn around what a dialog rings, as large as it is.
+    ember::DrawNode* highlight = nullptr;
     ember::Node* wideLabel = nullptr;
     ember::Node* narrowLabel = nullptr;
     ember::Node* currentLabel = nullptr;

@@ -1,8 +1,9 @@
 // What the tutorial points at for each dialog, and how its arrow and ring
 // stand beside, move between and ring the nodes they point at.
 #include <cmath>
+#include <vector>
 
-#include "ember/2d/ActionInterval.h"
+#include "ember/2d/DrawNode.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/math/AffineTransform.h"
@@ -21,10 +22,14 @@ constexpr float kDragSeconds = 1.4f;
 constexpr float kDragFadeSeconds = 0.4f;
 // The cursor of a shown drag points up and to the left.
 constexpr float kDragArrowRotation = 45.0f;
-// The ring stands this far outside what it rings.
-constexpr float kRingMargin = 10.0f;
-constexpr float kHighlightSeconds = 0.4f;
-constexpr std::uint8_t kHighlightOpacity = 200;
+// The ring stands this far outside what it rings, its corners rounded; it
+// fades in, then glows brighter and dimmer.
+constexpr float kRingMargin = 6.0f;
+constexpr float kRingCorner = 10.0f;
+constexpr float kRingWidth = 2.0f;
+constexpr float kRingFadeSeconds = 0.4f;
+constexpr float kRingGlowSeconds = 0.6f;
+constexpr int kRingCornerSteps = 5;
 
 using Kind = TutorialPointer::Kind;
 using Side = TutorialPointer::Side;
@@ -54,10 +59,10 @@ float midY(const ember::Rect& box)
     return box.origin.y + box.size.height / 2;
 }
 
-// 0 to 1 and back over twice the sway's time.
-float swayPhase(float seconds)
+// 0 to 1 in `half` seconds and back in as many, again and again.
+float pingPong(float seconds, float half)
 {
-    const float phase = std::fmod(seconds, 2 * kSwaySeconds) / kSwaySeconds;
+    const float phase = std::fmod(seconds, 2 * half) / half;
     return phase <= 1.0f ? phase : 2.0f - phase;
 }
 
@@ -102,9 +107,6 @@ void TutorialLayer::setPointer(const TutorialPointer& pointer)
     _pointer = pointer;
     _pointerClock = 0.0f;
     arrow->setOpacity(255);
-    highlight->stopAllActions();
-    highlight->setOpacity(0);
-    if (pointer.kind == Kind::Ring) highlight->runAction(ember::FadeTo::create(kHighlightSeconds, kHighlightOpacity));
     setHint(pointer.target);
     update(0.0f);
 }
@@ -152,7 +154,7 @@ void TutorialLayer::update(float dt)
 
 void TutorialLayer::placeArrow(const ember::Rect& target)
 {
-    const float sway = kSwayDistance * swayPhase(_pointerClock);
+    const float sway = kSwayDistance * pingPong(_pointerClock, kSwaySeconds);
     const float reach = kArrowTip + kArrowGap + sway;
     arrow->setVisible(true);
     arrow->setOpacity(255);
@@ -194,12 +196,28 @@ void TutorialLayer::placeDrag(const ember::Rect& from, const ember::Rect& to)
 
 void TutorialLayer::placeRing(const ember::Rect& target)
 {
-    const ember::Size art = highlight->getContentSize();
-    if (art.width <= 0 || art.height <= 0) return;
+    const ember::Size size(target.size.width + 2 * kRingMargin, target.size.height + 2 * kRingMargin);
+    // A rounded rectangle, corner by corner, counter-clockwise.
+    std::vector<ember::Vec2> outline;
+    const ember::Vec2 centres[4] = {{size.width - kRingCorner, kRingCorner},
+                                    {size.width - kRingCorner, size.height - kRingCorner},
+                                    {kRingCorner, size.height - kRingCorner},
+                                    {kRingCorner, kRingCorner}};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int step = 0; step <= kRingCornerSteps; ++step) {
+            const float angle = static_cast<float>(M_PI) / 2 *
+                                (static_cast<float>(corner - 1) + static_cast<float>(step) / kRingCornerSteps);
+            outline.push_back(centres[corner] + ember::Vec2(std::cos(angle), std::sin(angle)) * kRingCorner);
+        }
+    }
+    const float fadeIn = std::min(_pointerClock / kRingFadeSeconds, 1.0f);
+    const float glow = 1.0f - 0.3f * pingPong(_pointerClock, kRingGlowSeconds);
+    highlight->clear();
+    highlight->drawPolygon(outline.data(), static_cast<int>(outline.size()), ember::Color4F(0, 0, 0, 0),
+                           kRingWidth, ember::Color4F(1.0f, 0.88f, 0.38f, fadeIn * glow));
+    highlight->setContentSize(size);
+    highlight->setPosition(target.origin - ember::Vec2(kRingMargin, kRingMargin));
     highlight->setVisible(true);
-    highlight->setPosition(midX(target), midY(target));
-    highlight->setScale((target.size.width + 2 * kRingMargin) / art.width,
-                        (target.size.height + 2 * kRingMargin) / art.height);
 }
 
 std::optional<ember::Vec2> TutorialLayer::arrowTip() const
@@ -231,7 +249,7 @@ void TutorialLayer::arrangePointers(std::int32_t progress)
     case 20:
         // Inside the ring of classes, above the class in front.
         useLabel(narrowLabel);
-        showPanel(narrowDialog, ember::Vec2(w / 2, h / 2 + 114));
+        showPanel(narrowDialog, ember::Vec2(w / 2, h / 2 + 116));
         narrowDialog->setOpacity(255);
         break;
     default: break;
