@@ -82,6 +82,10 @@ struct TutorialPointer
 // stop point keeps the pointer of the dialog before it.
 TutorialPointer tutorialPointer(std::int32_t progress);
 
+// The first node of the name under `root` whose every ancestor up to root
+// shows (a hidden page hides what it holds); null without one.
+const ember::Node* findShownNode(const ember::Node* root, const std::string& name);
+
 class TutorialLayer : public ember::Layer, public FormationTutorial
 {
 public:

@@ -66,17 +66,17 @@ float pingPong(float seconds, float half)
     return phase <= 1.0f ? phase : 2.0f - phase;
 }
 
-const ember::Node* findShown(const ember::Node* node, const std::string& name)
+} // namespace
+
+const ember::Node* findShownNode(const ember::Node* node, const std::string& name)
 {
     if (!node || !node->isVisible()) return nullptr;
     if (node->getName() == name) return node;
     for (const ember::Node* child : node->getChildren()) {
-        if (const ember::Node* found = findShown(child, name)) return found;
+        if (const ember::Node* found = findShownNode(child, name)) return found;
     }
     return nullptr;
 }
-
-} // namespace
 
 TutorialPointer tutorialPointer(std::int32_t progress)
 {
@@ -115,7 +115,7 @@ std::optional<ember::Rect> TutorialLayer::targetBox(const std::string& name) con
 {
     if (name.empty()) return std::nullopt;
     const ember::Node* root = getScene();
-    const ember::Node* found = findShown(root ? root : getParent(), name);
+    const ember::Node* found = findShownNode(root ? root : getParent(), name);
     if (!found) return std::nullopt;
     const ember::Rect local(ember::Vec2::ZERO, found->getContentSize());
     const ember::Rect world = ember::RectApplyTransform(local, found->getNodeToWorldTransform());

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "ember/math/AffineTransform.h"
-#include "ember/platform/FileUtils.h"
 #include "ember/ui/UiInspector.h"
 #include "game/app/DesignResolution.h"
 #include "game/model/Unit.h"
@@ -40,16 +39,6 @@ Vec2 middle(const Rect& box)
     return Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
 }
 
-const ember::Node* findShown(const ember::Node* node, const std::string& name)
-{
-    if (!node || !node->isVisible()) return nullptr;
-    if (node->getName() == name) return node;
-    for (const ember::Node* child : node->getChildren()) {
-        if (const ember::Node* found = findShown(child, name)) return found;
-    }
-    return nullptr;
-}
-
 Rect worldBox(const ember::Node* node)
 {
     return ember::RectApplyTransform(Rect(Vec2::ZERO, node->getContentSize()), node->getNodeToWorldTransform());
@@ -68,11 +57,8 @@ protected:
     {
         ShellTest::SetUp();
         if (IsSkipped()) return;
-        ember::FileUtils::getInstance()->setDefaultResourceRootPath(std::string(GAME_CONTENT_DIR) + "/");
-        ember::FileUtils::getInstance()->purgeCachedEntries();
-        GameData::destroyInstance();
-        UserData::destroyInstance();
-        ASSERT_TRUE(game()->dataTablesLoaded()) << game()->dataTablesError();
+        useContentPack();
+        if (HasFatalFailure()) return;
         design = designResolutionFor(GetParam());
         view->setDesignResolutionSize(design.width, design.height, ember::ResolutionPolicy::SHOW_ALL);
         ember::ui::inspector::setHint("");
@@ -81,7 +67,7 @@ protected:
     // The named node of the running scene while it shows, in design points.
     std::optional<Rect> boxOf(const std::string& name) const
     {
-        const ember::Node* found = findShown(director->getRunningScene(), name);
+        const ember::Node* found = findShownNode(director->getRunningScene(), name);
         if (!found) return std::nullopt;
         return worldBox(found);
     }
@@ -150,6 +136,21 @@ protected:
 
     UserData* user() const { return UserData::getInstance(); }
 
+    struct Step
+    {
+        Kind kind;
+        std::string pointedAt;
+    };
+
+    // Dialogs read one after another, each with only its own pieces.
+    void readDialogs(std::initializer_list<Step> steps)
+    {
+        for (const Step& step : steps) {
+            expectStep(step.kind, step.pointedAt);
+            nextDialog();
+        }
+    }
+
     // Only this step's pieces show, and they show what they should.
     void expectStep(Kind kind, const std::string& pointedAt)
     {
@@ -205,10 +206,7 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
 
     // The world map: the welcome, then the formation button.
     runUntilTrue([&] { return tutorial()->waitingForTap; });
-    expectStep(Kind::None, "");
-    nextDialog();
-    expectStep(Kind::Arrow, "worldmap.formation");
-    nextDialog();
+    readDialogs({{Kind::None, ""}, {Kind::Arrow, "worldmap.formation"}});
     ASSERT_EQ(user()->tutorialProgress, 2);
     expectStep(Kind::Arrow, "worldmap.formation");
     tapNamed("worldmap.formation");
@@ -218,8 +216,7 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
 
     // The roster onto the board.
     runUntilTrue([&] { return tutorial() && tutorial()->waitingForTap; });
-    expectStep(Kind::Drag, "formation.roster.0");
-    nextDialog();
+    readDialogs({{Kind::Drag, "formation.roster.0"}});
     ASSERT_EQ(user()->tutorialProgress, 4);
     expectStep(Kind::Drag, "formation.roster.0");
     dragNamed("formation.roster.0", "formation.tile.1.1");
@@ -227,10 +224,7 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
     dragNamed("formation.roster.2", "formation.tile.2.1");
     dragNamed("formation.roster.3", "formation.tile.1.2");
     ASSERT_EQ(user()->tutorialProgress, 6) << "placed: " << runningLayer<FormationScene>()->unitSet->usedCapacity;
-    expectStep(Kind::None, "");
-    nextDialog();
-    expectStep(Kind::Arrow, "formation.detail");
-    nextDialog();
+    readDialogs({{Kind::None, ""}, {Kind::Arrow, "formation.detail"}});
     ASSERT_EQ(user()->tutorialProgress, 7);
     expectStep(Kind::Arrow, "formation.detail");
 
@@ -238,32 +232,20 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
     tapNamed("formation.detail");
     runUntilTrue([&] { return tutorial()->waitingForTap; });
     ASSERT_EQ(user()->tutorialProgress, 9);
-    expectStep(Kind::None, "");
-    nextDialog();
-    expectStep(Kind::Ring, "macro.slot.1");
-    nextDialog();
-    expectStep(Kind::Ring, "macro.slot.1.condition");
-    nextDialog();
-    expectStep(Kind::Ring, "macro.slot.1.action");
-    nextDialog();
-    expectStep(Kind::None, "");
-    nextDialog();
-    expectStep(Kind::Drag, "macro.slot.2.grip");
-    nextDialog();
-    expectStep(Kind::Drag, "formation.items.cell.0");
-    nextDialog();
+    readDialogs({{Kind::None, ""},
+                 {Kind::Ring, "macro.slot.1"},
+                 {Kind::Ring, "macro.slot.1.condition"},
+                 {Kind::Ring, "macro.slot.1.action"},
+                 {Kind::None, ""},
+                 {Kind::Drag, "macro.slot.2.grip"},
+                 {Kind::Drag, "formation.items.cell.0"}});
     ASSERT_EQ(user()->tutorialProgress, 15);
     expectStep(Kind::Drag, "formation.items.cell.0");
     dragNamed("formation.items.cell.0", "formation.portrait");
     ASSERT_EQ(user()->tutorialProgress, 17) << "the item was worn";
 
     // Level up, then the class page.
-    expectStep(Kind::None, "");
-    nextDialog();
-    expectStep(Kind::Arrow, "formation.levelup");
-    nextDialog();
-    expectStep(Kind::Arrow, "formation.classchange");
-    nextDialog();
+    readDialogs({{Kind::None, ""}, {Kind::Arrow, "formation.levelup"}, {Kind::Arrow, "formation.classchange"}});
     ASSERT_EQ(user()->tutorialProgress, 19);
     tapNamed("formation.classchange");
     runFor(1.0);
@@ -286,10 +268,7 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
         EXPECT_FALSE(overlaps(panel, *boxOf(name))) << name;
     }
     nextDialog();
-    expectStep(Kind::Arrow, "formation.back");
-    nextDialog();
-    expectStep(Kind::Arrow, "formation.back");
-    nextDialog();
+    readDialogs({{Kind::Arrow, "formation.back"}, {Kind::Arrow, "formation.back"}});
     ASSERT_EQ(user()->tutorialProgress, 23);
 
     // Back twice: the last dialog, alone, and then nothing at all.
