@@ -4,7 +4,9 @@
 // After every step only that step's pieces show: one dialog panel, and the
 // arrow or the ring only while the dialog points; the arrow's tip stands
 // at what it points at, the screen inspector's hint names it, and the
-// dialog covers neither. The last dialog goes by itself.
+// dialog covers neither. The last dialog goes by itself. And what the
+// tutorial shows of the macro bars holds at every size: a bar dragged by
+// its handle, in sight and in reach, moves one slot.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -292,6 +294,68 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
     EXPECT_EQ(listing.hint, "");
     EXPECT_EQ(listing.busy, "");
     for (const auto& button : listing.buttons) EXPECT_NE(button.name, "tutorial.next");
+}
+
+TEST_P(NewPlayerTutorialTest, ABarDraggedByItsHandleMovesOneSlot)
+{
+    // Past the tutorial, the first unit with five conditions told apart.
+    user()->completeTutorial();
+    user()->roster.front().conditions = {1101, 1102, 1103, 1104, 1105};
+    user()->roster.front().actions = {2001, 2002, 2003, 2004, 2001};
+    game()->formationReturnScene = kSceneWorldMap;
+    start(ScreenId::Formation);
+    runFor(1.0);
+    tapNamed("formation.detail");
+    runFor(1.0);
+    FormationScene* screen = runningLayer<FormationScene>();
+    ASSERT_NE(screen, nullptr);
+    const Unit* unit = screen->unitDetail->unit;
+    ASSERT_NE(unit, nullptr);
+    const Rect window(Vec2::ZERO, design);
+
+    // The handle of each bar is drawn whole in the window, and a finger
+    // reaches it.
+    auto handleOf = [&](int slot) {
+        const std::string name = "macro.slot." + std::to_string(slot) + ".grip";
+        const ember::Node* grip = findShownNode(director->getRunningScene(), name);
+        EXPECT_NE(grip, nullptr) << slot;
+        EXPECT_FALSE(grip->getChildren().empty());
+        const Rect picture = worldBox(grip->getChildren().front());
+        EXPECT_TRUE(window.containsPoint(picture.origin) &&
+                    window.containsPoint(picture.origin + Vec2(picture.size.width, picture.size.height)))
+            << "slot " << slot;
+        const Rect reach = worldBox(grip);
+        EXPECT_GE(reach.size.width, 40.0f);
+        EXPECT_GE(reach.size.height, 40.0f);
+        return middle(picture);
+    };
+    auto dragHandle = [&](int from, int to) {
+        const Vec2 start = handleOf(from);
+        const Vec2 end = handleOf(to);
+        ember::test::Finger finger(view);
+        finger.down(start);
+        frame();
+        for (int step = 1; step <= 6; ++step) {
+            finger.move(start + (end - start) * (static_cast<float>(step) / 6.0f));
+            frame();
+        }
+        finger.up(end);
+        runFor(0.3);
+    };
+    for (const char* name : {"macro.slot.1.grip", "macro.slot.5.grip"}) {
+        bool listed = false;
+        for (const auto& button : ember::ui::inspector::listScreen().buttons) listed |= button.name == name;
+        EXPECT_TRUE(listed) << name;
+    }
+
+    dragHandle(2, 1);
+    EXPECT_EQ((std::vector<std::int32_t>(unit->macroConditions, unit->macroConditions + kMacroSlotCount)),
+              (std::vector<std::int32_t>{1102, 1101, 1103, 1104, 1105}))
+        << "up one slot";
+    dragHandle(4, 5);
+    EXPECT_EQ((std::vector<std::int32_t>(unit->macroConditions, unit->macroConditions + kMacroSlotCount)),
+              (std::vector<std::int32_t>{1102, 1101, 1103, 1105, 1104}))
+        << "down one slot";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, NewPlayerTutorialTest, ::testing::ValuesIn(kWindowSizes),
