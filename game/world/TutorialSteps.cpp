@@ -238,7 +238,7 @@ void TutorialLayer::arrangePointers(std::int32_t progress)
     case 14:
         // Beside the macro panel, clear of the bag and the unit.
         useLabel(narrowLabel);
-        showPanel(narrowDialog, ember::Vec2(150, 300));
+        showPanel(narrowDialog, ember::Vec2(150, h / 2 - 20));
         narrowDialog->setOpacity(255);
         break;
     case 18:

@@ -273,9 +273,9 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
     readDialogs({{Kind::Arrow, "formation.back"}, {Kind::Arrow, "formation.back"}});
     ASSERT_EQ(user()->tutorialProgress, 23);
 
-    // Back twice: the last dialog, alone, and then nothing at all.
+    // Back twice, quickly: the last dialog, alone, and then nothing at all.
     tapNamed("formation.back");
-    runFor(0.8);
+    runFor(0.2);
     tapNamed("formation.back");
     runFor(0.2);
     TutorialLayer* layer = tutorial();
@@ -289,6 +289,12 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
                                      static_cast<ember::Node*>(layer->arrow),
                                      static_cast<ember::Node*>(layer->highlight)}) {
         EXPECT_FALSE(piece->isVisible());
+    }
+    // The board view's own buttons, and none of the detail view's.
+    const Rect window(Vec2::ZERO, design);
+    for (const char* name : {"formation.detail", "formation.confirm"}) EXPECT_TRUE(overlaps(window, *boxOf(name)));
+    for (const char* name : {"formation.discharge", "formation.back", "formation.classchange"}) {
+        EXPECT_FALSE(overlaps(window, *boxOf(name))) << name;
     }
     const ember::ui::inspector::ScreenListing listing = ember::ui::inspector::listScreen();
     EXPECT_EQ(listing.hint, "");
