@@ -16,6 +16,8 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
+#include "ember/2d/SpriteFrame.h"
+#include "ember/ui/Scale9Sprite.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
@@ -80,26 +82,39 @@ bool UnitDetail::init()
 
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    macroPanel = art.frameSprite("formDetailBG.png");
+    const float growth = detailPanelGrowth(h);
+    macroPanel = buildSidePanel("title_macro.png");
     macroPanel->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
     macroPanel->setPosition(-131.0f, h / 2 + 15.0f);
     addChild(macroPanel, 20);
-    addCaption(art, macroPanel, "title_macro.png");
-    inventoryPanel = art.frameSprite("formDetailBG.png");
+    inventoryPanel = buildSidePanel("title_inven.png");
     inventoryPanel->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     inventoryPanel->setPosition(w + 135.0f, h / 2 + 15.0f);
     addChild(inventoryPanel, 10);
-    addCaption(art, inventoryPanel, "title_inven.png");
 
+    // A taller panel spaces the bars a little wider, in its middle.
     barX = static_cast<std::int32_t>(w / 2 - 144.0f);
-    barTopY = static_cast<std::int32_t>(h / 2 + 162.0f);
-    barSpacing = 82;
+    barTopY = static_cast<std::int32_t>(h / 2 + 162.0f + growth / 4);
+    barSpacing = static_cast<std::int32_t>(82.0f + growth / 8);
     buildMacroBars();
     buildMacroPanelButtons();
     buildInventoryPanelButtons();
     buildInventoryGrid();
     scheduleUpdate();
     return true;
+}
+
+ember::Sprite* UnitDetail::buildSidePanel(const char* title)
+{
+    ember::Sprite* picture = art.frameSprite("formDetailBG.png");
+    ember::Sprite* panel = picture;
+    if (ember::SpriteFrame* frame = picture->getSpriteFrame()) {
+        if (auto* stretched = ember::ui::Scale9Sprite::createWithSpriteFrame(frame)) panel = stretched;
+    }
+    const ember::Size size = picture->getContentSize();
+    panel->setContentSize(ember::Size(size.width, size.height + detailPanelGrowth(visibleSize.height)));
+    addCaption(art, panel, title, ember::Vec2(0.0f, 1.0f), ember::Vec2(0.0f, panel->getContentSize().height));
+    return panel;
 }
 
 void UnitDetail::buildMacroBars()
@@ -227,7 +242,7 @@ void UnitDetail::buildInventoryPanelButtons()
     inventoryPanel->addChild(menu, 12);
     ember::Sprite* scrollBar = art.frameSprite("invenScrollBar.png");
     scrollBar->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-    scrollBar->setPosition(354.0f, 503.0f);
+    scrollBar->setPosition(354.0f, inventoryPanel->getContentSize().height - 15.0f);
     inventoryPanel->addChild(scrollBar, 12);
 }
 
@@ -507,7 +522,8 @@ void UnitDetail::update(float)
     // sale.
     const bool marked = itemListLayer && !itemListLayer->saleSelection.empty();
     if (tapMarker) {
-        const ember::Vec2 sellButton(visibleSize.width / 2 + 172.0f, visibleSize.height / 2 - 225.0f);
+        const ember::Vec2 sellButton(visibleSize.width / 2 + 172.0f,
+                                     visibleSize.height / 2 - 225.0f - detailPanelGrowth(visibleSize.height) / 2);
         tapMarker->setPosition(!marked ? kParkedTapMarker : owner ? owner->detailToScreen(sellButton) : sellButton);
     }
 }

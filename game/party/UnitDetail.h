@@ -64,6 +64,14 @@ inline const ember::Vec2 kBarActionCentre(251.0f, 47.0f);
 
 inline constexpr std::int32_t kNoEditingSlot = -99;
 
+// How much taller the macro and inventory panels stand on a window taller
+// than 640 points (a 4:3 one): they reach the bottom buttons, the bars
+// spread and the bag shows more rows.
+inline float detailPanelGrowth(float visibleHeight)
+{
+    return visibleHeight > 640.0f ? visibleHeight - 640.0f : 0.0f;
+}
+
 class UnitDetail : public ember::Layer
 {
 public:
@@ -192,6 +200,9 @@ private:
     void buildMacroBars();
     void buildMacroPanelButtons();
     void buildInventoryPanelButtons();
+    // One of the two side panels, its picture stretched to the panel's
+    // height with its corners whole, and its title along its top.
+    ember::Sprite* buildSidePanel(const char* title);
     // The inventory grid behind its clipping mask.
     void buildInventoryGrid();
     // The common start of the inventory buttons: false while they may not
