@@ -52,6 +52,9 @@ protected:
         writeTables(tables);
         ASSERT_TRUE(game()->loadDataTables());
         addFrame("macroBar.png", kBarWidth, kBarHeight);
+        // The rename button, as large as it is drawn, so that a tap finds it.
+        addFrame("btn_write_n.png", 44.0f, 44.0f);
+        addFrame("btn_write_s.png", 44.0f, 44.0f);
         addFrame("smallFace_soldier.png", 40.0f, 40.0f);
         addFrame("smallFace_scout.png", 40.0f, 40.0f);
     }
