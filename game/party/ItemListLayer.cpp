@@ -35,7 +35,7 @@ constexpr int kIconZOrder = 3;
 // Over the icon's picture, under its lock mark.
 constexpr int kBadgeZOrder = 1;
 // The badge's top left corner, just inside the icon's.
-const ember::Vec2 kBadgeCorner(2.0f, 62.0f);
+constexpr float kBadgeInset = 2.0f;
 
 // The first row's bottom above the middle of the window: at the top of the
 // bag's window, which a taller panel raises.
@@ -128,7 +128,7 @@ void ItemListLayer::placeIcons(Item* item, const ember::Vec2& point)
         badge->retain();
         badge->removeFromParent();
         item->icon->addChild(badge, kBadgeZOrder);
-        badge->setPosition(kBadgeCorner);
+        badge->setPosition(kBadgeInset, item->icon->getContentSize().height - kBadgeInset);
         badge->release();
     }
 }

@@ -6,7 +6,8 @@
 // at what it points at, the screen inspector's hint names it, and the
 // dialog covers neither. The last dialog goes by itself. And what the
 // tutorial shows of the macro bars holds at every size: a bar dragged by
-// its handle, in sight and in reach, moves one slot.
+// its handle, in sight and in reach, moves one slot; and the detail page's
+// small parts keep clear of each other.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -20,6 +21,12 @@
 #include "game/party/FormationScene.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitSet.h"
+#include "game/party/UnitStatus.h"
+#include "game/party/ItemListLayer.h"
+#include "game/model/Item.h"
+#include "ember/2d/menu/MenuItemToggle.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "game/ui/BattleText.h"
 #include "game/shell/ShellTestSupport.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapScene.h"
@@ -362,6 +369,60 @@ TEST_P(NewPlayerTutorialTest, ABarDraggedByItsHandleMovesOneSlot)
     EXPECT_EQ((std::vector<std::int32_t>(unit->macroConditions, unit->macroConditions + kMacroSlotCount)),
               (std::vector<std::int32_t>{1102, 1101, 1103, 1105, 1104}))
         << "down one slot";
+}
+
+TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)
+{
+    // A unit far up its class, so that its class level is four digits.
+    user()->completeTutorial();
+    UnitRecord& first = user()->roster.front();
+    first.classLevels[static_cast<std::size_t>(first.classId - 1)] = 9999;
+    game()->formationReturnScene = kSceneWorldMap;
+    start(ScreenId::Formation);
+    runFor(1.0);
+    tapNamed("formation.detail");
+    runFor(1.0);
+    FormationScene* screen = runningLayer<FormationScene>();
+    ASSERT_NE(screen, nullptr);
+    UnitStatus* status = screen->unitStatus;
+    UnitDetail* page = screen->unitDetail;
+
+    // The class bar: its level, with its caption, clear of the name.
+    EXPECT_EQ(labelText(status->classLevelLabel), "Lv 9999");
+    const Rect level = worldBox(status->classLevelLabel);
+    const Rect name = worldBox(status->classNameLabel);
+    EXPECT_FALSE(overlaps(level, name)) << level.getMaxX() << " reaches " << name.getMinX();
+    // The check box of the sale toggle keeps to the button's left end, clear
+    // of the caption's word (which stands right of the middle).
+    for (int state = 0; state < 2; ++state) {
+        const ember::Node* face = page->saleToggle->getSubItems().at(static_cast<std::size_t>(state));
+        const Rect button(Vec2::ZERO, face->getContentSize());
+        // The check box is the face's one picture drawn smaller.
+        const ember::Node* check = nullptr;
+        for (const ember::Node* child : face->getChildren()) {
+            if (child->getScaleX() < 1.0f) check = child;
+        }
+        ASSERT_NE(check, nullptr);
+        const Rect box = check->getBoundingBox();
+        EXPECT_GE(box.getMinX(), button.getMinX());
+        EXPECT_LT(box.getMaxX(), button.size.width / 2 - 8) << "state " << state;
+    }
+    // The type badge of every item in the bag is drawn over its icon, not
+    // behind it.
+    for (const Item* item : page->itemListLayer->items) {
+        ASSERT_NE(item->typeIcon, nullptr);
+        EXPECT_EQ(item->typeIcon->getParent(), item->icon);
+        EXPECT_TRUE(Rect(Vec2::ZERO, item->icon->getContentSize()).containsPoint(item->typeIcon->getPosition()));
+    }
+    // The disabled Level Up shows a picture of its own, not the enabled one
+    // darker.
+    user()->gold = 0;
+    status->refreshLevelUpButton();
+    EXPECT_FALSE(status->levelUpButton->isEnabled());
+    const auto* normal = dynamic_cast<const ember::Sprite*>(status->levelUpButton->getNormalImage());
+    const auto* disabled = dynamic_cast<const ember::Sprite*>(status->levelUpButton->getDisabledImage());
+    ASSERT_TRUE(normal && disabled);
+    EXPECT_NE(normal->getSpriteFrame(), disabled->getSpriteFrame());
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, NewPlayerTutorialTest, ::testing::ValuesIn(kWindowSizes),
