@@ -145,6 +145,18 @@ protected:
 
     UserData* user() const { return UserData::getInstance(); }
 
+    // The formation screen of a slot past the tutorial, in its detail view.
+    FormationScene* openDetailPastTheTutorial()
+    {
+        user()->completeTutorial();
+        game()->formationReturnScene = kSceneWorldMap;
+        start(ScreenId::Formation);
+        runFor(1.0);
+        tapNamed("formation.detail");
+        runFor(1.0);
+        return runningLayer<FormationScene>();
+    }
+
     struct Step
     {
         Kind kind;
@@ -311,16 +323,10 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
 
 TEST_P(NewPlayerTutorialTest, ABarDraggedByItsHandleMovesOneSlot)
 {
-    // Past the tutorial, the first unit with five conditions told apart.
-    user()->completeTutorial();
+    // The first unit with five conditions told apart.
     user()->roster.front().conditions = {1101, 1102, 1103, 1104, 1105};
     user()->roster.front().actions = {2001, 2002, 2003, 2004, 2001};
-    game()->formationReturnScene = kSceneWorldMap;
-    start(ScreenId::Formation);
-    runFor(1.0);
-    tapNamed("formation.detail");
-    runFor(1.0);
-    FormationScene* screen = runningLayer<FormationScene>();
+    FormationScene* screen = openDetailPastTheTutorial();
     ASSERT_NE(screen, nullptr);
     const Unit* unit = screen->unitDetail->unit;
     ASSERT_NE(unit, nullptr);
@@ -374,15 +380,9 @@ TEST_P(NewPlayerTutorialTest, ABarDraggedByItsHandleMovesOneSlot)
 TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)
 {
     // A unit far up its class, so that its class level is four digits.
-    user()->completeTutorial();
     UnitRecord& first = user()->roster.front();
     first.classLevels[static_cast<std::size_t>(first.classId - 1)] = 9999;
-    game()->formationReturnScene = kSceneWorldMap;
-    start(ScreenId::Formation);
-    runFor(1.0);
-    tapNamed("formation.detail");
-    runFor(1.0);
-    FormationScene* screen = runningLayer<FormationScene>();
+    FormationScene* screen = openDetailPastTheTutorial();
     ASSERT_NE(screen, nullptr);
     UnitStatus* status = screen->unitStatus;
     UnitDetail* page = screen->unitDetail;
