@@ -163,14 +163,11 @@ void UnitDetail::answerMarkedSale(bool confirmed)
     userData->addGold(static_cast<double>(total));
     endSaleSelection();
     itemListLayer->sortByPosition();
-    // The shown unit's equipment is saved with the inventory, so that an
-    // equip still only in memory neither loses nor doubles an item.
-    if (owner && owner->unitStatus->shownUnit) userData->updateUnitRecord(*owner->unitStatus->shownUnit);
-    itemListLayer->writeInventory();
-    if (owner) owner->unitStatus->refreshLevelUpButton();
     if (owner) {
-        owner->saveGoldChange(before);
+        owner->unitStatus->refreshLevelUpButton();
+        owner->saveShownUnitAndGold(before);
     } else {
+        itemListLayer->writeInventory();
         userData->save(kSaveKindSlot);
     }
 }

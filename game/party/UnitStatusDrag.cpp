@@ -337,12 +337,7 @@ void UnitStatus::answerItemSale(bool confirmed)
         sellItem(heldItem);
         owner->showSmokeEffect(owner->detailToScreen(lastTouchPoint));
         clearDraggedItem();
-        // The shown unit's equipment goes into the save with the inventory,
-        // also after an equip that so far lives only in memory: the saved
-        // slot then holds every item exactly once.
-        writeBackShownUnit();
-        if (grid) grid->writeInventory();
-        owner->saveGoldChange(before);
+        owner->saveShownUnitAndGold(before);
     } else if (page->mode == kDetailEquipDrag) {
         rollbackEquipItem();
     } else {
