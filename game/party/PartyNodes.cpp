@@ -3,6 +3,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
+#include "game/model/TextFormat.h"
 
 void playPartyEffect(const std::string& path)
 {
@@ -39,4 +40,10 @@ ember::Node* titleLabel(BoardArt& art, const std::string& text, float fontSize)
     TextStyle style;
     style.fontSize = fontSize;
     return art.label(text, kTitleFont, style);
+}
+
+std::string skillCostLine(std::int32_t etherCost, const std::string& users)
+{
+    constexpr std::int32_t kSkillCostText = 30196;
+    return formatText(GameData::getInstance()->getLocalString(kSkillCostText), {etherCost, users});
 }

@@ -5,6 +5,7 @@
 // the screens build alike with or without their art.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ember/math/Vec2.h"
@@ -37,3 +38,7 @@ ember::Sprite* addCaption(BoardArt& art, ember::Node* parent, const std::string&
 ember::Sprite* addCheckBox(BoardArt& art, ember::Node* button, const std::string& frame);
 
 ember::Node* titleLabel(BoardArt& art, const std::string& text, float fontSize);
+
+// A skill card's line of its ether cost and the classes that may use it,
+// in the player's language.
+std::string skillCostLine(std::int32_t etherCost, const std::string& users);

@@ -115,13 +115,16 @@ void UnitStatus::buildLabels()
     const ember::Vec2 bottomRight(1.0f, 0.0f);
 
     // The class's level and name stand in the middle of the bar's height,
-    // the name clear of the level however many digits it has.
+    // the name clear of the level however many digits it has. A label's
+    // middle lies below its capitals' middle by about half its descent:
+    // raised by that, the letters keep off the bar's lower border.
     const ember::Vec2 middleLeft(0.0f, 0.5f);
-    classLevelLabel = place(art.label("Lv 99", kTitleFont, shadowed(16.0f)), middleLeft, half - 92.0f,
-                            kClassBarY + 1.0f, 5);
+    constexpr float kDescentLift = 3.0f;
+    classLevelLabel = place(art.label("Lv 99", kTitleFont, shadowed(15.0f)), middleLeft, half - 92.0f,
+                            kClassBarY + 1.0f + kDescentLift, 5);
     classLevelLabel->setColor(kClassColour);
-    classNameLabel = place(languageLabel(art, "Soldier", shadowed(16.0f)), middleLeft, half + kClassNameFromCentre,
-                           offset + kClassBarY, 5);
+    classNameLabel = place(languageLabel(art, "Soldier", shadowed(15.0f)), middleLeft, half + kClassNameFromCentre,
+                           offset + kClassBarY + kDescentLift, 5);
     classNameLabel->setColor(kClassColour);
     unitLevelLabel = place(titleLabel(art, "9999", 20.0f), bottomLeft, half - 92.0f, 90.0f, 5);
     TextStyle nameStyle;
@@ -132,7 +135,7 @@ void UnitStatus::buildLabels()
     faceSprite->setName("formation.portrait");
     faceSprite->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     // Its foot hidden behind the class bar.
-    faceSprite->setPosition(half, kClassBarY - 10.0f);
+    faceSprite->setPosition(half, kClassBarY - 6.0f);
     addChild(faceSprite, 2);
 
     hpLabel = place(titleLabel(art, "99", 16.0f), bottomRight, half + 108.0f, 64.0f, 2);

@@ -110,6 +110,9 @@ public:
     void showStep13() override;
     void showStep16() override;
     void finishTutorial() override;
+    // Moves a drag shown to the unit and the tile; nothing while no drag
+    // shows.
+    void showPlacing(const std::string& unit, const std::string& tile) override;
     // The overlay's node, for the formation screen to add.
     ember::Node* node() override { return this; }
 

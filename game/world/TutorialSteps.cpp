@@ -111,6 +111,13 @@ void TutorialLayer::setPointer(const TutorialPointer& pointer)
     update(0.0f);
 }
 
+void TutorialLayer::showPlacing(const std::string& unit, const std::string& tile)
+{
+    if (_pointer.kind != Kind::Drag || unit.empty() || tile.empty()) return;
+    if (_pointer.target == unit && _pointer.dropTarget == tile) return;
+    setPointer({Kind::Drag, unit, tile, Side::Right});
+}
+
 std::optional<ember::Rect> TutorialLayer::targetBox(const std::string& name) const
 {
     if (name.empty()) return std::nullopt;

@@ -48,7 +48,8 @@ protected:
                                                  {21245, "Shadow Knight", "", ""},
                                                  {21249, "Only %s", "", ""},
                                                  {21334, "Grows big.", "", ""},
-                                                 {21360, "Not usable: ", "", ""}});
+                                                 {21360, "Not usable: ", "", ""},
+                                                 {30196, "Ether -%d   %s", "", ""}});
         writeTables(tables);
         ASSERT_TRUE(game()->loadDataTables());
         addFrame("macroBar.png", kBarWidth, kBarHeight);

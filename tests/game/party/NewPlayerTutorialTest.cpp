@@ -240,9 +240,15 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
     readDialogs({{Kind::Drag, "formation.roster.0"}});
     ASSERT_EQ(user()->tutorialProgress, 4);
     expectStep(Kind::Drag, "formation.roster.0");
+    // The drag shown moves on to the next unit and a free tile as each
+    // unit is placed.
     dragNamed("formation.roster.0", "formation.tile.1.1");
+    expectStep(Kind::Drag, "formation.roster.1");
+    EXPECT_EQ(tutorial()->pointer().dropTarget, "formation.tile.0.1");
     dragNamed("formation.roster.1", "formation.tile.0.1");
     dragNamed("formation.roster.2", "formation.tile.2.1");
+    expectStep(Kind::Drag, "formation.roster.3");
+    EXPECT_EQ(tutorial()->pointer().dropTarget, "formation.tile.1.2");
     dragNamed("formation.roster.3", "formation.tile.1.2");
     ASSERT_EQ(user()->tutorialProgress, 6) << "placed: " << runningLayer<FormationScene>()->unitSet->usedCapacity;
     readDialogs({{Kind::None, ""}, {Kind::Arrow, "formation.detail"}});
@@ -280,10 +286,14 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
     for (const auto& [index, unit] : page->classUnits) {
         SCOPED_TRACE("class " + std::to_string(index + 1));
         // Its shadow on the ground, its head and the level over it.
-        if (unit->selectShadow) EXPECT_FALSE(overlaps(panel, worldBox(unit->selectShadow)));
+        if (unit->selectShadow) {
+            EXPECT_FALSE(overlaps(panel, worldBox(unit->selectShadow)));
+        }
         EXPECT_FALSE(panel.containsPoint(unit->convertToWorldSpace(Vec2(0, kUnitHeight))));
         const ember::Node* level = page->levelLabelOf(index + 1);
-        if (level && level->isVisible()) EXPECT_FALSE(overlaps(panel, worldBox(level)));
+        if (level && level->isVisible()) {
+            EXPECT_FALSE(overlaps(panel, worldBox(level)));
+        }
     }
     for (const char* name : {"formation.classchange.left", "formation.classchange.right"}) {
         EXPECT_FALSE(overlaps(panel, *boxOf(name))) << name;
@@ -375,6 +385,25 @@ TEST_P(NewPlayerTutorialTest, ABarDraggedByItsHandleMovesOneSlot)
     EXPECT_EQ((std::vector<std::int32_t>(unit->macroConditions, unit->macroConditions + kMacroSlotCount)),
               (std::vector<std::int32_t>{1102, 1101, 1103, 1105, 1104}))
         << "down one slot";
+}
+
+TEST_P(NewPlayerTutorialTest, TheBoardAndTheCapacityLieWholeInTheWindow)
+{
+    user()->completeTutorial();
+    game()->formationReturnScene = kSceneWorldMap;
+    start(ScreenId::Formation);
+    runFor(1.0);
+    FormationScene* screen = runningLayer<FormationScene>();
+    ASSERT_NE(screen, nullptr);
+    const Rect window(Vec2::ZERO, design);
+    for (const ember::Node* part : {static_cast<const ember::Node*>(screen->unitSet->boardArt),
+                                    static_cast<const ember::Node*>(screen->unitSet->capacityBackdrop)}) {
+        ASSERT_NE(part, nullptr);
+        const Rect box = worldBox(part);
+        EXPECT_TRUE(window.containsPoint(box.origin) &&
+                    window.containsPoint(box.origin + Vec2(box.size.width, box.size.height)))
+            << box.origin.x << "," << box.origin.y << " " << box.size.width << "x" << box.size.height;
+    }
 }
 
 TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)

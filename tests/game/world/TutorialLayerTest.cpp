@@ -228,7 +228,9 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEndEachDialogWi
             EXPECT_EQ(layer->pointer().kind, dialog.kind);
             EXPECT_EQ(hint(), dialog.pointedAt);
             if (dialog.kind == Kind::Arrow) expectArrowAt(layer, dialog.pointedAt);
-            if (dialog.kind == Kind::None) EXPECT_FALSE(layer->arrow->isVisible());
+            if (dialog.kind == Kind::None) {
+                EXPECT_FALSE(layer->arrow->isVisible());
+            }
             EXPECT_EQ(layer->highlight->isVisible(), dialog.kind == Kind::Ring);
             if (dialog.kind == Kind::Ring) {
                 const ember::Rect ring = layer->highlight->getBoundingBox();
