@@ -118,15 +118,15 @@ bool UnitSet::init()
     const float arrowHalfWidth = previous->getContentSize().width / 2;
     const float previousX = kStatusPanelRight + kClearance + arrowHalfWidth - (w / 2 + 80.0f);
     if (previousX > -260.0f) {
-        previous->setPosition(previousX, kBoardArtY + 92.0f);
+        previous->setPosition(previousX, 232.0f);
     } else {
-        previous->setPosition(-260.0f, kBoardArtY + 80.0f);
+        previous->setPosition(-260.0f, 220.0f);
     }
     previous->setScaleX(-1.0f);
     ember::MenuItemSprite* next =
         makeNamedButton(art, "formation.setnext", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
                         [this](ember::Ref* sender) { nextSet(sender); }, "btn_nextSelect_d.png");
-    next->setPosition(260.0f, kBoardArtY + 80.0f);
+    next->setPosition(260.0f, 220.0f);
     ember::Menu* arrows = ember::Menu::create(previous, next);
     arrows->setPosition(w / 2 + 80.0f, 0.0f);
     addChild(arrows, 2);
