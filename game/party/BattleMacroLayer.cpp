@@ -58,8 +58,6 @@ void BattleMacroLayer::buildList()
     art.loadSheet("ui/formation.plist");
 
     entryCount = static_cast<std::int32_t>(codes.size());
-    TextStyle style = macroLabelStyle();
-    style.shadow = true;
     const float h = visibleSize.height;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         ember::MenuItemSprite* item = makeNamedButton(
@@ -73,10 +71,11 @@ void BattleMacroLayer::buildList()
 
         const std::int32_t code = codes[i];
         const std::string text = pickMode == kPickAction ? getMacroDisplayName(code) : getMacroName(code);
+        const ember::Size size = item->getContentSize();
+        TextStyle style = macroButtonLabelStyle(size.width);
+        style.shadow = true;
         ember::Node* label = languageLabel(art, text, style);
-        label->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-        const float itemHeight = item->getContentSize().height;
-        label->setPosition(6.0f, static_cast<float>(static_cast<int>(itemHeight / 2)) + 20.0f + gameData->labelOffsetY);
+        centreMacroLabel(label, ember::Vec2(size.width / 2, size.height / 2));
         label->setColor(pickMode == kPickAction ? kMacroActionColour : kMacroConditionColour);
         item->addChild(label, 1, kConditionLabelTag);
     }

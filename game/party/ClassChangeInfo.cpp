@@ -86,7 +86,7 @@ void ClassChangeLayer::showSkillBoxes(const Unit* unit, std::int32_t level)
             skill.classBound
                 ? formatText(gameData->getLocalString(kOwnClassSkillText), {getClassName(skill.classId)})
                 : gameData->getLocalString(kAnyClassSkillText);
-        setLabelText(skillEtherLabels[i], "Ether -" + std::to_string(skill.etherCost) + "   " + user);
+        setLabelText(skillEtherLabels[i], skillCostLine(skill.etherCost, user));
         setLabelText(skillTextLabels[i], skill.description);
     }
 }

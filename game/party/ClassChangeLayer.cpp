@@ -148,7 +148,8 @@ bool ClassChangeLayer::init()
         background->setScale((w + 2 * kShadeBleed) / shade.width, (h - kButtonStripTop + kShadeBleed) / shade.height);
     }
     background->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-    background->setOpacity(230);
+    // Whole: nothing of the detail page shows through the ring.
+    background->setOpacity(255);
     background->setPosition(ember::Vec2::ZERO);
     ember::ui::inspector::markModal(background);
     ember::Menu* backdrop = ember::Menu::create(background);

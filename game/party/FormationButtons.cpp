@@ -183,6 +183,13 @@ void FormationScene::showDetail(bool detail)
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     UnitListLayer* roster = unitSet->unitListLayer;
+    // A slide still running (the discharge button coming back as the class
+    // page closes) would carry a button into the other view.
+    for (ember::Node* button : {static_cast<ember::Node*>(confirmButton), static_cast<ember::Node*>(detailButton),
+                                static_cast<ember::Node*>(backButton), static_cast<ember::Node*>(classChangeButton),
+                                static_cast<ember::Node*>(dischargeButton)}) {
+        button->stopAllActions();
+    }
     if (detail) {
         delayedMove(unitStatus, ember::Vec2(2.0f, h / 2 + 15.0f));
         fitToDetailView(unitStatus, ember::Vec2(2.0f, h / 2 + 15.0f), true);

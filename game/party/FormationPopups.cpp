@@ -153,6 +153,13 @@ bool FormationScene::saveGoldChange(const SaveSlot& before)
     return false;
 }
 
+bool FormationScene::saveShownUnitAndGold(const SaveSlot& before)
+{
+    if (const Unit* unit = unitStatus->shownUnit) userData->updateUnitRecord(*unit);
+    if (unitDetail->itemListLayer) unitDetail->itemListLayer->writeInventory();
+    return saveGoldChange(before);
+}
+
 void FormationScene::openRenamePopup()
 {
     const Unit* unit = unitStatus->shownUnit;

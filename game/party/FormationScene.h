@@ -104,6 +104,10 @@ public:
     // undone: the slot goes back to `before` and the screen is built anew
     // from it, which tells the player; false then.
     bool saveGoldChange(const SaveSlot& before);
+    // The same, with the shown unit and the bag written into the slot
+    // first, also after an equip that so far lives only in memory: the
+    // saved slot then holds every item exactly once.
+    bool saveShownUnitAndGold(const SaveSlot& before);
     void popupCancelCallback(ember::Ref* sender);
     void popupConfirmCallback(ember::Ref* sender);
     // The shown unit's name, at most 8 UTF-16 units (7 when it starts with

@@ -126,10 +126,15 @@ bool FormationScene::handHolds() const
 void FormationScene::update(float)
 {
     refreshGoldLabel();
-    if (userData->tutorialProgress == kPlacingStep && tutorialLayer && unitSet->usedCapacity >= kPlacedCapacity) {
+    if (userData->tutorialProgress != kPlacingStep || !tutorialLayer) return;
+    if (unitSet->usedCapacity >= kPlacedCapacity) {
         userData->tutorialProgress = kPlacingStep + 1;
         tutorialLayer->showStep4();
+        return;
     }
+    // The drag shown moves on to the next unit to place as each is placed.
+    const auto [unit, tile] = unitSet->nextPlacement();
+    tutorialLayer->showPlacing(unit, tile);
 }
 
 void FormationScene::showSmokeEffect(const ember::Vec2& point)

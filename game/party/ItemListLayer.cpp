@@ -32,6 +32,17 @@ constexpr float kShadowFade = 0.02f;
 constexpr int kSlotZOrder = 1;
 constexpr int kShadowZOrder = 2;
 constexpr int kIconZOrder = 3;
+// Over the icon's picture, under its lock mark.
+constexpr int kBadgeZOrder = 1;
+// The badge's top left corner, just inside the icon's.
+constexpr float kBadgeInset = 2.0f;
+
+// The first row's bottom above the middle of the window: at the top of the
+// bag's window, which a taller panel raises.
+float topRowY(float height)
+{
+    return kTopRowY + detailPanelGrowth(height) / 2;
+}
 
 } // namespace
 
@@ -58,7 +69,7 @@ ember::Vec2 ItemListLayer::cellCentre(int index, float height)
     const int column = index % kInventoryColumns;
     const int row = index / kInventoryColumns;
     return ember::Vec2(kCellSize * static_cast<float>(column) + 30.0f,
-                       std::trunc(height / 2 + kTopRowY + 30.0f) - kCellSize * static_cast<float>(row));
+                       std::trunc(height / 2 + topRowY(height) + 30.0f) - kCellSize * static_cast<float>(row));
 }
 
 bool ItemListLayer::init()
@@ -68,7 +79,9 @@ bool ItemListLayer::init()
     gameData = GameData::getInstance();
     userData = UserData::getInstance();
     listMode = kListNormal;
-    listHeight = static_cast<std::int32_t>(std::trunc(2740.0f - visibleSize.height));
+    // A taller window shows more rows: less to scroll.
+    listHeight = static_cast<std::int32_t>(
+        std::trunc(2740.0f - visibleSize.height - detailPanelGrowth(visibleSize.height)));
     art.loadSheet("ui/formation.plist");
     scrollState = 0;
     scrollPosition = ember::Vec2::ZERO;
@@ -83,7 +96,7 @@ bool ItemListLayer::init()
             ember::Sprite* slot = art.frameSprite("invenSlot.png");
             slot->setAnchorPoint(ember::Vec2::ZERO);
             slot->setPosition(kCellSize * static_cast<float>(column),
-                              h / 2 + kTopRowY - kCellSize * static_cast<float>(row));
+                              h / 2 + topRowY(h) - kCellSize * static_cast<float>(row));
             addChild(slot, kSlotZOrder);
         }
     }
@@ -108,6 +121,15 @@ void ItemListLayer::placeIcons(Item* item, const ember::Vec2& point)
     if (item->iconShadow) {
         item->iconShadow->setPosition(point);
         addChild(item->iconShadow, kShadowZOrder);
+    }
+    // The type badge rides on the icon, where the icon does not cover it.
+    if (item->icon && item->typeIcon && item->typeIcon->getParent() != item->icon) {
+        ember::Sprite* badge = item->typeIcon;
+        badge->retain();
+        badge->removeFromParent();
+        item->icon->addChild(badge, kBadgeZOrder);
+        badge->setPosition(kBadgeInset, item->icon->getContentSize().height - kBadgeInset);
+        badge->release();
     }
 }
 

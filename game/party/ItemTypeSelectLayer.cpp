@@ -27,9 +27,10 @@ constexpr int kRowsPerColumn = 5;
 constexpr float kColumnOffset = 64.0f;
 constexpr float kFirstRowY = 150.0f;
 constexpr float kRowSpacing = 60.0f;
-// Inside a toggle: the check box at its left, the caption right of it.
-constexpr float kCheckInset = 4.0f;
-constexpr float kCheckScale = 0.6f;
+// Inside a toggle: the check box at its left, the caption right of it and
+// the grade's badge at the right end, inside the panel and clear of both.
+constexpr float kBadgeFromRight = 12.0f;
+constexpr float kBadgeScale = 0.8f;
 constexpr float kCaptionLeft = 36.0f;
 constexpr float kCaptionWidth = 82.0f;
 
@@ -108,7 +109,7 @@ void ItemTypeSelectLayer::createToggles()
 {
     GameData* gameData = GameData::getInstance();
     TextStyle captionStyle;
-    captionStyle.fontSize = 14.0f;
+    captionStyle.fontSize = 13.0f;
     captionStyle.box = ember::Size(kCaptionWidth, 40.0f);
     captionStyle.verticalAlignment = 1;
     captionStyle.shadow = true;
@@ -117,9 +118,7 @@ void ItemTypeSelectLayer::createToggles()
         ember::MenuItemSprite* item = ember::MenuItemSprite::createWithoutCallback(
             art.frameSprite("btn_gradeToggle_n.png"), art.frameSprite("btn_gradeToggle_s.png"), nullptr);
         const float height = item->getContentSize().height;
-        ember::Sprite* check = addCaption(art, item, checkFrame, ember::Vec2(0.0f, 0.5f),
-                                          ember::Vec2(kCheckInset, height / 2));
-        check->setScale(kCheckScale);
+        addCheckBox(art, item, checkFrame);
         // The grade the toggle marks carries the badge its items show (none
         // for grade 1 and the accessories).
         const int grade = index + 1;
@@ -127,7 +126,8 @@ void ItemTypeSelectLayer::createToggles()
             char badge[32];
             std::snprintf(badge, sizeof badge, "item/grade_%d.png", grade);
             ember::Sprite* mark = art.sprite(badge);
-            mark->setPosition(kCheckInset + 2.0f, height - 6.0f);
+            mark->setScale(kBadgeScale);
+            mark->setPosition(item->getContentSize().width - kBadgeFromRight, height / 2);
             item->addChild(mark, 2);
         }
         ember::Node* caption = languageLabel(art, gameData->getLocalString(kCaptionTexts[index]), captionStyle);

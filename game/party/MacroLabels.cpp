@@ -14,6 +14,23 @@ TextStyle macroLabelStyle()
     return style;
 }
 
+TextStyle macroButtonLabelStyle(float width)
+{
+    constexpr float kPadding = 10.0f;
+    TextStyle style;
+    style.fontSize = 14.0f;
+    style.box = ember::Size(width - 2 * kPadding, 48.0f);
+    style.verticalAlignment = 1;
+    return style;
+}
+
+void centreMacroLabel(ember::Node* label, const ember::Vec2& centre)
+{
+    if (!label) return;
+    label->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
+    label->setPosition(centre + ember::Vec2(0.0f, GameData::getInstance()->labelOffsetY));
+}
+
 void showMacroCondition(ember::Node* label, std::int32_t code)
 {
     if (!label) return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ember/math/Colors.h"
+#include "ember/math/Vec2.h"
 #include "game/ui/BattleText.h"
 
 namespace ember {
@@ -22,6 +23,12 @@ inline constexpr ember::Color3B kMacroEmptyColour(168, 176, 192);
 // Left and top aligned in a box 48 high: 136 wide at size 13 in English,
 // 124 wide at size 14 in the other languages.
 TextStyle macroLabelStyle();
+// A label that fills a macro button `width` wide: a little larger, padded
+// at both ends and in the middle of the button's height.
+TextStyle macroButtonLabelStyle(float width);
+// Places such a label on the middle of its button (`centre`, in the
+// label's parent's space).
+void centreMacroLabel(ember::Node* label, const ember::Vec2& centre);
 
 void showMacroCondition(ember::Node* label, std::int32_t code);
 void showMacroAction(ember::Node* label, std::int32_t code);

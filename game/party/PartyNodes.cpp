@@ -3,6 +3,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/GameData.h"
+#include "game/model/TextFormat.h"
 
 void playPartyEffect(const std::string& path)
 {
@@ -24,9 +25,25 @@ ember::Sprite* addCaption(BoardArt& art, ember::Node* parent, const std::string&
     return caption;
 }
 
+ember::Sprite* addCheckBox(BoardArt& art, ember::Node* button, const std::string& frame)
+{
+    constexpr float kInset = 4.0f;
+    constexpr float kScale = 0.6f;
+    const float middle = button ? button->getContentSize().height / 2 : 0.0f;
+    ember::Sprite* check = addCaption(art, button, frame, ember::Vec2(0.0f, 0.5f), ember::Vec2(kInset, middle));
+    check->setScale(kScale);
+    return check;
+}
+
 ember::Node* titleLabel(BoardArt& art, const std::string& text, float fontSize)
 {
     TextStyle style;
     style.fontSize = fontSize;
     return art.label(text, kTitleFont, style);
+}
+
+std::string skillCostLine(std::int32_t etherCost, const std::string& users)
+{
+    constexpr std::int32_t kSkillCostText = 30196;
+    return formatText(GameData::getInstance()->getLocalString(kSkillCostText), {etherCost, users});
 }

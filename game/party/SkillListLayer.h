@@ -2,8 +2,8 @@
 // screen to show the shown unit's skills, one box per entry: its passive
 // ability first (when it has one), then every skill it has learned with
 // the level it needs, its ether cost, the classes it is bound to, its
-// description and the face of its class. The column scrolls with the
-// finger and coasts (ScrollingList).
+// description and the face of its class; a line saying so when there is
+// none. The column scrolls with the finger and coasts (ScrollingList).
 #pragma once
 
 #include <cstdint>
@@ -36,4 +36,7 @@ private:
                  const ember::Color3B& colour);
     void addPassiveEntry(std::int32_t passive);
     void addSkillEntry(std::int32_t code);
+    // A unit without a passive ability or a learned skill gets a line that
+    // says so, in place of an empty column.
+    void addEmptyNote();
 };

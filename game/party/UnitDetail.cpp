@@ -16,6 +16,8 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
+#include "ember/2d/SpriteFrame.h"
+#include "ember/ui/Scale9Sprite.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
@@ -29,6 +31,7 @@
 #include "game/party/SkillListLayer.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
+#include "game/ui/ScrollMenu.h"
 
 namespace {
 
@@ -79,20 +82,20 @@ bool UnitDetail::init()
 
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    macroPanel = art.frameSprite("formDetailBG.png");
+    const float growth = detailPanelGrowth(h);
+    macroPanel = buildSidePanel("title_macro.png");
     macroPanel->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
     macroPanel->setPosition(-131.0f, h / 2 + 15.0f);
     addChild(macroPanel, 20);
-    addCaption(art, macroPanel, "title_macro.png");
-    inventoryPanel = art.frameSprite("formDetailBG.png");
+    inventoryPanel = buildSidePanel("title_inven.png");
     inventoryPanel->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     inventoryPanel->setPosition(w + 135.0f, h / 2 + 15.0f);
     addChild(inventoryPanel, 10);
-    addCaption(art, inventoryPanel, "title_inven.png");
 
+    // A taller panel spaces the bars a little wider, in its middle.
     barX = static_cast<std::int32_t>(w / 2 - 144.0f);
-    barTopY = static_cast<std::int32_t>(h / 2 + 162.0f);
-    barSpacing = 82;
+    barTopY = static_cast<std::int32_t>(h / 2 + 162.0f + growth / 4);
+    barSpacing = static_cast<std::int32_t>(82.0f + growth / 8);
     buildMacroBars();
     buildMacroPanelButtons();
     buildInventoryPanelButtons();
@@ -101,9 +104,21 @@ bool UnitDetail::init()
     return true;
 }
 
+ember::Sprite* UnitDetail::buildSidePanel(const char* title)
+{
+    ember::Sprite* picture = art.frameSprite("formDetailBG.png");
+    ember::Sprite* panel = picture;
+    if (ember::SpriteFrame* frame = picture->getSpriteFrame()) {
+        if (auto* stretched = ember::ui::Scale9Sprite::createWithSpriteFrame(frame)) panel = stretched;
+    }
+    const ember::Size size = picture->getContentSize();
+    panel->setContentSize(ember::Size(size.width, size.height + detailPanelGrowth(visibleSize.height)));
+    addCaption(art, panel, title, ember::Vec2(0.0f, 1.0f), ember::Vec2(0.0f, panel->getContentSize().height));
+    return panel;
+}
+
 void UnitDetail::buildMacroBars()
 {
-    const TextStyle labelStyle = macroLabelStyle();
     for (int i = 0; i < kMacroSlotCount; ++i) {
         ember::Sprite* bar = art.frameSprite("macroBar.png");
         bar->setPosition(static_cast<float>(barX), static_cast<float>(barTopY - barSpacing * i));
@@ -119,18 +134,32 @@ void UnitDetail::buildMacroBars()
         addChild(number, 22);
         slotNumbers.pushBack(number);
 
-        const std::string slot = "macro.slot." + std::to_string(i + 1);
-        ember::MenuItemSprite* condition =
-            makeNamedButton(art, slot + ".condition", "btn_macro_n.png", "btn_macro_s.png",
-                            [this](ember::Ref* sender) { onConditionButton(sender); }, "btn_macro_n.png");
-        condition->setPosition(83.0f, 47.0f);
+        // The handle the bar is dragged by, in sight at its left end; a
+        // finger takes it a little beyond its picture, into the panel's
+        // margin.
+        ember::Node* grip = ember::Node::create();
+        grip->setContentSize(kBarGripReach);
+        grip->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
+        grip->setPosition(kBarGripCentre + kBarGripReachShift);
+        ember::Sprite* handle = art.frameSprite("btn_macroGrip.png");
+        handle->setPosition(ember::Vec2(kBarGripReach.width / 2, kBarGripReach.height / 2) - kBarGripReachShift);
+        grip->addChild(handle);
+        bar->addChild(grip, 3, kGripTag);
+        ember::ui::inspector::markTapTarget(grip);
+
+        // Lifting a finger that moved past the slop presses nothing: the
+        // move drags the bar.
+        ember::MenuItemSprite* condition = makeNamedButton(
+            art, "", "btn_macroSlot_n.png", "btn_macroSlot_s.png",
+            [this](ember::Ref* sender) { onConditionButton(sender); }, "btn_macroSlot_n.png");
+        condition->setPosition(kBarConditionCentre);
         condition->setTag(kConditionButtonTag);
-        ember::MenuItemSprite* action =
-            makeNamedButton(art, slot + ".action", "btn_macro_n.png", "btn_macro_s.png",
-                            [this](ember::Ref* sender) { onActionButton(sender); }, "btn_macro_n.png");
-        action->setPosition(247.0f, 47.0f);
+        ember::MenuItemSprite* action = makeNamedButton(
+            art, "", "btn_macroSlot_n.png", "btn_macroSlot_s.png",
+            [this](ember::Ref* sender) { onActionButton(sender); }, "btn_macroSlot_n.png");
+        action->setPosition(kBarActionCentre);
         action->setTag(kActionButtonTag);
-        ember::Menu* menu = ember::Menu::create(condition, action);
+        ScrollMenu* menu = ScrollMenu::create(condition, action);
         menu->setPosition(ember::Vec2::ZERO);
         bar->addChild(menu, 3, kBarMenuTag);
 
@@ -138,14 +167,22 @@ void UnitDetail::buildMacroBars()
         for (auto [button, format, tag] : {std::tuple{condition, "condition: %d", kConditionLabelTag},
                                            std::tuple{action, "process: %d", kActionLabelTag}}) {
             std::snprintf(text, sizeof text, format, i + 1);
-            ember::Node* label = languageLabel(art, text, labelStyle);
-            label->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-            const ember::Size size = button->getContentSize();
-            label->setPosition(button->getPosition() + ember::Vec2(6.0f - size.width / 2,
-                                                                   size.height / 2 - 12.0f + gameData->labelOffsetY));
+            ember::Node* label =
+                languageLabel(art, text, macroButtonLabelStyle(button->getContentSize().width));
+            centreMacroLabel(label, button->getPosition());
             bar->addChild(label, 3, tag);
         }
+        nameMacroBar(bar, i);
     }
+}
+
+void UnitDetail::nameMacroBar(ember::Sprite* bar, int slot)
+{
+    const std::string name = "macro.slot." + std::to_string(slot + 1);
+    bar->setName(name);
+    if (ember::Node* grip = bar->getChildByTag(kGripTag)) grip->setName(name + ".grip");
+    if (ember::MenuItem* condition = barButton(bar, kConditionButtonTag)) condition->setName(name + ".condition");
+    if (ember::MenuItem* action = barButton(bar, kActionButtonTag)) action->setName(name + ".action");
 }
 
 void UnitDetail::buildMacroPanelButtons()
@@ -175,10 +212,13 @@ void UnitDetail::buildInventoryPanelButtons()
                                  [this](ember::Ref* sender) { onSellButton(sender); });
     sellButton->setPosition(38.0f, 46.0f);
 
+    // The check box stands small at the button's left end, so that it does
+    // not cover the caption.
     auto toggleState = [this](const char* checkFrame) {
         ember::MenuItemSprite* state = ember::MenuItemSprite::createWithoutCallback(
             art.frameSprite("btn_small_n.png"), art.frameSprite("btn_small_s.png"), nullptr);
-        addCaption(art, state, checkFrame);
+        addCheckBox(art, state, checkFrame);
+        // The caption's word stands right of the middle, clear of the box.
         addCaption(art, state, "local_select.png");
         return state;
     };
@@ -202,7 +242,7 @@ void UnitDetail::buildInventoryPanelButtons()
     inventoryPanel->addChild(menu, 12);
     ember::Sprite* scrollBar = art.frameSprite("invenScrollBar.png");
     scrollBar->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-    scrollBar->setPosition(354.0f, 503.0f);
+    scrollBar->setPosition(354.0f, inventoryPanel->getContentSize().height - 15.0f);
     inventoryPanel->addChild(scrollBar, 12);
 }
 
@@ -377,6 +417,7 @@ void UnitDetail::setControlsEnabled(bool enabled)
     if (UnitStatus* status = owner->unitStatus) {
         status->previousButton->setEnabled(enabled);
         status->nextButton->setEnabled(enabled);
+        status->renameButton->setEnabled(enabled);
         // Enabled again only while a level can be bought.
         if (enabled) {
             status->refreshLevelUpButton();
@@ -481,7 +522,8 @@ void UnitDetail::update(float)
     // sale.
     const bool marked = itemListLayer && !itemListLayer->saleSelection.empty();
     if (tapMarker) {
-        const ember::Vec2 sellButton(visibleSize.width / 2 + 172.0f, visibleSize.height / 2 - 225.0f);
+        const ember::Vec2 sellButton(visibleSize.width / 2 + 172.0f,
+                                     visibleSize.height / 2 - 225.0f - detailPanelGrowth(visibleSize.height) / 2);
         tapMarker->setPosition(!marked ? kParkedTapMarker : owner ? owner->detailToScreen(sellButton) : sellButton);
     }
 }

@@ -52,8 +52,25 @@ inline constexpr int kConditionButtonTag = 1001;
 inline constexpr int kActionButtonTag = 1002;
 inline constexpr int kConditionLabelTag = 2001;
 inline constexpr int kActionLabelTag = 2002;
+inline constexpr int kGripTag = 3000;
+
+// Where a bar's handle and its two halves stand on it, and how far a
+// finger reaches the handle (its box a little left of its picture's).
+inline const ember::Vec2 kBarGripCentre(16.0f, 47.0f);
+inline const ember::Size kBarGripReach(44.0f, 60.0f);
+inline const ember::Vec2 kBarGripReachShift(-8.0f, 0.0f);
+inline const ember::Vec2 kBarConditionCentre(103.0f, 47.0f);
+inline const ember::Vec2 kBarActionCentre(251.0f, 47.0f);
 
 inline constexpr std::int32_t kNoEditingSlot = -99;
+
+// How much taller the macro and inventory panels stand on a window taller
+// than 640 points (a 4:3 one): they reach the bottom buttons, the bars
+// spread and the bag shows more rows.
+inline float detailPanelGrowth(float visibleHeight)
+{
+    return visibleHeight > 640.0f ? visibleHeight - 640.0f : 0.0f;
+}
 
 class UnitDetail : public ember::Layer
 {
@@ -65,7 +82,9 @@ public:
 
     // Macro bars ---------------------------------------------------------------
 
-    // Bars "macro.slot.N.condition" and "macro.slot.N.action", N from 1.
+    // Bar N of the slots from the top is "macro.slot.N", N from 1; its
+    // handle "macro.slot.N.grip" and its halves "macro.slot.N.condition"
+    // and "macro.slot.N.action". The names follow the bars as they move.
 
     // Shows the unit's five slots: conditions by their names, actions by
     // the display rule (skills by their own names); empty halves grey.
@@ -117,13 +136,18 @@ public:
     // The answer to the question whether to sell the marked items.
     void answerMarkedSale(bool confirmed);
 
-    // Touches: dragging a bar by its left end reorders the slots ---------------------
+    // Touches: dragging a bar reorders the slots --------------------------------------
+
+    // A bar is taken at once by its handle, and anywhere else on it once the
+    // finger has moved past the slop (a shorter touch presses its button);
+    // it follows the finger where it was taken and lands in the slot
+    // nearest to where it is let go.
 
     bool touchBegan(const ember::Vec2& point);
     bool touchMoved(const ember::Vec2& point);
     bool touchEnded(const ember::Vec2& point);
-    // The drop: the bars take the slots of their heights, highest first, and
-    // the unit's five pairs follow.
+    // The drop: the held bar takes the slot nearest its height, the others
+    // close up around it, and the unit's five pairs follow.
     void reorderMacroBars();
     // A bar in the hand goes back to its slot; the order stays.
     void putBackDraggedBar();
@@ -176,6 +200,9 @@ private:
     void buildMacroBars();
     void buildMacroPanelButtons();
     void buildInventoryPanelButtons();
+    // One of the two side panels, its picture stretched to the panel's
+    // height with its corners whole, and its title along its top.
+    ember::Sprite* buildSidePanel(const char* title);
     // The inventory grid behind its clipping mask.
     void buildInventoryGrid();
     // The common start of the inventory buttons: false while they may not
@@ -200,7 +227,15 @@ private:
     bool takesTouches() const;
     // Ends a bar drag with the bars where they are; the grid moves again.
     void dropDraggedBar();
+    // The bar in the hand, held where the finger took it.
+    void pickUpBar(ember::Sprite* bar, const ember::Vec2& takenAt);
+    void nameMacroBar(ember::Sprite* bar, int slot);
 
     // The mode a bar drag returns to (idle, or the class change page).
     std::int32_t _dragStartMode = kDetailIdle;
+    // The bar a finger went down on, and where, until it moves past the
+    // slop or lifts; and the held bar's offset from the finger.
+    ember::Sprite* _pressedBar = nullptr;
+    ember::Vec2 _pressedAt;
+    ember::Vec2 _grabOffset;
 };

@@ -1,7 +1,7 @@
 // Buying levels on the status panel: one per tap of the level-up button,
 // and while it is held one every 0.1 s from the eleventh tick on. A level
 // costs the unit's cost in gold; it may teach a class skill and open a
-// further class by the unlock rules.
+// further class by the unlock rules. Each level is saved as it is bought.
 #include <algorithm>
 
 #include "ember/2d/ActionAppearance.h"
@@ -46,6 +46,7 @@ void UnitStatus::onLevelUp(ember::Ref*)
         refreshLevelUpButton();
         return;
     }
+    const SaveSlot before = *userData;
     userData->addGold(-static_cast<double>(unit->cost));
     unit->levelUp();
     unit->updateStatus();
@@ -73,7 +74,18 @@ void UnitStatus::onLevelUp(ember::Ref*)
     if (owner && owner->unitDetail && owner->unitDetail->itemListLayer) {
         owner->unitDetail->itemListLayer->markUnusableItems();
     }
-    userData->updateUnitGrowth(*unit);
+    // Saved at once, so that a game closed on this screen keeps the level
+    // it paid for; when the save fails the level and its price are undone.
+    if (owner) {
+        if (owner->saveShownUnitAndGold(before)) return;
+        // The screen is built anew from the slot as it was; a held button
+        // buys nothing more on this one.
+        levelUpButton->unselected();
+        levelUpButton->setEnabled(false);
+    } else {
+        userData->updateUnitRecord(*unit);
+        userData->save(kSaveKindSlot);
+    }
 }
 
 void UnitStatus::checkLevelUpHold(float)

@@ -32,6 +32,10 @@ const ember::Vec2 kParkedCursor(2000.0f, 1000.0f);
 constexpr float kStatusPanelRight = 292.0f;
 constexpr float kConfirmLeftInset = 220.0f;
 constexpr float kClearance = 8.0f;
+// The board's art is 320 points tall: its centre this high keeps its lower
+// border, and the capacity box under it, inside the window.
+constexpr float kBoardArtY = 164.0f;
+constexpr float kCapacityTop = 44.0f;
 
 std::string setFrameName(std::int32_t setNumber)
 {
@@ -68,7 +72,7 @@ bool UnitSet::init()
     visibleSize = ember::Director::getInstance()->getVisibleSize();
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    boardOrigin = ember::Vec2(w / 2 + 108.0f, 134.0f);
+    boardOrigin = ember::Vec2(w / 2 + 108.0f, kBoardArtY - 6.0f);
     gameData = GameData::getInstance();
     userData = UserData::getInstance();
     usedCapacity = 0;
@@ -84,16 +88,16 @@ bool UnitSet::init()
     strip->setScaleX(80.0f);
     addChild(strip, 1);
 
-    ember::Sprite* boardArt = art.frameSprite("formationBoard.png");
-    boardArt->setPosition(w / 2 + 80.0f, 140.0f);
+    boardArt = art.frameSprite("formationBoard.png");
+    boardArt->setPosition(w / 2 + 80.0f, kBoardArtY);
     addChild(boardArt, 2);
 
-    ember::Sprite* capacityBackdrop = art.frameSprite("capaBG.png");
+    capacityBackdrop = art.frameSprite("capaBG.png");
     // The set number and the capacity move left together, off the confirm
     // button.
     const float capacityShift =
         std::max(0.0f, w / 2 + 245.0f - (w - kConfirmLeftInset - kClearance));
-    capacityBackdrop->setPosition(w / 2 + 245.0f - capacityShift, 40.0f);
+    capacityBackdrop->setPosition(w / 2 + 245.0f - capacityShift, kCapacityTop);
     capacityBackdrop->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     addChild(capacityBackdrop, 2);
 
@@ -130,7 +134,7 @@ bool UnitSet::init()
     currentSetNumber = std::clamp(userData->currentFormation, 0, kFormationSetCount - 1) + 1;
     userData->currentFormation = currentSetNumber - 1;
     setNumberSprite = art.frameSprite("set01.png");
-    setNumberSprite->setPosition(w / 2 + 90.0f - capacityShift, 50.0f);
+    setNumberSprite->setPosition(w / 2 + 90.0f - capacityShift, kCapacityTop + 10.0f);
     setNumberSprite->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     addChild(setNumberSprite, 2);
     for (int i = 0; i < kFormationSetCount; ++i) setDotPositions[i] = ember::Vec2(w / 2 - 115.0f + 17.5f * i, 32.0f);
@@ -368,4 +372,28 @@ Unit* UnitSet::placedUnitOn(const MapTile* tile) const
 MapTile* UnitSet::tileOf(const Unit* unit)
 {
     return unit ? dynamic_cast<MapTile*>(unit->battle.homeTile) : nullptr;
+}
+
+std::pair<std::string, std::string> UnitSet::nextPlacement() const
+{
+    std::string unitName;
+    for (std::size_t index = 0; index < userData->roster.size() && unitName.empty(); ++index) {
+        const std::int32_t unitId = userData->roster[index].unitId;
+        if (unitListLayer->findUnit(unitId) && !findPlacedUnit(unitId)) {
+            unitName = "formation.roster." + std::to_string(index);
+        }
+    }
+    // The front row's middle, then its sides and the tile behind, then any.
+    constexpr std::pair<std::int32_t, std::int32_t> kFirstTiles[] = {{1, 1}, {0, 1}, {2, 1}, {1, 2}};
+    const MapTile* free = nullptr;
+    for (const auto& [column, row] : kFirstTiles) {
+        for (const MapTile* tile : tiles) {
+            if (!free && tile->column == column && tile->row == row && !placedUnitOn(tile)) free = tile;
+        }
+    }
+    for (const MapTile* tile : tiles) {
+        if (!free && !placedUnitOn(tile)) free = tile;
+    }
+    if (unitName.empty() || !free) return {};
+    return {unitName, free->getName()};
 }

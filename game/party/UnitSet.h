@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "ember/2d/Layer.h"
 #include "ember/base/Vector.h"
@@ -93,6 +95,10 @@ public:
     Unit* placedUnitOn(const MapTile* tile) const;
     static MapTile* tileOf(const Unit* unit);
     void hideSelectCursor();
+    // The inspector names of the first roster unit not on the board and of
+    // a free tile, the front row's middle first: the drag the tutorial
+    // shows next. Empty names when either is missing.
+    std::pair<std::string, std::string> nextPlacement() const;
 
     // Data ---------------------------------------------------------------------
 
@@ -103,6 +109,8 @@ public:
     // 1 to 5.
     std::int32_t currentSetNumber = 1;
     ember::Node* capacityLabel = nullptr;
+    ember::Sprite* boardArt = nullptr;
+    ember::Sprite* capacityBackdrop = nullptr;
     ember::Sprite* setMarker = nullptr;
     ember::Vec2 setDotPositions[kFormationSetCount];
     ember::Vector<MapTile*> tiles;

@@ -23,6 +23,8 @@
 namespace {
 
 const ember::Color3B kClassColour(0, 191, 254);
+// The middle of the class bar, under the portrait.
+constexpr float kClassBarY = 134.0f;
 const ember::Color3B kSpecialSkillColour(152, 245, 104);
 
 TextStyle shadowed(float fontSize)
@@ -100,7 +102,7 @@ void UnitStatus::buildLabels()
     background->setPosition(half, 0.0f);
     addChild(background, 1);
     ember::Sprite* classBar = art.frameSprite("classLvBar.png");
-    classBar->setPosition(half - 2.0f, 134.0f);
+    classBar->setPosition(half - 2.0f, kClassBarY);
     addChild(classBar, 4);
 
     auto place = [this](ember::Node* label, const ember::Vec2& anchor, float x, float y, int z) {
@@ -112,9 +114,17 @@ void UnitStatus::buildLabels()
     const ember::Vec2 bottomLeft(0.0f, 0.0f);
     const ember::Vec2 bottomRight(1.0f, 0.0f);
 
-    classLevelLabel = place(art.label("99", kTitleFont, shadowed(16.0f)), bottomLeft, half - 56.0f, 124.0f, 5);
+    // The class's level and name stand in the middle of the bar's height,
+    // the name clear of the level however many digits it has. A label's
+    // middle lies below its capitals' middle by about half its descent:
+    // raised by that, the letters keep off the bar's lower border.
+    const ember::Vec2 middleLeft(0.0f, 0.5f);
+    constexpr float kDescentLift = 3.0f;
+    classLevelLabel = place(art.label("Lv 99", kTitleFont, shadowed(15.0f)), middleLeft, half - 92.0f,
+                            kClassBarY + 1.0f + kDescentLift, 5);
     classLevelLabel->setColor(kClassColour);
-    classNameLabel = place(languageLabel(art, "Soldier", shadowed(16.0f)), bottomLeft, half - 4.0f, offset + 119.0f, 5);
+    classNameLabel = place(languageLabel(art, "Soldier", shadowed(15.0f)), middleLeft, half + kClassNameFromCentre,
+                           offset + kClassBarY + kDescentLift, 5);
     classNameLabel->setColor(kClassColour);
     unitLevelLabel = place(titleLabel(art, "9999", 20.0f), bottomLeft, half - 92.0f, 90.0f, 5);
     TextStyle nameStyle;
@@ -122,8 +132,10 @@ void UnitStatus::buildLabels()
     unitNameLabel = place(languageLabel(art, "Unit Name", nameStyle), bottomLeft, half - 28.0f, offset + 82.0f, 5);
 
     faceSprite = art.frameSprite("face_holyKnight.png");
+    faceSprite->setName("formation.portrait");
     faceSprite->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-    faceSprite->setPosition(half, 120.0f);
+    // Its foot hidden behind the class bar.
+    faceSprite->setPosition(half, kClassBarY - 6.0f);
     addChild(faceSprite, 2);
 
     hpLabel = place(titleLabel(art, "99", 16.0f), bottomRight, half + 108.0f, 64.0f, 2);
@@ -161,8 +173,9 @@ void UnitStatus::buildButtons()
     navigation->setPosition(ember::Vec2::ZERO);
     addChild(navigation, 3);
 
+    // Greyed out while no level can be bought, not just darker.
     levelUpButton = makeNamedButton(art, "formation.levelup", "btn_level_n.png", "btn_level_s.png",
-                                    [this](ember::Ref* sender) { onLevelUp(sender); });
+                                    [this](ember::Ref* sender) { onLevelUp(sender); }, "btn_level_d.png");
     levelUpButton->setPosition(visibleSize.width / 2 - 4.0f, -214.0f);
     levelUpCaption = addCaption(art, levelUpButton, "local_level.png");
     ember::Menu* levelUpMenu = ember::Menu::create(levelUpButton);

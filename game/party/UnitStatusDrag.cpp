@@ -55,7 +55,9 @@ void UnitStatus::addSlotTargets()
 
 ember::Rect UnitStatus::saleBox() const
 {
-    return ember::Rect(visibleSize.width / 2 + 134.0f, visibleSize.height / 2 - 240.0f, 80.0f, 80.0f);
+    // The inventory panel's sell button, which a taller panel lowers.
+    const float lowered = detailPanelGrowth(visibleSize.height) / 2;
+    return ember::Rect(visibleSize.width / 2 + 134.0f, visibleSize.height / 2 - 240.0f - lowered, 80.0f, 80.0f);
 }
 
 bool UnitStatus::takesTouches() const
@@ -335,12 +337,7 @@ void UnitStatus::answerItemSale(bool confirmed)
         sellItem(heldItem);
         owner->showSmokeEffect(owner->detailToScreen(lastTouchPoint));
         clearDraggedItem();
-        // The shown unit's equipment goes into the save with the inventory,
-        // also after an equip that so far lives only in memory: the saved
-        // slot then holds every item exactly once.
-        writeBackShownUnit();
-        if (grid) grid->writeInventory();
-        owner->saveGoldChange(before);
+        owner->saveShownUnitAndGold(before);
     } else if (page->mode == kDetailEquipDrag) {
         rollbackEquipItem();
     } else {

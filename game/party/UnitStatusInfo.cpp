@@ -1,6 +1,8 @@
 // What the status panel shows of a unit (its values, special skill and the
 // icons of its four equipped items) and of an item (the information box),
 // and the item held in the hand.
+#include <algorithm>
+
 #include "ember/2d/ActionAnimate.h"
 #include "ember/2d/Animation.h"
 #include "ember/2d/Sprite.h"
@@ -19,6 +21,7 @@
 namespace {
 
 const ember::Color3B kUsableColour(160, 241, 131);
+constexpr float kClassNameGap = 8.0f;
 
 std::string number(std::int64_t value)
 {
@@ -57,7 +60,10 @@ void UnitStatus::refreshUnitInfo(Unit* unit)
     if (!unit) return;
     unit->updateStatus();
     setLabelText(classNameLabel, unit->className);
-    setLabelText(classLevelLabel, number(unit->getLevel()));
+    setLabelText(classLevelLabel, "Lv " + number(unit->getLevel()));
+    // The name starts clear of the level, however many digits it has.
+    const float levelRight = classLevelLabel->getPositionX() + classLevelLabel->getContentSize().width;
+    classNameLabel->setPositionX(std::max(visibleSize.width / 2 + kClassNameFromCentre, levelRight + kClassNameGap));
     setLabelText(unitLevelLabel, number(unit->level));
     setLabelText(hpLabel, number(unit->maxHp));
     setLabelText(attackLabel, number(unit->attack));

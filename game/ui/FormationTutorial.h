@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace ember {
 class Node;
@@ -26,6 +27,9 @@ public:
     virtual void showStep13() = 0;
     virtual void showStep16() = 0;
     virtual void finishTutorial() = 0;
+    // While units are being placed: the drag shown runs from this roster
+    // unit to this tile (inspector names).
+    virtual void showPlacing(const std::string& unit, const std::string& tile) = 0;
 };
 
 // Makes an autoreleased overlay; null when it cannot be built.

@@ -71,8 +71,14 @@ void ScrollMenu::onTouchEnded(ember::Touch* touch, ember::Event* event)
 
 void ScrollMenu::onExit()
 {
-    // The end of a touch tracked now must not reach the menu should it come
-    // back before the finger lifts.
-    if (getState() == State::TRACKING_TOUCH && _scrollListener) _scrollListener->clearClaimedTouches();
+    abandonPress();
     Menu::onExit();
+}
+
+void ScrollMenu::abandonPress()
+{
+    if (getState() != State::TRACKING_TOUCH) return;
+    // The end of a touch tracked now must not reach the menu.
+    if (_scrollListener) _scrollListener->clearClaimedTouches();
+    Menu::onTouchCancelled(nullptr, nullptr);
 }

@@ -39,6 +39,9 @@ public:
     // start, otherwise cancels the press.
     void onTouchEnded(ember::Touch* touch, ember::Event* event) override;
     void onExit() override;
+    // Lets go of a press in progress: the button comes up unpressed and the
+    // rest of that touch goes elsewhere (a drag that began on the button).
+    void abandonPress();
 
     // Where the tracked touch went down and where the last one was lifted
     // (GL coordinates).

@@ -10,6 +10,7 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Director.h"
+#include "ember/2d/DrawNode.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/EventListenerTouch.h"
@@ -29,13 +30,11 @@ constexpr std::int32_t kFirstDialogText = 33000;
 constexpr float kTypingInterval = 0.01f;
 constexpr float kStartDelay = 1.0f;
 constexpr float kDialogFadeSeconds = 0.5f;
+constexpr float kFarewellFadeSeconds = 0.3f;
 const ember::Vec2 kHidden(-500, -500);
-const ember::Size kWideTextBox(750, 160);
-const ember::Size kNarrowTextBox(266, 112);
-// Where the text starts below a panel's top edge: the short narrow panel
-// has no room to spare.
-constexpr float kWideTextTop = 45;
-constexpr float kNarrowTextTop = 14;
+// The text in the middle of its panel's height, a margin all round.
+const ember::Size kWideTextBox(730, 126);
+const ember::Size kNarrowTextBox(256, 104);
 constexpr const char* kNextButton = "tutorial.next";
 
 } // namespace
@@ -69,21 +68,30 @@ bool TutorialLayer::init()
     wideDialog = addHiddenSprite("tutorialPopBG.png", true);
     narrowDialog = addHiddenSprite("tutorialPopBG2.png", true);
     arrow = addHiddenSprite("tutorialArrow.png", false);
-    highlight = addHiddenSprite("tutorialAccent.png", true);
-    macroMovePicture = addHiddenSprite("tutorialMacroMove.png", true);
-    wideLabel = addDialogLabel(wideDialog, kWideTextBox, kWideTextTop);
-    narrowLabel = addDialogLabel(narrowDialog, kNarrowTextBox, kNarrowTextTop);
+    highlight = ember::DrawNode::create();
+    hide(highlight);
+    addChild(highlight, 1);
+    wideLabel = addDialogLabel(wideDialog, kWideTextBox);
+    narrowLabel = addDialogLabel(narrowDialog, kNarrowTextBox);
     currentLabel = wideLabel;
     // Either panel, wherever it shows, takes the tap that moves on.
     wideDialog->setName(kNextButton);
     narrowDialog->setName(kNextButton);
     takeTapsOn(wideDialog);
     takeTapsOn(narrowDialog);
+    listenForFarewellTaps();
 
     schedule(ember::schedule_selector(&TutorialLayer::typeDialog), kTypingInterval);
+    scheduleUpdate();
     const std::int32_t start = progress();
     if (start == 0 || start == 2) scheduleOnce(ember::schedule_selector(&TutorialLayer::startTutorial), kStartDelay);
     return true;
+}
+
+void TutorialLayer::onExit()
+{
+    setHint("");
+    Layer::onExit();
 }
 
 ember::Sprite* TutorialLayer::addHiddenSprite(const std::string& frame, bool transparent)
@@ -102,23 +110,40 @@ void TutorialLayer::takeTapsOn(ember::Sprite* panel)
     auto* listener = ember::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this, panel](ember::Touch* touch, ember::Event*) {
-        if (!waitingForTap || !panel->isVisible()) return false;
+        if (!(waitingForTap || _farewell) || !panel->isVisible()) return false;
         const ember::Vec2 local = panel->convertToNodeSpace(touch->getLocation());
         if (!ember::Rect(ember::Vec2::ZERO, panel->getContentSize()).containsPoint(local)) return false;
+        if (_farewell) {
+            endFarewell();
+            return true;
+        }
         return touchDialog();
     };
     ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, panel);
 }
 
-ember::Node* TutorialLayer::addDialogLabel(ember::Sprite* panel, const ember::Size& box, float top)
+void TutorialLayer::listenForFarewellTaps()
+{
+    // Claims nothing: the touch goes on to whatever lies under it.
+    auto* listener = ember::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](ember::Touch*, ember::Event*) {
+        if (_farewell) endFarewell();
+        return false;
+    };
+    ember::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+ember::Node* TutorialLayer::addDialogLabel(ember::Sprite* panel, const ember::Size& box)
 {
     TextStyle style;
     style.fontSize = 18;
     style.box = box;
+    style.verticalAlignment = 1;
     ember::Node* label = _art.label("", gameData->fontPath, style);
-    label->setAnchorPoint(ember::Vec2(0.5f, 1));
+    label->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
     const ember::Size size = panel->getContentSize();
-    label->setPosition(size.width / 2, size.height - top + gameData->labelOffsetY);
+    label->setPosition(size.width / 2, size.height / 2 + gameData->labelOffsetY);
     panel->addChild(label, 1);
     return label;
 }
@@ -136,6 +161,16 @@ void TutorialLayer::setProgress(std::int32_t value)
 void TutorialLayer::hide(ember::Node* node)
 {
     node->setPosition(kHidden);
+    node->setVisible(false);
+}
+
+void TutorialLayer::showPanel(ember::Sprite* panel, const ember::Vec2& at)
+{
+    ember::Sprite* other = panel == wideDialog ? narrowDialog : wideDialog;
+    other->stopAllActions();
+    hide(other);
+    panel->setPosition(at);
+    panel->setVisible(true);
 }
 
 void TutorialLayer::setWaitingForTap(bool waiting)
@@ -148,6 +183,17 @@ void TutorialLayer::setWaitingForTap(bool waiting)
             ember::ui::inspector::clearMark(panel);
         }
     }
+}
+
+void TutorialLayer::setHint(const std::string& name)
+{
+    // Another screen's hint is not ours to clear.
+    if (name.empty() && ember::ui::inspector::getHint() != _hint) {
+        _hint.clear();
+        return;
+    }
+    _hint = name;
+    ember::ui::inspector::setHint(name);
 }
 
 void TutorialLayer::useLabel(ember::Node* label)
@@ -169,13 +215,13 @@ void TutorialLayer::startTutorial(float)
     const std::int32_t start = progress();
     if (start == 0) {
         useLabel(wideLabel);
-        wideDialog->setPosition(visibleSize.width / 2, visibleSize.height - 228);
+        showPanel(wideDialog, ember::Vec2(visibleSize.width / 2, visibleSize.height - 228));
         fadeInDialog(wideDialog);
     } else if (start == 2) {
         useLabel(narrowLabel);
         // Under the roster's names at the right, above the board's tiles:
         // the arrow runs from the one to the other.
-        narrowDialog->setPosition(visibleSize.width - 165, visibleSize.height - 308);
+        showPanel(narrowDialog, ember::Vec2(visibleSize.width - 165, visibleSize.height - 308));
         dialogStep = 3;
         setProgress(3);
         fadeInDialog(narrowDialog);
@@ -186,7 +232,8 @@ void TutorialLayer::setTypingState(std::int32_t state)
 {
     typingState = state;
     // Typed out letter by letter: the screen is not settled until it ends.
-    if (state == kTutorialTyping)
+    // The last dialog goes by itself, so neither is the screen under it.
+    if (state == kTutorialTyping || _farewell)
         ember::ui::inspector::markBusy(this);
     else
         ember::ui::inspector::clearBusy(this);
@@ -198,12 +245,11 @@ void TutorialLayer::nextGetMainDialog()
     shownText.clear();
     const std::int32_t at = progress();
     if (isTutorialStopPoint(at)) {
-        // The text shown stays; the host moves the tutorial on.
+        // The text and the pointer shown stay; the host moves the tutorial
+        // on.
         setTypingState(kTutorialStopped);
         dialogStep = 1;
         setWaitingForTap(false);
-        // Where the arrow points, for the screen inspector.
-        ember::ui::inspector::setHint(tutorialStopTarget(at));
         if (onStopPoint) onStopPoint(at);
         return;
     }
@@ -249,30 +295,27 @@ bool TutorialLayer::touchDialog()
 
 void TutorialLayer::showStep4()
 {
-    resetArrow();
     dialogStep = 4;
     setWaitingForTap(true);
     nextGetMainDialog();
-    hide(arrow);
 }
 
 void TutorialLayer::detailOK()
 {
-    resetArrow();
-    hide(arrow);
     dialogStep = 6;
-    hide(narrowDialog);
+    setPointer({});
     useLabel(wideLabel);
     shownText.clear();
     fullText.clear();
-    wideDialog->setPosition(visibleSize.width / 2, visibleSize.height - 420);
+    // Along the bottom, over the buttons this part does not use: the five
+    // macro bars it talks about stay in sight.
+    const float half = wideDialog->getContentSize().height / 2;
+    showPanel(wideDialog, ember::Vec2(visibleSize.width / 2, half + 4));
     fadeInDialog(wideDialog);
 }
 
 void TutorialLayer::showStep13()
 {
-    resetArrow();
-    hide(arrow);
     dialogStep = 13;
     nextGetMainDialog();
     setWaitingForTap(true);
@@ -280,8 +323,6 @@ void TutorialLayer::showStep13()
 
 void TutorialLayer::showStep16()
 {
-    resetArrow();
-    hide(arrow);
     dialogStep = 16;
     nextGetMainDialog();
     setWaitingForTap(true);
@@ -293,5 +334,28 @@ void TutorialLayer::finishTutorial()
     nextGetMainDialog();
     setProgress(kTutorialFinished);
     setWaitingForTap(false);
-    ember::ui::inspector::setHint("");
+    // The farewell stands where the first dialog of this screen stood and
+    // goes by itself; a tap on it is its own.
+    useLabel(narrowLabel);
+    narrowDialog->stopAllActions();
+    narrowDialog->setOpacity(255);
+    showPanel(narrowDialog, ember::Vec2(visibleSize.width - 165, visibleSize.height - 308));
+    ember::ui::inspector::markTapTarget(narrowDialog);
+    _farewell = true;
+    _farewellShown = 0.0f;
+    setTypingState(typingState);
+}
+
+void TutorialLayer::endFarewell()
+{
+    if (!_farewell) return;
+    _farewell = false;
+    for (ember::Sprite* panel : {wideDialog, narrowDialog}) {
+        panel->stopAllActions();
+        ember::ui::inspector::clearMark(panel);
+        hide(panel);
+    }
+    setPointer({});
+    setTypingState(kTutorialStopped);
+    ember::ui::inspector::noteChange();
 }

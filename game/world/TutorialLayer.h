@@ -1,19 +1,25 @@
 // The guided first play: an overlay with a dialog panel whose text types
-// itself letter by letter, and an arrow, a highlight and a picture that
-// point at what the text talks about. It runs on the world map (texts 33001
-// and 33002) and on the formation screen (the rest, up to 33019). The host
-// adds it at z-order 1000, hands it the taps that begin while the tutorial
-// is active (touchDialog) and calls an entry point when the player has done
-// what a dialog asked for.
+// itself letter by letter, and an arrow or a ring that points at what the
+// text talks about. It runs on the world map (texts 33001 and 33002) and on
+// the formation screen (the rest, up to 33019). The host adds it at z-order
+// 1000, hands it the taps that begin while the tutorial is active
+// (touchDialog) and calls an entry point when the player has done what a
+// dialog asked for.
 //
 // Its only memory is the save slot's tutorial progress, 0 to 26 (26:
 // finished). At the stop points 2, 4, 7, 15, 19, 23 and 26 the dialog stops
 // and waits for the host instead of advancing. The layer writes the
 // progress as it moves and never saves the slot.
+//
+// The pointers aim at the host's nodes by their names (the names the
+// screen inspector lists), wherever the layout puts them, and follow them
+// every frame; each dialog shows its own pointer and nothing of the one
+// before. The last dialog goes on a tap or after a few seconds.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ember/2d/Layer.h"
@@ -21,6 +27,7 @@
 #include "game/ui/FormationTutorial.h"
 
 namespace ember {
+class DrawNode;
 class Sprite;
 }
 
@@ -35,11 +42,49 @@ inline constexpr std::int32_t kTutorialStopped = 3;
 // The last dialog step (text 33019).
 inline constexpr std::int32_t kLastTutorialStep = 19;
 
+// The last dialog stays this long once typed out, unless a tap ends it.
+inline constexpr float kFarewellSeconds = 3.0f;
+
 // Whether the dialog stops at this progress and waits for the host.
 bool isTutorialStopPoint(std::int32_t progress);
-// The button a stop point asks the player to use (or to drag from), by its
-// inspector name; empty for any other progress.
-const char* tutorialStopTarget(std::int32_t progress);
+
+// What the tutorial points at during the dialog that follows progress p.
+struct TutorialPointer
+{
+    enum class Kind
+    {
+        // Nothing points.
+        None,
+        // An arrow beside the target, swaying toward it.
+        Arrow,
+        // An arrow that moves from the target to `dropTarget`, again and
+        // again: a drag shown.
+        Drag,
+        // A ring around the target.
+        Ring,
+    };
+    // Where an arrow stands beside its target (it points the other way).
+    enum class Side
+    {
+        Right,
+        Left,
+        Above,
+    };
+
+    Kind kind = Kind::None;
+    // Inspector names of the nodes pointed at.
+    std::string target;
+    std::string dropTarget;
+    Side side = Side::Right;
+};
+
+// The pointer of the dialog that follows progress p (TutorialSteps.cpp); a
+// stop point keeps the pointer of the dialog before it.
+TutorialPointer tutorialPointer(std::int32_t progress);
+
+// The first node of the name under `root` whose every ancestor up to root
+// shows (a hidden page hides what it holds); null without one.
+const ember::Node* findShownNode(const ember::Node* root, const std::string& name);
 
 class TutorialLayer : public ember::Layer, public FormationTutorial
 {
@@ -48,6 +93,8 @@ public:
     // Starts the dialog 1 s later when the progress is 0 (world map) or 2
     // (formation screen).
     bool init() override;
+    // Leaving its screen, the overlay takes its hint with it.
+    void onExit() override;
 
     // A touch that began while the tutorial runs. Taken (true) only while
     // the dialog waits for a tap: a tap while typing shows the whole text,
@@ -63,6 +110,9 @@ public:
     void showStep13() override;
     void showStep16() override;
     void finishTutorial() override;
+    // Moves a drag shown to the unit and the tile; nothing while no drag
+    // shows.
+    void showPlacing(const std::string& unit, const std::string& tile) override;
     // The overlay's node, for the formation screen to add.
     ember::Node* node() override { return this; }
 
@@ -70,8 +120,18 @@ public:
     void startTutorial(float delay);
     void nextGetMainDialog();
     void typeDialog(float dt);
+    // Aims the pointer at where its target stands now; runs the last
+    // dialog's time.
+    void update(float dt) override;
     // Also tells the screen inspector while text is being typed out.
     void setTypingState(std::int32_t state);
+
+    // What the pointer shows now, and the point of the arrow (its tip, in
+    // the layer's space) while one shows.
+    const TutorialPointer& pointer() const { return _pointer; }
+    std::optional<ember::Vec2> arrowTip() const;
+    // The last dialog is on screen.
+    bool showingFarewell() const { return _farewell; }
 
     // Called with the progress when the dialog reaches a stop point; the
     // host may point the player at what comes next.
@@ -83,8 +143,8 @@ public:
     ember::Sprite* wideDialog = nullptr;
     ember::Sprite* narrowDialog = nullptr;
     ember::Sprite* arrow = nullptr;
-    ember::Sprite* highlight = nullptr;
-    ember::Sprite* macroMovePicture = nullptr;
+    // A frame drawn around what a dialog rings, as large as it is.
+    ember::DrawNode* highlight = nullptr;
     ember::Node* wideLabel = nullptr;
     ember::Node* narrowLabel = nullptr;
     ember::Node* currentLabel = nullptr;
@@ -98,18 +158,19 @@ protected:
     TutorialLayer() = default;
 
 private:
-    // The pointers for the dialog that follows progress p (TutorialSteps.cpp).
+    // The pointer and the panel for the dialog that follows progress p.
     void arrangePointers(std::int32_t progress);
+    void setPointer(const TutorialPointer& pointer);
+    void placeArrow(const ember::Rect& target);
+    void placeDrag(const ember::Rect& from, const ember::Rect& to);
+    void placeRing(const ember::Rect& target);
+    // The named node's box in the layer's space, while it shows.
+    std::optional<ember::Rect> targetBox(const std::string& name) const;
     void setWaitingForTap(bool waiting);
     // Moves a node out of sight.
     static void hide(ember::Node* node);
-    // The arrow's actions stopped.
-    void resetArrow();
-    // Repeats a move by the offset and back, 0.4 s each way.
-    void swayArrow(const ember::Vec2& offset);
-    // Repeats a drag from `from` by `offset` over `seconds`, a fade-out over
-    // `fadeSeconds`, and a jump back at full opacity.
-    void showDragWithArrow(const ember::Vec2& from, const ember::Vec2& offset, float seconds, float fadeSeconds);
+    // Shows one of the two panels at a point, the other hidden.
+    void showPanel(ember::Sprite* panel, const ember::Vec2& at);
     // Makes the label current (with empty text).
     void useLabel(ember::Node* label);
     // Fades the panel in, then shows the next dialog and waits for a tap.
@@ -117,9 +178,20 @@ private:
     void setProgress(std::int32_t progress);
     std::int32_t progress() const;
     ember::Sprite* addHiddenSprite(const std::string& frame, bool transparent);
-    ember::Node* addDialogLabel(ember::Sprite* panel, const ember::Size& box, float top);
+    ember::Node* addDialogLabel(ember::Sprite* panel, const ember::Size& box);
     // A tap on the panel while the dialog waits is the tutorial's alone.
     void takeTapsOn(ember::Sprite* panel);
+    // Any touch ends the last dialog (and goes on to what it touched).
+    void listenForFarewellTaps();
+    // The last dialog goes, and with it the overlay's every piece.
+    void endFarewell();
+    void setHint(const std::string& name);
 
     BoardArt _art;
+    TutorialPointer _pointer;
+    // Seconds since the pointer was set: the sway and the drag run on it.
+    float _pointerClock = 0.0f;
+    bool _farewell = false;
+    float _farewellShown = 0.0f;
+    std::string _hint;
 };

@@ -156,6 +156,8 @@ TEXT_ID_RANGES = [
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
     (30161, 30187),  # more macro code names, notices, the epilogue
+    (30195, 30195),  # the skill list of a unit without a skill
+    (30196, 30196),  # a skill card's ether cost and who may use it
     (31001, 31030),  # gate message titles
     (31101, 31130),  # gate message bodies
     (32001, 32050),  # hire candidates' speech lines
@@ -184,6 +186,7 @@ TEXT_FORMATS = {
     30131: "s",     # class opened
     30157: "ds",    # change class? price, class
     30173: "d",     # new ether capacity
+    30196: "ds",    # skill card: ether cost, classes
 }
 # Boxes the screens draw texts in: ((first id, last id), width, height,
 # font size), points. Texts that need more lines than fit are refused.
@@ -191,14 +194,15 @@ TEXT_BOXES = [
     ((20002, 20140), 224, 80, 12),    # skill description in the skill list
     ((21311, 21324), 224, 100, 12),   # passive description
     ((21334, 21336), 224, 100, 12),
-    ((30001, 30107), 136, 48, 13),    # macro code name on a bar
-    ((30158, 30172), 136, 48, 13),
-    ((30175, 30181), 136, 48, 13),
-    ((30183, 30187), 136, 48, 13),
+    ((30001, 30107), 126, 48, 14),    # macro code name on a bar
+    ((30158, 30172), 126, 48, 14),
+    ((30175, 30181), 126, 48, 14),
+    ((30183, 30187), 126, 48, 14),
     ((21286, 21297), 330, 150, 18),   # gate toasts and questions
     ((30108, 30131), 330, 150, 18),   # formation, option and title pop-ups
     ((30156, 30157), 330, 150, 18),
     ((30173, 30173), 330, 150, 18),
+    ((30195, 30195), 330, 128, 17),   # the skill list's line when it is empty
     ((21358, 21358), 340, 220, 16),   # three-button arena question
     ((21351, 21353), 320, 250, 18),   # arena notices
     ((21340, 21340), 160, 60, 14),    # gate hub: bag full
@@ -210,11 +214,12 @@ TEXT_BOXES = [
     ((30133, 30155), 400, 170, 14),   # class lock box, under its prefix line
     ((31101, 31130), 500, 370, 16),   # gate message body
     ((32001, 32050), 200, 124, 16),   # hire candidate's speech bubble
-    ((33001, 33002), 750, 160, 18),   # tutorial, wide panel
-    ((33003, 33005), 216, 350, 18),   # tutorial, narrow panel
-    ((33006, 33011), 750, 160, 18),
-    ((33012, 33014), 216, 350, 18),
-    ((33015, 33019), 750, 160, 18),
+    ((33001, 33002), 730, 126, 18),   # tutorial, wide panel
+    ((33003, 33005), 256, 104, 18),   # tutorial, narrow panel
+    ((33006, 33011), 730, 126, 18),
+    ((33012, 33014), 256, 104, 18),
+    ((33015, 33015), 730, 126, 18),
+    ((33016, 33019), 256, 104, 18),
     ((34001, 34001), 1000, 600, 20),  # prologue
     ((30174, 30174), 800, 400, 24),   # epilogue
 ]

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "ember/platform/FileUtils.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/screen/BattleScene.h"
@@ -38,12 +37,8 @@ protected:
     {
         ShellTest::SetUp();
         if (IsSkipped()) return;
-        // The tables and art the build generates, and a new slot.
-        ember::FileUtils::getInstance()->setDefaultResourceRootPath(std::string(GAME_CONTENT_DIR) + "/");
-        ember::FileUtils::getInstance()->purgeCachedEntries();
-        GameData::destroyInstance();
-        UserData::destroyInstance();
-        ASSERT_TRUE(game()->dataTablesLoaded()) << game()->dataTablesError();
+        useContentPack();
+        if (HasFatalFailure()) return;
         GameRandom::shared().seed(20261214);
     }
 };

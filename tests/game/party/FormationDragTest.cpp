@@ -202,8 +202,11 @@ public:
     void showStep13() override { calls.push_back("step 13"); }
     void showStep16() override { calls.push_back("step 16"); }
     void finishTutorial() override { calls.push_back("finish"); }
+    void showPlacing(const std::string& unit, const std::string& tile) override { placing = unit + " > " + tile; }
 
     std::vector<std::string> calls;
+    // The last drag the screen asked to show.
+    std::string placing;
 };
 
 TEST_F(FormationDragTest, PlacingEightPointsOfUnitsEndsTheTutorialsPlacingStep)

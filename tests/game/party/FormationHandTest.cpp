@@ -41,7 +41,7 @@ constexpr std::int32_t kScout = 3;
 // The grip of macro bar place i, left of the bar itself.
 Vec2 barGrip(int place)
 {
-    return Vec2(kWidth / 2 - 144 - kBarWidth - 20, kHeight / 2 + 162 - 82 * place + 41);
+    return Vec2(kWidth / 2 - 144 - kBarWidth, kHeight / 2 + 162 - 82 * place) + kBarGripCentre;
 }
 
 class FormationHandTest : public InventoryTest

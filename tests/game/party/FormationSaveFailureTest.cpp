@@ -1,5 +1,5 @@
 // The formation screen when the save file cannot be written: a change that
-// moved gold (a class change, a discharge, a sale) is undone in memory and
+// moved gold (a class change, a discharge, a sale, a level) is undone in memory and
 // on screen, the rebuilt screen tells the player, and trying again once the
 // disk takes writes charges or pays exactly once. Confirm stays with the
 // notice and leaves on the next press.
@@ -96,6 +96,7 @@ TEST_F(FormationSaveFailureTest, AGoldChangeThatCannotBeSavedIsUndoneAndTryingAg
              ASSERT_NE(question(), nullptr);
              screen->popupConfirmCallback(nullptr);
          }},
+        {"level up", [this] { status->onLevelUp(status->levelUpButton); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,27 +157,25 @@ TEST_F(FormationSaveFailureTest, ConfirmStaysWithTheNoticeUntilTheSaveGoesThroug
     EXPECT_EQ(director->getRunningScene()->getName(), "World Map Scene");
 }
 
-// A level bought in the detail view is saved on leaving it; when that save
-// fails the player is told, and confirm writes the level and its price
-// together.
+// A name given in the detail view is saved on leaving it; when that save
+// fails the player is told, and confirm writes it.
 TEST_F(FormationSaveFailureTest, LeavingTheDetailViewSaysWhenTheSlotCannotBeSaved)
 {
     user->save(kSaveKindSlot);
     ASSERT_NE(openDetail(), nullptr);
-    status->onLevelUp(status->levelUpButton);
-    const double gold = user->getGold();
-    ASSERT_LT(gold, fixture.gold);
+    screen->openRenamePopup();
+    ASSERT_NE(screen->popup.get(), nullptr);
+    screen->popup.get()->editText = "Bran";
+    screen->renameConfirmCallback(nullptr);
     writes.block(getSavePath(kSaveKindSlot));
     screen->onBack(nullptr);
     EXPECT_EQ(screen->viewMode, 0);
     EXPECT_EQ(lastNotice(), kNotSaved);
     writes.unblock();
-    EXPECT_EQ(gametest::slotOnDisk().gold, fixture.gold);
+    EXPECT_EQ(gametest::slotOnDisk().roster[0].name, fixture.roster[0].name);
 
     screen->onConfirm(screen->confirmButton);
-    const SaveSlot onDisk = gametest::slotOnDisk();
-    EXPECT_EQ(onDisk.gold, gold);
-    EXPECT_EQ(onDisk.roster[0].level, fixture.roster[0].level + 1);
+    EXPECT_EQ(gametest::slotOnDisk().roster[0].name, "Bran");
 }
 
 } // namespace

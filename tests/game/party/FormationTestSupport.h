@@ -171,7 +171,7 @@ public:
     static ember::Vec2 tilePoint(int column, int row)
     {
         return ember::Vec2(kWidth / 2 + 108.0f + 60.0f * column - 60.0f * row,
-                           134.0f - 60.0f + 30.0f * column + 30.0f * row);
+                           158.0f - 60.0f + 30.0f * column + 30.0f * row);
     }
 
     // Roster slot i, where its unit stands.

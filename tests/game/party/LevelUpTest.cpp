@@ -1,7 +1,8 @@
 // Buying levels on the status panel: a tap with gold equal to the price, a
 // held button on a fixed clock (the first level after ten ticks, then one a
-// tick until the gold runs out), the class skill learned at its level and
-// the class opened by the unlock rules.
+// tick until the gold runs out), each level on disk as it is bought, the
+// class skill learned at its level and the class opened by the unlock
+// rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +43,7 @@ TEST_F(LevelUpTest, GoldEqualToThePriceBuysALevelAndTheSkillOfThatClassLevel)
     ASSERT_EQ(unit->cost, kPriceAt7);
     ASSERT_TRUE(status->levelUpButton->isEnabled());
     const SaveSlot before = savedSlot();
+    ASSERT_EQ(before.roster[0].level, 7);
     services.calls.clear();
     status->onLevelUp(status->levelUpButton);
     EXPECT_EQ(unit->level, 8);
@@ -57,10 +59,16 @@ TEST_F(LevelUpTest, GoldEqualToThePriceBuysALevelAndTheSkillOfThatClassLevel)
     EXPECT_EQ(unit->learnedSkills, (std::vector<std::int32_t>{2102, 2103}));
     EXPECT_NE(std::find(services.calls.begin(), services.calls.end(), "effect sound/se_levelUp.wav"),
               services.calls.end());
-    // The growth is in the record; the file waits for the screen's save.
+    // On disk at once, with its price and its skill, while the screen
+    // stays: a game closed now keeps the level.
+    EXPECT_EQ(runningFormation(), screen);
     EXPECT_EQ(user->roster[0].level, 8);
-    EXPECT_EQ(user->roster[0].classLevels[0], 8);
-    EXPECT_EQ(savedSlot(), before);
+    const SaveSlot saved = savedSlot();
+    EXPECT_EQ(saved.gold, 0.0);
+    EXPECT_EQ(saved.roster[0].level, 8);
+    EXPECT_EQ(saved.roster[0].classLevels[0], 8);
+    EXPECT_EQ(saved.roster[0].skills, (std::vector<std::int32_t>{2102, 2103}));
+    EXPECT_EQ(saved.inventory, before.inventory);
 
     // Without the gold nothing is bought, and nothing said.
     const std::size_t notices = popups(screen).size();
@@ -103,6 +111,8 @@ TEST_F(LevelUpTest, HeldItBuysEveryTenthOfASecondFromTheEleventhTickUntilTheGold
     EXPECT_NEAR(boughtAt[2] - boughtAt[1], 0.1, frame + 1e-9);
     EXPECT_EQ(unit->level, 10);
     EXPECT_EQ(user->getGold(), 0.0);
+    EXPECT_EQ(savedSlot().roster[0].level, 10);
+    EXPECT_EQ(savedSlot().gold, 0.0);
     EXPECT_FALSE(status->levelUpButton->isEnabled());
     EXPECT_EQ(status->levelUpHoldTicks, 0);
     status->levelUpButton->unselected();

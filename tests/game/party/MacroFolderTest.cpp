@@ -180,7 +180,8 @@ TEST_F(MacroFolderTest, MacrosSetReorderedSavedAndLoadedAreInTheRecordAfterConfi
     ASSERT_EQ(slots(unit)[1], (MacroPair{1103, 2003}));
     // Drag it above slot 1.
     const float top = kHeight / 2 + 162;
-    drag({Vec2(kWidth / 2 - 144 - macrotest::kBarWidth - 20, top - 82 + 41), Vec2(100, top + 40)});
+    const Vec2 grip = Vec2(kWidth / 2 - 144 - macrotest::kBarWidth, top - 82) + kBarGripCentre;
+    drag({grip, grip + Vec2(0, 82)});
     frames(5);
     const Pairs set{{{1103, 2003}, {1102, 2001}, {0, 0}, {0, 0}, {0, 0}}};
     ASSERT_EQ(slots(unit), std::vector<MacroPair>(set.begin(), set.end()));

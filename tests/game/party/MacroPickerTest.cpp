@@ -196,4 +196,22 @@ TEST_F(MacroPickerTest, ClosedWithoutAChoiceItLeavesTheMacrosAlone)
     EXPECT_NE(open(2, "condition"), nullptr);
 }
 
+TEST_F(MacroPickerTest, WhatLiesUnderThePickerTakesNoTap)
+{
+    ASSERT_NE(open(2, "condition"), nullptr);
+    // The rename button beside the picker: a tap there opens no question.
+    ember::MenuItem* rename = button("formation.rename");
+    ASSERT_NE(rename, nullptr);
+    const ember::Size size = rename->getContentSize();
+    finger().tap(rename->convertToWorldSpace(ember::Vec2(size.width / 2, size.height / 2)));
+    frames(2);
+    EXPECT_EQ(screen->popup.get(), nullptr);
+    EXPECT_NE(page->macroPicker, nullptr) << "the picker stays open";
+    // Closed, the button answers again.
+    page->closeMacroPicker();
+    finger().tap(rename->convertToWorldSpace(ember::Vec2(size.width / 2, size.height / 2)));
+    frames(2);
+    EXPECT_NE(screen->popup.get(), nullptr);
+}
+
 } // namespace

@@ -48,10 +48,14 @@ protected:
                                                  {21245, "Shadow Knight", "", ""},
                                                  {21249, "Only %s", "", ""},
                                                  {21334, "Grows big.", "", ""},
-                                                 {21360, "Not usable: ", "", ""}});
+                                                 {21360, "Not usable: ", "", ""},
+                                                 {30196, "Ether -%d   %s", "", ""}});
         writeTables(tables);
         ASSERT_TRUE(game()->loadDataTables());
         addFrame("macroBar.png", kBarWidth, kBarHeight);
+        // The rename button, as large as it is drawn, so that a tap finds it.
+        addFrame("btn_write_n.png", 44.0f, 44.0f);
+        addFrame("btn_write_s.png", 44.0f, 44.0f);
         addFrame("smallFace_soldier.png", 40.0f, 40.0f);
         addFrame("smallFace_scout.png", 40.0f, 40.0f);
     }

@@ -89,15 +89,32 @@ TEST_F(SkillListTest, ThePassiveThenTheLearnedSkillsWithTheirTextsAndFaces)
     }
 }
 
-TEST_F(SkillListTest, WithoutPassiveOrSkillsItIsEmpty)
+TEST_F(SkillListTest, WithoutPassiveOrSkillsItSaysSo)
 {
     openPage();
     if (HasFatalFailure()) return;
     unit->learnedSkills = {0, 2001, 2002, 2003, 2004};
     page->onSkillButton(page->skillButton);
+    SkillListLayer* list = page->skillListLayer;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->entryCount, 0);
+    EXPECT_EQ(list->listHeight, 128);
+    // One line where the first box would stand, inside the window.
+    const ember::Node* note = list->getChildByName("skills.empty");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(labelText(note), game()->getLocalString(30195));
+    EXPECT_TRUE(note->isVisible());
+    const Vec2 corner = note->convertToWorldSpace(Vec2(0, note->getContentSize().height));
+    EXPECT_GT(corner.x, 0.0f);
+    EXPECT_LT(corner.y, kHeight);
+
+    // A unit with a skill gets its box and no such line.
+    page->closeSkillList();
+    unit->learnedSkills = {0, 2001, 2002, 2003, 2004, 2107};
+    page->onSkillButton(page->skillButton);
     ASSERT_NE(page->skillListLayer, nullptr);
-    EXPECT_EQ(page->skillListLayer->entryCount, 0);
-    EXPECT_EQ(page->skillListLayer->listHeight, 128);
+    EXPECT_EQ(page->skillListLayer->entryCount, 1);
+    EXPECT_EQ(page->skillListLayer->getChildByName("skills.empty"), nullptr);
 }
 
 TEST_F(SkillListTest, OpensOverTheScreenAndClosesByButtonOrBackKey)

@@ -41,7 +41,7 @@ TEST_F(UnitStatusTest, ShowsTheUnitsNumbersAndItsEquipmentInItsSlots)
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->unitId, 10001);
     EXPECT_EQ(labelText(panel->unitNameLabel), "Unit10001");
-    EXPECT_EQ(labelText(panel->classLevelLabel), "5");
+    EXPECT_EQ(labelText(panel->classLevelLabel), "Lv 5");
     EXPECT_EQ(labelText(panel->unitLevelLabel), "5");
     EXPECT_EQ(labelText(panel->hpLabel), std::to_string(unit->maxHp));
     EXPECT_EQ(labelText(panel->attackLabel), std::to_string(unit->attack));

@@ -15,6 +15,7 @@
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/TransitionScene.h"
+#include "ember/platform/FileUtils.h"
 #include "ember/base/EventKeyboard.h"
 #include "game/GameTestSupport.h"
 #include "game/app/GameScreens.h"
@@ -67,6 +68,16 @@ protected:
         GameKitHelper::destroyInstance();
         setSaveFolder("");
         GameTest::TearDown();
+    }
+
+    // The tables and art the build generates, and a new save slot.
+    void useContentPack()
+    {
+        ember::FileUtils::getInstance()->setDefaultResourceRootPath(std::string(GAME_CONTENT_DIR) + "/");
+        ember::FileUtils::getInstance()->purgeCachedEntries();
+        GameData::destroyInstance();
+        UserData::destroyInstance();
+        ASSERT_TRUE(game()->dataTablesLoaded()) << game()->dataTablesError();
     }
 
     // Starts the screen as the running scene, at time 0.

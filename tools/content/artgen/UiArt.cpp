@@ -431,6 +431,18 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
     } else if (sym == "star") {
         star(cr, 0, 0, r * 0.95, r * 0.42, 5);
         outlined(colour);
+    } else if (sym == "grip") {
+        // A handle to drag up or down: three ridges between two chevrons,
+        // taller than wide.
+        for (int i = -1; i <= 1; ++i) {
+            cairo_rectangle(cr, -r * 0.55, i * r * 0.36 - r * 0.09, r * 1.1, r * 0.18);
+            outlined(colour);
+        }
+        for (const double sign : {-1.0, 1.0}) {
+            const double pts[] = {-r * 0.55, sign * r * 0.8, 0, sign * r * 1.3, r * 0.55, sign * r * 0.8};
+            polygon(cr, pts, 3);
+            outlined(colour);
+        }
     } else if (sym == "pause") {
         cairo_rectangle(cr, -r * 0.5, -r * 0.6, r * 0.35, r * 1.2);
         cairo_rectangle(cr, r * 0.15, -r * 0.6, r * 0.35, r * 1.2);

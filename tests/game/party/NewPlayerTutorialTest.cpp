@@ -1,0 +1,463 @@
+// The tutorial as a new player meets it: the content pack, a new save slot,
+// the world map's dialogs and the formation screen's, every step done as
+// the dialogs ask, at each window size the game lays its screens out for.
+// After every step only that step's pieces show: one dialog panel, and the
+// arrow or the ring only while the dialog points; the arrow's tip stands
+// at what it points at, the screen inspector's hint names it, and the
+// dialog covers neither. The last dialog goes by itself. And what the
+// tutorial shows of the macro bars holds at every size: a bar dragged by
+// its handle, in sight and in reach, moves one slot; and the detail page's
+// small parts keep clear of each other.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "ember/math/AffineTransform.h"
+#include "ember/ui/UiInspector.h"
+#include "game/app/DesignResolution.h"
+#include "game/model/Unit.h"
+#include "game/party/ClassChangeLayer.h"
+#include "game/party/FormationScene.h"
+#include "game/party/UnitDetail.h"
+#include "game/party/UnitSet.h"
+#include "game/party/UnitStatus.h"
+#include "game/party/ItemListLayer.h"
+#include "game/model/Item.h"
+#include "ember/2d/menu/MenuItemToggle.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "game/ui/BattleText.h"
+#include "game/shell/ShellTestSupport.h"
+#include "game/world/TutorialLayer.h"
+#include "game/world/WorldMapScene.h"
+
+namespace {
+
+using ember::Rect;
+using ember::Vec2;
+using Kind = TutorialPointer::Kind;
+
+// How far a standing unit's head is above its feet.
+constexpr float kUnitHeight = 95.0f;
+
+// The window sizes of the devices and desktops the game is played on.
+const ember::Size kWindowSizes[] = {{960, 640}, {1136, 640}, {1024, 768}, {1280, 800}, {1920, 1080}};
+
+Vec2 middle(const Rect& box)
+{
+    return Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+}
+
+Rect worldBox(const ember::Node* node)
+{
+    return ember::RectApplyTransform(Rect(Vec2::ZERO, node->getContentSize()), node->getNodeToWorldTransform());
+}
+
+bool overlaps(const Rect& a, const Rect& b)
+{
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+class NewPlayerTutorialTest : public shelltest::ShellTest, public ::testing::WithParamInterface<ember::Size>
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped()) return;
+        useContentPack();
+        if (HasFatalFailure()) return;
+        design = designResolutionFor(GetParam());
+        view->setDesignResolutionSize(design.width, design.height, ember::ResolutionPolicy::SHOW_ALL);
+        ember::ui::inspector::setHint("");
+    }
+
+    // The named node of the running scene while it shows, in design points.
+    std::optional<Rect> boxOf(const std::string& name) const
+    {
+        const ember::Node* found = findShownNode(director->getRunningScene(), name);
+        if (!found) return std::nullopt;
+        return worldBox(found);
+    }
+
+    TutorialLayer* tutorial() const
+    {
+        if (auto* world = runningLayer<WorldMapScene>()) return world->tutorialLayer;
+        auto* formation = runningLayer<FormationScene>();
+        return formation && formation->tutorialLayer ? dynamic_cast<TutorialLayer*>(formation->tutorialLayer->node())
+                                                     : nullptr;
+    }
+
+    ember::Sprite* shownPanel(TutorialLayer* layer) const
+    {
+        return layer->wideDialog->isVisible() ? layer->wideDialog : layer->narrowDialog;
+    }
+
+    void runUntilTrue(const std::function<bool()>& done, double seconds = 10.0)
+    {
+        const double until = now() + seconds;
+        while (!done() && now() < until) frame();
+    }
+
+    void tapAt(const Vec2& point)
+    {
+        ember::test::Finger(view).tap(point);
+        frame();
+    }
+
+    void tapNamed(const std::string& name)
+    {
+        const std::optional<Rect> box = boxOf(name);
+        ASSERT_TRUE(box.has_value()) << name;
+        tapAt(middle(*box));
+    }
+
+    // The dialog shown whole, then the next one, as a player reads them.
+    void nextDialog()
+    {
+        TutorialLayer* layer = tutorial();
+        ASSERT_NE(layer, nullptr);
+        runUntilTrue([&] { return layer->waitingForTap; });
+        ASSERT_TRUE(layer->waitingForTap) << "at progress " << user()->tutorialProgress;
+        const Vec2 panel = middle(worldBox(shownPanel(layer)));
+        if (layer->typingState == kTutorialTyping) tapAt(panel);
+        tapAt(panel);
+        runFor(0.5);
+    }
+
+    // A finger from one named node to another, in steps, lifted there.
+    void dragNamed(const std::string& from, const std::string& to)
+    {
+        const std::optional<Rect> start = boxOf(from);
+        const std::optional<Rect> end = boxOf(to);
+        ASSERT_TRUE(start && end) << from << " to " << to;
+        ember::test::Finger finger(view);
+        finger.down(middle(*start));
+        frame();
+        for (int step = 1; step <= 8; ++step) {
+            finger.move(middle(*start) + (middle(*end) - middle(*start)) * (static_cast<float>(step) / 8.0f));
+            frame();
+        }
+        finger.up(middle(*end));
+        runFor(0.5);
+    }
+
+    UserData* user() const { return UserData::getInstance(); }
+
+    // The formation screen of a slot past the tutorial, in its detail view.
+    FormationScene* openDetailPastTheTutorial()
+    {
+        user()->completeTutorial();
+        game()->formationReturnScene = kSceneWorldMap;
+        start(ScreenId::Formation);
+        runFor(1.0);
+        tapNamed("formation.detail");
+        runFor(1.0);
+        return runningLayer<FormationScene>();
+    }
+
+    struct Step
+    {
+        Kind kind;
+        std::string pointedAt;
+    };
+
+    // Dialogs read one after another, each with only its own pieces.
+    void readDialogs(std::initializer_list<Step> steps)
+    {
+        for (const Step& step : steps) {
+            expectStep(step.kind, step.pointedAt);
+            nextDialog();
+        }
+    }
+
+    // Only this step's pieces show, and they show what they should.
+    void expectStep(Kind kind, const std::string& pointedAt)
+    {
+        TutorialLayer* layer = tutorial();
+        ASSERT_NE(layer, nullptr);
+        SCOPED_TRACE("progress " + std::to_string(user()->tutorialProgress) + ", " + pointedAt);
+        EXPECT_EQ(layer->pointer().kind, kind);
+        EXPECT_EQ(layer->pointer().target, pointedAt);
+        EXPECT_EQ(ember::ui::inspector::listScreen().hint, pointedAt);
+        EXPECT_NE(layer->wideDialog->isVisible(), layer->narrowDialog->isVisible()) << "one panel";
+        EXPECT_EQ(layer->arrow->isVisible(), kind == Kind::Arrow || kind == Kind::Drag);
+        EXPECT_EQ(layer->highlight->isVisible(), kind == Kind::Ring);
+        if (kind == Kind::None) return;
+
+        const std::optional<Rect> target = boxOf(pointedAt);
+        ASSERT_TRUE(target.has_value()) << "the node pointed at shows";
+        const Rect panel = worldBox(shownPanel(layer));
+        EXPECT_FALSE(overlaps(panel, *target)) << "the dialog covers what it points at";
+        if (kind == Kind::Arrow) {
+            const std::optional<Vec2> tip = layer->arrowTip();
+            ASSERT_TRUE(tip.has_value());
+            const Rect near(target->origin - Vec2(24, 24), target->size + ember::Size(48, 48));
+            EXPECT_TRUE(near.containsPoint(*tip)) << "tip at " << tip->x << "," << tip->y;
+            EXPECT_FALSE(worldBox(layer->arrow).containsPoint(middle(*target))) << "the arrow covers it";
+            EXPECT_FALSE(overlaps(panel, worldBox(layer->arrow))) << "the dialog covers the arrow";
+        }
+        if (kind == Kind::Ring) {
+            const Rect ring = worldBox(layer->highlight);
+            EXPECT_TRUE(ring.containsPoint(target->origin) &&
+                        ring.containsPoint(target->origin + Vec2(target->size.width, target->size.height)));
+        }
+        if (kind == Kind::Drag) {
+            const std::optional<Rect> drop = boxOf(layer->pointer().dropTarget);
+            ASSERT_TRUE(drop.has_value()) << layer->pointer().dropTarget;
+            EXPECT_FALSE(overlaps(panel, *drop)) << "the dialog covers where the drag ends";
+        }
+        // What a dialog waits for the player to use is there to be used.
+        if (isTutorialStopPoint(user()->tutorialProgress)) {
+            bool listed = false;
+            for (const auto& button : ember::ui::inspector::listScreen().buttons) listed |= button.name == pointedAt;
+            EXPECT_TRUE(listed) << "the screen inspector lists " << pointedAt;
+        }
+    }
+
+    ember::Size design;
+};
+
+TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNames)
+{
+    start(ScreenId::WorldMap);
+    ASSERT_NE(tutorial(), nullptr);
+    EXPECT_EQ(user()->tutorialProgress, 0);
+
+    // The world map: the welcome, then the formation button.
+    runUntilTrue([&] { return tutorial()->waitingForTap; });
+    readDialogs({{Kind::None, ""}, {Kind::Arrow, "worldmap.formation"}});
+    ASSERT_EQ(user()->tutorialProgress, 2);
+    expectStep(Kind::Arrow, "worldmap.formation");
+    tapNamed("worldmap.formation");
+    runUntilTrue([&] { return runningLayer<FormationScene>() != nullptr; });
+    ASSERT_NE(runningLayer<FormationScene>(), nullptr);
+    EXPECT_EQ(ember::ui::inspector::listScreen().hint, "") << "the world map's hint left with it";
+
+    // The roster onto the board.
+    runUntilTrue([&] { return tutorial() && tutorial()->waitingForTap; });
+    readDialogs({{Kind::Drag, "formation.roster.0"}});
+    ASSERT_EQ(user()->tutorialProgress, 4);
+    expectStep(Kind::Drag, "formation.roster.0");
+    // The drag shown moves on to the next unit and a free tile as each
+    // unit is placed.
+    dragNamed("formation.roster.0", "formation.tile.1.1");
+    expectStep(Kind::Drag, "formation.roster.1");
+    EXPECT_EQ(tutorial()->pointer().dropTarget, "formation.tile.0.1");
+    dragNamed("formation.roster.1", "formation.tile.0.1");
+    dragNamed("formation.roster.2", "formation.tile.2.1");
+    expectStep(Kind::Drag, "formation.roster.3");
+    EXPECT_EQ(tutorial()->pointer().dropTarget, "formation.tile.1.2");
+    dragNamed("formation.roster.3", "formation.tile.1.2");
+    ASSERT_EQ(user()->tutorialProgress, 6) << "placed: " << runningLayer<FormationScene>()->unitSet->usedCapacity;
+    readDialogs({{Kind::None, ""}, {Kind::Arrow, "formation.detail"}});
+    ASSERT_EQ(user()->tutorialProgress, 7);
+    expectStep(Kind::Arrow, "formation.detail");
+
+    // The detail page: the bars, their halves, the handle, then the bag.
+    tapNamed("formation.detail");
+    runUntilTrue([&] { return tutorial()->waitingForTap; });
+    ASSERT_EQ(user()->tutorialProgress, 9);
+    readDialogs({{Kind::None, ""},
+                 {Kind::Ring, "macro.slot.1"},
+                 {Kind::Ring, "macro.slot.1.condition"},
+                 {Kind::Ring, "macro.slot.1.action"},
+                 {Kind::None, ""},
+                 {Kind::Drag, "macro.slot.2.grip"},
+                 {Kind::Drag, "formation.items.cell.0"}});
+    ASSERT_EQ(user()->tutorialProgress, 15);
+    expectStep(Kind::Drag, "formation.items.cell.0");
+    dragNamed("formation.items.cell.0", "formation.portrait");
+    ASSERT_EQ(user()->tutorialProgress, 17) << "the item was worn";
+
+    // Level up, then the class page.
+    readDialogs({{Kind::None, ""}, {Kind::Arrow, "formation.levelup"}, {Kind::Arrow, "formation.classchange"}});
+    ASSERT_EQ(user()->tutorialProgress, 19);
+    tapNamed("formation.classchange");
+    runFor(1.0);
+    ASSERT_EQ(user()->tutorialProgress, 21);
+    expectStep(Kind::None, "");
+    // The dialog stands clear of the ring of classes.
+    FormationScene* screen = runningLayer<FormationScene>();
+    ClassChangeLayer* page = screen->unitDetail->classChangeLayer;
+    ASSERT_NE(page, nullptr);
+    const Rect panel = worldBox(shownPanel(tutorial()));
+    for (const auto& [index, unit] : page->classUnits) {
+        SCOPED_TRACE("class " + std::to_string(index + 1));
+        // Its shadow on the ground, its head and the level over it.
+        if (unit->selectShadow) {
+            EXPECT_FALSE(overlaps(panel, worldBox(unit->selectShadow)));
+        }
+        EXPECT_FALSE(panel.containsPoint(unit->convertToWorldSpace(Vec2(0, kUnitHeight))));
+        const ember::Node* level = page->levelLabelOf(index + 1);
+        if (level && level->isVisible()) {
+            EXPECT_FALSE(overlaps(panel, worldBox(level)));
+        }
+    }
+    for (const char* name : {"formation.classchange.left", "formation.classchange.right"}) {
+        EXPECT_FALSE(overlaps(panel, *boxOf(name))) << name;
+    }
+    nextDialog();
+    readDialogs({{Kind::Arrow, "formation.back"}, {Kind::Arrow, "formation.back"}});
+    ASSERT_EQ(user()->tutorialProgress, 23);
+
+    // Back twice, quickly: the last dialog, alone, and then nothing at all.
+    tapNamed("formation.back");
+    runFor(0.2);
+    tapNamed("formation.back");
+    runFor(0.2);
+    TutorialLayer* layer = tutorial();
+    ASSERT_EQ(user()->tutorialProgress, kTutorialFinished);
+    EXPECT_TRUE(layer->showingFarewell());
+    expectStep(Kind::None, "");
+    runFor(kFarewellSeconds + 1.0);
+    EXPECT_FALSE(layer->showingFarewell());
+    for (const ember::Node* piece : {static_cast<ember::Node*>(layer->wideDialog),
+                                     static_cast<ember::Node*>(layer->narrowDialog),
+                                     static_cast<ember::Node*>(layer->arrow),
+                                     static_cast<ember::Node*>(layer->highlight)}) {
+        EXPECT_FALSE(piece->isVisible());
+    }
+    // The board view's own buttons, and none of the detail view's.
+    const Rect window(Vec2::ZERO, design);
+    for (const char* name : {"formation.detail", "formation.confirm"}) EXPECT_TRUE(overlaps(window, *boxOf(name)));
+    for (const char* name : {"formation.discharge", "formation.back", "formation.classchange"}) {
+        EXPECT_FALSE(overlaps(window, *boxOf(name))) << name;
+    }
+    const ember::ui::inspector::ScreenListing listing = ember::ui::inspector::listScreen();
+    EXPECT_EQ(listing.hint, "");
+    EXPECT_EQ(listing.busy, "");
+    for (const auto& button : listing.buttons) EXPECT_NE(button.name, "tutorial.next");
+}
+
+TEST_P(NewPlayerTutorialTest, ABarDraggedByItsHandleMovesOneSlot)
+{
+    // The first unit with five conditions told apart.
+    user()->roster.front().conditions = {1101, 1102, 1103, 1104, 1105};
+    user()->roster.front().actions = {2001, 2002, 2003, 2004, 2001};
+    FormationScene* screen = openDetailPastTheTutorial();
+    ASSERT_NE(screen, nullptr);
+    const Unit* unit = screen->unitDetail->unit;
+    ASSERT_NE(unit, nullptr);
+    const Rect window(Vec2::ZERO, design);
+
+    // The handle of each bar is drawn whole in the window, and a finger
+    // reaches it.
+    auto handleOf = [&](int slot) {
+        const std::string name = "macro.slot." + std::to_string(slot) + ".grip";
+        const ember::Node* grip = findShownNode(director->getRunningScene(), name);
+        EXPECT_NE(grip, nullptr) << slot;
+        EXPECT_FALSE(grip->getChildren().empty());
+        const Rect picture = worldBox(grip->getChildren().front());
+        EXPECT_TRUE(window.containsPoint(picture.origin) &&
+                    window.containsPoint(picture.origin + Vec2(picture.size.width, picture.size.height)))
+            << "slot " << slot;
+        const Rect reach = worldBox(grip);
+        EXPECT_GE(reach.size.width, 40.0f);
+        EXPECT_GE(reach.size.height, 40.0f);
+        return middle(picture);
+    };
+    auto dragHandle = [&](int from, int to) {
+        const Vec2 start = handleOf(from);
+        const Vec2 end = handleOf(to);
+        ember::test::Finger finger(view);
+        finger.down(start);
+        frame();
+        for (int step = 1; step <= 6; ++step) {
+            finger.move(start + (end - start) * (static_cast<float>(step) / 6.0f));
+            frame();
+        }
+        finger.up(end);
+        runFor(0.3);
+    };
+    for (const char* name : {"macro.slot.1.grip", "macro.slot.5.grip"}) {
+        bool listed = false;
+        for (const auto& button : ember::ui::inspector::listScreen().buttons) listed |= button.name == name;
+        EXPECT_TRUE(listed) << name;
+    }
+
+    dragHandle(2, 1);
+    EXPECT_EQ((std::vector<std::int32_t>(unit->macroConditions, unit->macroConditions + kMacroSlotCount)),
+              (std::vector<std::int32_t>{1102, 1101, 1103, 1104, 1105}))
+        << "up one slot";
+    dragHandle(4, 5);
+    EXPECT_EQ((std::vector<std::int32_t>(unit->macroConditions, unit->macroConditions + kMacroSlotCount)),
+              (std::vector<std::int32_t>{1102, 1101, 1103, 1105, 1104}))
+        << "down one slot";
+}
+
+TEST_P(NewPlayerTutorialTest, TheBoardAndTheCapacityLieWholeInTheWindow)
+{
+    user()->completeTutorial();
+    game()->formationReturnScene = kSceneWorldMap;
+    start(ScreenId::Formation);
+    runFor(1.0);
+    FormationScene* screen = runningLayer<FormationScene>();
+    ASSERT_NE(screen, nullptr);
+    const Rect window(Vec2::ZERO, design);
+    for (const ember::Node* part : {static_cast<const ember::Node*>(screen->unitSet->boardArt),
+                                    static_cast<const ember::Node*>(screen->unitSet->capacityBackdrop)}) {
+        ASSERT_NE(part, nullptr);
+        const Rect box = worldBox(part);
+        EXPECT_TRUE(window.containsPoint(box.origin) &&
+                    window.containsPoint(box.origin + Vec2(box.size.width, box.size.height)))
+            << box.origin.x << "," << box.origin.y << " " << box.size.width << "x" << box.size.height;
+    }
+}
+
+TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)
+{
+    // A unit far up its class, so that its class level is four digits.
+    UnitRecord& first = user()->roster.front();
+    first.classLevels[static_cast<std::size_t>(first.classId - 1)] = 9999;
+    FormationScene* screen = openDetailPastTheTutorial();
+    ASSERT_NE(screen, nullptr);
+    UnitStatus* status = screen->unitStatus;
+    UnitDetail* page = screen->unitDetail;
+
+    // The class bar: its level, with its caption, clear of the name.
+    EXPECT_EQ(labelText(status->classLevelLabel), "Lv 9999");
+    const Rect level = worldBox(status->classLevelLabel);
+    const Rect name = worldBox(status->classNameLabel);
+    EXPECT_FALSE(overlaps(level, name)) << level.getMaxX() << " reaches " << name.getMinX();
+    // The check box of the sale toggle keeps to the button's left end, clear
+    // of the caption's word (which stands right of the middle).
+    for (int state = 0; state < 2; ++state) {
+        const ember::Node* face = page->saleToggle->getSubItems().at(static_cast<std::size_t>(state));
+        const Rect button(Vec2::ZERO, face->getContentSize());
+        // The check box is the face's one picture drawn smaller.
+        const ember::Node* check = nullptr;
+        for (const ember::Node* child : face->getChildren()) {
+            if (child->getScaleX() < 1.0f) check = child;
+        }
+        ASSERT_NE(check, nullptr);
+        const Rect box = check->getBoundingBox();
+        EXPECT_GE(box.getMinX(), button.getMinX());
+        EXPECT_LT(box.getMaxX(), button.size.width / 2 - 8) << "state " << state;
+    }
+    // The type badge of every item in the bag is drawn over its icon, not
+    // behind it.
+    for (const Item* item : page->itemListLayer->items) {
+        ASSERT_NE(item->typeIcon, nullptr);
+        EXPECT_EQ(item->typeIcon->getParent(), item->icon);
+        EXPECT_TRUE(Rect(Vec2::ZERO, item->icon->getContentSize()).containsPoint(item->typeIcon->getPosition()));
+    }
+    // The disabled Level Up shows a picture of its own, not the enabled one
+    // darker.
+    user()->gold = 0;
+    status->refreshLevelUpButton();
+    EXPECT_FALSE(status->levelUpButton->isEnabled());
+    const auto* normal = dynamic_cast<const ember::Sprite*>(status->levelUpButton->getNormalImage());
+    const auto* disabled = dynamic_cast<const ember::Sprite*>(status->levelUpButton->getDisabledImage());
+    ASSERT_TRUE(normal && disabled);
+    EXPECT_NE(normal->getSpriteFrame(), disabled->getSpriteFrame());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, NewPlayerTutorialTest, ::testing::ValuesIn(kWindowSizes),
+                         [](const ::testing::TestParamInfo<ember::Size>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
+
+} // namespace
