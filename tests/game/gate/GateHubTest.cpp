@@ -84,7 +84,7 @@ TEST_F(GateHubTest, TheBoardShowsTheStagesRecordsAndRewards)
     EXPECT_EQ(gate->mode, kGateHub);
     EXPECT_TRUE(inHub(tappable())) << ::testing::PrintToString(tappable());
     EXPECT_EQ(ember::ui::inspector::listScreen().unnamed, 0);
-    EXPECT_EQ(gate->gateBoard->getPosition(), Vec2(784, 360));
+    EXPECT_EQ(gate->gateBoard->getPosition(), Vec2(784, 320));
     // The long buttons lie whole on the screen, left of the bless board,
     // which keeps clear of the gate board.
     for (ember::MenuItem* button : gate->longButtons) {
@@ -128,7 +128,7 @@ TEST_F(GateHubTest, EveryVisitFillsTheBlessingAndItsToggleSwitchesTheAura)
     EXPECT_EQ(labelText(gate->blessCountLabel), "50 / 50");
     EXPECT_EQ(gate->blessToggle->getSelectedIndex(), 0u);
     EXPECT_NE(gate->blessAura, nullptr);
-    EXPECT_EQ(gate->blessToggleBoard->getPosition(), Vec2(466, 340)) << "dropped in under the bless board";
+    EXPECT_EQ(gate->blessToggleBoard->getPosition(), Vec2(466, 273)) << "dropped in under the bless board";
 
     ASSERT_TRUE(tapButton("gate.bless"));
     EXPECT_FALSE(game()->blessResult);

@@ -75,9 +75,12 @@ inline const std::map<std::string, ember::Size>& frameSizes()
     static const std::map<std::string, ember::Size> sizes = {
         {"btn_shot_n.png", {120, 60}},        {"btn_shot_s.png", {120, 60}},
         {"btn_longBar_n.png", {300, 56}},     {"btn_longBar_s.png", {300, 56}},
-        {"dungeonGateBG.png", {400, 560}},    {"btn_dungeonGate_n.png", {200, 200}},
-        {"btn_dungeonGate_s.png", {200, 200}}, {"bless_BG.png", {260, 160}},
-        {"bless_toggleBG.png", {200, 100}},   {"bless_toggle_on.png", {100, 60}},
+        {"dungeonGateBG.png", {320, 600}},   {"titleBG_top.png", {52, 84}},
+        {"stageCardBG.png", {300, 200}},    {"local_bestRecord.png", {140, 28}},
+        {"local_rewardItems.png", {140, 28}}, {"local_blessings.png", {180, 28}},
+        {"gateBrazier.png", {56, 56}},    {"btn_dungeonGate_n.png", {200, 220}},
+        {"btn_dungeonGate_s.png", {200, 220}}, {"bless_BG.png", {200, 220}},
+        {"bless_toggleBG.png", {200, 86}},   {"bless_toggle_on.png", {100, 60}},
         {"bless_toggle_off.png", {100, 60}},  {"btn_checkToggle_n.png", {40, 40}},
         {"btn_checkToggle_s.png", {40, 40}},  {"btn_itemBox_n.png", {90, 90}},
         {"btn_itemBox_s.png", {90, 90}},      {"blankSelectBtn.png", {100, 100}},
@@ -101,7 +104,8 @@ inline const std::map<std::string, std::vector<std::string>>& sheetFrames()
           "bless_toggleBG.png", "bless_toggle_on.png", "bless_toggle_off.png", "invenFullBox.png",
           "newDialogSpr.png", "itemTable.png", "itemInfoBG.png", "itemInfoBG2.png", "selectCursor.png",
           "macroShopBtn_n.png", "macroShopBtn_s.png", "macroShopBtn_d.png", "selectHire_front.png",
-          "selectHire_back.png", "hireBoard.png", "hireInfoPop.png", "hireDialogPop.png"}},
+          "selectHire_back.png", "hireBoard.png", "hireInfoPop.png", "hireDialogPop.png", "stageCardBG.png",
+          "gateBrazier.png"}},
         {"ui/buttonList.plist",
          {"btn_shot_n.png", "btn_shot_s.png", "btn_longBar_n.png", "btn_longBar_s.png", "btn_itemBox_n.png",
           "btn_itemBox_s.png", "blankSelectBtn.png", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
@@ -110,7 +114,7 @@ inline const std::map<std::string, std::vector<std::string>>& sheetFrames()
         {"ui/popUp.plist", {"popupLayerBG.png", "noticePopBG.png", "noticePopBG2.png"}},
         {"local/en/btnTitle.plist",
          {"local_formation.png", "local_world.png", "local_back.png", "local_buy.png", "local_hire.png",
-          "local_enter.png"}},
+          "local_enter.png", "local_bestRecord.png", "local_rewardItems.png", "local_blessings.png"}},
     };
     return sheets;
 }

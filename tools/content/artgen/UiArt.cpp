@@ -611,6 +611,20 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
         outlined(Rgb::hex("#7a4a20"));
         ellipse(cr, r * 0.3, r * 0.3, r * 0.08, r * 0.08);
         fill(cr, kGold);
+    } else if (sym == "brazier") {
+        // A wide bowl on a stem: a torch's fire stands in its rim.
+        cairo_move_to(cr, -r * 0.95, -r * 0.55);
+        cairo_line_to(cr, r * 0.95, -r * 0.55);
+        cairo_curve_to(cr, r * 0.9, r * 0.1, r * 0.45, r * 0.2, 0, r * 0.2);
+        cairo_curve_to(cr, -r * 0.45, r * 0.2, -r * 0.9, r * 0.1, -r * 0.95, -r * 0.55);
+        cairo_close_path(cr);
+        outlined(colour);
+        cairo_rectangle(cr, -r * 0.14, r * 0.2, r * 0.28, r * 0.5);
+        outlined(colour.darker(0.25));
+        cairo_rectangle(cr, -r * 0.5, r * 0.7, r * 1.0, r * 0.22);
+        outlined(colour.darker(0.25));
+        cairo_rectangle(cr, -r * 0.8, -r * 0.62, r * 1.6, r * 0.16);
+        fill(cr, Rgb::hex("#ff9a30").withAlpha(0.9));
     } else if (sym == "flame" || sym == "fire") {
         cairo_move_to(cr, 0, r * 0.9);
         cairo_curve_to(cr, -r * 0.9, r * 0.6, -r * 0.5, -r * 0.4, 0, -r * 0.95);
