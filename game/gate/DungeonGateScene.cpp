@@ -391,6 +391,13 @@ void DungeonGateScene::buildSlotMenu()
         _art, visibleSize.width, "gate.slot.", [this](ember::Ref* sender) { sellConsumable(sender); }));
     slotMenu->setPosition(0.0f, -200.0f);
     addChild(slotMenu, 8);
+    // What the row is, left of its first slot.
+    if (ember::Node* first = slotMenu->getChildByTag(1)) {
+        ember::Sprite* caption = _art.frameSprite("local_potionSlots.png");
+        caption->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
+        caption->setPosition(-6.0f, first->getContentSize().height / 2);
+        first->addChild(caption, 10);
+    }
 }
 
 bool DungeonGateScene::buildPanels()

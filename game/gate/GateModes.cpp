@@ -29,6 +29,7 @@ constexpr float kHubOpacity = 255;
 constexpr float kPanelOpacity = 125;
 const ember::Vec2 kPanelHidden(0.0f, 1000.0f);
 const ember::Vec2 kSlotMenuHidden(0.0f, -200.0f);
+const ember::Vec2 kSlotMenuShown(0.0f, 12.0f);
 const ember::Vec2 kNoticeHidden(-200.0f, 110.0f);
 const ember::Vec2 kNoticeShown(130.0f, 110.0f);
 
@@ -82,7 +83,9 @@ void DungeonGateScene::changeModeLayer(int newMode)
         break;
     case kGateItemShop:
         bringButton(buyButton, 0.2f, places.rightShown);
-        slidePanelDown(slotMenu);
+        // The slots rise clear of the window's bottom edge, like the buttons beside them.
+        slotMenu->runAction(ember::Sequence::create(ember::DelayTime::create(0.1f),
+                                                    ember::MoveTo::create(0.6f, kSlotMenuShown)));
         if (itemShop) slidePanelDown(itemShop);
         setBuyEnabled(false);
         refreshConsumableSlots();

@@ -219,31 +219,31 @@ TEST_F(GateHubTest, MessagePagesUnlockWithTheStageAndTypeOut)
     DialogLayer* dialog = gate->dialog;
     EXPECT_EQ(user->hireStep, 2);
     EXPECT_EQ(dialog->pageCount, 2);
-    EXPECT_EQ(dialog->page, 2);
+    EXPECT_EQ(dialog->page, 1) << "new pages open on the first one not read";
     EXPECT_GT(gate->newPageMark->getNumberOfRunningActions(), 0) << "the new-page mark blinks";
 
     ASSERT_TRUE(tapButton("gate.dialog"));
     EXPECT_EQ(gate->newPageMark->getOpacity(), 0);
     settle();
-    EXPECT_EQ(labelText(dialog->titleLabel), "Title 2");
-    EXPECT_EQ(labelText(dialog->textLabel), "Body 2");
+    EXPECT_EQ(labelText(dialog->titleLabel), "Title 1");
+    EXPECT_EQ(labelText(dialog->textLabel), "Body 1");
     EXPECT_EQ(dialog->state, kDialogShown);
-    EXPECT_EQ(labelText(dialog->pageLabel), "2 / 2");
+    EXPECT_EQ(labelText(dialog->pageLabel), "1 / 2");
     EXPECT_EQ(dialog->pageLabel->getPosition(), Vec2(920, 14));
 
     // Either arrow alternates between the two pages; a tap shows a page whole.
     const int typed = static_cast<int>(callsOf("effect sound/type1.wav").size());
     EXPECT_EQ(typed, 6);
     ASSERT_TRUE(tapButton("dialog.left"));
-    EXPECT_EQ(dialog->page, 1);
+    EXPECT_EQ(dialog->page, 2);
     tapAt(Vec2(480, 300));
     EXPECT_EQ(dialog->state, kDialogShown);
-    EXPECT_EQ(labelText(dialog->textLabel), "Body 1");
+    EXPECT_EQ(labelText(dialog->textLabel), "Body 2");
     EXPECT_FALSE(dialog->skipTyping()) << "a second tap on the page is not taken";
     ASSERT_TRUE(tapButton("dialog.right"));
-    EXPECT_EQ(dialog->page, 2);
-    ASSERT_TRUE(tapButton("dialog.right"));
     EXPECT_EQ(dialog->page, 1);
+    ASSERT_TRUE(tapButton("dialog.right"));
+    EXPECT_EQ(dialog->page, 2);
 
     pressBack();
     EXPECT_EQ(labelText(dialog->textLabel), "");
@@ -254,6 +254,10 @@ TEST_F(GateHubTest, MessagePagesUnlockWithTheStageAndTypeOut)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->newPageMark->getNumberOfRunningActions(), 0);
     EXPECT_EQ(again->newPageMark->getOpacity(), 0);
+    EXPECT_EQ(again->dialog->page, 1) << "with nothing new, the first page";
+    user->hireStep = 1;
+    EXPECT_TRUE(again->dialog->updatePageCount());
+    EXPECT_EQ(again->dialog->page, 2) << "the one page not read yet";
     user->hireStep = 9;
     EXPECT_FALSE(again->dialog->updatePageCount());
     EXPECT_EQ(again->dialog->pageCount, 9) << "a higher count stays";

@@ -7,7 +7,9 @@
 #include "GateTestSupport.h"
 #include "ember/math/AffineTransform.h"
 #include "game/app/DesignResolution.h"
+#include "game/gate/DialogLayer.h"
 #include "game/gate/GateModes.h"
+#include "game/gate/ItemShopLayer.h"
 
 namespace {
 
@@ -110,6 +112,40 @@ TEST_F(GateLayoutTest, TheHubAsDrawnKeepsEveryBoardBelowTheHeaderAndTheNameOffTh
             EXPECT_TRUE(card.containsPoint(ember::Vec2(middle, box.getMaxY())));
             EXPECT_TRUE(card.containsPoint(ember::Vec2(middle, box.getMinY())));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GateLayoutTest, PanelsOpenBetweenTheBarsWithTheirHeadingsAndSlotsInside)
+{
+    for (const ember::Size& size : designSizes()) {
+        SCOPED_TRACE(sizeName(size));
+        view->setDesignResolutionSize(size.width, size.height, ember::ResolutionPolicy::SHOW_ALL);
+        openGate();
+        ASSERT_NE(gate, nullptr);
+        ASSERT_TRUE(tapButton("gate.dialog"));
+        settle();
+        const ember::Rect board = worldBox(gate->dialog->pageBoard);
+        expectInBand(board, size, "message board");
+        const ember::Rect heading = worldBox(gate->dialog->titleLabel);
+        EXPECT_LE(heading.getMaxY(), board.getMaxY() - 12.0f) << "the heading touches the board's top";
+        EXPECT_GE(heading.getMinX(), board.getMinX() + 12.0f);
+        ASSERT_TRUE(tapButton("gate.back"));
+        settle();
+
+        ASSERT_TRUE(tapButton("gate.itemshop"));
+        settle();
+        for (int tag = 1; tag <= 4; ++tag) {
+            const std::string name = "gate.slot." + std::to_string(tag);
+            EXPECT_TRUE(canTap(name)) << name;
+            const ember::Rect slot = worldBox(gate->slotMenu->getChildByTag(tag));
+            EXPECT_GE(slot.getMinY(), 8.0f) << name << " is cut by the window's bottom edge";
+            EXPECT_LE(slot.getMaxY(), kBar) << name;
+        }
+        EXPECT_TRUE(gate->itemShop->hint->isVisible()) << "the band between the shelves says what to do";
     }
 }
 
