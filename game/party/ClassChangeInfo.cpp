@@ -10,6 +10,7 @@
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/FormationScene.h"
 #include "game/party/UnitDetail.h"
 
@@ -86,7 +87,8 @@ void ClassChangeLayer::showSkillBoxes(const Unit* unit, std::int32_t level)
             skill.classBound
                 ? formatText(gameData->getLocalString(kOwnClassSkillText), {getClassName(skill.classId)})
                 : gameData->getLocalString(kAnyClassSkillText);
-        setLabelText(skillEtherLabels[i], "Ether -" + std::to_string(skill.etherCost) + "   " + user);
+        setLabelText(skillEtherLabels[i],
+                     formatText(gameData->getLocalString(kEtherCostText), {skill.etherCost}) + "   " + user);
         setLabelText(skillTextLabels[i], skill.description);
     }
 }

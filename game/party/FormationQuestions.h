@@ -15,6 +15,8 @@ inline constexpr int kClassChangeTag = 504;
 inline constexpr std::int32_t kInventoryFullText = 21340;
 // "Sell for %d gold?"
 inline constexpr std::int32_t kSellQuestionText = 30112;
+// "Ether -%d": a skill's cost on its card.
+inline constexpr std::int32_t kEtherCostText = 21392;
 
 // Seconds a notice of the screen stays.
 inline constexpr float kNoticeSeconds = 1.0f;

@@ -15,6 +15,7 @@
 #include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
+#include "game/party/FormationQuestions.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 
@@ -137,7 +138,8 @@ void SkillListLayer::addSkillEntry(std::int32_t code)
     ember::Node* box = addEntryBox();
     addLine(box, formatText("Lv.%d %s", {skill.requiredLevel, skill.name}), 16.0f, {}, 124.0f,
             ember::Color3B(133, 225, 255));
-    addLine(box, formatText("Ether -%d   %s", {skill.etherCost, classes}), 12.0f, {}, 102.0f,
+    addLine(box, formatText(gameData->getLocalString(kEtherCostText), {skill.etherCost}) + "   " + classes, 12.0f, {},
+            102.0f,
             ember::Color3B(255, 144, 0));
     addLine(box, skill.description, 12.0f, ember::Size(224.0f, 80.0f), 84.0f, ember::Color3B::WHITE);
 

@@ -150,6 +150,7 @@ TEXT_ID_RANGES = [
     (21379, 21379),  # the arena history before the first match
     (21390, 21390),  # an earlier copy of the save loaded (title notice)
     (21391, 21391),  # the gate's empty potion slot (toast)
+    (21392, 21392),  # a skill's ether cost
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
     (30161, 30187),  # more macro code names, notices, the epilogue
@@ -173,6 +174,7 @@ TEXT_FORMATS = {
     21294: "sd",    # hire? name, cost
     21295: "ss",    # hired: class, name
     21351: "s",     # account created: nickname
+    21392: "d",     # a skill's ether cost
     21353: "dddd",  # matches while away: count, wins, defeats, points
     30111: "d",     # discharge refund
     30112: "d",     # sell total

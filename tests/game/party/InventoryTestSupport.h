@@ -57,6 +57,7 @@ protected:
                             {{10002, "Yes", "", ""},
                              {21011, "All units", "", ""},
                              {21249, "%s only", "", ""},
+                             {21392, "Ether -%d", "", ""},
                              {21290, "Not enough gold", "", ""},
                              {21340, "The inventory is full", "", ""},
                              {20003, "Shield Bash", "", ""},

@@ -47,6 +47,7 @@ protected:
                                                  {21244, "Holy Knight", "", ""},
                                                  {21245, "Shadow Knight", "", ""},
                                                  {21249, "Only %s", "", ""},
+                                                 {21392, "Ether -%d", "", ""},
                                                  {21334, "Grows big.", "", ""},
                                                  {21360, "Not usable: ", "", ""}});
         writeTables(tables);
