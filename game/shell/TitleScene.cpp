@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ember/platform/UserDefault.h"
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
@@ -177,6 +178,12 @@ void TitleScene::buildStartMenu()
     // Named for what it does on this save.
     start->setName(userData->tutorialProgress < 1 ? "title.start" : "title.continue");
     fadeInLater(start, 2.0f, 0.2f);
+    ember::Menu* menu = ember::Menu::create(start);
+    menu->setPosition(winSize.width / 2, 120);
+    addChild(menu, 3);
+    // The store button only where a store page is set: a button that opens
+    // nothing is not shown.
+    if (ember::UserDefault::getInstance()->getStringForKey(kSettingStorePage, "").empty()) return;
     ember::MenuItemSprite* store
         = button("btn_moreGamesHD_n.png", "btn_moreGamesHD_s.png", &TitleScene::moreGamesCallback);
     // In line with the start button above it.
@@ -184,10 +191,7 @@ void TitleScene::buildStartMenu()
     addCentredCaption(store, "local_moreGames.png");
     store->setName("title.moregames");
     fadeInLater(store, 2.2f, 0.2f);
-
-    ember::Menu* menu = ember::Menu::create(start, store);
-    menu->setPosition(winSize.width / 2, 120);
-    addChild(menu, 3);
+    menu->addChild(store);
 }
 
 void TitleScene::addCentredCaption(ember::Node* button, const char* caption)
