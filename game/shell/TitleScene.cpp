@@ -202,16 +202,6 @@ void TitleScene::addCentredCaption(ember::Node* button, const char* caption)
     button->addChild(word);
 }
 
-void TitleScene::addSideCaption(ember::Node* button, const char* caption)
-{
-    // A round button's symbol alone does not say what it does: its word
-    // stands at its left, and slides with it.
-    ember::Sprite* word = _art.frameSprite(caption);
-    word->setAnchorPoint({1.0f, 0.5f});
-    word->setPosition(-4.0f, button->getContentSize().height / 2);
-    button->addChild(word);
-}
-
 void TitleScene::buildGameServiceMenus()
 {
     const float w = winSize.width;
@@ -220,7 +210,7 @@ void TitleScene::buildGameServiceMenus()
     service->setAnchorPoint({1.0f, 0.0f});
     service->setPosition(w / 2 - 20, 0);
     service->setName("title.gamecenter");
-    addSideCaption(service, "local_services.png");
+    addSideCaption(_art, service, "local_services.png");
     ember::Menu* serviceMenu = ember::Menu::create(service);
     serviceMenu->setAnchorPoint({0.5f, 0.0f});
     serviceMenu->setPosition(w / 2, 14);
@@ -254,7 +244,8 @@ void TitleScene::buildGameServiceMenus()
         item->setAnchorPoint(made.anchor);
         item->setPosition(0, made.y);
         item->setName(made.name);
-        addSideCaption(item, made.caption);
+        // A round button's symbol alone does not say what it does.
+        addSideCaption(_art, item, made.caption);
         gameCenterMenu->addChild(item, static_cast<int>(gameCenterMenu->getChildrenCount()));
     }
     gameCenterMenu->setAnchorPoint({1.0f, 0.5f});

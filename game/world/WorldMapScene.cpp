@@ -252,6 +252,11 @@ void WorldMapScene::addEtherCapacity()
     etherLabel->setScale(0.5f);
     etherLabel->setPosition(230, 35);
     ether->addChild(etherLabel, 16);
+    // What the number is: the ether a battle can hold.
+    ember::Sprite* caption = art.frameSprite("local_maxEther.png");
+    caption->setAnchorPoint(ember::Vec2(0, 0.5f));
+    caption->setPosition(40, ether->getContentSize().height / 2);
+    ether->addChild(caption, 16);
 }
 
 void WorldMapScene::addButtons()
@@ -316,6 +321,9 @@ void WorldMapScene::addButtons()
     ember::MenuItem* leaderboard = makeButton("btn_leader_n.png", "btn_leader_s.png", "worldmap.leaderboard",
                                               [this](ember::Ref* sender) { leaderboardCallback(sender); });
     leaderboard->setAnchorPoint(ember::Vec2(1, 1));
+    // Captioned as on the title: the symbols alone do not say what they open.
+    addSideCaption(art, achievements, "local_achieve.png");
+    addSideCaption(art, leaderboard, "local_leader.png");
     servicePanel = ember::Menu::create(achievements, leaderboard);
     servicePanel->setAnchorPoint(ember::Vec2(1, 0.5f));
     servicePanel->setPosition(w + 300, 220);
