@@ -46,6 +46,7 @@ constexpr int kTutorialZ = 1000;
 constexpr float kFormationDelay = 0.5f;
 constexpr float kArenaRight = 170.0f;
 constexpr float kArenaBottom = 4.0f;
+constexpr float kArenaWordY = 24.0f;
 
 } // namespace
 
@@ -288,6 +289,10 @@ void WorldMapScene::addButtons()
     ember::MenuItem* arena = makeButton("btn_arena_n.png", "btn_arena_s.png", "worldmap.arena",
                                         [this](ember::Ref* sender) { arenaCallback(sender); });
     arena->setAnchorPoint(ember::Vec2(1, 0));
+    // Crossed swords alone do not say where the button leads.
+    ember::Sprite* arenaWord = art.frameSprite("local_arenaButton.png");
+    arenaWord->setPosition(arena->getContentSize().width / 2, kArenaWordY);
+    arena->addChild(arenaWord, 1);
     arenaMenu = ember::Menu::create(arena);
     // The button stands whole on the bottom strip, its glow around it.
     const ember::Size arenaSize = arena->getContentSize();

@@ -503,7 +503,7 @@ TEST_P(WorldMapSceneTest, ARegionButtonCarriesItsNameAndStarsCentredOnItsFace)
     EXPECT_GT(nameBox.getMinY(), midY(worldBox(parts.front())));
 }
 
-TEST_P(WorldMapSceneTest, TheBarsAndTheServiceButtonsSayWhatTheyShow)
+TEST_P(WorldMapSceneTest, TheBarsAndTheRoundButtonsSayWhatTheyShow)
 {
     WorldMapScene* map = openFinished();
     const std::pair<const char*, ember::Node*> figures[] = {{"local_rankPoints.png", map->rankPointLabel},
@@ -519,7 +519,8 @@ TEST_P(WorldMapSceneTest, TheBarsAndTheServiceButtonsSayWhatTheyShow)
         EXPECT_FALSE(worldBox(words[0]).intersectsRect(worldBox(figure)));
     }
     const std::pair<const char*, const char*> services[] = {{"worldmap.achievements", "local_achieve.png"},
-                                                            {"worldmap.leaderboard", "local_leader.png"}};
+                                                            {"worldmap.leaderboard", "local_leader.png"},
+                                                            {"worldmap.arena", "local_arenaButton.png"}};
     for (const auto& [button, caption] : services) {
         ember::Node* item = namedNode(map, button);
         ASSERT_NE(item, nullptr) << button;

@@ -172,7 +172,8 @@ protected:
                                          {"local_rankPoints.png", 150, 26},
                                          {"local_maxEther.png", 120, 26},
                                          {"local_achieve.png", 124, 36},
-                                         {"local_leader.png", 120, 36}});
+                                         {"local_leader.png", 120, 36},
+                                         {"local_arenaButton.png", 110, 30}});
     }
 
     // Drawn frames of `seconds` each on the test's clock.
