@@ -27,7 +27,7 @@
 namespace {
 
 // The window's title.
-constexpr const char* kViewName = "Tarvossa 2";
+constexpr const char* kViewName = "Ostrevan";
 
 } // namespace
 

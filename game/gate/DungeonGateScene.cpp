@@ -3,6 +3,7 @@
 // panels and the bless boards; init ends by bringing in the hub.
 #include "game/gate/DungeonGateScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -38,8 +39,7 @@ namespace {
 // The gate hears touches and keys before the layers it adds.
 constexpr int kListenerPriority = 1;
 
-const ember::Color3B kTitleGrey(177, 177, 177);
-const ember::Color3B kHeadingColour(211, 174, 130);
+const ember::Color3B kTitleColour(236, 220, 190);
 const ember::Color3B kRecordColour(255, 195, 33);
 const ember::Color3B kRewardColour(100, 183, 255);
 
@@ -50,6 +50,12 @@ constexpr float kVibrationTextX = 92.0f;
 constexpr float kVibrationTextWidth = 196.0f;
 // The bless text wraps inside the bless board.
 constexpr float kBlessTextWidth = 176.0f;
+// The gate board's bands: the stage's name at the top, the vibration strip
+// at the bottom; the door stands between them.
+constexpr float kGateNameBand = 48.0f;
+constexpr float kGateOptionBand = 80.0f;
+// The stage card's two columns of words, centred in its height.
+constexpr float kStageCardBlock = 150.0f;
 
 } // namespace
 
@@ -117,6 +123,7 @@ bool DungeonGateScene::init()
     if (goldDisplay) addChild(goldDisplay, 17);
     buildGateBoard();
     fillGateBoard();
+    buildStageCard();
     _art.loadSheet("ui/popUp.plist");
     buildOptionStrip();
     buildSlotMenu();
@@ -163,6 +170,7 @@ void DungeonGateScene::buildFrame()
     addChild(title, 17);
 
     ember::Sprite* top = _art.frameSprite("titleBG_top.png");
+    barHeight = top->getContentSize().height;
     top->setScaleX(50.0f);
     top->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
     top->setPosition(w / 2 + visibleOrigin.x, h + visibleOrigin.y);
@@ -246,10 +254,14 @@ void DungeonGateScene::buildMainMenu()
 
 void DungeonGateScene::buildGateBoard()
 {
+    const GateHubLayout layout = hubLayout();
     gateBoard = _art.frameSprite("dungeonGateBG.png");
-    gateBoard->setPosition(gateBoardX(visibleSize.width), visibleSize.height / 2 + 700.0f);
+    // Only the middle stretches: the border keeps its width at any height.
+    gateBoard->setCenterRectNormalized(ember::Rect(0.1f, 0.1f, 0.8f, 0.8f));
+    gateBoard->setContentSize(layout.gateBoardSize);
+    gateBoard->setPosition(layout.gateBoard.x, visibleSize.height / 2 + 700.0f);
     addChild(gateBoard, 4);
-    const float boardWidth = gateBoard->getContentSize().width;
+    const ember::Size boardSize = gateBoard->getContentSize();
 
     fireBatch = _art.retainedSheet("effect/fireFrameEff.png");
     gateButton = makeButton("btn_dungeonGate_n.png", "btn_dungeonGate_s.png", "gate.enter",
@@ -263,12 +275,16 @@ void DungeonGateScene::buildGateBoard()
         ember::Sequence::create(ember::FadeTo::create(1.5f, 220), ember::FadeTo::create(1.5f, 50))));
     gateButton->addChild(glow, 2);
     ember::Sprite* enter = _art.frameSprite("local_enter.png");
-    enter->setPosition(size.width / 2 - 2.0f, 130.0f);
+    enter->setPosition(size.width / 2 - 2.0f, size.height - 90.0f);
     gateButton->addChild(enter, 2);
-    addTorchFire(ember::Vec2(size.width / 2 - 143.0f, 150.0f), gateButton);
-    addTorchFire(ember::Vec2(size.width / 2 + 115.0f, 150.0f), gateButton);
+    const float torchY = size.height - 70.0f;
+    addTorchFire(ember::Vec2(size.width / 2 - 118.0f, torchY), gateButton);
+    addTorchFire(ember::Vec2(size.width / 2 + 118.0f, torchY), gateButton);
+    // The door stands between the stage's name and the vibration strip.
+    const float doorTop = boardSize.height - kGateNameBand;
+    const float doorBottom = kGateOptionBand;
     ember::Menu* menu = ember::Menu::create(gateButton);
-    menu->setPosition(boardWidth / 2, 420.0f);
+    menu->setPosition(boardSize.width / 2, std::max(doorBottom + size.height / 2, (doorTop + doorBottom) / 2));
     gateBoard->addChild(menu, 2);
 }
 
@@ -276,44 +292,64 @@ void DungeonGateScene::fillGateBoard()
 {
     const int region = gameData->currentMapIndex;
     const int stage = gameData->currentStage;
-    const float centre = gateBoard->getContentSize().width / 2;
-    const float dy = gameData->labelOffsetY;
-    const auto place = [this](ember::Node* label, float x, float y, const ember::Vec2& anchor) {
-        label->setAnchorPoint(anchor);
-        label->setPosition(x, y);
-        gateBoard->addChild(label, 10);
-    };
-    const ember::Vec2 middle(0.5f, 0.5f);
+    const ember::Size boardSize = gateBoard->getContentSize();
+    stageTitleLabel = makeBoardLabel(getGateStageTitle(region, stage), 18, kTitleColour, true);
+    stageTitleLabel->setPosition(boardSize.width / 2, boardSize.height - kGateNameBand / 2 + gameData->labelOffsetY);
+    gateBoard->addChild(stageTitleLabel, 10);
+}
 
-    stageTitleLabel = makeBoardLabel(getGateStageTitle(region, stage), 14, kTitleGrey, true);
-    place(stageTitleLabel, centre, dy + 484.0f, middle);
-    place(makeBoardLabel("Best Record", 14, kHeadingColour, true), centre, dy + 272.0f, middle);
+void DungeonGateScene::buildStageCard()
+{
+    const int region = gameData->currentMapIndex;
+    const int stage = gameData->currentStage;
+    const GateHubLayout layout = hubLayout();
+    stageCard = _art.frameSprite("stageCardBG.png");
+    stageCard->setCenterRectNormalized(ember::Rect(0.1f, 0.1f, 0.8f, 0.8f));
+    stageCard->setContentSize(layout.stageCard.size);
+    stageCard->setPosition(-400.0f, layout.stageCardCentre().y);
+    addChild(stageCard, 4);
+
+    // Two columns, their block centred in the card's height.
+    const ember::Size size = stageCard->getContentSize();
+    const float left = size.width / 4 + 4.0f;
+    const float right = size.width * 3 / 4 - 4.0f;
+    const float top = size.height / 2 + kStageCardBlock / 2;
+    const float dy = gameData->labelOffsetY;
+    const auto place = [this](ember::Node* node, float x, float y) {
+        node->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
+        node->setPosition(x, y);
+        stageCard->addChild(node, 10);
+    };
+    place(_art.frameSprite("local_bestRecord.png"), left, top - 16.0f);
     if (region == kEndlessRegion) {
-        recordLabel = makeBoardLabel(formatDeepWaveRecord(userData->getDeepWaveRecord()), 18, kRecordColour, false);
-        place(recordLabel, centre, dy + 242.0f, middle);
+        recordLabel = makeBoardLabel(formatDeepWaveRecord(userData->getDeepWaveRecord()), 20, kRecordColour, false);
+        place(recordLabel, left, dy + top - 60.0f);
     } else {
         const std::int32_t record = userData->getStageRecord(region, stage);
-        recordLabel = makeBoardLabel(formatStageRecord(record, getStageWaveCount(region, stage)), 18,
+        recordLabel = makeBoardLabel(formatStageRecord(record, getStageWaveCount(region, stage)), 20,
                                      kRecordColour, false);
-        place(recordLabel, centre - 10.0f, dy + 242.0f, ember::Vec2(1.0f, 0.5f));
+        place(recordLabel, left, dy + top - 54.0f);
         // A stage never reached reads 0:00, as it always has.
         const int index = UserData::getStageIndex(region, stage);
         const std::int32_t time = record < 0 ? 0 : userData->stageBestTime[static_cast<std::size_t>(index)];
-        timeLabel = makeBoardLabel(formatBestTime(time), 18, kRecordColour, false);
-        place(timeLabel, centre + 10.0f, dy + 242.0f, ember::Vec2(0.0f, 0.5f));
+        timeLabel = makeBoardLabel(formatBestTime(time), 20, kRecordColour, false);
+        place(timeLabel, left, dy + top - 84.0f);
     }
-    place(makeBoardLabel("Reward Items", 14, kHeadingColour, true), centre, dy + 206.0f, middle);
+    place(_art.frameSprite("local_rewardItems.png"), right, top - 16.0f);
 
     TextStyle rewardStyle;
-    rewardStyle.fontSize = 14;
-    rewardStyle.box = ember::Size(200.0f, 100.0f);
+    rewardStyle.fontSize = 16;
+    rewardStyle.box = ember::Size(size.width / 2 - 16.0f, 90.0f);
     rewardStyle.horizontalAlignment = 1;
+    rewardStyle.verticalAlignment = 0;
     rewardStyle.shadow = true;
     rewardStyle.shadowBlur = 3;
     const int stageIndex = UserData::getStageIndex(region, stage);
     rewardLabel = makeLabel(getRewardListText(getRewardGroups(stageIndex, gameData->rewardGroups)), rewardStyle);
     rewardLabel->setColor(kRewardColour);
-    place(rewardLabel, centre, dy + 144.0f, middle);
+    rewardLabel->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
+    rewardLabel->setPosition(right, dy + top - 36.0f);
+    stageCard->addChild(rewardLabel, 10);
 }
 
 void DungeonGateScene::buildOptionStrip()
@@ -322,7 +358,7 @@ void DungeonGateScene::buildOptionStrip()
     ember::Sprite* strip = _art.frameSprite("popupLayerBG.png");
     strip->setScale(1.95f, 0.31f);
     strip->setOpacity(180);
-    strip->setPosition(centre, 88.0f);
+    strip->setPosition(centre, kGateOptionBand / 2);
     gateBoard->addChild(strip, 11);
 
     vibrationToggle = ember::MenuItemToggle::createWithCallback(
@@ -334,7 +370,7 @@ void DungeonGateScene::buildOptionStrip()
     vibrationToggle->setName("gate.vibration");
     if (gameData->isEndViberator) vibrationToggle->setSelectedIndex(1);
     ember::Menu* menu = ember::Menu::create(vibrationToggle);
-    menu->setPosition(60.0f, 88.0f);
+    menu->setPosition(60.0f, kGateOptionBand / 2);
     gateBoard->addChild(menu, 12);
 
     TextStyle style;
@@ -345,7 +381,7 @@ void DungeonGateScene::buildOptionStrip()
     ember::Node* text = makeLabel(gameData->getLocalString(21375), style);
     text->setColor(ember::Color3B::GRAY);
     text->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    text->setPosition(kVibrationTextX, gameData->labelOffsetY + 86.0f);
+    text->setPosition(kVibrationTextX, gameData->labelOffsetY + kGateOptionBand / 2 - 2.0f);
     gateBoard->addChild(text, 13);
 }
 
@@ -355,6 +391,13 @@ void DungeonGateScene::buildSlotMenu()
         _art, visibleSize.width, "gate.slot.", [this](ember::Ref* sender) { sellConsumable(sender); }));
     slotMenu->setPosition(0.0f, -200.0f);
     addChild(slotMenu, 8);
+    // What the row is, left of its first slot.
+    if (ember::Node* first = slotMenu->getChildByTag(1)) {
+        ember::Sprite* caption = _art.frameSprite("local_potionSlots.png");
+        caption->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
+        caption->setPosition(-6.0f, first->getContentSize().height / 2);
+        first->addChild(caption, 10);
+    }
 }
 
 bool DungeonGateScene::buildPanels()
@@ -382,10 +425,10 @@ bool DungeonGateScene::buildPanels()
 
 void DungeonGateScene::buildBlessBoards()
 {
-    const float x = blessBoardX(visibleSize.width);
+    const GateHubLayout layout = hubLayout();
     const float hiddenY = visibleSize.height / 2 + 700.0f;
     blessBoard = _art.frameSprite("bless_BG.png");
-    blessBoard->setPosition(x, hiddenY);
+    blessBoard->setPosition(layout.blessBoard.x, hiddenY);
     addChild(blessBoard, 4);
     const ember::Size size = blessBoard->getContentSize();
     ember::Sprite* box = _art.frameSprite("bless_blackBox.png");
@@ -399,6 +442,10 @@ void DungeonGateScene::buildBlessBoards()
     blessCountLabel->setScale(0.75f);
     blessCountLabel->setPosition(size.width / 2, 94.0f);
     blessBoard->addChild(blessCountLabel, 5);
+    // What the count counts: the blessings left.
+    ember::Sprite* caption = _art.frameSprite("local_blessings.png");
+    caption->setPosition(size.width / 2, size.height - 30.0f);
+    blessBoard->addChild(caption, 5);
     TextStyle style;
     style.fontSize = 14;
     style.box = ember::Size(kBlessTextWidth, 86.0f);
@@ -410,7 +457,7 @@ void DungeonGateScene::buildBlessBoards()
     blessBoard->addChild(blessTextLabel, 5);
 
     blessToggleBoard = _art.frameSprite("bless_toggleBG.png");
-    blessToggleBoard->setPosition(x, hiddenY);
+    blessToggleBoard->setPosition(layout.blessToggle.x, hiddenY);
     addChild(blessToggleBoard, 3);
     blessToggle = ember::MenuItemToggle::createWithCallback(
         [this](ember::Ref* sender) { toggleBless(sender); },

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ember/2d/Layer.h"
+#include "game/gate/GateModes.h"
 #include "game/ui/BoardArt.h"
 #include "game/ui/PopupSlot.h"
 #include "game/ui/ScreenInput.h"
@@ -142,6 +143,8 @@ public:
     ember::Sprite* inventoryFullNotice = nullptr;
     ember::Sprite* background = nullptr;
     ember::Sprite* gateBoard = nullptr;
+    // Under the long buttons: the stage's best record and reward groups.
+    ember::Sprite* stageCard = nullptr;
     ember::Sprite* newPageMark = nullptr;
     ember::Node* stageTitleLabel = nullptr;
     ember::Node* recordLabel = nullptr;
@@ -158,6 +161,11 @@ public:
     PopupSlot popup;
     // The stage is not one of the campaign's: the gate only leaves.
     bool leavingForWorldMap = false;
+    // The header's height, which the bottom bar mirrors.
+    float barHeight = 0;
+
+    // Where the hub's parts stand in this window.
+    GateHubLayout hubLayout() const { return GateHubLayout(visibleSize, barHeight); }
 
 private:
     // Layout parts of init.
@@ -165,6 +173,7 @@ private:
     void buildMainMenu();
     void buildGateBoard();
     void fillGateBoard();
+    void buildStageCard();
     void buildOptionStrip();
     void buildSlotMenu();
     bool buildPanels();

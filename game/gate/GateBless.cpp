@@ -18,6 +18,8 @@ constexpr float kFireCell = 64.0f;
 constexpr int kFireCellsPerRow = 8;
 constexpr int kFireCells = 64;
 constexpr float kFireFrameSeconds = 0.02f;
+// From the fire's centre down to its bowl's: the bowl's rim just over the fire's base.
+constexpr float kBrazierDrop = 38.0f;
 
 } // namespace
 
@@ -51,12 +53,11 @@ void DungeonGateScene::showBlessAura(bool show)
 void DungeonGateScene::dropBlessToggle(bool drop)
 {
     if (!drop) return;
-    const float x = blessBoardX(visibleSize.width);
-    const float h = visibleSize.height;
+    const ember::Vec2 shown = hubLayout().blessToggle;
     blessToggleBoard->stopAllActions();
-    blessToggleBoard->setPosition(x, h / 2 + 100.0f);
-    blessToggleBoard->runAction(ember::Sequence::create(ember::MoveTo::create(0.2f, ember::Vec2(x, h / 2)),
-                                                        ember::MoveTo::create(0.05f, ember::Vec2(x, h / 2 + 20.0f))));
+    blessToggleBoard->setPosition(shown + ember::Vec2(0.0f, 80.0f));
+    blessToggleBoard->runAction(ember::Sequence::create(ember::MoveTo::create(0.2f, shown - ember::Vec2(0.0f, 20.0f)),
+                                                        ember::MoveTo::create(0.05f, shown)));
 }
 
 void DungeonGateScene::addTorchFire(const ember::Vec2& position, ember::Node* parent)
@@ -68,4 +69,8 @@ void DungeonGateScene::addTorchFire(const ember::Vec2& position, ember::Node* pa
         _art.cellAnimation(texture, kFireCell, kFireCellsPerRow, 0, kFireCells, kFireFrameSeconds)));
     fire->setPosition(position);
     parent->addChild(fire, 5);
+    // The fire's frames end flat at their base: a bowl in front hides it.
+    ember::Sprite* bowl = _art.frameSprite("gateBrazier.png");
+    bowl->setPosition(position - ember::Vec2(0.0f, kBrazierDrop));
+    parent->addChild(bowl, 6);
 }

@@ -29,6 +29,7 @@ constexpr float kHubOpacity = 255;
 constexpr float kPanelOpacity = 125;
 const ember::Vec2 kPanelHidden(0.0f, 1000.0f);
 const ember::Vec2 kSlotMenuHidden(0.0f, -200.0f);
+const ember::Vec2 kSlotMenuShown(0.0f, 12.0f);
 const ember::Vec2 kNoticeHidden(-200.0f, 110.0f);
 const ember::Vec2 kNoticeShown(130.0f, 110.0f);
 
@@ -36,21 +37,20 @@ const ember::Vec2 kNoticeShown(130.0f, 110.0f);
 struct ButtonPlaces
 {
     ember::Vec2 leftHidden, leftShown, rightHidden, rightShown;
-    // The long buttons' first row; each further one is 64 lower.
-    float longX0, longY0;
+    GateHubLayout layout;
+    float menuX;
 
-    explicit ButtonPlaces(const ember::Size& size)
-        : leftHidden(-300.0f - size.width / 2, 10.0f), leftShown(20.0f - size.width / 2, 10.0f),
-          rightHidden(size.width / 2 + 300.0f, 10.0f), rightShown(size.width / 2 - 20.0f, 10.0f),
-          longX0(std::trunc(-size.width / 2)), longY0(std::trunc(size.height - 118.0f))
+    explicit ButtonPlaces(const DungeonGateScene& gate)
+        : leftHidden(-300.0f - gate.visibleSize.width / 2, 10.0f),
+          leftShown(20.0f - gate.visibleSize.width / 2, 10.0f),
+          rightHidden(gate.visibleSize.width / 2 + 300.0f, 10.0f),
+          rightShown(gate.visibleSize.width / 2 - 20.0f, 10.0f), layout(gate.hubLayout()),
+          menuX(gate.visibleSize.width / 2)
     {
     }
-    ember::Vec2 longHidden(int i) const { return {longX0 - 400.0f, longY0 - 64.0f * static_cast<float>(i)}; }
-    // Shown whole at the left edge.
-    ember::Vec2 longShown(int i) const
-    {
-        return {longX0 + kHubMargin + kLongButtonWidth / 2, longY0 - 64.0f * static_cast<float>(i)};
-    }
+    // Shown whole at the left edge, in the band under the header.
+    ember::Vec2 longShown(int i) const { return layout.longButton(i) - ember::Vec2(menuX, 2.0f); }
+    ember::Vec2 longHidden(int i) const { return longShown(i) - ember::Vec2(400.0f, 0.0f); }
 };
 
 } // namespace
@@ -66,7 +66,7 @@ void DungeonGateScene::changeModeLayer(int newMode)
     if (newMode >= kGateHub && newMode <= kGateHire) {
         background->runAction(ember::FadeTo::create(0.5f, hub ? kHubOpacity : kPanelOpacity));
     }
-    const ButtonPlaces places(visibleSize);
+    const ButtonPlaces places(*this);
     if (newMode != kGateHub && newMode >= kGateDialog && newMode <= kGateHire) {
         bringButton(backButton, 0.2f, places.leftShown);
     }
@@ -83,7 +83,9 @@ void DungeonGateScene::changeModeLayer(int newMode)
         break;
     case kGateItemShop:
         bringButton(buyButton, 0.2f, places.rightShown);
-        slidePanelDown(slotMenu);
+        // The slots rise clear of the window's bottom edge, like the buttons beside them.
+        slotMenu->runAction(ember::Sequence::create(ember::DelayTime::create(0.1f),
+                                                    ember::MoveTo::create(0.6f, kSlotMenuShown)));
         if (itemShop) slidePanelDown(itemShop);
         setBuyEnabled(false);
         refreshConsumableSlots();
@@ -106,9 +108,8 @@ void DungeonGateScene::changeModeLayer(int newMode)
 
 void DungeonGateScene::stopAndHideMovingParts()
 {
-    const ButtonPlaces places(visibleSize);
-    const float boardX = gateBoardX(visibleSize.width);
-    const float blessX = blessBoardX(visibleSize.width);
+    const ButtonPlaces places(*this);
+    const GateHubLayout layout = hubLayout();
     const float hiddenY = visibleSize.height / 2 + 700.0f;
     const std::pair<ember::Node*, ember::Vec2> parts[] = {
         {formationButton, places.leftHidden},
@@ -120,9 +121,10 @@ void DungeonGateScene::stopAndHideMovingParts()
         {longButtons[1], places.longHidden(1)},
         {longButtons[2], places.longHidden(2)},
         {longButtons[3], places.longHidden(3)},
-        {gateBoard, {boardX, hiddenY}},
-        {blessBoard, {blessX, hiddenY}},
-        {blessToggleBoard, {blessX, hiddenY}},
+        {gateBoard, {layout.gateBoard.x, hiddenY}},
+        {stageCard, {-400.0f, layout.stageCardCentre().y}},
+        {blessBoard, {layout.blessBoard.x, hiddenY}},
+        {blessToggleBoard, {layout.blessToggle.x, hiddenY}},
         {dialog, kPanelHidden},
         {itemShop, kPanelHidden},
         {macroShop, kPanelHidden},
@@ -140,22 +142,24 @@ void DungeonGateScene::stopAndHideMovingParts()
 void DungeonGateScene::enterHub()
 {
     if (dialog) dialog->clearPageText();
-    const ButtonPlaces places(visibleSize);
+    const ButtonPlaces places(*this);
     bringButton(formationButton, 0.5f, places.leftShown);
     bringButton(worldButton, 0.5f, places.rightShown);
     for (int i = 0; i < 4; ++i) bringButton(longButtons[i], 0.04f * static_cast<float>(i + 1), places.longShown(i));
 
-    const float h = visibleSize.height;
-    const float boardX = gateBoardX(visibleSize.width);
-    const float blessX = blessBoardX(visibleSize.width);
+    // Each board drops a little past its place and settles back.
+    const GateHubLayout layout = hubLayout();
     gateBoard->runAction(ember::Sequence::create(
-        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(boardX, h / 2)),
+        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, layout.gateBoard - ember::Vec2(0.0f, 40.0f)),
         ember::CallFunc::create([this] { gameData->playEffect("sound/se_dungeonDoor.wav"); }),
-        ember::MoveTo::create(0.1f, ember::Vec2(boardX, h / 2 + 40.0f))));
+        ember::MoveTo::create(0.1f, layout.gateBoard)));
     blessBoard->runAction(ember::Sequence::create(
-        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(blessX, h / 2 + 170.0f)),
+        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, layout.blessBoard - ember::Vec2(0.0f, 40.0f)),
         ember::CallFunc::create([this] { dropBlessToggle(userData->getBlessCount() >= 1); }),
-        ember::MoveTo::create(0.1f, ember::Vec2(blessX, h / 2 + 210.0f))));
+        ember::MoveTo::create(0.1f, layout.blessBoard)));
+    const ember::Vec2 cardShown = layout.stageCardCentre();
+    stageCard->runAction(
+        ember::Sequence::create(ember::DelayTime::create(0.3f), ember::MoveTo::create(0.2f, cardShown)));
     if (userData->inventory.size() >= static_cast<std::size_t>(kMaxInventoryItems)) {
         inventoryFullNotice->runAction(
             ember::Sequence::create(ember::DelayTime::create(1.0f), ember::MoveTo::create(0.2f, kNoticeShown)));

@@ -22,9 +22,11 @@
 
 namespace {
 
-const ember::Color3B kToastColour(107, 218, 255);
-constexpr float kToastSeconds = 1.0f;
+// Warm on the dark banner, and long enough to be read whole.
+const ember::Color3B kToastColour(255, 214, 110);
+constexpr float kToastSeconds = 2.5f;
 constexpr std::int32_t kHiredText = 21295;
+constexpr std::int32_t kSlotsExplainedText = 21391;
 
 void disable(ember::Ref* sender)
 {
@@ -150,6 +152,10 @@ void DungeonGateScene::sellConsumable(ember::Ref* sender)
         userData->quickSlotCount[static_cast<std::size_t>(slot)] >= 1) {
         gameData->playEffect("sound/equip_potion.wav");
         userData->addGold(sellOneConsumable(*userData, slot));
+    } else {
+        // An empty slot tells what the slots are for.
+        playClickSound();
+        showToast(gameData->getLocalString(kSlotsExplainedText));
     }
     refreshConsumableSlots();
 }
@@ -157,4 +163,9 @@ void DungeonGateScene::sellConsumable(ember::Ref* sender)
 void DungeonGateScene::refreshConsumableSlots()
 {
     refreshConsumableSlotButtons(slotMenu, *userData);
+    // At the gate an empty slot still answers a tap.
+    if (!slotMenu) return;
+    for (ember::Node* child : slotMenu->getChildren()) {
+        if (auto* button = dynamic_cast<ember::MenuItem*>(child)) button->setEnabled(true);
+    }
 }

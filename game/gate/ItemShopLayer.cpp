@@ -45,6 +45,7 @@ constexpr float kShelfHalfWidth = 420.0f;
 // The info box's picture ("shopInfoBG") is drawn at this size.
 const ember::Size kInfoBoxSize(460.0f, 176.0f);
 const ember::Vec2 kOutOfView(-900.0f, -900.0f);
+constexpr float kCoinGap = 3.0f;
 const ember::Color3B kPriceColour(255, 180, 0);
 const ember::Color3B kRequirementColour(160, 241, 131);
 const ember::Color3B kStatsColour(133, 225, 255);
@@ -138,6 +139,9 @@ bool ItemShopLayer::init()
 
     buildInfoBoxes();
     buildBuyButton();
+    hint = _art.frameSprite("local_shopHint.png");
+    hint->setPosition(w / 2, h / 2);
+    addChild(hint, 2);
     return true;
 }
 
@@ -161,8 +165,16 @@ void ItemShopLayer::addPriceLabel(std::int32_t price, const ember::Vec2& positio
     style.fontSize = 16;
     style.shadow = true;
     ember::Node* label = _art.label(std::to_string(price), kNumberFont, style);
-    label->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
-    label->setPosition(position);
+    ember::Sprite* coin = _art.frameSprite("priceCoin.png");
+    // The coin and the number, centred together under the icon.
+    const float coinWidth = coin->getContentSize().width;
+    const float width = coinWidth + kCoinGap + label->getContentSize().width;
+    const float left = std::trunc(position.x - width / 2);
+    coin->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
+    coin->setPosition(left, position.y);
+    addChild(coin, 3);
+    label->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
+    label->setPosition(left + coinWidth + kCoinGap, position.y);
     label->setColor(kPriceColour);
     addChild(label, 3);
 }
@@ -282,6 +294,7 @@ bool ItemShopLayer::onTouch(const ember::Vec2& location)
     playClickSound();
     box->setPosition(boxAt);
     (consumable ? equipBox : consumableBox)->setPosition(kOutOfView);
+    hint->setVisible(false);
     return true;
 }
 
@@ -293,6 +306,7 @@ void ItemShopLayer::resetSelection()
     selectedTag = kNothingSelected;
     if (gate) gate->setBuyEnabled(false);
     selectedItem = nullptr;
+    if (hint) hint->setVisible(true);
 }
 
 void ItemShopLayer::setItemInfo(Item* item)

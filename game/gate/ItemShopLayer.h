@@ -58,6 +58,8 @@ public:
     Item* selectedItem = nullptr;
     ember::Sprite* cursor = nullptr;
     ember::MenuItem* buyButton = nullptr;
+    // In the band between the shelves while no offer is picked.
+    ember::Sprite* hint = nullptr;
     ember::Sprite* equipBox = nullptr;
     ember::Sprite* consumableBox = nullptr;
     ember::Node* equipName = nullptr;

@@ -22,7 +22,8 @@
 namespace {
 
 constexpr const char* kNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
-const ember::Color3B kNameColour(0, 162, 255);
+// Light enough to read on the bar's dark half and on its gloss.
+const ember::Color3B kNameColour(178, 228, 255);
 const ember::Color3B kPriceColour(255, 180, 0);
 const ember::Color3B kSoldColour(100, 100, 100);
 
@@ -114,6 +115,7 @@ void MacroShopLayer::buildRows()
         TextStyle nameStyle;
         nameStyle.fontSize = 20;
         nameStyle.shadow = true;
+        nameStyle.outline = 2;
         ember::Node* name = _art.label("MacroName", gameData->fontPath, nameStyle);
         name->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
         name->setPosition(kNameX, rowHeight / 2 + gameData->labelOffsetY);
@@ -144,10 +146,15 @@ void MacroShopLayer::buildCodeList()
         nextButton->setVisible(false);
     }
     if (codes.empty()) {
+        // No pages to count: one centred line says why.
+        pageLabel->setVisible(false);
         TextStyle style;
         style.fontSize = 24;
         style.shadow = true;
+        style.box = ember::Size(visibleSize.width - 200.0f, 0.0f);
+        style.horizontalAlignment = 1;
         noCodesNotice = _art.label(gameData->getLocalString(21292), gameData->fontPath, style);
+        noCodesNotice->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
         noCodesNotice->setPosition(visibleSize.width / 2, visibleSize.height / 2 + gameData->labelOffsetY);
         addChild(noCodesNotice, 2);
     }

@@ -44,10 +44,7 @@ void GameKitHelper::destroyInstance()
     instance().reset();
 }
 
-GameKitHelper::GameKitHelper() : _cachedAchievements(readAchievementCache())
-{
-    ember::log("GameCenter available = %s", isGameCenterAvailable() ? "YES" : "NO");
-}
+GameKitHelper::GameKitHelper() : _cachedAchievements(readAchievementCache()) {}
 
 void GameKitHelper::authenticateLocalPlayer()
 {

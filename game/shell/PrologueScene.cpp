@@ -21,6 +21,7 @@ constexpr float kLeaveDelay = 1.0f;
 // seventy letters of the 20-point font.
 constexpr float kTextWidth = 700.0f;
 constexpr float kTextMargin = 20.0f;
+constexpr float kPromptY = 64.0f;
 
 std::string toUtf8(const std::u16string& text)
 {
@@ -63,7 +64,8 @@ bool PrologueScene::init()
 
     prompt = art.frameSprite("enterWorld.png");
     prompt->setOpacity(0);
-    prompt->setPosition(visibleSize.width / 2.0f, 100.0f);
+    // Low, clear of the text's last lines.
+    prompt->setPosition(visibleSize.width / 2.0f, kPromptY);
     addChild(prompt, 4);
 
     schedule(schedule_selector(&PrologueScene::updateText), kTypingInterval);

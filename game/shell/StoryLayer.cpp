@@ -22,6 +22,8 @@ bool StoryLayer::setUpStory(ember::FiniteTimeAction* afterDimming)
     visibleSize = ember::Director::getInstance()->getVisibleSize();
     input.listen(this, kStoryListenerPriority);
     art.loadSheet("ui/battleUI.plist");
+    // The banners carry words in the player's language.
+    art.loadSheet(gameData->localFolder + "btnTitle.plist");
 
     background = art.sprite("ui/prologueBG.png");
     background->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ember/platform/UserDefault.h"
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
@@ -177,6 +178,12 @@ void TitleScene::buildStartMenu()
     // Named for what it does on this save.
     start->setName(userData->tutorialProgress < 1 ? "title.start" : "title.continue");
     fadeInLater(start, 2.0f, 0.2f);
+    ember::Menu* menu = ember::Menu::create(start);
+    menu->setPosition(winSize.width / 2, 120);
+    addChild(menu, 3);
+    // The store button only where a store page is set: a button that opens
+    // nothing is not shown.
+    if (ember::UserDefault::getInstance()->getStringForKey(kSettingStorePage, "").empty()) return;
     ember::MenuItemSprite* store
         = button("btn_moreGamesHD_n.png", "btn_moreGamesHD_s.png", &TitleScene::moreGamesCallback);
     // In line with the start button above it.
@@ -184,10 +191,7 @@ void TitleScene::buildStartMenu()
     addCentredCaption(store, "local_moreGames.png");
     store->setName("title.moregames");
     fadeInLater(store, 2.2f, 0.2f);
-
-    ember::Menu* menu = ember::Menu::create(start, store);
-    menu->setPosition(winSize.width / 2, 120);
-    addChild(menu, 3);
+    menu->addChild(store);
 }
 
 void TitleScene::addCentredCaption(ember::Node* button, const char* caption)
@@ -195,16 +199,6 @@ void TitleScene::addCentredCaption(ember::Node* button, const char* caption)
     ember::Sprite* word = _art.frameSprite(caption);
     const ember::Size size = button->getContentSize();
     word->setPosition(size.width / 2, size.height / 2);
-    button->addChild(word);
-}
-
-void TitleScene::addSideCaption(ember::Node* button, const char* caption)
-{
-    // A round button's symbol alone does not say what it does: its word
-    // stands at its left, and slides with it.
-    ember::Sprite* word = _art.frameSprite(caption);
-    word->setAnchorPoint({1.0f, 0.5f});
-    word->setPosition(-4.0f, button->getContentSize().height / 2);
     button->addChild(word);
 }
 
@@ -216,7 +210,7 @@ void TitleScene::buildGameServiceMenus()
     service->setAnchorPoint({1.0f, 0.0f});
     service->setPosition(w / 2 - 20, 0);
     service->setName("title.gamecenter");
-    addSideCaption(service, "local_services.png");
+    addSideCaption(_art, service, "local_services.png");
     ember::Menu* serviceMenu = ember::Menu::create(service);
     serviceMenu->setAnchorPoint({0.5f, 0.0f});
     serviceMenu->setPosition(w / 2, 14);
@@ -250,7 +244,8 @@ void TitleScene::buildGameServiceMenus()
         item->setAnchorPoint(made.anchor);
         item->setPosition(0, made.y);
         item->setName(made.name);
-        addSideCaption(item, made.caption);
+        // A round button's symbol alone does not say what it does.
+        addSideCaption(_art, item, made.caption);
         gameCenterMenu->addChild(item, static_cast<int>(gameCenterMenu->getChildrenCount()));
     }
     gameCenterMenu->setAnchorPoint({1.0f, 0.5f});

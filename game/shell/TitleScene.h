@@ -88,8 +88,6 @@ private:
     void buildStartMenu();
     // A button's word, in the player's language, on its face.
     void addCentredCaption(ember::Node* button, const char* caption);
-    // The word of a round button, at its left.
-    void addSideCaption(ember::Node* button, const char* caption);
     void buildGameServiceMenus();
     // The notice that the load passed over a file that could not be read,
     // or left records out; once per load.

@@ -7,6 +7,7 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Scene.h"
+#include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/2d/text/Label.h"
 #include "ember/base/Scheduler.h"
@@ -203,11 +204,20 @@ void TitleScene::showGameServiceView(GameServiceView view, const GameServiceSumm
     PopupLayer* notice = PopupLayer::createNotice(achievements ? achievementsText(summary) : leaderboardText(summary),
                                                   gameData->getLocalString(kTextButtonYes),
                                                   [this](ember::Ref* sender) { pop_closeCallback(sender); }, true);
-    // Nine lines of achievements: a taller message box in smaller type.
+    // Nine lines of achievements: a taller message box in smaller type,
+    // under the pop-up's heading.
     if (achievements && notice && notice->popLabel) {
-        notice->popLabel->setDimensions(340, 230);
+        notice->popLabel->setDimensions(340, 210);
         notice->popLabel->setScale(0.85f);
-        notice->popLabel->setPositionY(175 + gameData->labelOffsetY);
+        notice->popLabel->setPositionY(155 + gameData->labelOffsetY);
+    }
+    if (notice && notice->popBG) {
+        ember::Sprite* heading = _art.frameSprite(achievements ? "local_achieve.png" : "local_leader.png");
+        heading->setName("popup.heading");
+        heading->setScale(1.25f);
+        const ember::Size box = notice->popBG->getContentSize();
+        heading->setPosition(box.width / 2, box.height - 28.0f);
+        notice->popBG->addChild(heading, 5);
     }
     popup.open(this, notice);
 }

@@ -85,9 +85,11 @@ void OptionLayer::buildPanel()
     addChild(_panel, 5);
     const ember::Size panelSize = _panel->getContentSize();
 
+    // In the panel's lower right corner, clear of the title's ribbon and the buttons.
     ember::Node* version = createVersionLabel(_art);
-    version->setAnchorPoint({0.0f, 1.0f});
-    version->setPosition(30, panelSize.height - 40);
+    version->setAnchorPoint({1.0f, 0.0f});
+    version->setScale(0.8f);
+    version->setPosition(panelSize.width - 20, 14);
     _panel->addChild(version, 2);
 
     // The switches' board lies behind their two rows, clear of the buttons.
@@ -127,17 +129,18 @@ void OptionLayer::buildWideButtons(ember::Node* panel)
 {
     const float ox = _visibleOrigin.x;
     const float oy = _visibleOrigin.y;
+    // Close first; the ways out below it, leaving the game the lowest.
     ember::MenuItemSprite* back = wideButton(kCloseText, &OptionLayer::closeCallback);
-    back->setPosition(ox, oy + 50);
+    back->setPosition(ox, oy + 180);
     back->setName("option.back");
     ember::MenuItemSprite* toTitle = wideButton(kToTitleText, &OptionLayer::titleCallback);
-    toTitle->setPosition(ox, oy + 120);
+    toTitle->setPosition(ox, oy + 115);
     toTitle->setName("option.title");
     // The label is chosen now; the question when the button is pressed.
     const bool onWorldMap = _gameData->sceneId == kSceneWorldMap;
     ember::MenuItemSprite* third
         = wideButton(onWorldMap ? kQuitText : kToWorldMapText, &OptionLayer::worldMapCallback);
-    third->setPosition(ox, oy + 180);
+    third->setPosition(ox, oy + 50);
     third->setName(onWorldMap ? "option.exit" : "option.worldmap");
     auto* close = ember::MenuItemSprite::createWithCallback(
         _art.frameSprite("btn_close_n.png"), _art.frameSprite("btn_close_s.png"),

@@ -20,7 +20,8 @@ using ember::Vec2;
 
 namespace {
 
-constexpr std::uint8_t kBannerOpacity = 220;
+// Nearly opaque: what lies under a banner does not show through its words.
+constexpr std::uint8_t kBannerOpacity = 245;
 // The space a notice banner keeps between its edge and its words.
 constexpr float kToastMargin = 20.0f;
 const Color3B kRankUpColour(255, 216, 0);

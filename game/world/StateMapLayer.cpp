@@ -1,5 +1,6 @@
 #include "game/world/StateMapLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -34,6 +35,9 @@ const ember::Vec2 kStageShift(0, -40);
 constexpr float kRoadHalfWidth = 5.0f;
 constexpr int kFlagFrames = 17;
 constexpr float kFlagFrameSeconds = 0.05f;
+// The gold bar's band at the screen's top stays in sight over the map.
+constexpr float kGoldBandHeight = 44.0f;
+constexpr float kPanelMargin = 4.0f;
 
 } // namespace
 
@@ -77,9 +81,12 @@ void StateMapLayer::showStateMap(int shownRegion)
     _art.loadSheet("ui/buttonList.plist");
 
     panel = _art.frameSprite("stateBG.png");
+    const float room = h - kGoldBandHeight - 2 * kPanelMargin;
+    panel->setScale(std::min(1.0f, room / panel->getContentSize().height));
+    const ember::Vec2 rest = restingPlace();
     panel->setPosition(w / 2, 2 * h);
-    panel->runAction(ember::Sequence::create(ember::MoveTo::create(0.3f, ember::Vec2(w / 2, h / 2 - 50)),
-                                             ember::MoveTo::create(0.05f, ember::Vec2(w / 2, h / 2))));
+    panel->runAction(ember::Sequence::create(ember::MoveTo::create(0.3f, rest - ember::Vec2(0, 50)),
+                                             ember::MoveTo::create(0.05f, rest)));
     addChild(panel, 2);
 
     // The backdrop covers the screen: a tap outside the panel's buttons
@@ -107,6 +114,12 @@ void StateMapLayer::showStateMap(int shownRegion)
         addStage(stage, places[i] + kStageShift, cleared, !cleared && !engaged);
         if (!cleared) engaged = true;
     }
+}
+
+ember::Vec2 StateMapLayer::restingPlace() const
+{
+    // Centred in the band under the gold bar.
+    return ember::Vec2(visibleSize.width / 2, (visibleSize.height - kGoldBandHeight) / 2);
 }
 
 void StateMapLayer::addPanelTop()
@@ -237,7 +250,7 @@ void StateMapLayer::closeCallBack(ember::Ref*)
     const float h = visibleSize.height;
     if (backdrop) backdrop->runAction(ember::FadeTo::create(0.2f, 0));
     if (!panel) return;
-    panel->runAction(ember::Sequence::create(ember::MoveTo::create(0.1f, ember::Vec2(w / 2, h / 2 - 50)),
+    panel->runAction(ember::Sequence::create(ember::MoveTo::create(0.1f, restingPlace() - ember::Vec2(0, 50)),
                                              ember::MoveTo::create(0.4f, ember::Vec2(w / 2, 2 * h)),
                                              ember::CallFunc::create([this] {
                                                  WorldMapScene* owner = ownerScene;

@@ -34,6 +34,11 @@ constexpr int kRegionButtonZ = 301;
 constexpr int kRegionMapZ = 100;
 const ember::Color3B kUnreachedTint(120, 120, 120);
 const ember::Vec2 kEndlessEffectPosition(1560, 1100);
+// A region button's face (120 x 80): the name above the row of stars.
+constexpr float kNameY = 50.0f;
+constexpr float kNameInset = 6.0f;
+constexpr float kStarY = 20.0f;
+constexpr float kStarPitch = 21.0f;
 
 } // namespace
 
@@ -101,18 +106,20 @@ void WorldMapLayer::addRegion(int region, const ember::Vec2& mapCentre, const em
     ember::MenuItem* button = addRegionButton(region, shift, 1.5f);
     bool allCleared = true;
     const int stages = getRegionStageCount(region);
+    // A row of stars centred under the name: gold for a stage cleared, an
+    // outlined grey one (readable on water too) for a stage still to clear.
+    const float centre = button->getContentSize().width / 2;
+    const float firstX = centre - kStarPitch * static_cast<float>(stages - 1) / 2;
     for (int stage = 1; stage <= stages; ++stage) {
-        ember::Sprite* star = _art.frameSprite("stageStarSpr.png");
-        star->setPosition(60.0f + 22.0f * static_cast<float>(stage - 1), 20.0f);
-        if (!isStageCleared(region, stage, findStageRecord(records, region, stage))) {
-            star->setColor(ember::Color3B::BLACK);
-            allCleared = false;
-        }
+        const bool cleared = isStageCleared(region, stage, findStageRecord(records, region, stage));
+        ember::Sprite* star = _art.frameSprite(cleared ? "stageStarSpr.png" : "stageStarEmptySpr.png");
+        star->setPosition(firstX + kStarPitch * static_cast<float>(stage - 1), kStarY);
+        allCleared = allCleared && cleared;
         button->addChild(star, 2);
     }
     if (allCleared) {
         ember::Sprite* cleared = _art.frameSprite("clearedSpr.png");
-        cleared->setPosition(100, 80);
+        cleared->setPosition(button->getContentSize().width - 16.0f, button->getContentSize().height);
         button->addChild(cleared, 2);
     }
 }
@@ -140,8 +147,12 @@ ember::MenuItem* WorldMapLayer::addRegionButton(int region, const ember::Vec2& s
     style.outline = 2;
     style.shadow = true;
     ember::Node* label = _art.label(getStateName(region), gameData->fontPath, style);
-    label->setAnchorPoint(ember::Vec2(0, 0.5f));
-    label->setPosition(60.0f, 46.0f + labelLift * gameData->labelOffsetY);
+    // Centred on the button, and never wider than it.
+    const ember::Size size = button->getContentSize();
+    label->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
+    label->setPosition(size.width / 2, kNameY + labelLift * gameData->labelOffsetY);
+    const float room = size.width - 2 * kNameInset;
+    if (label->getContentSize().width > room) label->setScale(room / label->getContentSize().width);
     button->addChild(label, 2);
 
     // The map under the button still takes the drag that starts on it.

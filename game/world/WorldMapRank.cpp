@@ -22,6 +22,10 @@ constexpr std::int32_t kReviewNowText = 10005;
 constexpr std::int32_t kReviewRegion = 2;
 constexpr std::int32_t kReviewStage = 2;
 
+// Right of the crown in the panel's top row.
+constexpr float kRankCaptionX = 46.0f;
+constexpr float kRankCaptionBelowTop = 23.0f;
+
 } // namespace
 
 void WorldMapScene::addRank()
@@ -60,6 +64,11 @@ void WorldMapScene::addRank()
     rankPointLabel->setScale(0.75f);
     rankPointLabel->setPosition(34, 42);
     points->addChild(rankPointLabel, 16);
+    // The crown's row says what the points count.
+    ember::Sprite* caption = art.frameSprite("local_rankPoints.png");
+    caption->setAnchorPoint(ember::Vec2(0, 0.5f));
+    caption->setPosition(kRankCaptionX, points->getContentSize().height - kRankCaptionBelowTop);
+    points->addChild(caption, 16);
 }
 
 void WorldMapScene::promoteRank(std::int32_t level)

@@ -46,6 +46,7 @@ constexpr int kTutorialZ = 1000;
 constexpr float kFormationDelay = 0.5f;
 constexpr float kArenaRight = 170.0f;
 constexpr float kArenaBottom = 4.0f;
+constexpr float kArenaWordY = 24.0f;
 
 } // namespace
 
@@ -252,6 +253,11 @@ void WorldMapScene::addEtherCapacity()
     etherLabel->setScale(0.5f);
     etherLabel->setPosition(230, 35);
     ether->addChild(etherLabel, 16);
+    // What the number is: the ether a battle can hold.
+    ember::Sprite* caption = art.frameSprite("local_maxEther.png");
+    caption->setAnchorPoint(ember::Vec2(0, 0.5f));
+    caption->setPosition(40, ether->getContentSize().height / 2);
+    ether->addChild(caption, 16);
 }
 
 void WorldMapScene::addButtons()
@@ -283,6 +289,10 @@ void WorldMapScene::addButtons()
     ember::MenuItem* arena = makeButton("btn_arena_n.png", "btn_arena_s.png", "worldmap.arena",
                                         [this](ember::Ref* sender) { arenaCallback(sender); });
     arena->setAnchorPoint(ember::Vec2(1, 0));
+    // Crossed swords alone do not say where the button leads.
+    ember::Sprite* arenaWord = art.frameSprite("local_arenaButton.png");
+    arenaWord->setPosition(arena->getContentSize().width / 2, kArenaWordY);
+    arena->addChild(arenaWord, 1);
     arenaMenu = ember::Menu::create(arena);
     // The button stands whole on the bottom strip, its glow around it.
     const ember::Size arenaSize = arena->getContentSize();
@@ -316,6 +326,9 @@ void WorldMapScene::addButtons()
     ember::MenuItem* leaderboard = makeButton("btn_leader_n.png", "btn_leader_s.png", "worldmap.leaderboard",
                                               [this](ember::Ref* sender) { leaderboardCallback(sender); });
     leaderboard->setAnchorPoint(ember::Vec2(1, 1));
+    // Captioned as on the title: the symbols alone do not say what they open.
+    addSideCaption(art, achievements, "local_achieve.png");
+    addSideCaption(art, leaderboard, "local_leader.png");
     servicePanel = ember::Menu::create(achievements, leaderboard);
     servicePanel->setAnchorPoint(ember::Vec2(1, 0.5f));
     servicePanel->setPosition(w + 300, 220);

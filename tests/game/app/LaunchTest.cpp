@@ -241,7 +241,7 @@ TEST_F(LaunchTest, ASecondCopyOnTheSameSaveFolderIsRefusedAndWritesNothing)
     const std::string log = testing::internal::GetCapturedStdout();
     const std::string holder = "(process " + std::to_string(first.pid()) + ")";
     EXPECT_NE(log.find("another copy of the game " + holder + " runs on the save folder"), std::string::npos) << log;
-    EXPECT_EQ(count("notice Tarvossa 2: The game is already running with this save folder.\n"
+    EXPECT_EQ(count("notice Ostrevan: The game is already running with this save folder.\n"
                     "Close the other copy, then start the game again."),
               1);
     EXPECT_EQ(director->getRunningScene(), nullptr);

@@ -68,12 +68,13 @@ protected:
         }
     }
 
-    // What slot button t shows: its count, or "" while it is disabled.
+    // What slot button t shows: its count, or "" while it is empty.
     std::string slotButton(int tag) const
     {
         auto* button = dynamic_cast<ember::MenuItem*>(gate->slotMenu->getChildByTag(tag));
-        if (!button || !button->isEnabled()) return "";
-        return labelText(button->getChildByTag(kSlotCountTag));
+        ember::Node* count = button ? button->getChildByTag(kSlotCountTag) : nullptr;
+        if (!count || count->getOpacity() == 0) return "";
+        return labelText(count);
     }
 
     std::string slotFile() const { return fileBytes(slotPath()); }
@@ -188,12 +189,16 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     EXPECT_EQ(callsOf("effect sound/equip_potion.wav").size(), 2u);
     EXPECT_EQ(slotFile(), before) << "kept until the gate saves";
 
-    // Without the gold nothing changes.
+    // Without the gold nothing changes, and a notice says so long enough to be read.
     tapAt(consumableAt(0));
     ASSERT_TRUE(tapButton("gate.buy"));
     EXPECT_EQ(lastToast(), "Not enough gold");
     EXPECT_EQ(user->gold, 0);
     EXPECT_EQ(slots()[0].second, 11);
+    frames(120);
+    EXPECT_EQ(lastToast(), "Not enough gold") << "still there after 2 s";
+    frames(120);
+    EXPECT_EQ(lastToast(), "") << "gone after 4 s";
 
     // Selling one back pays 0.8 of its price; the last one empties the slot.
     ASSERT_TRUE(tapButton("gate.slot.1"));
@@ -205,7 +210,11 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     EXPECT_EQ(user->gold, 160 + 1200);
     EXPECT_EQ(slots(), (Slots{{{5001, 10}, {0, 0}, {0, 0}, {0, 0}}}));
     EXPECT_EQ(slotButton(2), "");
-    EXPECT_FALSE(canTap("gate.slot.2"));
+    // An empty slot is still tapped: it tells what the slots are for, and nothing changes.
+    ASSERT_TRUE(tapButton("gate.slot.2"));
+    EXPECT_EQ(lastToast(), "Potions wait here");
+    EXPECT_EQ(user->gold, 160 + 1200);
+    EXPECT_EQ(slots(), (Slots{{{5001, 10}, {0, 0}, {0, 0}, {0, 0}}}));
 
     // The back button writes the slots with the slot.
     ASSERT_TRUE(tapButton("gate.back"));
@@ -293,13 +302,14 @@ TEST_F(GateShopTest, AShortListHasNoPageButtonsAndAnEmptyOneSaysSo)
         bool pageButtons;
         const char* label;
     };
-    for (const Case& c : {Case{11, true, "1 / 2"}, Case{10, false, "1 / 1"}, Case{0, false, "1 / 0"}}) {
+    for (const Case& c : {Case{11, true, "1 / 2"}, Case{10, false, "1 / 1"}, Case{0, false, ""}}) {
         user->ownedMacroCodes.assign(all.begin(), all.end() - static_cast<std::ptrdiff_t>(c.offered));
         openGate();
         ASSERT_TRUE(tapButton("gate.macroshop"));
         settle();
         EXPECT_EQ(canTap("macroshop.left"), c.pageButtons) << c.offered;
-        EXPECT_EQ(labelText(gate->macroShop->pageLabel), c.label);
+        // With nothing offered there are no pages to count.
+        EXPECT_EQ(gate->macroShop->pageLabel->isVisible() ? labelText(gate->macroShop->pageLabel) : "", c.label);
         EXPECT_EQ(gate->macroShop->noCodesNotice != nullptr, c.offered == 0);
         EXPECT_EQ(canTap("macroshop.row.0"), c.offered > 0);
         if (c.pageButtons) {
@@ -312,6 +322,9 @@ TEST_F(GateShopTest, AShortListHasNoPageButtonsAndAnEmptyOneSaysSo)
         }
     }
     EXPECT_EQ(labelText(gate->macroShop->noCodesNotice), "Every code is learned");
+    // Its line stands centred on the screen.
+    EXPECT_EQ(gate->macroShop->noCodesNotice->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(gate->macroShop->noCodesNotice->getPosition().x, 480.0f);
 }
 
 TEST_F(GateShopTest, TheHireBoardDrawsItsCandidatesFromTheRandomSource)

@@ -54,6 +54,7 @@ inline std::vector<LocalString> gateTexts()
         {21345, "The formation costs too much", "The formation costs too much", "The formation costs too much"},
         {21377, "Not saved; try again", "Not saved; try again", "Not saved; try again"},
         {21299, "Accessories", "Accessories", "Accessories"},
+        {21391, "Potions wait here", "Potions wait here", "Potions wait here"},
         {30001, "None", "None", "None"},
     };
     for (int group = 3; group <= 12; ++group) {
@@ -75,18 +76,21 @@ inline const std::map<std::string, ember::Size>& frameSizes()
     static const std::map<std::string, ember::Size> sizes = {
         {"btn_shot_n.png", {120, 60}},        {"btn_shot_s.png", {120, 60}},
         {"btn_longBar_n.png", {300, 56}},     {"btn_longBar_s.png", {300, 56}},
-        {"dungeonGateBG.png", {400, 560}},    {"btn_dungeonGate_n.png", {200, 200}},
-        {"btn_dungeonGate_s.png", {200, 200}}, {"bless_BG.png", {260, 160}},
-        {"bless_toggleBG.png", {200, 100}},   {"bless_toggle_on.png", {100, 60}},
+        {"dungeonGateBG.png", {320, 600}},   {"titleBG_top.png", {52, 84}},
+        {"stageCardBG.png", {300, 200}},    {"local_bestRecord.png", {140, 28}},
+        {"local_rewardItems.png", {140, 28}}, {"local_blessings.png", {180, 28}},
+        {"gateBrazier.png", {56, 56}},    {"btn_dungeonGate_n.png", {200, 220}},
+        {"btn_dungeonGate_s.png", {200, 220}}, {"bless_BG.png", {200, 220}},
+        {"bless_toggleBG.png", {200, 86}},   {"bless_toggle_on.png", {100, 60}},
         {"bless_toggle_off.png", {100, 60}},  {"btn_checkToggle_n.png", {40, 40}},
-        {"btn_checkToggle_s.png", {40, 40}},  {"btn_itemBox_n.png", {90, 90}},
-        {"btn_itemBox_s.png", {90, 90}},      {"blankSelectBtn.png", {100, 100}},
+        {"btn_checkToggle_s.png", {40, 40}},  {"btn_itemBox_n.png", {64, 64}},
+        {"btn_itemBox_s.png", {64, 64}},      {"blankSelectBtn.png", {100, 100}},
         {"macroShopBtn_n.png", {600, 50}},    {"macroShopBtn_s.png", {600, 50}},
         {"macroShopBtn_d.png", {600, 50}},    {"btn_nextSelect_n.png", {60, 80}},
         {"btn_nextSelect_s.png", {60, 80}},   {"btn_nextSelect_d.png", {60, 80}},
         {"selectHire_front.png", {120, 120}}, {"popupLayerBG.png", {100, 100}},
         {"smallBtn_n.png", {120, 50}},        {"smallBtn_s.png", {120, 50}},
-        {"noticePopBG.png", {400, 260}},      {"noticePopBG2.png", {400, 200}},
+        {"dialogPageBG.png", {560, 450}},     {"noticePopBG.png", {400, 260}},      {"noticePopBG2.png", {400, 200}},
     };
     return sizes;
 }
@@ -101,7 +105,8 @@ inline const std::map<std::string, std::vector<std::string>>& sheetFrames()
           "bless_toggleBG.png", "bless_toggle_on.png", "bless_toggle_off.png", "invenFullBox.png",
           "newDialogSpr.png", "itemTable.png", "itemInfoBG.png", "itemInfoBG2.png", "selectCursor.png",
           "macroShopBtn_n.png", "macroShopBtn_s.png", "macroShopBtn_d.png", "selectHire_front.png",
-          "selectHire_back.png", "hireBoard.png", "hireInfoPop.png", "hireDialogPop.png"}},
+          "selectHire_back.png", "hireBoard.png", "hireInfoPop.png", "hireDialogPop.png", "stageCardBG.png",
+          "gateBrazier.png", "priceCoin.png", "dialogPageBG.png"}},
         {"ui/buttonList.plist",
          {"btn_shot_n.png", "btn_shot_s.png", "btn_longBar_n.png", "btn_longBar_s.png", "btn_itemBox_n.png",
           "btn_itemBox_s.png", "blankSelectBtn.png", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
@@ -110,7 +115,8 @@ inline const std::map<std::string, std::vector<std::string>>& sheetFrames()
         {"ui/popUp.plist", {"popupLayerBG.png", "noticePopBG.png", "noticePopBG2.png"}},
         {"local/en/btnTitle.plist",
          {"local_formation.png", "local_world.png", "local_back.png", "local_buy.png", "local_hire.png",
-          "local_enter.png"}},
+          "local_enter.png", "local_bestRecord.png", "local_rewardItems.png", "local_blessings.png", "local_shopHint.png",
+          "local_potionSlots.png"}},
     };
     return sheets;
 }
@@ -252,7 +258,8 @@ protected:
             const ember::Rect& port = view->getViewPortRect();
             const float px = static_cast<float>(button.rect.x) + static_cast<float>(button.rect.width) / 2;
             const float py = static_cast<float>(button.rect.y) + static_cast<float>(button.rect.height) / 2;
-            tapAt(Vec2((px - port.origin.x) / view->getScaleX(), 640.0f - (py - port.origin.y) / view->getScaleY()));
+            const float height = view->getDesignResolutionSize().height;
+            tapAt(Vec2((px - port.origin.x) / view->getScaleX(), height - (py - port.origin.y) / view->getScaleY()));
             return true;
         }
         ADD_FAILURE() << "no button \"" << name << "\" to tap";

@@ -6,10 +6,12 @@
 
 #include "ShellTestSupport.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/SpriteFrameCache.h"
 #include "ember/ui/UiInspector.h"
 #include "game/shell/EpilogueScene.h"
 #include "game/shell/PrologueScene.h"
 #include "game/ui/BattleText.h"
+#include "game/ui/PopupTestSupport.h"
 
 namespace {
 
@@ -44,6 +46,30 @@ protected:
         return false;
     }
 };
+
+// The banners come from the language's sheet (frames of sizes of their own,
+// so that each is told apart on the test's page).
+TEST_F(StoryScenesTest, TheBannersAreThePlayersLanguages)
+{
+    popuptest::writeSheetInto(dir.path(), "local/ko/btnTitle",
+                              {{"enterWorld.png", 520, 110}, {"congratulations.png", 560, 120},
+                               {"toBeContinued.png", 500, 100}});
+    game()->localFolder = "local/ko/";
+    const auto shows = [](const ember::Sprite* sprite, const char* frameName) {
+        ember::SpriteFrame* frame = ember::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+        return sprite && frame && sprite->isFrameDisplayed(frame);
+    };
+    start(ScreenId::Prologue);
+    PrologueScene* prologue = runningLayer<PrologueScene>();
+    ASSERT_NE(prologue, nullptr);
+    EXPECT_TRUE(shows(prologue->prompt, "enterWorld.png"));
+    director->replaceScene(createScreen(ScreenId::Epilogue));
+    frame();
+    EpilogueScene* epilogue = runningLayer<EpilogueScene>();
+    ASSERT_NE(epilogue, nullptr);
+    EXPECT_TRUE(shows(epilogue->titlePicture, "congratulations.png"));
+    EXPECT_TRUE(shows(epilogue->prompt, "toBeContinued.png"));
+}
 
 TEST_F(StoryScenesTest, PrologueTypesOneUtf16UnitPerTenthOfASecond)
 {

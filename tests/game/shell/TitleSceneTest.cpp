@@ -100,13 +100,15 @@ TEST_F(TitleSceneTest, TheStoreButtonOpensThePageOfTheOneStoreSetting)
     } reset;
     openTitle();
     runFor(2.5f);
-    ASSERT_TRUE(tap("title.moregames"));
-    EXPECT_TRUE(opened.empty()) << "no address set: nothing is opened";
+    EXPECT_EQ(findButton("title.moregames"), std::nullopt) << "no address set: no button that opens nothing";
+    EXPECT_TRUE(findButton("title.start") || findButton("title.continue"));
 
     ember::UserDefault::getInstance()->setStringForKey("storePageAddress", "https://store.example/ostrevan");
+    openTitle();
+    runFor(2.5f);
     ASSERT_TRUE(tap("title.moregames"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/ostrevan"});
-    EXPECT_EQ(count("effect sound/se_click1.wav"), 2);
+    EXPECT_EQ(count("effect sound/se_click1.wav"), 1);
 }
 
 TEST_F(TitleSceneTest, StartWithProgressContinuesToTheWorldMap)
@@ -323,6 +325,13 @@ TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
     EXPECT_EQ(listed.substr(0, listed.find('\n')), "First Class Change  0%") << listed;
     EXPECT_NE(listed.find("\nFirst Hire  100%\n"), std::string::npos) << listed;
     EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 8) << "nine achievements";
+    // The pop-up says what it lists, above the list.
+    const auto heading = [&] {
+        PopupLayer* shown = title->openPopup();
+        return shown && shown->popBG ? shown->popBG->getChildByName("popup.heading") : nullptr;
+    };
+    ASSERT_NE(heading(), nullptr);
+    EXPECT_GT(heading()->getBoundingBox().getMinY(), title->openPopup()->popLabel->getBoundingBox().getMaxY() - 1.0f);
 
     // The leaderboard: the best deep wave.
     runFor(0.6);
@@ -332,6 +341,7 @@ TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
     runFor(0.2);
     ASSERT_TRUE(tap("title.leaderboard"));
     EXPECT_EQ(message(title->openPopup()), "Deepest Wave  42");
+    EXPECT_NE(heading(), nullptr);
 }
 
 class TitleCloudTest : public TitleSceneTest

@@ -55,18 +55,20 @@ protected:
         return layer;
     }
 
-    // The stars on a region button: (black ones, all).
+    // The stars on a region button: (empty ones, all); the sheet's empty
+    // star is the 18-point one.
     static std::pair<int, int> stars(ember::Menu* menu)
     {
-        int black = 0;
+        int empty = 0;
         int all = 0;
         for (ember::Node* child : menu->getChildren().front()->getChildren()) {
             auto* sprite = dynamic_cast<ember::Sprite*>(child);
-            if (!sprite || sprite->getContentSize().width != 20) continue;
+            const float width = sprite ? sprite->getContentSize().width : 0;
+            if (width != 20 && width != 18) continue;
             ++all;
-            if (sprite->getColor() == ember::Color3B::BLACK) ++black;
+            if (width == 18) ++empty;
         }
-        return {black, all};
+        return {empty, all};
     }
 
     // The text of the first label on a region button.
@@ -81,7 +83,7 @@ protected:
     static bool hasClearedMark(ember::Menu* menu)
     {
         for (ember::Node* child : menu->getChildren().front()->getChildren()) {
-            if (child->getContentSize().width == 40 && child->getPosition() == Vec2(100, 80)) return true;
+            if (child->getContentSize().width == 40 && child->getPosition() == Vec2(104, 80)) return true;
         }
         return false;
     }
@@ -164,9 +166,9 @@ TEST_P(RegionMapTest, RegionMapMarksClearedEngageAndLockedStages)
     }
     EXPECT_EQ(countNamed(stateMap, "flag"), 2);
     EXPECT_EQ(countNamed(stateMap, "engage"), 1);
-    // The panel drops in and rests at the centre.
+    // The panel drops in and rests at the centre of the band under the gold bar.
     frames(30);
-    EXPECT_EQ(stateMap->panel->getPosition(), Vec2(design.width / 2.0f, design.height / 2.0f));
+    EXPECT_EQ(stateMap->panel->getPosition(), Vec2(design.width / 2.0f, (design.height - 44.0f) / 2.0f));
     EXPECT_EQ(stateMap->getStageButton(1)->getParent()->getPosition(), Vec2(298, 157 - 40));
 
     // All cleared: only flags, every button works.

@@ -16,9 +16,11 @@
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/2d/text/Label.h"
 #include "ember/base/EventCustom.h"
+#include "ember/math/AffineTransform.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/platform/linux/MouseWheel.h"
 #include "game/ListeningScreen.h"
+#include "game/model/Stages.h"
 #include "game/platform/StorePage.h"
 #include "game/ui/BattleText.h"
 #include "game/ui/GoldDisplay.h"
@@ -48,6 +50,48 @@ void expectNear(const Vec2& actual, const Vec2& expected, const std::string& wha
 {
     EXPECT_NEAR(actual.x, expected.x, 0.01f) << what;
     EXPECT_NEAR(actual.y, expected.y, 0.01f) << what;
+}
+
+ember::Rect worldBox(const ember::Node* node)
+{
+    const ember::Size size = node->getContentSize();
+    return ember::RectApplyAffineTransform(ember::Rect(0, 0, size.width, size.height),
+                                           node->getNodeToWorldAffineTransform());
+}
+
+// The sprites under `root` that show the named frame.
+std::vector<ember::Sprite*> spritesShowing(ember::Node* root, const std::string& frameName)
+{
+    std::vector<ember::Sprite*> found;
+    ember::SpriteFrame* frame = ember::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    if (!root || !frame) return found;
+    auto* sprite = dynamic_cast<ember::Sprite*>(root);
+    if (sprite && sprite->isFrameDisplayed(frame)) found.push_back(sprite);
+    for (ember::Node* child : root->getChildren()) {
+        const std::vector<ember::Sprite*> more = spritesShowing(child, frameName);
+        found.insert(found.end(), more.begin(), more.end());
+    }
+    return found;
+}
+
+ember::Node* namedNode(ember::Node* root, const std::string& name)
+{
+    if (!root) return nullptr;
+    if (root->getName() == name) return root;
+    for (ember::Node* child : root->getChildren()) {
+        if (ember::Node* found = namedNode(child, name)) return found;
+    }
+    return nullptr;
+}
+
+float midX(const ember::Rect& box) { return (box.getMinX() + box.getMaxX()) / 2; }
+float midY(const ember::Rect& box) { return (box.getMinY() + box.getMaxY()) / 2; }
+
+bool contains(const ember::Rect& outer, const ember::Rect& inner)
+{
+    constexpr float slack = 0.5f;
+    return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack
+        && inner.getMinY() >= outer.getMinY() - slack && inner.getMaxY() <= outer.getMaxY() + slack;
 }
 
 class WorldMapSceneTest : public worldtest::WorldTest, public ::testing::WithParamInterface<ScreenSize>
@@ -415,6 +459,92 @@ TEST_P(WorldMapSceneTest, TheRegionMapOpensClosesAndLeadsToTheGate)
     EXPECT_EQ(game()->currentWave, 1);
     frames(40);
     EXPECT_EQ(runningSceneName(), "Dungeon Gate Scene");
+}
+
+TEST_P(WorldMapSceneTest, ARegionButtonCarriesItsNameAndStarsCentredOnItsFace)
+{
+    // A real font, so that the name has its width.
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
+    std::filesystem::create_directories(dir.file("fonts"));
+    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
+    user->stageBestWave[0] = 10;
+    WorldMapScene* map = openFinished();
+    ember::Node* button = namedNode(map->worldMap, "worldmap.region.1");
+    ASSERT_NE(button, nullptr);
+    const ember::Rect face = worldBox(button);
+    const std::vector<ember::Sprite*> gold = spritesShowing(button, "stageStarSpr.png");
+    const std::vector<ember::Sprite*> empty = spritesShowing(button, "stageStarEmptySpr.png");
+    ASSERT_EQ(gold.size(), 1u) << "the stage cleared";
+    EXPECT_EQ(empty.size(), static_cast<std::size_t>(getRegionStageCount(1) - 1)) << "drawn, not blacked out";
+    std::vector<ember::Node*> parts(gold.begin(), gold.end());
+    parts.insert(parts.end(), empty.begin(), empty.end());
+    float left = face.getMaxX();
+    float right = face.getMinX();
+    for (ember::Node* star : parts) {
+        EXPECT_EQ(star->getColor(), ember::Color3B::WHITE);
+        const ember::Rect box = worldBox(star);
+        EXPECT_TRUE(contains(face, box)) << "a star off the button";
+        left = std::min(left, box.getMinX());
+        right = std::max(right, box.getMaxX());
+    }
+    EXPECT_NEAR((left + right) / 2, midX(face), 1.0f) << "the row of stars is centred";
+
+    // The name is the button's word, centred above the stars.
+    ember::Node* name = nullptr;
+    for (ember::Node* child : button->getChildren()) {
+        if (!labelText(child).empty()) name = child;
+    }
+    ASSERT_NE(name, nullptr);
+    ASSERT_GT(name->getContentSize().width, 0.0f);
+    const ember::Rect nameBox = worldBox(name);
+    EXPECT_TRUE(contains(face, nameBox)) << "the name hangs off the button";
+    EXPECT_NEAR(midX(nameBox), midX(face), 1.0f);
+    EXPECT_GT(nameBox.getMinY(), midY(worldBox(parts.front())));
+}
+
+TEST_P(WorldMapSceneTest, TheBarsAndTheRoundButtonsSayWhatTheyShow)
+{
+    WorldMapScene* map = openFinished();
+    const std::pair<const char*, ember::Node*> figures[] = {{"local_rankPoints.png", map->rankPointLabel},
+                                                            {"local_maxEther.png", map->etherLabel}};
+    for (const auto& [caption, figure] : figures) {
+        SCOPED_TRACE(caption);
+        ASSERT_NE(figure, nullptr);
+        const std::vector<ember::Sprite*> words = spritesShowing(map, caption);
+        ASSERT_EQ(words.size(), 1u);
+        // On the figure's own bar, clear of the figure.
+        EXPECT_EQ(words[0]->getParent(), figure->getParent());
+        EXPECT_TRUE(contains(worldBox(figure->getParent()), worldBox(words[0])));
+        EXPECT_FALSE(worldBox(words[0]).intersectsRect(worldBox(figure)));
+    }
+    const std::pair<const char*, const char*> services[] = {{"worldmap.achievements", "local_achieve.png"},
+                                                            {"worldmap.leaderboard", "local_leader.png"},
+                                                            {"worldmap.arena", "local_arenaButton.png"}};
+    for (const auto& [button, caption] : services) {
+        ember::Node* item = namedNode(map, button);
+        ASSERT_NE(item, nullptr) << button;
+        EXPECT_EQ(spritesShowing(item, caption).size(), 1u) << button << " without its word";
+    }
+}
+
+TEST_P(WorldMapSceneTest, TheRegionMapLeavesTheGoldBarInSight)
+{
+    user->stageBestWave[0] = 10;
+    WorldMapScene* map = openFinished();
+    const std::vector<ember::Sprite*> bars = spritesShowing(map->goldDisplay, "warfundsBar.png");
+    ASSERT_EQ(bars.size(), 1u);
+    ASSERT_TRUE(tapButton("worldmap.region.1"));
+    ASSERT_NE(map->currentStateMap, nullptr);
+    frames(60);
+    const std::vector<ember::Sprite*> panels = spritesShowing(map->currentStateMap, "stateBG.png");
+    ASSERT_EQ(panels.size(), 1u);
+    const ember::Rect panel = worldBox(panels[0]);
+    EXPECT_LE(panel.getMaxY(), worldBox(bars[0]).getMinY());
+    EXPECT_GE(panel.getMinY(), 0.0f);
+    // Its stages are still there to tap.
+    ASSERT_TRUE(tapButton("worldmap.stage.1"));
+    EXPECT_EQ(game()->currentStage, 1);
 }
 
 TEST_P(WorldMapSceneTest, TheBackKeyDuringTheTutorialOffersTheSkip)

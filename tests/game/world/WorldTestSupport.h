@@ -119,12 +119,15 @@ protected:
         popuptest::writeSheetInto(dir.path(), name, plain);
     }
 
+    // Frames of one size share their place on the test's page, so the
+    // frames a test tells apart have sizes of their own.
     void writeWorldSheets()
     {
         std::vector<Frame> worldMap = {{"title_worldMap.png", 320, 56}, {"rankPoint.png", 240, 44},
                                        {"maxEtherSpr.png", 240, 44},    {"btn_arena_glow.png", 128, 128},
                                        {"worldMap.png", 2000, 1600},    {"worldMap_blur.png", 500, 400},
-                                       {"stageStarSpr.png", 20, 20},    {"clearedSpr.png", 40, 40},
+                                       {"stageStarSpr.png", 20, 20},    {"stageStarEmptySpr.png", 18, 18},
+                                       {"clearedSpr.png", 40, 40},
                                        {"stateBG.png", 760, 680},       {"stageNameBar.png", 320, 56},
                                        {"libertedSpr.png", 40, 40},     {"engageSpr.png", 64, 64}};
         append(worldMap, withStates("btn_arena", 120, 120));
@@ -163,7 +166,12 @@ protected:
         }
         writeSheet("ui/rankGrade", grades);
         popuptest::writeSheetInto(dir.path(), "ui/popUp", popuptest::popupFrames());
-        writeSheet("local/en/btnTitle", {{"local_formation.png", 200, 64}});
+        writeSheet("local/en/btnTitle", {{"local_formation.png", 200, 64},
+                                         {"local_rankPoints.png", 150, 26},
+                                         {"local_maxEther.png", 120, 26},
+                                         {"local_achieve.png", 124, 36},
+                                         {"local_leader.png", 120, 36},
+                                         {"local_arenaButton.png", 110, 30}});
     }
 
     // Drawn frames of `seconds` each on the test's clock.

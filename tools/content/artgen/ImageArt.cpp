@@ -161,8 +161,17 @@ bool drawImage(const std::string& style, const Record& a, int w, int h, Canvas* 
     if (style == "logo") {
         cairo_rectangle(cr, 0, 0, w, h);
         fill(cr, Rgb{1, 1, 1});
-        star(cr, w / 2.0, h * 0.32, h * 0.2, h * 0.08, 8);
+        // The emblem: a medal in the maker's colour holding a gold star.
+        ellipse(cr, w / 2.0, h * 0.3, h * 0.22, h * 0.22);
         fillOutlined(cr, colour, kInk, 2);
+        ellipse(cr, w / 2.0, h * 0.3, h * 0.18, h * 0.18);
+        stroke(cr, Rgb{1, 1, 1, 0.6}, 1.5);
+        star(cr, w / 2.0, h * 0.3, h * 0.15, h * 0.065, 5);
+        fillOutlined(cr, Rgb::hex("#f0c848"), kInk, 1.5);
+        // A rule between the name and its second line.
+        cairo_move_to(cr, w * 0.3, h * 0.78);
+        cairo_line_to(cr, w * 0.7, h * 0.78);
+        stroke(cr, colour.withAlpha(0.5), 2);
         TextStyle t;
         t.size = h * 0.2;
         t.colour = colour;

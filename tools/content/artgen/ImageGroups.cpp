@@ -128,8 +128,12 @@ void addImageGroups(std::vector<Group>& groups)
                                       return false;
                                   }
                                   tasks->push_back([&r, records, first, last](Sink& sink, std::string*) {
-                                      const std::string itemKind = r.get("kind", r.word(1));
+                                      // "kinds=a,b,..." draws a run of mixed weapons, one kind per id.
+                                      const std::vector<std::string> kinds = splitList(r.get("kinds"));
                                       for (int id = first; id <= last; ++id) {
+                                          const std::size_t at = static_cast<std::size_t>(id - first);
+                                          const std::string itemKind =
+                                              at < kinds.size() ? kinds[at] : r.get("kind", r.word(1));
                                           const double strength = last > first ? double(id - first) / (last - first + 1) : 0;
                                           if (!sink.image("item/item_" + std::to_string(id) + ".png",
                                                           drawItemIcon(itemKind, strength, id, 60)))

@@ -140,6 +140,57 @@ void drawBar(cairo_t* cr, const UiSpec& s)
     label(cr, s, w / 2, h / 2, w - 2 * h, h * 0.55, Rgb{1, 1, 1});
 }
 
+// A castle on a crag, small and low at the right, so that the logo and the
+// subtitle stand clear of it: a curtain wall with merlons between two
+// round-roofed towers, a taller keep with its banner, and lit windows.
+void drawDistantCastle(cairo_t* cr, double cx, double base, const Rgb& sky)
+{
+    const Rgb stone = sky.darker(0.5), shade = sky.darker(0.7), lit = Rgb::hex("#ffd070");
+    const double crag[] = {cx - 150, base + 60, cx - 110, base + 8, cx - 60, base - 4, cx + 70, base - 2,
+                           cx + 120, base + 14, cx + 160, base + 60};
+    polygon(cr, crag, 6);
+    fill(cr, shade);
+    const auto merlons = [&](double x, double y, double width) {
+        for (double m = x; m + 8 <= x + width + 0.5; m += 14) cairo_rectangle(cr, m, y - 9, 8, 9);
+    };
+    const auto block = [&](double x, double y, double width, double height) {
+        cairo_rectangle(cr, x, y, width, height);
+        fill(cr, stone);
+        cairo_rectangle(cr, x + width * 0.62, y, width * 0.38, height);
+        fill(cr, shade.withAlpha(0.55));
+    };
+    // The curtain wall and its gate.
+    block(cx - 95, base - 52, 190, 52);
+    merlons(cx - 95, base - 52, 190);
+    fill(cr, stone);
+    roundedRect(cr, cx - 13, base - 30, 26, 30, 10);
+    fill(cr, shade);
+    // Two towers with pointed roofs.
+    for (double tx : {cx - 112.0, cx + 80.0}) {
+        block(tx, base - 96, 32, 96);
+        const double roof[] = {tx - 5, base - 96, tx + 16, base - 138, tx + 37, base - 96};
+        polygon(cr, roof, 3);
+        fill(cr, stone.darker(0.2));
+        cairo_rectangle(cr, tx + 12, base - 78, 7, 11);
+        fill(cr, lit.withAlpha(0.85));
+    }
+    // The keep, its banner, and its windows.
+    block(cx - 34, base - 130, 68, 130);
+    merlons(cx - 34, base - 130, 68);
+    fill(cr, stone);
+    cairo_move_to(cr, cx, base - 139);
+    cairo_line_to(cr, cx, base - 176);
+    stroke(cr, stone, 2.5);
+    const double banner[] = {cx, base - 176, cx + 26, base - 169, cx, base - 161};
+    polygon(cr, banner, 3);
+    fill(cr, Rgb::hex("#c8402a"));
+    for (double wy : {base - 112.0, base - 84.0})
+        for (double wx : {cx - 20.0, cx + 8.0}) {
+            roundedRect(cr, wx, wy, 10, 14, 4);
+            fill(cr, lit.withAlpha(0.8));
+        }
+}
+
 void drawBackdrop(cairo_t* cr, const UiSpec& s)
 {
     const double w = s.w, h = s.h;
@@ -166,17 +217,7 @@ void drawBackdrop(cairo_t* cr, const UiSpec& s)
             fill(cr, bottom.darker(0.25 + 0.15 * layer).withAlpha(0.9));
         }
     }
-    if (motif == "castle") {
-        const double cx = w * 0.7, base = h * 0.62;
-        for (int k = 0; k < 5; ++k) {
-            const double tw = 40 + (k == 2 ? 30 : 0), th = 120 + (k == 2 ? 90 : 0) + 20 * (k % 2);
-            const double x = cx - 150 + k * 60;
-            cairo_rectangle(cr, x, base - th, tw, th);
-            const double roof[] = {x - 6, base - th, x + tw / 2, base - th - 50, x + tw + 6, base - th};
-            polygon(cr, roof, 3);
-        }
-        fill(cr, top.darker(0.55));
-    }
+    if (motif == "castle") drawDistantCastle(cr, w * 0.84, h * 0.66, top);
     if (motif == "stone" || motif == "dungeon") {
         for (double y = 0; y < h; y += 48)
             for (double x = (int(y / 48) % 2) * -40; x < w; x += 80) {
@@ -428,6 +469,16 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
         outlined(colour);
         roundedRect(cr, -r * 0.45, -r * 0.9, r * 0.3, r * 1.0, r * 0.15);
         outlined(colour);
+    } else if (sym == "flask") {
+        // A round potion bottle: neck, cork, and the body over the neck's foot.
+        cairo_rectangle(cr, -r * 0.2, -r * 0.72, r * 0.4, r * 0.5);
+        outlined(colour);
+        cairo_rectangle(cr, -r * 0.27, -r * 0.95, r * 0.54, r * 0.26);
+        outlined(Rgb::hex("#b07830"));
+        ellipse(cr, 0, r * 0.3, r * 0.62, r * 0.62);
+        outlined(colour);
+        ellipse(cr, -r * 0.22, r * 0.12, r * 0.14, r * 0.14);
+        fill(cr, Rgb{1, 1, 1, 0.6});
     } else if (sym == "star") {
         star(cr, 0, 0, r * 0.95, r * 0.42, 5);
         outlined(colour);
@@ -623,6 +674,20 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
         outlined(Rgb::hex("#7a4a20"));
         ellipse(cr, r * 0.3, r * 0.3, r * 0.08, r * 0.08);
         fill(cr, kGold);
+    } else if (sym == "brazier") {
+        // A wide bowl on a stem: a torch's fire stands in its rim.
+        cairo_move_to(cr, -r * 0.95, -r * 0.55);
+        cairo_line_to(cr, r * 0.95, -r * 0.55);
+        cairo_curve_to(cr, r * 0.9, r * 0.1, r * 0.45, r * 0.2, 0, r * 0.2);
+        cairo_curve_to(cr, -r * 0.45, r * 0.2, -r * 0.9, r * 0.1, -r * 0.95, -r * 0.55);
+        cairo_close_path(cr);
+        outlined(colour);
+        cairo_rectangle(cr, -r * 0.14, r * 0.2, r * 0.28, r * 0.5);
+        outlined(colour.darker(0.25));
+        cairo_rectangle(cr, -r * 0.5, r * 0.7, r * 1.0, r * 0.22);
+        outlined(colour.darker(0.25));
+        cairo_rectangle(cr, -r * 0.8, -r * 0.62, r * 1.6, r * 0.16);
+        fill(cr, Rgb::hex("#ff9a30").withAlpha(0.9));
     } else if (sym == "flame" || sym == "fire") {
         cairo_move_to(cr, 0, r * 0.9);
         cairo_curve_to(cr, -r * 0.9, r * 0.6, -r * 0.5, -r * 0.4, 0, -r * 0.95);

@@ -114,6 +114,8 @@ bool addWordedPicture(const std::vector<Record>& records, const Record& picture,
         *error = std::string(kCaptionSource) + ": line " + std::to_string(picture.line) + ": no size";
         return false;
     }
+    // A picture's own title (a panel's ribbon), in the language.
+    if (picture.has(language)) ui.attributes.attributes["text"] = picture.get(language);
     std::vector<const Record*> words;
     for (const Record& r : records)
         if (r.word(0) == "word" && r.word(1) == ui.name) words.push_back(&r);
@@ -167,7 +169,7 @@ void addUiGroups(std::vector<Group>& groups)
                                           return false;
                                       }
                                       ui.attributes.attributes["text"] = r.get(lang);
-                                      ui.attributes.attributes["size"] = std::to_string(ui.h * 0.5);
+                                      if (!r.has("size")) ui.attributes.attributes["size"] = std::to_string(ui.h * 0.5);
                                       if (!r.has("colour")) ui.attributes.attributes["colour"] = "#ffffff";
                                       sheet.add(r.word(1) + ".png", drawUi(ui), false);
                                   }

@@ -107,10 +107,26 @@ void drawWeapon(cairo_t* cr, const std::string& w, const Look& look, const Pose&
         cairo_curve_to(cr, 30, 14, 16, 14, 18, 2);
         cairo_close_path(cr);
         fillOutlined(cr, steel, kInk, 1.2);
-    } else if (w == "mace" || w == "club" || w == "hammer" || w == "wrench") {
+    } else if (w == "flail") {
+        // A short grip, a chain, and a spiked ball hanging from it.
+        limb(cr, -4, 0, 12, 0, 3, wood);
+        for (int link = 0; link < 3; ++link) {
+            ellipse(cr, 15 + link * 4.5, 2 + link * 2.5, 2.4, 1.6);
+            stroke(cr, steel.darker(0.2), 1.2);
+        }
+        star(cr, 30, 11, 8, 5, 10);
+        fillOutlined(cr, steel, kInk, 1.2);
+    } else if (w == "mace" || w == "morningstar" || w == "club" || w == "hammer" || w == "wrench") {
         const Rgb head = w == "club" ? wood.darker(0.1) : w == "wrench" ? Rgb::hex("#b8c0cc") : steel;
         limb(cr, -4, 0, 22, 0, w == "club" ? 5 : 3, wood);
-        if (w == "mace") {
+        if (w == "morningstar") {
+            ellipse(cr, 25, 0, 7, 7);
+            fillOutlined(cr, head.darker(0.1), kInk, 1.2);
+            star(cr, 25, 0, 12, 5, 12);
+            fillOutlined(cr, head, kInk, 1.0);
+            ellipse(cr, 25, 0, 4, 4);
+            fill(cr, look.magic);
+        } else if (w == "mace") {
             star(cr, 24, 0, 9, 5, 7);
             fillOutlined(cr, head, kInk, 1.2);
         } else if (w == "hammer") {
