@@ -39,7 +39,8 @@ void checkBlankScreen(const ScreenShot& shot, std::vector<Finding>& findings)
     if (isEmpty(area)) return;
     std::vector<int> counts(kBins * kBins * kBins, 0);
     for (int y = area.y; y < rectBottom(area); ++y) {
-        const std::uint8_t* pixel = shot.frame.rgba.data() + (static_cast<std::size_t>(y) * shot.frame.width + area.x) * 4;
+        const std::uint8_t* pixel =
+            shot.frame.rgba.data() + (static_cast<std::size_t>(y) * shot.frame.width + area.x) * 4;
         for (int x = 0; x < area.width; ++x, pixel += 4) ++counts[binOf(pixel[0], pixel[1], pixel[2])];
     }
     const int top = static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
@@ -54,6 +55,7 @@ void checkBlankScreen(const ScreenShot& shot, std::vector<Finding>& findings)
     constexpr int shift = 8 - kBinBits;
     const Rgb colour{(channel[0] << shift) / 255.0, (channel[1] << shift) / 255.0, (channel[2] << shift) / 255.0};
     char detail[96];
-    std::snprintf(detail, sizeof detail, "%.1f%% of the view is %s and no text shows", share * 100, colour.hex().c_str());
+    std::snprintf(detail, sizeof detail, "%.1f%% of the view is %s and no text shows", share * 100,
+                  colour.hex().c_str());
     findings.push_back({"blank", "the screen", detail});
 }

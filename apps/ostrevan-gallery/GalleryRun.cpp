@@ -98,7 +98,8 @@ bool runGallery(GalleryEnvironment& environment, const GalleryRequest& request, 
             std::vector<StateResult> taken;
             Tour walker(*view, wanted, [&](const std::string& state, bool modal, std::vector<Finding> found) {
                 StateResult result{state, view->sizeName(), true, std::move(found)};
-                for (Finding& finding : checkScreen(shootScreen(*view, modal))) result.findings.push_back(std::move(finding));
+                for (Finding& finding : checkScreen(shootScreen(*view, modal)))
+                    result.findings.push_back(std::move(finding));
                 const std::string picture = sizeDir + "/" + state + ".png";
                 if (!writePng({view->width(), view->height(), view->readFrame()}, picture))
                     std::fprintf(log, "ostrevan-gallery: cannot write %s\n", picture.c_str());

@@ -52,22 +52,29 @@ void storyTour(Tour& t)
 {
     t.open(ScreenId::Prologue) && t.settle(1) && t.tap("prologue.screen") && t.settle(kSlide) && t.take("prologue") &&
         t.open(ScreenId::Epilogue) && t.settle(kEpilogueText) && t.take("epilogue") && t.open(ScreenId::Credits) &&
-        t.waitUntil("the first credit rising in", [&t] { return wordsShown(t.view()); }, kOpening * 6) && t.takeLive("credits");
+        t.waitUntil("the first credit rising in", [&t] { return wordsShown(t.view()); }, kOpening * 6) &&
+        t.takeLive("credits");
 }
 
 // The tutorial's pages from `first` to `last` on one screen, read as a new
 // player reads them: each typed out to its end, taken, then tapped on. The
-// dialog then stops and waits for what its last page asked for.
+// dialog then stops and waits for what its last page asked for, its arrow
+// pointing there: taken as the last page's ".arrow".
 std::string tutorialPage(const char* screen, int page)
 {
     return std::string("tutorial.") + screen + "." + std::to_string(page);
+}
+
+std::string tutorialArrow(const char* screen, int page)
+{
+    return tutorialPage(screen, page) + ".arrow";
 }
 
 bool readTutorialPages(Tour& t, const char* screen, int first, int last)
 {
     for (int page = first; page <= last; ++page)
         if (!(t.waitFor(kTutorialPage) && t.take(tutorialPage(screen, page)) && t.tap(kTutorialPage))) return false;
-    return t.waitGone(kTutorialPage, kSlide);
+    return t.waitGone(kTutorialPage, kSlide) && t.take(tutorialArrow(screen, last));
 }
 
 // Where each page of the tutorial shows: the world map, the formation
@@ -127,8 +134,10 @@ std::vector<std::string> tutorialStates()
 {
     std::vector<std::string> states;
     for (const TutorialPages& pages :
-         {kWorldMapPages, kPlacingPages, kBoardPages, kDetailPages, kEquippedPages, kClassChangePages})
+         {kWorldMapPages, kPlacingPages, kBoardPages, kDetailPages, kEquippedPages, kClassChangePages}) {
         for (int page = pages.first; page <= pages.last; ++page) states.push_back(tutorialPage(pages.screen, page));
+        states.push_back(tutorialArrow(pages.screen, pages.last));
+    }
     for (std::string& state : formationPageStates(kTutorialEnd)) states.push_back(std::move(state));
     return states;
 }

@@ -50,7 +50,8 @@ void checkShowThrough(const ScreenShot& shot, std::vector<Finding>& findings)
         int ink = 0, between = 0, undimmed = 0;
         PixelRect where;
         for (const PixelRect& letter : label.letters) {
-            const PixelRect area = intersection(intersection(intersection(letter, label.clip), shot.survey.view), frame);
+            const PixelRect area =
+                intersection(intersection(intersection(letter, label.clip), shot.survey.view), frame);
             for (int y = area.y; y < rectBottom(area); ++y) {
                 for (int x = area.x; x < rectRight(area); ++x) {
                     // The letter's own strength, with nothing over it.

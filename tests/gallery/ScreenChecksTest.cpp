@@ -117,7 +117,8 @@ TEST(ShowThroughCheck, APopUpBesideDimmedTextPasses)
 
 TEST(ShowThroughCheck, TextUnderAShadeThatDrawsNothingShowsThrough)
 {
-    const std::vector<Finding> findings = findingsOf(checkShowThrough, overlaid(0.0, {55, 5, 40, 50}, {{55, 5, 40, 50}}));
+    const std::vector<Finding> findings =
+        findingsOf(checkShowThrough, overlaid(0.0, {55, 5, 40, 50}, {{55, 5, 40, 50}}));
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].check, "show-through");
     EXPECT_EQ(findings[0].subject, "label \"Seeded opponent\"");
