@@ -12,7 +12,7 @@ constexpr const char* kHeader =
     "# test, and so does a listed one that no longer happens: strike its size (or the line) when the\n"
     "# screen is fixed. The test says which. A state's section is rewritten from a run with\n"
     "#   ostrevan-gallery --states STATE --expect FILE --update-expect\n"
-    "# (all four sizes unless --sizes says otherwise); look at what it wrote before committing it.\n";
+    "# (every size unless --sizes says otherwise); look at what it wrote before committing it.\n";
 
 std::string trimmed(const std::string& text)
 {
@@ -21,15 +21,16 @@ std::string trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-// A '#' outside quotes, at the start or after a space, starts a comment.
-std::string withoutComment(const std::string& line)
+// Where the comment starts: a '#' outside quotes, at the start or after a
+// space; npos when the line has none.
+std::size_t commentStart(const std::string& line)
 {
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == '"') quoted = !quoted;
-        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return i;
     }
-    return line;
+    return std::string::npos;
 }
 
 // "check  subject  @size @size" into its parts; false when it is not that.
@@ -93,8 +94,15 @@ bool Expectations::read(const std::string& path, std::string& error)
     std::string state;
     std::string line;
     for (int number = 1; std::getline(file, line); ++number) {
-        line = trimmed(withoutComment(line));
-        if (line.empty()) continue;
+        const std::size_t hash = commentStart(line);
+        const std::string comment = hash == std::string::npos ? "" : trimmed(line.substr(hash));
+        line = trimmed(line.substr(0, hash));
+        if (line.empty()) {
+            // A section's own comment lines (why its screen fails) stay
+            // with it when the file is rewritten; the header's are written anew.
+            if (!state.empty() && !comment.empty()) _sectionNotes[state].push_back(comment);
+            continue;
+        }
         const auto bad = [&](const char* what) {
             error = path + ":" + std::to_string(number) + ": " + what;
             return false;
@@ -109,6 +117,7 @@ bool Expectations::read(const std::string& path, std::string& error)
         std::vector<std::string> sizes;
         if (!splitLine(line, check, subject, sizes)) return bad("not \"check node @WxH...\"");
         for (const std::string& size : sizes) _failures.insert({state, check, subject, size});
+        if (!comment.empty()) _lineNotes[{state, check, subject}] = comment;
     }
     return true;
 }
@@ -146,9 +155,13 @@ std::string Expectations::rewritten(const std::vector<StateResult>& results) con
     std::string text = kHeader;
     for (const auto& [state, lines] : sections) {
         text += "\n[" + state + "]\n";
+        if (const auto notes = _sectionNotes.find(state); notes != _sectionNotes.end())
+            for (const std::string& note : notes->second) text += note + "\n";
         for (const auto& [node, sizes] : lines) {
             text += node.first + "  " + node.second + " ";
             for (const std::string& size : sizes) text += " @" + size;
+            if (const auto note = _lineNotes.find({state, node.first, node.second}); note != _lineNotes.end())
+                text += "  " + note->second;
             text += "\n";
         }
     }

@@ -4,7 +4,8 @@
 //   label-cut  label "Potion" in Gate Scene  @960x640 @1136x640
 //
 // each line a check, the node it names, and the window sizes where it fails
-// today; '#' starts a comment. A run is held against the sizes it ran: a
+// today; '#' starts a comment: the reason, after a line or under a section's
+// header, which a rewrite keeps. A run is held against the sizes it ran: a
 // failure the file does not list is new, and a listed one that no longer
 // happens is fixed, and its size is to be struck from the line (the line
 // with its last size). Several people fixing different screens edit
@@ -14,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -67,4 +69,8 @@ public:
 
 private:
     std::set<Failure> _failures;
+    // The comments under a section's header, and after a line (by state,
+    // check and node).
+    std::map<std::string, std::vector<std::string>> _sectionNotes;
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> _lineNotes;
 };

@@ -80,6 +80,8 @@ bool parseGalleryOptions(int argc, const char* const* argv, GalleryOptions& opti
 
 const std::vector<std::pair<int, int>>& gallerySizes()
 {
-    static const std::vector<std::pair<int, int>> sizes = {{960, 640}, {1136, 640}, {1600, 1200}, {2560, 1080}};
+    // 3:2, 4:3, 16:9, 16:10, a large 4:3 and 21:9.
+    static const std::vector<std::pair<int, int>> sizes = {{960, 640},   {1024, 768},  {1136, 640},
+                                                           {1280, 800},  {1600, 1200}, {2560, 1080}};
     return sizes;
 }

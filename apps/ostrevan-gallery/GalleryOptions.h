@@ -2,8 +2,8 @@
 //   --out DIR            where the pictures and pages go (default: "gallery"
 //                        in the build tree, beside bin/)
 //   --resources DIR      the generated resources (default: beside the program)
-//   --sizes WxH,...      window sizes (default: 960x640, 1136x640, 1600x1200
-//                        and 2560x1080)
+//   --sizes WxH,...      window sizes (default: 960x640, 1024x768, 1136x640,
+//                        1280x800, 1600x1200 and 2560x1080)
 //   --states NAME,...    states, or tours by name (default: every one)
 //   --expect FILE        holds the failures against the known ones; exits 1
 //                        on a new one or on one fixed and not struck

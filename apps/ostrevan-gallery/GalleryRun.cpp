@@ -8,6 +8,7 @@
 
 #include "GalleryEnvironment.h"
 #include "GalleryPages.h"
+#include "GalleryShot.h"
 #include "GalleryTour.h"
 #include "GalleryView.h"
 
@@ -22,22 +23,6 @@ std::set<std::string> wantedOf(const TourPlan& tour, const std::vector<std::stri
     for (const std::string& state : tour.states)
         if (std::find(states.begin(), states.end(), state) != states.end()) wanted.insert(state);
     return wanted;
-}
-
-// Draws the state as it stands and again without its labels, and checks it.
-ScreenShot shoot(GalleryView& view, bool modal)
-{
-    ScreenShot shot;
-    shot.modal = modal;
-    view.redraw();
-    shot.survey = surveyScreen(view.runningScene());
-    shot.frame = {view.width(), view.height(), view.readFrame()};
-    setLabelsVisible(shot.survey, false);
-    view.redraw();
-    shot.behindLabels = {view.width(), view.height(), view.readFrame()};
-    setLabelsVisible(shot.survey, true);
-    view.redraw();
-    return shot;
 }
 
 std::string noteOf(const StateResult& result)
@@ -113,7 +98,8 @@ bool runGallery(GalleryEnvironment& environment, const GalleryRequest& request, 
             std::vector<StateResult> taken;
             Tour walker(*view, wanted, [&](const std::string& state, bool modal, std::vector<Finding> found) {
                 StateResult result{state, view->sizeName(), true, std::move(found)};
-                for (Finding& finding : checkScreen(shoot(*view, modal))) result.findings.push_back(std::move(finding));
+                for (Finding& finding : checkScreen(shootScreen(*view, modal)))
+                    result.findings.push_back(std::move(finding));
                 const std::string picture = sizeDir + "/" + state + ".png";
                 if (!writePng({view->width(), view->height(), view->readFrame()}, picture))
                     std::fprintf(log, "ostrevan-gallery: cannot write %s\n", picture.c_str());

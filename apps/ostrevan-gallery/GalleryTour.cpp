@@ -16,6 +16,21 @@ bool Tour::fail(const std::string& why)
 
 bool Tour::take(const std::string& state, bool modal)
 {
+    // Waited for whether the state is wanted or not: the walk stays the same
+    // whichever states a run asks for.
+    if (!_view.waitUntil([] { return ember::ui::inspector::listScreen().busy.empty(); }, kSettleLimit))
+        return fail(state + ": the screen never settled (" + ember::ui::inspector::listScreen().busy + " after " +
+                    std::to_string(static_cast<int>(kSettleLimit)) + " s)");
+    return takeNow(state, modal);
+}
+
+bool Tour::takeLive(const std::string& state)
+{
+    return takeNow(state, false);
+}
+
+bool Tour::takeNow(const std::string& state, bool modal)
+{
     if (_wanted.count(state)) {
         _take(state, modal, std::move(_found));
         _taken.insert(state);

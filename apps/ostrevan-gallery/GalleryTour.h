@@ -28,9 +28,13 @@ public:
 
     GalleryView& view() { return _view; }
 
-    // Takes the state when it is wanted; false once every wanted state is
-    // taken (nothing more to walk to).
+    // Takes the state when it is wanted, once the screen has settled as a
+    // player would read it (text typed out to its end, no slide, fade or
+    // scene change under way); false once every wanted state is taken
+    // (nothing more to walk to), or when the screen never settles.
     bool take(const std::string& state, bool modal = false);
+    // Takes it as it stands: a screen that goes on by itself (a battle).
+    bool takeLive(const std::string& state);
 
     // Steps: each says what failed.
     bool open(ScreenId screen);
@@ -57,8 +61,12 @@ public:
     const std::string& failure() const { return _failure; }
     const std::set<std::string>& taken() const { return _taken; }
 
+    // The longest a screen may take to settle, in game seconds.
+    static constexpr float kSettleLimit = 20.0f;
+
 private:
     bool fail(const std::string& why);
+    bool takeNow(const std::string& state, bool modal);
 
     GalleryView& _view;
     std::set<std::string> _wanted;
@@ -71,10 +79,8 @@ private:
 // The save slot a tour starts from, written by the game's save code.
 enum class SaveSetup
 {
-    // No save file yet: the very first start.
+    // No save file yet: the very first start, a new game from the title.
     None,
-    // A new game, its tutorial not begun.
-    NewGame,
     // The tutorial finished with its party, region 1 open.
     Settled,
     // A party grown to the third region with the equipment, codes and gold

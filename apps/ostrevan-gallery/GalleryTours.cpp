@@ -3,6 +3,8 @@
 // router with the hand-over its caller would leave (the stage chosen on
 // the region map, the battle's end); everything on a screen is reached by
 // its buttons.
+#include <algorithm>
+
 #include "GalleryTour.h"
 
 namespace {
@@ -22,6 +24,21 @@ constexpr float kEpilogueText = 12.5f;
 // The player's name typed into the arena's registration.
 constexpr const char* kNickname = "Traveller";
 
+// The tutorial's dialog panel, listed while it waits for the tap that
+// turns its page.
+constexpr const char* kTutorialPage = "tutorial.next";
+
+// Some label of the screen as drawn now shows words at full strength, all
+// of them inside the window (a text rising into it, say).
+bool wordsShown(GalleryView& view)
+{
+    view.redraw();
+    const ScreenSurvey survey = surveyScreen(view.runningScene());
+    return std::any_of(survey.labels.begin(), survey.labels.end(), [&](const SurveyedLabel& label) {
+        return label.alpha >= 1.0 && liesWithin(label.textBox, survey.view);
+    });
+}
+
 void titleTour(Tour& t)
 {
     t.open(ScreenId::Title) && t.settle(kOpening) && t.take("title") &&
@@ -34,16 +51,119 @@ void titleTour(Tour& t)
 void storyTour(Tour& t)
 {
     t.open(ScreenId::Prologue) && t.settle(1) && t.tap("prologue.screen") && t.settle(kSlide) && t.take("prologue") &&
-        t.open(ScreenId::Epilogue) && t.settle(kEpilogueText) && t.take("epilogue") && t.open(ScreenId::Credits) && t.settle(kOpening * 2) && t.take("credits");
+        t.open(ScreenId::Epilogue) && t.settle(kEpilogueText) && t.take("epilogue") && t.open(ScreenId::Credits) &&
+        t.waitUntil("the first credit rising in", [&t] { return wordsShown(t.view()); }, kOpening * 6) &&
+        t.takeLive("credits");
 }
 
-// A new player's first steps: the world map's tutorial, then the formation
-// screen it leads to.
+// The tutorial's pages from `first` to `last` on one screen, read as a new
+// player reads them: each typed out to its end, taken, then tapped on. The
+// dialog then stops and waits for what its last page asked for, its arrow
+// pointing there: taken as the last page's ".arrow".
+std::string tutorialPage(const char* screen, int page)
+{
+    return std::string("tutorial.") + screen + "." + std::to_string(page);
+}
+
+std::string tutorialArrow(const char* screen, int page)
+{
+    return tutorialPage(screen, page) + ".arrow";
+}
+
+bool readTutorialPages(Tour& t, const char* screen, int first, int last)
+{
+    for (int page = first; page <= last; ++page)
+        if (!(t.waitFor(kTutorialPage) && t.take(tutorialPage(screen, page)) && t.tap(kTutorialPage))) return false;
+    return t.waitGone(kTutorialPage, kSlide) && t.take(tutorialArrow(screen, last));
+}
+
+// Where each page of the tutorial shows: the world map, the formation
+// board, the unit's detail page and its class change page. The last page
+// (19) shows on the board as the tutorial ends: see tutorial.end.formation.
+struct TutorialPages
+{
+    const char* screen;
+    int first;
+    int last;
+};
+constexpr TutorialPages kWorldMapPages{"worldmap", 1, 2};
+constexpr TutorialPages kPlacingPages{"formation", 3, 3};
+constexpr TutorialPages kBoardPages{"formation", 4, 5};
+constexpr TutorialPages kDetailPages{"detail", 6, 12};
+constexpr TutorialPages kEquippedPages{"detail", 13, 15};
+constexpr TutorialPages kClassChangePages{"classchange", 16, 18};
+
+bool readTutorialPages(Tour& t, const TutorialPages& pages)
+{
+    return readTutorialPages(t, pages.screen, pages.first, pages.last);
+}
+
+// The formation screen's pages from its board: a unit's detail page with
+// its macro picker, skill list, folders and inventory, the questions on the
+// unit and the class change; states named with `prefix`.
+std::vector<std::string> formationPageStates(const std::string& prefix)
+{
+    std::vector<std::string> states;
+    for (const char* page : {"formation", "formation.detail", "formation.macropicker", "formation.skills",
+                             "formation.folders", "formation.inventory", "formation.discharge", "formation.rename",
+                             "formation.classchange"})
+        states.push_back(prefix + page);
+    return states;
+}
+
+void formationPages(Tour& t, const std::string& prefix)
+{
+    t.take(prefix + "formation") && t.tap("formation.detail") && t.settle(kSlide) &&
+        t.take(prefix + "formation.detail") && t.tap("macro.slot.1.action") && t.settle(kSlide) &&
+        t.take(prefix + "formation.macropicker") && t.tap("macro.close") && t.settle(kSlide) &&
+        t.press("formation.skill") && t.settle(kSlide) && t.take(prefix + "formation.skills") &&
+        t.tap("skills.close") && t.settle(kSlide) && t.press("formation.folder") && t.settle(kSlide) &&
+        t.take(prefix + "formation.folders") && t.press("formation.folder") && t.settle(kSlide) &&
+        t.tap("formation.saletoggle") && t.settle(kSlide) && t.take(prefix + "formation.inventory") &&
+        t.tap("formation.saletoggle") && t.settle(kSlide) && t.tap("formation.discharge") &&
+        t.waitFor("popup.yes") && t.settle(kSlide) && t.take(prefix + "formation.discharge", true) &&
+        t.tap("popup.no") && t.waitGone("popup.no") && t.tap("formation.rename") && t.waitFor("popup.yes") &&
+        t.settle(kSlide) && t.take(prefix + "formation.rename", true) && t.tap("popup.no") &&
+        t.waitGone("popup.no") && t.tap("formation.classchange") && t.settle(kSlide) &&
+        t.take(prefix + "formation.classchange");
+}
+
+constexpr const char* kTutorialEnd = "tutorial.end.";
+
+std::vector<std::string> tutorialStates()
+{
+    std::vector<std::string> states;
+    for (const TutorialPages& pages :
+         {kWorldMapPages, kPlacingPages, kBoardPages, kDetailPages, kEquippedPages, kClassChangePages}) {
+        for (int page = pages.first; page <= pages.last; ++page) states.push_back(tutorialPage(pages.screen, page));
+        states.push_back(tutorialArrow(pages.screen, pages.last));
+    }
+    for (std::string& state : formationPageStates(kTutorialEnd)) states.push_back(std::move(state));
+    return states;
+}
+
+// A new game from the title, its tutorial followed as its arrow leads, page
+// by page: the world map's, the formation board's, the detail page's and
+// the class change's; then the formation screen and its pages right after
+// the tutorial has ended.
 void tutorialTour(Tour& t)
 {
-    t.open(ScreenId::WorldMap) && t.waitFor("tutorial.next") && t.settle(kSlide) && t.take("worldmap.tutorial") &&
-        t.tapWhile("tutorial.next") && t.tapHint() && t.waitScreen(screenSceneName(ScreenId::Formation)) &&
-        t.waitFor("tutorial.next") && t.settle(kSlide) && t.take("formation.tutorial");
+    const bool started = t.open(ScreenId::Title) && t.tap("title.start") &&
+                         t.waitScreen(screenSceneName(ScreenId::Prologue), 30.0f) && t.tap("prologue.screen") &&
+                         t.settle(kSlide) && t.tap("prologue.screen") &&
+                         t.waitScreen(screenSceneName(ScreenId::WorldMap), 30.0f);
+    const bool placed = started && readTutorialPages(t, kWorldMapPages) && t.tapHint() &&
+                        t.waitScreen(screenSceneName(ScreenId::Formation)) && readTutorialPages(t, kPlacingPages) &&
+                        t.drag("formation.roster.0", "formation.tile.1.1") &&
+                        t.drag("formation.roster.1", "formation.tile.0.1") &&
+                        t.drag("formation.roster.2", "formation.tile.2.1") &&
+                        t.drag("formation.roster.3", "formation.tile.1.2");
+    const bool ended = placed && readTutorialPages(t, kBoardPages) && t.tapHint() &&
+                       readTutorialPages(t, kDetailPages) &&
+                       t.drag("formation.items.cell.0", "formation.items.weapon") &&
+                       readTutorialPages(t, kEquippedPages) && t.tapHint() &&
+                       readTutorialPages(t, kClassChangePages) && t.tapHint() && t.tapHint();
+    if (ended) formationPages(t, kTutorialEnd);
 }
 
 void worldTour(Tour& t)
@@ -69,31 +189,18 @@ void gateTour(Tour& t)
         t.settle(kSlide) && t.tap("gate.hire") && t.settle(kSlide) && t.take("gate.hire");
 }
 
-// The formation screen of a grown party: the board, a unit's detail page
-// with its macro picker, skill list, folders and inventory, the class
-// change and the questions on the unit.
+// The formation screen of a grown party and its pages.
 void partyTour(Tour& t)
 {
-    t.open(ScreenId::Formation) && t.settle(kOpening) && t.take("formation") &&
-        t.tap("formation.detail") && t.settle(kSlide) && t.take("formation.detail") &&
-        t.tap("macro.slot.1.action") && t.settle(kSlide) && t.take("formation.macropicker") && t.tap("macro.close") &&
-        t.settle(kSlide) && t.press("formation.skill") && t.settle(kSlide) && t.take("formation.skills") &&
-        t.tap("skills.close") && t.settle(kSlide) && t.press("formation.folder") && t.settle(kSlide) &&
-        t.take("formation.folders") && t.press("formation.folder") && t.settle(kSlide) &&
-        t.tap("formation.saletoggle") && t.settle(kSlide) && t.take("formation.inventory") &&
-        t.tap("formation.saletoggle") && t.settle(kSlide) &&
-        t.tap("formation.discharge") && t.waitFor("popup.yes") && t.settle(kSlide) &&
-        t.take("formation.discharge", true) && t.tap("popup.no") && t.waitGone("popup.no") &&
-        t.tap("formation.rename") && t.waitFor("popup.yes") && t.settle(kSlide) && t.take("formation.rename", true) &&
-        t.tap("popup.no") && t.waitGone("popup.no") &&
-        t.tap("formation.classchange") && t.settle(kSlide) && t.take("formation.classchange");
+    if (t.open(ScreenId::Formation) && t.settle(kOpening)) formationPages(t, "");
 }
 
-// A battle the grown party wins at stage 1-1, and its result.
+// A battle the grown party wins at stage 1-1, and its result. A battle
+// never settles while it is fought: it is taken as it stands.
 void victoryTour(Tour& t)
 {
-    t.open(ScreenId::Battle) && t.settle(1.0f) && t.take("battle.start") && t.settle(4.0f) &&
-        t.take("battle.fight") && t.tap("battle.pause") && t.settle(0.5f) && t.take("battle.pause") &&
+    t.open(ScreenId::Battle) && t.settle(1.0f) && t.takeLive("battle.start") && t.settle(4.0f) &&
+        t.takeLive("battle.fight") && t.tap("battle.pause") && t.settle(0.5f) && t.takeLive("battle.pause") &&
         t.tap("battle.pause") && t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.won") &&
         t.tap("battle.next") && t.waitScreen(screenSceneName(ScreenId::Result), 30.0f) && t.settle(kOpening) &&
         t.tapWhile("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.won");
@@ -132,7 +239,7 @@ const std::vector<TourPlan>& galleryTours()
     static const std::vector<TourPlan> tours = {
         {"title", SaveSetup::None, false, {"title", "title.achievements", "title.leaderboard"}, titleTour},
         {"story", SaveSetup::Settled, false, {"prologue", "epilogue", "credits"}, storyTour},
-        {"tutorial", SaveSetup::NewGame, false, {"worldmap.tutorial", "formation.tutorial"}, tutorialTour},
+        {"tutorial", SaveSetup::None, false, tutorialStates(), tutorialTour},
         {"world", SaveSetup::Settled, false, {"worldmap", "options", "regionmap", "worldmap.leave"}, worldTour},
         {"gate",
          SaveSetup::Veteran,
@@ -140,12 +247,7 @@ const std::vector<TourPlan>& galleryTours()
          {"gate", "gate.messages", "gate.itemshop", "gate.itemshop.selected", "gate.itemshop.question",
           "gate.macroshop", "gate.hire"},
          gateTour},
-        {"party",
-         SaveSetup::Veteran,
-         false,
-         {"formation", "formation.detail", "formation.macropicker", "formation.skills", "formation.folders",
-          "formation.inventory", "formation.discharge", "formation.rename", "formation.classchange"},
-         partyTour},
+        {"party", SaveSetup::Veteran, false, formationPageStates(""), partyTour},
         {"victory",
          SaveSetup::Veteran,
          false,

@@ -95,6 +95,9 @@ std::string GalleryView::sizeName() const
 void GalleryView::clear()
 {
     ember::Director* director = ember::Director::getInstance();
+    // A tour may end on a paused screen (the battle's pause): the next one's
+    // clock must run.
+    if (director->isPaused()) director->resume();
     director->getEventDispatcher()->removeAllEventListeners();
     // The HTTP client lives on the scheduler it was made with and listens
     // for the director's reset among the listeners just dropped: a fresh one

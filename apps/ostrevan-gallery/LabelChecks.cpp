@@ -7,9 +7,6 @@
 
 namespace {
 
-// A channel step below this is the same pixel drawn again (blending rounds
-// differently where a label's quads were).
-constexpr int kShowsThreshold = 12;
 // Letter boxes carry a little padding around the ink.
 constexpr int kOverlapSlack = 2;
 constexpr int kEdgeSlack = 1;
@@ -27,15 +24,6 @@ PixelRect shownBox(const SurveyedLabel& label)
     PixelRect box;
     for (const PixelRect& letter : label.letters) box = unionOf(box, letter);
     return box;
-}
-
-bool showsAnywhere(const ScreenShot& shot, const PixelRect& area)
-{
-    const PixelRect inside = intersection(area, {0, 0, shot.frame.width, shot.frame.height});
-    for (int y = inside.y; y < rectBottom(inside); ++y)
-        for (int x = inside.x; x < rectRight(inside); ++x)
-            if (shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) return true;
-    return false;
 }
 
 // The pixel of the letters farthest in luminance from the background: the
@@ -66,6 +54,15 @@ bool lettersOverlap(const SurveyedLabel& a, const SurveyedLabel& b)
 }
 
 } // namespace
+
+bool showsAnywhere(const ScreenShot& shot, const PixelRect& area)
+{
+    const PixelRect inside = intersection(area, {0, 0, shot.frame.width, shot.frame.height});
+    for (int y = inside.y; y < rectBottom(inside); ++y)
+        for (int x = inside.x; x < rectRight(inside); ++x)
+            if (shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) return true;
+    return false;
+}
 
 double labelContrast(const ScreenShot& shot, const SurveyedLabel& label)
 {

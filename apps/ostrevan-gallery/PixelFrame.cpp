@@ -65,12 +65,12 @@ Rgb PixelFrame::at(int x, int y) const
     return {rgba[i] / 255.0, rgba[i + 1] / 255.0, rgba[i + 2] / 255.0};
 }
 
-bool PixelFrame::differs(const PixelFrame& other, int x, int y, int threshold) const
+int PixelFrame::distance(const PixelFrame& other, int x, int y) const
 {
     const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(rgba[i + c] - other.rgba[i + c]) > threshold) return true;
-    return false;
+    int most = 0;
+    for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(rgba[i + c] - other.rgba[i + c]));
+    return most;
 }
 
 Rgb PixelFrame::median(const PixelRect& area) const

@@ -46,9 +46,15 @@ struct PixelFrame
 
     bool holds(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     Rgb at(int x, int y) const;
+    // The largest step between the pixel and the other frame's in any
+    // channel (0 to 255).
+    int distance(const PixelFrame& other, int x, int y) const;
     // The pixel differs from the other frame's by more than `threshold` in
     // some channel.
-    bool differs(const PixelFrame& other, int x, int y, int threshold) const;
+    bool differs(const PixelFrame& other, int x, int y, int threshold) const
+    {
+        return distance(other, x, y) > threshold;
+    }
     // Each channel's median over the rectangle (cut to the frame); black
     // when nothing of it is in the frame.
     Rgb median(const PixelRect& area) const;

@@ -53,8 +53,7 @@ bool prepareSave(SaveSetup setup, std::string& error)
     UserData* user = UserData::getInstance();
     user->setNewGameData();
     switch (setup) {
-    case SaveSetup::None:
-    case SaveSetup::NewGame: break;
+    case SaveSetup::None: break;
     case SaveSetup::Settled: user->completeTutorial(); break;
     case SaveSetup::Veteran:
         user->completeTutorial();
@@ -74,7 +73,7 @@ bool prepareSave(SaveSetup setup, std::string& error)
     // Read back from the file, as a start of the game reads it.
     UserData::destroyInstance();
     user = UserData::getInstance();
-    if (user->tutorialProgress != (setup == SaveSetup::NewGame ? 0 : kTutorialFinished)) {
+    if (user->tutorialProgress != kTutorialFinished) {
         error = "the save slot did not read back";
         return false;
     }

@@ -4,7 +4,7 @@ std::vector<Finding> checkScreen(const ScreenShot& shot)
 {
     std::vector<Finding> findings;
     for (auto* check : {checkLabelContrast, checkLabelPlacement, checkLabelOverlap, checkInternalIds, checkTapTargets,
-                        checkTapOverlap, checkDisabledButtons, checkModalShade})
+                        checkTapOverlap, checkDisabledButtons, checkModalShade, checkShowThrough, checkBlankScreen})
         check(shot, findings);
     return findings;
 }

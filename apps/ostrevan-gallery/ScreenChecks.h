@@ -18,6 +18,10 @@
 //                       contrast to read
 //   modal-leak          with a pop-up open, a tap outside its box reaching
 //                       what lies under its shade
+//   show-through        a label of the screen under a shade showing between
+//                       the pictures drawn over the shade, or beside them
+//                       at nearly full strength (not dimmed)
+//   blank               the view one colour, or nearly, with no text on it
 // and, from the steps to a state, tap-unreachable: a button the way there
 // goes through that no tap can reach.
 #pragma once
@@ -42,6 +46,12 @@ struct ScreenShot
     // As drawn, and drawn again without the labels.
     PixelFrame frame;
     PixelFrame behindLabels;
+    // With labels under a shade (survey.shaded): drawn without them, and
+    // both ways again with the shades hidden, which tells what of their
+    // letters the shades take away.
+    PixelFrame withoutShaded;
+    PixelFrame unshaded;
+    PixelFrame unshadedWithoutShaded;
     // A pop-up or panel holds the screen: every tap outside its box must
     // stop at its shade.
     bool modal = false;
@@ -51,6 +61,9 @@ struct ScreenShot
 inline constexpr double kMinTextContrast = 4.5;
 inline constexpr double kMinDisabledContrast = 3.0;
 inline constexpr int kMinTapSize = 40;
+// A channel step below this is the same pixel drawn again (blending rounds
+// differently where a label's quads were).
+inline constexpr int kShowsThreshold = 12;
 
 std::vector<Finding> checkScreen(const ScreenShot& shot);
 
@@ -63,7 +76,12 @@ void checkTapTargets(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkTapOverlap(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkDisabledButtons(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkModalShade(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkShowThrough(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkBlankScreen(const ScreenShot& shot, std::vector<Finding>& findings);
 
+// Some pixel of the area is drawn differently with the labels than behind
+// them: a letter shows there.
+bool showsAnywhere(const ScreenShot& shot, const PixelRect& area);
 // The label's contrast against what lies behind its letters.
 double labelContrast(const ScreenShot& shot, const SurveyedLabel& label);
 // The text is an id rather than words.

@@ -24,6 +24,9 @@ using ember::Label;
 namespace {
 
 constexpr std::size_t kShownTextLength = 40;
+// The smallest picture, as a share of the view, that counts as a panel of
+// what is laid over a shade.
+constexpr double kPanelShare = 0.02;
 
 std::string shortKind(const ember::Node* node)
 {
@@ -130,6 +133,7 @@ public:
         std::size_t i = 0;
         for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) visit(children.at(i), clip);
         _order[node] = {node->getGlobalZOrder(), ++_index};
+        if (picture && picture->getDisplayedOpacity() > 0) _drawn.push_back(picture);
         if (auto* label = dynamic_cast<Label*>(node)) addLabel(label, clip);
         else if (auto* item = dynamic_cast<ember::MenuItem*>(node)) addDisabled(item);
         for (; i < children.size(); ++i) visit(children.at(i), clip);
@@ -139,22 +143,52 @@ public:
         if (picture) _pictures.pop_back();
     }
 
-    // Drops the labels and disabled buttons a shade is drawn over: they are
-    // not there to be read while it is up.
-    void dropShaded(const std::vector<const inspector::TouchClaim*>& shades)
+    // Sets apart the labels and drops the disabled buttons a shade is drawn
+    // over: they are not there to be read while it is up.
+    void setShadedApart()
     {
-        auto shaded = [&](const ember::Node* node, const PixelRect& box) {
+        auto shadeOver = [&](const ember::Node* node, const PixelRect& box) -> std::optional<std::size_t> {
             const DrawOrder below = _order[node];
-            return std::any_of(shades.begin(), shades.end(), [&](const inspector::TouchClaim* shade) {
-                return below.isBelow(_order[shade->node]) && liesWithin(box, shade->shown);
-            });
+            for (std::size_t i = 0; i < _survey.claims.size(); ++i) {
+                const inspector::TouchClaim& shade = _survey.claims[i];
+                if (isShade(shade, _survey.view) && !isAncestor(shade.node, node) &&
+                    below.isBelow(_order[shade.node]) && liesWithin(box, shade.shown))
+                    return i;
+            }
+            return std::nullopt;
         };
-        std::erase_if(_survey.labels, [&](const SurveyedLabel& label) { return shaded(label.node, label.textBox); });
+        std::vector<SurveyedLabel> shown;
+        for (SurveyedLabel& label : _survey.labels) {
+            if (const std::optional<std::size_t> shade = shadeOver(label.node, label.textBox))
+                _survey.shaded.push_back({std::move(label), *shade, overlayOver(_survey.claims[*shade].node)});
+            else
+                shown.push_back(std::move(label));
+        }
+        _survey.labels = std::move(shown);
         std::erase_if(_survey.disabledButtons,
-                      [&](const SurveyedButton& button) { return shaded(button.node, button.box); });
+                      [&](const SurveyedButton& button) { return shadeOver(button.node, button.box).has_value(); });
     }
 
 private:
+    // The box of the panels drawn over `shade`: pictures of some size, not
+    // as large as the view (backdrops, other shades), nor as small as a
+    // button sticking out of a panel's corner.
+    PixelRect overlayOver(const ember::Node* shade)
+    {
+        const double viewArea = static_cast<double>(_survey.view.width) * _survey.view.height;
+        PixelRect box;
+        const DrawOrder below = _order[shade];
+        for (ember::Sprite* picture : _drawn) {
+            if (!below.isBelow(_order[picture])) continue;
+            const std::optional<PixelRect> shown = windowBox(picture);
+            if (!shown || liesWithin(_survey.view, *shown)) continue;
+            const PixelRect inView = intersection(*shown, _survey.view);
+            if (static_cast<double>(inView.width) * inView.height < kPanelShare * viewArea) continue;
+            box = unionOf(box, inView);
+        }
+        return box;
+    }
+
     void addLabel(Label* label, const PixelRect& clip)
     {
         const std::string& text = label->getString();
@@ -224,6 +258,8 @@ private:
     ScreenSurvey& _survey;
     // The pictures above the node being visited, outermost first.
     std::vector<ember::Sprite*> _pictures;
+    // Every picture drawn, in the order of the walk.
+    std::vector<ember::Sprite*> _drawn;
     std::unordered_map<const ember::Node*, DrawOrder> _order;
     int _index = 0;
 };
@@ -238,16 +274,23 @@ ScreenSurvey surveyScreen(ember::Scene* scene)
     survey.claims = inspector::listTouchClaims(scene);
     Surveyor surveyor(survey);
     surveyor.visit(scene, survey.view);
-    std::vector<const inspector::TouchClaim*> shades;
-    for (const inspector::TouchClaim& claim : survey.claims)
-        if (isShade(claim, survey.view)) shades.push_back(&claim);
-    surveyor.dropShaded(shades);
+    surveyor.setShadedApart();
     return survey;
 }
 
 void setLabelsVisible(const ScreenSurvey& survey, bool visible)
 {
     for (const SurveyedLabel& label : survey.labels) label.node->setVisible(visible);
+}
+
+void setShadedLabelsVisible(const ScreenSurvey& survey, bool visible)
+{
+    for (const ShadedLabel& shaded : survey.shaded) shaded.label.node->setVisible(visible);
+}
+
+void setShadesVisible(const ScreenSurvey& survey, bool visible)
+{
+    for (const ShadedLabel& shaded : survey.shaded) survey.claims[shaded.shade].node->setVisible(visible);
 }
 
 bool isShade(const inspector::TouchClaim& claim, const PixelRect& view)
@@ -259,6 +302,13 @@ bool isShade(const inspector::TouchClaim& claim, const PixelRect& view)
 bool isTapTarget(const inspector::TouchClaim& claim, const PixelRect& view)
 {
     return !isShade(claim, view);
+}
+
+bool isAncestor(const ember::Node* above, const ember::Node* node)
+{
+    for (const ember::Node* up = node ? node->getParent() : nullptr; up; up = up->getParent())
+        if (up == above) return true;
+    return false;
 }
 
 std::string describeNode(const ember::Node* node)

@@ -51,18 +51,34 @@ struct SurveyedButton
     PixelRect box;
 };
 
+// A label of the screen under a pop-up's or panel's shade.
+struct ShadedLabel
+{
+    SurveyedLabel label;
+    // The shade over it, in `claims`.
+    std::size_t shade = 0;
+    // The box of the panels drawn over that shade (the pop-up's box, the
+    // panels of an overlay): pictures of some size, those as large as the
+    // view left out.
+    PixelRect overlay;
+};
+
 struct ScreenSurvey
 {
     // The part of the window the view draws into.
     PixelRect view;
     std::vector<SurveyedLabel> labels;
+    // Labels drawn before a shade, within its box: not there to be read
+    // while it is up, so left out of `labels`.
+    std::vector<ShadedLabel> shaded;
     std::vector<ember::ui::inspector::TouchClaim> claims;
     // Menu items shown but not enabled.
     std::vector<SurveyedButton> disabledButtons;
 };
 
-// Labels under a shade (drawn before it, within its box) are left out:
-// they are not there to be read while it is up.
+// Labels under a shade (drawn before it, within its box) go to `shaded`:
+// they are not there to be read while it is up. The shade's own labels are
+// not under it.
 ScreenSurvey surveyScreen(ember::Scene* scene);
 
 // A claimer that stops taps over the whole view, or one the game marks so
@@ -74,6 +90,12 @@ bool isTapTarget(const ember::ui::inspector::TouchClaim& claim, const PixelRect&
 // Hides or shows again every surveyed label: the frame drawn without them
 // is what lies behind them.
 void setLabelsVisible(const ScreenSurvey& survey, bool visible);
+// The same for the labels under shades, and for the shades over them.
+void setShadedLabelsVisible(const ScreenSurvey& survey, bool visible);
+void setShadesVisible(const ScreenSurvey& survey, bool visible);
+
+// `above` is `node`'s parent, or its parent's, and so on.
+bool isAncestor(const ember::Node* above, const ember::Node* node);
 
 // How reports name a node: its name, else its kind and the nearest named
 // node above it.

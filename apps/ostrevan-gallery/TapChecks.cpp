@@ -13,13 +13,6 @@ constexpr int kOverlapSlack = 1;
 // The spacing of the taps tried over the window with a pop-up open.
 constexpr int kProbeStep = 8;
 
-bool isAncestor(const ember::Node* above, const ember::Node* node)
-{
-    for (const ember::Node* up = node ? node->getParent() : nullptr; up; up = up->getParent())
-        if (up == above) return true;
-    return false;
-}
-
 // A claimer that swallows taps over a box several times a button's, the
 // button lying within it: the panel the button sits on.
 bool holdsAsPanel(const PixelRect& outer, const PixelRect& inner)

@@ -75,11 +75,29 @@ TEST_F(ExpectationsTest, RewritingReplacesOnlyTheStatesAndSizesThatRan)
     EXPECT_NE(text.find("[gate]\ntap-outside  gate.back  @2560x1080\ntap-small  gate.back  @960x640\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("[gate.itemshop]\nlabel-cut  label \"Potion #2\" in Gate Scene  @960x640\n"), std::string::npos)
+    EXPECT_NE(text.find("[gate.itemshop]\nlabel-cut  label \"Potion #2\" in Gate Scene  @960x640  # the shelf\n"),
+              std::string::npos)
         << text;
     // And it reads back as it was written.
     const auto again = readText(text).compare({result("gate", "960x640", {{"tap-small", "gate.back", "30x30"}})});
     EXPECT_TRUE(again.matches());
+}
+
+TEST_F(ExpectationsTest, RewritingKeepsTheReasonsOfTheLinesAndSectionsThatStay)
+{
+    const Expectations expected = readText("# an old header\n"
+                                           "[gate]\n"
+                                           "# the header bar covers the tops\n"
+                                           "tap-outside  gate.back  @960x640 @2560x1080  # under the bar\n"
+                                           "label-cut  gate.title  @960x640  # cut at the right\n");
+    // gate.title is fixed at 960x640: its line goes with its reason.
+    const std::string text = expected.rewritten({result("gate", "960x640", {{"tap-outside", "gate.back", "a"}})});
+    EXPECT_NE(text.find("[gate]\n# the header bar covers the tops\n"
+                        "tap-outside  gate.back  @960x640 @2560x1080  # under the bar\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("cut at the right"), std::string::npos) << text;
+    EXPECT_EQ(text.find("an old header"), std::string::npos) << text;
 }
 
 TEST_F(ExpectationsTest, MalformedLinesAreRefusedWithTheirLineNumber)

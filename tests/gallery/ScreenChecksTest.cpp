@@ -1,0 +1,143 @@
+#include "ScreenChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kWidth = 100;
+constexpr int kHeight = 60;
+constexpr PixelRect kView{0, 0, kWidth, kHeight};
+
+PixelFrame filled(std::uint8_t grey)
+{
+    return {kWidth, kHeight, std::vector<std::uint8_t>(static_cast<std::size_t>(kWidth) * kHeight * 4, grey)};
+}
+
+PixelFrame painted(PixelFrame frame, const PixelRect& area, std::uint8_t grey)
+{
+    for (int y = area.y; y < rectBottom(area); ++y)
+        for (int x = area.x; x < rectRight(area); ++x)
+            for (int c = 0; c < 3; ++c) frame.rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4 + c] = grey;
+    return frame;
+}
+
+SurveyedLabel labelAt(const PixelRect& letters)
+{
+    SurveyedLabel label;
+    label.subject = "label \"Seeded opponent\"";
+    label.letters = {letters};
+    label.textBox = letters;
+    label.clip = kView;
+    return label;
+}
+
+std::vector<Finding> findingsOf(void (*check)(const ScreenShot&, std::vector<Finding>&), const ScreenShot& shot)
+{
+    std::vector<Finding> findings;
+    check(shot, findings);
+    return findings;
+}
+
+// --- a view drawn in one colour -------------------------------------------
+
+struct BlankCase
+{
+    const char* what;
+    PixelFrame frame;
+    bool blank;
+};
+
+class BlankCheckTest : public ::testing::TestWithParam<BlankCase>
+{};
+
+TEST_P(BlankCheckTest, FailsAViewOfOneColourAndNothingElse)
+{
+    ScreenShot shot;
+    shot.survey.view = kView;
+    shot.frame = GetParam().frame;
+    shot.behindLabels = shot.frame;
+    EXPECT_EQ(findingsOf(checkBlankScreen, shot).size(), GetParam().blank ? 1u : 0u) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, BlankCheckTest,
+    ::testing::Values(BlankCase{"all black", filled(0), true},
+                      BlankCase{"a flat fill touched by dithering", painted(filled(120), {0, 0, 50, 60}, 123), true},
+                      BlankCase{"black with a speck of 1 %", painted(filled(0), {0, 0, 6, 10}, 255), true},
+                      BlankCase{"a panel on a fifth of it", painted(filled(0), {0, 0, 20, 60}, 200), false}));
+
+TEST(BlankCheck, TextOnAPlainGroundIsNotBlank)
+{
+    // The credits: a few words on black.
+    ScreenShot shot;
+    shot.survey.view = kView;
+    shot.survey.labels = {labelAt({40, 25, 20, 8})};
+    shot.behindLabels = filled(0);
+    shot.frame = painted(filled(0), {40, 25, 20, 8}, 255);
+    EXPECT_TRUE(findingsOf(checkBlankScreen, shot).empty());
+    // The same label with nothing of it drawn leaves the view blank.
+    shot.frame = shot.behindLabels;
+    EXPECT_EQ(findingsOf(checkBlankScreen, shot).size(), 1u);
+}
+
+// --- text of the screen under an overlay --------------------------------
+
+constexpr PixelRect kLetters{10, 20, 30, 10};
+constexpr std::uint8_t kGround = 100;
+constexpr std::uint8_t kInk = 240;
+
+// The screen under a shade: its ground and a label on it; drawn again with
+// the shade (a dim taking away `dim` of everything under it) and pictures
+// over it in `panels` (opaque, of colour 60).
+ScreenShot overlaid(double dim, const PixelRect& overlay, const std::vector<PixelRect>& panels)
+{
+    ScreenShot shot;
+    shot.survey.view = kView;
+    shot.survey.claims.push_back({});
+    shot.survey.shaded.push_back({labelAt(kLetters), 0, overlay});
+    shot.unshadedWithoutShaded = filled(kGround);
+    shot.unshaded = painted(filled(kGround), kLetters, kInk);
+    const auto dimmed = [dim](std::uint8_t grey) { return static_cast<std::uint8_t>(grey * (1.0 - dim)); };
+    shot.withoutShaded = filled(dimmed(kGround));
+    shot.frame = painted(filled(dimmed(kGround)), kLetters, dimmed(kInk));
+    for (const PixelRect& panel : panels) {
+        shot.withoutShaded = painted(shot.withoutShaded, panel, 60);
+        shot.frame = painted(shot.frame, panel, 60);
+    }
+    shot.behindLabels = shot.frame;
+    return shot;
+}
+
+TEST(ShowThroughCheck, APopUpBesideDimmedTextPasses)
+{
+    EXPECT_TRUE(findingsOf(checkShowThrough, overlaid(0.4, {55, 5, 40, 50}, {{55, 5, 40, 50}})).empty());
+}
+
+TEST(ShowThroughCheck, TextUnderAShadeThatDrawsNothingShowsThrough)
+{
+    const std::vector<Finding> findings =
+        findingsOf(checkShowThrough, overlaid(0.0, {55, 5, 40, 50}, {{55, 5, 40, 50}}));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0].check, "show-through");
+    EXPECT_EQ(findings[0].subject, "label \"Seeded opponent\"");
+    EXPECT_NE(findings[0].detail.find("undimmed"), std::string::npos) << findings[0].detail;
+}
+
+TEST(ShowThroughCheck, TextCoveredByTheOverlaysPanelPasses)
+{
+    EXPECT_TRUE(findingsOf(checkShowThrough, overlaid(0.4, {0, 0, 100, 60}, {{0, 0, 100, 60}})).empty());
+}
+
+TEST(ShowThroughCheck, DimmedTextBetweenTheOverlaysPanelsShowsThrough)
+{
+    // The details laid over the hub: panels left and right of the label,
+    // the hub's words still there between them.
+    const std::vector<Finding> findings =
+        findingsOf(checkShowThrough, overlaid(0.4, {0, 0, 100, 60}, {{0, 0, 8, 60}, {45, 0, 55, 60}}));
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NE(findings[0].detail.find("between the pictures"), std::string::npos) << findings[0].detail;
+}
+
+} // namespace
