@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ember/2d/Director.h"
+#include "ember/2d/ParticleSystem.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/base/Log.h"
 #include "ember/platform/UserDefault.h"
@@ -168,6 +169,7 @@ void GameData::reportOpenClassProgress(const Unit& unit)
 
 void GameData::purgeUnusedCaches()
 {
+    ember::ParticleSystem::forgetKeptLists();
     ember::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     ember::Director::getInstance()->getTextureCache()->removeUnusedTextures();
 }
