@@ -383,7 +383,7 @@ struct ScriptedInput
 // In frame order: each input is given when the battle reaches its frame.
 inline constexpr ScriptedInput kScript[] = {
     {420, Input::DragBegin}, {421, Input::DragMove}, {422, Input::DragMove}, {423, Input::DragEnd},
-    {600, Input::Potion},    {650, Input::Speed},    {750, Input::Speed},
+    {480, Input::Potion},    {500, Input::Speed},    {540, Input::Speed},
 };
 static_assert(std::is_sorted(std::begin(kScript), std::end(kScript),
                              [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; }));
