@@ -8,8 +8,9 @@
 // layout, animations without frames; so this measures the rules and the
 // actions, not what a drawn frame costs. Reports the battle's own seconds
 // (each frame's 1/60 s over the speed divisor it ran at) per wall-clock
-// second, frames per wall-clock second and, from one more run outside the
-// timing, the most nodes alive in the scene at once.
+// second, frames per wall-clock second and per second of this thread's CPU
+// time and, from one more run outside the timing, the most nodes alive in
+// the scene at once.
 //
 //   battle_bench [--most-frames N] [Google Benchmark's options]
 //
@@ -28,6 +29,8 @@
 #include <memory>
 #include <string>
 
+#include <time.h>
+
 #include "BenchStage.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
@@ -38,6 +41,14 @@
 #include "game/battle/ReplayStage.h"
 
 namespace {
+
+// This thread's CPU time in seconds: what a busy machine disturbs least.
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // Frames a battle may last; --most-frames lowers it.
 int g_mostFrames = 40000;
@@ -88,6 +99,7 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
 {
     double simulated = 0.0;
     double steppedFrames = 0.0;
+    double cpuSeconds = 0.0;
     int frames = 0;
     std::uint64_t hash = 0;
     for (auto _ : state) {
@@ -106,11 +118,13 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
         double battleSeconds = 0.0;
         double lastFrameSeconds = 0.0;
         int calls = 0;
+        const double cpuAtStart = threadCpuSeconds();
         frames = stage.fight(*stepper, *screen, [&] {
             lastFrameSeconds = kFrameSeconds / GameData::getInstance()->battleSpeed;
             battleSeconds += lastFrameSeconds;
             ++calls;
         });
+        cpuSeconds += threadCpuSeconds() - cpuAtStart;
         if (calls > frames) battleSeconds -= lastFrameSeconds;
         state.PauseTiming();
         hash = stepper->hash();
@@ -138,6 +152,7 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
     state.counters["frames"] = frames;
     state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["frames_per_s"] = benchmark::Counter(steppedFrames, benchmark::Counter::kIsRate);
+    if (cpuSeconds > 0.0) state.counters["frames_per_cpu_s"] = steppedFrames / cpuSeconds;
 }
 
 void BM_ReplayBattle(benchmark::State& state)
