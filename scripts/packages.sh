@@ -15,6 +15,8 @@ EMBER_BUILD_PACKAGES=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  # The sprite benchmark's SFML side (bench/sprites), built with the tests.
+  libsfml-dev
 )
 
 # Libraries the engine and the game link against.

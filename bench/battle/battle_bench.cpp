@@ -8,8 +8,14 @@
 // layout, animations without frames; so this measures the rules and the
 // actions, not what a drawn frame costs. Reports the battle's own seconds
 // (each frame's 1/60 s over the speed divisor it ran at) per wall-clock
-// second, frames per wall-clock second and, from one more run outside the
-// timing, the most nodes alive in the scene at once.
+// second, frames per wall-clock second and per second of this thread's CPU
+// time and, from one more run outside the timing, the most nodes alive in
+// the scene at once.
+//
+//   battle_bench [--most-frames N] [Google Benchmark's options]
+//
+// --most-frames cuts every battle after N frames: the short run the test
+// suite makes, which fights only the start of each battle.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,10 +23,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <time.h>
 
 #include "BenchStage.h"
 #include "ember/2d/Director.h"
@@ -33,7 +42,16 @@
 
 namespace {
 
-constexpr int kMostFrames = 20000;
+// This thread's CPU time in seconds: what a busy machine disturbs least.
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Frames a battle may last; --most-frames lowers it.
+int g_mostFrames = 40000;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // A current GL context when the machine has one, so that the textures the
@@ -81,6 +99,7 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
 {
     double simulated = 0.0;
     double steppedFrames = 0.0;
+    double cpuSeconds = 0.0;
     int frames = 0;
     std::uint64_t hash = 0;
     for (auto _ : state) {
@@ -99,11 +118,13 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
         double battleSeconds = 0.0;
         double lastFrameSeconds = 0.0;
         int calls = 0;
+        const double cpuAtStart = threadCpuSeconds();
         frames = stage.fight(*stepper, *screen, [&] {
             lastFrameSeconds = kFrameSeconds / GameData::getInstance()->battleSpeed;
             battleSeconds += lastFrameSeconds;
             ++calls;
         });
+        cpuSeconds += threadCpuSeconds() - cpuAtStart;
         if (calls > frames) battleSeconds -= lastFrameSeconds;
         state.PauseTiming();
         hash = stepper->hash();
@@ -131,6 +152,7 @@ void runStage(benchmark::State& state, StageFolder& folder, const Stage& stage, 
     state.counters["frames"] = frames;
     state.counters["simulated_s_per_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["frames_per_s"] = benchmark::Counter(steppedFrames, benchmark::Counter::kIsRate);
+    if (cpuSeconds > 0.0) state.counters["frames_per_cpu_s"] = steppedFrames / cpuSeconds;
 }
 
 void BM_ReplayBattle(benchmark::State& state)
@@ -138,7 +160,7 @@ void BM_ReplayBattle(benchmark::State& state)
     static StageFolder folder(replaystage::tables());
     const Stage stage {replaystage::setUpGame, replaystage::setUpParty,
                        [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>& eachFrame) {
-                           return replaystage::fightToTheEnd(stepper, screen, kMostFrames, eachFrame);
+                           return replaystage::fightToTheEnd(stepper, screen, g_mostFrames, eachFrame);
                        }};
     runStage(state, folder, stage, false);
 }
@@ -146,7 +168,6 @@ void BM_ReplayBattle(benchmark::State& state)
 BENCHMARK(BM_ReplayBattle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr float kDivisors[] = {1.0f, 0.5f, 2.0f};
-constexpr int kMostFullFrames = 40000;
 
 // The full stage from each starting speed (argument: 0 normal, 1 fast, 2
 // slow).
@@ -158,13 +179,42 @@ void BM_FullBattle(benchmark::State& state)
         [divisor](GameData& game) { replaystage::full::setUpGame(game, divisor); },
         replaystage::full::setUpParty,
         [](BattleStepper& stepper, BattleScene& screen, const std::function<void()>& eachFrame) {
-            return replaystage::full::fightToTheEnd(stepper, screen, kMostFullFrames, eachFrame);
+            return replaystage::full::fightToTheEnd(stepper, screen, g_mostFrames, eachFrame);
         }};
     runStage(state, folder, stage, true);
 }
 
 BENCHMARK(BM_FullBattle)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Takes --most-frames out of the arguments; false when its value is not a
+// positive number.
+bool takeMostFrames(int* argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--most-frames") != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (i + 1 >= *argc || (g_mostFrames = std::atoi(argv[i + 1])) < 1) return false;
+        ++i;
+    }
+    *argc = kept;
+    argv[kept] = nullptr;
+    return true;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (!takeMostFrames(&argc, argv)) {
+        std::fprintf(stderr, "battle_bench: --most-frames takes a number of frames above 0\n");
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

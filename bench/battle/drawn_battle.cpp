@@ -1,23 +1,27 @@
 // What a drawn battle frame costs: the full stage (25 classes against 20
-// casters) with the real art, every frame drawn by the director into an
-// offscreen 960 x 640 GL ES 2.0 surface and finished (glFinish), so that a
-// software rasteriser's deferred work is charged to the frame that made it.
+// casters), or the same in three waves (--stage waves), with the real art,
+// every frame drawn by the director into an offscreen 960 x 640 GL ES 2.0
+// surface and finished (glFinish), so that a software rasteriser's deferred
+// work is charged to the frame that made it.
 // The frame clock advances 16,667 us a frame; the script's inputs come at
 // their frames. Afterwards the same battle is stepped undrawn and the two
 // state hashes must agree: drawing changes nothing in the battle.
 //
-//   drawn_battle_bench [--lp-threads N] [--cores N] [--divisor D] [--csv FILE]
-//                      [--window N] [--most-frames N] [--resources DIR] [--no-coverage]
-//                      [--breakdown]
+//   drawn_battle_bench [--stage full|waves] [--lp-threads N] [--cores N] [--divisor D]
+//                      [--csv FILE] [--window N] [--most-frames N] [--resources DIR]
+//                      [--no-coverage] [--breakdown]
 //
 // --lp-threads sets LP_NUM_THREADS (llvmpipe's rasteriser threads) and
 // --cores pins the process to its first N allowed cores, both before the GL
 // context exists. Prints the whole battle and its heaviest stretch (the
 // `--window` frames with the most process CPU) as a table; the per-frame
 // figures go to the CSV. --breakdown adds the textures that cover the most
-// pixels in the heaviest stretch. Exits 1 when the hashes differ or nothing could
-// be drawn.
+// pixels in the heaviest stretch. Then what the battle first used after
+// frame 0 (the frame its screen enters): textures, GL programs, files and
+// draw states. Exits 1 when the hashes differ or nothing could be drawn, 3
+// when any of those was first used after frame 0.
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +41,8 @@
 #include <GLES2/gl2.h>
 
 #include "BenchStage.h"
+#include "FirstUses.h"
+#include "GLCounts.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
@@ -73,6 +79,7 @@ struct Options
     float divisor = 1.0f;
     int window = 60;
     int mostFrames = 40000;
+    std::string stage = "full";
     bool coverage = true;
     bool breakdown = false;
     std::string csv;
@@ -91,12 +98,13 @@ bool parse(int argc, char** argv, Options* options)
         else if (arg == "--window" && value) options->window = std::max(1, std::atoi(next()));
         else if (arg == "--most-frames" && value) options->mostFrames = std::max(1, std::atoi(next()));
         else if (arg == "--csv" && value) options->csv = next();
+        else if (arg == "--stage" && value) options->stage = next();
         else if (arg == "--resources" && value) options->resources = next();
         else if (arg == "--no-coverage") options->coverage = false;
         else if (arg == "--breakdown") options->breakdown = true;
         else return false;
     }
-    return !options->resources.empty();
+    return !options->resources.empty() && (options->stage == "full" || options->stage == "waves");
 }
 
 // Keeps the process on the first `cores` cores it may use; threads made
@@ -123,49 +131,26 @@ double cpuMs(clockid_t clock)
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// This thread's time in the kernel (ms) and its page faults so far.
+struct KernelShare
+{
+    double systemMs = 0;
+    long faults = 0;
+};
+
+KernelShare threadKernelShare()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {double(usage.ru_stime.tv_sec) * 1e3 + double(usage.ru_stime.tv_usec) / 1e3,
+            usage.ru_minflt + usage.ru_majflt};
+}
+
 double wallMs()
 {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
-
-// GL calls counted through the engine's dispatch table; with a tally set,
-// draw calls by the texture bound on unit 0.
-struct GLCounts
-{
-    static inline std::int64_t draws = 0;
-    static inline std::int64_t binds = 0;
-    static inline GLenum activeUnit = GL_TEXTURE0;
-    static inline GLuint boundOnUnit0 = 0;
-    static inline std::map<GLuint, int>* drawsByTexture = nullptr;
-
-    static void countDraw()
-    {
-        ++draws;
-        if (drawsByTexture) ++(*drawsByTexture)[boundOnUnit0];
-    }
-
-    static void install()
-    {
-        ember::glDispatch.drawElements = [](GLenum mode, GLsizei count, GLenum type, const void* indices) {
-            countDraw();
-            ember::defaultGLDispatch().drawElements(mode, count, type, indices);
-        };
-        ember::glDispatch.drawArrays = [](GLenum mode, GLint first, GLsizei count) {
-            countDraw();
-            ember::defaultGLDispatch().drawArrays(mode, first, count);
-        };
-        ember::glDispatch.activeTexture = [](GLenum unit) {
-            activeUnit = unit;
-            ember::defaultGLDispatch().activeTexture(unit);
-        };
-        ember::glDispatch.bindTexture = [](GLenum target, GLuint texture) {
-            ++binds;
-            if (activeUnit == GL_TEXTURE0 && target == GL_TEXTURE_2D) boundOnUnit0 = texture;
-            ember::defaultGLDispatch().bindTexture(target, texture);
-        };
-    }
-};
 
 // Pixels and commands of one texture in one frame.
 struct TextureShare
@@ -178,11 +163,14 @@ using Breakdown = std::map<GLuint, TextureShare>;
 
 struct Frame
 {
-    double wall = 0;        // ms, the director's frame and the finish
-    double processCpu = 0;  // ms, every thread (llvmpipe's too)
-    double mainCpu = 0;     // ms, this thread
-    double updateCpu = 0;   // ms of mainCpu in the scheduler's update
-    double finish = 0;      // ms of wall waiting in glFinish
+    double start = 0;      // ms, the steady clock as the frame begins
+    double wall = 0;       // ms, the director's frame and the finish
+    double processCpu = 0; // ms, every thread (llvmpipe's too)
+    double mainCpu = 0;    // ms, this thread
+    double updateCpu = 0;  // ms of mainCpu in the scheduler's update
+    double mainSystem = 0; // ms of mainCpu in the kernel
+    long mainFaults = 0;   // page faults of this thread (memory first touched)
+    double finish = 0;     // ms of wall waiting in glFinish
     std::int64_t draws = 0;
     std::int64_t binds = 0;
     std::int64_t batches = 0; // the renderer's own count of its draw calls
@@ -190,8 +178,6 @@ struct Frame
     double blended = 0; // pixels
     double opaque = 0;
     int nodes = 0;
-    // Textures that entered the texture cache during the frame.
-    std::vector<std::string> loaded;
     Breakdown textures; // with --breakdown
 };
 
@@ -259,31 +245,6 @@ size_t heaviestStart(const std::vector<Frame>& frames, size_t window)
     return start;
 }
 
-// The texture cache's names by GL texture, read from its report lines
-// ("key" rc=.. id=N ...).
-std::map<GLuint, std::string> textureNames(const std::string& report)
-{
-    std::map<GLuint, std::string> names;
-    size_t at = 0;
-    while (at < report.size()) {
-        const size_t end = std::min(report.find('\n', at), report.size());
-        const std::string line = report.substr(at, end - at);
-        at = end + 1;
-        const size_t close = line.find('"', 1);
-        const size_t id = line.find(" id=");
-        if (line.empty() || line[0] != '"' || close == std::string::npos || id == std::string::npos) continue;
-        names[static_cast<GLuint>(std::strtoul(line.c_str() + id + 4, nullptr, 10))] = line.substr(1, close - 1);
-    }
-    return names;
-}
-
-std::set<std::string> textureKeys(const std::string& report)
-{
-    std::set<std::string> keys;
-    for (const auto& [texture, name] : textureNames(report)) keys.insert(name);
-    return keys;
-}
-
 void printBreakdown(const std::vector<Frame>& frames, size_t first, size_t last,
                     const std::map<GLuint, std::string>& names, const std::string& resources)
 {
@@ -323,13 +284,15 @@ void writeCsv(const std::string& path, const std::vector<Frame>& frames)
         std::fprintf(stderr, "drawn_battle_bench: cannot write %s\n", path.c_str());
         return;
     }
-    std::fprintf(out, "frame,wall_ms,cpu_ms,main_cpu_ms,update_cpu_ms,finish_ms,draw_calls,batches,texture_binds,"
-                      "blended_px,opaque_px,skipped,nodes\n");
+    std::fprintf(out, "frame,start_ms,wall_ms,cpu_ms,main_cpu_ms,update_cpu_ms,main_system_ms,main_faults,"
+                      "finish_ms,draw_calls,batches,texture_binds,blended_px,opaque_px,skipped,nodes\n");
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
-        std::fprintf(out, "%zu,%.3f,%.3f,%.3f,%.3f,%.3f,%" PRId64 ",%" PRId64 ",%" PRId64 ",%.0f,%.0f,%" PRId64 ",%d\n", i,
-                     f.wall, f.processCpu, f.mainCpu, f.updateCpu, f.finish, f.draws, f.batches, f.binds, f.blended,
-                     f.opaque, f.skipped, f.nodes);
+        std::fprintf(out,
+                     "%zu,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%ld,%.3f,%" PRId64 ",%" PRId64 ",%" PRId64 ",%.0f,%.0f,%" PRId64
+                     ",%d\n",
+                     i, f.start, f.wall, f.processCpu, f.mainCpu, f.updateCpu, f.mainSystem, f.mainFaults, f.finish, f.draws,
+                     f.batches, f.binds, f.blended, f.opaque, f.skipped, f.nodes);
     }
     std::fclose(out);
 }
@@ -353,7 +316,9 @@ std::string lastLine(const std::string& text)
 
 // Fights the stage drawn, frame by frame; the per-frame figures (frame 0
 // is the one the screen enters in) and the board's state hash at the end.
-std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, double* buildMs)
+// `uses` learns what each frame used first (the screen's building counts
+// as frame 0).
+std::vector<Frame> fightDrawn(const Options& options, FirstUses& uses, std::uint64_t* hash, double* buildMs)
 {
     ember::Director* director = ember::Director::getInstance();
     ember::Renderer* renderer = director->getRenderer();
@@ -394,21 +359,23 @@ std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, doubl
 
     std::vector<Frame> frames;
     replaystage::full::ScriptPlayer script;
-    ember::TextureCache* cache = director->getTextureCache();
-    std::set<std::string> known = textureKeys(cache->getCachedTextureInfo());
     auto drawFrame = [&] {
         Frame frame;
-        const size_t texturesBefore = cache->getTextureCount();
         updateStart = updateEnd = 0;
         const std::int64_t draws = GLCounts::draws, binds = GLCounts::binds;
         const double wall = wallMs(), process = cpuMs(CLOCK_PROCESS_CPUTIME_ID), main = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const KernelShare kernel = threadKernelShare();
         director->mainLoop();
         const double finishStart = wallMs();
         glFinish();
         frame.finish = wallMs() - finishStart;
+        frame.start = wall;
         frame.wall = wallMs() - wall;
         frame.processCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process;
         frame.mainCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - main;
+        const KernelShare kernelAfter = threadKernelShare();
+        frame.mainSystem = kernelAfter.systemMs - kernel.systemMs;
+        frame.mainFaults = kernelAfter.faults - kernel.faults;
         frame.updateCpu = updateEnd - updateStart;
         frame.draws = GLCounts::draws - draws;
         frame.binds = GLCounts::binds - binds;
@@ -417,12 +384,7 @@ std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, doubl
         frame.blended = renderer->getBlendedPixels();
         frame.opaque = renderer->getOpaquePixels();
         frame.nodes = benchstage::countNodes(scene) - 1;
-        if (cache->getTextureCount() != texturesBefore) {
-            std::set<std::string> now = textureKeys(cache->getCachedTextureInfo());
-            for (const std::string& key : now)
-                if (!known.count(key)) frame.loaded.push_back(key);
-            known.swap(now);
-        }
+        uses.endFrame(static_cast<int>(frames.size()));
         for (const auto& [texture, count] : drawsByTexture) textures[texture].draws += count;
         drawsByTexture.clear();
         frame.textures.swap(textures);
@@ -455,7 +417,7 @@ std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, doubl
 std::uint64_t fightUndrawn(const Options& options, int* frames)
 {
     BattleStepper stepper(replaystage::kSeed, kFrameSeconds);
-    BattleScene* screen = stepper.openBattle(BoardArt::Mode::Full);
+    BattleScene* screen = stepper.openBattle(BattleStart::New, BoardArt::Mode::Full);
     if (!screen) return 0;
     *frames = replaystage::full::fightToTheEnd(stepper, *screen, options.mostFrames);
     return stepper.hash();
@@ -467,8 +429,9 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: drawn_battle_bench [--lp-threads N] [--cores N] [--divisor D] [--csv FILE] "
-                             "[--window N] [--most-frames N] [--resources DIR] [--no-coverage] [--breakdown]\n");
+        std::fprintf(stderr, "usage: drawn_battle_bench [--stage full|waves] [--lp-threads N] [--cores N] [--divisor D] "
+                             "[--csv FILE] [--window N] [--most-frames N] [--resources DIR] [--no-coverage] "
+                             "[--breakdown]\n");
         return 2;
     }
     if (options.lpThreads >= 0) setenv("LP_NUM_THREADS", std::to_string(options.lpThreads).c_str(), 1);
@@ -494,14 +457,23 @@ int main(int argc, char** argv)
     view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
     GLCounts::install();
 
-    benchstage::StageFolder folder(replaystage::full::tables(), options.resources);
-    const auto setUpGame = [&](GameData& game) { replaystage::full::setUpGame(game, options.divisor); };
+    const bool waves = options.stage == "waves";
+    benchstage::StageFolder folder(waves ? replaystage::full::waves::tables() : replaystage::full::tables(),
+                                   options.resources);
+    const auto setUpGame = [&](GameData& game) {
+        if (waves) {
+            replaystage::full::waves::setUpGame(game, options.divisor);
+        } else {
+            replaystage::full::setUpGame(game, options.divisor);
+        }
+    };
 
     const std::string loadBefore = loadAverage();
     folder.reset(setUpGame, replaystage::full::setUpParty);
     std::uint64_t drawnHash = 0;
     double buildMs = 0;
-    const std::vector<Frame> frames = fightDrawn(options, &drawnHash, &buildMs);
+    FirstUses uses(director->getTextureCache(), options.resources);
+    const std::vector<Frame> frames = fightDrawn(options, uses, &drawnHash, &buildMs);
     const std::string loadAfter = loadAverage();
     const std::string textureReport = director->getTextureCache()->getCachedTextureInfo();
     const std::string textures = lastLine(textureReport);
@@ -516,7 +488,8 @@ int main(int argc, char** argv)
     ember::PoolManager::getInstance()->getCurrentPool()->clear();
 
     const char* lp = std::getenv("LP_NUM_THREADS");
-    std::printf("drawn battle: full stage, divisor %.2f, %dx%d, %s\n", options.divisor, kWidth, kHeight,
+    std::printf("drawn battle: %s, divisor %.2f, %dx%d, %s\n",
+                waves ? "full stage in three waves" : "full stage", options.divisor, kWidth, kHeight,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     std::printf("LP_NUM_THREADS %s, cores %s (of %ld online); load average %s before, %s after\n", lp ? lp : "unset",
                 cores.c_str(), sysconf(_SC_NPROCESSORS_ONLN), loadBefore.c_str(), loadAfter.c_str());
@@ -530,19 +503,13 @@ int main(int argc, char** argv)
     printRange("heaviest stretch (most CPU)", frames, heavy, heavy + window);
     const auto worst = std::max_element(frames.begin() + 1, frames.end(),
                                         [](const Frame& a, const Frame& b) { return a.wall < b.wall; });
-    if (options.breakdown) printBreakdown(frames, heavy, heavy + window, textureNames(textureReport), options.resources);
-    int loadFrames = 0;
-    for (size_t i = 1; i < frames.size(); ++i) {
-        if (frames[i].loaded.empty()) continue;
-        if (loadFrames++ == 0) std::printf("\ntextures first loaded after frame 0:\n");
-        std::printf("  frame %zu (%.1f ms CPU):", i, frames[i].processCpu);
-        for (std::string name : frames[i].loaded) {
-            if (name.rfind(options.resources + "/", 0) == 0) name.erase(0, options.resources.size() + 1);
-            std::printf(" %s", name.c_str());
-        }
-        std::printf("\n");
-    }
-    if (loadFrames == 0) std::printf("\nno texture loaded after frame 0\n");
+    if (options.breakdown) printBreakdown(frames, heavy, heavy + window, cachedTextureNames(director->getTextureCache()),
+                                           options.resources);
+    std::printf("\n");
+    size_t lateUses = FirstUses::print("textures", uses.texturesAfter(0));
+    lateUses += FirstUses::print("GL programs", uses.programsAfter(0));
+    lateUses += FirstUses::print("files", uses.filesAfter(0));
+    lateUses += FirstUses::print("draw states", uses.statesAfter(0));
     std::printf("\nslowest frame after the first: %zu, %.1f ms wall, %.1f ms CPU\n",
                 static_cast<size_t>(worst - frames.begin()), worst->wall, worst->processCpu);
 
@@ -554,5 +521,6 @@ int main(int argc, char** argv)
 
     director->end();
     director->mainLoop();
-    return same ? 0 : 1;
+    if (!same) return 1;
+    return lateUses == 0 ? 0 : 3;
 }

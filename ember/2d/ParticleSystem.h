@@ -129,6 +129,15 @@ public:
     // span. No texture is touched, so no GL is needed.
     bool initEmitterWithDictionary(const ValueMap& dictionary);
 
+    // Reads and parses a list once and keeps it: later loads of the same
+    // file (by full path) take it from memory, so a screen can pay for its
+    // effects' lists before its first frame rather than at every burst.
+    // False, keeping nothing, when the file is missing or describes no
+    // emitter. Main thread only.
+    static bool keepList(const std::string& plistFile);
+    // Forgets every kept list.
+    static void forgetKeptLists();
+
     // Where a texture named in a list opened from `directory` is looked up.
     static std::string textureNameForDirectory(const std::string& textureName, const std::string& directory);
     // Decodes "textureImageData" (base64 of a gzip or zlib stream of an image

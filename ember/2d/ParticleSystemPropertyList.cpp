@@ -2,6 +2,9 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "ember/2d/Director.h"
 #include "ember/2d/ParticleSystem.h"
@@ -46,6 +49,13 @@ struct FreeDeleter
 };
 using MallocBytes = std::unique_ptr<unsigned char, FreeDeleter>;
 
+// Lists kept by keepList, by full path.
+std::unordered_map<std::string, ValueMap>& keptLists()
+{
+    static std::unordered_map<std::string, ValueMap> lists;
+    return lists;
+}
+
 // Restores the file utilities' not-found notices when the lookup ends.
 class QuietFileLookup
 {
@@ -81,6 +91,10 @@ bool ParticleSystem::initWithFile(const std::string& plistFile)
     // dictionary: a working system of capacity 0 that never shows a particle
     // (callers do not check for a null system).
     _plistFile = files->fullPathForFilename(plistFile);
+    if (!_plistFile.empty()) {
+        const auto kept = keptLists().find(_plistFile);
+        if (kept != keptLists().end()) return initWithDictionary(kept->second, directoryOf(plistFile));
+    }
     ValueMap dictionary;
     if (_plistFile.empty() || !files->isFileExist(_plistFile)) {
         log("ParticleSystem: cannot find particle file \"%s\"; an empty system stands in", plistFile.c_str());
@@ -90,6 +104,23 @@ bool ParticleSystem::initWithFile(const std::string& plistFile)
             log("ParticleSystem: \"%s\" describes no emitter; an empty system stands in", _plistFile.c_str());
     }
     return initWithDictionary(dictionary, directoryOf(plistFile));
+}
+
+bool ParticleSystem::keepList(const std::string& plistFile)
+{
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files ? files->fullPathForFilename(plistFile) : std::string();
+    if (fullPath.empty()) return false;
+    if (keptLists().count(fullPath)) return true;
+    ValueMap dictionary = files->getValueMapFromFile(fullPath);
+    if (dictionary.empty()) return false;
+    keptLists().emplace(fullPath, std::move(dictionary));
+    return true;
+}
+
+void ParticleSystem::forgetKeptLists()
+{
+    keptLists().clear();
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& dictionary, const std::string& directory)

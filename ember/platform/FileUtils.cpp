@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "ember/base/Log.h"
 #include "ember/platform/PlatformFiles.h"
@@ -23,6 +24,7 @@ namespace {
 
 FileUtils* s_sharedFileUtils = nullptr;
 bool s_popupNotify = true;
+std::function<void(const std::string&)> s_readObserver;
 
 void appendSlash(std::string* path)
 {
@@ -103,6 +105,11 @@ void* ResizableBufferAdapter<Data>::buffer() const
 
 // ---------------------------------------------------------------------------
 // Life cycle
+
+void FileUtils::setReadObserver(std::function<void(const std::string& fullPath)> observer)
+{
+    s_readObserver = std::move(observer);
+}
 
 FileUtils* FileUtils::getInstance()
 {
@@ -311,6 +318,7 @@ FileUtils::Status FileUtils::getContents(const std::string& filename, ResizableB
     const std::string fullPath = fullPathForFilename(filename);
     if (fullPath.empty()) return Status::NOT_EXISTS;
 
+    if (s_readObserver) s_readObserver(fullPath);
     FILE* file = std::fopen(getSuitableFOpen(fullPath).c_str(), "rb");
     if (file == nullptr) return Status::OPEN_FAILED;
 

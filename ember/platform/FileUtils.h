@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -70,6 +71,12 @@ public:
     static void destroyInstance();
 
     virtual ~FileUtils();
+
+    // Called with the full path of every file read (getContents and what
+    // reads through it), on the reading thread; empty to stop. Set it while
+    // no other thread reads. Lets a benchmark or a test see what a stretch
+    // of frames reads.
+    static void setReadObserver(std::function<void(const std::string& fullPath)> observer);
 
     virtual void purgeCachedEntries();
     // The pairs of file name and full path found so far.

@@ -400,6 +400,17 @@ std::string TextureCache::getTextureFilePath(Texture2D* texture) const
     return {};
 }
 
+std::vector<std::string> TextureCache::getTextureKeys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(_textures.size());
+    for (const auto& [key, texture] : _textures) {
+        if (texture) keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 std::string TextureCache::getCachedTextureInfo() const
 {
     constexpr std::size_t kLineBuffer = 4096;

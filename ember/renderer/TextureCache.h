@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "ember/base/Ref.h"
 
@@ -74,6 +75,8 @@ public:
     std::string dumpDebugInfo() const { return getCachedTextureInfo(); }
 
     size_t getTextureCount() const { return _textures.size(); }
+    // The keys of the cached textures, sorted.
+    std::vector<std::string> getTextureKeys() const;
     // Requests issued and not yet called back.
     int getPendingAsyncCount() const { return _asyncRefCount; }
 

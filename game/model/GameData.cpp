@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ember/2d/Director.h"
+#include "ember/2d/ParticleSystem.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/base/Log.h"
 #include "ember/platform/UserDefault.h"
@@ -174,6 +175,7 @@ void GameData::reportOpenClassProgress(const Unit& unit)
 
 void GameData::purgeUnusedCaches()
 {
+    ember::ParticleSystem::forgetKeptLists();
     ember::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
     ember::Director::getInstance()->getTextureCache()->removeUnusedTextures();
 }

@@ -115,8 +115,8 @@ public:
     // Reports how many of the 25 player classes the unit has opened (when
     // at least one) as the progress of the "openAllClass" achievement.
     void reportOpenClassProgress(const Unit& unit);
-    // Drops the sprite frames and then the textures that only the caches
-    // still hold.
+    // Drops the kept particle lists, then the sprite frames and the
+    // textures that only the caches still hold.
     void purgeUnusedCaches();
     // Rolls every stage's shop item list and level, and the reward groups;
     // the first region's shops sell what its soldiers and archers wear.

@@ -179,6 +179,17 @@ ember::Node* BoardArt::particle(const std::string& fileName)
     return ember::Node::create();
 }
 
+void BoardArt::preloadParticle(const std::string& fileName)
+{
+    if (_mode != Mode::Full) return;
+    if (!ember::ParticleSystem::keepList(fileName)) {
+        reportMissing("particle description", fileName);
+        return;
+    }
+    // An emitter of it loads its texture; the frame's pool lets it go.
+    particle(fileName);
+}
+
 ember::Node* BoardArt::label(const std::string& text, const std::string& fontFile, const TextStyle& style)
 {
     if (_mode == Mode::Full) {

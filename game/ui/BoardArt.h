@@ -73,6 +73,9 @@ public:
     ember::ActionInterval* frameAnimation(const char* pattern, int first, int last, float delay);
     // An autoreleased particle system from a description, or a bare node.
     ember::Node* particle(const std::string& fileName);
+    // Reads a particle description ahead of its first use and keeps it
+    // parsed, and loads its texture.
+    void preloadParticle(const std::string& fileName);
     // An autoreleased label in the font, or a stand-in keeping the text.
     ember::Node* label(const std::string& text, const std::string& fontFile, const TextStyle& style);
     // An autoreleased label of a character-map image (glyphs of the given

@@ -43,6 +43,7 @@ class Texture2D;
 }
 
 class BuffObj;
+class DrawingWarmUp;
 
 class GameData;
 class UserData;
@@ -702,6 +703,8 @@ public:
     // The particles that hold a place of the budget.
     ember::Vector<ember::Node*> countedParticles;
     BoardArt art;
+    // Until the board's first frame has been drawn (its child until then).
+    DrawingWarmUp* drawingWarmUp = nullptr;
     // For tests and tools: while set, every cast appends its steps ("cast
     // 2126 animation 6", the effect routine's name, "repeat", "closed").
     std::vector<std::string>* skillJournal = nullptr;
@@ -731,6 +734,12 @@ private:
     void createEffectSheets();
     // Loads what the fight can show beyond the board and units (BoardPreload.cpp).
     void preloadArt();
+    // Loads the units of the waves after the first, and what they call.
+    void preloadLaterWaves();
+    // Has every texture the fight may draw, and every label style, drawn
+    // once with the board's first frame; lets the specks go after it.
+    void warmDrawing();
+    void endWarmUp();
     // Keeps the font page of a label style for the fight: a hidden label of it.
     void keepFontPage(const std::string& font, const TextStyle& style, const std::string& text);
     // The floating damage numbers' font and style.

@@ -36,6 +36,7 @@ void BattleBoard::resetSoundBudget(float)
 
 void BattleBoard::update(float dt)
 {
+    endWarmUp();
     if (state >= kBoardFighting && state <= kBoardShifted) advanceTimers(dt);
     switch (state) {
     case kBoardFighting:

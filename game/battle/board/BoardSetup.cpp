@@ -147,6 +147,7 @@ bool BattleBoard::init()
         waveKey.clear();
         makeWaveKey();
         spawnWave(true);
+        preloadLaterWaves();
     } else if (const ArenaPlayerInfo* opponent = gameData->arenaOpponent.get()) {
         // The two in-memory values of an opponent's record are its column
         // and row.
@@ -155,6 +156,7 @@ bool BattleBoard::init()
                       kSpawnArenaOpponent, true);
         }
     }
+    warmDrawing();
     startSchedules();
     return true;
 }

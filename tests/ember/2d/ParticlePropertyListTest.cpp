@@ -2,6 +2,7 @@
 // no GL): the keys, their readings, and the files that must be refused.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/RandomHelper.h"
+#include "ember/platform/FileUtils.h"
 #include "ember/platform/TempDir.h"
 
 namespace ember {
@@ -294,6 +296,31 @@ TEST_F(ParticlePropertyListTest, EmptyDictionaryGivesAnEmptySystem)
     EXPECT_EQ(e->getEmissionRate(), 0.0f);
     e->update(1.0f);
     EXPECT_EQ(e->getParticleCount(), 0);
+}
+
+
+TEST_F(ParticlePropertyListTest, AKeptListIsReadOnceAndForgottenOnRequest)
+{
+    const std::string path = dir.file("kept.plist");
+    test::writeFile(path, test::plistOf({{"maxParticles", "integer", "12"}}));
+    EXPECT_FALSE(ParticleSystem::keepList(dir.file("absent.plist")));
+    ASSERT_TRUE(ParticleSystem::keepList(path));
+
+    // Later loads take the kept list: the file is neither read nor seen
+    // to change.
+    test::writeFile(path, test::plistOf({{"maxParticles", "integer", "30"}}));
+    int reads = 0;
+    FileUtils::setReadObserver([&reads](const std::string&) { ++reads; });
+    std::unique_ptr<Emitter> kept(Emitter::load(path));
+    FileUtils::setReadObserver({});
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getTotalParticles(), 12);
+    EXPECT_EQ(reads, 0);
+
+    ParticleSystem::forgetKeptLists();
+    std::unique_ptr<Emitter> fresh(Emitter::load(path));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getTotalParticles(), 30);
 }
 
 } // namespace

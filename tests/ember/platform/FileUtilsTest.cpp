@@ -312,6 +312,23 @@ TEST_F(FileUtilsTest, ReadsWholeFilesIntoEveryKindOfTarget)
     EXPECT_TRUE(_files->getDataFromFile("missing.bin").isNull());
 }
 
+TEST_F(FileUtilsTest, TheReadObserverHearsEveryFileRead)
+{
+    writeFile(_root + "a.txt", "a");
+    writeFile(_root + "list.plist", "<plist><dict/></plist>");
+    std::vector<std::string> read;
+    FileUtils::setReadObserver([&read](const std::string& path) { read.push_back(path); });
+    _files->getStringFromFile("a.txt");
+    _files->getDataFromFile("a.txt");
+    _files->getValueMapFromFile("list.plist");
+    // Nothing is read of a file that is not there, nor by a lookup.
+    _files->getStringFromFile("missing.txt");
+    _files->isFileExist("a.txt");
+    FileUtils::setReadObserver({});
+    _files->getStringFromFile("a.txt");
+    EXPECT_EQ(read, (std::vector<std::string> {_root + "a.txt", _root + "a.txt", _root + "list.plist"}));
+}
+
 TEST(FileUtilsBuffers, DataTargetTakesExactlyTheAskedSizeWithZeroedGrowth)
 {
     Data data;

@@ -131,6 +131,18 @@ TEST_F(TextureCacheTest, SynchronousLoadsAreCachedByFullPath)
     EXPECT_EQ(cache->getTextureCount(), 1u);
 }
 
+TEST_F(TextureCacheTest, ListsItsKeysInOrder)
+{
+    EXPECT_TRUE(cache->getTextureKeys().empty());
+    writeImage("b.png", 1, 1, 10);
+    writeImage("a.png", 1, 1, 20);
+    ASSERT_NE(cache->addImage("b.png"), nullptr);
+    ASSERT_NE(cache->addImage("a.png"), nullptr);
+    EXPECT_EQ(cache->getTextureKeys(), (std::vector<std::string> {dir.file("a.png"), dir.file("b.png")}));
+    cache->removeTextureForKey("a.png");
+    EXPECT_EQ(cache->getTextureKeys(), (std::vector<std::string> {dir.file("b.png")}));
+}
+
 TEST_F(TextureCacheTest, FailedLoadsGiveNullAndCacheNothing)
 {
     ASSERT_TRUE(test::writeBytes(dir.file("broken.png"), "\x89PNG\r\n\x1a\n not really"));

@@ -21,8 +21,9 @@ using battletest::BattleTest;
 // sorcerers' lightning, the healer's and the cleric's heals), the poison of
 // the cannoneers' shell landing; the skills whose effects come with the
 // summons, machines, mines, hurricane and earthquake refused; the bow
-// skeletons with no fire arrow in their slots (the archers' own).
-constexpr std::uint64_t kGoldenHash = 0xe64d8ff6f643a785ull;
+// skeletons with no fire arrow in their slots (the archers' own), and the
+// devil men without the strike they aimed at their own side.
+constexpr std::uint64_t kGoldenHash = 0x427cd7c5d2e1e329ull;
 constexpr int kMostFrames = 20000;
 
 class BattleReplayTest : public BattleTest

@@ -35,12 +35,13 @@ struct Golden
 // Recorded with every skill: the weapon and strike skills, the spells, the
 // support and damage effects, the hurricane, the earthquake, the summons,
 // the machines and the summoning cards; and with every scripted input
-// taking effect (the drag, the potion, both speed taps), the speed taps at
-// frames 650 and 750 so that each run still fights when they come.
+// taking effect (the drag, the potion, both speed taps), the potion and the
+// speed taps at frames 480 to 540 so that each run still fights when they
+// come.
 constexpr Golden kGoldens[] = {
-    {1.0f, 0x10e99aba9581f196ull},
-    {0.5f, 0xdac206f4eee607b3ull},
-    {2.0f, 0x8d0d51a871abe37cull},
+    {1.0f, 0xdf9fa0b789c19578ull},
+    {0.5f, 0xdef07a97ce4e32ceull},
+    {2.0f, 0x1b6d3cb2a8648a62ull},
 };
 
 // The speed button's cycle: normal, fast, slow.

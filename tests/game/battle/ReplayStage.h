@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -382,7 +383,7 @@ struct ScriptedInput
 // In frame order: each input is given when the battle reaches its frame.
 inline constexpr ScriptedInput kScript[] = {
     {420, Input::DragBegin}, {421, Input::DragMove}, {422, Input::DragMove}, {423, Input::DragEnd},
-    {600, Input::Potion},    {650, Input::Speed},    {750, Input::Speed},
+    {480, Input::Potion},    {500, Input::Speed},    {540, Input::Speed},
 };
 static_assert(std::is_sorted(std::begin(kScript), std::end(kScript),
                              [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; }));
@@ -499,6 +500,44 @@ inline int fightToTheEnd(BattleStepper& stepper, BattleScene& screen, int mostFr
     if (outcome) *outcome = script.outcome();
     return frames;
 }
+
+// The full stage's party and monsters, the monsters in three waves (8 to
+// 10) of which each brings kinds the earlier ones did not: every wave
+// change puts sheets, skills and particles on the board that the first
+// wave never showed. The same script of inputs.
+namespace waves {
+
+inline constexpr std::int32_t kFirstWave = 8;
+inline constexpr std::int32_t kWaveClasses[3][7] = {
+    {51, 55, 63, 65, 66, 67, 68},
+    {72, 73, 77, 78, 82, 83, 84},
+    {89, 90, 92, 93, 94, 96, 0},
+};
+
+inline gametest::FixtureTables tables()
+{
+    gametest::FixtureTables made = full::tables();
+    made.stages.clear();
+    for (int wave = 0; wave < 3; ++wave) {
+        char key[16];
+        std::snprintf(key, sizeof key, "1_1_%03d", kFirstWave + wave);
+        StageInfo record{key, kWaveLevel, {}};
+        for (int i = 0; i < 7 && kWaveClasses[wave][i] != 0; ++i) {
+            // Columns 8 to 11, rows 1 to 7.
+            record.posList.push_back({i % 4 - 1, i - 3, kWaveClasses[wave][i]});
+        }
+        made.stages.push_back(record);
+    }
+    return made;
+}
+
+inline void setUpGame(GameData& game, float divisor)
+{
+    full::setUpGame(game, divisor);
+    game.currentWave = kFirstWave;
+}
+
+} // namespace waves
 
 } // namespace full
 

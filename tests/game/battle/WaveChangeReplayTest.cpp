@@ -21,7 +21,7 @@ namespace {
 
 using battletest::BattleTest;
 
-constexpr std::uint64_t kGoldenHash = 0xc2564abe8e2178eaull;
+constexpr std::uint64_t kGoldenHash = 0xc28a33e37f98803aull;
 constexpr int kMostFrames = 30000;
 
 // What one wave change did, seen frame by frame.
