@@ -455,7 +455,7 @@ std::vector<Frame> fightDrawn(const Options& options, std::uint64_t* hash, doubl
 std::uint64_t fightUndrawn(const Options& options, int* frames)
 {
     BattleStepper stepper(replaystage::kSeed, kFrameSeconds);
-    BattleScene* screen = stepper.openBattle(BoardArt::Mode::Full);
+    BattleScene* screen = stepper.openBattle(BattleStart::New, BoardArt::Mode::Full);
     if (!screen) return 0;
     *frames = replaystage::full::fightToTheEnd(stepper, *screen, options.mostFrames);
     return stepper.hash();
