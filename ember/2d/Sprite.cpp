@@ -761,13 +761,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 
     // Only the default camera culls. It moves rarely: test again only when
     // something changed.
-    const Renderer::CullingView& view = Camera::getCullingView();
-    if (!view.culls)
-        _insideBounds = true;
-    else if ((flags & FLAGS_DIRTY_MASK) || Camera::getVisitingCamera()->isViewProjectionUpdated())
-        _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
+    const bool inside = Renderer::checkVisibility(Camera::getCullingView(), _culling, (flags & FLAGS_DIRTY_MASK) != 0,
+                                                  transform, _contentSize);
     // Outside the view, or wholly transparent: nothing of it would show.
-    if (!_insideBounds || (_displayedOpacity == 0 && renderer->mayLeaveOutInvisible() &&
+    if (!inside || (_displayedOpacity == 0 && renderer->mayLeaveOutInvisible() &&
                            _blendFunc.keepsDestinationAtZeroAlpha(_opacityModifyRGB))) {
         renderer->addSkippedDrawable();
         return;

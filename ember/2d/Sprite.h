@@ -12,6 +12,7 @@
 #include "ember/2d/Node.h"
 #include "ember/2d/PolygonInfo.h"
 #include "ember/2d/TextureProtocol.h"
+#include "ember/renderer/Renderer.h"
 #include "ember/renderer/TrianglesCommand.h"
 #include "ember/renderer/Types.h"
 
@@ -113,7 +114,7 @@ public:
     RenderMode getRenderMode() const { return _renderMode; }
     const Vec2& getOffsetPosition() const { return _offsetPosition; }
     const Vec2& getStretchFactor() const { return _stretchFactor; }
-    bool isInsideBounds() const { return _insideBounds; }
+    bool isInsideBounds() const { return _culling.inside; }
 
     void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
@@ -231,7 +232,7 @@ protected:
     bool _opacityModifyRGB = false;
     bool _flippedX = false;
     bool _flippedY = false;
-    bool _insideBounds = true;
+    Renderer::CullingMemo _culling;
 };
 
 } // namespace ember
