@@ -538,11 +538,29 @@ void Sprite::setSpriteFrame(SpriteFrame* spriteFrame)
     setTextureRect(spriteFrame->getRect(), _rectRotated, spriteFrame->getOriginalSize());
 
     // A batched sprite is one quad of its atlas: it keeps drawing the quad.
-    if (spriteFrame->hasPolygonInfo() && _renderMode != RenderMode::QUAD_BATCHNODE) {
-        _polyInfo = spriteFrame->getPolygonInfo();
-        _renderMode = RenderMode::POLYGON;
+    if (_renderMode != RenderMode::QUAD_BATCHNODE) {
+        if (spriteFrame->hasPolygonInfo()) {
+            showPolygon(spriteFrame->getPolygonInfo());
+        } else if (_renderMode == RenderMode::POLYGON) {
+            // A frame without a polygon (one of an animation, say) shows its
+            // rectangle, not the polygon of the frame before.
+            _renderMode = RenderMode::QUAD;
+            updateStretchFactor();
+            updatePoly();
+        }
     }
     if (spriteFrame->hasAnchorPoint()) setAnchorPoint(spriteFrame->getAnchorPoint());
+}
+
+void Sprite::showPolygon(const PolygonInfo& info)
+{
+    // The frame's polygon as this sprite shows it: flipped as the sprite
+    // is, in its colour.
+    _polyInfo = info;
+    _renderMode = RenderMode::POLYGON;
+    if (_flippedX) flipPolygonX();
+    if (_flippedY) flipPolygonY();
+    updateColor();
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const
@@ -575,8 +593,7 @@ void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, 
 
 void Sprite::setPolygonInfo(const PolygonInfo& info)
 {
-    _polyInfo = info;
-    _renderMode = RenderMode::POLYGON;
+    showPolygon(info);
 }
 
 // --- flips -------------------------------------------------------------------------------

@@ -110,6 +110,8 @@ public:
     // --- geometry and blending --------------------------------------------
     const V3F_C4B_T2F_Quad& getQuad() const { return _quad; }
     const PolygonInfo& getPolygonInfo() const { return _polyInfo; }
+    // Draws the polygon (in content points) from here on, flipped as the
+    // sprite is and in its colour.
     void setPolygonInfo(const PolygonInfo& info);
     RenderMode getRenderMode() const { return _renderMode; }
     const Vec2& getOffsetPosition() const { return _offsetPosition; }
@@ -184,6 +186,7 @@ protected:
     void updateNineSlices();
     void flipPolygonX();
     void flipPolygonY();
+    void showPolygon(const PolygonInfo& info);
     // After a transform setter: marks the sprite (and its sprite children)
     // for the batch pass.
     void markTransformDirty();
