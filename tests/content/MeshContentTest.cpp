@@ -1,6 +1,8 @@
 // What the battle draws only where it shows: each frame mesh holds every
 // point where linear filtering reads a visible pixel of its picture, so it
-// draws what the frame's rectangle drew.
+// draws what the frame's rectangle drew; and the battle grounds repeat along
+// the step at which the battle lays their copies, so the copies meet
+// without a seam.
 #include "ContentTestSupport.h"
 
 #include <algorithm>
@@ -131,6 +133,36 @@ TEST_F(MeshTest, EveryMeshHoldsEveryPointThatReadsAVisiblePixel)
     // line and most hit sparks draw through meshes.
     EXPECT_EQ(meshes["effect/targetLineEff"], 16);
     EXPECT_GE(meshes["effect/hitEffect"], 8);
+}
+
+// The battle lays a ground's copies 718 right and 358 up of each other; the
+// lower copies show only what the one over them leaves bare, so where they
+// meet the two show the same ground.
+TEST_F(MeshTest, BattleGroundsRepeatWhereTheBattleLaysTheirCopies)
+{
+    constexpr int kRight = 718, kUp = 358;
+    int grounds = 0;
+    for (const std::string& path : expected().images) {
+        if (!path.starts_with("map/map_")) continue;
+        ++grounds;
+        Image* image = new Image();
+        ASSERT_TRUE(image->initWithImageFile(path)) << path;
+        const int width = image->getWidth(), height = image->getHeight();
+        const int channels = image->getRenderFormat() == PixelFormat::RGBA8888 ? 4 : 3;
+        const unsigned char* pixels = image->getData();
+        int most = 0;
+        // Rows from the top: the copy up and right starts kUp rows higher.
+        for (int y = kUp; y < height; ++y) {
+            for (int x = 0; x + kRight < width; ++x) {
+                const unsigned char* here = pixels + (size_t(y) * width + x) * channels;
+                const unsigned char* there = pixels + (size_t(y - kUp) * width + x + kRight) * channels;
+                for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(int(here[c]) - int(there[c])));
+            }
+        }
+        EXPECT_LE(most, 1) << path;
+        image->release();
+    }
+    EXPECT_EQ(grounds, 15);
 }
 
 } // namespace

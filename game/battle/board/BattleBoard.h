@@ -95,6 +95,8 @@ public:
 
     // The 288 tiles, row by row, and the three map pieces.
     void initMap();
+    // A map piece under another draws only the part the other leaves bare.
+    static void drawUncoveredPart(ember::Sprite* piece);
     // Places one unit by kind: 1 formation, 2 wave enemy, 4 saved summon,
     // 5 arena opponent. Nothing is placed without a record or a tile.
     void spawnUnit(std::int32_t classId, std::int32_t unitId, std::int32_t tileX, std::int32_t tileY,
