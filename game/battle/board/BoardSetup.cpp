@@ -8,6 +8,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/base/Log.h"
+#include "ember/base/RandomHelper.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/rules/BuffObj.h"
@@ -123,6 +124,10 @@ bool BattleBoard::init()
     readinessCount = 1;
     soundLimit = 3;
     startItemCount = static_cast<std::int32_t>(userData->inventory.size());
+    // The engine's own draws (where particles are born, how they fly)
+    // follow the battle's seed too, so one battle draws the same pixels
+    // every time it is fought.
+    ember::RandomHelper::seed(GameRandom::shared().forkSeed());
 
     createEffectSheets();
     preloadArt();
