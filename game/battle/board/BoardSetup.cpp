@@ -9,6 +9,7 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/base/Log.h"
 #include "ember/base/RandomHelper.h"
+#include "ember/renderer/Configuration.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/rules/BuffObj.h"
@@ -128,6 +129,7 @@ bool BattleBoard::init()
     // follow the battle's seed too, so one battle draws the same pixels
     // every time it is fought.
     ember::RandomHelper::seed(GameRandom::shared().forkSeed());
+    lightEffects = art.mode() == BoardArt::Mode::Full && drawsInSoftware();
 
     createEffectSheets();
     preloadArt();
@@ -161,6 +163,20 @@ bool BattleBoard::init()
         }
     }
     startSchedules();
+    return true;
+}
+
+bool BattleBoard::drawsInSoftware()
+{
+    const ember::Configuration* configuration = ember::Configuration::getInstance();
+    if (!configuration || !configuration->isSoftwareRenderer()) return false;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        ember::log("battle: the GL renderer (%s) draws in software: every other hit spark is hidden, target lines "
+                   "show half their life and particles emit half as many",
+                   configuration->getValue("gl.renderer").asString().c_str());
+    }
     return true;
 }
 
