@@ -1,7 +1,9 @@
 // A seeded battle draws the same pixels every time: the full stage with the
 // art the build generates, stepped to a busy frame (sparks, target lines,
 // particles, numbers) and drawn headless. Particles follow the battle's
-// seed, so nothing else drawn may tell two runs apart.
+// seed, so nothing else drawn may tell two runs apart; and drawing only
+// what shows (sprites' meshes, the map drawn once) leaves the picture as
+// the whole rectangles drew it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "RectangleFrames.h"
 #include "ReplayStage.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
@@ -150,6 +153,25 @@ TEST_F(DrawnBattleFrameTest, TheSeededBattleDrawsTheSamePixelsEveryTime)
     const DrawnFrame second = drawBusyFrame();
     const Difference difference = compare(first, second);
     EXPECT_EQ(difference.pixels, 0) << "largest difference " << difference.most;
+}
+
+// Meshes follow the art's visible pixels and the map's pieces leave out what
+// the piece above covers: the same picture (up to the rasteriser's rounding
+// where a triangle's texture coordinates are interpolated across other
+// corners), far fewer pixels filled.
+TEST_F(DrawnBattleFrameTest, DrawingOnlyWhatShowsKeepsThePicture)
+{
+    const DrawnFrame shown = drawBusyFrame();
+    const DrawnFrame whole = drawBusyFrame(
+        [] { rectangleframes::loadWithoutMeshes(rectangleframes::effectSheets(GAME_CONTENT_DIR)); },
+        [](ember::Node* screen) { rectangleframes::drawMapWhole(screen); });
+    const Difference difference = compare(shown, whole);
+    EXPECT_LE(difference.most, 2);
+    EXPECT_LT(difference.pixels, kWidth * kHeight / 1000) << "more than a pixel in a thousand";
+    const double screen = double(kWidth) * kHeight;
+    EXPECT_LT(shown.blended, 0.9 * whole.blended) << "a tenth of the blended pixels or more left out";
+    // The two lower pieces leave out 30 % of their picture each.
+    EXPECT_LT(shown.opaque, whole.opaque - 0.5 * screen);
 }
 
 } // namespace
