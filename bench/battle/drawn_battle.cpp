@@ -9,17 +9,25 @@
 //
 //   drawn_battle_bench [--stage full|waves] [--lp-threads N] [--cores N] [--divisor D]
 //                      [--csv FILE] [--window N] [--most-frames N] [--resources DIR]
-//                      [--no-coverage] [--breakdown]
+//                      [--no-coverage] [--breakdown] [--dump-frames N,N,... [--dump-dir DIR]]
+//                      [--rectangles] [--whole-effects]
 //
 // --lp-threads sets LP_NUM_THREADS (llvmpipe's rasteriser threads) and
 // --cores pins the process to its first N allowed cores, both before the GL
 // context exists. Prints the whole battle and its heaviest stretch (the
 // `--window` frames with the most process CPU) as a table; the per-frame
 // figures go to the CSV. --breakdown adds the textures that cover the most
-// pixels in the heaviest stretch. Then what the battle first used after
-// frame 0 (the frame its screen enters): textures, GL programs, files and
-// draw states. Exits 1 when the hashes differ or nothing could be drawn, 3
-// when any of those was first used after frame 0.
+// pixels in the heaviest stretch. --dump-frames prints a hash of each named
+// frame's pixels (the battle is seeded, so a frame hashes the same in every
+// run while nothing drawn changes) and, with --dump-dir, writes the frame as
+// a binary PPM. --rectangles draws the effect sheets' frames and the map
+// pieces as whole rectangles, as before they drew only what shows: the
+// same pixels at a higher cost. --whole-effects tells the battle its GL
+// renderer is not a software one, so it draws every effect as on a GPU.
+// Then what the battle first used after frame 0 (the frame its screen
+// enters): textures, GL programs, files and draw states. Exits 1 when the
+// hashes differ or nothing could be drawn, 3 when any of those was first
+// used after frame 0.
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -49,6 +57,7 @@
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/platform/linux/HeadlessGLView.h"
+#include "ember/renderer/Configuration.h"
 #include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/TextureCache.h"
@@ -56,6 +65,7 @@
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/replay/BattleStateHash.h"
 #include "game/battle/replay/BattleStepper.h"
+#include "game/battle/RectangleFrames.h"
 #include "game/battle/ReplayStage.h"
 #include "game/model/GameRandom.h"
 
@@ -82,9 +92,26 @@ struct Options
     std::string stage = "full";
     bool coverage = true;
     bool breakdown = false;
+    bool rectangles = false;
+    bool wholeEffects = false;
     std::string csv;
     std::string resources = EMBER_BENCH_RESOURCES;
+    std::set<int> dumpFrames;
+    std::string dumpDir;
 };
+
+std::set<int> frameList(const char* text)
+{
+    std::set<int> frames;
+    for (const char* at = text; *at;) {
+        char* end = nullptr;
+        const long frame = std::strtol(at, &end, 10);
+        if (end == at) break;
+        frames.insert(static_cast<int>(frame));
+        at = *end == ',' ? end + 1 : end;
+    }
+    return frames;
+}
 
 bool parse(int argc, char** argv, Options* options)
 {
@@ -102,6 +129,10 @@ bool parse(int argc, char** argv, Options* options)
         else if (arg == "--resources" && value) options->resources = next();
         else if (arg == "--no-coverage") options->coverage = false;
         else if (arg == "--breakdown") options->breakdown = true;
+        else if (arg == "--rectangles") options->rectangles = true;
+        else if (arg == "--whole-effects") options->wholeEffects = true;
+        else if (arg == "--dump-frames" && value) options->dumpFrames = frameList(next());
+        else if (arg == "--dump-dir" && value) options->dumpDir = next();
         else return false;
     }
     return !options->resources.empty() && (options->stage == "full" || options->stage == "waves");
@@ -174,6 +205,7 @@ struct Frame
     std::int64_t draws = 0;
     std::int64_t binds = 0;
     std::int64_t batches = 0; // the renderer's own count of its draw calls
+    std::int64_t triangles = 0;
     std::int64_t skipped = 0;
     double blended = 0; // pixels
     double opaque = 0;
@@ -219,6 +251,7 @@ void printRange(const char* title, const std::vector<Frame>& frames, size_t firs
     printRow("  of them batched by the renderer", column(frames, first, last, [](const Frame& f) { return f.batches; }),
              0);
     printRow("texture binds", column(frames, first, last, [](const Frame& f) { return f.binds; }), 0);
+    printRow("triangles", column(frames, first, last, [](const Frame& f) { return f.triangles; }), 0);
     printRow("blended screens (overdraw)",
              column(frames, first, last, [](const Frame& f) { return f.blended / kScreenPixels; }), 2);
     printRow("opaque screens", column(frames, first, last, [](const Frame& f) { return f.opaque / kScreenPixels; }),
@@ -285,14 +318,43 @@ void writeCsv(const std::string& path, const std::vector<Frame>& frames)
         return;
     }
     std::fprintf(out, "frame,start_ms,wall_ms,cpu_ms,main_cpu_ms,update_cpu_ms,main_system_ms,main_faults,"
-                      "finish_ms,draw_calls,batches,texture_binds,blended_px,opaque_px,skipped,nodes\n");
+                      "finish_ms,draw_calls,batches,texture_binds,blended_px,opaque_px,skipped,nodes,triangles\n");
     for (size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
         std::fprintf(out,
                      "%zu,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%ld,%.3f,%" PRId64 ",%" PRId64 ",%" PRId64 ",%.0f,%.0f,%" PRId64
-                     ",%d\n",
+                     ",%d,%" PRId64 "\n",
                      i, f.start, f.wall, f.processCpu, f.mainCpu, f.updateCpu, f.mainSystem, f.mainFaults, f.finish, f.draws,
-                     f.batches, f.binds, f.blended, f.opaque, f.skipped, f.nodes);
+                     f.batches, f.binds, f.blended, f.opaque, f.skipped, f.nodes, f.triangles);
+    }
+    std::fclose(out);
+}
+
+// FNV-1a over the frame's bytes.
+std::uint64_t pixelHash(const std::vector<std::uint8_t>& pixels)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (std::uint8_t byte : pixels) hash = (hash ^ byte) * 0x100000001b3ull;
+    return hash;
+}
+
+// Reads the frame back, prints its hash and writes it (top row first, no
+// alpha) when a folder is given.
+void dumpFrame(const ember::HeadlessGLView& view, int frame, const std::string& folder)
+{
+    const std::vector<std::uint8_t> pixels = view.readPixels(0, 0, kWidth, kHeight);
+    std::printf("frame %d pixels 0x%016" PRIx64 "\n", frame, pixelHash(pixels));
+    if (folder.empty() || pixels.empty()) return;
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/frame_%04d.ppm", folder.c_str(), frame);
+    FILE* out = std::fopen(path, "wb");
+    if (!out) {
+        std::fprintf(stderr, "drawn_battle_bench: cannot write %s\n", path);
+        return;
+    }
+    std::fprintf(out, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (int y = kHeight - 1; y >= 0; --y) {
+        for (int x = 0; x < kWidth; ++x) std::fwrite(&pixels[(static_cast<size_t>(y) * kWidth + x) * 4], 1, 3, out);
     }
     std::fclose(out);
 }
@@ -338,10 +400,14 @@ std::vector<Frame> fightDrawn(const Options& options, FirstUses& uses, std::uint
     director->setTimeSource([clock] { return *clock; });
 
     const double buildStart = wallMs();
+    if (options.rectangles) rectangleframes::loadWithoutMeshes(rectangleframes::effectSheets(options.resources));
+    // The battle asks the configuration which renderer draws.
+    if (options.wholeEffects) ember::Configuration::getInstance()->setValue("gl.renderer", ember::Value("a GPU"));
     GameRandom::shared().seed(replaystage::kSeed);
     BattleScene* screen = BattleScene::create(BoardArt::Mode::Full);
     *buildMs = wallMs() - buildStart;
     if (!screen || !screen->board) return {};
+    if (options.rectangles) rectangleframes::drawMapWhole(screen);
     ember::Scene* scene = ember::Scene::create();
     scene->addChild(screen);
     director->runWithScene(scene);
@@ -380,6 +446,7 @@ std::vector<Frame> fightDrawn(const Options& options, FirstUses& uses, std::uint
         frame.draws = GLCounts::draws - draws;
         frame.binds = GLCounts::binds - binds;
         frame.batches = renderer->getDrawnBatches();
+        frame.triangles = renderer->getDrawnVertices() / 3;
         frame.skipped = renderer->getSkippedDrawables();
         frame.blended = renderer->getBlendedPixels();
         frame.opaque = renderer->getOpaquePixels();
@@ -390,6 +457,11 @@ std::vector<Frame> fightDrawn(const Options& options, FirstUses& uses, std::uint
         frame.textures.swap(textures);
         textures.clear();
         frames.push_back(std::move(frame));
+        // Outside the frame's figures.
+        const int number = static_cast<int>(frames.size()) - 1;
+        if (options.dumpFrames.count(number)) {
+            dumpFrame(*static_cast<ember::HeadlessGLView*>(director->getOpenGLView()), number, options.dumpDir);
+        }
     };
 
     // Frame 0: the screen enters (the clock stands still), then the battle.
@@ -431,7 +503,7 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr, "usage: drawn_battle_bench [--stage full|waves] [--lp-threads N] [--cores N] [--divisor D] "
                              "[--csv FILE] [--window N] [--most-frames N] [--resources DIR] [--no-coverage] "
-                             "[--breakdown]\n");
+                             "[--breakdown] [--dump-frames N,N,... [--dump-dir DIR]] [--rectangles] [--whole-effects]\n");
         return 2;
     }
     if (options.lpThreads >= 0) setenv("LP_NUM_THREADS", std::to_string(options.lpThreads).c_str(), 1);

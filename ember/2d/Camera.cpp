@@ -100,38 +100,53 @@ Camera* Camera::getDefaultCamera()
 
 const Renderer::CullingView& Camera::getCullingView()
 {
-    // Worked out once per visit: the generation changes whenever one begins
-    // or ends.
+    // Worked out once per visit and target: the generations change whenever
+    // a camera visit or a texture target begins or ends.
     static struct
     {
         bool valid = false;
-        uint32_t generation = 0;
+        uint32_t visitGeneration = 0;
+        uint32_t targetGeneration = 0;
         const Camera* camera = nullptr;
         Renderer::CullingView view;
     } cache;
-    const Camera* visiting = getVisitingCamera();
-    if (cache.valid && cache.generation == _visitGeneration && cache.camera == visiting) return cache.view;
-
-    cache.valid = true;
-    cache.generation = _visitGeneration;
-    cache.camera = visiting;
-    cache.view = Renderer::CullingView{};
     Director* director = Director::getInstance();
-    if (!director || !director->getRunningScene() || !visiting || visiting != getDefaultCamera()) return cache.view;
+    const Renderer* renderer = director ? director->getRenderer() : nullptr;
+    const uint32_t targetGeneration = renderer ? renderer->getTargetGeneration() : 0;
+    const Camera* visiting = getVisitingCamera();
+    if (cache.valid && cache.visitGeneration == _visitGeneration && cache.targetGeneration == targetGeneration &&
+        cache.camera == visiting) {
+        return cache.view;
+    }
+    cache.valid = true;
+    cache.visitGeneration = _visitGeneration;
+    cache.targetGeneration = targetGeneration;
+    cache.camera = visiting;
 
-    Renderer::CullingView& view = cache.view;
-    view.culls = true;
-    view.viewProjection = visiting->getViewProjectionMatrix();
-    const Size& winSize = director->getWinSize();
-    view.winWidth = winSize.width;
-    view.winHeight = winSize.height;
-    const Vec2 visibleOrigin = director->getVisibleOrigin();
-    const Size visibleSize = director->getVisibleSize();
-    view.visibleX = visibleOrigin.x;
-    view.visibleY = visibleOrigin.y;
-    view.visibleWidth = visibleSize.width;
-    view.visibleHeight = visibleSize.height;
-    return view;
+    Renderer::CullingView view;
+    if (renderer && director->getRunningScene() && visiting && visiting == getDefaultCamera()) {
+        view.culls = true;
+        // What the nodes are drawn with right now: the camera's projection,
+        // or a render texture's while it captures.
+        view.viewProjection = director->getMatrix(MatrixStacks::MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        const Size& winSize = director->getWinSize();
+        if (!renderer->drawsIntoTexture() && winSize.width > 0.0f && winSize.height > 0.0f) {
+            // The window shows its visible rectangle; a texture shows whole.
+            const Vec2 origin = director->getVisibleOrigin();
+            const Size visible = director->getVisibleSize();
+            view.left = 2.0f * origin.x / winSize.width - 1.0f;
+            view.right = 2.0f * (origin.x + visible.width) / winSize.width - 1.0f;
+            view.bottom = 2.0f * origin.y / winSize.height - 1.0f;
+            view.top = 2.0f * (origin.y + visible.height) / winSize.height - 1.0f;
+        }
+    }
+    const Renderer::CullingView& last = cache.view;
+    const bool same = view.culls == last.culls && view.left == last.left && view.right == last.right &&
+                      view.bottom == last.bottom && view.top == last.top &&
+                      std::memcmp(view.viewProjection.m, last.viewProjection.m, sizeof view.viewProjection.m) == 0;
+    view.id = same ? last.id : last.id + 1;
+    cache.view = view;
+    return cache.view;
 }
 
 bool Camera::initDefault()

@@ -38,13 +38,21 @@ PolygonInfo::PolygonInfo(const PolygonInfo& other)
 PolygonInfo& PolygonInfo::operator=(const PolygonInfo& other)
 {
     if (this == &other) return *this;
-    releaseVertsAndIndices();
     filename = other.filename;
     rect = other.rect;
-    isVertsOwner = true;
-    triangles = {};
     const int vertCount = std::max(other.triangles.vertCount, 0);
     const int indexCount = std::max(other.triangles.indexCount, 0);
+    // Arrays of the same sizes are refilled in place: a sprite animating
+    // through polygon frames allocates nothing per frame.
+    if (isVertsOwner && triangles.verts && triangles.indices && triangles.vertCount == vertCount &&
+        triangles.indexCount == indexCount) {
+        if (other.triangles.verts) std::copy_n(other.triangles.verts, vertCount, triangles.verts);
+        if (other.triangles.indices) std::copy_n(other.triangles.indices, indexCount, triangles.indices);
+        return *this;
+    }
+    releaseVertsAndIndices();
+    isVertsOwner = true;
+    triangles = {};
     auto* verts = new (std::nothrow) V3F_C4B_T2F[static_cast<size_t>(vertCount)]();
     auto* indices = new (std::nothrow) unsigned short[static_cast<size_t>(indexCount)]();
     if (!verts || !indices) {

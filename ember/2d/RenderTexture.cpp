@@ -238,6 +238,8 @@ void RenderTexture::begin()
     _groupCommand.init(_globalZOrder);
     renderer->addCommand(&_groupCommand);
     renderer->pushGroup(_groupCommand.getRenderQueueID());
+    // What is visited now is culled against the texture, not the window.
+    renderer->beginTextureTarget();
 
     _beginCommand.init(_globalZOrder);
     _beginCommand.func = [this] { onBegin(); };
@@ -285,6 +287,7 @@ void RenderTexture::end()
     _endCommand.func = [this] { onEnd(); };
     renderer->addCommand(&_endCommand);
     renderer->popGroup();
+    renderer->endTextureTarget();
 
     director->popMatrix(kProjection);
     director->popMatrix(kModelView);

@@ -538,11 +538,29 @@ void Sprite::setSpriteFrame(SpriteFrame* spriteFrame)
     setTextureRect(spriteFrame->getRect(), _rectRotated, spriteFrame->getOriginalSize());
 
     // A batched sprite is one quad of its atlas: it keeps drawing the quad.
-    if (spriteFrame->hasPolygonInfo() && _renderMode != RenderMode::QUAD_BATCHNODE) {
-        _polyInfo = spriteFrame->getPolygonInfo();
-        _renderMode = RenderMode::POLYGON;
+    if (_renderMode != RenderMode::QUAD_BATCHNODE) {
+        if (spriteFrame->hasPolygonInfo()) {
+            showPolygon(spriteFrame->getPolygonInfo());
+        } else if (_renderMode == RenderMode::POLYGON) {
+            // A frame without a polygon (one of an animation, say) shows its
+            // rectangle, not the polygon of the frame before.
+            _renderMode = RenderMode::QUAD;
+            updateStretchFactor();
+            updatePoly();
+        }
     }
     if (spriteFrame->hasAnchorPoint()) setAnchorPoint(spriteFrame->getAnchorPoint());
+}
+
+void Sprite::showPolygon(const PolygonInfo& info)
+{
+    // The frame's polygon as this sprite shows it: flipped as the sprite
+    // is, in its colour.
+    _polyInfo = info;
+    _renderMode = RenderMode::POLYGON;
+    if (_flippedX) flipPolygonX();
+    if (_flippedY) flipPolygonY();
+    updateColor();
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const
@@ -575,8 +593,7 @@ void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName, 
 
 void Sprite::setPolygonInfo(const PolygonInfo& info)
 {
-    _polyInfo = info;
-    _renderMode = RenderMode::POLYGON;
+    showPolygon(info);
 }
 
 // --- flips -------------------------------------------------------------------------------
@@ -761,13 +778,10 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 
     // Only the default camera culls. It moves rarely: test again only when
     // something changed.
-    const Renderer::CullingView& view = Camera::getCullingView();
-    if (!view.culls)
-        _insideBounds = true;
-    else if ((flags & FLAGS_DIRTY_MASK) || Camera::getVisitingCamera()->isViewProjectionUpdated())
-        _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
+    const bool inside = Renderer::checkVisibility(Camera::getCullingView(), _culling, (flags & FLAGS_DIRTY_MASK) != 0,
+                                                  transform, _contentSize);
     // Outside the view, or wholly transparent: nothing of it would show.
-    if (!_insideBounds || (_displayedOpacity == 0 && renderer->mayLeaveOutInvisible() &&
+    if (!inside || (_displayedOpacity == 0 && renderer->mayLeaveOutInvisible() &&
                            _blendFunc.keepsDestinationAtZeroAlpha(_opacityModifyRGB))) {
         renderer->addSkippedDrawable();
         return;

@@ -12,6 +12,7 @@
 #include "ember/2d/Node.h"
 #include "ember/2d/PolygonInfo.h"
 #include "ember/2d/TextureProtocol.h"
+#include "ember/renderer/Renderer.h"
 #include "ember/renderer/TrianglesCommand.h"
 #include "ember/renderer/Types.h"
 
@@ -109,11 +110,13 @@ public:
     // --- geometry and blending --------------------------------------------
     const V3F_C4B_T2F_Quad& getQuad() const { return _quad; }
     const PolygonInfo& getPolygonInfo() const { return _polyInfo; }
+    // Draws the polygon (in content points) from here on, flipped as the
+    // sprite is and in its colour.
     void setPolygonInfo(const PolygonInfo& info);
     RenderMode getRenderMode() const { return _renderMode; }
     const Vec2& getOffsetPosition() const { return _offsetPosition; }
     const Vec2& getStretchFactor() const { return _stretchFactor; }
-    bool isInsideBounds() const { return _insideBounds; }
+    bool isInsideBounds() const { return _culling.inside; }
 
     void setBlendFunc(const BlendFunc& blendFunc) override { _blendFunc = blendFunc; }
     const BlendFunc& getBlendFunc() const override { return _blendFunc; }
@@ -183,6 +186,7 @@ protected:
     void updateNineSlices();
     void flipPolygonX();
     void flipPolygonY();
+    void showPolygon(const PolygonInfo& info);
     // After a transform setter: marks the sprite (and its sprite children)
     // for the batch pass.
     void markTransformDirty();
@@ -231,7 +235,7 @@ protected:
     bool _opacityModifyRGB = false;
     bool _flippedX = false;
     bool _flippedY = false;
-    bool _insideBounds = true;
+    Renderer::CullingMemo _culling;
 };
 
 } // namespace ember

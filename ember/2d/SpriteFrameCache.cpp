@@ -5,8 +5,8 @@
 //   2: as 1, plus "rotated"
 //   3: "spriteSize", "spriteOffset", "spriteSourceSize", "textureRect" (its
 //      origin), "textureRotated", optional "aliases", "anchor", and a
-//      polygon: "vertices", "verticesUV", "triangles" (integers split at
-//      single spaces).
+//      polygon: "vertices", "verticesUV" (numbers, which may have
+//      decimals, split at single spaces) and "triangles" (whole numbers).
 // A missing key or a malformed geometry text reads as 0, and a polygon whose
 // lists do not fit is left off; only a frame with nothing to draw (no
 // rectangle of positive size) is left out. Each sheet says in one log line
@@ -76,19 +76,33 @@ const ValueMap* findMap(const ValueMap& map, const char* key)
     return value && value->getType() == Value::Type::MAP ? &value->asValueMap() : nullptr;
 }
 
-// Integers split at single spaces: one entry more than there are spaces,
-// each read by atoi (an empty piece gives 0).
-std::vector<int> integersFromText(const std::string& text)
+// Numbers split at single spaces: one entry more than there are spaces, an
+// empty piece (or one that is no number) giving 0.
+template <typename Number>
+std::vector<Number> numbersFromText(const std::string& text, Number (*read)(const char*))
 {
-    std::vector<int> values;
+    std::vector<Number> values;
     std::size_t start = 0;
     for (;;) {
         const std::size_t space = text.find(' ', start);
-        values.push_back(std::atoi(text.substr(start, space - start).c_str()));
+        values.push_back(read(text.substr(start, space - start).c_str()));
         if (space == std::string::npos) break;
         start = space + 1;
     }
     return values;
+}
+
+// Triangles name their points by whole numbers.
+std::vector<int> integersFromText(const std::string& text)
+{
+    return numbersFromText<int>(text, [](const char* piece) { return std::atoi(piece); });
+}
+
+// Points may lie between pixels ("12.5"): a tight outline of soft art does
+// not keep to the pixel grid. Whole numbers read as before.
+std::vector<float> coordinatesFromText(const std::string& text)
+{
+    return numbersFromText<float>(text, [](const char* piece) { return std::strtof(piece, nullptr); });
 }
 
 struct FrameGeometry
@@ -195,13 +209,15 @@ bool readPolygon(const ValueMap& dictionary, const Size& untrimmed, const Size& 
     const Value* uvText = find(dictionary, "verticesUV");
     const Value* trianglesText = find(dictionary, "triangles");
     if (!uvText || !trianglesText) return false;
-    const std::vector<int> v = integersFromText(find(dictionary, "vertices")->asString());
-    const std::vector<int> t = integersFromText(uvText->asString());
+    const std::vector<float> v = coordinatesFromText(find(dictionary, "vertices")->asString());
+    const std::vector<float> t = coordinatesFromText(uvText->asString());
     const std::vector<int> i = integersFromText(trianglesText->asString());
     const std::size_t n = v.size() / 2;
     // Odd or unequal lists, more points than 16-bit indices reach, a
     // triangle naming a point the polygon does not have, or no page size.
     if (v.size() % 2 != 0 || t.size() != v.size() || n > 65536) return false;
+    for (std::size_t k = 0; k < v.size(); ++k)
+        if (!std::isfinite(v[k]) || !std::isfinite(t[k])) return false;
     for (int index : i)
         if (index < 0 || static_cast<std::size_t>(index) >= n) return false;
     if (pageSize.width <= 0.0f || pageSize.height <= 0.0f) return false;
@@ -215,11 +231,9 @@ bool readPolygon(const ValueMap& dictionary, const Size& untrimmed, const Size& 
     }
     const float scale = contentScale();
     for (std::size_t k = 0; k < n; ++k) {
-        verts[k].vertices = {static_cast<float>(v[2 * k]) / scale,
-                             (untrimmed.height - static_cast<float>(v[2 * k + 1])) / scale, 0.0f};
+        verts[k].vertices = {v[2 * k] / scale, (untrimmed.height - v[2 * k + 1]) / scale, 0.0f};
         verts[k].colors = Color4B::WHITE;
-        verts[k].texCoords = {static_cast<float>(t[2 * k]) / pageSize.width,
-                              static_cast<float>(t[2 * k + 1]) / pageSize.height};
+        verts[k].texCoords = {t[2 * k] / pageSize.width, t[2 * k + 1] / pageSize.height};
     }
     for (std::size_t j = 0; j < i.size(); ++j) indices[j] = static_cast<unsigned short>(i[j]);
 

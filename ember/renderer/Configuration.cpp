@@ -1,7 +1,10 @@
 #include "ember/renderer/Configuration.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <GLES2/gl2.h>
 
@@ -50,6 +53,16 @@ bool Configuration::init()
     _valueDict["ember.compiled_with_gl_state_cache"] = Value(true);
     _valueDict["ember.build_type"] = Value("RELEASE");
     return true;
+}
+
+bool Configuration::isSoftwareRenderer() const
+{
+    std::string renderer = getValue("gl.renderer").asString();
+    std::transform(renderer.begin(), renderer.end(), renderer.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software"})
+        if (renderer.find(name) != std::string::npos) return true;
+    return false;
 }
 
 void Configuration::gatherGPUInfo()

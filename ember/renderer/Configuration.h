@@ -36,6 +36,10 @@ public:
     // Substring test on the driver's extension string; false without one.
     bool checkForGLExtension(const std::string& searchName) const;
 
+    // The driver fills pixels on the CPU (Mesa's llvmpipe or softpipe, and
+    // the like): every pixel drawn costs the frame's time.
+    bool isSoftwareRenderer() const;
+
     int getMaxTextureSize() const { return _maxTextureSize; }
     int getMaxTextureUnits() const { return _maxTextureUnits; }
     int getMaxSamplesAllowed() const { return _maxSamplesAllowed; }

@@ -555,44 +555,60 @@ void Renderer::countCoverage()
     }
 }
 
+bool Renderer::checkVisibility(const CullingView& view, const Mat4& transform, const Size& size)
+{
+    return checkVisibility(view, transform, Rect(0.0f, 0.0f, size.width, size.height));
+}
+
+bool Renderer::checkVisibility(const CullingView& view, CullingMemo& memo, bool transformChanged,
+                               const Mat4& transform, const Size& size)
+{
+    if (!view.culls) {
+        memo.inside = true;
+    } else if (transformChanged || memo.viewId != view.id) {
+        memo.inside = checkVisibility(view, transform, size);
+        memo.viewId = view.id;
+    }
+    return memo.inside;
+}
+
 bool Renderer::checkVisibility(const CullingView& view, const Mat4& transform, const Rect& box)
 {
     if (!view.culls) return true;
-    Mat4 moved = transform;
+
+    // The box's corners in clip space: columns 0, 1 and 3 of projection x
+    // transform carry x, y and the translation; rows 0, 1 and 3 give x, y, w.
+    const float* p = view.viewProjection.m;
     const float* m = transform.m;
-    const float x = box.origin.x, y = box.origin.y;
-    moved.m[12] += m[0] * x + m[4] * y;
-    moved.m[13] += m[1] * x + m[5] * y;
-    moved.m[14] += m[2] * x + m[6] * y;
-    moved.m[15] += m[3] * x + m[7] * y;
-    return checkVisibility(view, moved, box.size);
-}
+    auto row = [p, m](int r, int column) {
+        const float* c = m + 4 * column;
+        return p[r] * c[0] + p[4 + r] * c[1] + p[8 + r] * c[2] + p[12 + r] * c[3];
+    };
+    const float ax = row(0, 0), ay = row(1, 0), aw = row(3, 0);
+    const float bx = row(0, 1), by = row(1, 1), bw = row(3, 1);
+    const float tx = row(0, 3), ty = row(1, 3), tw = row(3, 3);
 
-bool Renderer::checkVisibility(const CullingView& view, const Mat4& transform, const Size& size)
-{
-    if (!view.culls) return true;
-
-    const float hx = size.width / 2.0f;
-    const float hy = size.height / 2.0f;
-    const float* m = transform.m;
-    const float cx = m[0] * hx + m[4] * hy + m[12];
-    const float cy = m[1] * hx + m[5] * hy + m[13];
-    const float cz = m[2] * hx + m[6] * hy + m[14];
-
-    // A centre in the eye's plane has no window position: keep the node.
-    const float* vp = view.viewProjection.m;
-    const float w = vp[3] * cx + vp[7] * cy + vp[11] * cz + vp[15];
-    if (w == 0.0f) return true;
-    const float clipX = vp[0] * cx + vp[4] * cy + vp[8] * cz + vp[12];
-    const float clipY = vp[1] * cx + vp[5] * cy + vp[9] * cz + vp[13];
-    const float screenX = view.winWidth * (clipX / w + 1.0f) * 0.5f;
-    const float screenY = (clipY / w + 1.0f) * 0.5f * view.winHeight;
-
-    const float wx = std::max(std::abs(hx * m[0] + hy * m[4]), std::abs(hx * m[0] - hy * m[4]));
-    const float wy = std::max(std::abs(hx * m[1] + hy * m[5]), std::abs(hx * m[1] - hy * m[5]));
-    // Inclusive edges, as Rect::containsPoint.
-    return screenX >= view.visibleX - wx && screenX <= view.visibleX + view.visibleWidth + wx &&
-           screenY >= view.visibleY - wy && screenY <= view.visibleY + view.visibleHeight + wy;
+    const float xs[2] = {box.origin.x, box.origin.x + box.size.width};
+    const float ys[2] = {box.origin.y, box.origin.y + box.size.height};
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+    bool first = true;
+    for (float x : xs) {
+        for (float y : ys) {
+            const float w = tw + aw * x + bw * y;
+            // A corner at or behind the eye has no place on the target: the
+            // node may reach anywhere, so it is kept.
+            if (!(w > 0.0f)) return true;
+            const float nx = (tx + ax * x + bx * y) / w;
+            const float ny = (ty + ay * x + by * y) / w;
+            left = first ? nx : std::min(left, nx);
+            right = first ? nx : std::max(right, nx);
+            bottom = first ? ny : std::min(bottom, ny);
+            top = first ? ny : std::max(top, ny);
+            first = false;
+        }
+    }
+    // Edges included: a node touching the shown part is kept.
+    return right >= view.left && left <= view.right && top >= view.bottom && bottom <= view.top;
 }
 
 } // namespace ember

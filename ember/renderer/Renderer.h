@@ -118,25 +118,56 @@ public:
         _opaquePixels = 0.0;
     }
 
-    // The culling facts of one camera visit: where the visible rectangle of
-    // the window lies for the camera that culls.
+    // The culling facts of one visit: the projection of the target being
+    // drawn into (the window, or a texture) and the part of it that shows.
     struct CullingView
     {
         bool culls = false; // false: every node counts as visible
+        // World to the target's clip space.
         Mat4 viewProjection;
-        float winWidth = 0.0f;
-        float winHeight = 0.0f;
-        float visibleX = 0.0f;
-        float visibleY = 0.0f;
-        float visibleWidth = 0.0f;
-        float visibleHeight = 0.0f;
+        // What shows, in normalised device coordinates of the target.
+        float left = -1.0f;
+        float bottom = -1.0f;
+        float right = 1.0f;
+        float top = 1.0f;
+        // Changes whenever the facts above do, so that an answer kept from
+        // an earlier test is known to be stale.
+        uint32_t id = 0;
     };
 
-    // False when a node of `size` under `transform` lies wholly outside the
-    // view's visible rectangle.
+    // A drawable's last culling answer, kept while neither its transform nor
+    // the view changed.
+    struct CullingMemo
+    {
+        bool inside = true;
+        uint32_t viewId = 0;
+    };
+
+    // False when a node of `size` under `transform` lies wholly outside what
+    // the view shows. Depth counts: the node's corners are projected.
     static bool checkVisibility(const CullingView& view, const Mat4& transform, const Size& size);
     // The same for a box anywhere in the node's space.
     static bool checkVisibility(const CullingView& view, const Mat4& transform, const Rect& box);
+    // checkVisibility, asked again only when the transform or the view
+    // changed since the memo's answer.
+    static bool checkVisibility(const CullingView& view, CullingMemo& memo, bool transformChanged,
+                                const Mat4& transform, const Size& size);
+
+    // Nodes visited between these draw into a texture of their own rather
+    // than the window (render textures bracket their capture).
+    void beginTextureTarget()
+    {
+        ++_textureTargets;
+        ++_targetGeneration;
+    }
+    void endTextureTarget()
+    {
+        if (_textureTargets > 0) --_textureTargets;
+        ++_targetGeneration;
+    }
+    bool drawsIntoTexture() const { return _textureTargets > 0; }
+    // Changes whenever a texture target begins or ends.
+    uint32_t getTargetGeneration() const { return _targetGeneration; }
 
     GroupCommandManager* getGroupCommandManager() const { return _groupCommandManager; }
 
@@ -200,6 +231,8 @@ private:
     int64_t _drawnVertices = 0;
     int64_t _skippedDrawables = 0;
     int _stencilVisits = 0;
+    int _textureTargets = 0;
+    uint32_t _targetGeneration = 0;
     bool _countsCoverage = false;
     double _blendedPixels = 0.0;
     double _opaquePixels = 0.0;

@@ -27,6 +27,14 @@ public:
     // The next raw 32-bit output.
     std::uint32_t next() { return static_cast<std::uint32_t>(_engine()); }
 
+    // A seed for a source of its own (the engine's particles, say), taken
+    // from the state without drawing: the game's sequence stays as it was.
+    std::uint32_t forkSeed() const
+    {
+        std::mt19937 copy = _engine;
+        return static_cast<std::uint32_t>(copy());
+    }
+
     // Uniform in [low, high], both included; low when high <= low. A range
     // of one value draws nothing.
     int intInRange(int low, int high);

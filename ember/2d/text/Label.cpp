@@ -230,7 +230,7 @@ void Label::reset()
     _blendFuncDirty = false;
     _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     _isOpacityModifyRGB = false;
-    _insideBounds = true;
+    _culling = {};
     _enableWrap = true;
     _bmFontSize = -1.0f;
     _bmfontScale = 1.0f;

@@ -24,6 +24,7 @@
 #include "ember/platform/FontDefinition.h"
 #include "ember/renderer/CustomCommand.h"
 #include "ember/renderer/QuadCommand.h"
+#include "ember/renderer/Renderer.h"
 #include "ember/renderer/Types.h"
 
 namespace ember {
@@ -329,7 +330,7 @@ protected:
     bool _clipEnabled = false;
     bool _blendFuncDirty = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    bool _insideBounds = true;
+    Renderer::CullingMemo _culling;
     bool _isOpacityModifyRGB = false;
 
     std::unordered_map<int, Sprite*> _letters; // children, held by the tree

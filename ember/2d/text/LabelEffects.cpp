@@ -361,14 +361,12 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
     if (_batchNodes.empty() || _lengthOfString <= 0 || !renderer) return;
 
-    const Renderer::CullingView& view = Camera::getCullingView();
-    if (!view.culls) _insideBounds = true;
-    else if ((flags & FLAGS_TRANSFORM_DIRTY) || Camera::getVisitingCamera()->isViewProjectionUpdated())
-        _insideBounds = Renderer::checkVisibility(view, transform, _contentSize);
+    const bool inside = Renderer::checkVisibility(Camera::getCullingView(), _culling,
+                                                  (flags & FLAGS_TRANSFORM_DIRTY) != 0, transform, _contentSize);
     // The shadow of a bitmap or character-map label keeps its own opacity.
     const bool shadowKeepsOpacity
         = _shadowEnabled && (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP);
-    if (!_insideBounds || (_displayedOpacity == 0 && !shadowKeepsOpacity && renderer->mayLeaveOutInvisible() &&
+    if (!inside || (_displayedOpacity == 0 && !shadowKeepsOpacity && renderer->mayLeaveOutInvisible() &&
                            _blendFunc.keepsDestinationAtZeroAlpha(_isOpacityModifyRGB))) {
         renderer->addSkippedDrawable();
         return;

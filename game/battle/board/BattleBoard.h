@@ -96,6 +96,10 @@ public:
 
     // The 288 tiles, row by row, and the three map pieces.
     void initMap();
+    // A map piece under another draws only the part the other leaves bare.
+    static void drawUncoveredPart(ember::Sprite* piece);
+    // Whether the GL renderer fills pixels on the CPU (said once in the log).
+    static bool drawsInSoftware();
     // Places one unit by kind: 1 formation, 2 wave enemy, 4 saved summon,
     // 5 arena opponent. Nothing is placed without a record or a tile.
     void spawnUnit(std::int32_t classId, std::int32_t unitId, std::int32_t tileX, std::int32_t tileY,
@@ -171,8 +175,9 @@ public:
 
     // Effect 20001-20017 at a board point, played `repeats` times (0:
     // forever) and then removed.
-    void showBoardEffect(std::int32_t effectId, const ember::Vec2& position, std::int32_t zOrder, float scale,
-                         float xFactor, float yFactor, std::int32_t repeats);
+    // The effect's sprite; null for an unknown effect.
+    ember::Sprite* showBoardEffect(std::int32_t effectId, const ember::Vec2& position, std::int32_t zOrder,
+                                   float scale, float xFactor, float yFactor, std::int32_t repeats);
     // A sound within the budget, when effects are on; the budget counts
     // either way.
     void playSound(const std::string& path);
@@ -670,6 +675,11 @@ public:
     std::int32_t enemyAliveCount = 0;
     std::int32_t playerAliveCount = 0;
     std::int32_t liveParticleCount = 0;
+    // Drawn by a software rasteriser, where every pixel costs the frame's
+    // time: every other hit spark is hidden, target lines show half their
+    // life and particles emit half as many. Only what is drawn changes.
+    bool lightEffects = false;
+    std::int32_t hitSparkCount = 0;
     // The fight resumes when it reaches 2 (banner end, map shift).
     std::int32_t readinessCount = 1;
     std::string waveKey;

@@ -90,6 +90,10 @@ inline constexpr int kPlayableColumns = 12;
 // One wave change walks the units and shifts the map by 12 columns.
 inline constexpr float kPieceShiftX = 720.0f;
 inline constexpr float kPieceShiftY = 360.0f;
+// The map's copies lie this far right and up of each other (the ground art
+// repeats by the same step).
+inline constexpr float kMapPieceStepX = 718.0f;
+inline constexpr float kMapPieceStepY = 358.0f;
 
 // A range in tiles counts this many px; a unit this near its goal has
 // arrived.

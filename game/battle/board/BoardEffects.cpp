@@ -50,10 +50,10 @@ constexpr int kFireSheet = 5;
 
 } // namespace
 
-void BattleBoard::showBoardEffect(std::int32_t effectId, const ember::Vec2& position, std::int32_t zOrder,
-                                  float scale, float xFactor, float yFactor, std::int32_t repeats)
+ember::Sprite* BattleBoard::showBoardEffect(std::int32_t effectId, const ember::Vec2& position, std::int32_t zOrder,
+                                            float scale, float xFactor, float yFactor, std::int32_t repeats)
 {
-    if (effectId < kFirstEffect || effectId > kLastEffect) return;
+    if (effectId < kFirstEffect || effectId > kLastEffect) return nullptr;
     const EffectKind& kind = kEffects[effectId - kFirstEffect];
     ember::SpriteBatchNode* sheet = effectSheets[kind.sheet];
     ember::Texture2D* texture = sheet ? sheet->getTexture() : nullptr;
@@ -80,6 +80,7 @@ void BattleBoard::showBoardEffect(std::int32_t effectId, const ember::Vec2& posi
     sprite->setScaleX(sprite->getScaleX() * xFactor);
     sprite->setScaleY(sprite->getScaleY() * yFactor);
     effectSprites.pushBack(sprite);
+    return sprite;
 }
 
 void BattleBoard::playSound(const std::string& path)

@@ -8,6 +8,8 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/base/Log.h"
+#include "ember/base/RandomHelper.h"
+#include "ember/renderer/Configuration.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/rules/BuffObj.h"
@@ -123,6 +125,11 @@ bool BattleBoard::init()
     readinessCount = 1;
     soundLimit = 3;
     startItemCount = static_cast<std::int32_t>(userData->inventory.size());
+    // The engine's own draws (where particles are born, how they fly)
+    // follow the battle's seed too, so one battle draws the same pixels
+    // every time it is fought.
+    ember::RandomHelper::seed(GameRandom::shared().forkSeed());
+    lightEffects = art.mode() == BoardArt::Mode::Full && drawsInSoftware();
 
     createEffectSheets();
     preloadArt();
@@ -161,6 +168,20 @@ bool BattleBoard::init()
     return true;
 }
 
+bool BattleBoard::drawsInSoftware()
+{
+    const ember::Configuration* configuration = ember::Configuration::getInstance();
+    if (!configuration || !configuration->isSoftwareRenderer()) return false;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        ember::log("battle: the GL renderer (%s) draws in software: every other hit spark is hidden, target lines "
+                   "show half their life and particles emit half as many",
+                   configuration->getValue("gl.renderer").asString().c_str());
+    }
+    return true;
+}
+
 void BattleBoard::createEffectSheets()
 {
     for (int i = 0; i < kEffectSheetCount; ++i) effectSheets[i] = art.retainedSheet(kEffectSheetFiles[i]);
@@ -185,13 +206,55 @@ void BattleBoard::initMap()
     for (int i = -1; i <= 1; ++i) {
         ember::Sprite* piece = art.sprite(mapFile);
         piece->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-        piece->setPosition(boardOrigin.x + 718.0f * i, 48.0f - cameraOffset.y + 358.0f * i);
+        piece->setPosition(boardOrigin.x + kMapPieceStepX * i, 48.0f - cameraOffset.y + kMapPieceStepY * i);
+        // The piece before lies over this one's bottom left corner.
+        if (i > -1) drawUncoveredPart(piece);
         addChild(piece, -501 - i);
         for (const MapFire& fire : kMapFires) {
             if (fire.region == region) addMapFire(piece, ember::Vec2(fire.x, fire.y));
         }
         if (i == 1) nextMapPiece = piece;
     }
+}
+
+void BattleBoard::drawUncoveredPart(ember::Sprite* piece)
+{
+    // Opaque pixels drawn twice cost a software rasteriser as much as any;
+    // the piece draws only what the piece over it leaves bare: a strip on
+    // the right and a block above, meeting the cover a pixel inside it, so
+    // that no column or row between the two is left out.
+    const ember::Size size = piece->getContentSize();
+    const float coverRight = size.width - kMapPieceStepX - 1.0f;
+    const float coverTop = size.height - kMapPieceStepY - 1.0f;
+    if (coverRight <= 0.0f || coverTop <= 0.0f) return;
+    const ember::V3F_C4B_T2F_Quad& quad = piece->getQuad();
+    // The quad's texture coordinates at a point of the picture.
+    auto vertexAt = [&](float x, float y) {
+        const float u = x / size.width, v = y / size.height;
+        ember::V3F_C4B_T2F vertex;
+        vertex.vertices = {x, y, 0.0f};
+        vertex.colors = quad.bl.colors;
+        vertex.texCoords = {quad.bl.texCoords.u + u * (quad.br.texCoords.u - quad.bl.texCoords.u) +
+                                v * (quad.tl.texCoords.u - quad.bl.texCoords.u),
+                            quad.bl.texCoords.v + u * (quad.br.texCoords.v - quad.bl.texCoords.v) +
+                                v * (quad.tl.texCoords.v - quad.bl.texCoords.v)};
+        return vertex;
+    };
+    const float w = size.width, h = size.height;
+    const ember::Vec2 corners[8] = {{coverRight, 0}, {w, 0}, {w, h}, {coverRight, h},
+                                    {0, coverTop}, {coverRight, coverTop}, {coverRight, h}, {0, h}};
+    auto* vertices = new (std::nothrow) ember::V3F_C4B_T2F[8];
+    auto* indices = new (std::nothrow) unsigned short[12]{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    if (!vertices || !indices) {
+        delete[] vertices;
+        delete[] indices;
+        return;
+    }
+    for (int k = 0; k < 8; ++k) vertices[k] = vertexAt(corners[k].x, corners[k].y);
+    ember::PolygonInfo uncovered;
+    uncovered.setTriangles({vertices, indices, 8, 12});
+    uncovered.rect = ember::Rect(0, 0, w, h);
+    piece->setPolygonInfo(uncovered);
 }
 
 MapTile* BattleBoard::findTile(std::int32_t column, std::int32_t row) const

@@ -56,8 +56,10 @@ void BattleBoard::showHitSpark(const ember::Vec2& position, std::int32_t zOrder)
     const int dx = random.uniformInt(-20, 20);
     const int dy = random.uniformInt(-20, 20);
     const float scale = 0.8f + 0.4f * static_cast<float>(random.fraction());
-    showBoardEffect(20017, position + ember::Vec2(static_cast<float>(dx), static_cast<float>(dy)), zOrder, scale,
-                    1.0f, 1.0f, 1);
+    ember::Sprite* spark = showBoardEffect(20017, position + ember::Vec2(static_cast<float>(dx), static_cast<float>(dy)),
+                                           zOrder, scale, 1.0f, 1.0f, 1);
+    // Made and timed all the same, so that the fight runs alike.
+    if (spark && lightEffects && hitSparkCount++ % 2 == 1) spark->setVisible(false);
 }
 
 void BattleBoard::showHitMarks(Unit* unit, std::int32_t amount)

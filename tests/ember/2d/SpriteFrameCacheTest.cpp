@@ -203,6 +203,31 @@ TEST_F(SpriteFrameCacheTest, Format3AliasesAnchorAndPolygon)
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.25f, 0.75f));
 }
 
+// A tight outline of soft art keeps off the pixel grid: points may have
+// decimals, in the picture and in the page alike.
+TEST_F(SpriteFrameCacheTest, PolygonPointsMayLieBetweenPixels)
+{
+    const ValueMap frame{{"spriteSize", "{10,10}"},
+                         {"spriteOffset", "{0,0}"},
+                         {"spriteSourceSize", "{10,10}"},
+                         {"textureRect", "{{0,0},{10,10}}"},
+                         {"textureRotated", false},
+                         {"vertices", "0.5 0 10 0.25 0 9.75"},
+                         {"verticesUV", "0.5 0 16 0.5 0 24.25"},
+                         {"triangles", "0 1 2"}};
+    ASSERT_TRUE(writeSheet("ui/menu.plist", sheet(3, {{"poly.png", Value(frame)}}, {{"size", "{64,64}"}, {"textureFileName", "menu.png"}})));
+    cache->addSpriteFramesWithFile("ui/menu.plist");
+    SpriteFrame* poly = cache->getSpriteFrameByName("poly.png");
+    ASSERT_NE(poly, nullptr);
+    ASSERT_TRUE(poly->hasPolygonInfo());
+    const auto& triangles = poly->getPolygonInfo().triangles;
+    EXPECT_EQ(triangles.verts[0].vertices.x, 0.5f);
+    EXPECT_EQ(triangles.verts[1].vertices.y, 9.75f);
+    EXPECT_EQ(triangles.verts[2].vertices.y, 0.25f);
+    EXPECT_EQ(triangles.verts[0].texCoords.u, 0.5f / 64);
+    EXPECT_EQ(triangles.verts[2].texCoords.v, 24.25f / 64);
+}
+
 TEST_F(SpriteFrameCacheTest, PixelFormatAppliesToThePageOnly)
 {
     const ValueMap frame{{"frame", "{{0,0},{8,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{8,8}"}};
@@ -251,6 +276,11 @@ TEST_F(SpriteFrameCacheTest, MissingOrMalformedValuesReadAsZero)
          ValueMap{{"spriteSize", "{8,9}"}, {"spriteOffset", "{3,4}"}, {"spriteSourceSize", "{10,11}"},
                   {"textureRect", "{{1,2},{8,9}}"}, {"textureRotated", false}, {"vertices", "0 0 4 0 0 4"},
                   {"verticesUV", "0 0 4 0 0 4"}, {"triangles", "0 1 9"}},
+         {3, 4}, {10, 11}, false},
+        {"polygon with a point at no finite place", 3,
+         ValueMap{{"spriteSize", "{8,9}"}, {"spriteOffset", "{3,4}"}, {"spriteSourceSize", "{10,11}"},
+                  {"textureRect", "{{1,2},{8,9}}"}, {"textureRotated", false}, {"vertices", "0 0 inf 0 0 4"},
+                  {"verticesUV", "0 0 4 0 0 nan"}, {"triangles", "0 1 2"}},
          {3, 4}, {10, 11}, false},
     };
     int index = 0;

@@ -227,7 +227,7 @@ PolygonInfo trianglePolygon()
     return info;
 }
 
-TEST_F(SpriteTest, PolygonFramesFlipTheirPointsAndStayPolygons)
+TEST_F(SpriteTest, PolygonFramesFlipTheirPointsAndPlainFramesShowTheirRectangle)
 {
     Texture2D* page = makeTexture(32, 32);
     SpriteFrame* polygonFrame = SpriteFrame::createWithTexture(page, Rect(0, 0, 10, 10), false, Vec2(), Size(10, 10));
@@ -243,12 +243,45 @@ TEST_F(SpriteTest, PolygonFramesFlipTheirPointsAndStayPolygons)
     EXPECT_EQ(sprite->getPolygonInfo().triangles.verts[0].vertices.x, 10.0f);
     EXPECT_EQ(polygonFrame->getPolygonInfo().triangles.verts[0].vertices.x, 0.0f);
 
-    // A plain frame changes texture and rectangle, not the triangles.
+    // A plain frame shows its rectangle, not the triangles of the frame
+    // before.
     SpriteFrame* plain = SpriteFrame::createWithTexture(makeTexture(8, 8), Rect(0, 0, 4, 4));
     sprite->setSpriteFrame(plain);
-    EXPECT_EQ(sprite->getRenderMode(), Sprite::RenderMode::POLYGON);
+    EXPECT_EQ(sprite->getRenderMode(), Sprite::RenderMode::QUAD);
     EXPECT_EQ(sprite->getTexture(), plain->getTexture());
-    EXPECT_EQ(sprite->getPolygonInfo().triangles.vertCount, 3);
+    EXPECT_EQ(sprite->getPolygonInfo().triangles.vertCount, 4);
+    // Flipped, as the sprite still is.
+    expectQuad(sprite->getQuad(), {{0, 0, 0.5f, 0.5f}, {4, 0, 0, 0.5f}, {0, 4, 0.5f, 0}, {4, 4, 0, 0}}, "plain frame");
+}
+
+// Polygon frames in turn (an animation's): each shows flipped as the sprite
+// is and in its colour, however many frames went before.
+TEST_F(SpriteTest, PolygonFramesInTurnKeepTheSpritesFlipsAndColour)
+{
+    Texture2D* page = makeTexture(32, 32);
+    SpriteFrame* first = SpriteFrame::createWithTexture(page, Rect(0, 0, 10, 10), false, Vec2(), Size(10, 10));
+    first->setPolygonInfo(trianglePolygon());
+    SpriteFrame* second = SpriteFrame::createWithTexture(page, Rect(10, 0, 10, 10), false, Vec2(), Size(10, 10));
+    second->setPolygonInfo(trianglePolygon());
+
+    Sprite* sprite = Sprite::createWithSpriteFrame(first);
+    sprite->setFlippedX(true);
+    sprite->setFlippedY(true);
+    sprite->setColor(Color3B(0, 0, 255));
+    sprite->setOpacity(180);
+    for (SpriteFrame* frame : {second, first, second}) {
+        sprite->setSpriteFrame(frame);
+        ASSERT_EQ(sprite->getRenderMode(), Sprite::RenderMode::POLYGON);
+        const V3F_C4B_T2F* verts = sprite->getPolygonInfo().triangles.verts;
+        // (0, 0), (10, 0), (0, 10) mirrored in a 10 x 10 box.
+        EXPECT_EQ(verts[0].vertices.x, 10.0f);
+        EXPECT_EQ(verts[0].vertices.y, 10.0f);
+        EXPECT_EQ(verts[1].vertices.x, 0.0f);
+        EXPECT_EQ(verts[2].vertices.y, 0.0f);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(verts[i].colors, sprite->getQuad().bl.colors);
+    }
+    EXPECT_EQ(sprite->getQuad().bl.colors.a, 180);
+    EXPECT_EQ(first->getPolygonInfo().triangles.verts[0].vertices.x, 0.0f) << "the frame keeps its own";
 }
 
 TEST_F(SpriteTest, PolygonInfoCopiesAreDeepAndOwned)

@@ -174,7 +174,8 @@ void addEffectGroups(std::vector<Group>& groups)
                                   const std::string& path = r.word(1);
                                   return sink.image(path, page) &&
                                          sink.file(path.substr(0, path.size() - 4) + ".plist",
-                                                   gridFrameList(path, page, cell, perRow, frames));
+                                                   gridFrameList(path, page, cell, perRow, frames,
+                                                                 r.number("drawnscale", 1.0)));
                               });
                           }
                           return true;

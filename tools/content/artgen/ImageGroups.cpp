@@ -110,16 +110,21 @@ void addImageGroups(std::vector<Group>& groups)
                                       return true;
                                   });
                               } else if (kind == "grounds") {
-                                  int w, h;
+                                  int w, h, repeatX, repeatY;
                                   if (!parseSize(r.word(2), &w, &h)) {
                                       *error = lineError(r, "no size");
                                       return false;
                                   }
+                                  if (!parseSize(r.get("repeat"), &repeatX, &repeatY) || repeatX <= 0 || repeatY <= 0) {
+                                      *error = lineError(r, "expected repeat=<right>x<up>");
+                                      return false;
+                                  }
                                   for (const Region& region : *regions)
-                                      tasks->push_back([&r, &region, records, regions, w, h](Sink& sink, std::string*) {
+                                      tasks->push_back([&r, &region, records, regions, w, h, repeatX, repeatY](Sink& sink,
+                                                                                                           std::string*) {
                                           char name[64];
                                           std::snprintf(name, sizeof name, "%s_%02d.png", r.word(1).c_str(), region.number);
-                                          return sink.image(name, drawBattleGround(region, w, h));
+                                          return sink.image(name, drawBattleGround(region, w, h, repeatX, repeatY));
                                       });
                               } else if (kind == "items") {
                                   int first, last;

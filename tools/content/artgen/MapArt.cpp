@@ -1,5 +1,6 @@
 #include "MapArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -199,31 +200,67 @@ Canvas drawRegionMap(const Region& region, int w, int h)
     return canvas;
 }
 
-Canvas drawBattleGround(const Region& region, int w, int h)
+Canvas drawBattleGround(const Region& region, int w, int h, int repeatX, int repeatY)
 {
     Canvas canvas(w, h);
     cairo_t* cr = canvas.cr();
-    cairo_rectangle(cr, 0, 0, w, h);
-    fillGradient(cr, 0, h, region.ground2, region.ground);
-    cairo_new_path(cr);
-    // Isometric tiles, alternating shade, fading out at the edges.
-    const double tw = 60, th = 30;
-    for (int row = -2; row < h / th * 2 + 4; ++row)
-        for (int col = -2; col < w / tw + 2; ++col) {
-            const double cx = col * tw + (row % 2 ? tw / 2 : 0), cy = row * th / 2;
-            const double pts[] = {cx, cy - th / 2, cx + tw / 2, cy, cx, cy + th / 2, cx - tw / 2, cy};
-            polygon(cr, pts, 4);
-            // Neighbours across an edge lie in the next row: rows alternate.
-            fill(cr, ((row & 1) ? Rgb{0, 0, 0, 0.06} : Rgb{1, 1, 1, 0.05}));
+    // The battle lays copies of this picture repeatX right and repeatY up of
+    // each other, overlapping: everything repeats along that step, so the
+    // copies meet without a seam. The step in picture pixels (y down):
+    const double stepX = repeatX, stepY = -repeatY;
+    const double length = std::hypot(stepX, stepY);
+    // Each shape is drawn at every step that can reach the picture.
+    const int reach = static_cast<int>(std::ceil(std::hypot(w, h) / length)) + 1;
+    auto repeated = [&](auto draw) {
+        for (int k = -reach; k <= reach; ++k) draw(k * stepX, k * stepY);
+    };
+
+    // Shaded across the step: from the far side (ground2) to the near side.
+    const double acrossX = -stepY / length, acrossY = stepX / length;
+    double nearest = 0, farthest = 0;
+    for (const double x : {0.0, double(w)}) {
+        for (const double y : {0.0, double(h)}) {
+            nearest = std::min(nearest, x * acrossX + y * acrossY);
+            farthest = std::max(farthest, x * acrossX + y * acrossY);
         }
+    }
+    cairo_pattern_t* shade = cairo_pattern_create_linear(acrossX * nearest, acrossY * nearest, acrossX * farthest,
+                                                         acrossY * farthest);
+    cairo_pattern_add_color_stop_rgb(shade, 0, region.ground2.r, region.ground2.g, region.ground2.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, region.ground.r, region.ground.g, region.ground.b);
+    cairo_set_source(cr, shade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(shade);
+
+    // Isometric tiles on a lattice the step belongs to (24 half tiles),
+    // alternating shade row by row.
+    const double halfX = stepX / 24, halfY = -stepY / 24;
+    const int span = static_cast<int>(std::ceil((w / halfX + h / halfY) / 2)) + 2;
+    for (int a = -span; a <= span; ++a) {
+        for (int b = -span; b <= span; ++b) {
+            // a steps along (halfX, -halfY), b along (halfX, halfY).
+            const double cx = (a + b) * halfX, cy = (b - a) * halfY;
+            if (cx < -halfX || cx > w + halfX || cy < -halfY || cy > h + halfY) continue;
+            const double pts[] = {cx, cy - halfY, cx + halfX, cy, cx, cy + halfY, cx - halfX, cy};
+            polygon(cr, pts, 4);
+            fill(cr, ((b - a) & 1) ? Rgb{0, 0, 0, 0.06} : Rgb{1, 1, 1, 0.05});
+        }
+    }
     Random random(uint64_t(region.number) * 977);
     for (int i = 0; i < 60; ++i) {
-        ellipse(cr, random.range(0, w), random.range(0, h), random.range(10, 40), random.range(5, 16));
-        fill(cr, region.ground2.darker(0.2).withAlpha(0.25));
+        const double x = random.range(0, w), y = random.range(0, h);
+        const double rx = random.range(10, 40), ry = random.range(5, 16);
+        repeated([&](double dx, double dy) {
+            ellipse(cr, x + dx, y + dy, rx, ry);
+            fill(cr, region.ground2.darker(0.2).withAlpha(0.25));
+        });
     }
-    // Decorations only along the far edge, clear of the fighting ground.
-    for (int i = 0; i < 24; ++i)
-        decoration(cr, region.deco, random.range(0, w), random.range(10, 120), random.range(30, 50), region);
+    // Decorations along the far edge, clear of the fighting ground; across
+    // the pieces that edge runs with the step.
+    for (int i = 0; i < 24; ++i) {
+        const double x = random.range(0, w), y = random.range(10, 120), size = random.range(30, 50);
+        repeated([&](double dx, double dy) { decoration(cr, region.deco, x + dx, y + dy, size, region); });
+    }
     return canvas;
 }
 

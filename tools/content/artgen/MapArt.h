@@ -27,8 +27,10 @@ Canvas drawMapPart(const std::vector<Region>& regions, int n, int w, int h);
 Canvas drawWorldBlur(const std::vector<Region>& regions, int w, int h, int worldW, int worldH);
 // A close view of region n for its stage buttons.
 Canvas drawRegionMap(const Region& region, int w, int h);
-// The battle ground of region n: an isometric field seen from above.
-Canvas drawBattleGround(const Region& region, int w, int h);
+// The battle ground of region n: an isometric field seen from above that
+// repeats every repeatX right and repeatY up, where the battle lays the
+// next copy of it.
+Canvas drawBattleGround(const Region& region, int w, int h, int repeatX, int repeatY);
 // Frame i of n of a flag waving on a pole.
 Canvas drawWavingFlag(int i, int n, int w, int h);
 

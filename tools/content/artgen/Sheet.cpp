@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "FrameMesh.h"
 #include "Plist.h"
 
 namespace artgen {
@@ -62,6 +63,50 @@ void ditherToFourBits(Canvas& page)
     cairo_surface_mark_dirty(page.surface());
 }
 
+std::string numbersText(const std::vector<double>& numbers)
+{
+    std::string text;
+    char buffer[32];
+    for (double number : numbers) {
+        std::snprintf(buffer, sizeof buffer, "%.9g", number);
+        if (!text.empty()) text += ' ';
+        text += buffer;
+    }
+    return text;
+}
+
+// One frame of a grid (format 3): `inPage` where its trimmed picture lies
+// in the page, `trim` where that lies in the untrimmed cell of fullW x
+// fullH. It draws a mesh of the page's visible pixels where that is cheaper
+// than its rectangle, drawn at about `scale` times its size.
+PlistDict frameEntry(const Canvas& page, const TrimBox& inPage, const TrimBox& trim, int fullW, int fullH,
+                     double scale)
+{
+    const double offsetX = trim.x + trim.w / 2.0 - fullW / 2.0;
+    const double offsetY = fullH / 2.0 - (trim.y + trim.h / 2.0);
+    char rect[96];
+    std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", inPage.x, inPage.y, inPage.w, inPage.h);
+    PlistDict entry{{"spriteOffset", pairText(offsetX, offsetY)},
+                    {"spriteSize", pairText(inPage.w, inPage.h)},
+                    {"spriteSourceSize", pairText(fullW, fullH)},
+                    {"textureRect", rect},
+                    {"textureRotated", false}};
+    const FrameMesh mesh = tightMesh(page, inPage, scale);
+    if (mesh.empty()) return entry;
+    // The same points in the untrimmed picture and in the page.
+    std::vector<double> picture(mesh.points.size());
+    for (size_t i = 0; i < mesh.points.size(); i += 2) {
+        picture[i] = mesh.points[i] - inPage.x + trim.x;
+        picture[i + 1] = mesh.points[i + 1] - inPage.y + trim.y;
+    }
+    std::string triangles;
+    for (int index : mesh.triangles) triangles += (triangles.empty() ? "" : " ") + std::to_string(index);
+    entry.emplace_back("triangles", triangles);
+    entry.emplace_back("vertices", numbersText(picture));
+    entry.emplace_back("verticesUV", numbersText(mesh.points));
+    return entry;
+}
+
 } // namespace
 
 void Sheet::add(std::string name, Canvas picture, bool trim)
@@ -106,7 +151,8 @@ TrimBox trimBox(const Canvas& picture, const TrimBox& area, int margin)
     return box;
 }
 
-std::string gridFrameList(const std::string& pagePath, const Canvas& page, int cell, int perRow, int frames)
+std::string gridFrameList(const std::string& pagePath, const Canvas& page, int cell, int perRow, int frames,
+                          double scale)
 {
     const size_t slash = pagePath.rfind('/');
     const std::string pageName = slash == std::string::npos ? pagePath : pagePath.substr(slash + 1);
@@ -116,18 +162,11 @@ std::string gridFrameList(const std::string& pagePath, const Canvas& page, int c
         const int cellX = (i % perRow) * cell, cellY = (i / perRow) * cell;
         // A texel of margin keeps what filtering reads at the trimmed edge.
         const TrimBox box = trimBox(page, {cellX, cellY, cell, cell}, 1);
-        const double offsetX = box.x + box.w / 2.0 - cell / 2.0;
-        const double offsetY = cell / 2.0 - (box.y + box.h / 2.0);
-        char rect[96];
-        std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", cellX + box.x, cellY + box.y, box.w, box.h);
         char name[160];
         std::snprintf(name, sizeof name, "%s_%02d.png", stem.c_str(), i);
-        list.emplace_back(name, PlistDict{{"frame", rect},
-                                          {"offset", pairText(offsetX, offsetY)},
-                                          {"rotated", false},
-                                          {"sourceSize", pairText(cell, cell)}});
+        list.emplace_back(name, frameEntry(page, {cellX + box.x, cellY + box.y, box.w, box.h}, box, cell, cell, scale));
     }
-    PlistDict metadata{{"format", 2},
+    PlistDict metadata{{"format", 3},
                        {"size", pairText(page.width(), page.height())},
                        {"textureFileName", pageName}};
     return plistText({{"frames", list}, {"metadata", metadata}});

@@ -43,9 +43,12 @@ TrimBox trimBox(const Canvas& picture);
 // grown by `margin` pixels on each side where the area has room.
 TrimBox trimBox(const Canvas& picture, const TrimBox& area, int margin = 0);
 
-// The frame list (a format-2 property list) of a grid page of square cells,
+// The frame list (a format-3 property list) of a grid page of square cells,
 // `perRow` a row: each cell trimmed of its transparent border, named
-// "<page path without .png>_NN.png" from 00, sized as the whole cell.
-std::string gridFrameList(const std::string& pagePath, const Canvas& page, int cell, int perRow, int frames);
+// "<page path without .png>_NN.png" from 00, sized as the whole cell, and
+// drawn with a mesh of its visible pixels where that is cheaper at about
+// `scale` times its size.
+std::string gridFrameList(const std::string& pagePath, const Canvas& page, int cell, int perRow, int frames,
+                          double scale = 1.0);
 
 } // namespace artgen
