@@ -52,6 +52,10 @@ inline constexpr int kArenaRanking = 6;
 inline constexpr int kArenaDetails = 7;
 inline constexpr int kArenaBattleLoading = 8;
 
+// Where another player's details lie: over the hub, the dimmer and the
+// frame (17), under the bottom buttons (18).
+inline constexpr int kRankerInfoZ = 17;
+
 // The tag of the entry refill's question.
 inline constexpr int kRefillQuestionTag = 509;
 

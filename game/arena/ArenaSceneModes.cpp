@@ -200,7 +200,9 @@ void ArenaScene::requestPlayerInfo(const std::string& nickname)
     if (!rankerInfoLayer) return;
     rankerInfoLayer->ownerScene = this;
     rankerInfoLayer->nickname = nickname;
-    addChild(rankerInfoLayer, 18);
+    // Over everything of the hub, its own backdrop included, but under the
+    // bottom buttons (back and friendly) that act on it.
+    addChild(rankerInfoLayer, kRankerInfoZ);
     rankerInfoLayer->setPosition(0.0f, visibleSize.height);
     rankerInfoLayer->runAction(ember::MoveTo::create(kLayerSlideSeconds, ember::Vec2::ZERO));
     rankerInfoOpen = true;

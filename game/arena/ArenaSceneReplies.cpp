@@ -24,6 +24,7 @@ constexpr std::int32_t kTextNicknameTaken = 21348;
 constexpr std::int32_t kTextRegistrationFailed = 21354;
 constexpr std::int32_t kTextWelcome = 21351;
 constexpr std::int32_t kTextAwayResults = 21353;
+constexpr std::int32_t kTextTopPercent = 30666;
 constexpr std::int32_t kTextMatchCannotStart = 21355;
 // The nickname pop-up comes back after the toast of a refusal.
 constexpr float kRegistrationRetryDelay = 2.0f;
@@ -145,7 +146,9 @@ void ArenaScene::showStanding(const ArenaStandingView& standing)
 {
     setLabelText(nicknameLabel, standing.nickname);
     setLabelText(rankLabel, standing.rankText);
-    setLabelText(rankPercentLabel, standing.rankPercentText);
+    setLabelText(rankPercentLabel, standing.rankPercent > 0 ? formatText(gameData->getLocalString(kTextTopPercent),
+                                                                        {TextValue(std::int64_t{standing.rankPercent})})
+                                                          : std::string());
     setLabelText(winLabel, std::to_string(standing.win));
     setLabelText(defeatLabel, std::to_string(standing.defeat));
     setLabelText(pointLabel, std::to_string(standing.point));

@@ -21,6 +21,9 @@
 namespace {
 
 const ember::Vec2 kOutOfSightCursor(2000.0f, 1000.0f);
+constexpr float kBoardLift = 16.0f;
+// The details' backdrop: the arena's picture, darkened.
+const ember::Color3B kBackdropShade(96, 90, 100);
 const ember::Vec2 kOutOfSightPanel(0.0f, -900.0f);
 // The other player's units stand with this id: they are nobody's roster.
 constexpr std::int32_t kShownUnitId = 10000;
@@ -76,15 +79,19 @@ bool RankerInfoLayer::init()
     if (!initBoard()) return false;
     selectedUnit = nullptr;
     touchPoint = ember::Vec2::ZERO;
-    boardOrigin = ember::Vec2(visibleSize.width / 2.0f + 28.0f, visibleSize.height / 2.0f - 110.0f);
+    // The board stands a little higher than the design's, its frame clear
+    // of the friendly button under it.
+    boardOrigin = ember::Vec2(visibleSize.width / 2.0f + 28.0f, visibleSize.height / 2.0f - 110.0f + kBoardLift);
 
     _art.loadSheet(kArenaSheet);
     _art.loadSheet("ui/infoFace.plist");
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    placeNode(this, _art.frameSprite("formationBoard.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f - 100.0f),
+    buildBackdrop();
+    placeNode(this, _art.frameSprite("formationBoard.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f - 100.0f + kBoardLift),
           2);
     buildUnitPanel();
+    buildEquipmentSlots();
     buildMacroPanel();
     buildStanding();
     buildItemPanel();
@@ -92,6 +99,34 @@ bool RankerInfoLayer::init()
     placeNode(this, cursor, ember::Vec2(0.5f, 0.5f), kOutOfSightCursor, 1000);
     addTapTargets();
     return true;
+}
+
+void RankerInfoLayer::buildBackdrop()
+{
+    // A page of its own: nothing of the hub under it shows between the
+    // panels. The arena's own picture, darker, with the window's width
+    // covered whatever its shape.
+    ember::Sprite* backdrop = _art.frameSprite("arenaBG.png");
+    backdrop->setColor(kBackdropShade);
+    const ember::Size picture = backdrop->getContentSize();
+    if (picture.width > 0.0f && picture.height > 0.0f) {
+        const float scale = std::max({1.0f, visibleSize.width / picture.width, visibleSize.height / picture.height});
+        backdrop->setScale(scale);
+    }
+    placeNode(this, backdrop, ember::Vec2(0.5f, 1.0f), ember::Vec2(visibleSize.width / 2.0f, visibleSize.height), 0);
+    _backdrop = backdrop;
+}
+
+void RankerInfoLayer::buildEquipmentSlots()
+{
+    // Drawn empty; the worn items' icons lie on them.
+    const char* frames[kEquipSlotCount] = {"arena_slotHead.png", "arena_slotBody.png", "arena_slotWeapon.png",
+                                           "arena_slotAccessory.png"};
+    for (std::int32_t part = 1; part <= kEquipSlotCount; ++part) {
+        ember::Sprite* slot = _art.frameSprite(frames[part - 1]);
+        slot->setName("arena.slot." + std::to_string(part));
+        placeNode(this, slot, ember::Vec2(0.5f, 0.5f), equipmentSlot(part), 3);
+    }
 }
 
 void RankerInfoLayer::addTapTargets()
@@ -132,8 +167,9 @@ void RankerInfoLayer::buildUnitPanel()
                             ember::Vec2::ZERO, ember::Vec2(cx - 56.0f, 260.0f), 5);
     classNameLabel = placeNode(panel, colored(languageLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
                            ember::Vec2::ZERO, ember::Vec2(cx - 4.0f, 256.0f + offset), 5);
-    levelLabel = placeNode(panel, arenaNumberLabel(_art, "9999", plain(20.0f)), ember::Vec2::ZERO,
-                       ember::Vec2(cx - 92.0f, 226.0f), 5);
+    // "Lv 26" ends left of the name.
+    levelLabel = placeNode(panel, arenaNumberLabel(_art, "Lv 9999", plain(20.0f)), ember::Vec2(1.0f, 0.0f),
+                       ember::Vec2(cx - 34.0f, 226.0f), 5);
     unitNameLabel = placeNode(panel, languageLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
                           ember::Vec2(cx - 28.0f, 218.0f + offset), 5);
     faceSprite = _art.frameSprite("face_holyKnight.png");
@@ -217,9 +253,9 @@ void RankerInfoLayer::buildStanding()
     placeNode(this, bar, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f + 222.0f), 2);
     const float barHeight = bar->getContentSize().height;
     flagSprite = makeFlagSprite(_art, "kr");
-    placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
+    placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(kBarFlagX, barHeight / 2.0f + 4.0f), 2);
     nicknameLabel = placeNode(bar, languageLabel(_art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
-                          ember::Vec2(44.0f, barHeight / 2.0f + 2.0f + offset), 2);
+                          ember::Vec2(kBarNicknameX, barHeight / 2.0f + 2.0f + offset), 2);
 }
 
 void RankerInfoLayer::buildItemPanel()

@@ -159,7 +159,8 @@ TEST_F(BattleEndingsTest, EachEndingIsReachedByPlayingAndRunsItsSequence)
         EXPECT_EQ(screen->situationRed->getPosition().y, -200.0f);
         EXPECT_EQ(screen->situationCursor->getOpacity(), 0);
         for (ember::Node* child : screen->potionMenu->getChildren()) {
-            EXPECT_EQ(child->getPosition().y, -400.0f);
+            // From just above the bottom edge, 400 down.
+            EXPECT_EQ(child->getPosition().y, 4.0f - 400.0f);
             EXPECT_FALSE(dynamic_cast<ember::MenuItem*>(child)->isEnabled());
         }
         stepper.reset();
@@ -351,9 +352,25 @@ TEST_F(RankingMatchEndTest, TheResultGoesToTheServerByteForByteAndItsPointsShow)
             if (child->getLocalZOrder() == 1001) panel = child;
         }
         ASSERT_NE(panel, nullptr);
+        // "Points 1200 -> +25 -> 1225", each figure under its caption.
         std::vector<std::string> texts;
-        for (const ember::Node* label : panel->getChildren()) texts.push_back(labelText(label));
-        EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+ 25", "1225"}));
+        for (const char* name : {"battle.points.before", "battle.points.change", "battle.points.after"}) {
+            const ember::Node* figure = panel->getChildByName(name);
+            ASSERT_NE(figure, nullptr) << name;
+            texts.push_back(labelText(figure));
+            const ember::Node* caption = nullptr;
+            for (const ember::Node* label : panel->getChildren()) {
+                if (label != figure && label->getPositionX() == figure->getPositionX()) caption = label;
+            }
+            ASSERT_NE(caption, nullptr) << name << " has a caption";
+            EXPECT_GT(caption->getPositionY(), figure->getPositionY()) << "above it";
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+25", "1225"}));
+        std::vector<std::string> captions;
+        for (const ember::Node* label : panel->getChildren()) {
+            if (label->getName().empty() && !labelText(label).empty()) captions.push_back(labelText(label));
+        }
+        EXPECT_EQ(captions, (std::vector<std::string>{"Before", "Change", "Now"}));
         // (The win notice ends meanwhile, whichever comes first.)
         stepper->step(40);
         EXPECT_FALSE(screen->canLeave);
@@ -373,14 +390,17 @@ TEST_F(RankingMatchEndTest, GainedPointsShowASignOnlyWhenAboveZero)
         int gained;
         const char* shown;
     };
-    const Case cases[] = {{25, "+ 25"}, {1, "+ 1"}, {0, "0"}, {-12, "-12"}};
+    // Signed also at 0, so that the bar reads "before -> +0 -> after".
+    const Case cases[] = {{25, "+25"}, {1, "+1"}, {0, "+0"}, {-12, "-12"}};
     BattleScene* screen = openScreen();
     for (const Case& c : cases) {
         user->arenaStanding.gainedPoints = c.gained;
         screen->showBattleArenaPoint();
         const ember::Node* panel = screen->getChildren().back();
-        EXPECT_EQ(labelText(panel->getChildren().at(1)), c.shown);
-        EXPECT_EQ(panel->getChildren().at(1)->getColor(), ember::Color3B(3, 211, 255));
+        const ember::Node* change = panel->getChildByName("battle.points.change");
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(labelText(change), c.shown);
+        EXPECT_EQ(change->getColor(), ember::Color3B(3, 211, 255));
     }
 }
 
