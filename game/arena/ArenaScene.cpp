@@ -236,9 +236,17 @@ void ArenaScene::buildRankBox()
     const float h = visibleSize.height;
     rankInfoBox = art.frameSprite("arena_rankInfoBG.png");
     fitRankBoxBesideList();
-    placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(rankBoxX, h / 2.0f + 700.0f), 4);
+    placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(rankBoxX, hiddenRankBoxY()), 4);
     buildEntryButton(rankInfoBox);
     buildStandingLabels(rankInfoBox);
+}
+
+float ArenaScene::hiddenRankBoxY() const
+{
+    // Above the window, also a tall one, where no edge of it shows.
+    const float h = visibleSize.height;
+    const float half = rankInfoBox->getContentSize().height * rankInfoBox->getScaleY() / 2.0f;
+    return std::max(h / 2.0f + 700.0f, h + half + 10.0f);
 }
 
 void ArenaScene::fitRankBoxBesideList()

@@ -204,6 +204,8 @@ private:
     void buildBottomMenu();
     void buildRankBox();
     void fitRankBoxBesideList();
+    // Where the rank box waits while another mode is shown.
+    float hiddenRankBoxY() const;
     void buildEntryButton(ember::Node* box);
     void buildStandingLabels(ember::Node* box);
     void addLoadingLabel();

@@ -113,7 +113,7 @@ void ArenaScene::changeModeLayer(int newMode)
     hideMenuButtons();
     rankInfoBox->stopAllActions();
     rankView->stopAllActions();
-    rankInfoBox->setPosition(rankBoxX, h / 2.0f + 700.0f);
+    rankInfoBox->setPosition(rankBoxX, hiddenRankBoxY());
     rankView->setPosition(-700.0f, 0.0f);
 
     if (newMode == kArenaHome) {

@@ -39,6 +39,8 @@ const ember::Color3B kBannerGrey(177, 177, 177);
 // The settings, pause and speed buttons' centres stand this far in from the
 // right edge.
 constexpr float kButtonInset = 50.0f;
+// Room around the arena's "vs" line on its plate.
+constexpr float kVersusPadding = 10.0f;
 // The situation bar's height above the potion boxes, and without them.
 constexpr float kSituationBarY = 100.0f;
 constexpr float kLowSituationBarY = 20.0f;
@@ -269,11 +271,27 @@ void BattleScene::buildMapBanner()
 
     const ArenaPlayerInfo* opponent = gameData->arenaOpponent.get();
     if (gameData->isArenaBattle && opponent) {
+        // On a dark plate of its own, so that it reads as the match's name
+        // rather than as text lost on the ground.
         ember::Node* versus = makeLabel(userData->nickname + " vs " + opponent->nickname, bannerStyle(18.0f));
-        versus->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-        versus->setPosition(w - 240.0f, h + 300.0f);
-        versus->runAction(ember::MoveTo::create(1.0f, ember::Vec2(w - 240.0f, h - 14.0f)));
-        addChild(versus, 5);
+        versus->setName("battle.versus");
+        const ember::Size text = versus->getContentSize();
+        ember::Node* plate = ember::Node::create();
+        plate->setContentSize(ember::Size(text.width + 2 * kVersusPadding, text.height + kVersusPadding));
+        plate->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
+        ember::Sprite* backing = art.frameSprite("noticeBG.png");
+        const ember::Size picture = backing->getContentSize();
+        if (picture.width > 0.0f && picture.height > 0.0f) {
+            backing->setScale(plate->getContentSize().width / picture.width,
+                              plate->getContentSize().height / picture.height);
+        }
+        backing->setAnchorPoint(ember::Vec2::ZERO);
+        plate->addChild(backing, 0);
+        versus->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
+        plate->addChild(versus, 1);
+        plate->setPosition(w - 240.0f, h + 300.0f);
+        plate->runAction(ember::MoveTo::create(1.0f, ember::Vec2(w - 240.0f, h - 10.0f)));
+        addChild(plate, 5);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "ArenaScreenTestSupport.h"
 #include "game/arena/HistoryMatchLayer.h"
+#include "game/arena/ArenaNodes.h"
 #include "game/arena/RankDetailLayer.h"
 #include "game/arena/RankViewLayer.h"
 
@@ -383,6 +384,26 @@ TEST_F(ArenaListsTest, FullRankingRowsStandSeventyApartAndLengthenTheRange)
     EXPECT_EQ(list->extraRows, 4);
     EXPECT_NE(findNamed(list, "arena.row.49"), nullptr);
     EXPECT_EQ(findNamed(list, "arena.row.50"), nullptr);
+}
+
+TEST_F(ArenaListsTest, ThePlayersOwnRowInTheFullRankingStandsOutInGold)
+{
+    user->nickname = "r3";
+    ArenaScene* arena = openAtRest();
+    arena->rankDetailCallback(nullptr);
+    RankDetailLayer* list = arena->rankDetailLayer;
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 5; ++i) game()->arenaRankList.push_back(entry("r" + std::to_string(i), i + 1, 50 - i));
+    arena->appendRankRows();
+    for (int i = 0; i < 5; ++i) {
+        ember::Node* row = findNamed(list, "arena.row." + std::to_string(i));
+        ASSERT_NE(row, nullptr);
+        const ember::Color3B expected = i == 3 ? kArenaRankColor : kArenaFigureColor;
+        for (ember::Node* label : row->getChildren()) {
+            // The points (and, for the player's own row, the name too).
+            if (labelText(label) == std::to_string(50 - i)) EXPECT_EQ(label->getColor(), expected) << i;
+        }
+    }
 }
 
 } // namespace
