@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ember::platform {
 
@@ -35,6 +36,55 @@ inline bool writeFileAtomically(const std::string& path, const std::string& cont
 {
     return writeFileAtomically(path, contents.data(), contents.size(), error);
 }
+
+// Makes `copy` hold what the file at `source` holds, replacing whatever
+// `copy` held at once and whole. Where the file system allows it the copy is
+// a second name of the same file, which takes no room (a nearly full disk
+// still keeps it) and keeps its time stamp; else the bytes are written
+// through writeFileAtomically and the time stamp copied. The source is not
+// changed. On failure returns false, leaves `copy` as it was and, when
+// `error` is given, says why.
+bool keepCopyOf(const std::string& source, const std::string& copy, std::string* error = nullptr);
+
+// Removes from the folder (not from folders inside it) the temporary files
+// of writeFileAtomically and keepCopyOf whose process has ended: a write
+// cut short by a crash or a power cut leaves one behind. Files of running
+// processes, this one's included, and every other name stay. Returns the
+// names removed.
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& folder);
+
+// A hold on a lock file that one process at a time can have: while one
+// holds it, every other take (in this process too) is refused at once. The
+// system lets go when the holder ends, however it ends, so a killed process
+// leaves nothing stuck.
+class FileLock
+{
+public:
+    enum class Outcome
+    {
+        kTaken,
+        // Another holds it.
+        kHeldElsewhere,
+        // The file cannot be made or locked here.
+        kFailed,
+    };
+
+    FileLock() = default;
+    ~FileLock() { release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Makes the file when missing and takes the hold, without waiting. Once
+    // taken the file names this process; when it is held elsewhere `detail`
+    // names the holder ("process 1234") if the file does, and on a failure
+    // says why. Taking again first lets go of what was held.
+    Outcome take(const std::string& path, std::string* detail = nullptr);
+    bool held() const { return _fd >= 0; }
+    void release();
+
+private:
+    int _fd = -1;
+};
 
 // Renames a file to "<path><suffix>", or "<path><suffix>-2", "-3", ... while
 // that name is taken: a file set aside never replaces one set aside before.

@@ -5,6 +5,7 @@
 
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
+#include "ember/2d/console/ConsoleCommands.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/base/Log.h"
 #include "ember/platform/Device.h"
@@ -21,6 +22,7 @@
 #include "game/platform/GameKitWrapper.h"
 #include "game/platform/UsageReports.h"
 #include "game/router/ScreenRouter.h"
+#include "game/save/SaveFiles.h"
 
 namespace {
 
@@ -63,6 +65,11 @@ bool AppDelegate::applicationDidFinishLaunching()
 {
     // Before anything asks for sound, the game service or the usage reports.
     setGameServices(_services);
+    // Before anything reads or writes a file of the game.
+    if (!holdSaveFolder()) {
+        _exitCode = kExitSaveFolderInUse;
+        return false;
+    }
     _seed = _options.seed ? *_options.seed : static_cast<std::uint32_t>(_clock());
     GameRandom::shared().seed(_seed);
     registerGameScreens();
@@ -99,6 +106,37 @@ bool AppDelegate::applicationDidFinishLaunching()
     initAnalyticsTracker();
     GameKitWrapper().authenticateLocalPlayer();
     return true;
+}
+
+bool AppDelegate::holdSaveFolder()
+{
+    const std::string folder = getSaveFolder();
+    if (folder.empty()) return true;
+    ember::platform::makeDirectories(folder);
+    std::string detail;
+    // Nothing the debug console uploads lands among the saves.
+    ember::ConsoleCommands::protectFolderFromUploads(folder);
+    switch (_saveFolderLock.take(saveFolderLockPath(), &detail)) {
+    case ember::platform::FileLock::Outcome::kTaken:
+        return true;
+    case ember::platform::FileLock::Outcome::kFailed:
+        // Its saves will fail and say so; refusing to start would help no one.
+        ember::log("ostrevan: the save folder %s cannot be locked (%s); another copy started on it would not be "
+                   "stopped",
+                   folder.c_str(), detail.c_str());
+        return true;
+    case ember::platform::FileLock::Outcome::kHeldElsewhere:
+        break;
+    }
+    ember::log("ostrevan: another copy of the game%s runs on the save folder %s; this one does not start, so that "
+               "neither overwrites the other's progress",
+               detail.empty() ? "" : (" (" + detail + ")").c_str(), folder.c_str());
+    // Before the game's texts are read: plain English.
+    if (!_options.headless) {
+        gameServices().showStartupNotice(kViewName, "The game is already running with this save folder.\n"
+                                                    "Close the other copy, then start the game again.");
+    }
+    return false;
 }
 
 bool AppDelegate::installView()

@@ -1,5 +1,5 @@
-// The game's application: the launch (the window, the design resolution,
-// the seeded random source, the device services, the screens and the first
+// The game's application: the launch (the hold on the save folder, the
+// window, the design resolution, the seeded random source, the device services, the screens and the first
 // one, the maker's logo), and the life cycle: minimising the window stops
 // the frames and pauses the sound (and a fight, which stays paused), and
 // restoring it starts them again with the sound as the music switch says.
@@ -12,8 +12,13 @@
 #include <string>
 
 #include "ember/platform/Application.h"
+#include "ember/platform/PlatformFiles.h"
 #include "game/app/LaunchOptions.h"
 #include "game/app/ShellServices.h"
+
+// The exit status of a launch refused because another copy of the game
+// runs on the same save folder.
+inline constexpr int kExitSaveFolderInUse = 3;
 
 class AppDelegate : private ember::Application
 {
@@ -32,8 +37,10 @@ public:
     int runGame();
 
     void initGLContextAttrs() override;
-    // False (the frame loop does not start) when the data tables, the
-    // window or the first screen cannot be had; exitCode says so.
+    // False (the frame loop does not start) when another copy of the game
+    // holds the save folder (the player is told, and nothing is written), or
+    // when the data tables, the window or the first screen cannot be had;
+    // exitCode says so.
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
@@ -47,6 +54,9 @@ public:
     std::uint32_t seed() const { return _seed; }
 
 private:
+    // One running game per save folder: holds its lock for the whole run.
+    // False when another copy holds it.
+    bool holdSaveFolder();
     bool installView();
     void countFrames();
 
@@ -54,6 +64,7 @@ private:
     SeedClock _clock;
     ShellServices _shellServices;
     GameServices* _services;
+    ember::platform::FileLock _saveFolderLock;
     int _exitCode = 0;
     long _framesDrawn = 0;
     std::uint32_t _seed = 0;

@@ -1,6 +1,7 @@
 #include "game/app/ShellServices.h"
 
 #include "ember/audio/SimpleAudioEngine.h"
+#include "ember/platform/SystemMessage.h"
 #include "game/platform/UsageReports.h"
 
 namespace {
@@ -61,4 +62,9 @@ void ShellServices::resumeAllEffects()
 void ShellServices::reportScreenView(const std::string& screen)
 {
     ::reportScreenView(screen);
+}
+
+void ShellServices::showStartupNotice(const std::string& title, const std::string& text)
+{
+    ember::platform::showSystemMessage(title, text);
 }

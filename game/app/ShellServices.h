@@ -1,7 +1,7 @@
 // The device services the running game installs (see GameServices.h): the
 // platform's game service and cloud (PlatformServices), sound through the
-// engine's sound engine, the usage reports kept on this machine, and no
-// vibration (desktops have none).
+// engine's sound engine, the usage reports kept on this machine, the
+// system's message box, and no vibration (desktops have none).
 #pragma once
 
 #include "game/platform/PlatformServices.h"
@@ -19,4 +19,5 @@ public:
     void pauseAllEffects() override;
     void resumeAllEffects() override;
     void reportScreenView(const std::string& screen) override;
+    void showStartupNotice(const std::string& title, const std::string& text) override;
 };

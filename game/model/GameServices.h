@@ -1,7 +1,8 @@
 // What the game asks of the device and the outside world: music and effect
 // output (one background track at a time), the vibration at the end of a
 // battle, the game-service achievements and leaderboard scores, the cloud
-// copy of the save files and the usage reports. The game calls them through one replaceable object; the
+// copy of the save files, the usage reports and a message before the game
+// starts. The game calls them through one replaceable object; the
 // application installs the real services at start-up, and until then (and
 // on a desktop without them) every call does nothing. Tests install a
 // recorder to see the calls. Main thread only.
@@ -40,6 +41,9 @@ public:
     virtual bool saveSlotToCloud(const std::vector<std::uint8_t>&, std::int32_t) { return false; }
     // Tells the usage reports which screen is shown ("Battle Scene", ...).
     virtual void reportScreenView(const std::string&) {}
+    // A message for the player before any screen exists (the game cannot
+    // start, say), in a box of the system's; returns once it is read.
+    virtual void showStartupNotice(const std::string& /*title*/, const std::string& /*text*/) {}
 };
 
 // The installed services, or the silent default.

@@ -7,7 +7,10 @@
 void startCloudCopy(CloudCopyDirection direction)
 {
     GameData::getInstance()->cloudState = kCloudRequested;
-    if (direction == CloudCopyDirection::kSave) UserData::getInstance()->clearTempData();
+    // A battle left unfinished is dropped from the copy's device; one that
+    // has ended keeps its record, so its result is still shown and granted.
+    UserData* user = UserData::getInstance();
+    if (direction == CloudCopyDirection::kSave && !user->hasEndedBattle()) user->clearTempData();
 }
 
 void pollCloudCopy(CloudCopyDirection direction, CloudCopyScreen& screen)

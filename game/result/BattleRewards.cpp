@@ -51,6 +51,9 @@ BattleRewards::BattleRewards(RewardDraw draw, bool withIcons)
     _battleSeconds = _game->battleTime;
     _game->resultSeconds = _battleSeconds;
     prepareRewardItems();
+    // Before anything of the result shows: a restart shows this result
+    // again, as it is now, instead of fighting the battle again.
+    _user->recordBattleEnd();
 }
 
 BattleRewards::~BattleRewards() = default;
@@ -69,10 +72,10 @@ void BattleRewards::calcReward()
     input.cleared = _cleared;
     input.blessed = _game->isBlessResult(_user->getBlessCount());
     input.rankLevel = _user->rankLevel;
-    if (_user->hasBattleProgress()) {
+    if (const TempData* battle = _user->battleRecord()) {
         input.hasSavedTallies = true;
-        input.savedEther = _user->tempData->boardEtherA;
-        input.stolenCoins = _user->tempData->boardEtherB;
+        input.savedEther = battle->boardEtherA;
+        input.stolenCoins = battle->boardEtherB;
     }
     _amounts = computeRewardAmounts(input);
     if (!_amounts.counts()) return;

@@ -15,13 +15,13 @@
 // Built again on return from the formation screen (GameData's result-shown
 // flag), it shows the stored gold and points and grants nothing.
 //
-// Until the commit, the save files hold nothing of the result: the battle
-// progress stays saved and the drawn items wait in the pending reward list.
-// A game closed on the result screen therefore starts again with the battle
-// in progress, which the title offers to resume or abandon: resuming fights
-// the saved wave again and that result grants, with the same items when it
-// brings the same number of packs; abandoning drops the battle. Either way
-// the rewards are granted at most once. Main thread only.
+// Before the result shows, the battle's record says it has ended and how
+// (and the drawn items wait in the pending reward list); the slot holds
+// nothing of the result until the commit, which drops that record. A game
+// closed on the result screen therefore starts again with the ended battle,
+// whose result the title shows again: computed from the same record, slot
+// and list, it is the same result, and it is granted once, by its commit.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +77,8 @@ public:
     // the slot in memory, reports the achievements, stores gold and points
     // in GameData for a return from the formation screen, and draws (or
     // reuses) the pending reward list from `draw` and makes its items, with
-    // their icons unless told otherwise.
+    // their icons unless told otherwise; then writes that the battle has
+    // ended (UserData::recordBattleEnd).
     explicit BattleRewards(RewardDraw draw = sharedRewardDraw(), bool withIcons = true);
     ~BattleRewards();
 

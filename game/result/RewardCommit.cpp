@@ -52,8 +52,8 @@ bool BattleRewards::writeResult(RewardCommit& outcome)
         _user->addGold(outcome.goldFromSales);
     }
 
-    // The battle progress goes first: a game closed between the two writes
-    // then loses this result rather than granting it again on resuming.
+    // The battle's record goes first: a game closed between the two writes
+    // then loses this result rather than granting it again after a restart.
     std::unique_ptr<TempData> progress = std::move(_user->tempData);
     if (!progress) progress = std::make_unique<TempData>();
     const bool progressCleared = _user->clearTempData();
@@ -65,8 +65,8 @@ bool BattleRewards::writeResult(RewardCommit& outcome)
     _user->gold = goldBefore;
     _user->tempData = std::move(progress);
     if (progressCleared && !_user->tempData->save()) {
-        ember::log("result: the battle in progress could not be written back; after a restart it cannot be "
-                   "resumed");
+        ember::log("result: the ended battle could not be written back; after a restart its result is not "
+                   "shown again");
     }
     return false;
 }

@@ -15,6 +15,11 @@ namespace {
 // A battle file this short cannot be one.
 constexpr std::size_t kMinBattleFileBytes = 40;
 
+// The first value of a battle file.
+constexpr std::int32_t kBattleNone = 0;
+constexpr std::int32_t kBattleInProgress = 1;
+constexpr std::int32_t kBattleEnded = 2;
+
 bool isRewardItem(std::int32_t itemId, const DataTables* tables)
 {
     if (itemId >= 5001 && itemId <= 5004) return true;
@@ -54,7 +59,7 @@ BattleUnitState battleUnitState(const Unit& unit)
 std::vector<std::uint8_t> TempData::encode() const
 {
     SaveWriter out;
-    out.putBool(valid);
+    out.put(!valid ? kBattleNone : ended ? kBattleEnded : kBattleInProgress);
     for (const std::int32_t value : {region, stage, wave, boardEtherA, boardEtherB, itemPackCount, battleTime}) {
         out.put(value);
     }
@@ -79,6 +84,10 @@ std::vector<std::uint8_t> TempData::encode() const
             out.put(unit.buffs[b].second);
         }
     }
+    if (valid && ended) {
+        out.putBool(cleared);
+        out.put(endTime);
+    }
     out.putEndMark();
     return out.bytes();
 }
@@ -92,7 +101,9 @@ bool TempData::decode(const std::uint8_t* data, std::size_t size, TempData& out,
     }
     SaveReader in(data, size);
     TempData read;
-    read.valid = in.nextBool();
+    const std::int32_t state = in.next();
+    read.valid = state == kBattleInProgress || state == kBattleEnded;
+    read.ended = state == kBattleEnded;
     for (std::int32_t* value : {&read.region, &read.stage, &read.wave, &read.boardEtherA, &read.boardEtherB,
                                 &read.itemPackCount, &read.battleTime}) {
         *value = in.next();
@@ -122,6 +133,10 @@ bool TempData::decode(const std::uint8_t* data, std::size_t size, TempData& out,
                     ", which does not exist");
         }
         read.units.push_back(std::move(unit));
+    }
+    if (read.ended) {
+        read.cleared = in.nextBool();
+        read.endTime = in.next();
     }
     in.endMark();
     if (in.failed()) {

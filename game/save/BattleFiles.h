@@ -4,12 +4,17 @@
 // battle ("tempReward.sav"), so that the result screen shows them again
 // instead of drawing new ones. Both use the save stream and cipher.
 //
-// tempData.sav: valid, region, stage, wave, the two ether values, item
-// packs, battle time, bless flag, four (item, count) quick-slot pairs, the
-// unit count, then per unit: id, class, side, hit points, battle value,
-// level, linked side, linked id, flag, buff count and two values per buff;
-// the end mark. tempReward.sav: pack count, reward count, (item id, level)
-// per reward, the end mark.
+// Once a battle has ended the battle record says so, with how it ended:
+// its result is then fixed, and a restart shows that result again rather
+// than fighting the battle again.
+//
+// tempData.sav: state (0 none, 1 in progress, 2 ended), region, stage,
+// wave, the two ether values, item packs, battle time, bless flag, four
+// (item, count) quick-slot pairs, the unit count, then per unit: id, class,
+// side, hit points, battle value, level, linked side, linked id, flag, buff
+// count and two values per buff; for an ended battle the cleared flag and
+// the battle clock at the end; the end mark. tempReward.sav: pack count,
+// reward count, (item id, level) per reward, the end mark.
 #pragma once
 
 #include <array>
@@ -70,7 +75,14 @@ BattleUnitState battleUnitState(const Unit& unit);
 
 struct TempData
 {
+    // A battle is recorded: in progress, or ended.
     bool valid = false;
+    // The battle has ended (valid too): the fields above the units say
+    // where it ended and the units are those its result ranks.
+    bool ended = false;
+    // How an ended battle ended: cleared, and the battle clock then.
+    bool cleared = false;
+    std::int32_t endTime = 0;
     bool blessResult = false;
     std::int32_t region = 0;
     std::int32_t stage = 0;

@@ -143,6 +143,12 @@ std::string getSavePath(std::int32_t kind)
     return folder.empty() ? "" : folder + "/" + name;
 }
 
+std::string saveFolderLockPath()
+{
+    const std::string folder = getSaveFolder();
+    return folder.empty() ? "" : folder + "/ostrevan.lock";
+}
+
 std::string previousGenerationPath(const std::string& path)
 {
     return path + ".previous";
@@ -166,19 +172,12 @@ bool writeSaveFileKeepingPrevious(const std::string& path, const std::vector<std
 {
     return writeEncrypted(path, plain, [&] {
         reachPoint(SaveWritePoint::kNewBytesSynced);
-        RawFile old = readRawFile(path);
-        const std::vector<std::uint8_t> oldBytes = old.bytes;
-        const SaveFileBytes oldPlain = decrypted(std::move(old));
+        const SaveFileBytes oldPlain = decrypted(readRawFile(path));
         if (oldPlain.status == SaveFileBytes::Status::kRead && readable(oldPlain.plain)) {
-            const std::string previous = previousGenerationPath(path);
+            // The copy keeps the old file's time (loading picks the newest
+            // fallback by it) and, where it can, takes no room of its own.
             std::string error;
-            if (ember::platform::writeFileAtomically(previous, oldBytes.data(), oldBytes.size(), &error)) {
-                // The copy keeps the old file's time: loading picks the newest
-                // fallback by it.
-                std::error_code timeError;
-                const fs::file_time_type oldTime = fs::last_write_time(path, timeError);
-                if (!timeError) fs::last_write_time(previous, oldTime, timeError);
-            } else {
+            if (!ember::platform::keepCopyOf(path, previousGenerationPath(path), &error)) {
                 ember::log("save file %s: the previous generation is not kept: %s", path.c_str(), error.c_str());
             }
         } else if (oldPlain.status != SaveFileBytes::Status::kMissing) {

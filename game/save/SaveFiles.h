@@ -46,6 +46,10 @@ std::string getSaveFolder();
 void setSaveFolder(const std::string& folder);
 // The full path of a kind's file; "" for an unknown kind.
 std::string getSavePath(std::int32_t kind);
+// The lock file a running game holds in the save folder, so that a second
+// copy of the game on the same folder never writes there ("" without a
+// folder).
+std::string saveFolderLockPath();
 std::string previousGenerationPath(const std::string& path);
 
 struct SaveFileBytes

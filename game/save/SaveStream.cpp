@@ -1,5 +1,7 @@
 #include "game/save/SaveStream.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,11 @@
 namespace {
 
 constexpr std::int64_t kGoldSplit = 1'000'000'000;
+
+std::uint32_t checkOf(const std::uint8_t* bytes, std::size_t size)
+{
+    return static_cast<std::uint32_t>(::crc32_z(::crc32_z(0L, Z_NULL, 0), bytes, size));
+}
 
 } // namespace
 
@@ -31,6 +38,14 @@ void SaveWriter::putGrowth(float value)
     put(truncateCapped(value * 10.0f));
 }
 
+void SaveWriter::putEndMark()
+{
+    put(kStreamEndMark);
+    put(kStreamCheckMark);
+    const std::vector<std::uint8_t> sealed = bytes();
+    put(static_cast<std::int32_t>(checkOf(sealed.data(), sealed.size())));
+}
+
 std::vector<std::uint8_t> SaveWriter::bytes() const
 {
     std::vector<std::uint8_t> out;
@@ -49,8 +64,12 @@ std::int32_t SaveReader::next()
         fail("the data ends");
         return 0;
     }
-    const std::uint8_t* at = _data + _next * 4;
-    ++_next;
+    return valueAt(_next++);
+}
+
+std::int32_t SaveReader::valueAt(std::size_t index) const
+{
+    const std::uint8_t* at = _data + index * 4;
     const std::uint32_t bits = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
                                std::uint32_t{at[3]} << 24;
     return static_cast<std::int32_t>(bits);
@@ -82,7 +101,17 @@ std::string SaveReader::string()
 void SaveReader::endMark()
 {
     const std::int32_t value = next();
-    if (!failed() && value != kStreamEndMark) fail("no end mark (" + std::to_string(value) + ")");
+    if (failed()) return;
+    if (value != kStreamEndMark) {
+        fail("no end mark (" + std::to_string(value) + ")");
+        return;
+    }
+    // An older file has only zero padding here. A damaged check mark is no
+    // loss: the bytes it would have vouched for are those before it.
+    if (_size / 4 < _next + 2 || valueAt(_next) != kStreamCheckMark) return;
+    const std::uint32_t expected = checkOf(_data, (_next + 1) * 4);
+    _next += 2;
+    if (static_cast<std::uint32_t>(valueAt(_next - 1)) != expected) fail("the check does not match the contents");
 }
 
 void SaveReader::skip(std::size_t count)

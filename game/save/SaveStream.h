@@ -1,9 +1,13 @@
 // The stream every save file holds: signed 32-bit values, little-endian,
 // lists as a count and their elements, strings as their length in bytes
 // plus one, one value per byte (sign-extended) and a closing 0, closed as a
-// whole by the value 2016. The reader never reads past the data it was
-// given: the first value it cannot read, or a count or length beyond its
-// bound, stops it for good (every later read gives 0) and says why.
+// whole by the value 2016. After that mark the writer seals the stream with
+// a check, so that a file damaged in a way that still reads is known: the
+// check mark, then the CRC-32 of every byte before it. Files written before
+// the check end at 2016 (and the zero padding) and still read. The reader
+// never reads past the data it was given: the first value it cannot read, a
+// count or length beyond its bound, or a check that does not match stops it
+// for good (every later read gives 0) and says why.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +19,9 @@
 
 // The value closing every save stream.
 inline constexpr std::int32_t kStreamEndMark = 2016;
+// The value after the end mark that says a check follows ("CRC2" in the
+// file's bytes); the zero padding of an older file never holds it.
+inline constexpr std::int32_t kStreamCheckMark = 0x32435243;
 // Longest string a save file holds, in bytes.
 inline constexpr std::int32_t kMaxSavedStringBytes = 1024;
 
@@ -28,7 +35,8 @@ public:
     // A growth bonus as its tenfold, truncated (the product taken in single
     // precision, so a value read back is written back unchanged).
     void putGrowth(float value);
-    void putEndMark() { put(kStreamEndMark); }
+    // The end mark, sealed with the check over everything before it.
+    void putEndMark();
 
     const std::vector<std::int32_t>& values() const { return _values; }
     // The values as little-endian bytes.
@@ -53,7 +61,9 @@ public:
     // A string: each value's low 8 bits, up to the first 0.
     std::string string();
     float growth() { return static_cast<float>(next()) / 10.0f; }
-    // Reads the closing 2016; anything else fails the reader.
+    // Reads the closing 2016, and the check after it when there is one;
+    // anything else, or a check that does not match the bytes, fails the
+    // reader.
     void endMark();
     // `count` values skipped.
     void skip(std::size_t count);
@@ -67,6 +77,9 @@ public:
     std::size_t position() const { return _next; }
 
 private:
+    // The value at an index the data holds.
+    std::int32_t valueAt(std::size_t index) const;
+
     const std::uint8_t* _data;
     std::size_t _size;
     std::size_t _next = 0;

@@ -160,7 +160,23 @@ public:
     // An empty, not valid battle record, written; false when the file
     // cannot be written (the old file then stays on disk).
     bool clearTempData();
-    bool hasBattleProgress() const { return tempData && tempData->valid; }
+    // A battle in progress that the title may resume (not one that ended).
+    bool hasBattleProgress() const { return tempData && tempData->valid && !tempData->ended; }
+    // A battle that ended and whose result is not yet in the slot: a restart
+    // shows that result again.
+    bool hasEndedBattle() const { return tempData && tempData->valid && tempData->ended; }
+    // The recorded battle, in progress or ended; null when there is none.
+    const TempData* battleRecord() const { return tempData && tempData->valid ? tempData.get() : nullptr; }
+    // The battle has ended: its record (made, with no units, when the battle
+    // saved none) takes where and how it ended from GameData (region, stage,
+    // wave, cleared, the clock, the packs, the bless flag) and is written.
+    // From then on its result is fixed. False when the file cannot be
+    // written (logged; the battle then stays resumable after a restart).
+    bool recordBattleEnd();
+    // GameData as the ended battle's result screen first read it, for
+    // showing that result again after a restart; the way out leads to the
+    // world map. Nothing without an ended battle.
+    void restoreEndedBattle() const;
     // The saved entry of the unit; unit id -9999 and nothing else when
     // there is none.
     TempUnitEntry getSavedBattleUnit(std::int32_t unitId) const;
@@ -187,6 +203,9 @@ public:
     // The last load left records out, each named in the log (not saved).
     // The title screen tells the player once and clears it.
     bool recordsLeftOutOnLoad = false;
+    // The last load passed over a file that could not be read (set aside)
+    // for an older copy (not saved). Told once, like the above.
+    bool olderCopyLoaded = false;
     // Never null once the slot exists.
     std::unique_ptr<TempData> tempData;
     std::unique_ptr<TempReward> tempReward;

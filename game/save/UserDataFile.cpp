@@ -105,6 +105,11 @@ bool UserData::load()
         ember::log("save slot: no per-user data folder; nothing is loaded");
         return false;
     }
+    // Writes cut short by an earlier run leave their temporary files; no
+    // one else writes here (one game per folder), and no write of ours runs.
+    for (const std::string& name : ember::platform::removeStaleTemporaryFiles(getSaveFolder())) {
+        ember::log("save folder: %s was left by an interrupted write; removed", name.c_str());
+    }
     const DataTables& tables = GameData::getInstance()->tables();
     std::vector<SlotCandidate> candidates;
     for (const std::string& path : slotCandidatePaths()) {
@@ -119,8 +124,11 @@ bool UserData::load()
     // records fail their checks: those alone are left out. Only a file that
     // does not read gives way to an older one, and is set aside.
     auto chosen = std::find_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.readable(); });
+    olderCopyLoaded = false;
     for (auto passed = candidates.begin(); passed != chosen; ++passed) {
-        if (passed->present()) setAsideUnreadable(passed->path, passed->problem());
+        if (!passed->present()) continue;
+        setAsideUnreadable(passed->path, passed->problem());
+        if (chosen != candidates.end()) olderCopyLoaded = true;
     }
     if (chosen == candidates.end()) {
         if (std::any_of(candidates.begin(), candidates.end(), [](const auto& c) { return c.present(); })) {

@@ -32,6 +32,7 @@ constexpr int kListenerPriority = 1;
 constexpr std::int32_t kExitQuestion = 30120;
 constexpr std::int32_t kBattleQuestion = 30125;
 constexpr std::int32_t kRecordsLeftOutNotice = 21378;
+constexpr std::int32_t kOlderCopyNotice = 21390;
 
 constexpr float kStartFade = 0.3f;
 
@@ -94,16 +95,21 @@ bool TitleScene::init()
 
     setGameServiceViewHost(this);
     gameData->setTitleScene(this);
-    tellOfRecordsLeftOut();
+    tellOfLoadProblems();
     return true;
 }
 
-void TitleScene::tellOfRecordsLeftOut()
+void TitleScene::tellOfLoadProblems()
 {
-    // Once per load: the log names each record.
-    if (!userData->recordsLeftOutOnLoad) return;
+    // Once per load: the log names each file and record. An older copy is
+    // the larger news; its records left out, if any, are in the log.
+    const bool olderCopy = userData->olderCopyLoaded;
+    const bool recordsLeftOut = userData->recordsLeftOutOnLoad;
+    userData->olderCopyLoaded = false;
     userData->recordsLeftOutOnLoad = false;
-    popup.open(this, PopupLayer::createNotice(gameData->getLocalString(kRecordsLeftOutNotice),
+    if (!olderCopy && !recordsLeftOut) return;
+    const std::int32_t notice = olderCopy ? kOlderCopyNotice : kRecordsLeftOutNotice;
+    popup.open(this, PopupLayer::createNotice(gameData->getLocalString(notice),
                                               gameData->getLocalString(kTextButtonYes),
                                               [this](ember::Ref* sender) { pop_closeCallback(sender); }, true));
 }
@@ -270,6 +276,14 @@ void TitleScene::startGameCallback(ember::Ref* sender)
     playClickSound();
     if (user()->tutorialProgress < 1) {
         if (leaveFor(ScreenId::Prologue, kStartFade)) playLoopingMusic("sound/bgm_world.mp3");
+        return;
+    }
+    if (user()->hasEndedBattle()) {
+        // A battle that has ended stays ended: its result, as it was shown,
+        // instead of the question over a battle left unfinished.
+        disablePressedItem(sender);
+        user()->restoreEndedBattle();
+        leaveFor(ScreenId::Result, kStartFade);
         return;
     }
     if (!user()->hasBattleProgress()) {

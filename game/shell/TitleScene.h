@@ -1,5 +1,6 @@
 // The title screen: the title art fading in stage by stage, the start
-// button (a new game, the saved game, or the question over a battle left
+// button (a new game, the saved game, the result of a battle that ended
+// before the game was closed, or the question over a battle left
 // unfinished), the store link, the game-service panel (achievements,
 // leaderboard, cloud load and save) and the back key's exit question. Its
 // creation is the first use of the save slot, which loads it or starts a new
@@ -90,8 +91,9 @@ private:
     // The word of a round button, at its left.
     void addSideCaption(ember::Node* button, const char* caption);
     void buildGameServiceMenus();
-    // The notice that the loaded save left records out, once per load.
-    void tellOfRecordsLeftOut();
+    // The notice that the load passed over a file that could not be read,
+    // or left records out; once per load.
+    void tellOfLoadProblems();
     ember::MenuItemSprite* button(const char* normalFrame, const char* selectedFrame,
                                   void (TitleScene::*callback)(ember::Ref*));
     // A question of the text with the two buttons 10001 and 10002.

@@ -5,6 +5,7 @@
 #include "ember/2d/Layer.h"
 #include "ember/base/EventListenerKeyboard.h"
 #include "ember/base/EventListenerTouch.h"
+#include "ember/base/Touch.h"
 #include "ember/platform/GLView.h"
 #include "game/router/ScreenChange.h"
 
@@ -18,6 +19,20 @@ int touchesDown()
 {
     const ember::GLView* view = ember::Director::getInstance()->getOpenGLView();
     return view ? view->getLiveTouchCount() : 0;
+}
+
+// Cancelled touches, ended as if lifted where they went down: nothing moved.
+void endWhereTheyBegan(ember::Layer* layer, const std::vector<ember::Touch*>& cancelled, ember::Event* event)
+{
+    std::vector<ember::Touch*> lifted;
+    for (const ember::Touch* touch : cancelled) {
+        auto* copy = new ember::Touch();
+        const ember::Vec2 start = touch->getStartLocationInView();
+        copy->setTouchInfo(touch->getID(), start.x, start.y);
+        lifted.push_back(copy);
+    }
+    layer->onTouchesEnded(lifted, event);
+    for (ember::Touch* touch : lifted) touch->release();
 }
 
 } // namespace
@@ -47,7 +62,7 @@ void ScreenInput::hold(ember::EventListener* listener, int priority)
     _listeners.push_back(listener);
 }
 
-void ScreenInput::listen(ember::Layer* layer, int priority, int fingers)
+void ScreenInput::listenTo(ember::Layer* layer, int priority, int fingers, bool layerEndsCancelledTouches)
 {
     drop();
     // The new touch is down already as it begins: one more than the screen
@@ -64,8 +79,13 @@ void ScreenInput::listen(ember::Layer* layer, int priority, int fingers)
         = [layer](const auto& list, ember::Event* event) { layer->onTouchesMoved(list, event); };
     touches->onTouchesEnded
         = [layer](const auto& list, ember::Event* event) { layer->onTouchesEnded(list, event); };
-    touches->onTouchesCancelled
-        = [layer](const auto& list, ember::Event* event) { layer->onTouchesCancelled(list, event); };
+    if (layerEndsCancelledTouches) {
+        touches->onTouchesCancelled
+            = [layer](const auto& list, ember::Event* event) { layer->onTouchesCancelled(list, event); };
+    } else {
+        touches->onTouchesCancelled
+            = [layer](const auto& list, ember::Event* event) { endWhereTheyBegan(layer, list, event); };
+    }
     hold(touches, priority);
     auto* keys = ember::EventListenerKeyboard::create();
     keys->onKeyReleased = [layer](ember::EventKeyboard::KeyCode code, ember::Event* event) {

@@ -9,20 +9,23 @@
 // (two where it pinches); a finger that lands while that many are down
 // reaches nothing of the screen, not even a button, until it lifts. A touch
 // the system cancels (the window lost the focus, a press came after a lost
-// release) reaches the layer's onTouchesCancelled, where the screen ends
-// what the finger started as if it had been lifted where it went down: what
-// it held goes back, a drag stops. And while a finger is down no key reaches
-// the screen, so that a key never leaves or rebuilds the view under
+// release) must end what the finger started as if it had been lifted where
+// it went down: what it held goes back, a drag stops. A screen that
+// overrides onTouchesCancelled does that itself; for any other the touch
+// reaches onTouchesEnded as a touch lifted where it began, so a screen that
+// forgets cancelled touches is still safe. And while a finger is down no key
+// reaches the screen, so that a key never leaves or rebuilds the view under
 // something held.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
+#include "ember/2d/Layer.h"
 #include "game/router/ScreenRouter.h"
 
 namespace ember {
 class EventListener;
-class Layer;
 } // namespace ember
 
 class ScreenInput
@@ -33,9 +36,17 @@ public:
     ScreenInput(const ScreenInput&) = delete;
     ScreenInput& operator=(const ScreenInput&) = delete;
 
-    // Registers the layer's touch and key listeners (dropping every one it
+    // Registers the screen's touch and key listeners (dropping every one it
     // had here), for a screen that follows `fingers` touches at once.
-    void listen(ember::Layer* layer, int priority, int fingers = 1);
+    template <typename Screen>
+    void listen(Screen* screen, int priority, int fingers = 1)
+    {
+        // Found in the screen's own class (or a game class between) when
+        // overridden, in the engine's layer when not.
+        constexpr bool endsCancelledTouches
+            = !std::is_same_v<decltype(&Screen::onTouchesCancelled), decltype(&ember::Layer::onTouchesCancelled)>;
+        listenTo(screen, priority, fingers, endsCancelledTouches);
+    }
     // One more listener of the screen's, registered at the priority and
     // held and removed with the others.
     void addListener(ember::EventListener* listener, int priority);
@@ -47,6 +58,7 @@ public:
     bool leaveTo(ScreenId screen, float fadeSeconds);
 
 private:
+    void listenTo(ember::Layer* layer, int priority, int fingers, bool layerEndsCancelledTouches);
     void drop();
     void hold(ember::EventListener* listener, int priority);
 

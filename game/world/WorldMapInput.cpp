@@ -40,9 +40,9 @@ void WorldMapScene::onTouchesEnded(const std::vector<ember::Touch*>& touches, em
     if (worldMap) worldMap->touchesEnded(touches);
 }
 
-void WorldMapScene::onTouchesCancelled(const std::vector<ember::Touch*>&, ember::Event*)
+void WorldMapScene::onTouchesCancelled(const std::vector<ember::Touch*>& touches, ember::Event*)
 {
-    if (worldMap) worldMap->touchesCancelled();
+    if (worldMap) worldMap->touchesCancelled(touches);
 }
 
 void WorldMapScene::onMouseWheel(int notches)

@@ -2,6 +2,7 @@
 #include "game/world/WorldMapLayer.h"
 
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <span>
 #include <string>
@@ -205,27 +206,45 @@ void WorldMapLayer::followWithBlur()
     if (blurLayer) blurLayer->setPosition(getPosition());
 }
 
+void WorldMapLayer::followFingers(const std::vector<ember::Touch*>& touches)
+{
+    for (const ember::Touch* touch : touches) _fingers[touch->getID()] = touch->getLocation();
+}
+
+void WorldMapLayer::forgetFingers(const std::vector<ember::Touch*>& touches)
+{
+    for (const ember::Touch* touch : touches) _fingers.erase(touch->getID());
+}
+
+float WorldMapLayer::fingerDistance() const
+{
+    return _fingers.begin()->second.distance(std::next(_fingers.begin())->second);
+}
+
 void WorldMapLayer::touchesBegan(const std::vector<ember::Touch*>& touches)
 {
+    // The window layer reports each finger as it lands, in an event of its
+    // own: a pinch starts when the second one does.
+    followFingers(touches);
     if (!isTutorialFinished()) return;
     touchMoved = false;
-    if (!inputLocked && touches.size() == 2) {
-        pinchDistance = touches[0]->getLocation().distance(touches[1]->getLocation());
-    }
+    if (!inputLocked && _fingers.size() == 2) pinchDistance = fingerDistance();
 }
 
 void WorldMapLayer::touchesMoved(const std::vector<ember::Touch*>& touches)
 {
+    followFingers(touches);
     if (!isTutorialFinished()) return;
     touchEnded = false;
     touchMoved = true;
     if (inputLocked) return;
-    if (touches.size() == 2) {
-        const float distance = touches[0]->getLocation().distance(touches[1]->getLocation());
+    if (_fingers.size() == 2) {
+        // Also when only one of them moved since the last event.
+        const float distance = fingerDistance();
         setScale(pinchMapScale(getScale(), pinchDistance, distance));
         pinchDistance = distance;
         if (blurLayer) blurLayer->setScale(getScale());
-    } else if (touches.size() == 1) {
+    } else if (_fingers.size() == 1 && touches.size() == 1) {
         const ember::Touch* touch = touches.front();
         const ember::Vec2 previous = ember::Director::getInstance()->convertToGL(touch->getPreviousLocationInView());
         panBy(touch->getLocation() - previous);
@@ -247,6 +266,7 @@ void WorldMapLayer::panBy(const ember::Vec2& step)
 
 void WorldMapLayer::touchesEnded(const std::vector<ember::Touch*>& touches)
 {
+    forgetFingers(touches);
     if (!isTutorialFinished() || inputLocked) return;
     touchEnded = true;
     if (!touches.empty()) releasePoint = touches.front()->getLocation();
@@ -255,8 +275,9 @@ void WorldMapLayer::touchesEnded(const std::vector<ember::Touch*>& touches)
     followWithBlur();
 }
 
-void WorldMapLayer::touchesCancelled()
+void WorldMapLayer::touchesCancelled(const std::vector<ember::Touch*>& touches)
 {
+    forgetFingers(touches);
     glideVelocity = ember::Vec2::ZERO;
     touchesEnded({});
 }

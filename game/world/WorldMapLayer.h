@@ -3,13 +3,15 @@
 // per stage (black until cleared, a mark once all are); the others are
 // darkened and have none; the endless region appears once the last stage of
 // region 14 is cleared. The screen forwards its touches here: a drag pans
-// the map (slowing as an edge comes inside the screen), two fingers zoom,
+// the map (slowing as an edge comes inside the screen), two fingers down
+// zoom (however their events come),
 // and after the finger lifts the map glides on and springs back to its
 // edges. A region button opens that region's map (StateMapLayer), or, for
 // the endless region, the dungeon gate.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "ember/2d/Layer.h"
@@ -47,7 +49,7 @@ public:
     void touchesEnded(const std::vector<ember::Touch*>& touches);
     // A cancelled touch: the map keeps no speed; an edge inside the screen
     // still springs back.
-    void touchesCancelled();
+    void touchesCancelled(const std::vector<ember::Touch*>& touches);
     // Zoom steps up (positive) or down, as a pinch makes them; once the
     // tutorial is finished and while input is not locked.
     void zoomBy(int steps);
@@ -71,6 +73,7 @@ public:
     std::int32_t scrollState = kMapIdle;
     // The region the screen centres the map on.
     std::int32_t focusState = 1;
+    // The distance of the two fingers of a pinch at its last step.
     float pinchDistance = 1.0f;
     WorldMapScene* ownerScene = nullptr;
     WorldMapBlur* blurLayer = nullptr;
@@ -89,7 +92,13 @@ private:
     void panBy(const ember::Vec2& step);
     void followWithBlur();
     ember::Vec2 mapExtent() const;
+    // The fingers down on the map, by touch id, where each was last.
+    void followFingers(const std::vector<ember::Touch*>& touches);
+    void forgetFingers(const std::vector<ember::Touch*>& touches);
+    // Between the two fingers followed.
+    float fingerDistance() const;
 
     BoardArt _art;
     std::vector<ember::Menu*> _regionMenus;
+    std::map<int, ember::Vec2> _fingers;
 };

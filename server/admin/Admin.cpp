@@ -21,6 +21,9 @@ bool changeDatabase(const std::string& path, std::string& error, const std::func
     auto pool = ConnectionPool::open(path, 1, error);
     if (!pool) return false;
     auto connection = pool->acquire();
+    // Up to 256 MiB of pages kept (taken only as used): seeding a million
+    // players walks indexes far larger than the default 2 MiB holds.
+    connection->execute("PRAGMA cache_size = -262144");
     connection->begin(Connection::Access::Write);
     const bool done = work(*connection);
     if (!connection->finish()) {
@@ -64,6 +67,7 @@ bool setBanned(const std::string& databasePath, std::string_view nickname, bool 
             return false;
         }
         players.setBanned(player->id, banned);
+        Settings(db).raiseRankingGeneration();
         return true;
     });
 }
@@ -91,8 +95,6 @@ bool seedOpponents(const std::string& databasePath, int count, std::uint64_t see
                 error = "no random bits for an account";
                 return false;
             }
-            const auto id = players.add(hashAccount(*Account::parse(*key)), nickname, 0);
-
             // One to four units on distinct tiles of the board.
             std::vector<int> tiles(PartyLimits::kMaxPlaced);
             for (int i = 0; i < PartyLimits::kMaxPlaced; ++i) tiles[static_cast<std::size_t>(i)] = i;
@@ -111,15 +113,16 @@ bool seedOpponents(const std::string& databasePath, int count, std::uint64_t see
             }
             rankData.comment = "Seeded opponent";
             rankData.nation = kNations[random() % std::size(kNations)];
-            players.saveParty(id, intsToString(encodeRankData(rankData)),
-                              intsToString(encodeSaveData(units)));
-
-            auto player = players.byId(id);
-            if (!player) return false;
-            player->point = std::uniform_int_distribution<std::int64_t>(0, 2000)(random);
-            players.saveStanding(*player);
+            const auto point = std::uniform_int_distribution<std::int64_t>(0, 2000)(random);
+            players.addRanked(hashAccount(*Account::parse(*key)), nickname, 0, point,
+                              intsToString(encodeRankData(rankData)), intsToString(encodeSaveData(units)));
+            if (db.failed()) {
+                error = "the database failed; nothing was changed";
+                return false;
+            }
             ++added;
         }
+        Settings(db).raiseRankingGeneration();
         return true;
     });
 }

@@ -10,6 +10,7 @@
 #include "server/service/RankingService.h"
 #include "server/service/ReplyWriter.h"
 #include "server/storage/Players.h"
+#include "server/storage/RankingIndex.h"
 
 namespace ranking::server {
 
@@ -20,6 +21,7 @@ struct CommandContext
     std::int64_t now; // Unix seconds
     RandomSource& random;
     std::string_view clientAddress;
+    RankingIndex& ranking;
 };
 
 ServiceReply okReply(ReplyWriter& writer);
@@ -31,9 +33,14 @@ ServiceReply malformedReply();
 // The player the account names; `failure` gets the reply otherwise ("2").
 std::optional<Player> findPlayer(CommandContext& context, const Account& account, ServiceReply& failure);
 
+// The ranking's places for a command that reads them; a command that
+// reads the database on its own first asks whether an operator changed the
+// ranking behind the server's back.
+const RankingIndex& currentRanking(CommandContext& context);
+
 // The seven members that describe another player (player_info_get, the
 // opponent of battle_start).
-void writePlayerInfo(ReplyWriter& writer, Players& players, const Player& player);
+void writePlayerInfo(ReplyWriter& writer, const RankingIndex& ranking, const Player& player);
 
 // The server's clock as the arena keeps time stamps: seconds since
 // 1,473,000,000 seconds after the Unix epoch.

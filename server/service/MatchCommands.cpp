@@ -93,7 +93,9 @@ ServiceReply battleStart(CommandContext& context, const rapidjson::Value& body)
     matches.start(player->id, opponent.id, context.now);
 
     ReplyWriter writer(error::kOk);
-    writePlayerInfo(writer, players, opponent);
+    // The opponent's place as last committed: a change to it in the same
+    // shared transaction shows once that commits.
+    writePlayerInfo(writer, context.ranking, opponent);
     return okReply(writer);
 }
 

@@ -10,8 +10,13 @@ namespace ranking::server {
 
 namespace {
 
+// Drawn as something a player can see and tell apart.
 bool isShown(UChar32 c)
 {
+    // Drawn as nothing wherever they stand: the default-ignorable
+    // characters (the Hangul fillers among them) and the blank Braille cell.
+    constexpr UChar32 kBrailleBlank = 0x2800;
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || c == kBrailleBlank) return false;
     switch (u_charType(c)) {
     case U_CONTROL_CHAR:
     case U_FORMAT_CHAR:
@@ -24,6 +29,15 @@ bool isShown(UChar32 c)
     default:
         return true;
     }
+}
+
+// Space at either end pads a name to pass for another; a combining mark
+// first has nothing to sit on.
+bool isWellEnded(const icu::UnicodeString& text)
+{
+    const UChar32 first = text.char32At(0);
+    const UChar32 last = text.char32At(text.length() - 1);
+    return !u_isUWhiteSpace(first) && !u_isUWhiteSpace(last) && (U_GET_GC_MASK(first) & U_GC_M_MASK) == 0;
 }
 
 } // namespace
@@ -43,6 +57,7 @@ std::optional<std::string> keptNickname(std::string_view decoded)
         if (!isShown(c)) return std::nullopt;
         i += U16_LENGTH(c);
     }
+    if (text.isEmpty() || !isWellEnded(text)) return std::nullopt;
     std::string kept;
     text.toUTF8String(kept);
     if (cutNickname(kept) != kept) return std::nullopt;

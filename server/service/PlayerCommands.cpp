@@ -79,15 +79,15 @@ ServiceReply myInfoGet(CommandContext& context, const rapidjson::Value& body)
     const auto player = findPlayer(context, request->account, failure);
     if (!player) return failure;
 
-    Players players(context.db);
+    const auto& ranking = currentRanking(context);
     ReplyWriter writer(error::kOk);
     writer.number("current_server_time", serverTime(context.now))
         .text("nickname", player->nickname)
         .number("win", player->win)
         .number("defeat", player->defeat)
         .number("point", player->point)
-        .number("ranking", players.place(*player))
-        .number("rank_total", players.rankedCount())
+        .number("ranking", ranking.place(*player))
+        .number("rank_total", ranking.count())
         .number("away_battle_count", player->awayBattleCount)
         .number("away_win", player->awayWin)
         .number("away_defeat", player->awayDefeat)

@@ -74,9 +74,18 @@ std::uint64_t RandomSource::below(std::uint64_t bound)
 }
 
 RankingService::RankingService(ConnectionPool& pool, ServiceOptions options)
-    : pool_(pool), options_(std::move(options)), random_(options_.seed), writes_(pool)
+    : pool_(pool),
+      options_(std::move(options)),
+      random_(options_.seed),
+      writes_(pool, [this](Connection& writer) { ranking_.catchUp(writer); })
 {
     if (!options_.clock) options_.clock = systemClock;
+    // A reader that finds the places behind sends the writing thread an
+    // empty change: it catches up after that commit.
+    ranking_.onBehind([this] { writes_.push({[](Connection&) {}, [](bool) {}}); });
+    auto writer = pool_.acquireForWriting();
+    ranking_.follow(*writer);
+    ranking_.catchUp(*writer);
 }
 
 bool RankingService::changesData(std::string_view command)
@@ -105,7 +114,7 @@ void RankingService::submit(std::string_view command, std::string_view body, std
         bool read = false;
         {
             auto connection = pool_.acquire();
-            CommandContext context {*connection, options_, options_.clock(), random_, clientAddress};
+            CommandContext context {*connection, options_, options_.clock(), random_, clientAddress, ranking_};
             connection->begin(kRead);
             reply = entry->handler(context, document);
             read = connection->finish();
@@ -117,7 +126,7 @@ void RankingService::submit(std::string_view command, std::string_view body, std
     auto reply = std::make_shared<ServiceReply>();
     auto request = std::make_shared<rapidjson::Document>(std::move(document));
     auto apply = [this, entry, reply, request, address = std::string(clientAddress)](Connection& connection) {
-        CommandContext context {connection, options_, options_.clock(), random_, address};
+        CommandContext context {connection, options_, options_.clock(), random_, address, ranking_};
         *reply = entry->handler(context, *request);
     };
     writes_.push({std::move(apply), [reply, command = entry->name, done = std::move(done)](bool kept) {
@@ -156,10 +165,16 @@ std::optional<Player> findPlayer(CommandContext& context, const Account& account
     return player;
 }
 
-void writePlayerInfo(ReplyWriter& writer, Players& players, const Player& player)
+const RankingIndex& currentRanking(CommandContext& context)
+{
+    context.ranking.checkCurrent(context.db);
+    return context.ranking;
+}
+
+void writePlayerInfo(ReplyWriter& writer, const RankingIndex& ranking, const Player& player)
 {
     writer.text("nickname", player.nickname)
-        .number("ranking", players.place(player))
+        .number("ranking", ranking.place(player))
         .number("win", player.win)
         .number("defeat", player.defeat)
         .number("point", player.point)

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "server/storage/ConnectionPool.h"
+#include "server/storage/RankingIndex.h"
 #include "server/storage/WriteQueue.h"
 
 namespace ranking::server {
@@ -87,6 +88,7 @@ private:
     ConnectionPool& pool_;
     ServiceOptions options_;
     RandomSource random_;
+    RankingIndex ranking_;
     // Last, so that the changes still queued are made before the rest
     // goes.
     WriteQueue writes_;

@@ -51,16 +51,21 @@ bool Matches::record(std::int64_t matchId, bool playerWon, std::int64_t now, std
 
 std::vector<HistoryEntry> Matches::history(std::int64_t playerId, std::int64_t first, std::int64_t count)
 {
-    // Each side of the union walks one of the two partial indexes.
+    // The page is chosen from the two partial indexes alone (each side of
+    // the union walks one, and they hold all it orders by), so the rows
+    // skipped to reach a late page cost an index step each; only the
+    // page's own rows are then read whole.
     auto query = db_.query(
-        "SELECT o.id, o.nickname, o.win, o.defeat, o.point, o.uploaded, o.banned, o.rank_data, "
-        "       m.ended_at, m.id, m.result = ?4 AS won, 1 AS attacked, m.player_gain AS gain "
-        "FROM matches m JOIN players o ON o.id = m.opponent_id WHERE m.player_id = ?1 AND m.state = ?5 "
-        "UNION ALL "
-        "SELECT p.id, p.nickname, p.win, p.defeat, p.point, p.uploaded, p.banned, p.rank_data, "
-        "       m.ended_at, m.id, m.result != ?4 AS won, 0 AS attacked, m.opponent_gain AS gain "
-        "FROM matches m JOIN players p ON p.id = m.player_id WHERE m.opponent_id = ?1 AND m.state = ?5 "
-        "ORDER BY 9 DESC, 10 DESC LIMIT ?2 OFFSET ?3");
+        "SELECT o.id, o.nickname, o.win, o.defeat, o.point, o.uploaded, o.banned, o.rank_data, page.ended_at, "
+        "       CASE WHEN page.attacked THEN m.result = ?4 ELSE m.result != ?4 END, page.attacked, "
+        "       CASE WHEN page.attacked THEN m.player_gain ELSE m.opponent_gain END "
+        "FROM (SELECT id, ended_at, 1 AS attacked FROM matches WHERE player_id = ?1 AND state = ?5 "
+        "      UNION ALL "
+        "      SELECT id, ended_at, 0 AS attacked FROM matches WHERE opponent_id = ?1 AND state = ?5 "
+        "      ORDER BY 2 DESC, 1 DESC LIMIT ?2 OFFSET ?3) page "
+        "JOIN matches m ON m.id = page.id "
+        "JOIN players o ON o.id = CASE WHEN page.attacked THEN m.opponent_id ELSE m.player_id END "
+        "ORDER BY page.ended_at DESC, page.id DESC");
     query.bind(1, playerId).bind(2, count).bind(3, first - 1).bind(4, kWon).bind(5, kRecorded);
     std::vector<HistoryEntry> entries;
     while (query.next()) {
@@ -74,25 +79,49 @@ std::vector<HistoryEntry> Matches::history(std::int64_t playerId, std::int64_t f
         entry.other.banned = query.integer(6) != 0;
         entry.other.rankData = query.text(7);
         entry.endedAt = query.integer(8);
-        entry.won = query.integer(10) != 0;
-        entry.attacked = query.integer(11) != 0;
-        entry.gain = query.integer(12);
+        entry.won = query.integer(9) != 0;
+        entry.attacked = query.integer(10) != 0;
+        entry.gain = query.integer(11);
         entries.push_back(std::move(entry));
     }
     return entries;
 }
 
+std::optional<std::int64_t> Settings::value(std::string_view name)
+{
+    auto query = db_.query("SELECT value FROM settings WHERE name = ?1");
+    query.bind(1, name);
+    if (!query.next()) return std::nullopt;
+    return query.integer(0);
+}
+
+void Settings::setValue(std::string_view name, std::int64_t value)
+{
+    auto query = db_.query(
+        "INSERT INTO settings (name, value) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET value = ?2");
+    query.bind(1, name).bind(2, value).run();
+}
+
 bool Settings::closed()
 {
-    auto query = db_.query("SELECT value FROM settings WHERE name = 'closed'");
-    return query.next() && query.integer(0) != 0;
+    return value("closed").value_or(0) != 0;
 }
 
 void Settings::setClosed(bool closed)
 {
-    auto query = db_.query("INSERT INTO settings (name, value) VALUES ('closed', ?1) ON CONFLICT (name) DO "
-                           "UPDATE SET value = ?1");
-    query.bind(1, closed ? 1 : 0).run();
+    setValue("closed", closed ? 1 : 0);
+}
+
+std::int64_t Settings::rankingGeneration()
+{
+    return value("ranking_generation").value_or(0);
+}
+
+void Settings::raiseRankingGeneration()
+{
+    auto query = db_.query("INSERT INTO settings (name, value) VALUES ('ranking_generation', 1) ON CONFLICT "
+                           "(name) DO UPDATE SET value = value + 1");
+    query.run();
 }
 
 } // namespace ranking::server

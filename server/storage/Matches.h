@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "server/storage/Players.h"
@@ -57,8 +58,17 @@ class Settings
 public:
     explicit Settings(Connection& db) : db_(db) {}
 
+    // A switch by name; none when never set.
+    std::optional<std::int64_t> value(std::string_view name);
+    void setValue(std::string_view name, std::int64_t value);
+
     bool closed();
     void setClosed(bool closed);
+
+    // Raised by every operator command that changes who is ranked or their
+    // points, so that a running server notices and loads its places again.
+    std::int64_t rankingGeneration();
+    void raiseRankingGeneration();
 
 private:
     Connection& db_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "server/storage/NicknameKey.h"
+#include "server/storage/RankedSql.h"
 
 namespace ranking::server {
 
@@ -14,8 +15,7 @@ namespace {
     "away_win, "                                                                                             \
     "away_defeat, away_gain_point, entries, entry_time"
 
-// The ranking's order; "ranked" must match the partial index's condition.
-#define RANKED "banned = 0 AND uploaded = 1"
+#define RANKED RANKED_PLAYER_SQL("")
 
 Player readPlayer(const Query& query)
 {
@@ -68,6 +68,22 @@ std::int64_t Players::add(const AccountHash& accountHash, std::string_view nickn
     auto query = db_.query("INSERT INTO players (account_hash, nickname, nickname_key, created_at, entries, "
                            "entry_time) VALUES (?1, ?2, ?3, ?4, ?5, ?4)");
     query.bindBlob(1, accountHash).bind(2, nickname).bind(3, nicknameKey(nickname)).bind(4, now).bind(5, entries).run();
+    return db_.lastInsertId();
+}
+
+std::int64_t Players::addRanked(const AccountHash& accountHash, std::string_view nickname, std::int64_t now,
+                                std::int64_t point, std::string_view rankData, std::string_view saveData)
+{
+    auto query = db_.query("INSERT INTO players (account_hash, nickname, nickname_key, created_at, entry_time, "
+                           "point, uploaded, rank_data, save_data) VALUES (?1, ?2, ?3, ?4, ?4, ?5, 1, ?6, ?7)");
+    query.bindBlob(1, accountHash)
+        .bind(2, nickname)
+        .bind(3, nicknameKey(nickname))
+        .bind(4, now)
+        .bind(5, point)
+        .bind(6, rankData)
+        .bind(7, saveData)
+        .run();
     return db_.lastInsertId();
 }
 
@@ -134,41 +150,55 @@ void Players::setBanned(std::int64_t id, bool banned)
     query.bind(1, id).bind(2, banned ? 1 : 0).run();
 }
 
-std::int64_t Players::place(const Player& player)
+std::vector<Player> Players::rankedFrom(const RankKey& first, std::int64_t count)
 {
-    if (!player.ranked()) return 0;
-    auto query = db_.query("SELECT COUNT(*) FROM players WHERE " RANKED
-                           " AND (point > ?1 OR (point = ?1 AND id < ?2))");
-    query.bind(1, player.point).bind(2, player.id);
-    return query.next() ? query.integer(0) + 1 : 0;
+    if (count <= 0) return {};
+    // The rest of the first key's points, then the points below it: each
+    // a range of the ranking's index, so nothing before `first` is read.
+    std::vector<Player> players;
+    {
+        auto same = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE " RANKED
+                              " AND point = ?1 AND id >= ?2 ORDER BY id LIMIT ?3");
+        same.bind(1, first.point).bind(2, first.id).bind(3, count);
+        players = all(same);
+    }
+    const auto left = count - static_cast<std::int64_t>(players.size());
+    if (left > 0) {
+        for (auto& player : rankedBelow(first.point, left)) players.push_back(std::move(player));
+    }
+    return players;
 }
 
-std::int64_t Players::rankedCount()
+std::vector<Player> Players::rankedBelow(std::int64_t point, std::int64_t count)
 {
-    auto query = db_.query("SELECT COUNT(*) FROM players WHERE " RANKED);
-    return query.next() ? query.integer(0) : 0;
-}
-
-std::vector<Player> Players::rankPage(std::int64_t first, std::int64_t count)
-{
-    auto query = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE " RANKED
-                           " ORDER BY point DESC, id LIMIT ?1 OFFSET ?2");
-    query.bind(1, count).bind(2, first - 1);
-    return all(query);
+    auto below = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE " RANKED
+                           " AND point < ?1 ORDER BY point DESC, id LIMIT ?2");
+    below.bind(1, point).bind(2, count);
+    return all(below);
 }
 
 std::vector<Player> Players::nearest(const Player& around, std::int64_t count)
 {
-    // The nearest above and the nearest below, each a walk along the
-    // ranking's index, then merged by distance.
-    auto above = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE " RANKED
-                           " AND point >= ?1 AND id != ?2 ORDER BY point, id LIMIT ?3");
-    above.bind(1, around.point).bind(2, around.id).bind(3, count);
-    std::vector<Player> candidates = all(above);
-    auto below = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE " RANKED
-                           " AND point < ?1 AND id != ?2 ORDER BY point DESC, id LIMIT ?3");
-    below.bind(1, around.point).bind(2, around.id).bind(3, count);
-    for (auto& player : all(below)) candidates.push_back(std::move(player));
+    if (count <= 0) return {};
+    // Above (or level with) the player: its own points, then each higher
+    // points value in turn, each in the order of registration. Every step
+    // is a seek in the ranking's index, however many players share points.
+    std::vector<Player> candidates;
+    for (std::optional<std::int64_t> points = around.point; points;) {
+        const auto wanted = count - static_cast<std::int64_t>(candidates.size());
+        {
+            auto level = db_.query("SELECT " PLAYER_COLUMNS " FROM players WHERE " RANKED
+                                   " AND point = ?1 AND id != ?2 ORDER BY id LIMIT ?3");
+            level.bind(1, *points).bind(2, around.id).bind(3, wanted);
+            for (auto& player : all(level)) candidates.push_back(std::move(player));
+        }
+        if (static_cast<std::int64_t>(candidates.size()) >= count) break;
+        auto higher = db_.query("SELECT point FROM players WHERE " RANKED " AND point > ?1 ORDER BY point LIMIT 1");
+        higher.bind(1, *points);
+        points = higher.next() ? std::optional(higher.integer(0)) : std::nullopt;
+    }
+    // Below: the ranking's own order from the next lower points on.
+    for (auto& player : rankedBelow(around.point, count)) candidates.push_back(std::move(player));
 
     std::stable_sort(candidates.begin(), candidates.end(), [&](const Player& a, const Player& b) {
         return std::llabs(a.point - around.point) < std::llabs(b.point - around.point);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/storage/RankingOrder.h"
 #include "server/storage/Sqlite.h"
 
 namespace ranking::server {
@@ -48,6 +49,11 @@ public:
     std::int64_t add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now,
                      std::int64_t entries = 8);
 
+    // A player who has uploaded a party and holds `point` points, in one
+    // statement (the operator's seeding).
+    std::int64_t addRanked(const AccountHash& accountHash, std::string_view nickname, std::int64_t now,
+                           std::int64_t point, std::string_view rankData, std::string_view saveData);
+
     std::optional<Player> byAccount(const AccountHash& accountHash);
     std::optional<Player> byNickname(std::string_view nickname);
     std::optional<Player> byId(std::int64_t id);
@@ -59,18 +65,20 @@ public:
     void saveEntries(std::int64_t id, std::int64_t entries, std::int64_t entryTime);
     void setBanned(std::int64_t id, bool banned);
 
-    // The player's place in the ranking (1 = best), 0 when not ranked.
-    std::int64_t place(const Player& player);
-    std::int64_t rankedCount();
-    // Ranked players from place `first` (1-based) on, at most `count`.
-    std::vector<Player> rankPage(std::int64_t first, std::int64_t count);
+    // Ranked players in the ranking's order from `first` on (`first`
+    // itself when it is still ranked with those points), at most `count`:
+    // a walk along the ranking's index from a key, whatever its place.
+    std::vector<Player> rankedFrom(const RankKey& first, std::int64_t count);
     // Up to `count` ranked players nearest to `around` in points (not
-    // `around` itself), nearest first.
+    // `around` itself), nearest first; of two as near, the one above first,
+    // then the one registered first.
     std::vector<Player> nearest(const Player& around, std::int64_t count);
 
 private:
     std::optional<Player> one(Query& query);
     std::vector<Player> all(Query& query);
+    // Ranked players with fewer points than `point`, in the ranking's order.
+    std::vector<Player> rankedBelow(std::int64_t point, std::int64_t count);
 
     Connection& db_;
 };

@@ -3,13 +3,15 @@
 #include <utility>
 #include <vector>
 
+#include "server/log/ServerLog.h"
+#include "server/storage/Matches.h"
 #include "server/storage/NicknameKey.h"
 
 namespace ranking::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Players are ranked by points, then by who registered first; only players
 // who are not banned and have uploaded a party appear in the ranking, and
@@ -61,7 +63,7 @@ CREATE TABLE settings (
 );
 )sql";
 
-// Version 2: nicknames are told apart by their key (case-folded NFC);
+// Version 2: nicknames are told apart by their key;
 // each player holds ranking-match entries (at most 8, one back every
 // 600 s from `entry_time`; a full stock waits for nothing); and recent
 // registrations are kept by address, for an hour, to limit them.
@@ -84,19 +86,39 @@ int schemaVersion(Connection& connection)
     return query.next() ? static_cast<int>(query.integer(0)) : -1;
 }
 
-// Players registered before version 2 get their nickname's key. Two of them
-// whose nicknames differ only in case keep both; only new ones are refused.
-void fillNicknameKeys(Connection& connection)
+// Version 3: nickname keys follow the rule and the Unicode tables named by
+// the "nickname_key_rule" setting. A server of version 2 would key new
+// names by its own rule, so it may not open the file.
+constexpr const char* kVersion3 = "PRAGMA user_version = 3";
+
+// Makes every player's nickname key again when the stored keys were made by
+// another rule (or by another version of the Unicode tables). Two players
+// whose names now share a key keep both names and accounts; only a new
+// registration of that key is refused.
+void refreshNicknameKeys(Connection& connection)
 {
+    Settings settings(connection);
+    const std::int64_t rule = nicknameKeyRule();
+    if (settings.value("nickname_key_rule") == rule) return;
+
     std::vector<std::pair<std::int64_t, std::string>> nicknames;
     {
-        auto query = connection.query("SELECT id, nickname FROM players WHERE nickname_key IS NULL");
+        auto query = connection.query("SELECT id, nickname FROM players");
         while (query.next()) nicknames.emplace_back(query.integer(0), query.text(1));
     }
     for (const auto& [id, nickname] : nicknames) {
         auto update = connection.query("UPDATE players SET nickname_key = ?2 WHERE id = ?1");
         update.bind(1, id).bind(2, nicknameKey(nickname)).run();
     }
+    settings.setValue("nickname_key_rule", rule);
+    if (nicknames.empty()) return;
+
+    auto shared = connection.query("SELECT COUNT(*) FROM players WHERE nickname_key IN "
+                                   "(SELECT nickname_key FROM players GROUP BY nickname_key HAVING COUNT(*) > 1)");
+    const std::int64_t sharing = shared.next() ? shared.integer(0) : 0;
+    serverLog("database: nickname keys made again for %zu players; %lld of them share a key with another, "
+              "and all keep their names",
+              nicknames.size(), static_cast<long long>(sharing));
 }
 
 } // namespace
@@ -118,15 +140,12 @@ bool prepareDatabase(Connection& connection, std::string& error)
 
     connection.begin(Connection::Access::Write);
     const int version = schemaVersion(connection);
+    if (version < 0 || version > kSchemaVersion) connection.fail("unknown schema version");
     if (version == 0) connection.execute(kCreateTables);
-    if (version == 0 || version == 1) {
-        connection.execute(kVersion2);
-        fillNicknameKeys(connection);
-        static_assert(kSchemaVersion == 2, "the version written below");
-        connection.execute("PRAGMA user_version = 2");
-    } else if (version != kSchemaVersion) {
-        connection.fail("unknown schema version");
-    }
+    if (version <= 1) connection.execute(kVersion2);
+    if (version <= 2) connection.execute(kVersion3);
+    static_assert(kSchemaVersion == 3, "every version's step is above");
+    refreshNicknameKeys(connection);
     if (!connection.finish()) {
         error = version > kSchemaVersion ? "the database was written by a newer server"
                                          : "cannot create the tables";

@@ -16,7 +16,8 @@ constexpr std::size_t kMostPerTransaction = 32;
 
 } // namespace
 
-WriteQueue::WriteQueue(ConnectionPool& pool) : pool_(pool), thread_([this] { run(); })
+WriteQueue::WriteQueue(ConnectionPool& pool, std::function<void(Connection&)> committed)
+    : pool_(pool), committed_(std::move(committed)), thread_([this] { run(); })
 {}
 
 WriteQueue::~WriteQueue()
@@ -71,6 +72,7 @@ void WriteQueue::write(std::deque<Change>& batch)
             kept.push_back(connection->endPart());
         }
         committed = connection->finish();
+        if (committed_) committed_(*connection);
     }
     for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(committed && kept[i]);
 }

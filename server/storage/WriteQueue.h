@@ -28,8 +28,10 @@ public:
         std::function<void(bool kept)> done;
     };
 
-    // Writes through connections of `pool`, one at a time.
-    explicit WriteQueue(ConnectionPool& pool);
+    // Writes through connections of `pool`, one at a time. `committed`, when
+    // given, runs on the writing thread after each transaction ends (kept
+    // or not), with its connection, before any of its changes is reported.
+    explicit WriteQueue(ConnectionPool& pool, std::function<void(Connection&)> committed = {});
     // Makes the changes still queued, then stops.
     ~WriteQueue();
     WriteQueue(const WriteQueue&) = delete;
@@ -42,6 +44,7 @@ private:
     void write(std::deque<Change>& batch);
 
     ConnectionPool& pool_;
+    std::function<void(Connection&)> committed_;
     std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<Change> changes_;

@@ -51,6 +51,10 @@ protected:
         void resumeAllEffects() override { calls.push_back("resume effects"); }
         void vibrate() override { calls.push_back("vibrate"); }
         void reportScreenView(const std::string& screen) override { calls.push_back("screen " + screen); }
+        void showStartupNotice(const std::string& title, const std::string& text) override
+        {
+            calls.push_back("notice " + title + ": " + text);
+        }
         void unlockAchievement(const std::string& name) override { calls.push_back("unlock " + name); }
         void reportAchievementProgress(const std::string& name, std::int32_t current, std::int32_t maximum) override
         {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -80,9 +82,8 @@ TEST_F(SaveDamageTest, DamagedSlotFilesFallBack)
         {"last block flipped", [&] { flipValue(slotPath(), newGameBytes / 4 - 1); }, 100, fellBack},
         {"roster count flipped", [&] { flipValue(slotPath(), kRosterCountIndex); }, 100, fellBack},
         // The first unit's class, id, level and kills share a block: the
-        // file still reads, and only that unit is left out.
-        {"unit class flipped", [&] { flipValue(slotPath(), kRosterCountIndex + 1); }, 200,
-         {"saveData.sav", "saveData.sav.previous"}},
+        // file still parses, but its check tells the damage.
+        {"unit class flipped", [&] { flipValue(slotPath(), kRosterCountIndex + 1); }, 100, fellBack},
         {"written with another key",
          [&] {
              const SaveFileBytes ours = readSaveFile(slotPath());
@@ -297,6 +298,113 @@ TEST_F(SaveDamageTest, SaveKilledMidWrite)
         EXPECT_EQ(reload()->getGold(), 200.0);
         UserData::destroyInstance();
     }
+}
+
+// A value changed on disk that still reads as a save (gold, here) is told
+// by the check: the previous copy is loaded, the changed file set aside, and
+// the player told once.
+TEST_F(SaveDamageTest, AChangedValueThatStillReadsFallsBackToThePreviousCopy)
+{
+    saveTwice();
+    SaveFileBytes file = readSaveFile(slotPath());
+    ASSERT_EQ(file.status, SaveFileBytes::Status::kRead);
+    ASSERT_EQ(file.plain[0], 200);
+    file.plain[0] = 0xC8 ^ 0x01;
+    ASSERT_TRUE(writeSaveFile(slotPath(), file.plain));
+    ASSERT_TRUE(decodeSaveSlot(file.plain.data(), file.plain.size(), nullptr).problem.find("check") !=
+                std::string::npos);
+
+    testing::internal::CaptureStdout();
+    UserData* data = reload();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(data->getGold(), 100.0);
+    EXPECT_TRUE(data->olderCopyLoaded);
+    EXPECT_EQ(saveFiles(), (Files{"saveData.sav.previous", "saveData.sav.unreadable"}));
+    EXPECT_NE(log.find("the check does not match"), std::string::npos) << log;
+
+    // Told once: the next start loads the same copy with nothing to tell.
+    EXPECT_EQ(reload()->getGold(), 100.0);
+    EXPECT_FALSE(UserData::getInstance()->olderCopyLoaded);
+}
+
+TEST_F(SaveDamageTest, AFileWrittenBeforeTheCheckStillLoads)
+{
+    SaveSlot slot = *UserData::getInstance();
+    slot.gold = 4321;
+    slot.roster[2].name = "Old";
+    std::vector<std::uint8_t> older = encodeSaveSlot(slot);
+    // The stream as it ended before the check: at its end mark.
+    older.resize(older.size() - 8);
+    ASSERT_EQ(SaveReader(older.data() + older.size() - 4, 4).next(), kStreamEndMark);
+    UserData::destroyInstance();
+    ASSERT_TRUE(writeSaveFile(slotPath(), older));
+
+    UserData* data = UserData::getInstance();
+    EXPECT_EQ(data->getGold(), 4321.0);
+    EXPECT_EQ(data->roster[2].name, "Old");
+    EXPECT_FALSE(data->olderCopyLoaded);
+    EXPECT_FALSE(data->recordsLeftOutOnLoad);
+    EXPECT_EQ(saveFiles(), Files{"saveData.sav"});
+    // Its next save carries the check.
+    ASSERT_TRUE(data->save(kSaveKindSlot));
+    EXPECT_EQ(readSaveFile(slotPath()).plain.size(), (older.size() + 8 + 15) / 16 * 16);
+}
+
+// Every save killed halfway leaves a temporary file beside the slot; the
+// next start of the game removes them, and only them.
+TEST_F(SaveDamageTest, NoTemporaryFileOutlivesAStartUp)
+{
+    saveTwice();
+    for (const SaveWritePoint point : {SaveWritePoint::kNewBytesSynced, SaveWritePoint::kPreviousKept}) {
+        UserData::getInstance()->gold = 300;
+        ASSERT_TRUE(gametest::killedInChild([point] {
+            setSaveWriteHook([point](SaveWritePoint reached) {
+                if (reached == point) ::raise(SIGKILL);
+            });
+            UserData::getInstance()->save(kSaveKindSlot);
+        }));
+    }
+    // A write of a process still running is left alone.
+    const std::string running = slotPath() + ".tmp" + std::to_string(::getppid()) + "-0";
+    setFileBytes(running, "in flight");
+    const auto temporaries = [this] {
+        Files found;
+        for (const std::string& name : saveFiles()) {
+            if (name.find(".tmp") != std::string::npos) found.push_back(name);
+        }
+        return found;
+    };
+    ASSERT_EQ(temporaries().size(), 3u) << ::testing::PrintToString(saveFiles());
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(reload()->getGold(), 200.0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(temporaries(), Files{fs::path(running).filename().string()});
+    EXPECT_NE(log.find("left by an interrupted write; removed"), std::string::npos) << log;
+    EXPECT_EQ(saveFiles().size(), 3u) << ::testing::PrintToString(saveFiles());
+}
+
+// Keeping the previous generation writes nothing: it is the replaced file
+// itself under another name, so a disk with room for the new slot only
+// still keeps it up with the last save.
+TEST_F(SaveDamageTest, ThePreviousGenerationIsTheReplacedFileItself)
+{
+    UserData* data = UserData::getInstance();
+    for (const double gold : {100.0, 200.0, 300.0}) {
+        struct stat before {};
+        const bool hadSlot = ::stat(slotPath().c_str(), &before) == 0;
+        const std::string oldBytes = hadSlot ? fileBytes(slotPath()) : "";
+        data->gold = gold;
+        ASSERT_TRUE(data->save(kSaveKindSlot));
+        if (!hadSlot) continue;
+        struct stat previous {};
+        ASSERT_EQ(::stat(previousPath().c_str(), &previous), 0);
+        EXPECT_EQ(previous.st_ino, before.st_ino) << gold;
+        EXPECT_EQ(fileBytes(previousPath()), oldBytes) << gold;
+    }
+    EXPECT_EQ(reload()->getGold(), 300.0);
+    fs::remove(slotPath());
+    EXPECT_EQ(reload()->getGold(), 200.0);
 }
 
 } // namespace

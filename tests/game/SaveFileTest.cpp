@@ -16,7 +16,6 @@
 namespace {
 
 using gametest::SaveTest;
-using gametest::streamBytes;
 using Values = std::vector<std::int32_t>;
 
 void append(Values& to, const Values& values)
@@ -115,14 +114,15 @@ protected:
 TEST_F(SaveFileTest, SmallSlotLayout)
 {
     const Values expected = smallSlotValues();
-    EXPECT_EQ(encodeSaveSlot(smallSlot()), streamBytes(expected));
+    const std::vector<std::uint8_t> sealed = gametest::sealedStreamBytes(expected);
+    EXPECT_EQ(encodeSaveSlot(smallSlot()), sealed);
 
     UserData* data = UserData::getInstance();
     static_cast<SaveSlot&>(*data) = smallSlot();
     ASSERT_TRUE(data->save(kSaveKindSlot));
     const std::string file = fileBytes(slotPath());
     ASSERT_EQ(file.size() % 16, 0u);
-    ASSERT_EQ(file.size(), (expected.size() * 4 + 15) / 16 * 16);
+    ASSERT_EQ(file.size(), (sealed.size() + 15) / 16 * 16);
     // The first block with the default key, as AES-256 gives it.
     const char firstBlock[] = "\xea\xdf\x5c\x1f\xb8\x0c\xde\x7a\xd7\xed\x5f\x47\x79\x53\x3e\xd4";
     EXPECT_EQ(file.substr(0, 16), std::string(firstBlock, 16));
@@ -137,7 +137,7 @@ TEST_F(SaveFileTest, SmallSlotLayout)
                                 "6d6172626c657377000000000000000000000000000000000000000000000000 -in '" +
                                 slotPath() + "' -out '" + plainPath + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::vector<std::uint8_t> padded = streamBytes(expected);
+    std::vector<std::uint8_t> padded = sealed;
     padded.resize(file.size(), 0);
     EXPECT_EQ(fileBytes(plainPath), std::string(padded.begin(), padded.end()));
 }

@@ -1,5 +1,5 @@
-// The save stream's values: strings, growth, gold, and a reader that never
-// reads past its data.
+// The save stream's values: strings, growth, gold, a reader that never
+// reads past its data, and the check that seals a stream.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -146,6 +146,63 @@ TEST(SaveStream, ReaderStopsAtTheEndOfItsData)
     EXPECT_FALSE(marks.failed());
     marks.endMark();
     EXPECT_TRUE(marks.failed());
+}
+
+// Reads three values and the end mark; the reader's problem ("" when none).
+std::string readSealed(const std::vector<std::uint8_t>& bytes)
+{
+    SaveReader reader(bytes);
+    for (int i = 0; i < 3; ++i) reader.next();
+    reader.endMark();
+    return reader.problem();
+}
+
+TEST(SaveStream, TheEndMarkIsSealedWithACheckOverTheBytesBeforeIt)
+{
+    SaveWriter writer;
+    for (const std::int32_t value : {7, -3, 1'000'000}) writer.put(value);
+    writer.putEndMark();
+    const std::vector<std::uint8_t> sealed = writer.bytes();
+    // The values, the end mark, the check mark, the CRC-32 of all before it.
+    ASSERT_EQ(sealed, gametest::sealedStreamBytes({7, -3, 1'000'000, kStreamEndMark}));
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool reads;
+    };
+    std::vector<Case> cases = {{"as written", sealed, true}};
+    // Zero padding after the check, as a decrypted file has it.
+    cases.push_back({"padded", sealed, true});
+    cases.back().bytes.resize(sealed.size() + 12, 0);
+    // Every single changed bit of the values or the end mark is found.
+    for (std::size_t bit = 0; bit < 16 * 8; ++bit) {
+        std::vector<std::uint8_t> flipped = sealed;
+        flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        cases.push_back({"a flipped bit", flipped, false});
+    }
+    std::vector<std::uint8_t> wrongCheck = sealed;
+    wrongCheck.back() ^= 0x40;
+    cases.push_back({"a changed check", wrongCheck, false});
+    // A file from before the check: the end mark, then only padding.
+    std::vector<std::uint8_t> older = streamBytes({7, -3, 1'000'000, kStreamEndMark});
+    cases.push_back({"older file", older, true});
+    older.resize(32, 0);
+    cases.push_back({"older file, padded", older, true});
+    // A damaged check mark vouches for nothing; the values before it stand
+    // as in an older file.
+    std::vector<std::uint8_t> markLost = sealed;
+    markLost[16] ^= 0x01;
+    cases.push_back({"check mark lost", markLost, true});
+    // A check mark with no room for its check is no check.
+    cases.push_back({"mark without check", streamBytes({7, -3, 1'000'000, kStreamEndMark, kStreamCheckMark}), true});
+
+    for (const Case& c : cases) {
+        const std::string problem = readSealed(c.bytes);
+        EXPECT_EQ(problem.empty(), c.reads) << c.what << ": " << problem;
+    }
+    EXPECT_NE(readSealed(wrongCheck).find("check"), std::string::npos);
 }
 
 } // namespace

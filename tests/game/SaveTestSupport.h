@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdint>
@@ -31,6 +32,18 @@ inline std::vector<std::uint8_t> streamBytes(const std::vector<std::int32_t>& va
     SaveWriter writer;
     for (const std::int32_t value : values) writer.put(value);
     return writer.bytes();
+}
+
+// A stream that ends at its end mark, sealed as the game writes it: the
+// check mark and the CRC-32 of every byte before the check.
+inline std::vector<std::uint8_t> sealedStreamBytes(std::vector<std::int32_t> values)
+{
+    values.push_back(kStreamCheckMark);
+    std::vector<std::uint8_t> bytes = streamBytes(values);
+    const auto crc = static_cast<std::int32_t>(::crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
+    const std::vector<std::uint8_t> check = streamBytes({crc});
+    bytes.insert(bytes.end(), check.begin(), check.end());
+    return bytes;
 }
 
 // Runs `work` in a child process, as the game would run it, and succeeds

@@ -36,7 +36,7 @@ TEST_F(RankingServerTest, OnlyNicknamesTheArenaCouldSendAreAccepted)
         {urlEncode(repeat("a", 16)), true},
         {urlEncode(repeat(hangul, 12)), true},
         {urlEncode("a" + repeat(hangul, 15)), true},
-        {urlEncode("   "), true},
+        {urlEncode("   "), false},
         {urlEncode(repeat("b", 17)), false},
         {urlEncode(repeat(hangul, 13)), false},
         {"", false},
@@ -76,6 +76,37 @@ TEST_F(RankingServerTest, NicknamesDifferingOnlyInCaseOrCompositionAreOne)
     const HttpReply decomposed = post(request::accountCreate("Ren\x65\xcc\x81"));
     ASSERT_EQ(decomposed.error, "0");
     EXPECT_EQ(parseAccountCreated(decomposed.json)->nickname, "Ren\xc3\xa9");
+}
+
+TEST_F(RankingServerTest, NoNameThatPassesForATakenOneOrShowsAsNothingRegisters)
+{
+    restart([](ServerOptions& options) { options.service.registrationsPerHour = 100; });
+    registerPlayer("Alice");
+    const struct
+    {
+        const char* what;
+        std::string nickname;
+    } refused[] = {
+        {"emoji variation selector", "Alice\ufe0f"},
+        {"combining grapheme joiner", "Alice\u034f"},
+        {"Mongolian variation selector", "Alice\u180b"},
+        {"ideographic variation selector", "Alice\U000E0100"},
+        {"Hangul filler", "Alice\u3164"},
+        {"trailing space", "Alice "},
+        {"leading space", " Alice"},
+        {"trailing no-break space", "Alice\u00a0"},
+        {"fullwidth", "\uff21\uff4c\uff49\uff43\uff45"},
+        {"Cyrillic A", "\u0410lice"},
+        {"space", " "},
+        {"ideographic space", "\u3000"},
+        {"Hangul filler alone", "\u3164"},
+        {"Hangul choseong and jungseong fillers", "\u115f\u1160"},
+        {"halfwidth Hangul filler", "\uffa0"},
+        {"blank Braille pattern", "\u2800"},
+        {"lone combining acute", "\u0301"},
+    };
+    for (const auto& name : refused) EXPECT_EQ(post(request::accountCreate(name.nickname)).error, "100") << name.what;
+    EXPECT_EQ(post(request::accountCreate("Alicia")).error, "0");
 }
 
 TEST_F(RankingServerTest, OneAddressRegistersOnlySoManyAccountsAnHour)

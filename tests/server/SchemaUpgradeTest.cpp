@@ -84,5 +84,71 @@ TEST_F(RankingServerTest, AFirstVersionDatabaseKeepsItsPlayers)
     EXPECT_EQ(post(request::battleStart(alice)).error, "101");
 }
 
+// What the second version added to the first.
+constexpr const char* kVersion2 = R"sql(
+ALTER TABLE players ADD COLUMN nickname_key TEXT;
+ALTER TABLE players ADD COLUMN entries INTEGER NOT NULL DEFAULT 8;
+ALTER TABLE players ADD COLUMN entry_time INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX players_nickname_key ON players (nickname_key);
+CREATE TABLE registrations (
+    address    TEXT    NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX registrations_recent ON registrations (address, created_at);
+PRAGMA user_version = 2;
+)sql";
+
+TEST_F(RankingServerTest, PlayersWhoseNamesNowLookAlikeKeepThemAndTheNamesAreTaken)
+{
+    const std::string path = (folder_ / "second.db").string();
+    // Registered when names were only case-folded: a Latin and a Cyrillic
+    // "Alice", and a "B0B" whose old key ("b0b") no "Bob" would have met.
+    const struct
+    {
+        const char* key;
+        const char* nickname;
+        const char* oldKey;
+    } players[] = {
+        {"0123456789abcdef0123456789abcdef", "Alice", "alice"},
+        {"fedcba9876543210fedcba9876543210", "\u0410lice", "\u0430lice"},
+        {"ffeeddccbbaa99887766554433221100", "B0B", "b0b"},
+    };
+    {
+        std::string error;
+        auto db = Connection::open(path, error);
+        ASSERT_TRUE(db) << error;
+        db->execute(kVersion1);
+        db->execute(kVersion2);
+        for (const auto& player : players) {
+            auto insert = db->query("INSERT INTO players (account_hash, nickname, nickname_key, created_at, "
+                                    "uploaded, rank_data, save_data) VALUES (?1, ?2, ?3, 0, 1, ?4, ?5)");
+            insert.bindBlob(1, hashAccount(*Account::parse(player.key)))
+                .bind(2, player.nickname)
+                .bind(3, player.oldKey)
+                .bind(4, intsToString(encodeRankData(sampleRankData())))
+                .bind(5, intsToString(encodeSaveData(sampleUnits())))
+                .run();
+        }
+        ASSERT_FALSE(db->failed());
+    }
+    restart([&](ServerOptions& options) { options.databasePath = path; });
+
+    for (const auto& player : players) {
+        const auto info = parseMyInfo(post(request::myInfoGet(*Account::parse(player.key))).json);
+        ASSERT_TRUE(info) << player.nickname;
+        EXPECT_EQ(info->nickname, player.nickname);
+        EXPECT_GT(info->ranking, 0);
+    }
+    for (const char* lookAlike : {"ALICE", "\uff21lice", "\u0430lice", "bob", "B\u03bfb"})
+        EXPECT_EQ(post(request::accountCreate(lookAlike)).error, "100") << lookAlike;
+    EXPECT_EQ(post(request::accountCreate("Alicia")).error, "0");
+
+    std::string error;
+    auto db = Connection::open(path, error);
+    auto version = db->query("PRAGMA user_version");
+    ASSERT_TRUE(version.next());
+    EXPECT_EQ(version.integer(0), 3);
+}
+
 } // namespace
 } // namespace ranking::server::test

@@ -87,7 +87,8 @@ TEST_F(RankingServerTest, AFailedChangeIsUndoneAloneInItsSharedTransaction)
     EXPECT_FALSE(kept[3].get_future().get());
 
     auto db = pool->acquire();
-    auto query = db->query("SELECT name, value FROM settings ORDER BY name");
+    // The changes' own rows, beside what the server keeps there.
+    auto query = db->query("SELECT name, value FROM settings WHERE name IN (1, 2) ORDER BY name");
     std::vector<std::pair<std::int64_t, std::int64_t>> rows;
     while (query.next()) rows.emplace_back(query.integer(0), query.integer(1));
     EXPECT_EQ(rows, (std::vector<std::pair<std::int64_t, std::int64_t>> {{1, 10}}));

@@ -148,6 +148,7 @@ TEXT_ID_RANGES = [
     (21375, 21375),  # gate vibration switch
     (21376, 21378),  # result or progress not saved; records left out of a loaded save
     (21379, 21379),  # the arena history before the first match
+    (21390, 21390),  # an earlier copy of the save loaded (title notice)
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
     (30161, 30187),  # more macro code names, notices, the epilogue
@@ -204,6 +205,7 @@ TEXT_BOXES = [
     ((21375, 21375), 196, 100, 14),   # gate vibration switch
     ((21376, 21377), 330, 150, 16),   # result or progress not saved (toast)
     ((21378, 21378), 330, 150, 18),   # records left out of a loaded save (title notice)
+    ((21390, 21390), 330, 150, 18),   # an earlier copy of the save loaded (title notice)
     ((30182, 30182), 176, 86, 14),    # gate bless board
     ((30133, 30155), 400, 170, 14),   # class lock box, under its prefix line
     ((31101, 31130), 500, 370, 16),   # gate message body

@@ -58,6 +58,13 @@ public:
     // Where uploads go; asked of the file utilities once and kept.
     const std::string& writablePath();
 
+    // A folder no upload ever writes into, nor into a folder inside it: an
+    // application's saves, say, where a file put there could be taken for
+    // one of its own. The application names its folders; the engine knows
+    // none of their files. For the whole process, every table.
+    static void protectFolderFromUploads(const std::string& folder);
+    static void unprotectFolderFromUploads(const std::string& folder);
+
 private:
     void registerCommands();
 

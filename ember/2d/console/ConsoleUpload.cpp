@@ -1,15 +1,19 @@
 // The upload command: a file name, a blank, then base64 text up to the end of
 // the line, written into the writable folder. The name can never lead out of
-// that folder, a save file or a copy of one is never its target, and nothing
-// that exists is replaced; the file appears whole or not at all.
+// that folder, nothing that exists is replaced, the file appears whole or
+// not at all, and a folder the application protects takes no upload at all.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "ember/2d/console/ConsoleCommands.h"
 #include "ember/2d/console/ConsoleProtocol.h"
@@ -31,14 +35,29 @@ bool isForbiddenNameByte(char c)
     return byte < 0x20 || byte == 0x7F || std::strchr(kForbiddenNameBytes, c) != nullptr;
 }
 
-// The game's saves ("saveData.sav" and the files beside it) end in ".sav",
-// and the copies kept of them add to that name (".sav.previous",
-// ".sav.unreadable", a write's temporary ".sav.tmp..."). A loader trusts
-// some of those, so none of them is ever an upload's target.
-bool isSaveName(std::string name)
+std::vector<std::filesystem::path>& uploadProtectedFolders()
 {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name.ends_with(".sav") || name.find(".sav.") != std::string::npos;
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
+std::filesystem::path uploadFolderPath(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::weakly_canonical(folder, error);
+    if (error) path = std::filesystem::path(folder).lexically_normal();
+    // "a/b/" and "a/b" are one folder.
+    return path.has_filename() ? path : path.parent_path();
+}
+
+bool isInsideProtectedFolder(const std::string& folder)
+{
+    const std::filesystem::path target = uploadFolderPath(folder);
+    for (const std::filesystem::path& guarded : uploadProtectedFolders()) {
+        const auto [left, right] = std::mismatch(guarded.begin(), guarded.end(), target.begin(), target.end());
+        if (left == guarded.end()) return true;
+    }
+    return false;
 }
 
 enum class NameResult
@@ -58,7 +77,7 @@ NameResult readFileName(int fd, std::string& name)
         if (isForbiddenNameByte(c) || name.size() == kMaxNameLength) return NameResult::Invalid;
         name += c;
     }
-    if (name.empty() || name == "." || name == ".." || isSaveName(name)) return NameResult::Invalid;
+    if (name.empty() || name == "." || name == "..") return NameResult::Invalid;
     return NameResult::Ok;
 }
 
@@ -106,6 +125,19 @@ bool copyBase64(int in, int out)
 
 } // namespace
 
+void ConsoleCommands::protectFolderFromUploads(const std::string& folder)
+{
+    if (folder.empty()) return;
+    std::vector<std::filesystem::path>& folders = uploadProtectedFolders();
+    const std::filesystem::path path = uploadFolderPath(folder);
+    if (std::find(folders.begin(), folders.end(), path) == folders.end()) folders.push_back(path);
+}
+
+void ConsoleCommands::unprotectFolderFromUploads(const std::string& folder)
+{
+    std::erase(uploadProtectedFolders(), uploadFolderPath(folder));
+}
+
 void ConsoleCommands::commandUpload(int fd)
 {
     std::string name;
@@ -115,6 +147,11 @@ void ConsoleCommands::commandUpload(int fd)
     }
     const std::string& folder = writablePath();
     if (folder.empty()) {
+        console::sendPrintf(fd, "can't create file!\n");
+        return;
+    }
+    if (isInsideProtectedFolder(folder)) {
+        log("console: upload of %s refused: the folder is protected", name.c_str());
         console::sendPrintf(fd, "can't create file!\n");
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -89,6 +92,57 @@ void syncParentDirectory(const std::string& path)
     ::close(fd);
 }
 
+// The name of a write's temporary file beside `path`: its process and a
+// counter, so that a crash leaves a name that says whose it was.
+constexpr char kTemporaryMark[] = ".tmp";
+
+std::string temporaryNameFor(const std::string& path)
+{
+    static std::atomic<unsigned> s_counter {0};
+    return path + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(s_counter++);
+}
+
+// The process a temporary name belongs to; 0 when the name is not one.
+pid_t temporaryOwner(const std::string& name)
+{
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return 0;
+    const std::string rest = name.substr(mark + std::strlen(kTemporaryMark));
+    const std::size_t dash = rest.find('-');
+    auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+    const long pid = std::stol(rest.substr(0, dash));
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+bool processRuns(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+bool readWholeFile(const std::string& path, std::vector<char>& bytes, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errnoText("cannot open the file");
+        return false;
+    }
+    bytes.clear();
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) *error = errnoText("read failed");
+        if (count <= 0) {
+            ::close(fd);
+            return count == 0;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+}
+
 } // namespace
 
 std::string userDataFolder()
@@ -137,11 +191,10 @@ bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t
 
     // A name of our own beside the target (same file system, so the rename is
     // atomic); created with 0666 so that the umask applies as for any new file.
-    static std::atomic<unsigned> s_counter {0};
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++);
+        temporary = temporaryNameFor(path);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -175,6 +228,99 @@ bool writeFileAtomically(const std::string& path, const void* bytes, std::size_t
     }
     syncParentDirectory(path);
     return true;
+}
+
+bool keepCopyOf(const std::string& source, const std::string& copy, std::string* error)
+{
+    std::string ignored;
+    if (error == nullptr) error = &ignored;
+    // A second name, made aside and renamed over the copy: the copy is the
+    // old one or the new one whole, never missing.
+    int linked = -1;
+    std::string temporary;
+    for (int attempt = 0; attempt < 16 && linked != 0; ++attempt) {
+        temporary = temporaryNameFor(copy);
+        linked = ::link(source.c_str(), temporary.c_str());
+        if (linked != 0 && errno != EEXIST) break;
+    }
+    if (linked == 0) {
+        if (::rename(temporary.c_str(), copy.c_str()) == 0) {
+            syncParentDirectory(copy);
+            return true;
+        }
+        *error = errnoText("rename failed");
+        ::unlink(temporary.c_str());
+        return false;
+    }
+
+    // No second name here (a file system without them, say): a copy.
+    std::vector<char> bytes;
+    struct stat original {};
+    if (::stat(source.c_str(), &original) != 0) {
+        *error = errnoText("cannot read the file");
+        return false;
+    }
+    if (!readWholeFile(source, bytes, error) || !writeFileAtomically(copy, bytes.data(), bytes.size(), error)) {
+        return false;
+    }
+    const timespec times[2] = {original.st_atim, original.st_mtim};
+    ::utimensat(AT_FDCWD, copy.c_str(), times, 0);
+    return true;
+}
+
+std::vector<std::string> removeStaleTemporaryFiles(const std::string& folder)
+{
+    std::vector<std::string> removed;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const pid_t owner = temporaryOwner(name);
+        if (owner == 0 || owner == ::getpid() || processRuns(owner)) continue;
+        std::error_code kind;
+        if (!entry.is_regular_file(kind) || entry.is_symlink(kind)) continue;
+        if (::unlink(entry.path().c_str()) == 0) removed.push_back(name);
+    }
+    return removed;
+}
+
+FileLock::Outcome FileLock::take(const std::string& path, std::string* detail)
+{
+    std::string ignored;
+    if (detail == nullptr) detail = &ignored;
+    release();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *detail = errnoText("cannot open the lock file");
+        return Outcome::kFailed;
+    }
+    int locked = -1;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        *detail = busy ? "" : errnoText("cannot lock");
+        if (busy) {
+            // The holder wrote its id; nothing is written from here.
+            char text[32] = {};
+            const ssize_t count = ::pread(fd, text, sizeof text - 1, 0);
+            const long pid = count > 0 ? std::strtol(text, nullptr, 10) : 0;
+            if (pid > 0) *detail = "process " + std::to_string(pid);
+        }
+        ::close(fd);
+        return busy ? Outcome::kHeldElsewhere : Outcome::kFailed;
+    }
+    const std::string id = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) writeAll(fd, id.data(), id.size());
+    _fd = fd;
+    return Outcome::kTaken;
+}
+
+void FileLock::release()
+{
+    if (_fd < 0) return;
+    ::close(_fd);
+    _fd = -1;
 }
 
 std::string moveAside(const std::string& path, const std::string& suffix)

@@ -405,22 +405,58 @@ TEST_F(ConsoleUploadTest, WritesTheDecodedFileIntoTheWritableFolder)
     EXPECT_EQ(folderFiles(), (std::vector<std::string>{"empty.bin", "notes.txt"}));
 }
 
-TEST_F(ConsoleUploadTest, NamesThatLeadElsewhereOrToASaveAreRefused)
+TEST_F(ConsoleUploadTest, NamesThatLeadElsewhereAreRefused)
 {
-    writeFile(folder.file("saveData.sav"), "precious");
+    writeFile(folder.file("kept.txt"), "precious");
     for (const char* line : {"../escape.txt aGk=\n", "/etc/passwd aGk=\n", "a\\b aGk=\n", "c:x aGk=\n", ".. aGk=\n",
-                             ". aGk=\n", " aGk=\n", "saveData.sav aGk=\n", "tempReward.SAV aGk=\n", "tab\tbed aGk=\n",
-                             // Copies a loader may take for the save itself.
-                             "saveData.sav.previous aGk=\n", "saveDataGate.Sav.previous aGk=\n",
-                             "tempData.sav.unreadable-2 aGk=\n", "saveData.sav.tmp1-0 aGk=\n"}) {
+                             ". aGk=\n", " aGk=\n", "tab\tbed aGk=\n", "../kept.txt aGk=\n"}) {
         EXPECT_EQ(upload(line), "upload: invalid file name!\n") << line;
     }
     EXPECT_EQ(upload(std::string(512, 'n') + " aGk=\n"), "upload: invalid file name!\n");
-    EXPECT_EQ(readFile(folder.file("saveData.sav")), "precious");
-    EXPECT_EQ(folderFiles(), std::vector<std::string>{"saveData.sav"});
-    // Names that only look alike are files like any other.
-    EXPECT_EQ(upload("savings.txt aGk=\n"), "");
-    EXPECT_EQ(upload("my.save aGk=\n"), "");
+    EXPECT_EQ(readFile(folder.file("kept.txt")), "precious");
+    EXPECT_EQ(folderFiles(), std::vector<std::string>{"kept.txt"});
+}
+
+// A folder an application protects (its saves, say) takes no upload at all:
+// no name of it, present or not, and none of its folders inside.
+TEST_F(ConsoleUploadTest, AProtectedFolderTakesNoUpload)
+{
+    TempDir parent;
+    const std::string saves = parent.file("saves");
+    std::filesystem::create_directories(saves + "/inside");
+    writeFile(saves + "/saveData.sav", "precious");
+    ConsoleCommands::protectFolderFromUploads(saves);
+    for (const std::string& target : {saves + "/", saves + "/inside/", saves + "/./inside/"}) {
+        FileUtils::getInstance()->setWritablePath(target);
+        ConsoleCommands table(*director->getConsole());
+        for (const char* line : {"saveData.sav.previous aGk=\n", "cloudStore.json aGk=\n",
+                                 "CachedAchievements.archive aGk=\n", "notes.txt aGk=\n"}) {
+            Connection connection;
+            connection.clientSends(line);
+            table.getCommand("upload")->callback(connection.server, "");
+            EXPECT_EQ(connection.received(), "can't create file!\n") << target << " " << line;
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(saves)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"inside", "saveData.sav"}));
+    EXPECT_EQ(readFile(saves + "/saveData.sav"), "precious");
+
+    // A folder beside it, or one whose name only begins alike, is open.
+    FileUtils::getInstance()->setWritablePath(parent.path() + "/saves-other/");
+    std::filesystem::create_directories(parent.file("saves-other"));
+    {
+        ConsoleCommands table(*director->getConsole());
+        Connection connection;
+        connection.clientSends("notes.txt aGk=\n");
+        table.getCommand("upload")->callback(connection.server, "");
+        EXPECT_EQ(connection.received(), "");
+    }
+    ConsoleCommands::unprotectFolderFromUploads(saves);
+    EXPECT_EQ(upload("open.txt aGk=\n"), "");
 }
 
 TEST_F(ConsoleUploadTest, NothingIsReplacedAndDamagedDataLeavesNoFile)

@@ -1,15 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
+#include "support/LockHolder.h"
 #include "ember/platform/PlatformFiles.h"
 #include "ember/platform/SettingsStore.h"
 
 namespace ember {
 namespace {
 
+using platform::FileLock;
+using platform::keepCopyOf;
+using platform::removeStaleTemporaryFiles;
 using platform::writeFileAtomically;
 using test::readFile;
 using test::TempDir;
@@ -96,6 +107,124 @@ TEST(AtomicWriteTest, FailureLeavesTheOldFileAndSaysWhy)
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(SettingsStore::writeFile(dir.file("plain/settings.txt"), "x", &error));
     EXPECT_FALSE(writeFileAtomically("", "x", &error));
+}
+
+ino_t inodeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A process id that has ended: a child that exited and was waited for.
+pid_t endedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(AtomicWriteTest, AKeptCopyIsTheFileUnderASecondNameAndTakesNoRoom)
+{
+    TempDir dir;
+    const std::string slot = dir.file("slot");
+    const std::string kept = dir.file("slot.previous");
+    writeFile(slot, "first");
+    writeFile(kept, "older");
+    const auto stamp = std::filesystem::last_write_time(slot) - std::chrono::hours(3);
+    std::filesystem::last_write_time(slot, stamp);
+
+    std::string error;
+    ASSERT_TRUE(keepCopyOf(slot, kept, &error)) << error;
+    EXPECT_EQ(readFile(kept), "first");
+    EXPECT_EQ(inodeOf(kept), inodeOf(slot));
+    EXPECT_EQ(std::filesystem::last_write_time(kept), stamp);
+    // The source then moves on through a write; the copy stays.
+    ASSERT_TRUE(writeFileAtomically(slot, "second", &error)) << error;
+    EXPECT_EQ(readFile(kept), "first");
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+
+    // A source that is missing leaves the copy as it was.
+    EXPECT_FALSE(keepCopyOf(dir.file("missing"), kept, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readFile(kept), "first");
+    EXPECT_EQ(entriesIn(dir.path()), 2u);
+}
+
+TEST(AtomicWriteTest, OnlyTemporariesOfEndedProcessesAreRemoved)
+{
+    TempDir dir;
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getppid());
+    const std::string mine = std::to_string(::getpid());
+    const std::vector<std::string> stale = {"saveData.sav.tmp" + ended + "-0",
+                                            "saveData.sav.previous.tmp" + ended + "-7",
+                                            "cloudStore.json.tmp" + ended + "-12"};
+    const std::vector<std::string> kept = {"saveData.sav",
+                                           "saveData.sav.tmp" + running + "-0",
+                                           "saveData.sav.tmp" + mine + "-3",
+                                           "notes.tmp",
+                                           "notes.tmp" + ended,
+                                           "notes.tmp" + ended + "-",
+                                           "notes.tmp" + ended + "-x1",
+                                           ".tmp" + ended + "-1",
+                                           "sub"};
+    for (const std::string& name : stale) writeFile(dir.file(name), "x");
+    for (const std::string& name : kept) {
+        if (name != "sub") writeFile(dir.file(name), "x");
+    }
+    std::filesystem::create_directory(dir.file("sub"));
+    const std::string inside = dir.file("sub/saveData.sav.tmp" + ended + "-0");
+    writeFile(inside, "x");
+
+    std::vector<std::string> removed = removeStaleTemporaryFiles(dir.path());
+    std::sort(removed.begin(), removed.end());
+    std::vector<std::string> expected = stale;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expectedLeft = kept;
+    std::sort(expectedLeft.begin(), expectedLeft.end());
+    EXPECT_EQ(left, expectedLeft);
+    EXPECT_TRUE(std::filesystem::exists(inside));
+    EXPECT_TRUE(removeStaleTemporaryFiles(dir.file("no-such-folder")).empty());
+}
+
+TEST(AtomicWriteTest, ALockHasOneHolderAndAKilledHolderLeavesItFree)
+{
+    TempDir dir;
+    const std::string path = dir.file("game.lock");
+    FileLock first;
+    std::string detail;
+    ASSERT_EQ(first.take(path, &detail), FileLock::Outcome::kTaken) << detail;
+    EXPECT_TRUE(first.held());
+    EXPECT_EQ(readFile(path), std::to_string(::getpid()) + "\n");
+
+    // A second hold, in this process too, is refused and writes nothing.
+    FileLock second;
+    EXPECT_EQ(second.take(path, &detail), FileLock::Outcome::kHeldElsewhere);
+    EXPECT_EQ(detail, "process " + std::to_string(::getpid()));
+    EXPECT_FALSE(second.held());
+    first.release();
+    ASSERT_EQ(second.take(path, &detail), FileLock::Outcome::kTaken) << detail;
+    second.release();
+
+    // Held by another process, which is then killed: free at once.
+    test::LockHolder holder(path);
+    ASSERT_TRUE(holder.holding());
+    EXPECT_EQ(first.take(path, &detail), FileLock::Outcome::kHeldElsewhere);
+    EXPECT_EQ(detail, "process " + std::to_string(holder.pid()));
+    holder.kill();
+    EXPECT_EQ(first.take(path, &detail), FileLock::Outcome::kTaken) << detail;
+
+    // A lock that cannot be made says why.
+    FileLock nowhere;
+    EXPECT_EQ(nowhere.take(dir.file("no-such-folder/game.lock"), &detail), FileLock::Outcome::kFailed);
+    EXPECT_FALSE(detail.empty());
 }
 
 } // namespace

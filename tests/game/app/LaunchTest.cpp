@@ -5,17 +5,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "game/shell/ShellTestSupport.h"
 #include "ember/platform/Device.h"
 #include "ember/platform/FrameOwner.h"
 #include "ember/platform/GLView.h"
+#include "ember/platform/PlatformFiles.h"
 #include "ember/platform/linux/EmDirectorCaller.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/DesignResolution.h"
 #include "game/app/LaunchOptions.h"
 #include "game/model/GameRandom.h"
+#include "game/save/SaveFiles.h"
+#include "support/LockHolder.h"
 
 namespace {
 
@@ -203,6 +207,54 @@ TEST_F(LaunchTest, MissingDataTablesStopTheLaunch)
     EXPECT_FALSE(app.applicationDidFinishLaunching());
     EXPECT_EQ(app.exitCode(), 1);
     EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+// Every file under the folder with its bytes and time: what a launch wrote.
+std::map<std::string, std::string> filesUnder(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const auto stamp = entry.last_write_time().time_since_epoch().count();
+        files[entry.path().string()] = ember::test::readFile(entry.path().string()) + "@" + std::to_string(stamp);
+    }
+    return files;
+}
+
+// Two copies of the game on one save folder would each overwrite what the
+// other saved: the second one tells the player and writes nothing. A copy
+// that was killed holds the folder no more.
+TEST_F(LaunchTest, ASecondCopyOnTheSameSaveFolderIsRefusedAndWritesNothing)
+{
+    ember::platform::makeDirectories(getSaveFolder());
+    // The first copy, as far as the folder can tell.
+    ember::test::LockHolder first(saveFolderLockPath());
+    ASSERT_TRUE(first.holding());
+
+    const auto before = filesUnder(dir.path());
+    testing::internal::CaptureStdout();
+    {
+        AppDelegate second(LaunchOptions{}, {}, &services);
+        EXPECT_FALSE(second.applicationDidFinishLaunching());
+        EXPECT_EQ(second.exitCode(), kExitSaveFolderInUse);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string holder = "(process " + std::to_string(first.pid()) + ")";
+    EXPECT_NE(log.find("another copy of the game " + holder + " runs on the save folder"), std::string::npos) << log;
+    EXPECT_EQ(count("notice Tarvossa 2: The game is already running with this save folder.\n"
+                    "Close the other copy, then start the game again."),
+              1);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_EQ(filesUnder(dir.path()), before);
+
+    // Killed, the first copy leaves the folder free.
+    first.kill();
+    AppDelegate next(LaunchOptions{}, {}, &services);
+    ASSERT_TRUE(next.applicationDidFinishLaunching());
+    EXPECT_EQ(next.exitCode(), 0);
+    // And while it runs, it holds the folder itself.
+    ember::platform::FileLock other;
+    EXPECT_EQ(other.take(saveFolderLockPath()), ember::platform::FileLock::Outcome::kHeldElsewhere);
 }
 
 TEST_F(LaunchTest, EffectsOffTheLogoIsSilentMusicOffTheTitleMusicWaitsPaused)

@@ -387,7 +387,7 @@ TEST_F(ResultSceneTest, ASaveThatFailsKeepsTheScreenAndPressingAgainCommitsOnce)
     EXPECT_EQ(toast->popLayerBG, nullptr);
     EXPECT_TRUE(screen->nextButton->isEnabled()) << "the button can be pressed again";
     EXPECT_EQ(game()->currentStage, 3);
-    EXPECT_TRUE(user->hasBattleProgress());
+    EXPECT_TRUE(user->hasEndedBattle());
     frames(1);
     EXPECT_EQ(runningResult(), screen);
 
@@ -398,15 +398,16 @@ TEST_F(ResultSceneTest, ASaveThatFailsKeepsTheScreenAndPressingAgainCommitsOnce)
     EXPECT_EQ(slotOnDisk().inventory.size(), kStartingItems + 2);
 }
 
-TEST_F(ResultSceneTest, AGameClosedOnTheResultScreenGrantsOnlyWhenTheBattleIsFinishedAgain)
+TEST_F(ResultSceneTest, AGameClosedOnTheResultScreenShowsTheSameResultAgainAndGrantsItOnce)
 {
     ResultScene* screen = openResult();
     ASSERT_NE(screen, nullptr);
     revealAll(screen);
     EXPECT_EQ(user->getGold(), kGoldBefore + kClearGold);
+    const std::string shownTime = labelText(screen->timeLabel);
 
     // Closed before any button, and started again: the slot holds nothing
-    // of the result, and the battle waits to be resumed with its packs.
+    // of the result, and the battle is over, not waiting to be fought.
     director->replaceScene(ember::Scene::create());
     frames(2);
     GameData::destroyInstance();
@@ -414,21 +415,26 @@ TEST_F(ResultSceneTest, AGameClosedOnTheResultScreenGrantsOnlyWhenTheBattleIsFin
     EXPECT_EQ(user->getGold(), kGoldBefore);
     EXPECT_EQ(user->inventory.size(), kStartingItems);
     EXPECT_EQ(user->getUnitRecord(10003).level, 1);
-    ASSERT_TRUE(user->hasBattleProgress());
+    EXPECT_FALSE(user->hasBattleProgress());
+    ASSERT_TRUE(user->hasEndedBattle());
 
-    // Resumed and won with the same packs: the same items, granted once.
-    const TempData saved = *user->tempData;
-    endBattle(saved.region, saved.stage, saved.wave, true, saved.itemPackCount);
+    // The same result, with the same items, granted once.
+    user->restoreEndedBattle();
     draw = gametest::noDraws();
     screen = openResult();
     ASSERT_NE(screen, nullptr);
     revealAll(screen);
+    EXPECT_EQ(screen->rewards->rewardGold(), kClearGold);
+    EXPECT_EQ(labelText(screen->goldLabel), std::to_string(kClearGold));
+    EXPECT_EQ(labelText(screen->timeLabel), shownTime);
+    EXPECT_EQ(screen->rewards->rewardItems().size(), 2u);
     EXPECT_EQ(leaveBy("result.worldmap"), "Loading Scene");
     user = reload();
     EXPECT_EQ(user->getGold(), kGoldBefore + kClearGold);
     EXPECT_EQ(user->inventory.size(), kStartingItems + 2);
     EXPECT_EQ(user->getUnitRecord(10003).level, 2);
     EXPECT_FALSE(user->hasBattleProgress());
+    EXPECT_FALSE(user->hasEndedBattle());
 }
 
 TEST_F(ResultSceneTest, AFullInventoryStopsThePacksButTheItemsAreNotLost)

@@ -31,14 +31,21 @@ protected:
     }
 
     // A saved game with region 2's third stage open, at the end of a battle
-    // there: cleared, two packs, unit 10003 the best.
-    void startGame()
+    // there: cleared (or lost in wave 9), two packs, unit 10003 the best.
+    void startGame(bool cleared = true)
     {
         user->gold = kGoldBefore;
         user->stageBestWave[7] = 0;
-        endBattle(2, 3, 15, true, 2, 300);
+        endBattle(2, 3, cleared ? 15 : 9, cleared, 2, 300);
         saveProgress(200, 30, {{10003, 80}});
         ASSERT_TRUE(user->save(kSaveKindSlot));
+    }
+
+    // A start of the game after it was killed: only the files are left.
+    void restart()
+    {
+        GameData::destroyInstance();
+        user = reload();
     }
 
     // The result shown up to its last step, ready for a button.
@@ -98,6 +105,7 @@ TEST_F(RewardCommitTest, CommitWritesTheResultOnce)
     EXPECT_FALSE(progressOnDisk().valid);
     EXPECT_EQ(rewardListOnDisk(), TempReward{});
     EXPECT_FALSE(reload()->hasBattleProgress());
+    EXPECT_FALSE(UserData::getInstance()->hasEndedBattle());
 }
 
 TEST_F(RewardCommitTest, ItemsBeyondTheInventoryBoundAreSoldNotLost)
@@ -147,7 +155,7 @@ TEST_F(RewardCommitTest, FailedSaveLeavesTheResultUncommitted)
         EXPECT_TRUE(game()->stageCleared);
         EXPECT_EQ(user->inventory.size(), kStartingItems);
         EXPECT_EQ(user->getGold(), grantedGold);
-        EXPECT_TRUE(user->hasBattleProgress());
+        EXPECT_TRUE(user->hasEndedBattle());
         unblockWrites();
         EXPECT_EQ(slotOnDisk().gold, kGoldBefore);
         EXPECT_TRUE(progressOnDisk().valid);
@@ -161,36 +169,74 @@ TEST_F(RewardCommitTest, FailedSaveLeavesTheResultUncommitted)
     }
 }
 
-TEST_F(RewardCommitTest, GameClosedOnTheResultScreenGrantsOnResumeOnly)
+// Killed at the result screen, won or lost, and started again (twice): the
+// battle is not fought again; the same result shows, and is granted once.
+TEST_F(RewardCommitTest, GameKilledAtTheResultShowsTheSameResultAndGrantsItOnce)
 {
-    showResult();
-    EXPECT_EQ(user->getGold(), kGoldBefore + kClearGold);
-    // Closed before any button, and started again.
-    GameData::destroyInstance();
-    EXPECT_EQ(timesGranted(), 0);
-    ASSERT_TRUE(user->hasBattleProgress());
-    EXPECT_EQ(user->tempReward->rewards, Pairs(2, {kRobe, 1}));
+    for (const bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "won" : "lost");
+        std::filesystem::remove_all(saveFolder());
+        user = reload();
+        startGame(cleared);
+        auto shown = showResult();
+        const std::int32_t gold = shown->rewardGold();
+        const std::int32_t points = shown->rewardPoints();
+        const std::int32_t waves = shown->wavesCleared();
+        ASSERT_GT(gold, 0);
+        ASSERT_EQ(shown->rewardItems().size(), 2u);
+        ASSERT_EQ(shown->rankedUnits().size(), 1u);
+        EXPECT_EQ(user->getUnitRecord(10003).level, 2);
+        // The end is on disk before anything of the result shows.
+        const TempData ended = progressOnDisk();
+        EXPECT_TRUE(ended.valid);
+        EXPECT_TRUE(ended.ended);
+        EXPECT_EQ(ended.cleared, cleared);
 
-    // The title resumes the saved battle, which ends with the same packs:
-    // the result shows the drawn items again and grants them once.
-    const TempData saved = *user->tempData;
-    endBattle(saved.region, saved.stage, saved.wave, true, saved.itemPackCount);
-    auto resumed = showResult(gametest::noDraws());
-    EXPECT_EQ(resumed->rewardItems().size(), 2u);
-    EXPECT_EQ(resumed->leave(ResultButton::WorldMap), ResultExit::Loading);
-    resumed.reset();
-    EXPECT_EQ(timesGranted(), 1);
+        for (int kill = 0; kill < 2; ++kill) {
+            shown.reset();
+            restart();
+            EXPECT_FALSE(user->hasBattleProgress()) << "no battle to fight again";
+            ASSERT_TRUE(user->hasEndedBattle());
+            EXPECT_EQ(user->getGold(), kGoldBefore);
+            EXPECT_EQ(user->getUnitRecord(10003).level, 1);
+            user->restoreEndedBattle();
+            EXPECT_EQ(game()->currentMapIndex, 2);
+            EXPECT_EQ(game()->currentStage, 3);
+            EXPECT_EQ(game()->stageCleared, cleared);
+            EXPECT_EQ(game()->battleTime, 300);
+            EXPECT_EQ(game()->gameState, kGameStateWorldMap);
+            shown = showResult(gametest::noDraws());
+            EXPECT_EQ(shown->rewardGold(), gold);
+            EXPECT_EQ(shown->rewardPoints(), points);
+            EXPECT_EQ(shown->wavesCleared(), waves);
+            EXPECT_EQ(shown->nextStageOpen(), cleared);
+            EXPECT_EQ(shown->rewardItems().size(), 2u);
+            ASSERT_EQ(shown->rankedUnits().size(), 1u);
+            EXPECT_EQ(shown->rankedUnits().at(0)->unitId, 10003);
+        }
+        EXPECT_EQ(shown->leave(ResultButton::WorldMap), ResultExit::Loading);
+        shown.reset();
+        for (int start = 0; start < 2; ++start) {
+            restart();
+            EXPECT_FALSE(user->hasEndedBattle());
+            EXPECT_FALSE(user->hasBattleProgress());
+            EXPECT_EQ(user->getGold(), kGoldBefore + gold);
+            EXPECT_EQ(user->rankPoints, points);
+            EXPECT_EQ(user->inventory.size(), kStartingItems + 2);
+            EXPECT_EQ(user->getUnitRecord(10003).level, 2);
+        }
+    }
 }
 
 TEST_F(RewardCommitTest, GameKilledDuringTheCommitGrantsAtMostOnce)
 {
-    // The commit's writes in order: the battle progress (1), the slot (2 and
+    // The commit's writes in order: the battle record (1), the slot (2 and
     // 3) and the reward list (4); 0 lets it finish.
     struct Case
     {
         int killAt;
         int granted;
-        bool resumable;
+        bool shownAgain;
     };
     const Case cases[] = {
         {1, 0, true},
@@ -217,13 +263,13 @@ TEST_F(RewardCommitTest, GameKilledDuringTheCommitGrantsAtMostOnce)
         rewards.reset();
         GameData::destroyInstance();
         EXPECT_EQ(timesGranted(), c.granted);
-        EXPECT_EQ(user->hasBattleProgress(), c.resumable);
-        if (!user->hasBattleProgress()) continue;
-        const TempData saved = *user->tempData;
-        endBattle(saved.region, saved.stage, saved.wave, true, saved.itemPackCount);
-        auto resumed = showResult(gametest::noDraws());
-        EXPECT_EQ(resumed->leave(ResultButton::WorldMap), ResultExit::Loading);
-        resumed.reset();
+        EXPECT_FALSE(user->hasBattleProgress());
+        EXPECT_EQ(user->hasEndedBattle(), c.shownAgain);
+        if (!user->hasEndedBattle()) continue;
+        user->restoreEndedBattle();
+        auto again = showResult(gametest::noDraws());
+        EXPECT_EQ(again->leave(ResultButton::WorldMap), ResultExit::Loading);
+        again.reset();
         EXPECT_EQ(timesGranted(), 1);
     }
 }

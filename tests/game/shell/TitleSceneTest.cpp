@@ -5,6 +5,9 @@
 // game-service panel and the cloud copies with their failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "TitleSceneTestSupport.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
@@ -171,30 +174,91 @@ TEST_F(TitleSceneTest, ANewGameWinsOverASavedBattle)
     EXPECT_EQ(sceneAfterFade(), "Prologue Scene");
 }
 
-// A save that reads but holds a record that fails its checks (an item an
-// update removed) loads without it; the title tells the player once.
-TEST_F(TitleSceneTest, ASaveLoadedWithoutARecordSaysSoOnce)
+// What the load of the save passed over is told once: a record that fails
+// its checks (an item an update removed) is left out of a save that reads;
+// a save that does not read (damaged on disk) gives way to the copy before.
+TEST_F(TitleSceneTest, WhatTheLoadPassedOverIsToldOnce)
 {
-    writeProgress(false);
-    SaveSlot saved = gametest::slotOnDisk();
-    saved.gold = 6000;
-    saved.inventory.push_back({.type = kItemHead, .itemId = 19999, .level = 1});
-    ASSERT_TRUE(writeSaveFile(getSavePath(kSaveKindSlot), encodeSaveSlot(saved)));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+        double gold;
+        const char* notice;
+    };
+    const std::string path = getSavePath(kSaveKindSlot);
+    const Case cases[] = {
+        {"a record left out",
+         [&] {
+             SaveSlot saved = gametest::slotOnDisk();
+             saved.gold = 6000;
+             saved.inventory.push_back({.type = kItemHead, .itemId = 19999, .level = 1});
+             ASSERT_TRUE(writeSaveFile(path, encodeSaveSlot(saved)));
+         },
+         6000, "Part of your save was left out"},
+        {"an earlier copy",
+         [&] {
+             UserData* slot = UserData::getInstance();
+             slot->gold = 500;
+             ASSERT_TRUE(slot->save(kSaveKindSlot));
+             UserData::destroyInstance();
+             ember::test::writeFile(path, ember::test::readFile(path).substr(0, 64));
+         },
+         0, "An earlier copy was loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(getSaveFolder());
+        writeProgress(false);
+        c.damage();
+
+        TitleScene* title = openTitle();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(UserData::getInstance()->getGold(), c.gold);
+        EXPECT_EQ(message(title->openPopup()), c.notice);
+        runFor(0.6f);
+        ASSERT_TRUE(tap("popup.ok"));
+        EXPECT_EQ(title->openPopup(), nullptr);
+
+        // The title built again in the same run says nothing more.
+        show(ScreenId::Title);
+        ASSERT_NE(runningTitle(), nullptr);
+        EXPECT_EQ(runningTitle()->openPopup(), nullptr);
+        UserData::destroyInstance();
+    }
+}
+
+// A battle that ended before the game was closed stays ended: no question
+// over it, but its result again, as it ended.
+TEST_F(TitleSceneTest, ABattleThatEndedShowsItsResultWithoutAQuestion)
+{
+    writeProgress(true);
+    game()->stageCleared = true;
+    game()->battleTime = 95;
+    game()->itemPackCount = 2;
+    ASSERT_TRUE(UserData::getInstance()->recordBattleEnd());
+    UserData::destroyInstance();
+    game()->currentMapIndex = 0;
+    game()->currentStage = 1;
+    game()->currentWave = 1;
+    game()->stageCleared = false;
+    game()->battleTime = 0;
+    game()->itemPackCount = 0;
+    // A named stand-in for the result screen.
+    registerScreen(ScreenId::Result, {});
 
     TitleScene* title = openTitle();
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(UserData::getInstance()->getGold(), 6000.0);
-    EXPECT_EQ(UserData::getInstance()->inventory.size(), saved.inventory.size() - 1);
-    ASSERT_NE(title->openPopup(), nullptr);
-    EXPECT_EQ(message(title->openPopup()), game()->getLocalString(21378));
-    runFor(0.6f);
-    ASSERT_TRUE(tap("popup.ok"));
-    EXPECT_EQ(title->openPopup(), nullptr);
-
-    // The title built again in the same run says nothing more.
-    show(ScreenId::Title);
-    ASSERT_NE(runningTitle(), nullptr);
-    EXPECT_EQ(runningTitle()->openPopup(), nullptr);
+    runFor(2.5f);
+    ASSERT_TRUE(tap("title.continue"));
+    EXPECT_EQ(title->openPopup(), nullptr) << "no question";
+    EXPECT_EQ(game()->currentMapIndex, 2);
+    EXPECT_EQ(game()->currentStage, 3);
+    EXPECT_EQ(game()->currentWave, 4);
+    EXPECT_TRUE(game()->stageCleared);
+    EXPECT_EQ(game()->battleTime, 95);
+    EXPECT_EQ(game()->itemPackCount, 2);
+    EXPECT_EQ(sceneAfterFade(), "Result Scene");
+    EXPECT_TRUE(reload()->hasEndedBattle()) << "granted by the result's commit only";
 }
 
 TEST_F(TitleSceneTest, BackKeyAsksToQuitAndClosesAQuestionOnlyOnceItIsOpen)
@@ -341,6 +405,21 @@ TEST_F(TitleCloudTest, ACloudSaveDropsTheSavedBattleAndRebuildsTheTitle)
     ASSERT_TRUE(tap("title.continue"));
     EXPECT_EQ(rebuilt->openPopup(), nullptr);
     EXPECT_EQ(sceneAfterFade(), "World Map Scene");
+}
+
+// A battle that has ended is no battle left unfinished: its result stays
+// to be shown and granted after the copy.
+TEST_F(TitleCloudTest, ACloudSaveKeepsABattleThatEnded)
+{
+    writeProgress(true);
+    ASSERT_TRUE(UserData::getInstance()->recordBattleEnd());
+    UserData::destroyInstance();
+    TitleScene* title = openTitle();
+    copy(title, true);
+    runFor(1.2f);
+    EXPECT_EQ(sceneAfterFade(), "Title Scene");
+    EXPECT_NE(CloudStore::open().find(cloudSlotKey(1)), nullptr);
+    EXPECT_TRUE(reload()->hasEndedBattle());
 }
 
 TEST_F(TitleCloudTest, ACloudLoadReadsTheCopyIntoTheRebuiltTitle)

@@ -118,6 +118,8 @@ inline std::vector<LocalString> shellTexts()
         {10002, "Yes"},
         {21338, "Cloud save failed"},
         {21339, "Cloud load failed"},
+        {21378, "Part of your save was left out"},
+        {21390, "An earlier copy was loaded"},
         {30114, "Close"},
         {30115, "Title"},
         {30116, "World map"},

@@ -2,9 +2,11 @@
 // is built, so that screen keeps the listeners it registers as it builds;
 // when it cannot be built the screen listens again and stays. And the hand
 // rule: a finger beyond the ones a screen follows reaches nothing of it, a
-// cancelled touch reaches its cancel handler, and no key reaches it while a
-// finger is down.
+// cancelled touch reaches its cancel handler (or, for a screen without one,
+// ends where it began), and no key reaches it while a finger is down.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "game/shell/ShellTestSupport.h"
 #include "ember/2d/menu/Menu.h"
@@ -156,6 +158,67 @@ TEST_F(HandRuleTest, ACancelledTouchReachesTheScreensCancelAndKeysWaitForTheFing
     backKey();
     one.up(kAway);
     EXPECT_EQ(layer->take(), (Log{"cancelled 0", "key"})) << "the late lift of a cancelled touch goes nowhere";
+}
+
+// A screen that forgets cancelled touches: it drags something from where a
+// touch begins to where it ends, and logs each end with its place.
+class DraggingLayer : public ember::Layer
+{
+public:
+    static DraggingLayer* create()
+    {
+        auto* layer = new DraggingLayer();
+        layer->init();
+        layer->autorelease();
+        layer->_input.listen(layer, 1);
+        return layer;
+    }
+
+    void onTouchesEnded(const std::vector<ember::Touch*>& touches, ember::Event*) override
+    {
+        for (const ember::Touch* touch : touches) {
+            const Vec2 end = touch->getLocation();
+            const Vec2 moved = end - touch->getStartLocation();
+            log.push_back("ended " + std::to_string(touch->getID()) + " at " + point(end) + " moved " + point(moved) +
+                          (touch->getDelta() == Vec2::ZERO ? " still" : ""));
+        }
+    }
+
+    std::vector<std::string> log;
+
+private:
+    static std::string point(const Vec2& at)
+    {
+        return std::to_string(std::lround(at.x)) + "," + std::to_string(std::lround(at.y));
+    }
+
+    ScreenInput _input;
+};
+
+TEST_F(HandRuleTest, AScreenThatForgetsCancelledTouchesHasThemLiftedWhereTheyBegan)
+{
+    registerScreen(ScreenId::Credits, []() -> ember::Scene* {
+        ember::Scene* scene = ember::Scene::create();
+        scene->addChild(DraggingLayer::create());
+        return scene;
+    });
+    start(ScreenId::Credits);
+    DraggingLayer* layer = runningLayer<DraggingLayer>();
+    ASSERT_NE(layer, nullptr);
+    ember::test::Finger one = finger(1);
+    one.down(Vec2(300, 200));
+    one.move(Vec2(420, 260));
+    view->cancelAllTouches();
+    one.up(Vec2(420, 260));
+    EXPECT_EQ(layer->log, (Log{"ended 0 at 300,200 moved 0,0 still"}));
+
+    // A lift as usual ends where the finger is.
+    layer->log.clear();
+    one.down(Vec2(300, 200));
+    one.move(Vec2(330, 200));
+    one.up(Vec2(330, 200));
+    ASSERT_EQ(layer->log.size(), 1u);
+    EXPECT_EQ(layer->log[0].substr(0, 26), "ended 0 at 330,200 moved 3");
 }
 
 TEST_F(ScreenInputTest, TheScreenLeftForTakesTheTouchesAfterTheFade)

@@ -332,6 +332,52 @@ TEST_P(WorldMapSceneTest, PinchAndWheelZoomInSteps)
     EXPECT_FLOAT_EQ(layer->getScale(), 1.2f);
 }
 
+// As the window layer sends them: each finger lands in an event of its own,
+// and a move event holds only the fingers that moved.
+TEST_P(WorldMapSceneTest, APinchOfFingersSentOneByOneZoomsByTheirDistance)
+{
+    WorldMapScene* map = openFinished();
+    WorldMapLayer* layer = map->worldMap;
+    const Vec2 at = openMap(design);
+    const Vec2 rested = layer->getPosition();
+    ember::test::Finger one = finger(1);
+    ember::test::Finger two = finger(2);
+    one.down(at);
+    two.down(at + Vec2(100, 0));
+    // The second finger alone comes closer: out, and no pan.
+    two.move(at + Vec2(80, 0));
+    EXPECT_FLOAT_EQ(layer->getScale(), 0.97f);
+    // The first alone moves away: in.
+    one.move(at - Vec2(30, 0));
+    EXPECT_FLOAT_EQ(layer->getScale(), 1.0f);
+    EXPECT_EQ(layer->getPosition(), rested);
+    one.up(at - Vec2(30, 0));
+    two.up(at + Vec2(80, 0));
+
+    // A pinch that starts narrower than the last one ended and widens: in.
+    one.down(at);
+    two.down(at + Vec2(40, 0));
+    two.move(at + Vec2(50, 0));
+    EXPECT_FLOAT_EQ(layer->getScale(), 1.03f);
+    two.up(at + Vec2(50, 0));
+    // The finger left down pans again, from where it is.
+    one.move(at + Vec2(0, -20));
+    EXPECT_FLOAT_EQ(layer->getScale(), 1.03f);
+    EXPECT_NE(layer->getPosition(), rested);
+    one.up(at + Vec2(0, -20));
+
+    // Cancelled fingers are forgotten: the next two make a pinch of their own.
+    one.down(at);
+    two.down(at + Vec2(60, 0));
+    view->cancelAllTouches();
+    one.down(at);
+    two.down(at + Vec2(60, 0));
+    two.move(at + Vec2(40, 0));
+    EXPECT_FLOAT_EQ(layer->getScale(), 1.0f);
+    one.up(at);
+    two.up(at + Vec2(40, 0));
+}
+
 TEST_P(WorldMapSceneTest, TheRegionMapOpensClosesAndLeadsToTheGate)
 {
     user->stageBestWave[0] = 10;
