@@ -91,28 +91,37 @@ void BattleScene::showEndNotice(const std::string& frame, std::function<void()> 
                                               ember::CallFunc::create(std::move(then))));
 }
 
-void BattleScene::endStage(const std::string& noticeFrame, std::function<void()> afterNextNotice)
+void BattleScene::endStage(bool cleared, const std::string& noticeFrame, std::function<void()> afterNextNotice)
 {
     art.loadSheet("ui/battleUI.plist");
     if (gameData->isEndViberator) vibrate();
     hideBattleHud();
     gameData->gameState = kGameStateWorldMap;
+    gameData->stageCleared = cleared;
+    // The packs still lying on the board count as collected.
+    gameData->itemPackCount += static_cast<std::int32_t>(board->itemPacks.size());
+    board->clearItemPackList();
+    recordStageEnd(cleared);
     showEndNotice(noticeFrame, [this, then = std::move(afterNextNotice)] {
-        // The packs still lying on the board count as collected.
-        gameData->itemPackCount += static_cast<std::int32_t>(board->itemPacks.size());
-        board->clearItemPackList();
         showNextNotice();
         if (then) then();
     });
 }
 
+void BattleScene::recordStageEnd(bool cleared)
+{
+    // Written as the banner starts, before anything of the result shows: a
+    // game closed from here on shows this result on its next start instead
+    // of fighting the last wave again. The end goes first, so no moment
+    // leaves a battle to resume on disk.
+    userData->recordBattleEnd();
+    // A clear keeps the board's tallies (ether and coins) for the gold.
+    if (cleared) saveBattleProgress();
+}
+
 void BattleScene::battleEndClear()
 {
-    endStage("notice_clear.png", [this] {
-        playEffect("sound/se_dungeonClear.wav");
-        saveBattleProgress();
-    });
-    gameData->stageCleared = true;
+    endStage(true, "notice_clear.png", [this] { playEffect("sound/se_dungeonClear.wav"); });
     if (getStageIndex(gameData->currentMapIndex, gameData->currentStage) >= kMeteorDragonStage) {
         gameServices().unlockAchievement("destroyMeteorDragon");
     }
@@ -123,7 +132,7 @@ void BattleScene::battleEndClear()
 
 void BattleScene::battleEndLose()
 {
-    endStage("notice_wipeOut.png", nullptr);
+    endStage(false, "notice_wipeOut.png", nullptr);
     playEffect("sound/se_defeat.mp3");
 }
 

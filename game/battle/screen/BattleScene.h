@@ -199,9 +199,11 @@ private:
     // `then` (the ending's next step).
     void showEndNotice(const std::string& frame, std::function<void()> then);
     // What both stage endings share: the buzz, the display away, the world
-    // map next, the notice; when it shows, the packs left are collected, the
-    // "next" notice shows and `afterNextNotice` runs.
-    void endStage(const std::string& noticeFrame, std::function<void()> afterNextNotice);
+    // map next, the packs left collected, the end recorded, the notice; when
+    // it shows, the "next" notice shows and `afterNextNotice` runs.
+    void endStage(bool cleared, const std::string& noticeFrame, std::function<void()> afterNextNotice);
+    // The stage's end written to the save folder, with a clear's tallies.
+    void recordStageEnd(bool cleared);
     // The arena endings: the report to the ranking server (ranking match),
     // the sound and the notice.
     void endArenaBattle(bool won);

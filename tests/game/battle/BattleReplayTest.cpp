@@ -22,7 +22,7 @@ using battletest::BattleTest;
 // the cannoneers' shell landing; the skills whose effects come with the
 // summons, machines, mines, hurricane and earthquake refused; the bow
 // skeletons with no fire arrow in their slots (the archers' own).
-constexpr std::uint64_t kGoldenHash = 0xe64d8ff6f643a785ull;
+constexpr std::uint64_t kGoldenHash = 0x1e1c057f780bbae3ull;
 constexpr int kMostFrames = 20000;
 
 class BattleReplayTest : public BattleTest

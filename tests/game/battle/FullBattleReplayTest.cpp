@@ -38,9 +38,9 @@ struct Golden
 // taking effect (the drag, the potion, both speed taps), the speed taps at
 // frames 650 and 750 so that each run still fights when they come.
 constexpr Golden kGoldens[] = {
-    {1.0f, 0x10e99aba9581f196ull},
-    {0.5f, 0xdac206f4eee607b3ull},
-    {2.0f, 0x8d0d51a871abe37cull},
+    {1.0f, 0xb39da5401a39e8dcull},
+    {0.5f, 0x3ce5be0ddc4855b5ull},
+    {2.0f, 0x351ff95e065da222ull},
 };
 
 // The speed button's cycle: normal, fast, slow.
