@@ -28,6 +28,9 @@ const ember::Vec2 kOutOfSightPanel(0.0f, -900.0f);
 // The other player's units stand with this id: they are nobody's roster.
 constexpr std::int32_t kShownUnitId = 10000;
 constexpr float kSlotSize = 62.0f;
+// The unit panel's class bar: its centre's height, clear of the name line
+// under it and with room above for the portrait.
+constexpr float kClassBarY = 265.0f;
 // The first equipment slot's centre keeps its whole box in the window.
 constexpr float kFirstSlotLeast = kSlotSize / 2.0f + 2.0f;
 
@@ -162,18 +165,23 @@ void RankerInfoLayer::buildUnitPanel()
               ember::Vec2(keptInside(w / 2.0f - 370.0f, panel, w), h / 2.0f - 30.0f), 2);
     const float cx = panel->getContentSize().width / 2.0f;
 
-    placeNode(panel, _art.frameSprite("classLvBar.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 270.0f), 4);
+    // The class bar between the name line and the portrait, which stands on
+    // it; level and class read across its middle.
+    ember::Sprite* classBar = _art.frameSprite("classLvBar.png");
+    classBar->setName("arena.classbar");
+    placeNode(panel, classBar, ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, kClassBarY), 4);
     classLevelLabel = placeNode(panel, colored(arenaNumberLabel(_art, "99", arenaShadowStyle(16.0f)), classColor),
-                            ember::Vec2::ZERO, ember::Vec2(cx - 56.0f, 260.0f), 5);
+                            ember::Vec2(0.0f, 0.5f), ember::Vec2(cx - 56.0f, kClassBarY), 5);
     classNameLabel = placeNode(panel, colored(languageLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
-                           ember::Vec2::ZERO, ember::Vec2(cx - 4.0f, 256.0f + offset), 5);
+                           ember::Vec2(0.0f, 0.5f), ember::Vec2(cx - 4.0f, kClassBarY + offset), 5);
     // "Lv 26" ends left of the name.
     levelLabel = placeNode(panel, arenaNumberLabel(_art, "Lv 9999", plain(20.0f)), ember::Vec2(1.0f, 0.0f),
                        ember::Vec2(cx - 34.0f, 226.0f), 5);
     unitNameLabel = placeNode(panel, languageLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
                           ember::Vec2(cx - 28.0f, 218.0f + offset), 5);
     faceSprite = _art.frameSprite("face_holyKnight.png");
-    placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f), ember::Vec2(cx, 255.0f), 2);
+    placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f),
+              ember::Vec2(cx, kClassBarY + classBar->getContentSize().height / 2.0f + 1.0f), 2);
 
     struct Figure
     {

@@ -142,6 +142,40 @@ TEST_F(RankerInfoTest, TheDetailsLieOnABackdropOfTheirOwnSoNothingOfTheHubShows)
     }
 }
 
+TEST_F(RankerInfoTest, ThePortraitStandsOnTheClassBarWhoseWordsReadAcrossItsMiddle)
+{
+    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
+                              {{"arena_detailInfo_1.png", 256, 380}, {"classLvBar.png", 200, 24}});
+    popuptest::writeSheetInto(dir.path(), "ui/infoFace", {{"face_holyKnight.png", 96, 96}});
+    arena = openArena(BoardArt::Mode::Full);
+    ASSERT_NE(arena, nullptr);
+    arena->requestPlayerInfo("Rival");
+    seconds(0.5f);
+    RankerInfoLayer* details = arena->rankerInfoLayer;
+    ASSERT_NE(details, nullptr);
+    const ember::Node* panel = details->faceSprite->getParent();
+    const ember::Node* bar = panel->getChildByName("arena.classbar");
+    ASSERT_NE(bar, nullptr);
+    const auto box = [](const ember::Node* node) {
+        const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+        return ember::Rect(a.x, a.y, node->getContentSize().width, node->getContentSize().height);
+    };
+    const ember::Rect barBox = box(bar);
+    const ember::Rect face = box(details->faceSprite);
+    ASSERT_TRUE(details->faceSprite->isVisible());
+    ASSERT_EQ(face.size.height, 96.0f);
+    EXPECT_GE(face.getMinY(), barBox.getMaxY()) << "no part of the portrait under the bar";
+    EXPECT_LE(face.getMaxY(), box(panel).getMaxY()) << "the portrait stays on its panel";
+    EXPECT_LE(box(details->levelLabel).getMaxY(), barBox.getMinY()) << "the name line under the bar";
+    for (const ember::Node* words : {details->classLevelLabel, details->classNameLabel}) {
+        const ember::Rect text = box(words);
+        EXPECT_NEAR((text.getMinY() + text.getMaxY()) / 2, (barBox.getMinY() + barBox.getMaxY()) / 2,
+                    2.0f + std::abs(game()->labelOffsetY));
+        EXPECT_GE(text.getMinX(), barBox.getMinX());
+        EXPECT_LE(text.getMaxX(), barBox.getMaxX());
+    }
+}
+
 TEST_F(RankerInfoTest, ThePartyStandsOnTheBoardAtTheLayersPlaces)
 {
     RankerInfoLayer* details = openDetails();
