@@ -222,8 +222,12 @@ private:
     void lockLists(bool locked);
     // The history and full ranking out of sight and locked.
     void parkListLayers();
-    void showRegistrationPopup(float delay);
+    // The nickname pop-up, holding `typed` (what the player sent before a
+    // refusal) ready to be changed or sent again.
+    void showRegistrationPopup(float delay, const std::string& typed = {});
 
     ScreenInput _input;
+    // The nickname last sent to the server, until it is answered.
+    std::string _sentNickname;
     ember::Menu* _bottomMenu = nullptr;
 };
