@@ -122,11 +122,11 @@ std::pair<ember::Node*, ember::Node*> ArenaLoadingLayer::addPlayerPlate(float ba
     bar->setPosition(barX, h / 2.0f + 200.0f);
     addChild(bar, 2);
     ember::Sprite* flag = makeFlagSprite(_art, nation);
-    flag->setPosition(24.0f, 32.0f);
+    flag->setPosition(kBarFlagX, 32.0f);
     bar->addChild(flag, 2);
     ember::Node* name = languageLabel(_art, nickname, arenaShadowStyle(22.0f));
     name->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    name->setPosition(44.0f, 30.0f + arenaFontOffset());
+    name->setPosition(kBarNicknameX, 30.0f + arenaFontOffset());
     bar->addChild(name, 2);
 
     ember::Sprite* rankPlate = _art.frameSprite("arena_rankSpr.png");
@@ -152,8 +152,9 @@ void ArenaLoadingLayer::landSign(ember::Node* sign)
     matchKindSprite = kind;
     GameData::getInstance()->playEffect("sound/se_title.wav");
 
+    // Under the two boards, clear of their frames.
     ember::Sprite* loading = _art.frameSprite("arena_loading.png");
-    loading->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f - 240.0f);
+    loading->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f - 292.0f);
     loading->setOpacity(0);
     addChild(loading, 2);
     loading->runAction(ember::RepeatForever::create(

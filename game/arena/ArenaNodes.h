@@ -23,9 +23,16 @@ class Sprite;
 inline constexpr const char* kArenaSheet = "ui/arenaBattle.plist";
 inline constexpr const char* kArenaNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
 
-// The gold of places and rankings, and the grey of the smaller figures.
+// The gold of places and rankings, and the light grey of the smaller
+// figures (light enough to read on the grey bars and dark panels).
 inline const ember::Color3B kArenaRankColor(245, 212, 89);
-inline const ember::Color3B kArenaFigureColor(150, 150, 150);
+inline const ember::Color3B kArenaFigureColor(215, 215, 215);
+// The flag pictures' width: a nickname beside one starts clear of it.
+inline constexpr float kArenaFlagWidth = 48.0f;
+// On a nickname bar: the flag's centre at its left end, the nickname right
+// of the flag.
+inline constexpr float kBarFlagX = 28.0f;
+inline constexpr float kBarNicknameX = kBarFlagX + kArenaFlagWidth / 2.0f + 8.0f;
 
 // A label in the number font.
 ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style);

@@ -236,9 +236,17 @@ void ArenaScene::buildRankBox()
     const float h = visibleSize.height;
     rankInfoBox = art.frameSprite("arena_rankInfoBG.png");
     fitRankBoxBesideList();
-    placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(rankBoxX, h / 2.0f + 700.0f), 4);
+    placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(rankBoxX, hiddenRankBoxY()), 4);
     buildEntryButton(rankInfoBox);
     buildStandingLabels(rankInfoBox);
+}
+
+float ArenaScene::hiddenRankBoxY() const
+{
+    // Above the window, also a tall one, where no edge of it shows.
+    const float h = visibleSize.height;
+    const float half = rankInfoBox->getContentSize().height * rankInfoBox->getScaleY() / 2.0f;
+    return std::max(h / 2.0f + 700.0f, h + half + 10.0f);
 }
 
 void ArenaScene::fitRankBoxBesideList()
@@ -246,7 +254,7 @@ void ArenaScene::fitRankBoxBesideList()
     const float w = visibleSize.width;
     rankBoxX = w - 230.0f;
     const float box = rankInfoBox->getContentSize().width;
-    const float list = art.frameSprite("arena_rankListBar.png")->getContentSize().width;
+    const float list = RankViewLayer::kBarInset + art.frameSprite("arena_rankListBar.png")->getContentSize().width;
     if (box <= 0.0f || rankBoxX - box / 2.0f >= list + kRankBoxMargin) return;
     // A 4:3 window: the box stands smaller, against the right edge.
     const float scale = std::clamp((w - list - 2.0f * kRankBoxMargin) / box, kLeastRankBoxScale, 1.0f);
@@ -285,9 +293,9 @@ void ArenaScene::buildEntryButton(ember::Node* box)
     const float barHeight = bar->getContentSize().height;
     flagSprite = makeFlagSprite(art, "kr");
     flagSprite->setOpacity(0);
-    placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
+    placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(kBarFlagX, barHeight / 2.0f + 4.0f), 2);
     nicknameLabel = placeNode(bar, languageLabel(art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
-                          ember::Vec2(44.0f, barHeight / 2.0f + 2.0f + offset), 2);
+                          ember::Vec2(kBarNicknameX, barHeight / 2.0f + 2.0f + offset), 2);
 
     const ember::Size commentBox = commentButton->getContentSize();
     commentLabel = placeNode(commentButton, languageLabel(art, userData->arenaComment, arenaCommentStyle()),

@@ -52,6 +52,10 @@ inline constexpr int kArenaRanking = 6;
 inline constexpr int kArenaDetails = 7;
 inline constexpr int kArenaBattleLoading = 8;
 
+// Where another player's details lie: over the hub, the dimmer and the
+// frame (17), under the bottom buttons (18).
+inline constexpr int kRankerInfoZ = 17;
+
 // The tag of the entry refill's question.
 inline constexpr int kRefillQuestionTag = 509;
 
@@ -200,6 +204,8 @@ private:
     void buildBottomMenu();
     void buildRankBox();
     void fitRankBoxBesideList();
+    // Where the rank box waits while another mode is shown.
+    float hiddenRankBoxY() const;
     void buildEntryButton(ember::Node* box);
     void buildStandingLabels(ember::Node* box);
     void addLoadingLabel();
@@ -216,8 +222,12 @@ private:
     void lockLists(bool locked);
     // The history and full ranking out of sight and locked.
     void parkListLayers();
-    void showRegistrationPopup(float delay);
+    // The nickname pop-up, holding `typed` (what the player sent before a
+    // refusal) ready to be changed or sent again.
+    void showRegistrationPopup(float delay, const std::string& typed = {});
 
     ScreenInput _input;
+    // The nickname last sent to the server, until it is answered.
+    std::string _sentNickname;
     ember::Menu* _bottomMenu = nullptr;
 };

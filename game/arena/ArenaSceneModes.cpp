@@ -113,7 +113,7 @@ void ArenaScene::changeModeLayer(int newMode)
     hideMenuButtons();
     rankInfoBox->stopAllActions();
     rankView->stopAllActions();
-    rankInfoBox->setPosition(rankBoxX, h / 2.0f + 700.0f);
+    rankInfoBox->setPosition(rankBoxX, hiddenRankBoxY());
     rankView->setPosition(-700.0f, 0.0f);
 
     if (newMode == kArenaHome) {
@@ -200,7 +200,9 @@ void ArenaScene::requestPlayerInfo(const std::string& nickname)
     if (!rankerInfoLayer) return;
     rankerInfoLayer->ownerScene = this;
     rankerInfoLayer->nickname = nickname;
-    addChild(rankerInfoLayer, 18);
+    // Over everything of the hub, its own backdrop included, but under the
+    // bottom buttons (back and friendly) that act on it.
+    addChild(rankerInfoLayer, kRankerInfoZ);
     rankerInfoLayer->setPosition(0.0f, visibleSize.height);
     rankerInfoLayer->runAction(ember::MoveTo::create(kLayerSlideSeconds, ember::Vec2::ZERO));
     rankerInfoOpen = true;

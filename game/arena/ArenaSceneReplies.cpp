@@ -24,10 +24,12 @@ constexpr std::int32_t kTextNicknameTaken = 21348;
 constexpr std::int32_t kTextRegistrationFailed = 21354;
 constexpr std::int32_t kTextWelcome = 21351;
 constexpr std::int32_t kTextAwayResults = 21353;
+constexpr std::int32_t kTextTopPercent = 30666;
 constexpr std::int32_t kTextMatchCannotStart = 21355;
 // The nickname pop-up comes back after the toast of a refusal.
 constexpr float kRegistrationRetryDelay = 2.0f;
-constexpr float kToastSeconds = 1.0f;
+// Notices stay long enough to be read: a refusal's until the pop-up is back.
+constexpr float kToastSeconds = kRegistrationRetryDelay;
 constexpr int kToastZOrder = 2000;
 const ember::Color3B kToastColor(107, 218, 255);
 
@@ -87,11 +89,15 @@ void ArenaScene::startRegistration()
     setFlagSprite(flagSprite, userData->nation);
 }
 
-void ArenaScene::showRegistrationPopup(float delay)
+void ArenaScene::showRegistrationPopup(float delay, const std::string& typed)
 {
     popup.close();
-    openPopup(PopupLayer::createNicknamePop("", [this](ember::Ref* sender) { leaveArenaCallback(sender); },
-                                            [this](ember::Ref* sender) { nicknameOkCallback(sender); }, delay));
+    PopupLayer* entry =
+        PopupLayer::createNicknamePop(typed, [this](ember::Ref* sender) { leaveArenaCallback(sender); },
+                                      [this](ember::Ref* sender) { nicknameOkCallback(sender); }, delay);
+    // What the box shows is what OK sends.
+    if (entry) entry->editText = typed;
+    openPopup(entry);
 }
 
 void ArenaScene::nicknameOkCallback(ember::Ref* sender)
@@ -103,6 +109,7 @@ void ArenaScene::nicknameOkCallback(ember::Ref* sender)
         leaveArenaCallback(sender);
         return;
     }
+    _sentNickname = typed;
     const bool sent = requestArenaAccount(typed);
     closePressedPopup(sender);
     // Nothing went out (nothing of the text is a nickname): ask again rather
@@ -114,14 +121,14 @@ void ArenaScene::onNicknameTaken()
 {
     popup.close();
     showToast(kTextNicknameTaken);
-    showRegistrationPopup(kRegistrationRetryDelay);
+    showRegistrationPopup(kRegistrationRetryDelay, _sentNickname);
 }
 
 void ArenaScene::onAccountCreateFailed()
 {
     popup.close();
     showToast(kTextRegistrationFailed);
-    showRegistrationPopup(kRegistrationRetryDelay);
+    showRegistrationPopup(kRegistrationRetryDelay, _sentNickname);
 }
 
 void ArenaScene::onAccountCreated()
@@ -145,7 +152,9 @@ void ArenaScene::showStanding(const ArenaStandingView& standing)
 {
     setLabelText(nicknameLabel, standing.nickname);
     setLabelText(rankLabel, standing.rankText);
-    setLabelText(rankPercentLabel, standing.rankPercentText);
+    setLabelText(rankPercentLabel, standing.rankPercent > 0 ? formatText(gameData->getLocalString(kTextTopPercent),
+                                                                        {TextValue(std::int64_t{standing.rankPercent})})
+                                                          : std::string());
     setLabelText(winLabel, std::to_string(standing.win));
     setLabelText(defeatLabel, std::to_string(standing.defeat));
     setLabelText(pointLabel, std::to_string(standing.point));

@@ -11,8 +11,9 @@ struct ArenaStandingView
     std::string nickname;
     // "Unranked", or the place.
     std::string rankText;
-    // Empty when unranked, else the place as a share of all ranked players.
-    std::string rankPercentText;
+    // 0 when unranked, else the place as a share of all ranked players,
+    // in whole percent (the screen writes "Top N%").
+    std::int32_t rankPercent = 0;
     std::int32_t win = 0;
     std::int32_t defeat = 0;
     std::int32_t point = 0;
@@ -27,9 +28,9 @@ struct ArenaStandingView
 // "Unranked" for no place (0, or a place below 1), else the place.
 std::string arenaRankText(std::int32_t ranking);
 
-// "(N%)": the place as a whole percentage of the ranked players, at least
-// 1 (place 3 of 1000 shows "(1%)", 250 of 1000 "(25%)"); empty when
-// unranked. A total below 1 counts as 1.
-std::string arenaRankPercentText(std::int32_t ranking, std::int32_t rankTotal);
+// The place as a whole percentage of the ranked players, at least 1 (place
+// 3 of 1000 is 1, 250 of 1000 is 25); 0 when unranked. A total below 1
+// counts as 1.
+std::int32_t arenaRankPercent(std::int32_t ranking, std::int32_t rankTotal);
 
 ArenaStandingView makeArenaStandingView(const std::string& nickname, const ArenaStanding& standing);

@@ -80,12 +80,12 @@ ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)
     box->addChild(ranking, 3);
 
     ember::Sprite* flag = makeFlagSprite(art, entry.nation);
-    flag->setPosition(28.0f, 374.0f);
+    flag->setPosition(kBarFlagX, 374.0f);
     box->addChild(flag, 2);
 
     ember::Node* nickname = languageLabel(art, entry.nickname, arenaShadowStyle(22.0f));
     nickname->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    nickname->setPosition(45.0f, 372.0f);
+    nickname->setPosition(kBarNicknameX, 372.0f);
     box->addChild(nickname, 2);
 
     ember::Node* text = languageLabel(art, entry.historyText, arenaShadowStyle(18.0f));

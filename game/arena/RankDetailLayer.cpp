@@ -17,6 +17,10 @@ constexpr std::int32_t kFirstLength = 800;
 // The scroll range counts this much per row (rows stand 70 apart).
 constexpr std::int32_t kRowLength = 65;
 constexpr std::int32_t kExtraRowsPerPage = 2;
+// The points stand this far in from the row's right end, their caption
+// this far (room for seven digits between).
+constexpr float kPointsInset = 24.0f;
+constexpr float kPointsCaptionInset = 130.0f;
 
 } // namespace
 
@@ -73,21 +77,31 @@ void RankDetailLayer::addRow(int index, const ArenaRankEntry& entry)
     menu->setPosition(rowPosition(index, visibleSize));
     addChild(menu, 2);
 
+    // The flag inside the row's left end, the place and nickname right of
+    // it, the points at the far end under their caption.
+    const float middle = row->getContentSize().height / 2.0f;
     ember::Sprite* flag = makeFlagSprite(art, entry.nation);
-    flag->setPosition(25.0f, 40.0f);
+    flag->setPosition(kBarFlagX, middle);
     row->addChild(flag, 2);
 
     ember::Node* name =
         languageLabel(art, std::to_string(index + 1) + ". " + entry.nickname, arenaShadowStyle(22.0f));
     name->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    name->setPosition(52.0f, 34.0f);
+    name->setPosition(kBarNicknameX, middle + arenaFontOffset());
     row->addChild(name, 2);
 
     ember::Node* points = arenaNumberLabel(art, std::to_string(entry.point), arenaShadowStyle(22.0f));
     points->setColor(kArenaFigureColor);
-    points->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    points->setPosition(330.0f, 38.0f);
+    points->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
+    points->setPosition(row->getContentSize().width - kPointsInset, middle);
     row->addChild(points, 3);
+    addFigureCaption(art, row, "local_arenaPoints.png", row->getContentSize().width - kPointsCaptionInset, middle);
+
+    // The player's own row stands out.
+    if (!entry.nickname.empty() && entry.nickname == userData->nickname) {
+        name->setColor(kArenaRankColor);
+        points->setColor(kArenaRankColor);
+    }
 }
 
 void RankDetailLayer::touchEnded()

@@ -19,6 +19,15 @@ namespace {
 // The length of the scroll range, whatever the number of bars.
 constexpr std::int32_t kBestListLength = 2600;
 constexpr float kBarStart = -700.0f;
+// The bars' height, the first one's top below the window's, the least gap
+// between two, and the top of the bottom buttons, above which they show.
+constexpr float kBarHeight = 154.0f;
+constexpr float kFirstBarBelowTop = 46.0f;
+constexpr float kLeastBarGap = 8.0f;
+constexpr float kListFloor = 76.0f;
+// On the bar: the flag and the nickname right of it, in its top band.
+const ember::Vec2 kFlagCentre(174.0f, 134.0f);
+constexpr float kNicknameGap = 8.0f;
 const ember::Vec2 kMiniatureOrigin(190.0f, 42.0f);
 
 // The design x that the window's left edge shows at height y.
@@ -50,7 +59,11 @@ bool RankViewLayer::init()
 
 int RankViewLayer::barTop(int index, float visibleHeight)
 {
-    return static_cast<int>(visibleHeight - 46.0f - 182.0f * static_cast<float>(index));
+    const float room = visibleHeight - kFirstBarBelowTop - kListFloor;
+    const int whole = std::max(1, static_cast<int>((room + kLeastBarGap) / (kBarHeight + kLeastBarGap)));
+    const float spacing = whole > 1 ? kBarHeight + (room - kBarHeight * static_cast<float>(whole)) / static_cast<float>(whole - 1)
+                                    : kBarHeight + kLeastBarGap;
+    return static_cast<int>(visibleHeight - kFirstBarBelowTop - std::trunc(spacing) * static_cast<float>(index));
 }
 
 void RankViewLayer::showBestList()
@@ -76,11 +89,11 @@ void RankViewLayer::showBestList()
 ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
 {
     const auto y = static_cast<float>(barTop(index, visibleSize.height));
-    // The bars settle flush with the window's left edge, their detail
+    // The bars settle a little in from the window's left edge, their detail
     // buttons whole. The perspective camera shows a little less than the
     // design width, so on a wide window the edge lies a point or more right
     // of 0 (whole points: a fraction of one is not seen).
-    const float left = std::floor(windowLeftEdge(y));
+    const float left = std::floor(windowLeftEdge(y)) + kBarInset;
     ember::Sprite* bar = art.frameSprite("arena_rankListBar.png");
     bar->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
     bar->setPosition(left + kBarStart, y);
@@ -96,13 +109,14 @@ ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
     place->setPosition(80.0f, 116.0f);
     bar->addChild(place, 1000);
 
+    // The flag inside the bar's top edge, the nickname clear of it.
     ember::Sprite* flag = makeFlagSprite(art, entry.nation);
-    flag->setPosition(174.0f, 148.0f);
+    flag->setPosition(kFlagCentre);
     bar->addChild(flag, 2);
 
     ember::Node* nickname = languageLabel(art, entry.nickname, arenaShadowStyle(22.0f));
     nickname->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    nickname->setPosition(196.0f, 146.0f + offset);
+    nickname->setPosition(kFlagCentre.x + kArenaFlagWidth / 2.0f + kNicknameGap, kFlagCentre.y + offset);
     bar->addChild(nickname, 2);
 
     ember::Node* points = arenaNumberLabel(art, std::to_string(entry.point), arenaShadowStyle(20.0f));

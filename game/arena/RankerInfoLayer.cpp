@@ -21,10 +21,16 @@
 namespace {
 
 const ember::Vec2 kOutOfSightCursor(2000.0f, 1000.0f);
+constexpr float kBoardLift = 16.0f;
+// The details' backdrop: the arena's picture, darkened.
+const ember::Color3B kBackdropShade(96, 90, 100);
 const ember::Vec2 kOutOfSightPanel(0.0f, -900.0f);
 // The other player's units stand with this id: they are nobody's roster.
 constexpr std::int32_t kShownUnitId = 10000;
 constexpr float kSlotSize = 62.0f;
+// The unit panel's class bar: its centre's height, clear of the name line
+// under it and with room above for the portrait.
+constexpr float kClassBarY = 265.0f;
 // The first equipment slot's centre keeps its whole box in the window.
 constexpr float kFirstSlotLeast = kSlotSize / 2.0f + 2.0f;
 
@@ -76,15 +82,19 @@ bool RankerInfoLayer::init()
     if (!initBoard()) return false;
     selectedUnit = nullptr;
     touchPoint = ember::Vec2::ZERO;
-    boardOrigin = ember::Vec2(visibleSize.width / 2.0f + 28.0f, visibleSize.height / 2.0f - 110.0f);
+    // The board stands a little higher than the design's, its frame clear
+    // of the friendly button under it.
+    boardOrigin = ember::Vec2(visibleSize.width / 2.0f + 28.0f, visibleSize.height / 2.0f - 110.0f + kBoardLift);
 
     _art.loadSheet(kArenaSheet);
     _art.loadSheet("ui/infoFace.plist");
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    placeNode(this, _art.frameSprite("formationBoard.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f - 100.0f),
+    buildBackdrop();
+    placeNode(this, _art.frameSprite("formationBoard.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f - 100.0f + kBoardLift),
           2);
     buildUnitPanel();
+    buildEquipmentSlots();
     buildMacroPanel();
     buildStanding();
     buildItemPanel();
@@ -92,6 +102,34 @@ bool RankerInfoLayer::init()
     placeNode(this, cursor, ember::Vec2(0.5f, 0.5f), kOutOfSightCursor, 1000);
     addTapTargets();
     return true;
+}
+
+void RankerInfoLayer::buildBackdrop()
+{
+    // A page of its own: nothing of the hub under it shows between the
+    // panels. The arena's own picture, darker, with the window's width
+    // covered whatever its shape.
+    ember::Sprite* backdrop = _art.frameSprite("arenaBG.png");
+    backdrop->setColor(kBackdropShade);
+    const ember::Size picture = backdrop->getContentSize();
+    if (picture.width > 0.0f && picture.height > 0.0f) {
+        const float scale = std::max({1.0f, visibleSize.width / picture.width, visibleSize.height / picture.height});
+        backdrop->setScale(scale);
+    }
+    placeNode(this, backdrop, ember::Vec2(0.5f, 1.0f), ember::Vec2(visibleSize.width / 2.0f, visibleSize.height), 0);
+    _backdrop = backdrop;
+}
+
+void RankerInfoLayer::buildEquipmentSlots()
+{
+    // Drawn empty; the worn items' icons lie on them.
+    const char* frames[kEquipSlotCount] = {"arena_slotHead.png", "arena_slotBody.png", "arena_slotWeapon.png",
+                                           "arena_slotAccessory.png"};
+    for (std::int32_t part = 1; part <= kEquipSlotCount; ++part) {
+        ember::Sprite* slot = _art.frameSprite(frames[part - 1]);
+        slot->setName("arena.slot." + std::to_string(part));
+        placeNode(this, slot, ember::Vec2(0.5f, 0.5f), equipmentSlot(part), 3);
+    }
 }
 
 void RankerInfoLayer::addTapTargets()
@@ -127,17 +165,23 @@ void RankerInfoLayer::buildUnitPanel()
               ember::Vec2(keptInside(w / 2.0f - 370.0f, panel, w), h / 2.0f - 30.0f), 2);
     const float cx = panel->getContentSize().width / 2.0f;
 
-    placeNode(panel, _art.frameSprite("classLvBar.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 270.0f), 4);
+    // The class bar between the name line and the portrait, which stands on
+    // it; level and class read across its middle.
+    ember::Sprite* classBar = _art.frameSprite("classLvBar.png");
+    classBar->setName("arena.classbar");
+    placeNode(panel, classBar, ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, kClassBarY), 4);
     classLevelLabel = placeNode(panel, colored(arenaNumberLabel(_art, "99", arenaShadowStyle(16.0f)), classColor),
-                            ember::Vec2::ZERO, ember::Vec2(cx - 56.0f, 260.0f), 5);
+                            ember::Vec2(0.0f, 0.5f), ember::Vec2(cx - 56.0f, kClassBarY), 5);
     classNameLabel = placeNode(panel, colored(languageLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
-                           ember::Vec2::ZERO, ember::Vec2(cx - 4.0f, 256.0f + offset), 5);
-    levelLabel = placeNode(panel, arenaNumberLabel(_art, "9999", plain(20.0f)), ember::Vec2::ZERO,
-                       ember::Vec2(cx - 92.0f, 226.0f), 5);
+                           ember::Vec2(0.0f, 0.5f), ember::Vec2(cx - 4.0f, kClassBarY + offset), 5);
+    // "Lv 26" ends left of the name.
+    levelLabel = placeNode(panel, arenaNumberLabel(_art, "Lv 9999", plain(20.0f)), ember::Vec2(1.0f, 0.0f),
+                       ember::Vec2(cx - 34.0f, 226.0f), 5);
     unitNameLabel = placeNode(panel, languageLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
                           ember::Vec2(cx - 28.0f, 218.0f + offset), 5);
     faceSprite = _art.frameSprite("face_holyKnight.png");
-    placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f), ember::Vec2(cx, 255.0f), 2);
+    placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f),
+              ember::Vec2(cx, kClassBarY + classBar->getContentSize().height / 2.0f + 1.0f), 2);
 
     struct Figure
     {
@@ -217,9 +261,9 @@ void RankerInfoLayer::buildStanding()
     placeNode(this, bar, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f + 222.0f), 2);
     const float barHeight = bar->getContentSize().height;
     flagSprite = makeFlagSprite(_art, "kr");
-    placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(24.0f, barHeight / 2.0f + 4.0f), 2);
+    placeNode(bar, flagSprite, ember::Vec2(0.5f, 0.5f), ember::Vec2(kBarFlagX, barHeight / 2.0f + 4.0f), 2);
     nicknameLabel = placeNode(bar, languageLabel(_art, "", arenaShadowStyle(22.0f)), ember::Vec2(0.0f, 0.5f),
-                          ember::Vec2(44.0f, barHeight / 2.0f + 2.0f + offset), 2);
+                          ember::Vec2(kBarNicknameX, barHeight / 2.0f + 2.0f + offset), 2);
 }
 
 void RankerInfoLayer::buildItemPanel()

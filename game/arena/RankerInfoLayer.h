@@ -47,6 +47,8 @@ public:
     // Whether the details of the player asked about are shown, so that a
     // friendly match can be fought against them.
     bool hasPlayer() const { return _shown; }
+    // The page's own backdrop, under everything else of the layer.
+    ember::Sprite* backdrop() const { return _backdrop; }
 
     // The player asked about; only a reply about them is shown.
     std::string nickname;
@@ -90,6 +92,8 @@ protected:
 
 private:
     // Layout parts of init.
+    void buildBackdrop();
+    void buildEquipmentSlots();
     void buildUnitPanel();
     void buildMacroPanel();
     void buildStanding();
@@ -100,4 +104,5 @@ private:
     void hideItemPanel();
 
     bool _shown = false;
+    ember::Sprite* _backdrop = nullptr;
 };

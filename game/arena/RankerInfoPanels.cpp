@@ -64,7 +64,7 @@ void RankerInfoLayer::showUnitStatus(Unit* unit)
     unit->updateStatus();
     setLabelText(classNameLabel, unit->className);
     setLabelText(classLevelLabel, std::to_string(unit->getLevel()));
-    setLabelText(levelLabel, std::to_string(unit->level));
+    setLabelText(levelLabel, "Lv " + std::to_string(unit->level));
     setLabelText(hpLabel, std::to_string(unit->maxHp));
     setLabelText(attackLabel, std::to_string(unit->attack));
     setLabelText(magicLabel, std::to_string(unit->magic));

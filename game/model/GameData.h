@@ -165,6 +165,8 @@ public:
     bool resultCommitted = false;
     std::int32_t resultGold = 0;
     std::int32_t resultPoints = 0;
+    // The battle's clock as its result first showed.
+    std::int32_t resultSeconds = 0;
     std::int32_t partySelection = kNoSelection;
     // The formation screen is built anew after a save that failed and was
     // undone; the new screen tells the player.

@@ -41,12 +41,15 @@ BattleRewards::BattleRewards(RewardDraw draw, bool withIcons)
         _game->itemPackCount = 0;
         _amounts.gold = _game->resultGold;
         _amounts.points = _game->resultPoints;
+        _battleSeconds = _game->resultSeconds;
         _nextStageOpen = _cleared && offersNextStage(_region, stageIndex());
         return;
     }
     calcReward();
     _game->resultGold = _amounts.gold;
     _game->resultPoints = _amounts.points;
+    _battleSeconds = _game->battleTime;
+    _game->resultSeconds = _battleSeconds;
     prepareRewardItems();
     // Before anything of the result shows: a restart shows this result
     // again, as it is now, instead of fighting the battle again.

@@ -125,6 +125,9 @@ public:
     float rewardRatio() const { return _amounts.ratio; }
     std::int32_t rewardGold() const { return _amounts.gold; }
     std::int32_t rewardPoints() const { return _amounts.points; }
+    // How long the battle took, in whole seconds (also on return from the
+    // formation screen, after the granting has reset the battle clock).
+    std::int32_t battleSeconds() const { return _battleSeconds; }
     // The items of the packs, in pack order: one pack per item (none when
     // the inventory was over its bound).
     const ember::Vector<Item*>& rewardItems() const { return _items; }
@@ -158,6 +161,7 @@ private:
     bool _cleared = false;
     WaveCounts _waves;
     RewardAmounts _amounts;
+    std::int32_t _battleSeconds = 0;
     std::vector<std::int32_t> _groups;
     ember::Vector<Item*> _items;
     ember::Vector<Unit*> _rankedUnits;

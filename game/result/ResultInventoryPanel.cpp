@@ -27,11 +27,14 @@ namespace {
 
 constexpr std::int32_t kSellQuestionText = 30112;
 constexpr std::int32_t kSellPriceText = 21035;
-// The pick-mode button: a check box at 70 % beside the shifted caption.
+// The pick-mode button: a check box at 70 % inside its left end; the
+// caption picture sets its word right of it.
 constexpr float kPickCheckScale = 0.7f;
 constexpr float kPickCheckInset = 2.0f;
-constexpr float kPickCaptionShift = 16.0f;
 const ember::Vec2 kPanelHidden(-500.0f, -500.0f);
+// The button row's menu stands this far below the reward pane's floor (its
+// buttons 46 to 52 above the menu).
+constexpr float kInventoryRowBelowFloor = 7.0f;
 
 // Whether a's icon comes before b's in reading order: a row higher up
 // first (rows differ by more than half an icon's height), then from the
@@ -62,8 +65,8 @@ void ResultScene::buildInventoryMenu()
     trashButton->setName("result.trash");
     trashButton->setPosition(28, 46);
 
-    // The check box stands small at the button's left end and the caption
-    // moves right of it, so that neither covers the other.
+    // The check box stands small at the button's left end, the caption's
+    // word right of it, so that neither covers the other.
     auto pickState = [this](const char* checkFrame) {
         ember::MenuItem* state = makeButton("btn_small_n.png", "btn_small_s.png", "", nullptr);
         ember::Sprite* check = art.frameSprite(checkFrame);
@@ -73,7 +76,7 @@ void ResultScene::buildInventoryMenu()
         state->addChild(check);
         ember::Sprite* caption = art.frameSprite("local_select.png");
         caption->setAnchorPoint(ember::Vec2::ZERO);
-        caption->setPosition(kPickCaptionShift, 0);
+        caption->setPosition(ember::Vec2::ZERO);
         state->addChild(caption);
         return state;
     };
@@ -94,7 +97,9 @@ void ResultScene::buildInventoryMenu()
     sortButton->setPosition(314, 52);
 
     ember::Menu* menu = ember::Menu::create(trashButton, selectToggle, allButton, sortButton);
-    menu->setPosition(visibleSize.width / 2 - 180, visibleSize.height - 573);
+    // Along the reward pane's floor, however tall the pane.
+    menu->setPosition(visibleSize.width / 2 - 180, resultPanes(visibleSize).rewards.getMinY() - kInventoryRowBelowFloor);
+    inventoryMenu = menu;
     menu->setCascadeOpacityEnabled(true);
     fadeInLater(menu);
     addChild(menu, 12);
@@ -269,4 +274,6 @@ void ResultScene::sellPickedItems()
     // The kept items close the gaps in the order they stood in.
     rewards->orderRewardItems(readsBefore);
     sortInvenItemIcon();
+    itemsSold = true;
+    refreshRewardPane();
 }

@@ -31,3 +31,24 @@ float resultLayoutScale(float visibleWidth);
 
 // Whether a touch hits an icon standing at `icon` (edges included).
 bool hitsRewardIcon(const ember::Vec2& touch, const ember::Vec2& icon);
+
+// The panes the screen's groups stand in: the stage with its clock and wave
+// gauge, the gold and rank points, the reward grid with its buttons, and the
+// unit rows. Their tops hang from the top edge; the three tall ones reach
+// down to the leaving buttons, however tall the window.
+struct ResultPanes
+{
+    ember::Rect waves;
+    ember::Rect counts;
+    ember::Rect rewards;
+    ember::Rect units;
+};
+ResultPanes resultPanes(const ember::Size& visible);
+
+// The gauge picture's length for a whole stage.
+inline constexpr float kWaveGaugePicture = 360.0f;
+
+// The wave gauge: its foot, and its length for a whole stage (360 points on
+// a screen 640 high, longer on taller ones). It fills upward.
+float waveGaugeFoot();
+float waveGaugeLength(float visibleHeight);

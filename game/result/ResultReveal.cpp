@@ -10,14 +10,14 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
+#include "game/result/ResultLayout.h"
 #include "game/result/ResultScene.h"
 #include "game/result/RevealCount.h"
 #include "game/save/UserData.h"
 
 namespace {
 
-// The wave gauge is this tall for a whole stage and grows this much a frame.
-constexpr float kGaugeHeight = 360.0f;
+// The wave gauge grows this much of its picture a frame.
 constexpr std::int32_t kGaugeStep = 4;
 constexpr float kGaugeWidth = 64.0f;
 // Frames waited before each pack (and before the unit rows): 11 counted,
@@ -53,8 +53,8 @@ void ResultScene::revealWaves()
     const std::int32_t wavesCleared = rewards->wavesCleared();
     std::int32_t shown = 0;
     if (stageWaves > 0) {
-        // Pixels of the gauge per wave.
-        const float perWave = kGaugeHeight / static_cast<float>(stageWaves);
+        // Points of the gauge's picture per wave.
+        const float perWave = kWaveGaugePicture / static_cast<float>(stageWaves);
         if (skipAnimation) {
             shown = wavesCleared;
             counter = static_cast<std::int32_t>(perWave * static_cast<float>(shown));
@@ -63,10 +63,12 @@ void ResultScene::revealWaves()
         }
         // An endless result (whose scale is below the waves done) fills
         // the gauge and no more.
-        const float height = std::min(static_cast<float>(counter), kGaugeHeight);
-        waveGauge->setTextureRect(ember::Rect(0, 0, kGaugeWidth, height));
+        const float height = std::min(static_cast<float>(counter), kWaveGaugePicture);
+        // The gauge rises from its foot: it shows the lower part of its
+        // picture, the cursor riding on top.
+        waveGauge->setTextureRect(ember::Rect(0, kWaveGaugePicture - height, kGaugeWidth, height));
         setLabelText(waveLabel, std::to_string(shown));
-        waveCursor->setPosition(visibleSize.width / 2 - 369, visibleSize.height - 160 - height);
+        waveCursor->setPosition(visibleSize.width / 2 - 369, waveGaugeFoot() + height * waveGauge->getScaleY());
     }
     frameTick = 0;
     counter += kGaugeStep;
@@ -128,6 +130,7 @@ void ResultScene::revealPacks()
         packSprites.clear();
         rewardIcons.clear();
         rewardShadows.clear();
+        refreshRewardPane();
     }
 }
 
@@ -141,6 +144,7 @@ void ResultScene::revealUnitsAndButtons()
     const ember::Vector<Unit*>& ranked = rewards->buildRankedUnits();
     const std::size_t rows = std::min<std::size_t>(ranked.size(), kRankedUnitsLevelled);
     for (std::size_t row = 0; row < rows; ++row) addUnitRow(ranked.at(row), static_cast<int>(row));
+    noteUnitPane(rows);
     step = kResultButtonsIn;
     buildLeavingButtons();
     // The three best level up here (their rows show the new level as the
@@ -160,7 +164,8 @@ void ResultScene::placeClickHint()
     if (selectedItems.empty()) {
         clickHint->setPosition(0, -500);
     } else {
-        clickHint->setPosition(visibleSize.width / 2 - 152, visibleSize.height - 543);
+        // Over the trash button.
+        clickHint->setPosition(visibleSize.width / 2 - 152, inventoryMenu->getPositionY() + 30);
     }
 }
 

@@ -32,6 +32,9 @@ constexpr int kListenerPriority = 1;
 constexpr const char* kNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
 const ember::Color3B kStageTitleGrey(177, 177, 177);
 const ember::Vec2 kHidden(0.0f, -500.0f);
+// The wave caption and the stage's wave count, one above the other left of
+// the gauge.
+constexpr float kWaveMarksLeftOfCentre = 397.0f;
 
 } // namespace
 
@@ -86,11 +89,12 @@ bool ResultScene::init()
     art.loadSheet("ui/buttonList.plist");
     art.loadSheet(gameData->localFolder + "btnTitle.plist");
 
-    battleSeconds = gameData->battleTime;
     buildHeader();
+    buildPanes();
     buildWaveGauge();
     buildCounts();
     rewards = std::make_unique<BattleRewards>(_draw);
+    battleSeconds = rewards->battleSeconds();
     packCount = gameData->itemPackCount;
     // Back from the formation screen the reveal runs at once.
     skipAnimation = rewards->isReentry();
@@ -116,6 +120,10 @@ void ResultScene::onEnter()
     _listening = true;
     _input.listen(this, kListenerPriority);
     buildInventoryMenu();
+    // Without reward items there is nothing for its buttons to act on.
+    const bool holdsItems = !rewards->rewardItems().empty();
+    inventoryMenu->setVisible(holdsItems);
+    inventoryMenu->setEnabled(holdsItems);
 }
 
 ember::Node* ResultScene::makeLabel(const std::string& text, const TextStyle& style)
@@ -197,11 +205,12 @@ void ResultScene::buildHeader()
     const std::string total = region == kEndlessRegion
                                   ? "???"
                                   : std::to_string(getStageWaveCount(region, gameData->currentStage));
-    // The stage's wave count marks the gauge's foot, left of it, where the
-    // cursor's own count never comes.
+    // The stage's wave count stands under its caption left of the gauge's
+    // top, which the gauge fills upward to; the cursor's own count rides
+    // on the right.
     ember::Node* waveTotal = makeNumberLabel(total, 20);
-    waveTotal->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
-    waveTotal->setPosition(w / 2 - 376, h - 519);
+    waveTotal->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
+    waveTotal->setPosition(w / 2 - kWaveMarksLeftOfCentre, waveGaugeFoot() + waveGaugeLength(h) - 27);
     fadeInLater(waveTotal);
     addChild(waveTotal, 3);
 
@@ -221,7 +230,7 @@ void ResultScene::addCaptions()
     const Caption captions[] = {
         {gameData->stageCleared ? "local_resultClear.png" : "local_resultFailed.png", {0.5f, 1.0f}, {w / 2, h - 6}},
         {"local_resultTime.png", {0.0f, 0.0f}, {w / 2 - 360, h - 130}},
-        {"local_resultWaves.png", {1.0f, 0.5f}, {w / 2 - 372, h - 172}},
+        {"local_resultWaves.png", {0.5f, 0.5f}, {w / 2 - kWaveMarksLeftOfCentre, waveGaugeFoot() + waveGaugeLength(h) - 2}},
         {"local_resultGold.png", {0.0f, 0.0f}, {w / 2 - 154, h - 96}},
         {"local_resultPoints.png", {0.0f, 0.0f}, {w / 2 - 154, h - 142}},
     };
@@ -237,10 +246,9 @@ void ResultScene::addCaptions()
 void ResultScene::buildWaveGauge()
 {
     const float w = visibleSize.width;
-    const float h = visibleSize.height;
     waveCursor = art.frameSprite("resultWaveCursor.png");
     waveCursor->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    waveCursor->setPosition(w / 2 - 369, h - 160);
+    waveCursor->setPosition(w / 2 - 369, waveGaugeFoot());
     fadeInLater(waveCursor);
     addChild(waveCursor, 4);
 
@@ -251,9 +259,12 @@ void ResultScene::buildWaveGauge()
     fadeInLater(waveLabel);
     waveCursor->addChild(waveLabel, 4);
 
+    // The picture holds a whole stage in kWaveGaugePicture points; the
+    // gauge stretches it over the pane's height.
     waveGauge = art.sprite("ui/resultGauge.png");
-    waveGauge->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    waveGauge->setPosition(w / 2 - 368, h - 159);
+    waveGauge->setAnchorPoint(ember::Vec2::ZERO);
+    waveGauge->setPosition(w / 2 - 368, waveGaugeFoot());
+    waveGauge->setScaleY(waveGaugeLength(visibleSize.height) / kWaveGaugePicture);
     waveGauge->setTextureRect(ember::Rect::ZERO);
     fadeInLater(waveGauge);
     addChild(waveGauge, 3);

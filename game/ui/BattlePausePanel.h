@@ -21,8 +21,9 @@ public:
     virtual bool isShown() const = 0;
     // The settings button: opens a closed panel, closes an open one.
     virtual void toggleOption() = 0;
-    // The pause button: pauses the director and shows the pause overlay,
-    // or the reverse.
+    // The pause button: pauses the director and shows the pause panel (a
+    // dimmed screen under a card that resumes, retreats and switches music
+    // and sound), or the reverse.
     virtual void pauseGame() = 0;
     virtual bool isPaused() const = 0;
     // The application went to the background during a fight: paused, and
@@ -45,4 +46,8 @@ public:
     virtual bool hasReachedEnding() const = 0;
     // Stores the battle in progress before the player leaves it.
     virtual void saveBattleProgress() = 0;
+    // The pause went on or off (by any of its ways: the pause button, the
+    // pause panel, the back key, the application's going to the
+    // background).
+    virtual void onPauseChanged(bool paused) = 0;
 };

@@ -27,7 +27,6 @@ namespace {
 constexpr std::int32_t kCloseText = 30114;
 constexpr std::int32_t kToTitleText = 30115;
 constexpr std::int32_t kToWorldMapText = 30116;
-constexpr std::int32_t kPauseText = 30117;
 constexpr std::int32_t kQuitText = 30118;
 
 // Above the screen, where the panel and the web view wait.
@@ -40,9 +39,6 @@ constexpr float kCaptionRight = 290.0f;
 constexpr float kSlideDip = -50.0f;
 constexpr std::uint8_t kShadeOpacity = 180;
 
-// Switch pictures: index 0 on, index 1 off.
-constexpr unsigned kSwitchOn = 0;
-constexpr unsigned kSwitchOff = 1;
 
 } // namespace
 
@@ -153,18 +149,20 @@ void OptionLayer::buildWideButtons(ember::Node* panel)
     panel->addChild(menu, 6);
 }
 
+ember::MenuItemToggle* OptionLayer::makeSwitch(bool on, void (OptionLayer::*callback)(ember::Ref*))
+{
+    auto* onItem = ember::MenuItemSprite::createWithCallback(_art.frameSprite("btn_toggle_n.png"),
+                                                             _art.frameSprite("btn_toggle_n.png"), nullptr);
+    auto* offItem = ember::MenuItemSprite::createWithCallback(_art.frameSprite("btn_toggle_s.png"),
+                                                              _art.frameSprite("btn_toggle_s.png"), nullptr);
+    auto* toggle = ember::MenuItemToggle::createWithCallback(
+        [this, callback](ember::Ref* sender) { (this->*callback)(sender); }, onItem, offItem);
+    toggle->setSelectedIndex(on ? kSwitchOn : kSwitchOff);
+    return toggle;
+}
+
 void OptionLayer::buildSwitches(ember::Node* panel)
 {
-    auto makeSwitch = [this](bool on, void (OptionLayer::*callback)(ember::Ref*)) {
-        auto* onItem = ember::MenuItemSprite::createWithCallback(_art.frameSprite("btn_toggle_n.png"),
-                                                                 _art.frameSprite("btn_toggle_n.png"), nullptr);
-        auto* offItem = ember::MenuItemSprite::createWithCallback(_art.frameSprite("btn_toggle_s.png"),
-                                                                  _art.frameSprite("btn_toggle_s.png"), nullptr);
-        auto* toggle = ember::MenuItemToggle::createWithCallback(
-            [this, callback](ember::Ref* sender) { (this->*callback)(sender); }, onItem, offItem);
-        toggle->setSelectedIndex(on ? kSwitchOn : kSwitchOff);
-        return toggle;
-    };
     _musicSwitch = makeSwitch(_gameData->bgmOn, &OptionLayer::bgmToggleCallback);
     _musicSwitch->setPosition(kSwitchX, kMusicRowY);
     _musicSwitch->setName("option.bgm");
@@ -175,6 +173,16 @@ void OptionLayer::buildSwitches(ember::Node* panel)
     ember::Menu* menu = ember::Menu::create(_musicSwitch, _effectsSwitch);
     menu->setPosition(0, 0);
     panel->addChild(menu, 6);
+}
+
+void OptionLayer::syncSwitches()
+{
+    for (ember::MenuItemToggle* music : {_musicSwitch, _pauseMusicSwitch}) {
+        if (music) music->setSelectedIndex(_gameData->bgmOn ? kSwitchOn : kSwitchOff);
+    }
+    for (ember::MenuItemToggle* effects : {_effectsSwitch, _pauseEffectsSwitch}) {
+        if (effects) effects->setSelectedIndex(_gameData->seOn ? kSwitchOn : kSwitchOff);
+    }
 }
 
 void OptionLayer::buildWebView()
@@ -194,28 +202,6 @@ void OptionLayer::buildWebView()
     const ember::Size size = _webView->getContentSize();
     menu->setPosition(size.width + 30, size.height - 30);
     _webView->addChild(menu, 6);
-}
-
-void OptionLayer::buildPauseOverlay()
-{
-    _pauseBackdrop = _art.frameSprite("stopBG.png");
-    _pauseBackdrop->setPosition(0, 0);
-    // The dimmer is a small picture: stretched over the visible area.
-    const ember::Size picture = _pauseBackdrop->getContentSize();
-    if (picture.width > 0 && picture.height > 0) {
-        _pauseBackdrop->setScale(_visibleSize.width / picture.width, _visibleSize.height / picture.height);
-    }
-    _pauseBackdrop->setOpacity(0);
-    addChild(_pauseBackdrop, 100);
-
-    TextStyle style;
-    style.fontSize = 24;
-    style.shadow = true;
-    style.outline = 2;
-    _pauseLabel = _art.label(_gameData->getLocalString(kPauseText), _gameData->fontPath, style);
-    _pauseLabel->setPosition(0, _gameData->labelOffsetY);
-    _pauseLabel->setOpacity(0);
-    addChild(_pauseLabel, 100);
 }
 
 void OptionLayer::buildTouchBlocker()
@@ -290,16 +276,7 @@ void OptionLayer::toggleOption()
 void OptionLayer::pauseGame()
 {
     playClickSound();
-    ember::Director* director = ember::Director::getInstance();
-    _paused = !_paused;
-    if (_paused) {
-        director->pause();
-    } else {
-        director->resume();
-    }
-    const std::uint8_t opacity = _paused ? 255 : 0;
-    _pauseLabel->setOpacity(opacity);
-    _pauseBackdrop->setOpacity(opacity);
+    setPaused(!_paused);
 }
 
 void OptionLayer::pauseForBackground()
@@ -314,6 +291,7 @@ void OptionLayer::bgmToggleCallback(ember::Ref*)
     playClickSound();
     const bool wasOn = _gameData->bgmOn;
     _gameData->setMusicOn(!wasOn);
+    syncSwitches();
     // Paused, not stopped: switching on again resumes the same track.
     if (wasOn) {
         gameServices().pauseMusic();
@@ -325,6 +303,7 @@ void OptionLayer::bgmToggleCallback(ember::Ref*)
 void OptionLayer::seToggleCallback(ember::Ref*)
 {
     _gameData->setEffectsOn(!_gameData->seOn);
+    syncSwitches();
     // Heard only when effects were just switched on.
     playClickSound();
 }

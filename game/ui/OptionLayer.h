@@ -20,6 +20,7 @@
 
 namespace ember {
 class Label;
+class Menu;
 class MenuItem;
 class MenuItemSprite;
 class MenuItemToggle;
@@ -32,6 +33,10 @@ class WebView;
 }
 
 class GameData;
+
+// Switch pictures: index 0 on, index 1 off.
+inline constexpr unsigned kSwitchOn = 0;
+inline constexpr unsigned kSwitchOff = 1;
 
 // The community page the web view shows (none by default).
 inline constexpr const char* kSettingCommunityPageUrl = "communityPageUrl";
@@ -68,6 +73,12 @@ public:
     void bgmToggleCallback(ember::Ref* sender);
     void seToggleCallback(ember::Ref* sender);
     void webCloseCallback(ember::Ref* sender);
+    // Pause card buttons: resume, retreat (which asks on the card first),
+    // and the question's two answers.
+    void resumeCallback(ember::Ref* sender);
+    void retreatCallback(ember::Ref* sender);
+    void retreatCancelCallback(ember::Ref* sender);
+    void retreatConfirmCallback(ember::Ref* sender);
     // Question buttons.
     void pop_cancelCallback(ember::Ref* sender);
     void pop_titleCallback(ember::Ref* sender);
@@ -81,14 +92,30 @@ public:
     ember::MenuItemToggle* effectsSwitch() const { return _effectsSwitch; }
     ember::Node* pauseLabel() const { return _pauseLabel; }
     ember::Sprite* pauseBackdrop() const { return _pauseBackdrop; }
+    ember::Node* pauseCard() const { return _pauseCard; }
+    // The retreat question is showing on the pause card.
+    bool isAskingRetreat() const;
     PopupLayer* question() { return _question.get(); }
 
 private:
     void buildPanel();
     void buildWideButtons(ember::Node* panel);
     void buildSwitches(ember::Node* panel);
+    // A music or effects switch: index 0 on, 1 off.
+    ember::MenuItemToggle* makeSwitch(bool on, void (OptionLayer::*callback)(ember::Ref*));
     void buildWebView();
     void buildPauseOverlay();
+    // The card over the dimmed screen while paused (OptionLayerPause.cpp):
+    // its buttons page and its retreat question page.
+    void buildPauseCard();
+    void buildPauseButtons(ember::Node* card);
+    void buildRetreatQuestion(ember::Node* card);
+    void showRetreatQuestion(bool asking);
+    // Pauses or resumes the director under the overlay, and tells the
+    // battle.
+    void setPaused(bool paused);
+    // Both copies of the music and effects switches show the settings.
+    void syncSwitches();
     void buildTouchBlocker();
     ember::MenuItemSprite* wideButton(std::int32_t textId, void (OptionLayer::*callback)(ember::Ref*));
     // The slide of the panel and the web view: in with a bounce, out above
@@ -112,6 +139,12 @@ private:
     ember::MenuItemSprite* _touchBlocker = nullptr;
     ember::MenuItemToggle* _musicSwitch = nullptr;
     ember::MenuItemToggle* _effectsSwitch = nullptr;
+    ember::Menu* _pauseShade = nullptr;
+    ember::Node* _pauseCard = nullptr;
+    ember::Node* _pauseButtons = nullptr;
+    ember::Node* _retreatQuestion = nullptr;
+    ember::MenuItemToggle* _pauseMusicSwitch = nullptr;
+    ember::MenuItemToggle* _pauseEffectsSwitch = nullptr;
     ember::experimental::ui::WebView* _webView = nullptr;
     ember::Size _visibleSize;
     ember::Vec2 _visibleOrigin;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ember/base/AutoreleasePool.h"
+#include "ember/ui/UiInspector.h"
 #include "support/HeadlessGL.h"
 
 namespace ember::test {
@@ -54,6 +55,43 @@ void HeadlessScene::expectPixel(int x, int y, Rgb expected, const std::string& w
     EXPECT_NEAR(actual.r, expected.r, tolerance) << what << " at " << x << "," << y;
     EXPECT_NEAR(actual.g, expected.g, tolerance) << what << " at " << x << "," << y;
     EXPECT_NEAR(actual.b, expected.b, tolerance) << what << " at " << x << "," << y;
+}
+
+void HeadlessScene::useSteppedClock()
+{
+    director->setTimeSource([this] { return clock; });
+}
+
+void HeadlessScene::frames(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        clock += std::chrono::microseconds(16667);
+        director->mainLoop();
+    }
+}
+
+int HeadlessScene::framesUntil(const std::function<bool()>& done, int limit)
+{
+    int ran = 0;
+    while (ran < limit && !done()) {
+        frames(1);
+        ++ran;
+    }
+    return ran;
+}
+
+::testing::AssertionResult HeadlessScene::tapListed(const std::string& name)
+{
+    for (const ui::inspector::TapButton& button : ui::inspector::listScreen().buttons) {
+        if (button.name != name) continue;
+        intptr_t id = 1;
+        float x = static_cast<float>(button.rect.x) + static_cast<float>(button.rect.width) / 2;
+        float y = static_cast<float>(button.rect.y) + static_cast<float>(button.rect.height) / 2;
+        view->handleTouchesBegin(1, &id, &x, &y);
+        view->handleTouchesEnd(1, &id, &x, &y);
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << name << " is not listed";
 }
 
 } // namespace ember::test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "ember/2d/Director.h"
@@ -50,8 +51,18 @@ public:
         expectPixel(x, y, Rgb{r, g, b}, what);
     }
 
+    // The director reads `clock`, which each drawn frame steps by 1/60 s.
+    void useSteppedClock();
+    void frames(int count);
+    // Frames until `done` holds, at most `limit`; how many ran.
+    int framesUntil(const std::function<bool()>& done, int limit);
+    // A tap at the centre of the button that the screen inspector lists
+    // under this name, the way a scripted player taps it.
+    ::testing::AssertionResult tapListed(const std::string& name);
+
     HeadlessGLView* view = nullptr;
     Director* director = nullptr;
+    Director::Clock::time_point clock{};
 };
 
 // The fixture for tests that need nothing else: `size` × `size` pixels.

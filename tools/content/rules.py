@@ -166,6 +166,9 @@ TEXT_ID_RANGES = [
     (34001, 34001),  # prologue
     (30410, 30419),  # game-service achievement and leaderboard names
     (40001, 40204),  # random and starting unit names
+    (30650, 30655),  # result screen: why a pane is empty
+    (30660, 30662),  # battle pause panel
+    (30663, 30666),  # arena points captions, rank share
 ]
 
 # Texts used as printf formats, with their conversions in order.
@@ -188,6 +191,7 @@ TEXT_FORMATS = {
     30157: "ds",    # change class? price, class
     30173: "d",     # new ether capacity
     30196: "ds",    # skill card: ether cost, classes
+    30666: "d",     # rank share: top percent
 }
 # Boxes the screens draw texts in: ((first id, last id), width, height,
 # font size), points. Texts that need more lines than fit are refused.
@@ -224,6 +228,11 @@ TEXT_BOXES = [
     ((33016, 33019), 256, 104, 18),
     ((34001, 34001), 1000, 600, 20),  # prologue
     ((30174, 30174), 800, 400, 24),   # epilogue
+    ((30650, 30655), 232, 110, 18),   # result pane lines (the narrower pane)
+    ((30660, 30661), 280, 40, 24),    # pause card buttons
+    ((30662, 30662), 360, 100, 20),   # pause card retreat question
+    ((30663, 30665), 120, 24, 15),    # arena points captions
+    ((30666, 30666), 140, 24, 16),    # arena rank share
 ]
 NAME_TEXTS = range(40001, 40205)  # rename keeps 8 UTF-16 units (7 after a CJK first)
 COMMENT_TEXT, COMMENT_LIMIT = 21350, 70

@@ -27,6 +27,17 @@ namespace {
 // From this stage on the last region's dragon has fallen.
 constexpr int kMeteorDragonStage = 84;
 constexpr const char* kPointFont = "fonts/Trebuchet MS Bold Italic.ttf";
+// The arena points bar: the figures' centres (before, change, after), the
+// "Points" caption at its left end and the captions' height above it.
+constexpr float kBeforeX = 132.0f;
+constexpr float kChangeX = 275.0f;
+constexpr float kAfterX = 407.0f;
+constexpr float kPointsCaptionX = 12.0f;
+constexpr float kFigureY = 40.0f;
+constexpr float kCaptionAboveFigures = 36.0f;
+constexpr std::int32_t kBeforeText = 30663;
+constexpr std::int32_t kChangeText = 30664;
+constexpr std::int32_t kNowText = 30665;
 
 // Every unit of the formation stands on the board alive (an empty
 // formation counts as all alive).
@@ -80,28 +91,37 @@ void BattleScene::showEndNotice(const std::string& frame, std::function<void()> 
                                               ember::CallFunc::create(std::move(then))));
 }
 
-void BattleScene::endStage(const std::string& noticeFrame, std::function<void()> afterNextNotice)
+void BattleScene::endStage(bool cleared, const std::string& noticeFrame, std::function<void()> afterNextNotice)
 {
     art.loadSheet("ui/battleUI.plist");
     if (gameData->isEndViberator) vibrate();
     hideBattleHud();
     gameData->gameState = kGameStateWorldMap;
+    gameData->stageCleared = cleared;
+    // The packs still lying on the board count as collected.
+    gameData->itemPackCount += static_cast<std::int32_t>(board->itemPacks.size());
+    board->clearItemPackList();
+    recordStageEnd(cleared);
     showEndNotice(noticeFrame, [this, then = std::move(afterNextNotice)] {
-        // The packs still lying on the board count as collected.
-        gameData->itemPackCount += static_cast<std::int32_t>(board->itemPacks.size());
-        board->clearItemPackList();
         showNextNotice();
         if (then) then();
     });
 }
 
+void BattleScene::recordStageEnd(bool cleared)
+{
+    // Written as the banner starts, before anything of the result shows: a
+    // game closed from here on shows this result on its next start instead
+    // of fighting the last wave again. The end goes first, so no moment
+    // leaves a battle to resume on disk.
+    userData->recordBattleEnd();
+    // A clear keeps the board's tallies (ether and coins) for the gold.
+    if (cleared) saveBattleProgress();
+}
+
 void BattleScene::battleEndClear()
 {
-    endStage("notice_clear.png", [this] {
-        playEffect("sound/se_dungeonClear.wav");
-        saveBattleProgress();
-    });
-    gameData->stageCleared = true;
+    endStage(true, "notice_clear.png", [this] { playEffect("sound/se_dungeonClear.wav"); });
     if (getStageIndex(gameData->currentMapIndex, gameData->currentStage) >= kMeteorDragonStage) {
         gameServices().unlockAchievement("destroyMeteorDragon");
     }
@@ -112,7 +132,7 @@ void BattleScene::battleEndClear()
 
 void BattleScene::battleEndLose()
 {
-    endStage("notice_wipeOut.png", nullptr);
+    endStage(false, "notice_wipeOut.png", nullptr);
     playEffect("sound/se_defeat.mp3");
 }
 
@@ -158,30 +178,59 @@ void BattleScene::showBattleArenaPoint()
     style.fontSize = 32.0f;
     style.outline = 2;
     style.shadow = true;
-    auto addPoints = [&](const std::string& text, float x) {
+    auto addPoints = [&](const std::string& name, const std::string& text, float x) {
         ember::Node* label = art.label(text, kPointFont, style);
+        label->setName(name);
         label->setOpacity(0);
-        label->setPosition(x, 40.0f);
+        label->setPosition(x, kFigureY);
         panel->addChild(label, 2);
         return label;
     };
     auto sound = [this](const char* path) { return ember::CallFunc::create([this, path] { playEffect(path); }); };
 
-    ember::Node* before = addPoints(number(standing.pointsBeforeLastBattle), 132.0f);
+    ember::Node* before = addPoints("battle.points.before", number(standing.pointsBeforeLastBattle), kBeforeX);
     before->runAction(
         ember::Sequence::create(ember::DelayTime::create(2.0f), sound("sound/se_select.wav"), ember::FadeIn::create(0.5f)));
 
-    // A loss (or nothing gained) keeps its own sign.
-    const std::string gainText = (standing.gainedPoints > 0 ? "+ " : "") + number(standing.gainedPoints);
-    ember::Node* gain = addPoints(gainText, 275.0f);
+    // Signed, also when nothing was gained: the change between the two.
+    const std::string gainText = (standing.gainedPoints >= 0 ? "+" : "") + number(standing.gainedPoints);
+    ember::Node* gain = addPoints("battle.points.change", gainText, kChangeX);
     gain->setColor(ember::Color3B(3, 211, 255));
-    gain->runAction(ember::Sequence::create(ember::DelayTime::create(3.0f), sound("sound/se_ring.wav"),
-                                            ember::FadeIn::create(0.5f), ember::DelayTime::create(2.0f),
-                                            ember::FadeOut::create(0.5f)));
+    gain->runAction(
+        ember::Sequence::create(ember::DelayTime::create(3.0f), sound("sound/se_ring.wav"), ember::FadeIn::create(0.5f)));
 
-    ember::Node* after = addPoints(number(standing.points), 407.0f);
+    ember::Node* after = addPoints("battle.points.after", number(standing.points), kAfterX);
     after->runAction(
         ember::Sequence::create(ember::DelayTime::create(4.0f), sound("sound/se_select.wav"), ember::FadeIn::create(0.5f)));
+
+    addPointCaptions(panel);
+}
+
+void BattleScene::addPointCaptions(ember::Node* panel)
+{
+    // "Points" at the bar's left end, and what each figure is above it;
+    // they come with the bar.
+    auto showWithBar = [](ember::Node* caption) {
+        caption->setOpacity(0);
+        caption->runAction(ember::Sequence::create(ember::DelayTime::create(1.0f), ember::FadeIn::create(0.5f)));
+    };
+    ember::Sprite* points = art.frameSprite("local_arenaPoints.png");
+    points->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
+    points->setPosition(kPointsCaptionX, panel->getContentSize().height / 2);
+    showWithBar(points);
+    panel->addChild(points, 2);
+
+    TextStyle style;
+    style.fontSize = 15.0f;
+    style.outline = 2;
+    const float above = kFigureY + kCaptionAboveFigures + gameData->labelOffsetY;
+    for (auto [textId, x] : {std::pair{kBeforeText, kBeforeX}, std::pair{kChangeText, kChangeX},
+                             std::pair{kNowText, kAfterX}}) {
+        ember::Node* caption = makeLabel(gameData->getLocalString(textId), style);
+        caption->setPosition(x, above);
+        showWithBar(caption);
+        panel->addChild(caption, 2);
+    }
 }
 
 void BattleScene::onBattleEndUnanswered()

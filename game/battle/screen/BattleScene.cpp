@@ -2,6 +2,7 @@
 // head-up display, the board, the lucky-stage roll and the first banner.
 #include "game/battle/screen/BattleScene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -17,8 +18,10 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Log.h"
+#include "ember/ui/Layout.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
+#include "game/battle/screen/BannerBand.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
@@ -33,6 +36,14 @@ constexpr int kFriendlyMatch = 1;
 constexpr std::int32_t kFriendlyMatchText = 21356;
 constexpr std::int32_t kRankingMatchText = 21357;
 const ember::Color3B kBannerGrey(177, 177, 177);
+// The settings, pause and speed buttons' centres stand this far in from the
+// right edge.
+constexpr float kButtonInset = 50.0f;
+// Room around the arena's "vs" line on its plate.
+constexpr float kVersusPadding = 10.0f;
+// The situation bar's height above the potion boxes, and without them.
+constexpr float kSituationBarY = 100.0f;
+constexpr float kLowSituationBarY = 20.0f;
 
 // Waits 0.5 s, then moves in 0.2 s from `from` to `to`.
 void slideIn(ember::Node* node, const ember::Vec2& from, const ember::Vec2& to)
@@ -98,12 +109,6 @@ bool BattleScene::init()
     art.loadSheet(gameData->localFolder + "btnTitle.plist");
     addEtherBatches();
 
-    noticeBg = art.frameSprite("noticeBG.png");
-    noticeBg->setPosition(visibleSize.width / 2, visibleSize.height / 2 + 100.0f);
-    noticeBg->setScaleX(12.0f);
-    noticeBg->setOpacity(0);
-    addChild(noticeBg, kBannerZ);
-
     canLeave = false;
     maxEther = userData->getMaxEther();
 
@@ -117,6 +122,7 @@ bool BattleScene::init()
     buildMapBanner();
     buildButtons();
     buildSituationBar();
+    buildBannerWindow();
     buildPotionMenu();
     if (!addBoard()) return false;
     rollLuckyStage();
@@ -234,6 +240,7 @@ void BattleScene::buildMapBanner()
     banner->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     slideIn(banner, ember::Vec2(w + 500.0f, h - 8.0f), ember::Vec2(w - 10.0f, h - 8.0f));
     addChild(banner, 4);
+    _mapBanner = banner;
     const float bannerWidth = banner->getContentSize().width;
 
     std::string mapName;
@@ -264,11 +271,27 @@ void BattleScene::buildMapBanner()
 
     const ArenaPlayerInfo* opponent = gameData->arenaOpponent.get();
     if (gameData->isArenaBattle && opponent) {
+        // On a dark plate of its own, so that it reads as the match's name
+        // rather than as text lost on the ground.
         ember::Node* versus = makeLabel(userData->nickname + " vs " + opponent->nickname, bannerStyle(18.0f));
-        versus->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-        versus->setPosition(w - 240.0f, h + 300.0f);
-        versus->runAction(ember::MoveTo::create(1.0f, ember::Vec2(w - 240.0f, h - 14.0f)));
-        addChild(versus, 5);
+        versus->setName("battle.versus");
+        const ember::Size text = versus->getContentSize();
+        ember::Node* plate = ember::Node::create();
+        plate->setContentSize(ember::Size(text.width + 2 * kVersusPadding, text.height + kVersusPadding));
+        plate->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
+        ember::Sprite* backing = art.frameSprite("noticeBG.png");
+        const ember::Size picture = backing->getContentSize();
+        if (picture.width > 0.0f && picture.height > 0.0f) {
+            backing->setScale(plate->getContentSize().width / picture.width,
+                              plate->getContentSize().height / picture.height);
+        }
+        backing->setAnchorPoint(ember::Vec2::ZERO);
+        plate->addChild(backing, 0);
+        versus->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
+        plate->addChild(versus, 1);
+        plate->setPosition(w - 240.0f, h + 300.0f);
+        plate->runAction(ember::MoveTo::create(1.0f, ember::Vec2(w - 240.0f, h - 10.0f)));
+        addChild(plate, 5);
     }
 }
 
@@ -284,7 +307,7 @@ void BattleScene::buildButtons()
     buildSpeedToggle();
 
     // The menu sits at the window's centre and its items are placed from
-    // there: they end 50 points in from the right edge.
+    // there: their centres stand 50 points in from the right edge.
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     struct Button
@@ -293,8 +316,10 @@ void BattleScene::buildButtons()
         float y;
     };
     for (const Button& button : {Button{settings, -198.0f}, Button{pauseToggle, -250.0f}, Button{speedToggle, -302.0f}}) {
+        _buttonWidth = std::max(_buttonWidth, button.item->getContentSize().width);
         button.item->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-        slideIn(button.item, ember::Vec2(w / 2 + 30.0f, h / 2 + button.y), ember::Vec2(w / 2 - 50.0f, h / 2 + button.y));
+        slideIn(button.item, ember::Vec2(w / 2 + 30.0f, h / 2 + button.y),
+                ember::Vec2(w / 2 - kButtonInset, h / 2 + button.y));
     }
     addChild(ember::Menu::create(settings, pauseToggle, speedToggle), 12);
 }
@@ -302,7 +327,7 @@ void BattleScene::buildButtons()
 void BattleScene::buildSituationBar()
 {
     // Without potion boxes (endless region, arena) the bar sits lower.
-    const float barY = hasPotionBoxes() ? 100.0f : 20.0f;
+    const float barY = hasPotionBoxes() ? kSituationBarY : kLowSituationBarY;
     const float x = visibleSize.width / 2 - 174.0f;
 
     situationBlue = art.sprite("ui/battle_situation_blue.png");
@@ -329,6 +354,38 @@ void BattleScene::buildSituationBar()
         bar->runAction(ember::MoveTo::create(0.2f, ember::Vec2(x, barY)));
         addChild(bar, z);
     }
+}
+
+void BattleScene::buildBannerWindow()
+{
+    BannerBandInput input;
+    input.visible = visibleSize;
+    input.unitPanelRight = kUnitPanelRight;
+    input.buttonsLeft = visibleSize.width - kButtonInset - _buttonWidth / 2;
+    input.situationBarTop = (hasPotionBoxes() ? kSituationBarY : kLowSituationBarY)
+                            + situationRed->getContentSize().height;
+    input.topBarsBottom = std::min(visibleSize.height - 4.0f - _etherBar->getContentSize().height,
+                                   visibleSize.height - 8.0f - _mapBanner->getContentSize().height);
+    const ember::Rect band = bannerBand(input);
+
+    // The lines slide in from beyond the band's ends: the band cuts them.
+    auto* window = ember::ui::Layout::create();
+    window->setClippingEnabled(true);
+    window->setClippingType(ember::ui::Layout::ClippingType::SCISSOR);
+    window->setContentSize(band.size);
+    window->setPosition(band.origin);
+    window->setName("battle.banner");
+    addChild(window, kBannerZ);
+    bannerWindow = window;
+
+    noticeBg = art.frameSprite("noticeBG.png");
+    noticeBg->setPosition(band.size.width / 2, band.size.height / 2);
+    const ember::Size picture = noticeBg->getContentSize();
+    if (picture.width > 0 && picture.height > 0) {
+        noticeBg->setScale(band.size.width / picture.width, band.size.height / picture.height);
+    }
+    noticeBg->setOpacity(0);
+    window->addChild(noticeBg);
 }
 
 bool BattleScene::addBoard()

@@ -34,9 +34,12 @@ class BattleBoard;
 class GameData;
 class UserData;
 
-// The wave banner lies over the board but under the head-up display, so
-// the buttons and the unit panel stay in sight while it passes.
+// The wave banner lies over the board but under the head-up display, in a
+// band clear of the buttons and the unit panel (BannerBand.h).
 constexpr int kBannerZ = 1;
+// The detailed unit panel's bars end here (24 in from the left edge, 236
+// wide).
+constexpr float kUnitPanelRight = 260.0f;
 
 class BattleScene : public ember::Layer, public BattleHost, public ArenaBattleListener, public OptionPanelBattle
 {
@@ -91,8 +94,12 @@ public:
     // Start banner (BattleStartBanner.cpp) -----------------------------------
 
     void showBattleStartBar() override;
-    // Removes a node of the screen (the end step of each banner line).
+    // Removes a node of the screen or of its banner (the end step of each
+    // banner line).
     void removeNodeCallback(ember::Node* node);
+    // Hides the banner while paused (it stands still until the pause ends)
+    // and keeps the pause button's picture in step with the pause.
+    void onPauseChanged(bool paused) override;
 
     // Endings and progress (BattleEndings.cpp) -------------------------------
 
@@ -133,6 +140,9 @@ public:
     bool showUnitInfo = false;
     ember::Sprite* etherGauge = nullptr;
     ember::Sprite* noticeBg = nullptr;
+    // The band the banner is drawn in (noticeBg and the lines are its
+    // children).
+    ember::Node* bannerWindow = nullptr;
     ember::Sprite* situationBlue = nullptr;
     ember::Sprite* situationRed = nullptr;
     ember::Sprite* situationCursor = nullptr;
@@ -168,6 +178,8 @@ private:
     void buildMapBanner();
     void buildButtons();
     void buildSituationBar();
+    // The banner's band and its backdrop, once the bars and buttons stand.
+    void buildBannerWindow();
     // The speed button at the index of the stored speed.
     void buildSpeedToggle();
     // The potion boxes (where the stage has them) and their menu.
@@ -187,12 +199,16 @@ private:
     // `then` (the ending's next step).
     void showEndNotice(const std::string& frame, std::function<void()> then);
     // What both stage endings share: the buzz, the display away, the world
-    // map next, the notice; when it shows, the packs left are collected, the
-    // "next" notice shows and `afterNextNotice` runs.
-    void endStage(const std::string& noticeFrame, std::function<void()> afterNextNotice);
+    // map next, the packs left collected, the end recorded, the notice; when
+    // it shows, the "next" notice shows and `afterNextNotice` runs.
+    void endStage(bool cleared, const std::string& noticeFrame, std::function<void()> afterNextNotice);
+    // The stage's end written to the save folder, with a clear's tallies.
+    void recordStageEnd(bool cleared);
     // The arena endings: the report to the ranking server (ranking match),
     // the sound and the notice.
     void endArenaBattle(bool won);
+    // What the arena points bar's figures are.
+    void addPointCaptions(ember::Node* panel);
     // One entry of the unit panel: bars, face, labels, skill switch and
     // cooldown bars of the n-th unit.
     void addUnitInfoEntry(Unit* unit, int index);
@@ -202,6 +218,9 @@ private:
 
     ScreenInput _input;
     ember::Node* _etherBar = nullptr;
+    ember::Node* _mapBanner = nullptr;
+    // The widest of the settings, pause and speed buttons.
+    float _buttonWidth = 0.0f;
 };
 
 // What the application does for the battle when it goes to the background:

@@ -8,6 +8,7 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/menu/MenuItemToggle.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/screen/BattleScene.h"
 #include "game/model/ArenaRecords.h"
@@ -21,6 +22,8 @@ constexpr int kFriendlyMatch = 1;
 // The lines stand apart from each other over the backdrop.
 constexpr float kTitleRise = 14.0f;
 constexpr float kSubtitleDrop = -38.0f;
+// A line wider than the band, less this on each side, is drawn smaller.
+constexpr float kLineMargin = 12.0f;
 
 std::string format(const char* pattern, const std::string& text, int first, int second)
 {
@@ -60,15 +63,18 @@ void BattleScene::showBattleStartBar()
 
     const ember::Vec2 centre = noticeBg->getPosition();
     const float offset = gameData->labelOffsetY;
+    const float room = bannerWindow->getContentSize().width - 2 * kLineMargin;
     // Each line enters, stands over the backdrop while it is shown, and
-    // leaves on the far side.
+    // leaves on the far side; the band cuts it outside.
     auto slideThrough = [&](ember::Node* line, float y, float enterX, float leaveX) {
+        const float width = line->getContentSize().width;
+        if (width > room && room > 0.0f) line->setScale(room / width);
         line->setPosition(centre + ember::Vec2(enterX, y));
         line->runAction(ember::Sequence::create(
             ember::DelayTime::create(0.5f * d), ember::MoveTo::create(0.2f * d, centre + ember::Vec2(0.0f, y)),
             ember::DelayTime::create(0.5f * d), ember::MoveTo::create(0.2f * d, centre + ember::Vec2(leaveX, y)),
             ember::CallFuncN::create([this](ember::Node* node) { removeNodeCallback(node); })));
-        addChild(line, kBannerZ);
+        bannerWindow->addChild(line, 1);
     };
 
     TextStyle titleStyle;
@@ -91,5 +97,11 @@ void BattleScene::showBattleStartBar()
 
 void BattleScene::removeNodeCallback(ember::Node* node)
 {
-    if (node) removeChild(node, true);
+    if (node && node->getParent()) node->removeFromParentAndCleanup(true);
+}
+
+void BattleScene::onPauseChanged(bool paused)
+{
+    if (bannerWindow) bannerWindow->setVisible(!paused);
+    if (pauseToggle) pauseToggle->setSelectedIndex(paused ? 1 : 0);
 }

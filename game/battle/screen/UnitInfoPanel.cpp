@@ -32,7 +32,7 @@ constexpr float kDetailBarX = 24.0f;
 constexpr float kCompactBarRight = 76.0f;
 // The toggle stands beside the first entry, clear of its skill switch: 6
 // points right of the detailed bar (236 wide) or of the compact one.
-constexpr float kDetailToggleX = 266.0f;
+constexpr float kDetailToggleX = kUnitPanelRight + 6.0f;
 constexpr float kCompactToggleX = 82.0f;
 // The bars are nearly opaque: their texts stay readable on any ground.
 constexpr std::uint8_t kBarOpacity = 230;

@@ -336,4 +336,22 @@ TEST_F(ArenaHubTest, TheCommentBoxAndTheEntryButtonRestWhileDetailsAreShown)
     EXPECT_TRUE(services.calls.empty()) << "not even a click";
 }
 
+TEST_F(ArenaHubTest, TheShareOfPlayersAboveReadsAsTopPercent)
+{
+    gametest::FixtureTables tables = saveTables();
+    tables.texts.push_back({30666, "Top %d%%", "Top %d%%", "Top %d%%"});
+    writeTables(tables);
+    ASSERT_TRUE(game()->loadDataTables());
+    ArenaScene* arena = openArena();
+    ArenaStandingView standing;
+    standing.rankText = "7";
+    standing.rankPercent = 25;
+    arena->showStanding(standing);
+    EXPECT_EQ(labelText(arena->rankPercentLabel), "Top 25%");
+    standing.rankText = "Unranked";
+    standing.rankPercent = 0;
+    arena->showStanding(standing);
+    EXPECT_EQ(labelText(arena->rankPercentLabel), "") << "nothing to show when unranked";
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "ArenaScreenTestSupport.h"
 #include "game/arena/HistoryMatchLayer.h"
+#include "game/arena/ArenaNodes.h"
 #include "game/arena/RankDetailLayer.h"
 #include "game/arena/RankViewLayer.h"
 
@@ -251,7 +252,8 @@ TEST_F(ArenaListsTest, BestListBarsFlyInOneAfterAnotherWithTheirPlaces)
     EXPECT_EQ(list->bars[3], nullptr) << "a hidden entry leaves a gap";
     for (int i = 0; i < 20; ++i) {
         if (i == 3) continue;
-        EXPECT_EQ(list->bars[i]->getPosition(), Vec2(-700, 594 - 182 * i)) << i;
+        // They rest 12 in from the window's edge, their detail buttons whole.
+        EXPECT_EQ(list->bars[i]->getPosition(), Vec2(-700 + RankViewLayer::kBarInset, 594 - 182 * i)) << i;
         EXPECT_EQ(list->bars[i]->getAnchorPoint(), Vec2(0, 1));
     }
     EXPECT_EQ(list->bars[19]->getPositionY(), -2864.0f);
@@ -270,13 +272,42 @@ TEST_F(ArenaListsTest, BestListBarsFlyInOneAfterAnotherWithTheirPlaces)
     frames(6);
     EXPECT_GT(list->bars[0]->getPositionX(), -700.0f) << "bar 0 moves at once";
     frames(50);
-    EXPECT_EQ(list->bars[19]->getPositionX(), -700.0f) << "bar 19 still waits at 0.93 s";
+    EXPECT_EQ(list->bars[19]->getPositionX(), -700.0f + RankViewLayer::kBarInset) << "bar 19 still waits at 0.93 s";
     frames(14);
-    EXPECT_GT(list->bars[19]->getPositionX(), 0.0f) << "on its way, overshooting";
+    EXPECT_GT(list->bars[19]->getPositionX(), RankViewLayer::kBarInset) << "on its way, overshooting";
     frames(10);
-    EXPECT_EQ(list->bars[19]->getPositionX(), 0.0f);
+    EXPECT_EQ(list->bars[19]->getPositionX(), RankViewLayer::kBarInset);
     EXPECT_EQ(list->listLength, 2600);
     EXPECT_EQ(findNamed(list->bars[4], "arena.best.4")->getTag(), 4);
+}
+
+TEST(ArenaBestListRows, NoRowAtRestIsCutByTheBottomButtons)
+{
+    // The bottom buttons end 74 points up; the list shows above 76. Bars
+    // 154 high stand as far apart as lets the most of them show whole.
+    constexpr int kFloor = 76;
+    constexpr int kBarHeight = 154;
+    struct Case
+    {
+        float height;
+        int wholeRows;
+    };
+    // 16:9 and 16:10 windows (640 high), 4:3 (768 high), a 4:3 result of the
+    // smaller design (714) and a tall window.
+    for (const Case c : {Case{640, 3}, Case{768, 4}, Case{714, 3}, Case{1024, 5}}) {
+        int whole = 0;
+        for (int i = 0; i < 12; ++i) {
+            const int top = RankViewLayer::barTop(i, c.height);
+            const bool above = top - kBarHeight >= kFloor;
+            EXPECT_TRUE(above || top <= kFloor) << "bar " << i << " at " << c.height << " is cut at the buttons";
+            whole += above ? 1 : 0;
+            if (i > 0) EXPECT_GE(RankViewLayer::barTop(i - 1, c.height) - top, kBarHeight + 8) << "bars apart";
+        }
+        EXPECT_EQ(whole, c.wholeRows) << c.height;
+        EXPECT_EQ(RankViewLayer::barTop(0, c.height), static_cast<int>(c.height) - 46);
+    }
+    // The design's own spacing on a 640-high window.
+    EXPECT_EQ(RankViewLayer::barTop(1, 640), 594 - 182);
 }
 
 TEST_F(ArenaListsTest, HistoryBoxesShowTheRankingAndTheResult)
@@ -353,6 +384,26 @@ TEST_F(ArenaListsTest, FullRankingRowsStandSeventyApartAndLengthenTheRange)
     EXPECT_EQ(list->extraRows, 4);
     EXPECT_NE(findNamed(list, "arena.row.49"), nullptr);
     EXPECT_EQ(findNamed(list, "arena.row.50"), nullptr);
+}
+
+TEST_F(ArenaListsTest, ThePlayersOwnRowInTheFullRankingStandsOutInGold)
+{
+    user->nickname = "r3";
+    ArenaScene* arena = openAtRest();
+    arena->rankDetailCallback(nullptr);
+    RankDetailLayer* list = arena->rankDetailLayer;
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 5; ++i) game()->arenaRankList.push_back(entry("r" + std::to_string(i), i + 1, 50 - i));
+    arena->appendRankRows();
+    for (int i = 0; i < 5; ++i) {
+        ember::Node* row = findNamed(list, "arena.row." + std::to_string(i));
+        ASSERT_NE(row, nullptr);
+        const ember::Color3B expected = i == 3 ? kArenaRankColor : kArenaFigureColor;
+        for (ember::Node* label : row->getChildren()) {
+            // The points (and, for the player's own row, the name too).
+            if (labelText(label) == std::to_string(50 - i)) EXPECT_EQ(label->getColor(), expected) << i;
+        }
+    }
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST_F(ArenaRequestsTest, ReturningPlayerAsksInOrder)
                                                          "/arena/my_info_modify", "/arena/rank_list",
                                                          "/arena/my_away_info_modify"}));
     EXPECT_EQ(screen.standing.rankText, "Unranked");
-    EXPECT_EQ(screen.standing.rankPercentText, "");
+    EXPECT_EQ(screen.standing.rankPercent, 0);
     // The rank total of 0 counts as 1 from then on.
     EXPECT_EQ(user->arenaStanding.rankTotal, 1);
 }

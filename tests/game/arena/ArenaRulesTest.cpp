@@ -21,24 +21,26 @@ TEST(ArenaStandingText, RankAndPercentile)
     {
         std::int32_t ranking, total;
         const char* rank;
-        const char* percent;
+        std::int32_t percent;
     } cases[] = {
-        {0, 1000, "Unranked", ""},
-        {0, 0, "Unranked", ""},
-        {-4, 10, "Unranked", ""},
-        {3, 1000, "3", "(1%)"},
-        {250, 1000, "250", "(25%)"},
-        {1, 500, "1", "(1%)"},
-        {500, 500, "500", "(100%)"},
+        {0, 1000, "Unranked", 0},
+        {0, 0, "Unranked", 0},
+        {-4, 10, "Unranked", 0},
+        {3, 1000, "3", 1},
+        {250, 1000, "250", 25},
+        {1, 500, "1", 1},
+        {500, 500, "500", 100},
         // In floating point 29 / 100 * 100 falls just short of 29.
-        {29, 100, "29", "(29%)"},
-        {57, 100, "57", "(57%)"},
-        {1, 0, "1", "(100%)"},
-        {2147483647, 2147483647, "2147483647", "(100%)"},
+        {29, 100, "29", 29},
+        {57, 100, "57", 57},
+        {1, 0, "1", 100},
+        {2147483647, 2147483647, "2147483647", 100},
+        // A place beyond the total (a stale count) is still within the list.
+        {12, 10, "12", 100},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(arenaRankText(c.ranking), c.rank) << c.ranking;
-        EXPECT_EQ(arenaRankPercentText(c.ranking, c.total), c.percent) << c.ranking << " of " << c.total;
+        EXPECT_EQ(arenaRankPercent(c.ranking, c.total), c.percent) << c.ranking << " of " << c.total;
     }
 }
 

@@ -44,9 +44,9 @@ bool ArenaScreenTest::startServer()
     return local.start(dir.file("server"));
 }
 
-ArenaScene* ArenaScreenTest::openArena()
+ArenaScene* ArenaScreenTest::openArena(BoardArt::Mode artMode)
 {
-    ember::Scene* scene = ArenaScene::createScene(BoardArt::Mode::StandIn);
+    ember::Scene* scene = ArenaScene::createScene(artMode);
     EXPECT_NE(scene, nullptr);
     if (!scene) return nullptr;
     scene->setName(screenSceneName(ScreenId::Arena));

@@ -30,8 +30,9 @@ protected:
     // Starts the ranking server; the screens opened after it reach it.
     bool startServer();
 
-    // Runs a new arena scene and draws its first frame.
-    ArenaScene* openArena();
+    // Runs a new arena scene and draws its first frame (with the art of
+    // the tests' folder when asked, else stand-ins).
+    ArenaScene* openArena(BoardArt::Mode artMode = BoardArt::Mode::StandIn);
     // The same, once the replies of its visit are in (the first reply, the
     // server's address, sends the rest).
     ArenaScene* openArenaAndSettle();

@@ -108,7 +108,7 @@ TEST_F(ArenaServerTest, ReturningPlayerSeesStandingAndBestList)
     EXPECT_EQ(screen.calls, (Calls{"showIdentity", "drawArenaEnterCount", "showStanding", "showBestList"}));
     EXPECT_EQ(screen.standing.nickname, "Veteran");
     EXPECT_EQ(screen.standing.rankText, "1");
-    EXPECT_EQ(screen.standing.rankPercentText, "(100%)");
+    EXPECT_EQ(screen.standing.rankPercent, 100);
     EXPECT_EQ(screen.standing.awayBattleCount, 0);
 
     ASSERT_EQ(gameData->arenaBestList.size(), 1u);

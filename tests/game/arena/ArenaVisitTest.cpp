@@ -115,6 +115,11 @@ TEST_F(ArenaVisitTest, ANewPlayerRegistersThroughTheNicknamePopup)
     ASSERT_TRUE(waitFor([&] { return arena->popup.get() != nullptr; }));
     EXPECT_EQ(user->arenaAccountId, kNoArenaAccount);
     ASSERT_NE(arena->popup.get()->editBox, nullptr) << "asked again";
+    // With the refused name in the box, ready to be changed; the notice
+    // saying why is still up as the pop-up comes back.
+    EXPECT_EQ(arena->popup.get()->editText, "Taken");
+    EXPECT_EQ(arena->popup.get()->editBox->getText(), "Taken");
+    seconds(1.9f);
     bool toasted = false;
     for (ember::Node* child : arena->getChildren()) toasted |= child->getLocalZOrder() == 2000;
     EXPECT_TRUE(toasted);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "../arena/ArenaTestSupport.h"
@@ -25,6 +26,7 @@
 #include "game/platform/GameServiceNames.h"
 #include "game/platform/LocalGameService.h"
 #include "game/platform/PlatformServices.h"
+#include "game/result/BattleRewards.h"
 #include "game/router/ScreenRouter.h"
 #include "game/ui/BattlePausePanel.h"
 #include "game/ui/BattleText.h"
@@ -151,7 +153,9 @@ TEST_F(BattleEndingsTest, EachEndingIsReachedByPlayingAndRunsItsSequence)
             EXPECT_EQ(game()->itemPackCount, 3);
             EXPECT_TRUE(board->itemPacks.empty());
         }
-        EXPECT_EQ(user->hasBattleProgress(), c.cleared) << "a clear stores the battle";
+        // A stage's end is on disk from the banner on; the arena keeps none.
+        EXPECT_EQ(user->hasEndedBattle(), !c.arena);
+        EXPECT_FALSE(user->hasBattleProgress());
 
         // The display went away.
         stepper->step(15);
@@ -159,11 +163,82 @@ TEST_F(BattleEndingsTest, EachEndingIsReachedByPlayingAndRunsItsSequence)
         EXPECT_EQ(screen->situationRed->getPosition().y, -200.0f);
         EXPECT_EQ(screen->situationCursor->getOpacity(), 0);
         for (ember::Node* child : screen->potionMenu->getChildren()) {
-            EXPECT_EQ(child->getPosition().y, -400.0f);
+            // From just above the bottom edge, 400 down.
+            EXPECT_EQ(child->getPosition().y, 4.0f - 400.0f);
             EXPECT_FALSE(dynamic_cast<ember::MenuItem*>(child)->isEnabled());
         }
         stepper.reset();
         game()->arenaOpponent.reset();
+    }
+}
+
+// Killed while the end banner shows, won or lost: the next start finds the
+// battle ended, not one to fight again, shows the result the game would
+// have shown and grants it once.
+TEST_F(BattleEndingsTest, GameKilledAtTheEndBannerShowsTheSameResultAndGrantsItOnce)
+{
+    constexpr double kGoldBefore = 1000;
+    // No packs are picked up; the shops' values take the lowest draw.
+    const RewardDraw lowestDraw = [](int low, int) { return low; };
+    const std::string battleFolder = dir.file("save");
+    for (const bool cleared : {true, false}) {
+        SCOPED_TRACE(cleared ? "stage cleared" : "party wiped out");
+        const std::string killedFolder = dir.file(cleared ? "killed-cleared" : "killed-lost");
+        setSaveFolder(battleFolder);
+        user = UserData::getInstance();
+        user->gold = kGoldBefore;
+        user->tempData = std::make_unique<TempData>();
+        ASSERT_TRUE(user->save(kSaveKindSlot));
+        game()->setCurrentMapIndex(1);
+        game()->currentStage = 1;
+        game()->currentWave = 9;
+        game()->battleSpeed = 1.0f;
+        game()->stageCleared = false;
+        game()->gameState = kGameStateBattle;
+        BattleScene* screen = openScreen();
+        playToTheEnd(screen->board, !cleared);
+        // The banner has just started: the folder as a kill now leaves it.
+        std::filesystem::copy(battleFolder, killedFolder, std::filesystem::copy_options::recursive);
+
+        // Not killed: the result the game goes on to show.
+        framesUntilLeave(screen);
+        stepper.reset();
+        auto shown = std::make_unique<BattleRewards>(lowestDraw, false);
+        const std::int32_t gold = shown->rewardGold();
+        const std::int32_t points = shown->rewardPoints();
+        const std::int32_t waves = shown->wavesCleared();
+        const std::int32_t seconds = shown->battleSeconds();
+        ASSERT_GT(gold, 0);
+        shown.reset();
+
+        // Killed: the next start reads the copy.
+        GameData::destroyInstance();
+        UserData::destroyInstance();
+        setSaveFolder(killedFolder);
+        user = UserData::getInstance();
+        EXPECT_FALSE(user->hasBattleProgress()) << "no battle to fight again";
+        ASSERT_TRUE(user->hasEndedBattle());
+        EXPECT_EQ(user->getGold(), kGoldBefore);
+        user->restoreEndedBattle();
+        EXPECT_EQ(game()->stageCleared, cleared);
+        auto again = std::make_unique<BattleRewards>(lowestDraw, false);
+        EXPECT_EQ(again->rewardGold(), gold);
+        EXPECT_EQ(again->rewardPoints(), points);
+        EXPECT_EQ(again->wavesCleared(), waves);
+        EXPECT_EQ(again->battleSeconds(), seconds);
+        EXPECT_EQ(again->nextStageOpen(), cleared);
+        again->buildRankedUnits();
+        again->grant();
+        EXPECT_EQ(again->leave(ResultButton::WorldMap), ResultExit::Loading);
+        again.reset();
+        for (int start = 0; start < 2; ++start) {
+            UserData::destroyInstance();
+            user = UserData::getInstance();
+            EXPECT_FALSE(user->hasEndedBattle());
+            EXPECT_FALSE(user->hasBattleProgress());
+            EXPECT_EQ(user->getGold(), kGoldBefore + gold) << "granted once";
+        }
+        UserData::destroyInstance();
     }
 }
 
@@ -351,9 +426,25 @@ TEST_F(RankingMatchEndTest, TheResultGoesToTheServerByteForByteAndItsPointsShow)
             if (child->getLocalZOrder() == 1001) panel = child;
         }
         ASSERT_NE(panel, nullptr);
+        // "Points 1200 -> +25 -> 1225", each figure under its caption.
         std::vector<std::string> texts;
-        for (const ember::Node* label : panel->getChildren()) texts.push_back(labelText(label));
-        EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+ 25", "1225"}));
+        for (const char* name : {"battle.points.before", "battle.points.change", "battle.points.after"}) {
+            const ember::Node* figure = panel->getChildByName(name);
+            ASSERT_NE(figure, nullptr) << name;
+            texts.push_back(labelText(figure));
+            const ember::Node* caption = nullptr;
+            for (const ember::Node* label : panel->getChildren()) {
+                if (label != figure && label->getPositionX() == figure->getPositionX()) caption = label;
+            }
+            ASSERT_NE(caption, nullptr) << name << " has a caption";
+            EXPECT_GT(caption->getPositionY(), figure->getPositionY()) << "above it";
+        }
+        EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+25", "1225"}));
+        std::vector<std::string> captions;
+        for (const ember::Node* label : panel->getChildren()) {
+            if (label->getName().empty() && !labelText(label).empty()) captions.push_back(labelText(label));
+        }
+        EXPECT_EQ(captions, (std::vector<std::string>{"Before", "Change", "Now"}));
         // (The win notice ends meanwhile, whichever comes first.)
         stepper->step(40);
         EXPECT_FALSE(screen->canLeave);
@@ -373,14 +464,17 @@ TEST_F(RankingMatchEndTest, GainedPointsShowASignOnlyWhenAboveZero)
         int gained;
         const char* shown;
     };
-    const Case cases[] = {{25, "+ 25"}, {1, "+ 1"}, {0, "0"}, {-12, "-12"}};
+    // Signed also at 0, so that the bar reads "before -> +0 -> after".
+    const Case cases[] = {{25, "+25"}, {1, "+1"}, {0, "+0"}, {-12, "-12"}};
     BattleScene* screen = openScreen();
     for (const Case& c : cases) {
         user->arenaStanding.gainedPoints = c.gained;
         screen->showBattleArenaPoint();
         const ember::Node* panel = screen->getChildren().back();
-        EXPECT_EQ(labelText(panel->getChildren().at(1)), c.shown);
-        EXPECT_EQ(panel->getChildren().at(1)->getColor(), ember::Color3B(3, 211, 255));
+        const ember::Node* change = panel->getChildByName("battle.points.change");
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(labelText(change), c.shown);
+        EXPECT_EQ(change->getColor(), ember::Color3B(3, 211, 255));
     }
 }
 

@@ -317,9 +317,9 @@ TEST_F(BattleHudTest, PotionBoxesShowTheQuickSlots)
         int tag;
         bool enabled;
         const char* count;
-        int countOpacity;
     };
-    const Slot slots[] = {{1, true, "2", 255}, {2, false, "0", 0}, {3, true, "1", 255}, {4, false, "0", 0}};
+    // Every box shows its count, an empty one 0.
+    const Slot slots[] = {{1, true, "2"}, {2, false, "0"}, {3, true, "1"}, {4, false, "0"}};
     for (const Slot& s : slots) {
         SCOPED_TRACE(s.tag);
         ember::MenuItem* item = box(screen, s.tag);
@@ -327,7 +327,7 @@ TEST_F(BattleHudTest, PotionBoxesShowTheQuickSlots)
         EXPECT_EQ(item->isEnabled(), s.enabled);
         ember::Node* count = item->getChildByTag(1000);
         EXPECT_EQ(labelText(count), s.count);
-        EXPECT_EQ(count->getOpacity(), s.countOpacity);
+        EXPECT_EQ(count->getOpacity(), 255);
         EXPECT_LT(count->getPosition().x, item->getContentSize().width) << "the count stays inside its box";
         EXPECT_EQ(item->getChildByTag(3) != nullptr, s.enabled) << "the potion's picture";
         EXPECT_EQ(item->getChildByTag(4) != nullptr, s.enabled) << "and its shadow";
@@ -337,10 +337,10 @@ TEST_F(BattleHudTest, PotionBoxesShowTheQuickSlots)
     EXPECT_EQ(user->quickSlotItem, (std::array<std::int32_t, 4>{5001, 0, 5004, 0}));
     // The boxes rise in order of their tags, from left to right.
     stepper->step(25);
-    EXPECT_EQ(box(screen, 1)->getPosition().y, 0.0f);
+    EXPECT_EQ(box(screen, 1)->getPosition().y, 4.0f);
     EXPECT_EQ(box(screen, 4)->getPosition().y, -200.0f);
     stepper->step(25);
-    EXPECT_EQ(box(screen, 4)->getPosition().y, 0.0f);
+    EXPECT_EQ(box(screen, 4)->getPosition().y, 4.0f) << "just above the edge, whole";
 
     // Refreshing twice leaves one picture per box.
     screen->refreshPotionBoxes();
@@ -378,7 +378,7 @@ TEST_F(BattleHudTest, APotionIsUsedOnlyWhileFightingAndNotPaused)
     EXPECT_EQ(user->quickSlotItem[2], 0);
     EXPECT_EQ(user->quickSlotCount[2], 0);
     EXPECT_FALSE(box(screen, 3)->isEnabled());
-    EXPECT_EQ(box(screen, 3)->getChildByTag(1000)->getOpacity(), 0);
+    EXPECT_EQ(labelText(box(screen, 3)->getChildByTag(1000)), "0");
     for (int frame = 0; frame < 60; ++frame) {
         stepper->step();
         ASSERT_LE(screen->shownEther, 700);

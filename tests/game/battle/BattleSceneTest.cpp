@@ -19,12 +19,12 @@ using battletest::BattleTest;
 class BattleSceneTest : public BattleTest
 {
 protected:
-    // The texts of the banner's lines on the screen, in order.
+    // The texts of the banner's lines in its band, in order.
     static std::vector<std::string> bannerLines(const BattleScene* screen)
     {
         std::vector<std::string> texts;
-        for (const ember::Node* child : screen->getChildren()) {
-            if (child->getLocalZOrder() == kBannerZ && !labelText(child).empty()) texts.push_back(labelText(child));
+        for (const ember::Node* child : screen->bannerWindow->getChildren()) {
+            if (!labelText(child).empty()) texts.push_back(labelText(child));
         }
         return texts;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ember/2d/Director.h"
+#include "ember/2d/Scene.h"
 #include "game/GameTestSupport.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
@@ -61,6 +62,18 @@ inline UnitRecord record(std::int32_t classId, std::int32_t unitId, std::int32_t
     return made;
 }
 
+// The battle screen of the scene the director runs; null (a failure) when
+// it runs none.
+inline BattleScene* runningBattleScreen(const ember::Director* director)
+{
+    const ember::Scene* running = director->getRunningScene();
+    for (ember::Node* child : running ? running->getChildren() : ember::Vector<ember::Node*>()) {
+        if (auto* screen = dynamic_cast<BattleScene*>(child)) return screen;
+    }
+    ADD_FAILURE() << "no battle screen";
+    return nullptr;
+}
+
 // Region 1, stage 1 from wave 9: two waves, 9 (one goblin) and 10 (two).
 class BattleTest : public gametest::GameTest
 {
@@ -78,6 +91,11 @@ protected:
         tables.texts.push_back({21356, "Friendly Match", "Friendly Match", "Friendly Match"});
         tables.texts.push_back({21357, "Ranking Match", "Ranking Match", "Ranking Match"});
         tables.texts.push_back({30161, "Ally in danger", "Ally in danger", "Ally in danger"});
+        for (const auto& [id, text] : {std::pair{30663, "Before"}, std::pair{30664, "Change"}, std::pair{30665, "Now"},
+                                       std::pair{30117, "Paused"}, std::pair{30660, "Resume"},
+                                       std::pair{30661, "Retreat"}, std::pair{30662, "Retreat?"}}) {
+            tables.texts.push_back({id, text, text, text});
+        }
         writeTables(tables);
         setSaveFolder(dir.file("save"));
         user = UserData::getInstance();

@@ -74,7 +74,7 @@ protected:
         std::string reason;
         if (!openScene(480, 320, &reason)) GTEST_SKIP() << reason;
         view->setDesignResolutionSize(960, 640, ember::ResolutionPolicy::SHOW_ALL);
-        director->setTimeSource([this] { return clock; });
+        useSteppedClock();
         writeButtonSheet();
     }
 
@@ -107,30 +107,7 @@ protected:
         GameRandom::shared().seed(7);
         director->replaceScene(BattleScene::createScene(BoardArt::Mode::Full));
         frames(1);
-        for (ember::Node* child : director->getRunningScene()->getChildren()) {
-            if (auto* screen = dynamic_cast<BattleScene*>(child)) return screen;
-        }
-        ADD_FAILURE() << "no battle screen";
-        return nullptr;
-    }
-
-    // Drawn frames of 1/60 s on the test's clock.
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            clock += std::chrono::microseconds(16667);
-            director->mainLoop();
-        }
-    }
-
-    int framesUntil(const std::function<bool()>& done, int limit)
-    {
-        int ran = 0;
-        while (ran < limit && !done()) {
-            frames(1);
-            ++ran;
-        }
-        return ran;
+        return battletest::runningBattleScreen(director);
     }
 
     void fightOn(BattleBoard* board)
@@ -182,8 +159,6 @@ protected:
         float ys[] = {(640 - a.y) * scale, (640 - b.y) * scale};
         (view->*handler)(2, ids, xs, ys);
     }
-
-    ember::Director::Clock::time_point clock{};
 };
 
 TEST_F(BattleTouchTest, TapsOnTheSpeedButtonAndAPotionBox)
@@ -194,10 +169,11 @@ TEST_F(BattleTouchTest, TapsOnTheSpeedButtonAndAPotionBox)
     ASSERT_NE(screen, nullptr);
     BattleBoard* board = screen->board;
     frames(60);
-    // The boxes, tags 4 to 1 from the right, each a box's width apart.
+    // The boxes, tags 4 to 1 from the right, each a box's width apart,
+    // just above the bottom edge so that they show whole.
     for (int tag = 4; tag >= 1; --tag) {
         const ember::Node* box = screen->potionMenu->getChildByTag(tag);
-        EXPECT_EQ(box->getPosition(), Vec2(664.0f - kButtonSize * (4 - tag), 0.0f)) << "box " << tag;
+        EXPECT_EQ(box->getPosition(), Vec2(664.0f - kButtonSize * (4 - tag), 4.0f)) << "box " << tag;
     }
 
     for (float divisor : {0.5f, 2.0f, 1.0f}) {

@@ -99,7 +99,7 @@ TEST_F(ResultInventoryPanelTest, ATapOnAnIconShowsItsDetailsBesideTheTouch)
 
 TEST_F(ResultInventoryPanelTest, PickModePicksEachTappedIconOnce)
 {
-    ASSERT_TRUE(tapButton("result.select"));
+    ASSERT_TRUE(tapListed("result.select"));
     EXPECT_EQ(screen->selectMode, kSelectPick);
     EXPECT_EQ(screen->selectToggle->getSelectedIndex(), 1u);
 
@@ -115,7 +115,8 @@ TEST_F(ResultInventoryPanelTest, PickModePicksEachTappedIconOnce)
     EXPECT_EQ(screen->selectedItems.size(), 2u);
     // The hint points at the trash button while something is picked.
     frames(1);
-    EXPECT_EQ(screen->clickHint->getPosition(), Vec2(480 - 152, 640 - 543));
+    const Vec2 trash = screen->inventoryMenu->getPosition() + screen->trashButton->getPosition();
+    EXPECT_EQ(screen->clickHint->getPosition(), Vec2(trash.x, trash.y - 16));
 
     // Two fingers never pick.
     intptr_t ids[] = {1, 2};
@@ -126,7 +127,7 @@ TEST_F(ResultInventoryPanelTest, PickModePicksEachTappedIconOnce)
     EXPECT_EQ(screen->selectedItems.size(), 2u);
 
     // The toggle again ends pick mode and drops every pick.
-    ASSERT_TRUE(tapButton("result.select"));
+    ASSERT_TRUE(tapListed("result.select"));
     EXPECT_EQ(screen->selectMode, kSelectNone);
     EXPECT_TRUE(screen->selectedItems.empty());
     EXPECT_EQ(first->selectBox->getOpacity(), 0);
@@ -136,14 +137,14 @@ TEST_F(ResultInventoryPanelTest, PickModePicksEachTappedIconOnce)
 
 TEST_F(ResultInventoryPanelTest, AllPicksEveryItemAndAgainNone)
 {
-    ASSERT_TRUE(tapButton("result.all"));
+    ASSERT_TRUE(tapListed("result.all"));
     EXPECT_EQ(screen->selectMode, kSelectAll);
     EXPECT_EQ(screen->selectedItems.size(), static_cast<std::size_t>(kPacks));
     EXPECT_EQ(screen->selectToggle->getSelectedIndex(), 1u);
     // A tap in this mode unpicks the item.
     finger().tap(cell(3));
     EXPECT_EQ(screen->selectedItems.size(), static_cast<std::size_t>(kPacks - 1));
-    ASSERT_TRUE(tapButton("result.all"));
+    ASSERT_TRUE(tapListed("result.all"));
     EXPECT_EQ(screen->selectMode, kSelectNone);
     EXPECT_TRUE(screen->selectedItems.empty());
     for (const Item* item : items()) EXPECT_EQ(item->selectBox->getOpacity(), 0);
@@ -152,7 +153,7 @@ TEST_F(ResultInventoryPanelTest, AllPicksEveryItemAndAgainNone)
 TEST_F(ResultInventoryPanelTest, SortOrdersTheItemsByIdAndLaysThemOutAgain)
 {
     EXPECT_EQ(itemIds(), (std::vector<std::int32_t>{kHoodId, kRobeId, kHoodId, kRobeId, kHoodId, kRobeId, kHoodId}));
-    ASSERT_TRUE(tapButton("result.sort"));
+    ASSERT_TRUE(tapListed("result.sort"));
     EXPECT_EQ(itemIds(), (std::vector<std::int32_t>{kHoodId, kHoodId, kHoodId, kHoodId, kRobeId, kRobeId, kRobeId}));
     frames(10);
     for (int i = 0; i < kPacks; ++i) {
@@ -164,26 +165,26 @@ TEST_F(ResultInventoryPanelTest, SortOrdersTheItemsByIdAndLaysThemOutAgain)
 
 TEST_F(ResultInventoryPanelTest, TheTrashAsksNothingWithNothingPicked)
 {
-    ASSERT_TRUE(tapButton("result.trash"));
+    ASSERT_TRUE(tapListed("result.trash"));
     EXPECT_TRUE(screen->popup.empty());
 }
 
 TEST_F(ResultInventoryPanelTest, ASaleAddsTheSumOfThePricesAndTheKeptItemsCloseUp)
 {
-    ASSERT_TRUE(tapButton("result.select"));
+    ASSERT_TRUE(tapListed("result.select"));
     finger().tap(cell(1));
     finger().tap(cell(2));
     const std::int32_t sum = items().at(1)->getSellPrice() + items().at(2)->getSellPrice();
     const double gold = user->getGold();
     EXPECT_EQ(gold, resulttest::kGoldBefore + resulttest::kClearGold);
 
-    ASSERT_TRUE(tapButton("result.trash"));
+    ASSERT_TRUE(tapListed("result.trash"));
     ASSERT_FALSE(screen->popup.empty());
     EXPECT_EQ(screen->popup.get()->getTag(), kSellPopupTag);
     EXPECT_EQ(screen->popup.get()->popLabel->getString(), "Sell for " + std::to_string(sum) + " gold?");
     frames(30);
     services.calls.clear();
-    ASSERT_TRUE(tapButton("popup.yes"));
+    ASSERT_TRUE(tapListed("popup.yes"));
     EXPECT_EQ(user->getGold(), gold + sum);
     EXPECT_EQ(services.calls,
               (std::vector<std::string>{"effect sound/se_click1.wav", "effect sound/se_ring.wav"}));
@@ -210,11 +211,11 @@ TEST_F(ResultInventoryPanelTest, ASaleAddsTheSumOfThePricesAndTheKeptItemsCloseU
 
 TEST_F(ResultInventoryPanelTest, KeepingSellsNothingAndDropsEveryPick)
 {
-    ASSERT_TRUE(tapButton("result.all"));
+    ASSERT_TRUE(tapListed("result.all"));
     const double gold = user->getGold();
-    ASSERT_TRUE(tapButton("result.trash"));
+    ASSERT_TRUE(tapListed("result.trash"));
     frames(30);
-    ASSERT_TRUE(tapButton("popup.no"));
+    ASSERT_TRUE(tapListed("popup.no"));
     EXPECT_EQ(user->getGold(), gold);
     EXPECT_EQ(items().size(), static_cast<std::size_t>(kPacks));
     EXPECT_TRUE(screen->selectedItems.empty());
@@ -239,7 +240,7 @@ TEST_F(ResultPanelDuringTheRevealTest, ThePanelWaitsForTheEndOfTheReveal)
     ASSERT_EQ(screen->step, kResultButtonsIn);
     services.calls.clear();
     for (const char* button : {"result.select", "result.all", "result.sort", "result.trash"}) {
-        EXPECT_TRUE(tapButton(button)) << button;
+        EXPECT_TRUE(tapListed(button)) << button;
     }
     finger().tap(rewardCell(0, screen->visibleSize));
     EXPECT_EQ(screen->selectMode, kSelectNone);

@@ -60,6 +60,37 @@ TEST(ResultLayoutTest, TheInfoPanelStandsLeftOfTheTouchAndDropsNearTheTop)
     EXPECT_EQ(itemInfoPanelPosition(Vec2(400, 440), 640), Vec2(110, 214));
 }
 
+TEST(ResultLayoutTest, TheTallPanesReachDownToTheButtonsAtEveryHeight)
+{
+    // 16:9 and 16:10 (640 high), 4:3 (768 high) and the smaller 4:3 design
+    // laid out larger (952 x 714).
+    for (const Size screen : {Size(960, 640), Size(1136, 640), Size(1024, 768), Size(952, 714)}) {
+        SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
+        const ResultPanes panes = resultPanes(screen);
+        for (const ember::Rect& pane : {panes.waves, panes.rewards, panes.units}) {
+            // The leaving buttons end 74 up: the panes stop just above them,
+            // leaving no empty band however tall the window.
+            EXPECT_EQ(pane.getMinY(), 80.0f);
+        }
+        EXPECT_EQ(panes.waves.getMaxY(), screen.height - 70);
+        EXPECT_EQ(panes.rewards.getMaxY(), screen.height - 160);
+        EXPECT_EQ(panes.units.getMaxY(), screen.height - 130);
+        EXPECT_EQ(panes.counts.getMaxY(), screen.height - 58) << "the counts' pane keeps its size";
+        EXPECT_EQ(panes.counts.size.height, 96.0f);
+        // Side by side, in the window.
+        EXPECT_GE(panes.waves.getMinX(), 0.0f);
+        EXPECT_LE(panes.waves.getMaxX(), panes.rewards.getMinX());
+        EXPECT_LE(panes.rewards.getMaxX(), panes.units.getMinX());
+        EXPECT_LE(panes.units.getMaxX(), screen.width);
+        // The gauge runs from its foot to 159 below the top: 360 points on
+        // a screen 640 high, longer on taller ones.
+        EXPECT_EQ(waveGaugeFoot() + waveGaugeLength(screen.height), screen.height - 159);
+        EXPECT_GT(waveGaugeFoot(), panes.waves.getMinY());
+    }
+    EXPECT_EQ(waveGaugeLength(640), 360.0f);
+    EXPECT_EQ(waveGaugeLength(768), 488.0f);
+}
+
 TEST(ResultLayoutTest, AnIconIsHitWithinItsSixtyPointSquareEdgesIncluded)
 {
     const Vec2 icon(326, 440);

@@ -82,7 +82,10 @@ TEST_F(ResultSceneTest, TheRevealCountsUpFrameByFrame)
     EXPECT_EQ(heights[90], 360);
     EXPECT_EQ(labelText(screen->waveLabel), "15");
     EXPECT_EQ(labelText(screen->timeLabel), "5:00");
-    EXPECT_EQ(screen->waveCursor->getPosition(), Vec2(480 - 369, 640 - 160 - 360));
+    // The gauge fills upward from its foot; the cursor rides on its top,
+    // which a whole stage brings to 159 below the screen's top.
+    EXPECT_EQ(screen->waveGauge->getAnchorPoint(), Vec2(0, 0));
+    EXPECT_EQ(screen->waveCursor->getPosition(), Vec2(480 - 369, 640 - 159));
 
     // Gold counts up by the steps of its table, then rings.
     services.calls.clear();
@@ -341,7 +344,7 @@ TEST_F(ResultSceneTest, ItsInputSurvivesAnOpenerThatClearsEveryListenerAfterBuil
     finger().tap(Vec2(100, 300));
     EXPECT_TRUE(screen->skipAnimation) << "a tap hurries the reveal";
     revealAll(screen);
-    ASSERT_TRUE(tapButton("result.all"));
+    ASSERT_TRUE(tapListed("result.all"));
     EXPECT_EQ(screen->selectedItems.size(), 3u);
     EXPECT_EQ(leaveBy("result.worldmap"), "Loading Scene");
 }

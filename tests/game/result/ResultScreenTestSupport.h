@@ -58,7 +58,7 @@ protected:
         std::string reason;
         if (!openScene(480, 320, &reason)) GTEST_SKIP() << reason;
         view->setDesignResolutionSize(960, 640, ember::ResolutionPolicy::SHOW_ALL);
-        director->setTimeSource([this] { return clock; });
+        useSteppedClock();
         writeButtonSheet();
         registerScreen(ScreenId::Result, [this] { return ResultScene::createScene(BoardArt::Mode::Full, draw); });
         endCampaignBattle(2);
@@ -115,25 +115,6 @@ protected:
         return nullptr;
     }
 
-    // Drawn frames of 1/60 s on the test's clock.
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            clock += std::chrono::microseconds(16667);
-            director->mainLoop();
-        }
-    }
-
-    int framesUntil(const std::function<bool()>& done, int limit)
-    {
-        int ran = 0;
-        while (ran < limit && !done()) {
-            frames(1);
-            ++ran;
-        }
-        return ran;
-    }
-
     // Runs the reveal to its last step.
     void revealAll(ResultScene* screen)
     {
@@ -153,24 +134,11 @@ protected:
         return {};
     }
 
-    // A tap at the centre of the named button, in window pixels.
-    ::testing::AssertionResult tapButton(const std::string& name)
-    {
-        const ember::ui::inspector::TapButton button = listed(name);
-        if (button.name.empty()) return ::testing::AssertionFailure() << name << " is not listed";
-        intptr_t id = 1;
-        float x = static_cast<float>(button.rect.x) + static_cast<float>(button.rect.width) / 2;
-        float y = static_cast<float>(button.rect.y) + static_cast<float>(button.rect.height) / 2;
-        view->handleTouchesBegin(1, &id, &x, &y);
-        view->handleTouchesEnd(1, &id, &x, &y);
-        return ::testing::AssertionSuccess();
-    }
-
     // Leaves by the named button and follows the fade to the next screen;
     // its name.
     std::string leaveBy(const std::string& button)
     {
-        if (!tapButton(button)) return "not listed";
+        if (!tapListed(button)) return "not listed";
         auto* fade = dynamic_cast<ember::TransitionScene*>(director->getNextScene());
         if (!fade) return "stayed";
         ember::Scene* next = fade->getInScene();
@@ -178,7 +146,6 @@ protected:
         return director->getRunningScene()->getName();
     }
 
-    std::chrono::steady_clock::time_point clock{};
     RewardDraw draw = gametest::robeDraw;
 };
 

@@ -63,13 +63,15 @@ const Vec2 kQuestionYes(556, 214);
 const Vec2 kScreenCorner(40, 40);
 
 // A sheet of plain pictures: `name` + ".png" and ".plist" under `root`,
-// every frame at the page's corner.
-inline void writeSheetInto(const std::string& root, const std::string& name, const std::vector<Frame>& sheetFrames)
+// every frame at the page's corner, the page one flat colour.
+inline void writeSheetInto(const std::string& root, const std::string& name, const std::vector<Frame>& sheetFrames,
+                           ember::test::Rgb colour = {90, 90, 90})
 {
     const std::filesystem::path plist = std::filesystem::path(root) / (name + ".plist");
     std::filesystem::create_directories(plist.parent_path());
-    ASSERT_TRUE(ember::test::writeSolidPNG((std::filesystem::path(root) / (name + ".png")).string(), 1024, 1024, 90,
-                                           90, 90));
+    ASSERT_TRUE(ember::test::writeSolidPNG((std::filesystem::path(root) / (name + ".png")).string(), 1024, 1024,
+                                           static_cast<std::uint8_t>(colour.r), static_cast<std::uint8_t>(colour.g),
+                                           static_cast<std::uint8_t>(colour.b)));
     ember::ValueMap frameMap;
     for (const Frame& frame : sheetFrames) {
         const std::string size = std::to_string(frame.width) + "," + std::to_string(frame.height);

@@ -442,6 +442,16 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
         outlined(colour);
         roundedRect(cr, -r * 0.15, -r * 0.2, r * 0.3, r * 0.35, 2);
         outlined(kGold);
+    } else if (sym == "potion") {
+        // A round flask with a cork: what a potion slot holds.
+        cairo_rectangle(cr, -r * 0.2, -r * 0.8, r * 0.4, r * 0.5);
+        outlined(colour);
+        ellipse(cr, 0, r * 0.22, r * 0.62, r * 0.6);
+        outlined(colour);
+        ellipse(cr, -r * 0.22, r * 0.05, r * 0.12, r * 0.2);
+        fill(cr, Rgb{1, 1, 1, 0.45});
+        cairo_rectangle(cr, -r * 0.26, -r * 0.98, r * 0.52, r * 0.22);
+        outlined(Rgb::hex("#a07040"));
     } else if (sym == "arrow" || sym == "arrowLeft" || sym == "up" || sym == "down") {
         const double a = sym == "arrowLeft" ? M_PI : sym == "up" ? -M_PI / 2 : sym == "down" ? M_PI / 2 : 0;
         cairo_rotate(cr, a);
@@ -469,16 +479,6 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
         outlined(colour);
         roundedRect(cr, -r * 0.45, -r * 0.9, r * 0.3, r * 1.0, r * 0.15);
         outlined(colour);
-    } else if (sym == "flask") {
-        // A round potion bottle: neck, cork, and the body over the neck's foot.
-        cairo_rectangle(cr, -r * 0.2, -r * 0.72, r * 0.4, r * 0.5);
-        outlined(colour);
-        cairo_rectangle(cr, -r * 0.27, -r * 0.95, r * 0.54, r * 0.26);
-        outlined(Rgb::hex("#b07830"));
-        ellipse(cr, 0, r * 0.3, r * 0.62, r * 0.62);
-        outlined(colour);
-        ellipse(cr, -r * 0.22, r * 0.12, r * 0.14, r * 0.14);
-        fill(cr, Rgb{1, 1, 1, 0.6});
     } else if (sym == "star") {
         star(cr, 0, 0, r * 0.95, r * 0.42, 5);
         outlined(colour);

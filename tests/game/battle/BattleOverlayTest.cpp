@@ -1,0 +1,289 @@
+// What lies over the battle on a headless GL view, with pictures of the
+// game's sizes (each sheet one flat colour): the wave banner in its band,
+// clear of the buttons and the unit panel at every window shape, and the
+// pause panel, which covers the screen, hides the banner, resumes, switches
+// the music and retreats after asking on its card.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/Sprite.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItemToggle.h"
+#include "ember/ui/Layout.h"
+#include "ember/ui/UiInspector.h"
+#include "game/router/ScreenRouter.h"
+#include "game/ui/OptionLayer.h"
+#include "game/ui/PopupTestSupport.h"
+#include "support/HeadlessScene.h"
+
+namespace {
+
+using battletest::BattleTest;
+using ember::Rect;
+using ember::Size;
+using ember::Vec2;
+using ember::test::Rgb;
+using popuptest::Frame;
+using popuptest::writeSheetInto;
+
+// Each sheet in a colour of its own, so that a pixel tells whose it is.
+constexpr Rgb kButtonColour{40, 160, 40};
+constexpr Rgb kBattleColour{40, 60, 160};
+constexpr Rgb kPanelColour{200, 50, 50};
+
+const std::vector<Frame> kButtonFrames = {
+    {"btn_setting_n.png", 64, 64},   {"btn_setting_s.png", 64, 64},   {"btn_itemBox_n.png", 64, 64},
+    {"btn_itemBox_s.png", 64, 64},   {"btn_toggle_n.png", 100, 44},   {"btn_toggle_s.png", 100, 44},
+    {"btn_longBar_n.png", 300, 56},  {"btn_longBar_s.png", 300, 56},  {"btn_longBar_d.png", 300, 56},
+    {"btn_close_n.png", 56, 56},     {"btn_close_s.png", 56, 56},
+};
+const std::vector<Frame> kBattleFrames = {
+    {"noticeBG.png", 96, 110},          {"battleEtherBar.png", 520, 70},      {"mapNameBanner.png", 230, 118},
+    {"battleUnitInfoBar.png", 236, 44}, {"toggle_unitInfoOn_n.png", 64, 48},  {"toggle_unitInfoOn_s.png", 64, 48},
+    {"toggle_unitInfoOff_n.png", 64, 48}, {"toggle_unitInfoOff_s.png", 64, 48}, {"btn_skillOn.png", 40, 40},
+    {"btn_skillOff.png", 40, 40},       {"btn_pause_n.png", 52, 52},          {"btn_pause_s.png", 52, 52},
+    {"btn_play_n.png", 52, 52},         {"btn_play_s.png", 52, 52},           {"btn_speedx1_n.png", 72, 52},
+    {"btn_speedx1_s.png", 72, 52},      {"btn_speedx2_n.png", 72, 52},        {"btn_speedx2_s.png", 72, 52},
+    {"btn_speedx4_n.png", 72, 52},      {"btn_speedx4_s.png", 72, 52},        {"battle_situation_cursor.png", 24, 28},
+    {"battle_situationParty.png", 28, 28}, {"battle_situationEnemy.png", 28, 28},
+};
+const std::vector<Frame> kPanelFrames = {
+    {"stopBG.png", 128, 96},       {"pauseBG.png", 400, 380}, {"optionBG.png", 560, 420},
+    {"optionContents.png", 440, 112}, {"popupLayerBG.png", 128, 96},
+};
+
+// A node's box in the window's design points (nodes here are not rotated).
+Rect worldBox(const ember::Node* node)
+{
+    const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 b = node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool overlaps(const Rect& a, const Rect& b)
+{
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+class BattleOverlayTest : public BattleTest, public ember::test::HeadlessScene
+{
+protected:
+    void SetUp() override
+    {
+        BattleTest::SetUp();
+        if (!glAvailable) GTEST_SKIP() << glUnavailableReason;
+        writeSheetInto(dir.path(), "ui/buttonList", kButtonFrames, kButtonColour);
+        writeSheetInto(dir.path(), "ui/battleUI", kBattleFrames, kBattleColour);
+        writeSheetInto(dir.path(), "ui/popUp", kPanelFrames, kPanelColour);
+        for (const char* bar : {"ui/battle_situation_red.png", "ui/battle_situation_blue.png"}) {
+            ASSERT_TRUE(ember::test::writeSolidPNG(dir.file(bar), 352, 12, 90, 90, 90));
+        }
+    }
+
+    void TearDown() override
+    {
+        if (view) {
+            if (director->isPaused()) director->resume();
+            closeScene();
+        }
+        clearScreenRegistry();
+        BattleTest::TearDown();
+    }
+
+    // A party of `units` on the board's tiles.
+    void fieldParty(int units)
+    {
+        user->roster.clear();
+        user->formations[0].clear();
+        for (int i = 0; i < units; ++i) {
+            const std::int32_t classId = i % 2 == 0 ? 1 : 3;
+            user->roster.push_back(battletest::record(classId, 10001 + i, 5));
+            user->formations[0].push_back({classId, 10001 + i, i % 3, i / 3});
+        }
+    }
+
+    // The battle on a window of this design size, in its first frame.
+    BattleScene* openBattle(float width, float height)
+    {
+        std::string reason;
+        if (!openScene(static_cast<int>(width / 2), static_cast<int>(height / 2), &reason)) {
+            ADD_FAILURE() << reason;
+            return nullptr;
+        }
+        view->setDesignResolutionSize(width, height, ember::ResolutionPolicy::SHOW_ALL);
+        useSteppedClock();
+        GameRandom::shared().seed(7);
+        director->replaceScene(BattleScene::createScene(BoardArt::Mode::Full));
+        frames(1);
+        return battletest::runningBattleScreen(director);
+    }
+
+    // The colour drawn at a design point of the 960 x 640 window (drawn at
+    // half size).
+    Rgb colourAt(Vec2 point) const { return pixel(static_cast<int>(point.x / 2), static_cast<int>(point.y / 2)); }
+
+    static bool sameColour(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 4 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 4; }
+
+    static std::vector<std::string> listedButtons()
+    {
+        std::vector<std::string> names;
+        for (const auto& button : ember::ui::inspector::listScreen().buttons) names.push_back(button.name);
+        return names;
+    }
+
+    static bool listed(const std::string& name)
+    {
+        const std::vector<std::string> names = listedButtons();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+};
+
+class BannerBandTest : public BattleOverlayTest, public testing::WithParamInterface<Size>
+{
+};
+
+TEST_P(BannerBandTest, TheBannerRunsInABandClearOfTheButtonsAndTheUnitPanel)
+{
+    const Size design = GetParam();
+    // A party long enough to reach down past the band's height.
+    fieldParty(8);
+    BattleScene* screen = openBattle(design.width, design.height);
+    ASSERT_NE(screen, nullptr);
+    // The buttons and the panel have slid in; the banner still shows.
+    frames(50);
+    ASSERT_LT(screen->board->state, kBoardFighting);
+
+    auto* window = dynamic_cast<ember::ui::Layout*>(screen->bannerWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isClippingEnabled()) << "the lines are drawn only inside the band";
+    const Rect band = worldBox(window);
+    EXPECT_EQ(band.size.height, 110.0f);
+    EXPECT_GT(band.size.width, 480.0f);
+    EXPECT_EQ(worldBox(screen->noticeBg).size.width, band.size.width) << "the backdrop fills the band";
+    EXPECT_GT(screen->noticeBg->getOpacity(), 0) << "the banner is up";
+
+    std::vector<const ember::Node*> hud;
+    for (ember::Node* button : screen->speedToggle->getParent()->getChildren()) hud.push_back(button);
+    ASSERT_EQ(hud.size(), 3u) << "settings, pause, speed";
+    for (ember::Layer* layer : {screen->detailInfoLayer, screen->faceLayer}) {
+        for (ember::Node* entry : layer->getChildren()) {
+            if (!dynamic_cast<ember::Menu*>(entry)) hud.push_back(entry);
+        }
+    }
+    hud.push_back(screen->unitInfoToggle);
+    hud.push_back(screen->situationRed);
+    for (ember::Node* box : screen->potionMenu->getChildren()) hud.push_back(box);
+    ASSERT_GE(hud.size(), 3u + 8u + 8u + 4u) << "the buttons, eight bars and eight faces, the boxes";
+    for (const ember::Node* node : hud) {
+        const Rect box = worldBox(node);
+        EXPECT_FALSE(overlaps(band, box)) << node->getName() << " at " << box.origin.x << ", " << box.origin.y << " "
+                                          << box.size.width << " x " << box.size.height;
+    }
+    // It stands clear of the bars along the top too.
+    EXPECT_LE(band.origin.y + band.size.height, design.height - 126.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, BannerBandTest,
+                         testing::Values(Size(960, 640), Size(1136, 640), Size(1024, 768)));
+
+TEST_F(BattleOverlayTest, PauseShowsAPanelOverTheScreenAndHidesTheBanner)
+{
+    BattleScene* screen = openBattle(960, 640);
+    ASSERT_NE(screen, nullptr);
+    frames(50);
+    const Vec2 speedButton(910, 364);
+    ASSERT_TRUE(sameColour(colourAt(speedButton), kBattleColour)) << "the speed button shows";
+    ASSERT_TRUE(screen->bannerWindow->isVisible());
+
+    screen->pauseToggle->activate();
+    frames(1);
+    EXPECT_TRUE(director->isPaused());
+    EXPECT_EQ(screen->pauseToggle->getSelectedIndex(), 1u) << "the button shows play";
+    EXPECT_FALSE(screen->bannerWindow->isVisible()) << "no banner stands frozen over the pause";
+    OptionLayer* panel = dynamic_cast<OptionLayer*>(screen->optionLayer);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->pauseCard()->isVisible());
+    // The panel's shade lies over the whole screen, its card at the centre.
+    EXPECT_TRUE(sameColour(colourAt(speedButton), kPanelColour)) << "the shade covers the buttons";
+    EXPECT_TRUE(sameColour(colourAt(Vec2(480, 320)), kPanelColour));
+    EXPECT_TRUE(sameColour(colourAt(Vec2(20, 20)), kPanelColour));
+    // Only the card answers a tap.
+    for (const char* name : {"pause.resume", "pause.retreat", "pause.music", "pause.sound"}) {
+        EXPECT_TRUE(listed(name)) << name;
+    }
+    for (const char* name : {"battle.speed", "battle.settings", "battle.unitInfo"}) EXPECT_FALSE(listed(name)) << name;
+
+    // Retreat asks on the card, and a no goes back to the buttons.
+    ASSERT_TRUE(tapListed("pause.retreat"));
+    EXPECT_TRUE(panel->isAskingRetreat());
+    EXPECT_TRUE(listed("pause.retreat.yes"));
+    EXPECT_FALSE(listed("pause.resume"));
+    ASSERT_TRUE(tapListed("pause.retreat.no"));
+    EXPECT_FALSE(panel->isAskingRetreat());
+    EXPECT_TRUE(director->isPaused());
+
+    ASSERT_TRUE(tapListed("pause.resume"));
+    frames(1);
+    EXPECT_FALSE(director->isPaused());
+    EXPECT_FALSE(panel->isPaused());
+    EXPECT_EQ(screen->pauseToggle->getSelectedIndex(), 0u);
+    EXPECT_TRUE(screen->bannerWindow->isVisible());
+    EXPECT_FALSE(panel->pauseCard()->isVisible());
+    EXPECT_TRUE(sameColour(colourAt(speedButton), kBattleColour)) << "the screen shows again";
+    EXPECT_TRUE(listed("battle.speed"));
+
+    // The next pause opens on its buttons again, also after a question.
+    screen->pauseToggle->activate();
+    ASSERT_TRUE(tapListed("pause.retreat"));
+    screen->pauseToggle->activate();
+    screen->pauseToggle->activate();
+    EXPECT_FALSE(panel->isAskingRetreat());
+}
+
+TEST_F(BattleOverlayTest, TheCardsSwitchesAreTheSettingsPanelsOwn)
+{
+    BattleScene* screen = openBattle(960, 640);
+    ASSERT_NE(screen, nullptr);
+    auto* panel = dynamic_cast<OptionLayer*>(screen->optionLayer);
+    ASSERT_NE(panel, nullptr);
+    screen->pauseToggle->activate();
+    frames(1);
+    ASSERT_TRUE(game()->bgmOn);
+    ASSERT_TRUE(tapListed("pause.music"));
+    EXPECT_FALSE(game()->bgmOn);
+    EXPECT_EQ(panel->musicSwitch()->getSelectedIndex(), kSwitchOff) << "the settings panel shows it too";
+    ASSERT_TRUE(tapListed("pause.sound"));
+    EXPECT_FALSE(game()->seOn);
+    EXPECT_EQ(panel->effectsSwitch()->getSelectedIndex(), kSwitchOff);
+    EXPECT_TRUE(director->isPaused()) << "switching keeps the pause";
+}
+
+TEST_F(BattleOverlayTest, RetreatFromThePauseStoresTheBattleAndGoesThroughTheResult)
+{
+    BattleScene* screen = openBattle(960, 640);
+    ASSERT_NE(screen, nullptr);
+    framesUntil([&] { return screen->board->state == kBoardFighting; }, 600);
+    ASSERT_EQ(screen->board->state, kBoardFighting);
+    user->tempData->valid = false;
+    screen->pauseToggle->activate();
+    frames(1);
+    ASSERT_TRUE(tapListed("pause.retreat"));
+    ASSERT_TRUE(tapListed("pause.retreat.yes"));
+    EXPECT_FALSE(director->isPaused()) << "the way out fades, which needs the director running";
+    EXPECT_EQ(game()->gameState, kGameStateWorldMap);
+    EXPECT_TRUE(user->hasBattleProgress()) << "the battle was stored";
+    const std::string result = screenSceneName(ScreenId::Result);
+    framesUntil([&] { return director->getRunningScene()->getName() == result; }, 120);
+    EXPECT_EQ(director->getRunningScene()->getName(), result);
+}
+
+} // namespace
