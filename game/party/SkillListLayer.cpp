@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kEntryHeight = 128.0f;
+constexpr float kSkillEntryHeight = 128.0f;
 constexpr std::int32_t kNoText = 30001;
 constexpr std::int32_t kAnyClassText = 21011;
 constexpr std::int32_t kBoundClassText = 21249;
@@ -82,7 +82,7 @@ void SkillListLayer::setSkillList()
         }
     }
     if (entryCount == 0) addEmptyNote();
-    listHeight = static_cast<std::int32_t>(kEntryHeight) * (entryCount + 1);
+    listHeight = static_cast<std::int32_t>(kSkillEntryHeight) * (entryCount + 1);
 }
 
 void SkillListLayer::addEmptyNote()
@@ -90,7 +90,7 @@ void SkillListLayer::addEmptyNote()
     // Where the first box would stand: why there is none.
     TextStyle style;
     style.fontSize = 17.0f;
-    style.box = ember::Size(kNoteWidth, kEntryHeight);
+    style.box = ember::Size(kNoteWidth, kSkillEntryHeight);
     ember::Node* note = languageLabel(art, GameData::getInstance()->getLocalString(kNoSkillsText), style);
     note->setName("skills.empty");
     note->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
@@ -103,7 +103,7 @@ ember::Node* SkillListLayer::addEntryBox()
 {
     ember::Sprite* box = art.frameSprite("classSkillInfoBox.png");
     box->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    box->setPosition(5.0f, visibleSize.height - (kEntryHeight * static_cast<float>(entryCount) + 100.0f));
+    box->setPosition(5.0f, visibleSize.height - (kSkillEntryHeight * static_cast<float>(entryCount) + 100.0f));
     addChild(box, 2);
     ++entryCount;
     return box;

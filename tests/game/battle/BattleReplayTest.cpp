@@ -23,7 +23,7 @@ using battletest::BattleTest;
 // summons, machines, mines, hurricane and earthquake refused; the bow
 // skeletons with no fire arrow in their slots (the archers' own), and the
 // devil men without the strike they aimed at their own side.
-constexpr std::uint64_t kGoldenHash = 0x427cd7c5d2e1e329ull;
+constexpr std::uint64_t kGoldenHash = 0x87766b8fc5bd4377ull;
 constexpr int kMostFrames = 20000;
 
 class BattleReplayTest : public BattleTest

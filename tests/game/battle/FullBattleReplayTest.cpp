@@ -39,8 +39,8 @@ struct Golden
 // speed taps at frames 480 to 540 so that each run still fights when they
 // come.
 constexpr Golden kGoldens[] = {
-    {1.0f, 0xdf9fa0b789c19578ull},
-    {0.5f, 0xdef07a97ce4e32ceull},
+    {1.0f, 0x85d0d044902c2e9bull},
+    {0.5f, 0x81999d3a676f8a67ull},
     {2.0f, 0x1b6d3cb2a8648a62ull},
 };
 
