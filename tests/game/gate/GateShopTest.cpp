@@ -185,7 +185,7 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     EXPECT_EQ(user->gold, 0);
     EXPECT_EQ(slots(), (Slots{{{5001, 11}, {0, 0}, {0, 0}, {0, 0}}}));
     EXPECT_EQ(slotButton(1), "11");
-    EXPECT_EQ(slotButton(2), "");
+    EXPECT_EQ(slotButton(2), "0");
     EXPECT_EQ(callsOf("effect sound/equip_potion.wav").size(), 2u);
     EXPECT_EQ(slotFile(), before) << "kept until the gate saves";
 
@@ -209,7 +209,7 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     ASSERT_TRUE(tapButton("gate.slot.2"));
     EXPECT_EQ(user->gold, 160 + 1200);
     EXPECT_EQ(slots(), (Slots{{{5001, 10}, {0, 0}, {0, 0}, {0, 0}}}));
-    EXPECT_EQ(slotButton(2), "");
+    EXPECT_EQ(slotButton(2), "0");
     // An empty slot is still tapped: it tells what the slots are for, and nothing changes.
     ASSERT_TRUE(tapButton("gate.slot.2"));
     EXPECT_EQ(lastToast(), "Potions wait here");
