@@ -2,6 +2,8 @@
 // turning of the ring by the held arrows.
 #include "game/party/ClassChangeLayer.h"
 
+#include "ember/math/AffineTransform.h"
+
 #include <algorithm>
 #include <new>
 #include <string>
@@ -13,6 +15,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/math/AffineTransform.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
@@ -191,6 +194,7 @@ bool ClassChangeLayer::init()
     buildLevelBar();
     buildSkillBoxes();
     schedule(ember::schedule_selector(&ClassChangeLayer::checkArrowButtons), kArrowCheckSeconds);
+    scheduleUpdate();
     return true;
 }
 
@@ -356,6 +360,38 @@ void ClassChangeLayer::rotate(int step)
         if (ember::Node* label = _marks[selectedIndex].levelLabel) label->setVisible(false);
     }
     updateClassInfo();
+}
+
+void ClassChangeLayer::update(float dt)
+{
+    Layer::update(dt);
+    hideCoveredLevels();
+}
+
+void ClassChangeLayer::hideCoveredLevels()
+{
+    const auto worldBox = [](const ember::Node* node) {
+        return ember::RectApplyTransform(ember::Rect(ember::Vec2::ZERO, node->getContentSize()),
+                                         node->getNodeToWorldTransform());
+    };
+    for (auto& [key, mark] : _marks) {
+        // The front unit's level is the bar's to show; turning away, its
+        // label shows again.
+        if (key == selectedIndex) mark.levelCovered = false;
+        if (!mark.showLevel || !mark.levelLabel || key == selectedIndex) continue;
+        const ember::Rect label = worldBox(mark.levelLabel);
+        bool covered = false;
+        for (const ember::Node* child : getChildren()) {
+            if (child->getLocalZOrder() < kFrontZOrder || !child->isVisible() ||
+                !dynamic_cast<const ember::Sprite*>(child))
+                continue;
+            covered = covered || worldBox(child).intersectsRect(label);
+        }
+        // Only a change is applied: the label is hidden and shown for other reasons too.
+        if (covered == mark.levelCovered) continue;
+        mark.levelCovered = covered;
+        mark.levelLabel->setVisible(!covered);
+    }
 }
 
 void ClassChangeLayer::checkArrowButtons(float)

@@ -108,6 +108,8 @@ private:
     {
         int place = 0;
         bool showLevel = true;
+        // A panel in front covers some of the level label.
+        bool levelCovered = false;
         ember::Node* levelLabel = nullptr;
     };
 
@@ -115,6 +117,9 @@ private:
     void buildLevelBar();
     void buildSkillBoxes();
     void rotate(int step);
+    // A ring unit's level hides while a panel in front covers any of it.
+    void hideCoveredLevels();
+    void update(float dt) override;
     void showSkillBoxes(const Unit* unit, std::int32_t level);
 
     std::map<int, RingMark> _marks;

@@ -114,11 +114,19 @@ bool UnitSet::init()
         makeNamedButton(art, "formation.setprev", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
                         [this](ember::Ref* sender) { previousSet(sender); }, "btn_nextSelect_d.png");
     // Right of the status panel, however narrow the window; moved in, it
-    // stands a little higher, clear of the board's nearest tile.
+    // stands higher, above every tile of the board it would lie on.
     const float arrowHalfWidth = previous->getContentSize().width / 2;
     const float previousX = kStatusPanelRight + kClearance + arrowHalfWidth - (w / 2 + 80.0f);
     if (previousX > -260.0f) {
-        previous->setPosition(previousX, 232.0f);
+        const float left = w / 2 + 80.0f + previousX - arrowHalfWidth;
+        const float right = left + 2 * arrowHalfWidth;
+        float previousY = 232.0f;
+        for (const MapTile* tile : tiles) {
+            const ember::Rect box = tile->getBoundingBox();
+            if (box.getMaxX() > left && box.getMinX() < right)
+                previousY = std::max(previousY, box.getMaxY() + kClearance + previous->getContentSize().height / 2);
+        }
+        previous->setPosition(previousX, previousY);
     } else {
         previous->setPosition(-260.0f, 220.0f);
     }

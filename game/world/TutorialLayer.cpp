@@ -12,6 +12,7 @@
 #include "ember/2d/Director.h"
 #include "ember/2d/DrawNode.h"
 #include "ember/2d/EventDispatcher.h"
+#include "ember/2d/Layer.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/Log.h"
@@ -36,6 +37,15 @@ const ember::Vec2 kHidden(-500, -500);
 const ember::Size kWideTextBox(730, 126);
 const ember::Size kNarrowTextBox(256, 104);
 constexpr const char* kNextButton = "tutorial.next";
+// The dialogs shown over the unit's detail page.
+constexpr std::int32_t kFirstDetailStep = 6;
+constexpr std::int32_t kLastDetailStep = 15;
+// The stops where the player acts on the detail page itself (an item worn,
+// the class button): the panel goes so that it hides nothing there, and
+// the pointer leads.
+constexpr std::array<std::int32_t, 2> kDetailStops = {15, 19};
+const ember::Color4B kPageShadeColour(0, 0, 0, 110);
+constexpr const char* kPageShade = "tutorial.shade";
 
 } // namespace
 
@@ -68,6 +78,7 @@ bool TutorialLayer::init()
     wideDialog = addHiddenSprite("tutorialPopBG.png", true);
     narrowDialog = addHiddenSprite("tutorialPopBG2.png", true);
     arrow = addHiddenSprite("tutorialArrow.png", false);
+    pageShade = addPageShade();
     highlight = ember::DrawNode::create();
     hide(highlight);
     addChild(highlight, 1);
@@ -101,6 +112,37 @@ ember::Sprite* TutorialLayer::addHiddenSprite(const std::string& frame, bool tra
     if (transparent) sprite->setOpacity(0);
     addChild(sprite, 1);
     return sprite;
+}
+
+ember::Node* TutorialLayer::addPageShade()
+{
+    ember::Director* director = ember::Director::getInstance();
+    ember::LayerColor* shade = ember::LayerColor::create(kPageShadeColour, visibleSize.width, visibleSize.height);
+    shade->setPosition(director->getVisibleOrigin());
+    shade->setName(kPageShade);
+    shade->setVisible(false);
+    // Under the panels, the arrow and the ring.
+    addChild(shade, 0);
+    auto* listener = ember::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this, shade](ember::Touch*, ember::Event*) {
+        if (!shade->isVisible()) return false;
+        touchDialog();
+        return true;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, shade);
+    return shade;
+}
+
+void TutorialLayer::updatePageShade()
+{
+    const bool shows = waitingForTap && dialogStep >= kFirstDetailStep && dialogStep <= kLastDetailStep;
+    if (shows == pageShade->isVisible()) return;
+    pageShade->setVisible(shows);
+    if (shows)
+        ember::ui::inspector::markModal(pageShade);
+    else
+        ember::ui::inspector::clearMark(pageShade);
 }
 
 void TutorialLayer::takeTapsOn(ember::Sprite* panel)
@@ -183,6 +225,7 @@ void TutorialLayer::setWaitingForTap(bool waiting)
             ember::ui::inspector::clearMark(panel);
         }
     }
+    updatePageShade();
 }
 
 void TutorialLayer::setHint(const std::string& name)
@@ -250,11 +293,21 @@ void TutorialLayer::nextGetMainDialog()
         setTypingState(kTutorialStopped);
         dialogStep = 1;
         setWaitingForTap(false);
+        if (std::find(kDetailStops.begin(), kDetailStops.end(), at) != kDetailStops.end()) {
+            for (ember::Sprite* panel : {wideDialog, narrowDialog}) {
+                panel->stopAllActions();
+                hide(panel);
+            }
+        }
+        // A stop with a pointer of its own shows it.
+        if (const TutorialPointer own = tutorialPointer(at); own.kind != TutorialPointer::Kind::None)
+            setPointer(own);
         if (onStopPoint) onStopPoint(at);
         return;
     }
     setProgress(at + 1);
     arrangePointers(at);
+    updatePageShade();
     const std::string text = gameData->getLocalString(kFirstDialogText + dialogStep);
     fullText.clear();
     if (!ember::StringUtils::UTF8ToUTF16(text, fullText)) {

@@ -79,7 +79,8 @@ struct TutorialPointer
 };
 
 // The pointer of the dialog that follows progress p (TutorialSteps.cpp); a
-// stop point keeps the pointer of the dialog before it.
+// stop point keeps the pointer of the dialog before it, unless it has one
+// of its own.
 TutorialPointer tutorialPointer(std::int32_t progress);
 
 // The first node of the name under `root` whose every ancestor up to root
@@ -143,6 +144,9 @@ public:
     ember::Sprite* wideDialog = nullptr;
     ember::Sprite* narrowDialog = nullptr;
     ember::Sprite* arrow = nullptr;
+    // Dims and stops the unit's page while a dialog there waits for its
+    // tap: a tap anywhere moves the dialog on.
+    ember::Node* pageShade = nullptr;
     // A frame drawn around what a dialog rings, as large as it is.
     ember::DrawNode* highlight = nullptr;
     ember::Node* wideLabel = nullptr;
@@ -167,6 +171,9 @@ private:
     // The named node's box in the layer's space, while it shows.
     std::optional<ember::Rect> targetBox(const std::string& name) const;
     void setWaitingForTap(bool waiting);
+    // The page shade shows while a dialog of the unit's page waits.
+    void updatePageShade();
+    ember::Node* addPageShade();
     // Moves a node out of sight.
     static void hide(ember::Node* node);
     // Shows one of the two panels at a point, the other hidden.

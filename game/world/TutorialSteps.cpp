@@ -90,10 +90,12 @@ TutorialPointer tutorialPointer(std::int32_t progress)
     case 9: return ringAround("macro.slot.1");
     case 10: return ringAround("macro.slot.1.condition");
     case 11: return ringAround("macro.slot.1.action");
-    // A bar dragged by its handle up one place.
-    case 13: return dragFrom("macro.slot.2.grip", "macro.slot.1.grip");
-    // The first item of the bag onto the unit.
-    case 14: return dragFrom("formation.items.cell.0", "formation.portrait");
+    // A bar's handle, and the first item of the bag, ringed while the page
+    // lies shaded under the dialog; the item's drag is shown once the page
+    // is the player's.
+    case 13: return ringAround("macro.slot.2.grip");
+    case 14: return ringAround("formation.items.cell.0");
+    case 15: return dragFrom("formation.items.cell.0", "formation.portrait");
     case 17: return arrowAt("formation.levelup", Side::Above);
     case 18: return arrowAt("formation.classchange", Side::Right);
     case 21:
@@ -243,15 +245,13 @@ void TutorialLayer::arrangePointers(std::int32_t progress)
     const float h = visibleSize.height;
     switch (progress) {
     case 14:
-        // Beside the macro panel, clear of the bag and the unit.
+    case 16:
+    case 18:
+        // Over the macro panel, which these dialogs do not talk about: the
+        // unit, its bag and the buttons below stay in sight.
         useLabel(narrowLabel);
         showPanel(narrowDialog, ember::Vec2(150, h / 2 - 20));
         narrowDialog->setOpacity(255);
-        break;
-    case 18:
-        useLabel(wideLabel);
-        showPanel(wideDialog, ember::Vec2(w / 2, h - 180));
-        wideDialog->setOpacity(255);
         break;
     case 20:
         // Inside the ring of classes, above the class in front.

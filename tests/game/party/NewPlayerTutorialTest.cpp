@@ -181,7 +181,14 @@ protected:
         EXPECT_EQ(layer->pointer().kind, kind);
         EXPECT_EQ(layer->pointer().target, pointedAt);
         EXPECT_EQ(ember::ui::inspector::listScreen().hint, pointedAt);
-        EXPECT_NE(layer->wideDialog->isVisible(), layer->narrowDialog->isVisible()) << "one panel";
+        // The dialog that leads to a stop shows at the stop's progress.
+        const std::int32_t progress = user()->tutorialProgress;
+        const bool stopped = isTutorialStopPoint(progress) && !layer->waitingForTap;
+        // At the detail page's stops the page is the player's: no panel.
+        if (stopped && (progress == 15 || progress == 19))
+            EXPECT_FALSE(layer->wideDialog->isVisible() || layer->narrowDialog->isVisible()) << "no panel";
+        else
+            EXPECT_NE(layer->wideDialog->isVisible(), layer->narrowDialog->isVisible()) << "one panel";
         EXPECT_EQ(layer->arrow->isVisible(), kind == Kind::Arrow || kind == Kind::Drag);
         EXPECT_EQ(layer->highlight->isVisible(), kind == Kind::Ring);
         if (kind == Kind::None) return;
@@ -209,7 +216,8 @@ protected:
             EXPECT_FALSE(overlaps(panel, *drop)) << "the dialog covers where the drag ends";
         }
         // What a dialog waits for the player to use is there to be used.
-        if (isTutorialStopPoint(user()->tutorialProgress)) {
+        // (Not while the page lies shaded under a dialog that wants its tap.)
+        if (isTutorialStopPoint(progress) && !layer->pageShade->isVisible()) {
             bool listed = false;
             for (const auto& button : ember::ui::inspector::listScreen().buttons) listed |= button.name == pointedAt;
             EXPECT_TRUE(listed) << "the screen inspector lists " << pointedAt;
@@ -259,13 +267,15 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
     tapNamed("formation.detail");
     runUntilTrue([&] { return tutorial()->waitingForTap; });
     ASSERT_EQ(user()->tutorialProgress, 9);
+    // The page lies shaded under the dialog: only the dialog takes a tap.
+    for (const auto& button : ember::ui::inspector::listScreen().buttons) EXPECT_EQ(button.name, "tutorial.next");
     readDialogs({{Kind::None, ""},
                  {Kind::Ring, "macro.slot.1"},
                  {Kind::Ring, "macro.slot.1.condition"},
                  {Kind::Ring, "macro.slot.1.action"},
                  {Kind::None, ""},
-                 {Kind::Drag, "macro.slot.2.grip"},
-                 {Kind::Drag, "formation.items.cell.0"}});
+                 {Kind::Ring, "macro.slot.2.grip"},
+                 {Kind::Ring, "formation.items.cell.0"}});
     ASSERT_EQ(user()->tutorialProgress, 15);
     expectStep(Kind::Drag, "formation.items.cell.0");
     dragNamed("formation.items.cell.0", "formation.portrait");

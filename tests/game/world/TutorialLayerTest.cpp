@@ -267,17 +267,22 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEndEachDialogWi
           {11, "macro.slot.1.condition", Kind::Ring, &TutorialLayer::wideDialog},
           {12, "macro.slot.1.action", Kind::Ring, &TutorialLayer::wideDialog},
           {13, "", Kind::None, &TutorialLayer::wideDialog},
-          {14, "macro.slot.2.grip", Kind::Drag, &TutorialLayer::wideDialog},
-          {15, "formation.items.cell.0", Kind::Drag, &TutorialLayer::narrowDialog}});
+          {14, "macro.slot.2.grip", Kind::Ring, &TutorialLayer::wideDialog},
+          {15, "formation.items.cell.0", Kind::Ring, &TutorialLayer::narrowDialog}});
     EXPECT_EQ(stops.back(), 15);
     EXPECT_EQ(hint(), "formation.items.cell.0");
+    // The page is the player's now: the drag shows, and no panel hides it.
+    EXPECT_EQ(layer->pointer().kind, Kind::Drag);
+    EXPECT_FALSE(layer->wideDialog->isVisible() || layer->narrowDialog->isVisible());
+    EXPECT_FALSE(layer->pageShade->isVisible());
 
     user->tutorialProgress = 16;
     layer->showStep13();
     walk({{17, "", Kind::None, &TutorialLayer::narrowDialog},
           {18, "formation.levelup", Kind::Arrow, &TutorialLayer::narrowDialog},
-          {19, "formation.classchange", Kind::Arrow, &TutorialLayer::wideDialog}});
+          {19, "formation.classchange", Kind::Arrow, &TutorialLayer::narrowDialog}});
     EXPECT_EQ(stops.back(), 19);
+    EXPECT_FALSE(layer->wideDialog->isVisible() || layer->narrowDialog->isVisible());
 
     user->tutorialProgress = 20;
     layer->showStep16();
