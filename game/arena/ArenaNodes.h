@@ -34,6 +34,12 @@ inline constexpr float kArenaFlagWidth = 48.0f;
 inline constexpr float kBarFlagX = 28.0f;
 inline constexpr float kBarNicknameX = kBarFlagX + kArenaFlagWidth / 2.0f + 8.0f;
 
+// The middle of a 32-point place's line above the label's bottom, where
+// its caption is centred.
+inline constexpr float kArenaRankLineMiddle = 18.0f;
+// The caption of a place ("Rank"), in the language's caption sheet.
+inline constexpr const char* kArenaRankCaption = "local_arenaRank.png";
+
 // A label in the number font.
 ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style);
 // The style of a place or ranking: gold, outlined, with a soft shadow.

@@ -233,7 +233,6 @@ void ArenaScene::buildBottomMenu()
 
 void ArenaScene::buildRankBox()
 {
-    const float h = visibleSize.height;
     rankInfoBox = art.frameSprite("arena_rankInfoBG.png");
     fitRankBoxBesideList();
     placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(rankBoxX, hiddenRankBoxY()), 4);
@@ -308,6 +307,7 @@ void ArenaScene::buildStandingLabels(ember::Node* box)
     rankLabel = placeNode(box, arenaNumberLabel(art, "Unranked", arenaRankStyle(32.0f)), ember::Vec2::ZERO,
                       ember::Vec2(90.0f, 258.0f), 3);
     rankLabel->setColor(kArenaRankColor);
+    addFigureCaption(art, box, kArenaRankCaption, 84.0f, 258.0f + kArenaRankLineMiddle);
     rankPercentLabel = placeNode(box, arenaNumberLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
                              ember::Vec2(286.0f, 274.0f), 3);
     rankPercentLabel->setColor(kArenaRankColor);

@@ -12,6 +12,7 @@
 #include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaBoard.h"
 #include "game/arena/ArenaNodes.h"
+#include "game/arena/ArenaStandingView.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
@@ -242,6 +243,7 @@ void RankerInfoLayer::buildStanding()
     rankLabel = placeNode(score,
                           colored(arenaNumberLabel(_art, "Unranked", arenaRankStyle(32.0f)), kArenaRankColor),
                           ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
+    addFigureCaption(_art, score, kArenaRankCaption, 68.0f, 70.0f + kArenaRankLineMiddle);
     for (auto [label, y, caption] : {std::tuple{&winLabel, 44.0f, "local_arenaWins.png"},
                                      std::tuple{&defeatLabel, 24.0f, "local_arenaLosses.png"},
                                      std::tuple{&pointLabel, 4.0f, "local_arenaPoints.png"}}) {
@@ -301,7 +303,7 @@ void RankerInfoLayer::showPlayerInfo()
     if (player->nickname != nickname) return;
     _shown = true;
     setLabelText(nicknameLabel, player->nickname);
-    setLabelText(rankLabel, std::to_string(player->ranking));
+    setLabelText(rankLabel, arenaRankText(player->ranking));
     setLabelText(winLabel, std::to_string(player->win));
     setLabelText(defeatLabel, std::to_string(player->defeat));
     setLabelText(pointLabel, std::to_string(player->point));
