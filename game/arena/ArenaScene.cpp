@@ -49,6 +49,8 @@ constexpr float kBottomButtonGap = 4.0f;
 constexpr float kListWindowBottom = 76.0f;
 // The middle of a 20-point figure's line above its baseline position.
 constexpr float kFigureLineMiddle = 11.0f;
+// "Now Loading...", while a list is asked for.
+constexpr std::int32_t kTextNowLoading = 30680;
 
 } // namespace
 
@@ -331,8 +333,8 @@ void ArenaScene::addLoadingLabel()
 {
     TextStyle style = arenaShadowStyle(20.0f);
     style.outline = 3;
-    loadingLabel = placeNode(this, languageLabel(art, "Now Loading...", style), ember::Vec2(0.5f, 0.5f),
-                         ember::Vec2(visibleSize.width / 2.0f, -100.0f), 50);
+    loadingLabel = placeNode(this, languageLabel(art, gameData->getLocalString(kTextNowLoading), style),
+                             ember::Vec2(0.5f, 0.5f), ember::Vec2(visibleSize.width / 2.0f, -100.0f), 50);
     loadingLabel->setOpacity(0);
     loadingLabel->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(0.4f, 255), ember::FadeTo::create(0.4f, 180))));

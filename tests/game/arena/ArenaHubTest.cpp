@@ -354,4 +354,16 @@ TEST_F(ArenaHubTest, TheShareOfPlayersAboveReadsAsTopPercent)
     EXPECT_EQ(labelText(arena->rankPercentLabel), "") << "nothing to show when unranked";
 }
 
+// The word shown while a list is asked for is the player's language's.
+TEST_F(ArenaHubTest, TheLoadingWordIsInThePlayersLanguage)
+{
+    gametest::FixtureTables tables = saveTables();
+    tables.texts.push_back({30680, "Now Loading...", "Bulleooneun jung...", "Yomikomi chuu..."});
+    writeTables(tables);
+    ASSERT_TRUE(game()->loadDataTables());
+    game()->language = 1; // Korean
+    ArenaScene* arena = openArena();
+    EXPECT_EQ(labelText(arena->loadingLabel), "Bulleooneun jung...");
+}
+
 } // namespace
