@@ -310,8 +310,10 @@ void ArenaScene::buildStandingLabels(ember::Node* box)
                       ember::Vec2(90.0f, 258.0f), 3);
     rankLabel->setColor(kArenaRankColor);
     addFigureCaption(art, box, kArenaRankCaption, 84.0f, 258.0f + kArenaRankLineMiddle);
-    rankPercentLabel = placeNode(box, arenaNumberLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
-                             ember::Vec2(286.0f, 274.0f), 3);
+    // Words with the figure ("Top 7%", "상위 7%"): the language's font, which
+    // has their letters.
+    rankPercentLabel = placeNode(box, languageLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
+                                 ember::Vec2(286.0f, 274.0f), 3);
     rankPercentLabel->setColor(kArenaRankColor);
     for (auto [label, y, caption] : {std::tuple{&winLabel, 228.0f, "local_arenaWins.png"},
                                      std::tuple{&defeatLabel, 208.0f, "local_arenaLosses.png"},

@@ -4,6 +4,8 @@
 // key at every level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ArenaScreenTestSupport.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/TransitionFade.h"
@@ -342,12 +344,21 @@ TEST_F(ArenaHubTest, TheShareOfPlayersAboveReadsAsTopPercent)
     tables.texts.push_back({30666, "Top %d%%", "Top %d%%", "Top %d%%"});
     writeTables(tables);
     ASSERT_TRUE(game()->loadDataTables());
-    ArenaScene* arena = openArena();
+    // Only the language's font: the share's words are drawn in it, not in
+    // the figures' font, which has no Korean or Japanese letters.
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
+    std::filesystem::create_directories(dir.file("fonts"));
+    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
     ArenaStandingView standing;
     standing.rankText = "7";
     standing.rankPercent = 25;
     arena->showStanding(standing);
     EXPECT_EQ(labelText(arena->rankPercentLabel), "Top 25%");
+    const auto* drawn = dynamic_cast<const ember::Label*>(arena->rankPercentLabel);
+    ASSERT_NE(drawn, nullptr) << "drawn in the language's font";
+    EXPECT_EQ(drawn->getTTFConfig().fontFilePath, game()->fontPath);
     standing.rankText = "Unranked";
     standing.rankPercent = 0;
     arena->showStanding(standing);
