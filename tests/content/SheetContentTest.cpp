@@ -116,7 +116,9 @@ TEST_F(SheetTest, BattleAndArenaWordsArePicturedInEveryLanguage)
     const char* const words[] = {"notice_clear.png",  "notice_wipeOut.png",    "notice_win.png",
                                  "notice_lose.png",   "notice_next.png",       "arena_winSpr.png",
                                  "arena_loseSpr.png", "arena_rankSpr.png",     "arena_friendlySpr.png",
-                                 "arena_rankingSpr.png", "arena_loading.png"};
+                                 "arena_rankingSpr.png", "arena_loading.png",     "msg_success.png",
+                                 "msg_fail.png",      "msg_miss.png",          "msg_headShot.png",
+                                 "msg_instantDeath.png", "msg_sorry.png",      "msg_criticalSpr.png"};
     const auto listed = [](const std::string& sheet, const std::string& frame) {
         const std::vector<std::string>& frames = expected().sheets.at(sheet);
         return std::find(frames.begin(), frames.end(), frame) != frames.end();
