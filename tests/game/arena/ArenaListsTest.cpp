@@ -444,8 +444,11 @@ TEST_F(ArenaListsTest, ThePlayersOwnRowInTheFullRankingStandsOutInGold)
         const ember::Color3B expected = i == 3 ? kArenaRankColor : kArenaFigureColor;
         for (ember::Node* label : row->getChildren()) {
             // The points (and, for the player's own row, the name too).
-            if (labelText(label) == std::to_string(50 - i)) EXPECT_EQ(label->getColor(), expected) << i;
+            if (labelText(label) == std::to_string(50 - i)) {
+                EXPECT_EQ(label->getColor(), expected) << i;
+            }
         }
+        EXPECT_EQ(row->getChildByName(RankDetailLayer::kOwnRowFrameName) != nullptr, i == 3) << "framed: " << i;
     }
 }
 
