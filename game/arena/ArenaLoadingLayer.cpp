@@ -12,7 +12,6 @@
 #include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
-#include "game/arena/ArenaStandingView.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
@@ -138,7 +137,7 @@ std::pair<ember::Node*, ember::Node*> ArenaLoadingLayer::addPlayerPlate(float ba
     ember::Sprite* rankPlate = _art.frameSprite("arena_rankSpr.png");
     rankPlate->setPosition(rankX, h / 2.0f + 160.0f);
     addChild(rankPlate, 1000);
-    ember::Node* rank = arenaNumberLabel(_art, arenaRankText(ranking), arenaRankStyle(32.0f));
+    ember::Node* rank = arenaRankLabel(_art, ranking, arenaRankStyle(32.0f));
     rank->setColor(kArenaRankColor);
     rank->setAnchorPoint(ember::Vec2::ZERO);
     rank->setPosition(70.0f, -6.0f);

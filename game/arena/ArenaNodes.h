@@ -42,6 +42,11 @@ inline constexpr const char* kArenaRankCaption = "local_arenaRank.png";
 
 // A label in the number font.
 ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style);
+// A label of a place: the figure in the number font, or for no place
+// (below 1) the language's word for it in the language's font, which has
+// its letters. showArenaRank shows another place on it.
+ember::Node* arenaRankLabel(BoardArt& art, std::int32_t ranking, const TextStyle& style);
+void showArenaRank(ember::Node* label, std::int32_t ranking);
 // The style of a place or ranking: gold, outlined, with a soft shadow.
 TextStyle arenaRankStyle(float fontSize, int outline = 3);
 // The plain black drop shadow (2, -2) of most texts.

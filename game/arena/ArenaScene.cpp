@@ -306,8 +306,8 @@ void ArenaScene::buildEntryButton(ember::Node* box)
 
 void ArenaScene::buildStandingLabels(ember::Node* box)
 {
-    rankLabel = placeNode(box, arenaNumberLabel(art, "Unranked", arenaRankStyle(32.0f)), ember::Vec2::ZERO,
-                      ember::Vec2(90.0f, 258.0f), 3);
+    rankLabel = placeNode(box, arenaRankLabel(art, 0, arenaRankStyle(32.0f)), ember::Vec2::ZERO,
+                          ember::Vec2(90.0f, 258.0f), 3);
     rankLabel->setColor(kArenaRankColor);
     addFigureCaption(art, box, kArenaRankCaption, 84.0f, 258.0f + kArenaRankLineMiddle);
     // Words with the figure ("Top 7%", "상위 7%"): the language's font, which

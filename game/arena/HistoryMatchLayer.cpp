@@ -7,7 +7,6 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
-#include "game/arena/ArenaStandingView.h"
 #include "game/model/GameData.h"
 #include "game/ui/ArtNodes.h"
 #include "game/ui/ScrollMenu.h"
@@ -76,7 +75,7 @@ ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)
 
     addDetailButton(box, "arena.record." + std::to_string(index), index, entry.nickname, ember::Vec2(10.0f, 16.0f));
 
-    ember::Node* ranking = arenaNumberLabel(art, arenaRankText(entry.ranking), arenaRankStyle(32.0f));
+    ember::Node* ranking = arenaRankLabel(art, entry.ranking, arenaRankStyle(32.0f));
     ranking->setColor(kArenaRankColor);
     ranking->setAnchorPoint(ember::Vec2::ZERO);
     ranking->setPosition(90.0f, 324.0f);

@@ -13,6 +13,7 @@
 #include "ember/2d/text/Label.h"
 #include "ember/base/EventKeyboard.h"
 #include "game/arena/ArenaClient.h"
+#include "game/arena/ArenaNodes.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
 
@@ -375,6 +376,33 @@ TEST_F(ArenaHubTest, TheLoadingWordIsInThePlayersLanguage)
     game()->language = 1; // Korean
     ArenaScene* arena = openArena();
     EXPECT_EQ(labelText(arena->loadingLabel), "Bulleooneun jung...");
+}
+
+// A place reads as its figure in the figures' font; no place yet, as the
+// language's word in the language's font, which has its letters.
+TEST_F(ArenaHubTest, NoPlaceYetReadsInThePlayersLanguage)
+{
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
+    std::filesystem::create_directories(dir.file("fonts"));
+    for (const std::string& name : {game()->fontPath, std::string(kArenaNumberFont)})
+        std::filesystem::copy_file(font, dir.file(name), std::filesystem::copy_options::overwrite_existing);
+    game()->language = 1; // Korean
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    const auto* rank = dynamic_cast<const ember::Label*>(arena->rankLabel);
+    ASSERT_NE(rank, nullptr);
+    EXPECT_EQ(labelText(rank), "Sunwi eopseum");
+    EXPECT_EQ(rank->getTTFConfig().fontFilePath, game()->fontPath);
+
+    ArenaStandingView standing;
+    standing.ranking = 5;
+    arena->showStanding(standing);
+    EXPECT_EQ(labelText(rank), "5");
+    EXPECT_EQ(rank->getTTFConfig().fontFilePath, kArenaNumberFont);
+    standing.ranking = 0;
+    arena->showStanding(standing);
+    EXPECT_EQ(labelText(rank), "Sunwi eopseum");
+    EXPECT_EQ(rank->getTTFConfig().fontFilePath, game()->fontPath);
 }
 
 } // namespace
