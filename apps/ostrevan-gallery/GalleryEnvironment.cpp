@@ -99,6 +99,9 @@ bool GalleryEnvironment::startServer()
     options.logRequests = false;
     options.service.seed = kOpponentSeed;
     options.service.clock = [] { return kServerTime; };
+    // On that clock every match lasts no time: counted all the same, so the
+    // end of a ranking match shows the points it brought.
+    options.service.shortestMatch = 0;
     std::string error;
     if (!ranking::server::seedOpponents(options.databasePath, kOpponents, kOpponentSeed, error)) {
         _error = "cannot seed the ranking server: " + error;

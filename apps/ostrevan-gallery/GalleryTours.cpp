@@ -214,9 +214,21 @@ void defeatTour(Tour& t)
         t.tapWhile("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.lost");
 }
 
+// The ranking match from the versus screen to its end (the points it
+// brought shown), then the hub and the history with it.
+bool arenaMatchPages(Tour& t)
+{
+    return t.waitScreen(screenSceneName(ScreenId::Battle), 30.0f) && t.waitFor("battle.next", kWholeBattle) &&
+           t.settle(1.0f) && t.take("arena.match.end") && t.tap("battle.next") &&
+           t.waitScreen(screenSceneName(ScreenId::Arena), 30.0f) && t.waitFor("arena.best.0", 30.0f) &&
+           t.settle(kOpening) && t.take("arena.hub.ranked") && t.tap("arena.history") && t.settle(kOpening) &&
+           t.take("arena.history.match");
+}
+
 // The arena from the first visit: the name typed into the registration,
 // the welcome, the hub with the best list, the full ranking, the history,
-// another player's details and the versus screen of a ranking match.
+// another player's details, the versus screen of a ranking match and the
+// match's end.
 void arenaTour(Tour& t)
 {
     auto versusShown = [] { return ember::ui::inspector::getScreenName() == kVersusScreen; };
@@ -229,7 +241,7 @@ void arenaTour(Tour& t)
         t.take("arena.history") && t.tap("arena.back") && t.settle(kSlide) && t.tap("arena.best.0") &&
         t.waitFor("arena.friendly") && t.settle(kSlide) && t.take("arena.details") && t.tap("arena.back") &&
         t.settle(kSlide) && t.tap("arena.match") && t.waitUntil("the versus screen", versusShown, kOpening) &&
-        t.settle(1.5f) && t.take("arena.versus");
+        t.settle(1.5f) && t.take("arena.versus") && arenaMatchPages(t);
 }
 
 } // namespace
@@ -258,7 +270,7 @@ const std::vector<TourPlan>& galleryTours()
          SaveSetup::Veteran,
          true,
          {"arena.nameentry", "arena.welcome", "arena.hub", "arena.ranking", "arena.history", "arena.details",
-          "arena.versus"},
+          "arena.versus", "arena.match.end", "arena.hub.ranked", "arena.history.match"},
          arenaTour},
     };
     return tours;

@@ -12,7 +12,6 @@
 #include "ember/ui/UiInspector.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
-#include "game/arena/ArenaStandingView.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
@@ -22,6 +21,9 @@
 namespace {
 
 constexpr float kSecondsToBattle = 5.0f;
+// The match kind's words fit the 60-point top bar, centred in it.
+constexpr float kMatchKindScale = 0.8f;
+constexpr float kMatchKindBelowTop = 30.0f;
 constexpr float kBattleFadeSeconds = 0.3f;
 // What the screen inspector calls the versus screen, a layer of the arena's.
 constexpr const char* kVersusScreenName = "Arena Versus";
@@ -72,16 +74,19 @@ void ArenaLoadingLayer::reloadImageAndStart()
     }
     started = true;
     _art.loadSheet(kArenaSheet);
+    // The rank plate's and the match kind's words are the player's language's.
+    _art.loadSheet(gameData->localFolder + "btnTitle.plist");
     const float w = visibleSize.width;
     const float h = visibleSize.height;
 
     ember::Sprite* sign = _art.frameSprite("arena_vsSpr.png");
+    sign->setName("arena.versus.sign");
     sign->setPosition(w / 2.0f, h + 100.0f);
     addChild(sign, 3);
     sign->runAction(ember::Sequence::create(
         ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, ember::Vec2(w / 2.0f, h / 2.0f + 80.0f)),
         ember::MoveTo::create(0.1f, ember::Vec2(w / 2.0f, h / 2.0f + 100.0f)),
-        ember::CallFunc::create([this, sign] { landSign(sign); })));
+        ember::CallFunc::create([this] { landSign(); })));
 
     std::tie(playerNicknameLabel, playerRankLabel) = addPlayerPlate(
         w / 2.0f - 270.0f, w / 2.0f - 380.0f, userData->nation, userData->nickname, userData->arenaStanding.ranking);
@@ -132,7 +137,7 @@ std::pair<ember::Node*, ember::Node*> ArenaLoadingLayer::addPlayerPlate(float ba
     ember::Sprite* rankPlate = _art.frameSprite("arena_rankSpr.png");
     rankPlate->setPosition(rankX, h / 2.0f + 160.0f);
     addChild(rankPlate, 1000);
-    ember::Node* rank = arenaNumberLabel(_art, arenaRankText(ranking), arenaRankStyle(32.0f));
+    ember::Node* rank = arenaRankLabel(_art, ranking, arenaRankStyle(32.0f));
     rank->setColor(kArenaRankColor);
     rank->setAnchorPoint(ember::Vec2::ZERO);
     rank->setPosition(70.0f, -6.0f);
@@ -140,14 +145,17 @@ std::pair<ember::Node*, ember::Node*> ArenaLoadingLayer::addPlayerPlate(float ba
     return {name, rank};
 }
 
-void ArenaLoadingLayer::landSign(ember::Node* sign)
+void ArenaLoadingLayer::landSign()
 {
     const bool friendly = gameData->arenaMatchMode == kArenaFriendlyMatch;
     ember::Sprite* kind = _art.frameSprite(friendly ? "arena_friendlySpr.png" : "arena_rankingSpr.png");
     kind->setName(friendly ? "arena_friendlySpr.png" : "arena_rankingSpr.png");
-    kind->setPosition(150.0f, 68.0f);
+    // The screen's heading, in the top bar's free middle: under the sign
+    // it would lie over the units at the boards' inner ends.
+    kind->setScale(kMatchKindScale);
+    kind->setPosition(visibleSize.width / 2.0f, visibleSize.height - kMatchKindBelowTop);
     kind->setOpacity(0);
-    sign->addChild(kind, 2);
+    addChild(kind, 3);
     kind->runAction(ember::FadeIn::create(0.4f));
     matchKindSprite = kind;
     GameData::getInstance()->playEffect("sound/se_title.wav");

@@ -1,8 +1,8 @@
 // The versus screen between the arena and an arena battle: both players'
 // nicknames, flags and rankings, both parties on two formation boards, the
-// VS sign with the kind of match. It saves the slot and, five seconds
-// later, opens the battle through the loading screen. Starting a match uses
-// up no entry.
+// VS sign, and the kind of match as the heading. It saves the slot and,
+// five seconds later, opens the battle through the loading screen.
+// Starting a match uses up no entry.
 //
 // The battle learns from GameData that it is an arena battle (the arena
 // screen set the flag), of which kind, and against whom (the opponent
@@ -37,7 +37,7 @@ public:
     ember::Node* opponentNicknameLabel = nullptr;
     ember::Node* playerRankLabel = nullptr;
     ember::Node* opponentRankLabel = nullptr;
-    // The sign's kind of match, once it has landed.
+    // The heading of the match kind, once the sign has landed.
     ember::Node* matchKindSprite = nullptr;
     bool started = false;
 
@@ -49,5 +49,6 @@ private:
     // nickname and rank labels.
     std::pair<ember::Node*, ember::Node*> addPlayerPlate(float barX, float rankX, const std::string& nation,
                                                          const std::string& nickname, std::int32_t ranking);
-    void landSign(ember::Node* sign);
+    // The sign has landed: the match kind and the loading word fade in.
+    void landSign();
 };

@@ -2,12 +2,16 @@
 
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
+#include "ember/2d/text/Label.h"
+#include "ember/platform/FileUtils.h"
 #include "game/model/ClassTable.h"
 #include "game/model/GameData.h"
 
 namespace {
 
 constexpr const char* kEmptyFlagFrame = "nation_empty.png";
+// "Unranked": a place not yet earned.
+constexpr std::int32_t kTextUnranked = 30681;
 
 bool hasFrame(const std::string& name)
 {
@@ -19,6 +23,29 @@ bool hasFrame(const std::string& name)
 ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style)
 {
     return art.label(text, kArenaNumberFont, style);
+}
+
+ember::Node* arenaRankLabel(BoardArt& art, std::int32_t ranking, const TextStyle& style)
+{
+    ember::Node* label = arenaNumberLabel(art, "", style);
+    showArenaRank(label, ranking);
+    return label;
+}
+
+void showArenaRank(ember::Node* label, std::int32_t ranking)
+{
+    const GameData* game = GameData::getInstance();
+    const bool placed = ranking > 0;
+    if (auto* drawn = dynamic_cast<ember::Label*>(label)) {
+        ember::TTFConfig config = drawn->getTTFConfig();
+        const std::string font = placed ? std::string(kArenaNumberFont) : game->fontPath;
+        // A font that cannot be read keeps the one the label has.
+        if (config.fontFilePath != font && ember::FileUtils::getInstance()->isFileExist(font)) {
+            config.fontFilePath = font;
+            drawn->setTTFConfig(config);
+        }
+    }
+    setLabelText(label, placed ? std::to_string(ranking) : game->getLocalString(kTextUnranked));
 }
 
 TextStyle arenaRankStyle(float fontSize, int outline)

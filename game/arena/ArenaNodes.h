@@ -34,8 +34,19 @@ inline constexpr float kArenaFlagWidth = 48.0f;
 inline constexpr float kBarFlagX = 28.0f;
 inline constexpr float kBarNicknameX = kBarFlagX + kArenaFlagWidth / 2.0f + 8.0f;
 
+// The middle of a 32-point place's line above the label's bottom, where
+// its caption is centred.
+inline constexpr float kArenaRankLineMiddle = 18.0f;
+// The caption of a place ("Rank"), in the language's caption sheet.
+inline constexpr const char* kArenaRankCaption = "local_arenaRank.png";
+
 // A label in the number font.
 ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style);
+// A label of a place: the figure in the number font, or for no place
+// (below 1) the language's word for it in the language's font, which has
+// its letters. showArenaRank shows another place on it.
+ember::Node* arenaRankLabel(BoardArt& art, std::int32_t ranking, const TextStyle& style);
+void showArenaRank(ember::Node* label, std::int32_t ranking);
 // The style of a place or ranking: gold, outlined, with a soft shadow.
 TextStyle arenaRankStyle(float fontSize, int outline = 3);
 // The plain black drop shadow (2, -2) of most texts.

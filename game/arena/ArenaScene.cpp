@@ -49,6 +49,8 @@ constexpr float kBottomButtonGap = 4.0f;
 constexpr float kListWindowBottom = 76.0f;
 // The middle of a 20-point figure's line above its baseline position.
 constexpr float kFigureLineMiddle = 11.0f;
+// "Now Loading...", while a list is asked for.
+constexpr std::int32_t kTextNowLoading = 30680;
 
 } // namespace
 
@@ -233,7 +235,6 @@ void ArenaScene::buildBottomMenu()
 
 void ArenaScene::buildRankBox()
 {
-    const float h = visibleSize.height;
     rankInfoBox = art.frameSprite("arena_rankInfoBG.png");
     fitRankBoxBesideList();
     placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(rankBoxX, hiddenRankBoxY()), 4);
@@ -305,11 +306,14 @@ void ArenaScene::buildEntryButton(ember::Node* box)
 
 void ArenaScene::buildStandingLabels(ember::Node* box)
 {
-    rankLabel = placeNode(box, arenaNumberLabel(art, "Unranked", arenaRankStyle(32.0f)), ember::Vec2::ZERO,
-                      ember::Vec2(90.0f, 258.0f), 3);
+    rankLabel = placeNode(box, arenaRankLabel(art, 0, arenaRankStyle(32.0f)), ember::Vec2::ZERO,
+                          ember::Vec2(90.0f, 258.0f), 3);
     rankLabel->setColor(kArenaRankColor);
-    rankPercentLabel = placeNode(box, arenaNumberLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
-                             ember::Vec2(286.0f, 274.0f), 3);
+    addFigureCaption(art, box, kArenaRankCaption, 84.0f, 258.0f + kArenaRankLineMiddle);
+    // Words with the figure ("Top 7%", "상위 7%"): the language's font, which
+    // has their letters.
+    rankPercentLabel = placeNode(box, languageLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
+                                 ember::Vec2(286.0f, 274.0f), 3);
     rankPercentLabel->setColor(kArenaRankColor);
     for (auto [label, y, caption] : {std::tuple{&winLabel, 228.0f, "local_arenaWins.png"},
                                      std::tuple{&defeatLabel, 208.0f, "local_arenaLosses.png"},
@@ -331,8 +335,8 @@ void ArenaScene::addLoadingLabel()
 {
     TextStyle style = arenaShadowStyle(20.0f);
     style.outline = 3;
-    loadingLabel = placeNode(this, languageLabel(art, "Now Loading...", style), ember::Vec2(0.5f, 0.5f),
-                         ember::Vec2(visibleSize.width / 2.0f, -100.0f), 50);
+    loadingLabel = placeNode(this, languageLabel(art, gameData->getLocalString(kTextNowLoading), style),
+                             ember::Vec2(0.5f, 0.5f), ember::Vec2(visibleSize.width / 2.0f, -100.0f), 50);
     loadingLabel->setOpacity(0);
     loadingLabel->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(0.4f, 255), ember::FadeTo::create(0.4f, 180))));

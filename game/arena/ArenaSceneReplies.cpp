@@ -151,7 +151,7 @@ void ArenaScene::showIdentity()
 void ArenaScene::showStanding(const ArenaStandingView& standing)
 {
     setLabelText(nicknameLabel, standing.nickname);
-    setLabelText(rankLabel, standing.rankText);
+    showArenaRank(rankLabel, standing.ranking);
     setLabelText(rankPercentLabel, standing.rankPercent > 0 ? formatText(gameData->getLocalString(kTextTopPercent),
                                                                         {TextValue(std::int64_t{standing.rankPercent})})
                                                           : std::string());

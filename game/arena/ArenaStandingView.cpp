@@ -23,6 +23,7 @@ ArenaStandingView makeArenaStandingView(const std::string& nickname, const Arena
 {
     return ArenaStandingView{.nickname = nickname,
                              .rankText = arenaRankText(standing.ranking),
+                             .ranking = std::max(standing.ranking, 0),
                              .rankPercent = arenaRankPercent(standing.ranking, standing.rankTotal),
                              .win = standing.wins,
                              .defeat = standing.defeats,

@@ -11,6 +11,8 @@ struct ArenaStandingView
     std::string nickname;
     // "Unranked", or the place.
     std::string rankText;
+    // The place, 0 when unranked.
+    std::int32_t ranking = 0;
     // 0 when unranked, else the place as a share of all ranked players,
     // in whole percent (the screen writes "Top N%").
     std::int32_t rankPercent = 0;

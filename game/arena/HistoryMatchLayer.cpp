@@ -7,7 +7,6 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
-#include "game/arena/ArenaStandingView.h"
 #include "game/model/GameData.h"
 #include "game/ui/ArtNodes.h"
 #include "game/ui/ScrollMenu.h"
@@ -17,7 +16,8 @@ namespace {
 constexpr std::int32_t kHistoryLength = 6000;
 constexpr std::int32_t kTextNoMatchesYet = 21379;
 const ember::Vec2 kMiniatureOrigin(158.0f, 92.0f);
-const ember::Color3B kHistoryTextColor(166, 166, 166);
+// Light enough to read on the record box.
+const ember::Color3B kHistoryTextColor(200, 200, 200);
 
 } // namespace
 
@@ -42,6 +42,8 @@ bool HistoryMatchLayer::init()
 void HistoryMatchLayer::showHistory()
 {
     art.loadSheet(kArenaSheet);
+    // The results' words are the player's language's.
+    art.loadSheet(gameData->localFolder + "btnTitle.plist");
     // Every visit asks again: the new boxes replace the old ones.
     for (ember::Node* box : boxes) box->removeFromParent();
     boxes.clear();
@@ -73,11 +75,12 @@ ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)
 
     addDetailButton(box, "arena.record." + std::to_string(index), index, entry.nickname, ember::Vec2(10.0f, 16.0f));
 
-    ember::Node* ranking = arenaNumberLabel(art, arenaRankText(entry.ranking), arenaRankStyle(32.0f));
+    ember::Node* ranking = arenaRankLabel(art, entry.ranking, arenaRankStyle(32.0f));
     ranking->setColor(kArenaRankColor);
     ranking->setAnchorPoint(ember::Vec2::ZERO);
     ranking->setPosition(90.0f, 324.0f);
     box->addChild(ranking, 3);
+    addFigureCaption(art, box, kArenaRankCaption, 84.0f, 324.0f + kArenaRankLineMiddle);
 
     ember::Sprite* flag = makeFlagSprite(art, entry.nation);
     flag->setPosition(kBarFlagX, 374.0f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "ember/2d/DrawNode.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/arena/ArenaClient.h"
@@ -21,6 +22,22 @@ constexpr std::int32_t kExtraRowsPerPage = 2;
 // this far (room for seven digits between).
 constexpr float kPointsInset = 24.0f;
 constexpr float kPointsCaptionInset = 130.0f;
+// The frame of the player's own row, this far inside the row's edge.
+constexpr float kOwnRowFrameInset = 3.0f;
+
+// A gold frame just inside a row, over a faint gold wash.
+ember::Node* ownRowFrame(const ember::Size& row)
+{
+    ember::DrawNode* frame = ember::DrawNode::create();
+    frame->setName(RankDetailLayer::kOwnRowFrameName);
+    const ember::Color4F gold(kArenaRankColor, 1.0f);
+    const ember::Vec2 corners[] = {{kOwnRowFrameInset, kOwnRowFrameInset},
+                                   {row.width - kOwnRowFrameInset, kOwnRowFrameInset},
+                                   {row.width - kOwnRowFrameInset, row.height - kOwnRowFrameInset},
+                                   {kOwnRowFrameInset, row.height - kOwnRowFrameInset}};
+    frame->drawPolygon(corners, 4, ember::Color4F(kArenaRankColor, 0.12f), 1.5f, gold);
+    return frame;
+}
 
 } // namespace
 
@@ -97,10 +114,11 @@ void RankDetailLayer::addRow(int index, const ArenaRankEntry& entry)
     row->addChild(points, 3);
     addFigureCaption(art, row, "local_arenaPoints.png", row->getContentSize().width - kPointsCaptionInset, middle);
 
-    // The player's own row stands out.
+    // The player's own row stands out: gold words in a gold frame.
     if (!entry.nickname.empty() && entry.nickname == userData->nickname) {
         name->setColor(kArenaRankColor);
         points->setColor(kArenaRankColor);
+        row->addChild(ownRowFrame(row->getContentSize()), 1);
     }
 }
 

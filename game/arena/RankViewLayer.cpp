@@ -29,6 +29,10 @@ constexpr float kListFloor = 76.0f;
 const ember::Vec2 kFlagCentre(174.0f, 134.0f);
 constexpr float kNicknameGap = 8.0f;
 const ember::Vec2 kMiniatureOrigin(190.0f, 42.0f);
+// The comment box stands under the nickname's line, which a long name (16
+// letters) runs along above it; its words keep their shape.
+constexpr float kCommentBoxBottom = 20.0f;
+constexpr float kCommentBoxTop = 118.0f;
 
 // The design x that the window's left edge shows at height y.
 float windowLeftEdge(float y)
@@ -117,7 +121,7 @@ ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
     ember::Node* nickname = languageLabel(art, entry.nickname, arenaShadowStyle(22.0f));
     nickname->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     nickname->setPosition(kFlagCentre.x + kArenaFlagWidth / 2.0f + kNicknameGap, kFlagCentre.y + offset);
-    bar->addChild(nickname, 2);
+    bar->addChild(nickname, 5);
 
     ember::Node* points = arenaNumberLabel(art, std::to_string(entry.point), arenaShadowStyle(20.0f));
     points->setColor(kArenaFigureColor);
@@ -129,11 +133,16 @@ ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
 
     ember::Sprite* commentBox = art.frameSprite("arena_introBox.png");
     commentBox->setAnchorPoint(ember::Vec2::ZERO);
-    commentBox->setPosition(274.0f, 20.0f);
+    commentBox->setPosition(274.0f, kCommentBoxBottom);
     bar->addChild(commentBox, 3);
     ember::Node* comment = languageLabel(art, entry.comment, arenaCommentStyle());
     const ember::Size box = commentBox->getContentSize();
     comment->setPosition(box.width / 2.0f + 12.0f, box.height / 2.0f + 2.0f + offset);
+    if (box.height > kCommentBoxTop - kCommentBoxBottom) {
+        const float squeeze = (kCommentBoxTop - kCommentBoxBottom) / box.height;
+        commentBox->setScaleY(squeeze);
+        comment->setScaleY(1.0f / squeeze);
+    }
     commentBox->addChild(comment, 2);
 
     addDetailButton(bar, "arena.best." + std::to_string(index), index, entry.nickname, ember::Vec2::ZERO);

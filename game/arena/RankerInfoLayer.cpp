@@ -240,8 +240,9 @@ void RankerInfoLayer::buildStanding()
     placeNode(this, score, ember::Vec2(0.5f, 0.5f),
               ember::Vec2(keptInside(w / 2.0f - 372.0f, score, w), h / 2.0f + 222.0f), 2);
     rankLabel = placeNode(score,
-                          colored(arenaNumberLabel(_art, "Unranked", arenaRankStyle(32.0f)), kArenaRankColor),
+                          colored(arenaRankLabel(_art, 0, arenaRankStyle(32.0f)), kArenaRankColor),
                           ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
+    addFigureCaption(_art, score, kArenaRankCaption, 68.0f, 70.0f + kArenaRankLineMiddle);
     for (auto [label, y, caption] : {std::tuple{&winLabel, 44.0f, "local_arenaWins.png"},
                                      std::tuple{&defeatLabel, 24.0f, "local_arenaLosses.png"},
                                      std::tuple{&pointLabel, 4.0f, "local_arenaPoints.png"}}) {
@@ -301,7 +302,7 @@ void RankerInfoLayer::showPlayerInfo()
     if (player->nickname != nickname) return;
     _shown = true;
     setLabelText(nicknameLabel, player->nickname);
-    setLabelText(rankLabel, std::to_string(player->ranking));
+    showArenaRank(rankLabel, player->ranking);
     setLabelText(winLabel, std::to_string(player->win));
     setLabelText(defeatLabel, std::to_string(player->defeat));
     setLabelText(pointLabel, std::to_string(player->point));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <random>
 
+#include "server/admin/SeededPlayers.h"
 #include "server/protocol/PartyCodec.h"
 #include "server/service/AccountKeys.h"
 #include "server/storage/ConnectionPool.h"
@@ -85,10 +86,12 @@ bool seedOpponents(const std::string& databasePath, int count, std::uint64_t see
     return changeDatabase(databasePath, error, [&](Connection& db) {
         Players players(db);
         std::mt19937_64 random(seed);
+        const SeededPlayers names(seed);
         constexpr const char* kNations[] = {"kr", "jp", "us", "fr", "de"};
-        int number = 0;
+        std::uint64_t number = 0;
         for (int added = 0; added < count; ++number) {
-            const std::string nickname = "seed-" + std::to_string(number);
+            // A name someone registered already goes to the next number.
+            const std::string nickname = names.nickname(number);
             if (players.nicknameTaken(nickname)) continue;
             const auto key = newAccountKey();
             if (!key) {
@@ -111,8 +114,8 @@ bool seedOpponents(const std::string& databasePath, int count, std::uint64_t see
                                            static_cast<std::size_t>(number) * PartyLimits::kMaxPlaced +
                                                static_cast<std::size_t>(i)));
             }
-            rankData.comment = "Seeded opponent";
             rankData.nation = kNations[random() % std::size(kNations)];
+            rankData.comment = std::string(names.intro(number, rankData.nation));
             const auto point = std::uniform_int_distribution<std::int64_t>(0, 2000)(random);
             players.addRanked(hashAccount(*Account::parse(*key)), nickname, 0, point,
                               intsToString(encodeRankData(rankData)), intsToString(encodeSaveData(units)));

@@ -17,7 +17,8 @@ bool setBanned(const std::string& databasePath, std::string_view nickname, bool 
 bool setClosed(const std::string& databasePath, bool closed, std::string& error);
 
 // Registers `count` players with small random parties and points, to have
-// opponents on a fresh server (tests, load runs). Their account keys are
+// opponents on a fresh server (tests, demos, load runs), named and
+// introduced as players would be (SeededPlayers). Their account keys are
 // thrown away. The same seed gives the same players.
 bool seedOpponents(const std::string& databasePath, int count, std::uint64_t seed, std::string& error);
 

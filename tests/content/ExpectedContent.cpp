@@ -142,7 +142,9 @@ bool readScreens(const std::string& dir, ExpectedContent* c, std::string* error)
     for (const Record& r : records) {
         std::vector<std::string> rest(r.words.begin() + 2, r.words.end());
         if (r.word(0) == "uses") {
-            c->uses[r.word(1)] = rest;
+            // A screen may have several lines.
+            std::vector<std::string>& uses = c->uses[r.word(1)];
+            uses.insert(uses.end(), rest.begin(), rest.end());
             continue;
         }
         if (r.word(0) != "screen") continue;

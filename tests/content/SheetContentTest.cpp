@@ -2,10 +2,13 @@
 // in it, and each screen finds its frames in the sheets it loads itself.
 #include "ContentTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "ember/2d/SpriteFrame.h"
+#include "ember/platform/Image.h"
 #include "ember/renderer/Texture2D.h"
 
 namespace ember::content {
@@ -102,6 +105,66 @@ TEST_F(SheetTest, EachScreenFindsItsFramesInItsOwnSet)
     }
     std::printf("[ memory ] the largest screen set, %s, loads %.1f MB of sheets\n", largest.c_str(),
                 largestBytes / 1048576.0);
+}
+
+// The words the battle and the arena show as pictures are in the player's
+// language: each is drawn into every language's caption sheet, the same
+// size in each, with its own words (not the English picture), and in no
+// shared sheet, which would show one language to all.
+TEST_F(SheetTest, BattleAndArenaWordsArePicturedInEveryLanguage)
+{
+    const char* const words[] = {"notice_clear.png",  "notice_wipeOut.png",    "notice_win.png",
+                                 "notice_lose.png",   "notice_next.png",       "arena_winSpr.png",
+                                 "arena_loseSpr.png", "arena_rankSpr.png",     "arena_friendlySpr.png",
+                                 "arena_rankingSpr.png", "arena_loading.png",     "msg_success.png",
+                                 "msg_fail.png",      "msg_miss.png",          "msg_headShot.png",
+                                 "msg_instantDeath.png", "msg_sorry.png",      "msg_criticalSpr.png"};
+    const auto listed = [](const std::string& sheet, const std::string& frame) {
+        const std::vector<std::string>& frames = expected().sheets.at(sheet);
+        return std::find(frames.begin(), frames.end(), frame) != frames.end();
+    };
+    // A frame's pixels and its untrimmed size, in one language's sheet.
+    struct Picture
+    {
+        Size size;
+        std::vector<unsigned char> pixels;
+    };
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    const auto picture = [&](const std::string& language, const std::string& name) {
+        cache->removeSpriteFrames();
+        cache->addSpriteFramesWithFile("local/" + language + "/btnTitle.plist");
+        Picture shown;
+        SpriteFrame* frame = cache->getSpriteFrameByName(name);
+        Image* page = new Image();
+        if (frame && page->initWithImageFile("local/" + language + "/btnTitle.png")) {
+            shown.size = frame->getOriginalSizeInPixels();
+            const Rect r = frame->getRectInPixels();
+            const int w = int(frame->isRotated() ? r.size.height : r.size.width);
+            const int h = int(frame->isRotated() ? r.size.width : r.size.height);
+            for (int y = int(r.getMinY()); y < int(r.getMinY()) + h; ++y) {
+                const unsigned char* row = page->getData() + (size_t(y) * page->getWidth() + size_t(r.getMinX())) * 4;
+                shown.pixels.insert(shown.pixels.end(), row, row + size_t(w) * 4);
+            }
+        }
+        page->release();
+        return shown;
+    };
+    for (const std::string name : words) {
+        for (const auto& [sheet, frames] : expected().sheets) {
+            if (!sheet.starts_with("local/")) {
+                EXPECT_FALSE(listed(sheet, name)) << name << " in " << sheet;
+            }
+        }
+        const Picture english = picture("en", name);
+        ASSERT_FALSE(english.pixels.empty()) << name;
+        for (const char* language : {"ko", "jp"}) {
+            EXPECT_TRUE(listed(std::string("local/") + language + "/btnTitle", name)) << name << " " << language;
+            const Picture own = picture(language, name);
+            EXPECT_EQ(own.size, english.size) << name << " " << language;
+            EXPECT_NE(own.pixels, english.pixels) << name << " shows the English words in " << language;
+        }
+        textures()->removeAllTextures();
+    }
 }
 
 TEST_F(SheetTest, CaptionSheetResolvesWithADoubleSlash)

@@ -26,7 +26,7 @@ PixelFrame painted(PixelFrame frame, const PixelRect& area, std::uint8_t grey)
 SurveyedLabel labelAt(const PixelRect& letters)
 {
     SurveyedLabel label;
-    label.subject = "label \"Seeded opponent\"";
+    label.subject = "label \"Rematch anytime.\"";
     label.letters = {letters};
     label.textBox = letters;
     label.clip = kView;
@@ -121,7 +121,7 @@ TEST(ShowThroughCheck, TextUnderAShadeThatDrawsNothingShowsThrough)
         findingsOf(checkShowThrough, overlaid(0.0, {55, 5, 40, 50}, {{55, 5, 40, 50}}));
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].check, "show-through");
-    EXPECT_EQ(findings[0].subject, "label \"Seeded opponent\"");
+    EXPECT_EQ(findings[0].subject, "label \"Rematch anytime.\"");
     EXPECT_NE(findings[0].detail.find("undimmed"), std::string::npos) << findings[0].detail;
 }
 

@@ -143,6 +143,7 @@ protected:
         tables.texts.push_back({40203, "Cato", "Cato", "Cato"});
         tables.texts.push_back({40204, "Dara", "Dara", "Dara"});
         tables.texts.push_back({21350, "Hello!", "Annyeong!", "Konnichiwa!"});
+        tables.texts.push_back({30681, "Unranked", "Sunwi eopseum", "Rankugai"});
         return tables;
     }
 

@@ -5,6 +5,7 @@
 
 #include "ServerTestSupport.h"
 #include "server/admin/Admin.h"
+#include "server/admin/SeededPlayers.h"
 #include "server/protocol/Replies.h"
 
 namespace ranking::server::test {
@@ -72,15 +73,25 @@ TEST_F(RankingServerTest, OnlyRankedPlayersCanBeLookedUp)
     EXPECT_EQ(postRaw("/player_info_get", R"({"nickname":"%zz"})").status, 400);
 }
 
-TEST_F(RankingServerTest, SeededOpponentsUnitsCarryNamesNotRecordIds)
+// Seeded players read as players: their own names and intros, and their
+// units' names, never record ids. A name already registered (here in
+// capitals, which the server counts as the same) goes to the next number.
+TEST_F(RankingServerTest, SeededOpponentsCarryNamesAndIntrosNotRecordIds)
 {
+    const SeededPlayers seeded(5);
+    std::string taken = seeded.nickname(1);
+    std::transform(taken.begin(), taken.end(), taken.begin(), [](char c) { return std::toupper(c); });
+    registerWithParty(taken);
     std::string error;
     ASSERT_TRUE(seedOpponents(databasePath_, 3, 5, error)) << error;
+    EXPECT_EQ(post(request::playerInfoGet(seeded.nickname(1))).error, "1");
     std::set<std::string> names;
-    for (const char* nickname : {"seed-0", "seed-1", "seed-2"}) {
+    for (const std::uint64_t number : {0, 2, 3}) {
+        const std::string nickname = seeded.nickname(number);
         const auto info = parsePlayerInfo(post(request::playerInfoGet(nickname)).json);
         ASSERT_TRUE(info) << nickname;
         ASSERT_FALSE(info->units.empty()) << nickname;
+        EXPECT_EQ(info->rankData.comment, seeded.intro(number, info->rankData.nation)) << nickname;
         for (const UnitBlock& unit : info->units) {
             // Letters only, as a player would name a unit: no "Unit10001".
             EXPECT_TRUE(!unit.name.empty() && std::all_of(unit.name.begin(), unit.name.end(), [](char c) {

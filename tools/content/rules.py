@@ -169,6 +169,7 @@ TEXT_ID_RANGES = [
     (30650, 30655),  # result screen: why a pane is empty
     (30660, 30662),  # battle pause panel
     (30663, 30666),  # arena points captions, rank share
+    (30680, 30681),  # arena: the word while a list loads, no place yet
 ]
 
 # Texts used as printf formats, with their conversions in order.

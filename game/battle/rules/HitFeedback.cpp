@@ -171,7 +171,8 @@ Unit* BattleBoard::firstUnitInBox(const ember::Vec2& point, const Unit* exclude)
 
 void BattleBoard::showBattleMessage(std::int32_t kind, const ember::Vec2& point)
 {
-    art.loadSheet("ui/buffList.plist");
+    // The words come in the player's language.
+    art.loadSheet(gameData->localFolder + "btnTitle.plist");
     ember::Sprite* mark = art.frameSprite(messageFrame(kind));
     // Named by its frame, so tools can tell the marks apart without art.
     mark->setName(messageFrame(kind));

@@ -56,6 +56,14 @@ bool wholeFormationAlive(const BattleBoard& board, const std::vector<FormationEn
     return true;
 }
 
+// The endings' pictures: the battle's own, and the banners, whose words
+// come in the player's language.
+void loadEndingSheets(BoardArt& art, const GameData& gameData)
+{
+    art.loadSheet("ui/battleUI.plist");
+    art.loadSheet(gameData.localFolder + "btnTitle.plist");
+}
+
 std::string number(std::int32_t value)
 {
     char text[16];
@@ -93,7 +101,7 @@ void BattleScene::showEndNotice(const std::string& frame, std::function<void()> 
 
 void BattleScene::endStage(bool cleared, const std::string& noticeFrame, std::function<void()> afterNextNotice)
 {
-    art.loadSheet("ui/battleUI.plist");
+    loadEndingSheets(art, *gameData);
     if (gameData->isEndViberator) vibrate();
     hideBattleHud();
     gameData->gameState = kGameStateWorldMap;
@@ -148,7 +156,7 @@ void BattleScene::battleArenaLose()
 
 void BattleScene::endArenaBattle(bool won)
 {
-    art.loadSheet("ui/battleUI.plist");
+    loadEndingSheets(art, *gameData);
     if (optionLayer->isShown()) optionLayer->showOption(false, false);
     // A ranking match waits for the server's count before the way out
     // opens (the points show first); one not reported opens it at once.

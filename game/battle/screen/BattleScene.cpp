@@ -39,8 +39,14 @@ const ember::Color3B kBannerGrey(177, 177, 177);
 // The settings, pause and speed buttons' centres stand this far in from the
 // right edge.
 constexpr float kButtonInset = 50.0f;
-// Room around the arena's "vs" line on its plate.
+// Room around the arena's "vs" line on its plate, and between the plate and
+// the bars beside it.
 constexpr float kVersusPadding = 10.0f;
+constexpr float kVersusGap = 6.0f;
+// The ether bar's left end, and the map banner's right end from the
+// window's.
+constexpr float kEtherBarX = 10.0f;
+constexpr float kMapBannerInset = 10.0f;
 // The situation bar's height above the potion boxes, and without them.
 constexpr float kSituationBarY = 100.0f;
 constexpr float kLowSituationBarY = 20.0f;
@@ -120,6 +126,7 @@ bool BattleScene::init()
     buildTopBar();
     buildEtherBar();
     buildMapBanner();
+    buildVersusPlate();
     buildButtons();
     buildSituationBar();
     buildBannerWindow();
@@ -200,7 +207,7 @@ void BattleScene::buildEtherBar()
     const float h = visibleSize.height;
     ember::Sprite* bar = art.frameSprite("battleEtherBar.png");
     bar->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    slideIn(bar, ember::Vec2(-500.0f, h - 4.0f), ember::Vec2(10.0f, h - 4.0f));
+    slideIn(bar, ember::Vec2(-500.0f, h - 4.0f), ember::Vec2(kEtherBarX, h - 4.0f));
     addChild(bar, 4);
     _etherBar = bar;
 
@@ -238,7 +245,7 @@ void BattleScene::buildMapBanner()
     const float offset = gameData->labelOffsetY;
     ember::Sprite* banner = art.frameSprite("mapNameBanner.png");
     banner->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-    slideIn(banner, ember::Vec2(w + 500.0f, h - 8.0f), ember::Vec2(w - 10.0f, h - 8.0f));
+    slideIn(banner, ember::Vec2(w + 500.0f, h - 8.0f), ember::Vec2(w - kMapBannerInset, h - 8.0f));
     addChild(banner, 4);
     _mapBanner = banner;
     const float bannerWidth = banner->getContentSize().width;
@@ -268,31 +275,47 @@ void BattleScene::buildMapBanner()
         label->setColor(kBannerGrey);
         banner->addChild(label, 2);
     }
+}
 
+void BattleScene::buildVersusPlate()
+{
     const ArenaPlayerInfo* opponent = gameData->arenaOpponent.get();
-    if (gameData->isArenaBattle && opponent) {
-        // On a dark plate of its own, so that it reads as the match's name
-        // rather than as text lost on the ground.
-        ember::Node* versus = makeLabel(userData->nickname + " vs " + opponent->nickname, bannerStyle(18.0f));
-        versus->setName("battle.versus");
-        const ember::Size text = versus->getContentSize();
-        ember::Node* plate = ember::Node::create();
-        plate->setContentSize(ember::Size(text.width + 2 * kVersusPadding, text.height + kVersusPadding));
-        plate->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-        ember::Sprite* backing = art.frameSprite("noticeBG.png");
-        const ember::Size picture = backing->getContentSize();
-        if (picture.width > 0.0f && picture.height > 0.0f) {
-            backing->setScale(plate->getContentSize().width / picture.width,
-                              plate->getContentSize().height / picture.height);
-        }
-        backing->setAnchorPoint(ember::Vec2::ZERO);
-        plate->addChild(backing, 0);
-        versus->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
-        plate->addChild(versus, 1);
-        plate->setPosition(w - 240.0f, h + 300.0f);
-        plate->runAction(ember::MoveTo::create(1.0f, ember::Vec2(w - 240.0f, h - 10.0f)));
-        addChild(plate, 5);
+    if (!gameData->isArenaBattle || !opponent) return;
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    // On a dark plate of its own, so that it reads as the match's name
+    // rather than as text lost on the ground; between the ether bar and the
+    // map banner, the names on two lines where one is too long for the
+    // room, and smaller where even those are.
+    const float right = w - kMapBannerInset - _mapBanner->getContentSize().width - kVersusGap;
+    const float left = kEtherBarX + _etherBar->getContentSize().width + kVersusGap;
+    const float room = std::max(right - left, 1.0f);
+    TextStyle style = bannerStyle(18.0f);
+    ember::Node* versus = makeLabel(userData->nickname + " vs " + opponent->nickname, style);
+    if (versus->getContentSize().width + 2 * kVersusPadding > room) {
+        style.horizontalAlignment = 1;
+        versus = makeLabel(userData->nickname + "\nvs " + opponent->nickname, style);
     }
+    versus->setName("battle.versus");
+    const ember::Size text = versus->getContentSize();
+    ember::Node* plate = ember::Node::create();
+    plate->setName("battle.versus.plate");
+    plate->setContentSize(ember::Size(text.width + 2 * kVersusPadding, text.height + kVersusPadding));
+    plate->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
+    plate->setScale(std::min(1.0f, room / plate->getContentSize().width));
+    ember::Sprite* backing = art.frameSprite("noticeBG.png");
+    const ember::Size picture = backing->getContentSize();
+    if (picture.width > 0.0f && picture.height > 0.0f) {
+        backing->setScale(plate->getContentSize().width / picture.width,
+                          plate->getContentSize().height / picture.height);
+    }
+    backing->setAnchorPoint(ember::Vec2::ZERO);
+    plate->addChild(backing, 0);
+    versus->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
+    plate->addChild(versus, 1);
+    plate->setPosition(right, h + 300.0f);
+    plate->runAction(ember::MoveTo::create(1.0f, ember::Vec2(right, h - 10.0f)));
+    addChild(plate, 5);
 }
 
 void BattleScene::buildButtons()

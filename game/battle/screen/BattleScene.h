@@ -176,6 +176,8 @@ private:
     void buildTopBar();
     void buildEtherBar();
     void buildMapBanner();
+    // The arena match's names ("A vs B") along the top, clear of the bars.
+    void buildVersusPlate();
     void buildButtons();
     void buildSituationBar();
     // The banner's band and its backdrop, once the bars and buttons stand.

@@ -4,6 +4,8 @@
 // key at every level.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ArenaScreenTestSupport.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/TransitionFade.h"
@@ -11,6 +13,7 @@
 #include "ember/2d/text/Label.h"
 #include "ember/base/EventKeyboard.h"
 #include "game/arena/ArenaClient.h"
+#include "game/arena/ArenaNodes.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
 
@@ -342,16 +345,64 @@ TEST_F(ArenaHubTest, TheShareOfPlayersAboveReadsAsTopPercent)
     tables.texts.push_back({30666, "Top %d%%", "Top %d%%", "Top %d%%"});
     writeTables(tables);
     ASSERT_TRUE(game()->loadDataTables());
-    ArenaScene* arena = openArena();
+    // Only the language's font: the share's words are drawn in it, not in
+    // the figures' font, which has no Korean or Japanese letters.
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
+    std::filesystem::create_directories(dir.file("fonts"));
+    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
     ArenaStandingView standing;
     standing.rankText = "7";
     standing.rankPercent = 25;
     arena->showStanding(standing);
     EXPECT_EQ(labelText(arena->rankPercentLabel), "Top 25%");
+    const auto* drawn = dynamic_cast<const ember::Label*>(arena->rankPercentLabel);
+    ASSERT_NE(drawn, nullptr) << "drawn in the language's font";
+    EXPECT_EQ(drawn->getTTFConfig().fontFilePath, game()->fontPath);
     standing.rankText = "Unranked";
     standing.rankPercent = 0;
     arena->showStanding(standing);
     EXPECT_EQ(labelText(arena->rankPercentLabel), "") << "nothing to show when unranked";
+}
+
+// The word shown while a list is asked for is the player's language's.
+TEST_F(ArenaHubTest, TheLoadingWordIsInThePlayersLanguage)
+{
+    gametest::FixtureTables tables = saveTables();
+    tables.texts.push_back({30680, "Now Loading...", "Bulleooneun jung...", "Yomikomi chuu..."});
+    writeTables(tables);
+    ASSERT_TRUE(game()->loadDataTables());
+    game()->language = 1; // Korean
+    ArenaScene* arena = openArena();
+    EXPECT_EQ(labelText(arena->loadingLabel), "Bulleooneun jung...");
+}
+
+// A place reads as its figure in the figures' font; no place yet, as the
+// language's word in the language's font, which has its letters.
+TEST_F(ArenaHubTest, NoPlaceYetReadsInThePlayersLanguage)
+{
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
+    std::filesystem::create_directories(dir.file("fonts"));
+    for (const std::string& name : {game()->fontPath, std::string(kArenaNumberFont)})
+        std::filesystem::copy_file(font, dir.file(name), std::filesystem::copy_options::overwrite_existing);
+    game()->language = 1; // Korean
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    const auto* rank = dynamic_cast<const ember::Label*>(arena->rankLabel);
+    ASSERT_NE(rank, nullptr);
+    EXPECT_EQ(labelText(rank), "Sunwi eopseum");
+    EXPECT_EQ(rank->getTTFConfig().fontFilePath, game()->fontPath);
+
+    ArenaStandingView standing;
+    standing.ranking = 5;
+    arena->showStanding(standing);
+    EXPECT_EQ(labelText(rank), "5");
+    EXPECT_EQ(rank->getTTFConfig().fontFilePath, kArenaNumberFont);
+    standing.ranking = 0;
+    arena->showStanding(standing);
+    EXPECT_EQ(labelText(rank), "Sunwi eopseum");
+    EXPECT_EQ(rank->getTTFConfig().fontFilePath, game()->fontPath);
 }
 
 } // namespace

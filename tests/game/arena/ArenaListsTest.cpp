@@ -4,11 +4,14 @@
 // of the best list, the history and the full ranking.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ArenaScreenTestSupport.h"
 #include "game/arena/HistoryMatchLayer.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/RankDetailLayer.h"
 #include "game/arena/RankViewLayer.h"
+#include "game/ui/PopupTestSupport.h"
 
 namespace {
 
@@ -281,6 +284,46 @@ TEST_F(ArenaListsTest, BestListBarsFlyInOneAfterAnotherWithTheirPlaces)
     EXPECT_EQ(findNamed(list->bars[4], "arena.best.4")->getTag(), 4);
 }
 
+// A nickname of the arena's longest (16 letters) reads whole along the
+// bar's top, above the comment box, whose words keep their shape.
+TEST_F(ArenaListsTest, ALongNicknameRunsAboveTheCommentBox)
+{
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
+    std::filesystem::create_directories(dir.file("fonts"));
+    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
+    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
+                              {{"arena_rankListBar.png", 524, 154}, {"arena_introBox.png", 240, 114}});
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    seconds(1.5f);
+    game()->arenaBestList = {entry("WWWWWWWWWWWWWWWW", 1, 900)};
+    arena->showBestList();
+    ember::Node* bar = arena->rankView->bars.at(0);
+    const auto worldBox = [](const ember::Node* node) {
+        const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+        const Vec2 b = node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
+        return ember::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    const ember::Node* nickname = nullptr;
+    const ember::Node* commentBox = nullptr;
+    for (ember::Node* child : bar->getChildren()) {
+        if (labelText(child) == "WWWWWWWWWWWWWWWW") nickname = child;
+        if (child->getContentSize().equals(ember::Size(240, 114))) commentBox = child;
+    }
+    ASSERT_NE(nickname, nullptr);
+    ASSERT_NE(commentBox, nullptr);
+    const ember::Rect name = worldBox(nickname);
+    const ember::Rect box = worldBox(commentBox);
+    EXPECT_GT(name.getMaxX(), box.getMinX()) << "the name runs along above the box";
+    EXPECT_LE(name.getMinY(), box.getMaxY() + 4.0f) << "it stays on the bar's top line";
+    // The letters' own height (no descenders in W) stands clear of the box.
+    EXPECT_GE(name.getMinY() + name.size.height / 2.0f - 8.0f, box.getMaxY()) << "the box covers the name";
+    EXPECT_LE(name.getMaxY(), worldBox(bar).getMaxY() + 2.0f) << "the name stays on the bar";
+    ASSERT_EQ(commentBox->getChildrenCount(), 1u);
+    const ember::Node* comment = commentBox->getChildren().at(0);
+    EXPECT_FLOAT_EQ(worldBox(comment).size.height, comment->getContentSize().height) << "the words keep their shape";
+}
+
 TEST(ArenaBestListRows, NoRowAtRestIsCutByTheBottomButtons)
 {
     // The bottom buttons end 74 points up; the list shows above 76. Bars
@@ -401,8 +444,11 @@ TEST_F(ArenaListsTest, ThePlayersOwnRowInTheFullRankingStandsOutInGold)
         const ember::Color3B expected = i == 3 ? kArenaRankColor : kArenaFigureColor;
         for (ember::Node* label : row->getChildren()) {
             // The points (and, for the player's own row, the name too).
-            if (labelText(label) == std::to_string(50 - i)) EXPECT_EQ(label->getColor(), expected) << i;
+            if (labelText(label) == std::to_string(50 - i)) {
+                EXPECT_EQ(label->getColor(), expected) << i;
+            }
         }
+        EXPECT_EQ(row->getChildByName(RankDetailLayer::kOwnRowFrameName) != nullptr, i == 3) << "framed: " << i;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/arena/ArenaSender.h"
 #include "game/model/ArenaRecords.h"
 #include "server/admin/Admin.h"
+#include "server/admin/SeededPlayers.h"
 #include "server/http/RankingServer.h"
 #include "server/log/ServerLog.h"
 #include "server/protocol/Commands.h"
@@ -205,7 +207,11 @@ TEST_F(ArenaServerTest, RankingMatchStartsAndEndsOnce)
     ASSERT_EQ(screen.calls, Calls{"onOpponentReady"});
     EXPECT_EQ(gameData->arenaMatchMode, kArenaRankingMatch);
     ASSERT_TRUE(gameData->arenaOpponent);
-    EXPECT_EQ(gameData->arenaOpponent->nickname.rfind("seed-", 0), 0u);
+    // One of the five seeded players.
+    const ranking::server::SeededPlayers seeded(3);
+    std::set<std::string> seededNames;
+    for (std::uint64_t number = 0; number < 5; ++number) seededNames.insert(seeded.nickname(number));
+    EXPECT_EQ(seededNames.count(gameData->arenaOpponent->nickname), 1u) << gameData->arenaOpponent->nickname;
     EXPECT_FALSE(gameData->arenaOpponent->units.empty());
     // Asking does not use up an entry.
     EXPECT_EQ(user->arenaEnterCount, kMaxArenaEntries);

@@ -227,7 +227,7 @@ TEST_F(RankerInfoTest, PlaceholdersStayUntilTheReplyAboutThatPlayer)
     replyAbout("Rival");
     EXPECT_TRUE(details->hasPlayer());
     EXPECT_EQ(labelText(details->nicknameLabel), "Rival");
-    EXPECT_EQ(labelText(details->rankLabel), "0") << "a ranking of 0 shows 0 here";
+    EXPECT_EQ(labelText(details->rankLabel), "Unranked") << "a ranking of 0 is no place";
     EXPECT_EQ(labelText(details->winLabel), "3");
     EXPECT_EQ(labelText(details->defeatLabel), "1");
     EXPECT_EQ(labelText(details->pointLabel), "40");

@@ -18,6 +18,7 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/ui/Layout.h"
 #include "ember/ui/UiInspector.h"
+#include "game/model/ArenaRecords.h"
 #include "game/router/ScreenRouter.h"
 #include "game/ui/OptionLayer.h"
 #include "game/ui/PopupTestSupport.h"
@@ -194,6 +195,61 @@ TEST_P(BannerBandTest, TheBannerRunsInABandClearOfTheButtonsAndTheUnitPanel)
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, BannerBandTest,
                          testing::Values(Size(960, 640), Size(1136, 640), Size(1024, 768)));
+
+// The arena match's names stand on their plate between the ether bar and
+// the map banner: on one line when they fit, else on two, smaller when
+// even those are too long, never over either bar.
+struct VersusNames
+{
+    const char* player;
+    const char* opponent;
+    bool oneLine;
+};
+
+class VersusPlateTest : public BattleOverlayTest, public testing::WithParamInterface<VersusNames>
+{
+};
+
+TEST_P(VersusPlateTest, TheMatchsNamesStandBetweenTheEtherBarAndTheMapBanner)
+{
+    const VersusNames& c = GetParam();
+    // A real font, so that the names have their widths.
+    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
+    std::filesystem::create_directories(dir.file("fonts"));
+    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
+    user->nickname = c.player;
+    auto opponent = std::make_shared<ArenaPlayerInfo>();
+    opponent->nickname = c.opponent;
+    opponent->units = {battletest::record(1, 20001, 5)};
+    game()->isArenaBattle = true;
+    game()->arenaMatchMode = kArenaRankingMatch;
+    game()->arenaOpponent = opponent;
+    BattleScene* screen = openBattle(960, 640);
+    ASSERT_NE(screen, nullptr);
+    frames(90);
+    const ember::Node* plate = screen->getChildByName("battle.versus.plate");
+    ASSERT_NE(plate, nullptr);
+    const ember::Node* names = plate->getChildByName("battle.versus");
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(labelText(names), std::string(c.player) + (c.oneLine ? " vs " : "\nvs ") + c.opponent);
+    const Rect box = worldBox(plate);
+    EXPECT_GE(box.origin.y + box.size.height, 600.0f) << "along the top";
+    int bars = 0;
+    for (const ember::Node* child : screen->getChildren()) {
+        const Size size = child->getContentSize();
+        if (size.equals(Size(520, 70)) || size.equals(Size(230, 118))) {
+            ++bars;
+            EXPECT_FALSE(overlaps(box, worldBox(child))) << size.width << " x " << size.height;
+        }
+    }
+    EXPECT_EQ(bars, 2) << "the ether bar and the map banner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, VersusPlateTest,
+                         testing::Values(VersusNames{"Mira", "Tovan", true},
+                                         VersusNames{"Traveller", "SwiftOtter1736", false},
+                                         VersusNames{"WWWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMMM", false}));
 
 TEST_F(BattleOverlayTest, PauseShowsAPanelOverTheScreenAndHidesTheBanner)
 {

@@ -1,0 +1,119 @@
+// The demo players' names and intros: each name one the server would keep
+// as typed, no two alike as the server tells names apart, over every
+// number a seeding can reach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "server/admin/SeededPlayers.h"
+#include "server/protocol/Utf8Text.h"
+#include "server/service/Nicknames.h"
+#include "server/storage/NicknameKey.h"
+
+namespace ranking::server::test {
+namespace {
+
+constexpr std::uint64_t kPairings = SeededPlayers::kPairings;
+
+// Around the pairings' end, the load run's million and more, and the
+// largest count the command takes.
+constexpr std::uint64_t kFarNumbers[] = {kPairings - 1, kPairings,     kPairings + 1, 10 * kPairings + 7,
+                                         1'004'000,     4'000'000,     2'147'483'647};
+
+TEST(SeededPlayersTest, EveryNicknameIsOneTheServerKeepsAsItIs)
+{
+    const SeededPlayers players(1);
+    std::vector<std::uint64_t> numbers(std::begin(kFarNumbers), std::end(kFarNumbers));
+    for (std::uint64_t n = 0; n < kPairings; ++n) numbers.push_back(n);
+    for (const std::uint64_t n : numbers) {
+        const std::string name = players.nickname(n);
+        EXPECT_EQ(keptNickname(name), name) << n;
+        EXPECT_FALSE(name.starts_with("seed")) << n;
+    }
+    EXPECT_EQ(players.nickname(kPairings + 5), players.nickname(5) + "1");
+    EXPECT_EQ(players.nickname(4'000'000), players.nickname(4'000'000 % kPairings) + "1736");
+}
+
+// The server's key folds a name character by character (case, width and
+// look-alikes: "1" reads as "l", "0" as "o"). A nickname is a pairing's
+// words then the round's number, so two numbers share a key only if one
+// pairing's key starts another's, or two rounds' numbers share a key:
+// neither happens, so no two of any count share one.
+TEST(SeededPlayersTest, NoTwoNumbersShareANicknameAsTheServerTellsThemApart)
+{
+    const SeededPlayers players(1);
+    std::vector<std::string> pairingKeys;
+    for (std::uint64_t n = 0; n < kPairings; ++n) pairingKeys.push_back(nicknameKey(players.nickname(n)));
+    std::sort(pairingKeys.begin(), pairingKeys.end());
+    for (std::size_t i = 1; i < pairingKeys.size(); ++i)
+        EXPECT_FALSE(pairingKeys[i].starts_with(pairingKeys[i - 1]))
+            << pairingKeys[i - 1] << " starts " << pairingKeys[i];
+
+    std::set<std::string> digitKeys;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        const std::string key = nicknameKey(std::string(1, digit));
+        EXPECT_EQ(key.size(), 1u) << digit;
+        digitKeys.insert(key);
+    }
+    EXPECT_EQ(digitKeys.size(), 10u);
+    for (const std::uint64_t n : kFarNumbers) {
+        const std::string round = n >= kPairings ? std::to_string(n / kPairings) : "";
+        EXPECT_EQ(nicknameKey(players.nickname(n)), nicknameKey(players.nickname(n % kPairings)) + nicknameKey(round))
+            << n;
+    }
+
+    // And as counted: the first rounds hold no two alike.
+    std::set<std::string> keys;
+    for (std::uint64_t n = 0; n < 4 * kPairings; ++n) keys.insert(nicknameKey(players.nickname(n)));
+    EXPECT_EQ(keys.size(), 4 * kPairings);
+}
+
+TEST(SeededPlayersTest, TheSeedOrdersTheNamesAndTheSameSeedGivesTheSame)
+{
+    const SeededPlayers first(1);
+    const SeededPlayers again(1);
+    const SeededPlayers other(2);
+    int differ = 0;
+    std::set<std::string> firstPairings, otherPairings;
+    for (std::uint64_t n = 0; n < kPairings; ++n) {
+        EXPECT_EQ(first.nickname(n), again.nickname(n));
+        differ += first.nickname(n) != other.nickname(n) ? 1 : 0;
+        firstPairings.insert(first.nickname(n));
+        otherPairings.insert(other.nickname(n));
+    }
+    EXPECT_GT(differ, static_cast<int>(kPairings) / 2);
+    EXPECT_EQ(firstPairings, otherPairings) << "every seed uses every pairing once";
+    // Neighbours differ in both words.
+    EXPECT_NE(first.nickname(0).substr(0, 3), first.nickname(1).substr(0, 3));
+}
+
+TEST(SeededPlayersTest, IntrosAreInTheNationsLanguageAndFitTheComment)
+{
+    const SeededPlayers players(3);
+    const auto isAscii = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    std::set<std::string_view> english;
+    for (std::uint64_t n = 0; n < 200; ++n) {
+        const std::string_view korean = players.intro(n, "kr");
+        const std::string_view japanese = players.intro(n, "jp");
+        EXPECT_TRUE(!korean.empty() && !isAscii(korean)) << korean;
+        EXPECT_TRUE(!japanese.empty() && !isAscii(japanese)) << japanese;
+        EXPECT_NE(korean, japanese);
+        for (const char* nation : {"us", "fr", "de"}) {
+            const std::string_view intro = players.intro(n, nation);
+            EXPECT_TRUE(!intro.empty() && isAscii(intro)) << intro;
+            english.insert(intro);
+        }
+        for (const std::string_view intro : {korean, japanese})
+            EXPECT_EQ(cutToUtf16Units(intro, kCommentUnitLimit), intro);
+        EXPECT_EQ(players.intro(n, "kr"), SeededPlayers(3).intro(n, "kr"));
+    }
+    EXPECT_GT(english.size(), 5u) << "players do not all say the same";
+}
+
+} // namespace
+} // namespace ranking::server::test
