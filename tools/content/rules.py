@@ -154,6 +154,8 @@ TEXT_ID_RANGES = [
     (21379, 21379),  # the arena history before the first match
     (21390, 21390),  # an earlier copy of the save loaded (title notice)
     (21391, 21391),  # the gate's empty potion slot (toast)
+    (21392, 21397),  # item info boxes: the bonus words
+    (30188, 30188),  # credits: the subtitle under the game's name
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
     (30161, 30187),  # more macro code names, notices, the epilogue
