@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ember/platform/Application.h"
 #include "ember/platform/UserDefault.h"
 #include "game/app/GameScreens.h"
 #include "game/app/LaunchOptions.h"
@@ -26,10 +27,25 @@ constexpr std::int64_t kServerTime = 1700000000;
 
 constexpr const char* kArenaServerVariable = "OSTREVAN_ARENA_SERVER";
 
+// The application the game asks for the device's language: the engine's
+// own, which reads the locale. The gallery draws its frames itself.
+class GalleryDevice final : public ember::Application
+{
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+    void setAnimationInterval(float) override {}
+};
+
 } // namespace
 
-GalleryEnvironment::GalleryEnvironment(const std::string& resourceDir, const std::string& workDir)
+GalleryEnvironment::GalleryEnvironment(const std::string& resourceDir, const std::string& workDir,
+                                       const std::string& language)
 {
+    // The first locale setting the application reads.
+    ::setenv("LANGUAGE", language.c_str(), 1);
+    _device = std::make_unique<GalleryDevice>();
     std::error_code failure;
     _resourceRoot = std::filesystem::absolute(resourceDir, failure).string();
     if (!_resourceRoot.empty() && _resourceRoot.back() != '/') _resourceRoot += '/';

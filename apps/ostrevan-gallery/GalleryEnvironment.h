@@ -1,7 +1,8 @@
 // What the gallery runs in: a work folder of its own for saves, settings
 // and caches (as the game's --data-dir gives), the generated resources, the
-// platform's services without sound, and for the arena a ranking server
-// in-process on 127.0.0.1 with seeded opponents. Each state starts from the
+// platform's services without sound, the language the locale names (read
+// by the engine's application, as in the game), and for the arena a
+// ranking server in-process on 127.0.0.1 with seeded opponents. Each state starts from the
 // same place: no save slot, no settings, a freshly seeded random source.
 // One per process.
 #pragma once
@@ -12,6 +13,10 @@
 
 #include "game/platform/PlatformServices.h"
 
+namespace ember {
+class Application;
+}
+
 namespace ranking::server {
 class RankingServer;
 }
@@ -21,7 +26,9 @@ class GalleryEnvironment
 public:
     // resourceDir: the folder holding "data/", "ui/", ... workDir: where
     // saves, settings, caches and the server's database go; emptied first.
-    GalleryEnvironment(const std::string& resourceDir, const std::string& workDir);
+    // language: a locale's language code ("en", "ko", "ja"), set as the
+    // process's LANGUAGE whatever the caller's locale says.
+    GalleryEnvironment(const std::string& resourceDir, const std::string& workDir, const std::string& language);
     ~GalleryEnvironment();
 
     GalleryEnvironment(const GalleryEnvironment&) = delete;
@@ -42,6 +49,8 @@ private:
     void dropGameState();
     bool startServer();
 
+    // First made, last gone: the game asks it for the language.
+    std::unique_ptr<ember::Application> _device;
     std::string _error;
     std::string _resourceRoot;
     std::string _workDir;

@@ -58,6 +58,12 @@ bool parseGalleryOptions(int argc, const char* const* argv, GalleryOptions& opti
         } else if (option == "--states") {
             if (!value(text)) return false;
             for (const std::string& item : commaList(text)) options.states.push_back(item);
+        } else if (option == "--language") {
+            if (!value(options.language)) return false;
+            if (options.language != "en" && options.language != "ko" && options.language != "ja") {
+                error = "not a language of the game: " + options.language + " (en, ko or ja)";
+                return false;
+            }
         } else if (option == "--expect") {
             if (!value(options.expect)) return false;
         } else if (option == "--update-expect") {

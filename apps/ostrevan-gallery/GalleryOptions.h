@@ -5,6 +5,9 @@
 //   --sizes WxH,...      window sizes (default: 960x640, 1024x768, 1136x640,
 //                        1280x800, 1600x1200 and 2560x1080)
 //   --states NAME,...    states, or tours by name (default: every one)
+//   --language CODE      the game's language, as the locale gives it to the
+//                        game: en (default), ko or ja; other than en, the
+//                        pictures and findings go under "WxH-CODE"
 //   --expect FILE        holds the failures against the known ones; exits 1
 //                        on a new one or on one fixed and not struck
 //   --update-expect      rewrites FILE with what this run found instead
@@ -21,6 +24,7 @@ struct GalleryOptions
     std::string resources;
     std::vector<std::pair<int, int>> sizes;
     std::vector<std::string> states;
+    std::string language = "en";
     std::string expect;
     bool updateExpect = false;
     bool list = false;
@@ -29,7 +33,7 @@ struct GalleryOptions
 
 inline constexpr const char* kGalleryUsage =
     "usage: ostrevan-gallery [--out DIR] [--resources DIR] [--sizes WxH,...] [--states NAME,...]\n"
-    "                        [--expect FILE [--update-expect]] [--list] [--help]";
+    "                        [--language en|ko|ja] [--expect FILE [--update-expect]] [--list] [--help]";
 
 // False, with the reason, on anything it does not understand.
 bool parseGalleryOptions(int argc, const char* const* argv, GalleryOptions& options, std::string& error);

@@ -82,7 +82,8 @@ bool runGallery(GalleryEnvironment& environment, const GalleryRequest& request, 
             std::fprintf(log, "ostrevan-gallery: no GL ES view: %s\n", error.c_str());
             return false;
         }
-        const std::string sizeDir = request.outDir + "/" + view->sizeName();
+        const std::string runName = view->sizeName() + (request.language == "en" ? "" : "-" + request.language);
+        const std::string sizeDir = request.outDir + "/" + runName;
         std::filesystem::create_directories(sizeDir, ignored);
         std::vector<ContactEntry> contact;
 
@@ -97,7 +98,7 @@ bool runGallery(GalleryEnvironment& environment, const GalleryRequest& request, 
 
             std::vector<StateResult> taken;
             Tour walker(*view, wanted, [&](const std::string& state, bool modal, std::vector<Finding> found) {
-                StateResult result{state, view->sizeName(), true, std::move(found)};
+                StateResult result{state, runName, true, std::move(found)};
                 for (Finding& finding : checkScreen(shootScreen(*view, modal)))
                     result.findings.push_back(std::move(finding));
                 const std::string picture = sizeDir + "/" + state + ".png";
@@ -107,7 +108,7 @@ bool runGallery(GalleryEnvironment& environment, const GalleryRequest& request, 
             });
             const auto walking = std::chrono::steady_clock::now();
             if (failure.empty()) tour.walk(walker);
-            std::fprintf(log, "%s %s: %.1f s set-up, %.1f s walk\n", view->sizeName().c_str(), tour.name,
+            std::fprintf(log, "%s %s: %.1f s set-up, %.1f s walk\n", runName.c_str(), tour.name,
                          std::chrono::duration<double>(walking - started).count(),
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - walking).count());
             if (failure.empty()) failure = walker.failure().empty() ? "the tour ended before it" : walker.failure();
@@ -118,15 +119,14 @@ bool runGallery(GalleryEnvironment& environment, const GalleryRequest& request, 
                                           [&](const StateResult& result) { return result.state == state; });
                 StateResult result = found != taken.end()
                                          ? *found
-                                         : StateResult{state, view->sizeName(), false, {{kUnreachable, state, failure}}};
+                                         : StateResult{state, runName, false, {{kUnreachable, state, failure}}};
                 contact.push_back({state, sizeDir + "/" + state + ".png", noteOf(result),
                                    static_cast<int>(result.findings.size())});
                 results.push_back(std::move(result));
             }
         }
         view->clear();
-        writeContactPage("Ostrevan screens at " + view->sizeName(), contact,
-                         request.outDir + "/contact-" + view->sizeName() + ".png");
+        writeContactPage("Ostrevan screens at " + runName, contact, request.outDir + "/contact-" + runName + ".png");
     }
     writeReport(request.outDir + "/report.txt", results);
     return true;

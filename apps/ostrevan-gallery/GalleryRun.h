@@ -18,6 +18,9 @@ struct GalleryRequest
     std::vector<std::pair<int, int>> sizes;
     // State and tour names; empty: all.
     std::vector<std::string> states;
+    // The game's language: other than "en", it follows the size in the
+    // results and the folders ("1024x768-ko").
+    std::string language = "en";
 };
 
 // Null results with a message on `log` when no GL ES context can be had.

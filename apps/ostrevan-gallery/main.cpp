@@ -87,6 +87,7 @@ int main(int argc, char** argv)
     request.sizes = !options.sizes.empty() ? options.sizes : gallerySizes();
     std::vector<std::string> unknown;
     request.states = resolveStates(options.states, unknown);
+    request.language = options.language;
     if (!unknown.empty()) {
         std::fprintf(stderr, "ostrevan-gallery: no state or tour named %s (see --list)\n", unknown.front().c_str());
         return 2;
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
     std::error_code ignored;
     std::filesystem::create_directories(request.outDir, ignored);
     GalleryEnvironment environment(options.resources.empty() ? (here / "Resources").string() : options.resources,
-                                   request.outDir + "/work");
+                                   request.outDir + "/work", options.language);
     if (!environment.ready()) {
         std::fprintf(stderr, "ostrevan-gallery: %s\n", environment.error().c_str());
         return 2;

@@ -138,6 +138,16 @@ void EditBox::setTextHorizontalAlignment(TextHAlignment alignment)
     if (_impl) _impl->setTextHorizontalAlignment(alignment);
 }
 
+void EditBox::setTextPadding(float padding)
+{
+    if (_impl) _impl->setTextPadding(padding);
+}
+
+float EditBox::getTextPadding() const
+{
+    return _impl ? _impl->getTextPadding() : kDefaultTextPadding;
+}
+
 void EditBox::openKeyboard()
 {
     // A delegate may take the box off the stage as editing begins or ends;

@@ -123,6 +123,14 @@ public:
     void setMaxLength(int maxLength);
     int getMaxLength() const;
     void setTextHorizontalAlignment(TextHAlignment alignment);
+    // Room between the box's left and right edges and its text or
+    // placeholder, open or closed, in points (several lines keep it above
+    // and below too; one line is centred in the box's height). A negative
+    // padding counts as none.
+    void setTextPadding(float padding);
+    float getTextPadding() const;
+    // Wide enough to keep text clear of a framed background's border.
+    static constexpr float kDefaultTextPadding = 12.0f;
 
     // --- editing ----------------------------------------------------------------
     // What a tap does: the field opens over the box and takes the keyboard.

@@ -36,6 +36,8 @@ public:
     virtual void setMaxLength(int maxLength) = 0;
     virtual int getMaxLength() const = 0;
     virtual void setTextHorizontalAlignment(TextHAlignment alignment) = 0;
+    virtual void setTextPadding(float padding) = 0;
+    virtual float getTextPadding() const = 0;
     virtual void setReturnType(EditBox::KeyboardReturnType type) = 0;
     virtual bool isEditing() const = 0;
     virtual void setText(const std::string& text) = 0;

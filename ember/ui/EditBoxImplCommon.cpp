@@ -1,5 +1,7 @@
 #include "ember/ui/EditBoxImplCommon.h"
 
+#include <algorithm>
+
 #include "ember/2d/text/Label.h"
 #include "ember/base/Ref.h"
 #include "ember/base/Log.h"
@@ -32,6 +34,7 @@ void EditBoxImplCommon::createInactiveLabels(const Size& size)
 
     _placeholderLabel = Label::create();
     _placeholderLabel->setAnchorPoint(Vec2(0.0f, 1.0f));
+    _placeholderLabel->setOverflow(Label::Overflow::CLAMP);
     _placeholderLabel->setTextColor(Color4B::GRAY);
     _placeholderLabel->enableWrap(false);
     _editBox->addChild(_placeholderLabel, kLabelZOrder);
@@ -43,21 +46,18 @@ void EditBoxImplCommon::createInactiveLabels(const Size& size)
 
 void EditBoxImplCommon::placeInactiveLabels(const Size& size)
 {
-    _label->setDimensions(size.width, size.height);
-    if (_inputMode == EditBox::InputMode::ANY) {
-        _label->setPosition(Vec2(kTextPadding, size.height - kTextPadding));
-        _label->setVerticalAlignment(TextVAlignment::TOP);
-        _label->enableWrap(true);
-        _placeholderLabel->setPosition(Vec2(kTextPadding, size.height - kTextPadding));
-        _placeholderLabel->setVerticalAlignment(TextVAlignment::TOP);
-    } else {
-        _label->enableWrap(false);
-        _label->setPosition(Vec2(kTextPadding, size.height));
-        _label->setVerticalAlignment(TextVAlignment::CENTER);
-        _placeholderLabel->setPosition(
-            Vec2(kTextPadding, (size.height + _placeholderLabel->getContentSize().height) / 2.0f));
-        _placeholderLabel->setVerticalAlignment(TextVAlignment::CENTER);
+    // Both labels fill the box inside its padding: several lines from the
+    // top down, one line centred in the whole height whatever its font.
+    const bool multiLine = _inputMode == EditBox::InputMode::ANY;
+    const float width = std::max(0.0f, size.width - 2.0f * _textPadding);
+    const float height = multiLine ? std::max(0.0f, size.height - 2.0f * _textPadding) : size.height;
+    const float top = multiLine ? size.height - _textPadding : size.height;
+    for (Label* label : {_label, _placeholderLabel}) {
+        label->setDimensions(width, height);
+        label->setPosition(Vec2(_textPadding, top));
+        label->setVerticalAlignment(multiLine ? TextVAlignment::TOP : TextVAlignment::CENTER);
     }
+    _label->enableWrap(multiLine);
 }
 
 void EditBoxImplCommon::showInactiveText(const std::string& text)
@@ -75,9 +75,6 @@ void EditBoxImplCommon::showInactiveText(const std::string& text)
     } else {
         _label->setString(text);
     }
-    const Size& shownSize = _label->getContentSize();
-    if (shownSize.width > _contentSize.width || shownSize.height > _contentSize.height)
-        _label->setDimensions(_contentSize.width, _contentSize.height);
 }
 
 void EditBoxImplCommon::refreshInactiveText()
@@ -154,6 +151,13 @@ void EditBoxImplCommon::setTextHorizontalAlignment(TextHAlignment alignment)
 {
     _alignment = alignment;
     setNativeTextHorizontalAlignment(alignment);
+}
+
+void EditBoxImplCommon::setTextPadding(float padding)
+{
+    _textPadding = std::max(0.0f, padding);
+    setNativeTextPadding(_textPadding);
+    placeInactiveLabels(_contentSize);
 }
 
 void EditBoxImplCommon::setReturnType(EditBox::KeyboardReturnType type)

@@ -18,8 +18,6 @@ namespace ui {
 class EditBoxImplCommon : public EditBoxImpl
 {
 public:
-    // Room between the box's edges and its text, in points.
-    static constexpr float kTextPadding = 5.0f;
     // The labels' local z-order in the box.
     static constexpr int kLabelZOrder = 9999;
 
@@ -35,6 +33,9 @@ public:
     void setMaxLength(int maxLength) override;
     int getMaxLength() const override { return _maxLength; }
     void setTextHorizontalAlignment(TextHAlignment alignment) override;
+    // Store (none below 0); native padding; place the labels again.
+    void setTextPadding(float padding) override;
+    float getTextPadding() const override { return _textPadding; }
     void setReturnType(EditBox::KeyboardReturnType type) override;
     void setText(const std::string& text) override;
     std::string getText() const override { return _text; }
@@ -105,6 +106,8 @@ protected:
     virtual void nativeCloseKeyboard() = 0;
     // Fields that read getMaxLength themselves need nothing more.
     virtual void setNativeMaxLength(int) {}
+    // Fields that read getTextPadding themselves need nothing more.
+    virtual void setNativeTextPadding(float) {}
 
 private:
     void createInactiveLabels(const Size& size);
@@ -126,6 +129,7 @@ private:
     Color4B _colText = Color4B::WHITE;
     Color4B _colPlaceholder = Color4B::GRAY;
     int _maxLength = -1;
+    float _textPadding = EditBox::kDefaultTextPadding;
     Size _contentSize;
 };
 

@@ -52,7 +52,10 @@ constexpr float kVibrationTextWidth = 196.0f;
 constexpr float kBlessTextWidth = 176.0f;
 // The gate board's bands: the stage's name at the top, the vibration strip
 // at the bottom; the door stands between them.
-constexpr float kGateNameBand = 48.0f;
+constexpr float kGateNameBand = 64.0f;
+// The stage's name is drawn without an outline: around Hangul strokes at
+// this size an outline fills the gaps and runs the letters together.
+constexpr float kStageNameSize = 22.0f;
 constexpr float kGateOptionBand = 80.0f;
 // The stage card's two columns of words, centred in its height.
 constexpr float kStageCardBlock = 150.0f;
@@ -147,12 +150,10 @@ ember::Node* DungeonGateScene::makeLabel(const std::string& text, const TextStyl
     return languageLabel(_art, text, style);
 }
 
-ember::Node* DungeonGateScene::makeBoardLabel(const std::string& text, float fontSize, const ember::Color3B& colour,
-                                              bool outline)
+ember::Node* DungeonGateScene::makeBoardLabel(const std::string& text, float fontSize, const ember::Color3B& colour)
 {
     TextStyle style;
     style.fontSize = fontSize;
-    style.outline = outline ? 2 : 0;
     style.shadow = true;
     style.shadowBlur = 3;
     ember::Node* label = makeLabel(text, style);
@@ -293,7 +294,7 @@ void DungeonGateScene::fillGateBoard()
     const int region = gameData->currentMapIndex;
     const int stage = gameData->currentStage;
     const ember::Size boardSize = gateBoard->getContentSize();
-    stageTitleLabel = makeBoardLabel(getGateStageTitle(region, stage), 18, kTitleColour, true);
+    stageTitleLabel = makeBoardLabel(getGateStageTitle(region, stage), kStageNameSize, kTitleColour);
     stageTitleLabel->setPosition(boardSize.width / 2, boardSize.height - kGateNameBand / 2 + gameData->labelOffsetY);
     gateBoard->addChild(stageTitleLabel, 10);
 }
@@ -322,17 +323,17 @@ void DungeonGateScene::buildStageCard()
     };
     place(_art.frameSprite("local_bestRecord.png"), left, top - 16.0f);
     if (region == kEndlessRegion) {
-        recordLabel = makeBoardLabel(formatDeepWaveRecord(userData->getDeepWaveRecord()), 20, kRecordColour, false);
+        recordLabel = makeBoardLabel(formatDeepWaveRecord(userData->getDeepWaveRecord()), 20, kRecordColour);
         place(recordLabel, left, dy + top - 60.0f);
     } else {
         const std::int32_t record = userData->getStageRecord(region, stage);
         recordLabel = makeBoardLabel(formatStageRecord(record, getStageWaveCount(region, stage)), 20,
-                                     kRecordColour, false);
+                                     kRecordColour);
         place(recordLabel, left, dy + top - 54.0f);
         // A stage never reached reads 0:00, as it always has.
         const int index = UserData::getStageIndex(region, stage);
         const std::int32_t time = record < 0 ? 0 : userData->stageBestTime[static_cast<std::size_t>(index)];
-        timeLabel = makeBoardLabel(formatBestTime(time), 20, kRecordColour, false);
+        timeLabel = makeBoardLabel(formatBestTime(time), 20, kRecordColour);
         place(timeLabel, left, dy + top - 84.0f);
     }
     place(_art.frameSprite("local_rewardItems.png"), right, top - 16.0f);

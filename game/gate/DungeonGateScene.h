@@ -182,9 +182,8 @@ private:
     ember::MenuItem* makeButton(const std::string& normalFrame, const std::string& selectedFrame,
                                 const std::string& name, const std::function<void(ember::Ref*)>& callback);
     ember::Node* makeLabel(const std::string& text, const TextStyle& style);
-    // The board label style: outline 2, shadow (2, -2) blurred 3.
-    ember::Node* makeBoardLabel(const std::string& text, float fontSize, const ember::Color3B& colour,
-                                bool outline);
+    // The board label style: shadow (2, -2) blurred 3.
+    ember::Node* makeBoardLabel(const std::string& text, float fontSize, const ember::Color3B& colour);
 
     // Mode parts (GateModes.cpp).
     void stopAndHideMovingParts();

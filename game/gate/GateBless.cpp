@@ -69,7 +69,7 @@ void DungeonGateScene::addTorchFire(const ember::Vec2& position, ember::Node* pa
         _art.cellAnimation(texture, kFireCell, kFireCellsPerRow, 0, kFireCells, kFireFrameSeconds)));
     fire->setPosition(position);
     parent->addChild(fire, 5);
-    // The fire's frames end flat at their base: a bowl in front hides it.
+    // The fire burns in a bowl standing in front of its foot.
     ember::Sprite* bowl = _art.frameSprite("gateBrazier.png");
     bowl->setPosition(position - ember::Vec2(0.0f, kBrazierDrop));
     parent->addChild(bowl, 6);

@@ -1,6 +1,6 @@
 #include "game/model/StatusTexts.h"
 
-#include <cstdio>
+#include <string>
 
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
@@ -11,6 +11,13 @@
 namespace {
 
 constexpr std::int32_t kTextNoSpecialSkill = 30001;
+// The words of an item's bonus lines.
+constexpr std::int32_t kTextHp = 21392;
+constexpr std::int32_t kTextAttack = 21393;
+constexpr std::int32_t kTextMagic = 21394;
+constexpr std::int32_t kTextDefence = 21395;
+constexpr std::int32_t kTextMagicDefence = 21396;
+constexpr std::int32_t kTextSpeed = 21397;
 
 struct Grade
 {
@@ -92,22 +99,21 @@ std::string getItemStatsText(const Item& item)
     struct Line
     {
         std::int32_t value;
-        const char* format;
+        std::int32_t word;
+        const char* unit;
     };
     const Line lines[] = {
-        {item.hp, "HP +%d\n"},
-        {item.attack, "Att +%d\n"},
-        {item.magic, "Mag +%d\n"},
-        {item.defence, "Def +%d%%\n"},
-        {item.magicDefence, "M-Def +%d%%\n"},
-        {item.speed, "Speed +%d\n"},
+        {item.hp, kTextHp, ""},
+        {item.attack, kTextAttack, ""},
+        {item.magic, kTextMagic, ""},
+        {item.defence, kTextDefence, "%"},
+        {item.magicDefence, kTextMagicDefence, "%"},
+        {item.speed, kTextSpeed, ""},
     };
     std::string text;
     for (const Line& line : lines) {
         if (line.value <= 0) continue;
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, line.format, line.value);
-        text += buffer;
+        text += localText(line.word) + " +" + std::to_string(line.value) + line.unit + "\n";
     }
     return text + localText(specialSkillText(item.specialSkill));
 }

@@ -1,6 +1,7 @@
 // The title screen's pop-ups: the battle question, the cloud questions and
 // the copies they start, and the achievements list of the game-service
 // panel.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -31,6 +32,11 @@ constexpr float kRebuildFade = 0.5f;
 // Lets the progress pop-up show before the frame that does the copy.
 constexpr float kCopyDelay = 1.0f;
 constexpr float kToastSeconds = 3.0f;
+// The achievements' list: its width, its type's largest scale and the
+// height it may take on the pop-up between the heading and the button.
+constexpr float kAchievementListWidth = 340.0f;
+constexpr float kAchievementListScale = 0.85f;
+constexpr float kAchievementListRoom = 180.0f;
 const ember::Color3B kWarningRed(255, 56, 56);
 const ember::Color3B kToastOrange(255, 180, 0);
 
@@ -204,12 +210,15 @@ void TitleScene::showGameServiceView(GameServiceView view, const GameServiceSumm
     PopupLayer* notice = PopupLayer::createNotice(achievements ? achievementsText(summary) : leaderboardText(summary),
                                                   gameData->getLocalString(kTextButtonYes),
                                                   [this](ember::Ref* sender) { pop_closeCallback(sender); }, true);
-    // Nine lines of achievements: a taller message box in smaller type,
-    // under the pop-up's heading.
+    // Nine lines of achievements: a message box as tall as its lines, in
+    // type small enough to fit them whole between the heading and the button.
     if (achievements && notice && notice->popLabel) {
-        notice->popLabel->setDimensions(340, 210);
-        notice->popLabel->setScale(0.85f);
-        notice->popLabel->setPositionY(155 + gameData->labelOffsetY);
+        ember::Label* list = notice->popLabel;
+        list->setDimensions(kAchievementListWidth, 0);
+        const float height = list->getContentSize().height;
+        list->setScale(height > 0 ? std::min(kAchievementListScale, kAchievementListRoom / height)
+                                  : kAchievementListScale);
+        list->setPositionY(155 + gameData->labelOffsetY);
     }
     if (notice && notice->popBG) {
         ember::Sprite* heading = _art.frameSprite(achievements ? "local_achieve.png" : "local_leader.png");

@@ -185,7 +185,7 @@ bool readImages(const std::string& dir, ExpectedContent* c, std::string* error)
     for (const Record& r : effects)
         if (r.word(0) == "grid")
             c->grids.push_back({r.word(1), std::atoi(r.word(2).c_str()), std::atoi(r.word(3).c_str()),
-                                std::atoi(r.word(4).c_str())});
+                                std::atoi(r.word(4).c_str()), r.word(5)});
     std::vector<Record> particles;
     if (!read(dir + "/art/particles.txt", &particles, error)) return false;
     for (const Record& r : particles)

@@ -12,6 +12,8 @@ struct GridSheet
 {
     std::string path;
     int cell = 0, perRow = 0, frames = 0;
+    // What the generator draws in its cells: "flames", "blast", ...
+    std::string kind;
 };
 
 struct Sound

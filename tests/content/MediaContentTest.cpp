@@ -2,7 +2,10 @@
 // loads fits the memory budget printed here.
 #include "ContentTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "ember/2d/ParticleSystemQuad.h"
 #include "ember/2d/SpriteFrame.h"
@@ -92,6 +95,44 @@ TEST_F(MediaTest, GridFrameListsTrimOnlyWhatNoCellShows)
         }
         image->release();
     }
+}
+
+// A fire ends in nothing inside each of its cells: a clear margin all
+// round (no tongue cut by the cell's edge), and its weight changes from row
+// to row gradually (no tongue ending in a flat cut at its foot).
+TEST_F(MediaTest, FireCellsFadeOutInsideTheirCells)
+{
+    int sheets = 0;
+    for (const GridSheet& grid : expected().grids) {
+        if (grid.kind != "flames") continue;
+        ++sheets;
+        Image* image = new Image();
+        ASSERT_TRUE(image->initWithImageFile(grid.path)) << grid.path;
+        ASSERT_EQ(image->getRenderFormat(), PixelFormat::RGBA8888) << grid.path;
+        const unsigned char* pixels = image->getData();
+        const int width = image->getWidth();
+        const int margin = std::max(2, grid.cell / 32);
+        for (int i = 0; i < grid.frames; ++i) {
+            const int left = i % grid.perRow * grid.cell, top = i / grid.perRow * grid.cell;
+            std::vector<long> rows(size_t(grid.cell), 0);
+            int onMargin = 0;
+            for (int y = 0; y < grid.cell; ++y) {
+                for (int x = 0; x < grid.cell; ++x) {
+                    const int alpha = pixels[(size_t(top + y) * width + size_t(left + x)) * 4 + 3];
+                    rows[size_t(y)] += alpha;
+                    const bool margined = std::min({x, y, grid.cell - 1 - x, grid.cell - 1 - y}) < margin;
+                    onMargin += margined && alpha != 0;
+                }
+            }
+            EXPECT_EQ(onMargin, 0) << grid.path << " cell " << i << " reaches its edge";
+            const long heaviest = *std::max_element(rows.begin(), rows.end());
+            long steepest = 0;
+            for (size_t y = 1; y < rows.size(); ++y) steepest = std::max(steepest, std::labs(rows[y] - rows[y - 1]));
+            EXPECT_LE(steepest * 4, heaviest) << grid.path << " cell " << i << " ends in a flat cut";
+        }
+        image->release();
+    }
+    EXPECT_GT(sheets, 0) << "no fire sheet in art/effects.txt";
 }
 
 // Opaque pictures come without an alpha channel, so the game draws them

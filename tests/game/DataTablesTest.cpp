@@ -184,7 +184,7 @@ TEST_F(DataTablesLoad, AllFourFilesFromTheResourceFolder)
     EXPECT_EQ(tables.unitParams().size(), 6u);
     EXPECT_EQ(tables.items().size(), 6u);
     EXPECT_EQ(tables.waves().size(), 1u);
-    EXPECT_EQ(tables.texts().size(), 2u);
+    EXPECT_EQ(tables.texts().size(), gametest::FixtureTables::standard().texts.size());
 }
 
 TEST_F(DataTablesLoad, TableLeftEmptyFailsNamingItsFile)

@@ -154,6 +154,8 @@ TEXT_ID_RANGES = [
     (21379, 21379),  # the arena history before the first match
     (21390, 21390),  # an earlier copy of the save loaded (title notice)
     (21391, 21391),  # the gate's empty potion slot (toast)
+    (21392, 21397),  # item info boxes: the bonus words
+    (30188, 30188),  # credits: the subtitle under the game's name
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
     (30161, 30187),  # more macro code names, notices, the epilogue
@@ -258,7 +260,7 @@ def _glyph_width(ch):
 
 def text_lines(text, width, size):
     """Lines a label of the given width wraps the text into (words wrap at
-    spaces; a CJK run may break anywhere)."""
+    spaces, Hangul ones too; Chinese and kana may break anywhere)."""
     lines = 0
     for paragraph in text.split("\n"):
         used, count = 0.0, 1
@@ -266,7 +268,7 @@ def text_lines(text, width, size):
             w = sum(_glyph_width(c) for c in word) * size
             if used + w <= width:
                 used += w
-            elif any(is_cjk(c) for c in word):
+            elif any(is_cjk(c) and not is_hangul(c) for c in word):
                 for c in word:  # CJK text breaks between characters
                     cw = _glyph_width(c) * size
                     if used + cw > width:
@@ -288,6 +290,11 @@ def utf16_units(text):
 
 def is_cjk(ch):
     return ord(ch) >= 0x1100
+
+
+def is_hangul(ch):
+    o = ord(ch)
+    return 0x1100 <= o <= 0x11FF or 0x3130 <= o <= 0x318F or 0xA960 <= o <= 0xA97F or 0xAC00 <= o <= 0xD7FF
 
 
 def required_ids():

@@ -79,6 +79,11 @@ void EditBoxImplLinux::setNativeTextHorizontalAlignment(TextHAlignment alignment
     _field->setTextHorizontalAlignment(alignment);
 }
 
+void EditBoxImplLinux::setNativeTextPadding(float padding)
+{
+    _field->setPadding(padding);
+}
+
 void EditBoxImplLinux::setNativeText(const std::string& text)
 {
     _field->setText(text);

@@ -35,6 +35,7 @@ protected:
     void setNativeInputFlag(EditBox::InputFlag flag) override;
     void setNativeReturnType(EditBox::KeyboardReturnType type) override;
     void setNativeTextHorizontalAlignment(TextHAlignment alignment) override;
+    void setNativeTextPadding(float padding) override;
     void setNativeText(const std::string& text) override;
     void setNativePlaceHolder(const std::string& text) override;
     void setNativeVisible(bool visible) override;

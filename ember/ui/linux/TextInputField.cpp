@@ -170,6 +170,12 @@ void TextInputField::setTextHorizontalAlignment(TextHAlignment alignment)
     refresh();
 }
 
+void TextInputField::setPadding(float padding)
+{
+    _padding = padding;
+    refresh();
+}
+
 void TextInputField::setText(const std::string& text)
 {
     std::u16string utf16;

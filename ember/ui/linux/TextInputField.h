@@ -34,9 +34,6 @@ class EditBoxImplCommon;
 class TextInputField : public Layout, public IMEDelegate
 {
 public:
-    // Room between the field's edges and its text, in points.
-    static constexpr float kPadding = 5.0f;
-
     // A hidden field of `size` reporting to `owner`.
     static TextInputField* create(const Size& size, EditBoxImplCommon* owner);
     ~TextInputField() override;
@@ -55,6 +52,10 @@ public:
     void setInputFlag(EditBox::InputFlag flag);
     void setReturnType(EditBox::KeyboardReturnType type) { _returnType = type; }
     void setTextHorizontalAlignment(TextHAlignment alignment);
+    // Room between the field's edges and its text, in points (the edit
+    // box's text padding).
+    void setPadding(float padding);
+    float getPadding() const { return _padding; }
     // Text that is not valid UTF-8 is refused with a log line.
     void setText(const std::string& text);
     std::string getText() const;
@@ -140,6 +141,7 @@ private:
     EditBox::InputFlag _inputFlag = EditBox::InputFlag::LOWERCASE_ALL_CHARACTERS;
     EditBox::KeyboardReturnType _returnType = EditBox::KeyboardReturnType::DEFAULT;
     TextHAlignment _alignment = TextHAlignment::LEFT;
+    float _padding = EditBox::kDefaultTextPadding;
     Color4B _textColor = Color4B::WHITE;
 
     Label* _textLabel = nullptr;

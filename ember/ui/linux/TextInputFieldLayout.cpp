@@ -37,7 +37,7 @@ void TextInputField::placeCaretAt(const Vec2& point)
         start = newline + 1;
     }
     const size_t end = std::min(text.find(u'\n', start), text.size());
-    const float x = point.x - kPadding + _scrollX;
+    const float x = point.x - _padding + _scrollX;
     std::vector<size_t> boundaries;
     for (size_t b : text_boundaries::characterBoundaries(text))
         if (b >= start && b <= end) boundaries.push_back(b);
@@ -78,7 +78,7 @@ float TextInputField::measure(const std::u16string& text) const
 
 void TextInputField::showVisibleLine(const std::u16string& display, float left)
 {
-    const float room = std::max(0.0f, _contentSize.width - 2.0f * kPadding);
+    const float room = std::max(0.0f, _contentSize.width - 2.0f * _padding);
     const std::vector<size_t> boundaries = text_boundaries::characterBoundaries(display);
     // From the last character starting at or left of the box's left edge to
     // the first one ending at or right of its right edge.
@@ -101,7 +101,7 @@ size_t TextInputField::lineIndex(const std::u16string& display, size_t offset) c
 
 float TextInputField::alignmentShift(float width) const
 {
-    const float room = _contentSize.width - 2.0f * kPadding - width;
+    const float room = _contentSize.width - 2.0f * _padding - width;
     if (room <= 0.0f) return 0.0f;
     switch (_alignment) {
     case TextHAlignment::CENTER:
@@ -135,17 +135,17 @@ float TextInputField::offsetX(const std::u16string& display, size_t offset) cons
 float TextInputField::lineTop(size_t line) const
 {
     if (!isMultiLine()) return (_contentSize.height + _lineHeight) / 2.0f;
-    return _contentSize.height - kPadding + _scrollY - static_cast<float>(line) * _lineHeight;
+    return _contentSize.height - _padding + _scrollY - static_cast<float>(line) * _lineHeight;
 }
 
 void TextInputField::scrollToCaret(float caretX, size_t caretLine, float textWidth)
 {
-    const float roomX = std::max(0.0f, _contentSize.width - 2.0f * kPadding);
+    const float roomX = std::max(0.0f, _contentSize.width - 2.0f * _padding);
     if (caretX - _scrollX > roomX) _scrollX = caretX - roomX;
     if (caretX < _scrollX) _scrollX = caretX;
     _scrollX = std::clamp(_scrollX, 0.0f, std::max(0.0f, textWidth - roomX));
     if (!isMultiLine()) return;
-    const float roomY = std::max(_lineHeight, _contentSize.height - 2.0f * kPadding);
+    const float roomY = std::max(_lineHeight, _contentSize.height - 2.0f * _padding);
     const float caretBottom = static_cast<float>(caretLine + 1) * _lineHeight;
     const float caretTop = caretBottom - _lineHeight;
     if (caretBottom - _scrollY > roomY) _scrollY = caretBottom - roomY;
@@ -183,7 +183,7 @@ void TextInputField::refresh()
     if (_editing) scrollToCaret(caretX, caretLine, _textWidth);
 
     // The label's top left corner sits at the first line's top.
-    const float left = kPadding - _scrollX;
+    const float left = _padding - _scrollX;
     _textLabel->setAnchorPoint(Vec2(0.0f, 1.0f));
     if (isMultiLine())
         _textLabel->setPosition(Vec2(left + alignmentShift(_textWidth), lineTop(0)));
@@ -192,7 +192,7 @@ void TextInputField::refresh()
     _placeholderLabel->setAnchorPoint(Vec2(0.0f, 1.0f));
     const float placeholderWidth = _placeholderLabel->getContentSize().width;
     _placeholderLabel->setPosition(
-        Vec2(kPadding + alignmentShift(placeholderWidth),
+        Vec2(_padding + alignmentShift(placeholderWidth),
              isMultiLine() ? lineTop(0)
                            : (_contentSize.height + _placeholderLabel->getContentSize().height) / 2.0f));
 

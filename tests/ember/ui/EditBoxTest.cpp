@@ -430,7 +430,7 @@ TEST_F(EditBoxTest, WhatTheBoxShowsClosedAndOpen)
     EXPECT_LE(field()->getCaretRect().getMaxX(), 120.0f);
     EXPECT_GE(field()->getCaretRect().getMinX(), 0.0f);
     key(SDLK_HOME);
-    EXPECT_LE(field()->getCaretRect().getMinX(), ui::TextInputField::kPadding);
+    EXPECT_LE(field()->getCaretRect().getMinX(), field()->getPadding());
 
     // After the end the labels come back with what the delegate set last.
     delegate.onReturn = [](EditBox* b) { b->setText("from the delegate"); };
@@ -438,6 +438,51 @@ TEST_F(EditBoxTest, WhatTheBoxShowsClosedAndOpen)
     EXPECT_FALSE(field()->isVisible());
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(label->getString(), "from the delegate");
+}
+
+// The text and the placeholder, open or closed, keep the padding from the
+// box's left and right edges and sit centred in its height.
+TEST_F(EditBoxTest, TextKeepsThePaddingFromTheEdgesOpenAndClosed)
+{
+    EXPECT_EQ(box->getTextPadding(), EditBox::kDefaultTextPadding);
+    box->setPlaceHolder("name");
+    // The node's box in the edit box's space.
+    auto inBox = [this](const Node* node) {
+        const Size size = node->getContentSize();
+        const Vec2 low = box->convertToNodeSpace(node->convertToWorldSpace(Vec2::ZERO));
+        const Vec2 high = box->convertToNodeSpace(node->convertToWorldSpace(Vec2(size.width, size.height)));
+        return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    struct Case
+    {
+        float padding; // below 0: the default
+        const char* text;
+        bool open;
+    };
+    const Case cases[] = {
+        {-1.0f, "Mia", false}, {-1.0f, "", false}, {-1.0f, "Mia", true}, {-1.0f, "", true},
+        {20.0f, "Mia", false}, {20.0f, "", false}, {20.0f, "Mia", true}, {20.0f, "", true},
+    };
+    for (const Case& c : cases) {
+        if (c.padding >= 0.0f) box->setTextPadding(c.padding);
+        const float padding = box->getTextPadding();
+        box->setText(c.text);
+        if (c.open) open();
+        const bool empty = *c.text == '\0';
+        const Label* shown = c.open ? (empty ? field()->getPlaceholderLabel() : field()->getTextLabel())
+                                    : (empty ? common()->getPlaceholderLabel() : common()->getLabel());
+        const std::string what = std::string(c.open ? "open " : "closed ") + (empty ? "placeholder" : c.text) +
+                                 " with padding " + std::to_string(padding);
+        ASSERT_TRUE(shown->isVisible()) << what;
+        const Rect drawn = inBox(shown);
+        EXPECT_GE(drawn.getMinX(), padding - 0.01f) << what;
+        EXPECT_LE(drawn.getMaxX(), 120.0f - padding + 0.01f) << what;
+        EXPECT_NEAR(drawn.origin.y + drawn.size.height / 2.0f, 15.0f, 1.0f) << what;
+        if (c.open) key(SDLK_ESCAPE);
+        ASSERT_FALSE(box->isEditing()) << what;
+    }
+    box->setTextPadding(-4.0f);
+    EXPECT_EQ(box->getTextPadding(), 0.0f) << "a negative padding is none";
 }
 
 TEST_F(EditBoxTest, ALineTooWideForOneBitmapShowsThePartInSight)
@@ -450,17 +495,17 @@ TEST_F(EditBoxTest, ALineTooWideForOneBitmapShowsThePartInSight)
     const Rect caret = field()->getCaretRect();
     EXPECT_GT(caret.getMinX(), 60.0f) << "the caret after the last letter, at the right";
     EXPECT_LE(caret.getMaxX(), 120.0f);
-    EXPECT_GT(text->getContentSize().width, 100.0f);
+    EXPECT_GE(text->getContentSize().width, 120.0f - 2.0f * field()->getPadding()) << "the whole room inside the padding";
     EXPECT_LT(text->getContentSize().width, 200.0f) << "only the part in sight is drawn";
     EXPECT_NEAR(text->getPositionX() + text->getContentSize().width, caret.getMinX() + caret.size.width / 2.0f, 3.0f)
         << "the text ends at the caret";
 
     key(SDLK_HOME);
-    EXPECT_LE(field()->getCaretRect().getMinX(), ui::TextInputField::kPadding);
-    EXPECT_FLOAT_EQ(text->getPositionX(), ui::TextInputField::kPadding);
+    EXPECT_LE(field()->getCaretRect().getMinX(), field()->getPadding());
+    EXPECT_FLOAT_EQ(text->getPositionX(), field()->getPadding());
     type("a");
     EXPECT_EQ(text->getString().substr(0, 3), "aWW");
-    EXPECT_GT(field()->getCaretRect().getMinX(), ui::TextInputField::kPadding);
+    EXPECT_GT(field()->getCaretRect().getMinX(), field()->getPadding());
     EXPECT_EQ(box->getText().size(), 2001u);
 }
 
@@ -482,7 +527,7 @@ TEST_F(EditBoxTest, ClicksOpenTheFieldPlaceTheCaretAndCloseIt)
     ASSERT_TRUE(box->isEditing());
     type("abcdef");
     // A click inside moves the caret there, near the text's start.
-    click(Vec2(20 + ui::TextInputField::kPadding + 1, 35));
+    click(Vec2(20 + field()->getPadding() + 1, 35));
     EXPECT_TRUE(box->isEditing());
     EXPECT_EQ(field()->getEditableText().caret(), 0u);
     // A click elsewhere ends editing and still reaches the scene.

@@ -76,7 +76,7 @@ TEST(GateHubLayout, EveryPartLiesBetweenTheBarsApartFromTheOthersAtEveryWindowSi
         }
         // The card holds its two columns of words; the board its name, door and strip.
         EXPECT_GE(layout.stageCard.size.height, 160.0f);
-        EXPECT_GE(layout.gateBoardSize.height, 48.0f + 220.0f + 80.0f);
+        EXPECT_GE(layout.gateBoardSize.height, 64.0f + 220.0f + 80.0f);
     }
 }
 
@@ -104,6 +104,9 @@ TEST_F(GateLayoutTest, TheHubAsDrawnKeepsEveryBoardBelowTheHeaderAndTheNameOffTh
         }
         EXPECT_FALSE(worldBox(gate->stageTitleLabel).intersectsRect(worldBox(gate->gateButton)))
             << "the stage name lies on the door";
+        const ember::Rect name = worldBox(gate->stageTitleLabel);
+        EXPECT_LE(name.getMaxY(), worldBox(gate->gateBoard).getMaxY() - 14.0f)
+            << "the stage name is squeezed against the board's top edge";
         EXPECT_FALSE(worldBox(gate->stageCard).intersectsRect(worldBox(gate->longButtons[3])));
         const ember::Rect card = worldBox(gate->stageCard);
         for (ember::Node* words : {gate->recordLabel, gate->rewardLabel}) {

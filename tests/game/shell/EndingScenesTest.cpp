@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 
 #include "ShellTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "game/shell/EndProcessScene.h"
 #include "game/shell/EndingScene.h"
+#include "game/model/Language.h"
 #include "game/ui/BattleText.h"
 
 namespace {
@@ -17,8 +19,10 @@ namespace {
 using shelltest::ShellTest;
 
 using EndingScenesTest = ShellTest;
+// The credit texts need the tables alone.
+using EndingCreditsTest = gametest::GameTest;
 
-TEST(EndingCreditsTest, TextsByIndex)
+TEST_F(EndingCreditsTest, TextsByIndex)
 {
     for (int index : {-1, 0, 21, 22, 24, 25, 100}) EXPECT_EQ(EndingScene::getCreditText(index), "") << index;
     for (int index = 1; index <= 20; ++index) {
@@ -29,6 +33,20 @@ TEST(EndingCreditsTest, TextsByIndex)
         }
     }
     EXPECT_NE(EndingScene::getCreditText(23).find("Thank you for playing"), std::string::npos);
+}
+
+TEST_F(EndingCreditsTest, TheSubtitleUnderTheNameReadsInThePlayersLanguage)
+{
+    writeTablesWithTexts({{30188, "(Chronicles)", "(연대기)", "（年代記）"}});
+    const std::pair<int, const char*> cases[] = {
+        {kLanguageEnglish, "OSTREVAN\n(Chronicles)"},
+        {kLanguageKorean, "OSTREVAN\n(연대기)"},
+        {kLanguageJapanese, "OSTREVAN\n（年代記）"},
+    };
+    for (const auto& [language, title] : cases) {
+        game()->language = language;
+        EXPECT_EQ(EndingScene::getCreditText(1), title) << "language " << language;
+    }
 }
 
 TEST_F(EndingScenesTest, CreditsRiseFourSecondsApartAndEndAtTheLogo)

@@ -332,6 +332,9 @@ TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
     };
     ASSERT_NE(heading(), nullptr);
     EXPECT_GT(heading()->getBoundingBox().getMinY(), title->openPopup()->popLabel->getBoundingBox().getMaxY() - 1.0f);
+    // Every line whole: the list's box is as tall as its nine lines.
+    ember::Label* list = title->openPopup()->popLabel;
+    EXPECT_GE(list->getContentSize().height, 9 * list->getLineHeight() - 1.0f) << "lines cut at the top and bottom";
 
     // The leaderboard: the best deep wave.
     runFor(0.6);

@@ -81,17 +81,26 @@ void drawCell(cairo_t* cr, const std::string& kind, const Rgb& c, int i, int n, 
             glow(cr, cx + std::cos(a) * d, cy + std::sin(a) * d, s * 0.06, c.withAlpha(fade));
         }
     } else if (kind == "flames") {
-        // Tongues of fire whose phases wrap with the loop.
+        // Tongues of fire whose phases wrap with the loop. Each narrows to
+        // its tip and fades out over its rounded foot, so a fire ends in
+        // nothing at both ends, well inside its cell.
+        const double base = s * 0.88, half = s * 0.1;
         for (int k = 0; k < 5; ++k) {
-            const double phase = std::fmod(t + k / 5.0, 1.0);
-            const double x = s * (0.25 + 0.125 * k), base = s * 0.92, top = base - s * 0.75 * std::sin(M_PI * phase);
+            const double phase = std::fmod(t + k / 5.0, 1.0), lift = std::sin(M_PI * phase);
+            const double height = s * 0.7 * lift;
+            if (height < s * 0.04) continue;
+            const double x = s * (0.25 + 0.125 * k), top = base - height;
             const double sway = s * 0.06 * std::sin(2 * M_PI * (t * 2 + k * 0.3));
-            cairo_move_to(cr, x - s * 0.1, base);
-            cairo_curve_to(cr, x - s * 0.12, (base + top) / 2, x + sway, top + s * 0.1, x + sway, top);
-            cairo_curve_to(cr, x + sway, top + s * 0.1, x + s * 0.12, (base + top) / 2, x + s * 0.1, base);
+            const double foot = base - half * 0.5;
+            cairo_move_to(cr, x + sway, top);
+            cairo_curve_to(cr, x + sway, top + height * 0.3, x + half * 1.3, base - height * 0.5, x + half, foot);
+            cairo_curve_to(cr, x + half * 0.7, base, x - half * 0.7, base, x - half, foot);
+            cairo_curve_to(cr, x - half * 1.3, base - height * 0.5, x + sway, top + height * 0.3, x + sway, top);
             cairo_close_path(cr);
-            fill(cr, c.withAlpha(0.85));
-            glow(cr, x, base - s * 0.15, s * 0.12, Rgb{1, 0.9, 0.5, 0.9});
+            const double strength = 0.85 * smooth(lift / 0.3);
+            fillGradient(cr, base - height * 0.5 - half * 0.5, base, c.withAlpha(strength), c.withAlpha(0));
+            cairo_new_path(cr);
+            glow(cr, x, base - s * 0.18, s * 0.12, Rgb{1, 0.9, 0.5, 0.9 * lift});
         }
     } else if (kind == "orb") {
         const double pulse = 1 + 0.1 * std::sin(2 * M_PI * t * 2);

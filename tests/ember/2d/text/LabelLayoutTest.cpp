@@ -65,6 +65,45 @@ TEST_F(LabelLayoutTest, LinesFollowNewlinesWordsAndTheWrapSwitch)
     }
 }
 
+// Hangul, kana and marks in a bitmap font whose every letter, the space
+// too, is 10 points wide with an advance of 10: a line of width 45 holds
+// four letters, one of width 35 three.
+TEST_F(LabelLayoutTest, LinesBreakWhereEachScriptAllows)
+{
+    writeFile("page.tga", test::tgaImage(16, 16, 255, 255, 255, 255));
+    std::string fnt = "info face=\"grid\" size=20 padding=0,0,0,0\n"
+                      "common lineHeight=20 base=16\n"
+                      "page id=0 file=\"page.tga\"\n";
+    for (char16_t c : std::u16string(u" .ABCDEF가나다라마바あいう。「」"))
+        fnt += "char id=" + std::to_string(static_cast<int>(c)) +
+               " x=0 y=0 width=10 height=10 xoffset=0 yoffset=0 xadvance=10\n";
+    const std::string fntPath = writeFile("grid.fnt", fnt);
+
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        float width;
+        std::string lines;
+    } cases[] = {
+        {"a Korean sentence breaks at its spaces", "가나 다라마", 45, "000111"},
+        {"a closing mark stays with its Hangul word", "가 나다.", 45, "00111"},
+        {"a closing mark stays with its Latin word", "A BC.", 45, "00111"},
+        {"Japanese breaks between letters", "あいうあい", 35, "00011"},
+        {"a Japanese full stop takes its letter along", "あいう。", 35, "0011"},
+        {"an opening bracket goes down with its letter", "あい「う」", 35, "00111"},
+        {"an over-long Hangul word breaks as a Latin one", "가나다라마바", 35, "000111"},
+        {"an over-long Latin word", "ABCDEF", 35, "000111"},
+    };
+    for (const Case& c : cases) {
+        Label* label = Label::createWithBMFont(fntPath, c.text);
+        ASSERT_NE(label, nullptr);
+        label->setDimensions(c.width, 0);
+        label->updateContent();
+        EXPECT_EQ(lineIndices(label), c.lines) << c.what;
+    }
+}
+
 TEST_F(LabelLayoutTest, PositionsContentSizeAndBackspace)
 {
     Label* label = gridLabel();
