@@ -49,8 +49,9 @@ void BattleBoard::drawEarthquake(Unit* caster, std::int32_t code)
             crack->setOpacity(0);
             crack->setScale(drawScorchScale(random));
             crack->runAction(ember::Sequence::create(ember::FadeIn::create(0.25f),
-                                                     ember::DelayTime::create(10.0f),
+                                                     ember::DelayTime::create(lightEffects ? kLightMarkSeconds : 10.0f),
                                                      ember::FadeOut::create(1.25f), spriteRemoval(*this)));
+            if (lightEffects && !shownCracks.admit(crack)) crack->setVisible(false);
         }
     }
     playSound("sound/se_meteorBomb.wav");
