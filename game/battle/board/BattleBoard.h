@@ -686,11 +686,13 @@ public:
     // what is drawn changes.
     bool lightEffects = false;
     std::int32_t hitSparkCount = 0;
-    ShownAtOnce shownSparks{kMostSparksShown};
+    // One for each numbered effect, by its own most (BoardEffects.cpp).
+    std::vector<ShownAtOnce> shownBoardEffects;
     ShownAtOnce shownTargetLines{kMostTargetLinesShown};
     ShownAtOnce shownDamageNumbers{kMostDamageNumbersShown};
     ShownAtOnce shownBubbles{kMostBubblesShown};
     ShownAtOnce shownCracks{kMostCracksShown};
+    ShownAtOnce shownFlames{kMostFlamesShown};
     // The fight resumes when it reaches 2 (banner end, map shift).
     std::int32_t readinessCount = 1;
     std::string waveKey;

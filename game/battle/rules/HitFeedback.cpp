@@ -61,7 +61,7 @@ void BattleBoard::showHitSpark(const ember::Vec2& position, std::int32_t zOrder)
     ember::Sprite* spark = showBoardEffect(20017, position + ember::Vec2(static_cast<float>(dx), static_cast<float>(dy)),
                                            zOrder, scale, 1.0f, 1.0f, 1);
     // Made and timed all the same, so that the fight runs alike.
-    if (spark && lightEffects && (hitSparkCount++ % 2 == 1 || !shownSparks.admit(spark))) spark->setVisible(false);
+    if (spark && lightEffects && hitSparkCount++ % 2 == 1) spark->setVisible(false);
 }
 
 void BattleBoard::showHitMarks(Unit* unit, std::int32_t amount)

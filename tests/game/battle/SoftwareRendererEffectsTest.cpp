@@ -175,6 +175,14 @@ TEST_F(SoftwareRendererEffectsTest, ACrowdedMomentInSoftwareShowsAtMostSoManyOfE
              board->showHitSpark(ember::Vec2(10.0f * i, 0), 3000);
              return board->effectSprites.back();
          }},
+        {"lightning bolts", kMostBoltsShown, 60,
+         [](BattleBoard* board, int i) { return board->showBoardEffect(20003, ember::Vec2(10.0f * i, 0), 3000, 1, 1, 10, 1); }},
+        {"burning patches' flames", kMostFlamesShown, 60,
+         [](BattleBoard* board, int i) {
+             board->state = kBoardFighting;
+             board->addBurnPlace(ember::Vec2(100.0f * i, 0), 100, kSidePlayer, 1, 1);
+             return board->groundObjects.back()->animation;
+         }},
         {"damage numbers", kMostDamageNumbersShown, 60,
          [](BattleBoard* board, int i) { return board->showDamageNumber(10 + i, ember::Vec2(10.0f * i, 0), kSideEnemy); }},
         {"target lines", kMostTargetLinesShown, 60,
@@ -216,6 +224,24 @@ TEST_F(SoftwareRendererEffectsTest, ACrowdedMomentInSoftwareShowsAtMostSoManyOfE
             EXPECT_TRUE(showing(kind.show(board, 60))) << "a place freed is taken again";
             stepper.reset();
         }
+    }
+}
+
+// Every ether burst lands on the ether gauge.
+TEST_F(SoftwareRendererEffectsTest, InSoftwareAFewEtherBurstsShowAtOnce)
+{
+    for (const char* renderer : {kSoftware, kGPU}) {
+        SCOPED_TRACE(renderer);
+        ember::Configuration::getInstance()->setValue("gl.renderer", ember::Value(renderer));
+        BattleScene* screen = openScreen(7, BoardArt::Mode::Full);
+        ASSERT_NE(screen, nullptr);
+        std::size_t shown = 0;
+        for (int i = 0; i < 20; ++i) {
+            screen->drawEtherBomb(ember::Vec2(100, 600));
+            shown += showing(screen->getChildren().back());
+        }
+        EXPECT_EQ(shown, std::string(renderer) == kSoftware ? kMostEtherBurstsShown : 20u);
+        stepper.reset();
     }
 }
 
