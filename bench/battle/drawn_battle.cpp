@@ -191,6 +191,7 @@ struct TextureShare
     double pixels = 0;
     int commands = 0;
     int draws = 0;
+    int triangles = 0;
 };
 using Breakdown = std::map<GLuint, TextureShare>;
 
@@ -340,6 +341,7 @@ void printBreakdown(const std::vector<Frame>& frames, size_t first, size_t last,
             total[texture].pixels += share.pixels;
             total[texture].commands += share.commands;
             total[texture].draws += share.draws;
+            total[texture].triangles += share.triangles;
         }
     }
     // By pixels, then by draw calls (custom drawing counts no pixels).
@@ -349,13 +351,13 @@ void printBreakdown(const std::vector<Frame>& frames, size_t first, size_t last,
     });
     const double count = double(last - first);
     std::printf("\ntextures covering the most in the heaviest stretch (per frame: screens covered, commands, "
-                "draw calls with the texture bound)\n\n");
-    std::printf("| %-40s | %8s | %8s | %8s |\n", "texture", "screens", "commands", "draws");
-    printRule({40, 8, 8, 8});
+                "draw calls with the texture bound, triangles)\n\n");
+    std::printf("| %-40s | %8s | %8s | %8s | %9s |\n", "texture", "screens", "commands", "draws", "triangles");
+    printRule({40, 8, 8, 8, 9});
     for (size_t i = 0; i < sorted.size() && i < 30; ++i) {
-        std::printf("| %-40s | %8.2f | %8.0f | %8.0f |\n", textureName(names, sorted[i].first, resources).c_str(),
+        std::printf("| %-40s | %8.2f | %8.0f | %8.0f | %9.0f |\n", textureName(names, sorted[i].first, resources).c_str(),
                     sorted[i].second.pixels / count / kScreenPixels, sorted[i].second.commands / count,
-                    sorted[i].second.draws / count);
+                    sorted[i].second.draws / count, sorted[i].second.triangles / count);
     }
 
     PictureBreakdown pictures;
@@ -475,6 +477,7 @@ std::vector<Frame> fightDrawn(const Options& options, FirstUses& uses, std::uint
         renderer->setCoverageListener([&](const ember::TrianglesCommand& command, double pixels) {
             TextureShare& share = textures[command.getTextureID()];
             share.pixels += pixels;
+            share.triangles += command.getIndexCount() / 3;
             ++share.commands;
             TextureShare& picture = pictures[pictureOf(command)];
             picture.pixels += pixels;

@@ -692,6 +692,7 @@ public:
     ShownAtOnce shownDamageNumbers{kMostDamageNumbersShown};
     ShownAtOnce shownBubbles{kMostBubblesShown};
     ShownAtOnce shownCracks{kMostCracksShown};
+    ShownAtOnce shownQuakeSmokes{kMostSmokesShown};
     ShownAtOnce shownFlames{kMostFlamesShown};
     // The fight resumes when it reaches 2 (banner end, map shift).
     std::int32_t readinessCount = 1;

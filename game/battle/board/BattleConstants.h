@@ -119,6 +119,7 @@ inline constexpr std::size_t kMostTargetLinesShown = 12;
 inline constexpr std::size_t kMostDamageNumbersShown = 20;
 inline constexpr std::size_t kMostBubblesShown = 6;
 inline constexpr std::size_t kMostCracksShown = 8;
+inline constexpr std::size_t kMostSmokesShown = 6;
 inline constexpr std::size_t kMostFlamesShown = 8;
 inline constexpr std::size_t kMostEtherBurstsShown = 3;
 inline constexpr float kLightMarkSeconds = 3.0f;

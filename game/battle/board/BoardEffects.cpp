@@ -31,7 +31,7 @@ struct EffectKind
 
 constexpr EffectKind kEffects[kLastEffect - kFirstEffect + 1] = {
     {1, 128, 0, 16, 100, false, false},                   // 20001 detecting
-    {2, 128, 0, 16, -1, false, false},                    // 20002 smoke
+    {2, 128, 0, 16, -1, false, false, kMostSmokesShown},  // 20002 smoke
     {3, 128, 0, 16, -1, true, false, kMostBoltsShown},    // 20003 lightning
     {4, 128, 0, 16, -1, false, false, kMostBoltsShown},   // 20004 electric shock
     {6, 128, 0, 16, -1, false, false},                    // 20005 fire bomb

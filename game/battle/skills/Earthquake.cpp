@@ -5,6 +5,7 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
+#include "ember/2d/ParticleSystem.h"
 #include "ember/2d/Sprite.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
@@ -43,6 +44,10 @@ void BattleBoard::drawEarthquake(Unit* caster, std::int32_t code)
                 toDrawRockUnit(held.get(), target.get(), power, code, rocks);
             }),
             ember::DelayTime::create(1.25f), particleFinish(*this)));
+        if (lightEffects && !shownQuakeSmokes.admit(smoke)) {
+            smoke->setVisible(false);
+            if (auto* system = dynamic_cast<ember::ParticleSystem*>(smoke)) system->stopSystem();
+        }
         if (unit->battle.homeTile) {
             ember::Sprite* crack
                 = addEffectSprite(*this, "effect/earthGround.png", unit->getPosition(), 1, false);

@@ -159,40 +159,46 @@ TEST(ShownAtOnceTest, APlaceComesBackOnceAnEffectLeavesHidesOrEnds)
 }
 
 // Sixty of each at once: a software renderer shows its most of each, a GPU
-// every one (every other spark aside); once they have gone, more show.
+// every one; once they have gone, more show.
 TEST_F(SoftwareRendererEffectsTest, ACrowdedMomentInSoftwareShowsAtMostSoManyOfEach)
 {
     struct Kind
     {
         const char* name;
         std::size_t most;
-        std::size_t onGPU;
         std::function<ember::Node*(BattleBoard*, int)> show;
     };
     const Kind kinds[] = {
-        {"hit sparks", kMostSparksShown, 60,
+        {"hit sparks", kMostSparksShown,
          [](BattleBoard* board, int i) {
              board->showHitSpark(ember::Vec2(10.0f * i, 0), 3000);
              return board->effectSprites.back();
          }},
-        {"lightning bolts", kMostBoltsShown, 60,
+        {"lightning bolts", kMostBoltsShown,
          [](BattleBoard* board, int i) { return board->showBoardEffect(20003, ember::Vec2(10.0f * i, 0), 3000, 1, 1, 10, 1); }},
-        {"burning patches' flames", kMostFlamesShown, 60,
+        {"smoke puffs", kMostSmokesShown,
+         [](BattleBoard* board, int i) { return board->showBoardEffect(20002, ember::Vec2(10.0f * i, 0), 3000, 1, 1, 1, 1); }},
+        {"earthquake smoke", kMostSmokesShown,
+         [](BattleBoard* board, int) {
+             board->drawEarthquake(board->units.at(0), kEarthquake);
+             return board->particles.back();
+         }},
+        {"burning patches' flames", kMostFlamesShown,
          [](BattleBoard* board, int i) {
              board->state = kBoardFighting;
              board->addBurnPlace(ember::Vec2(100.0f * i, 0), 100, kSidePlayer, 1, 1);
              return board->groundObjects.back()->animation;
          }},
-        {"damage numbers", kMostDamageNumbersShown, 60,
+        {"damage numbers", kMostDamageNumbersShown,
          [](BattleBoard* board, int i) { return board->showDamageNumber(10 + i, ember::Vec2(10.0f * i, 0), kSideEnemy); }},
-        {"target lines", kMostTargetLinesShown, 60,
+        {"target lines", kMostTargetLinesShown,
          [](BattleBoard* board, int) {
              Unit* unit = board->units.at(0);
              unit->battle.target = board->units.at(1);
              board->showTargetLine(unit);
              return board->effectSprites.back();
          }},
-        {"bubbles", kMostBubblesShown, 60,
+        {"bubbles", kMostBubblesShown,
          [](BattleBoard* board, int i) {
              ember::Node* bubble = ember::Sprite::create();
              ember::Node* label = ember::Node::create();
@@ -201,7 +207,7 @@ TEST_F(SoftwareRendererEffectsTest, ACrowdedMomentInSoftwareShowsAtMostSoManyOfE
              board->popUpBubble(bubble, label, "Skill " + std::to_string(i), ember::Vec2(10.0f * i, 0));
              return bubble;
          }},
-        {"cracks", kMostCracksShown, 60,
+        {"cracks", kMostCracksShown,
          [](BattleBoard* board, int) {
              board->drawEarthquake(board->units.at(0), kEarthquake);
              return board->effectSprites.back();
@@ -219,7 +225,7 @@ TEST_F(SoftwareRendererEffectsTest, ACrowdedMomentInSoftwareShowsAtMostSoManyOfE
                 made.push_back(kind.show(board, i));
                 shown += showing(made.back());
             }
-            EXPECT_EQ(shown, software ? kind.most : kind.onGPU);
+            EXPECT_EQ(shown, software ? kind.most : made.size());
             for (ember::Node* node : made) node->stopAllActions();
             EXPECT_TRUE(showing(kind.show(board, 60))) << "a place freed is taken again";
             stepper.reset();
