@@ -40,10 +40,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <GLES2/gl2.h>
@@ -189,8 +191,22 @@ struct TextureShare
     double pixels = 0;
     int commands = 0;
     int draws = 0;
+    int triangles = 0;
 };
 using Breakdown = std::map<GLuint, TextureShare>;
+
+// One picture of a texture: the texel rectangle a one-quad command draws
+// (a batch of many quads counts as one picture of its own).
+struct Picture
+{
+    GLuint texture = 0;
+    int u0 = 0, v0 = 0, u1 = 0, v1 = 0; // texture coordinates in 1/65536, all -1 for a batch
+    bool operator<(const Picture& other) const
+    {
+        return std::tie(texture, u0, v0, u1, v1) < std::tie(other.texture, other.u0, other.v0, other.u1, other.v1);
+    }
+};
+using PictureBreakdown = std::map<Picture, TextureShare>;
 
 struct Frame
 {
@@ -211,6 +227,8 @@ struct Frame
     double opaque = 0;
     int nodes = 0;
     Breakdown textures; // with --breakdown
+    PictureBreakdown pictures;
+    double faded = 0; // pixels of commands whose every vertex is fully transparent
 };
 
 double percentile(std::vector<double> values, double p)
@@ -219,6 +237,22 @@ double percentile(std::vector<double> values, double p)
     std::sort(values.begin(), values.end());
     const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * double(values.size() - 1) + 0.5));
     return values[index];
+}
+
+// The texture's file within the resources, or its GL name.
+std::string textureName(const std::map<GLuint, std::string>& names, GLuint texture, const std::string& resources)
+{
+    const auto found = names.find(texture);
+    std::string name = found != names.end() ? found->second : "texture " + std::to_string(texture);
+    if (name.rfind(resources + "/", 0) == 0) name.erase(0, resources.size() + 1);
+    return name;
+}
+
+// A table's rule under its header, for columns of these widths.
+void printRule(std::initializer_list<int> widths)
+{
+    for (int width : widths) std::printf("|%s", std::string(static_cast<size_t>(width) + 2, '-').c_str());
+    std::printf("|\n");
 }
 
 template <typename Field>
@@ -240,8 +274,7 @@ void printRange(const char* title, const std::vector<Frame>& frames, size_t firs
 {
     std::printf("\n%s: frames %zu-%zu (%zu)\n\n", title, first, last - 1, last - first);
     std::printf("| %-32s | %10s | %10s | %10s |\n", "per frame", "median", "p95", "max");
-    std::printf("|%s|%s|%s|%s|\n", std::string(34, '-').c_str(), std::string(12, '-').c_str(),
-                std::string(12, '-').c_str(), std::string(12, '-').c_str());
+    printRule({32, 10, 10, 10});
     printRow("wall ms", column(frames, first, last, [](const Frame& f) { return f.wall; }), 1);
     printRow("CPU ms, all threads", column(frames, first, last, [](const Frame& f) { return f.processCpu; }), 1);
     printRow("CPU ms, main thread", column(frames, first, last, [](const Frame& f) { return f.mainCpu; }), 1);
@@ -278,8 +311,29 @@ size_t heaviestStart(const std::vector<Frame>& frames, size_t window)
     return start;
 }
 
+Picture pictureOf(const ember::TrianglesCommand& command)
+{
+    Picture picture{command.getTextureID(), -1, -1, -1, -1};
+    if (command.getVertexCount() != 4) return picture;
+    const ember::V3F_C4B_T2F* vertices = command.getVertices();
+    float u0 = 1e9f, v0 = 1e9f, u1 = -1e9f, v1 = -1e9f;
+    for (int i = 0; i < 4; ++i) {
+        u0 = std::min(u0, vertices[i].texCoords.u);
+        v0 = std::min(v0, vertices[i].texCoords.v);
+        u1 = std::max(u1, vertices[i].texCoords.u);
+        v1 = std::max(v1, vertices[i].texCoords.v);
+    }
+    auto fixed = [](float t) { return static_cast<int>(t * 65536.0f + 0.5f); };
+    picture.u0 = fixed(u0);
+    picture.v0 = fixed(v0);
+    picture.u1 = fixed(u1);
+    picture.v1 = fixed(v1);
+    return picture;
+}
+
 void printBreakdown(const std::vector<Frame>& frames, size_t first, size_t last,
-                    const std::map<GLuint, std::string>& names, const std::string& resources)
+                    const std::map<GLuint, std::string>& names, const std::string& resources,
+                    ember::TextureCache* textureCache)
 {
     Breakdown total;
     for (size_t i = first; i < last; ++i) {
@@ -287,6 +341,7 @@ void printBreakdown(const std::vector<Frame>& frames, size_t first, size_t last,
             total[texture].pixels += share.pixels;
             total[texture].commands += share.commands;
             total[texture].draws += share.draws;
+            total[texture].triangles += share.triangles;
         }
     }
     // By pixels, then by draw calls (custom drawing counts no pixels).
@@ -296,18 +351,47 @@ void printBreakdown(const std::vector<Frame>& frames, size_t first, size_t last,
     });
     const double count = double(last - first);
     std::printf("\ntextures covering the most in the heaviest stretch (per frame: screens covered, commands, "
-                "draw calls with the texture bound)\n\n");
-    std::printf("| %-40s | %8s | %8s | %8s |\n", "texture", "screens", "commands", "draws");
-    std::printf("|%s|%s|%s|%s|\n", std::string(42, '-').c_str(), std::string(10, '-').c_str(),
-                std::string(10, '-').c_str(), std::string(10, '-').c_str());
+                "draw calls with the texture bound, triangles)\n\n");
+    std::printf("| %-40s | %8s | %8s | %8s | %9s |\n", "texture", "screens", "commands", "draws", "triangles");
+    printRule({40, 8, 8, 8, 9});
     for (size_t i = 0; i < sorted.size() && i < 30; ++i) {
-        const auto found = names.find(sorted[i].first);
-        std::string name = found != names.end() ? found->second : "texture " + std::to_string(sorted[i].first);
-        if (name.rfind(resources + "/", 0) == 0) name.erase(0, resources.size() + 1);
-        std::printf("| %-40s | %8.2f | %8.0f | %8.0f |\n", name.c_str(),
+        std::printf("| %-40s | %8.2f | %8.0f | %8.0f | %9.0f |\n", textureName(names, sorted[i].first, resources).c_str(),
                     sorted[i].second.pixels / count / kScreenPixels, sorted[i].second.commands / count,
-                    sorted[i].second.draws / count);
+                    sorted[i].second.draws / count, sorted[i].second.triangles / count);
     }
+
+    PictureBreakdown pictures;
+    double faded = 0;
+    for (size_t i = first; i < last; ++i) {
+        faded += frames[i].faded;
+        for (const auto& [picture, share] : frames[i].pictures) {
+            pictures[picture].pixels += share.pixels;
+            pictures[picture].commands += share.commands;
+        }
+    }
+    std::vector<std::pair<Picture, TextureShare>> byPixels(pictures.begin(), pictures.end());
+    std::sort(byPixels.begin(), byPixels.end(),
+              [](const auto& a, const auto& b) { return a.second.pixels > b.second.pixels; });
+    std::printf("\npictures covering the most (texel rectangle of a one-quad command; \"batch\" for the rest; "
+                "per frame)\n\n");
+    std::printf("| %-40s | %-22s | %8s | %8s |\n", "texture", "texels", "screens", "commands");
+    printRule({40, 22, 8, 8});
+    for (size_t i = 0; i < byPixels.size() && i < 40; ++i) {
+        const Picture& picture = byPixels[i].first;
+        const std::string name = textureName(names, picture.texture, resources);
+        const auto found = names.find(picture.texture);
+        char texels[64] = "batch";
+        const ember::Texture2D* texture = found != names.end() ? textureCache->getTextureForKey(found->second) : nullptr;
+        if (picture.u0 >= 0) {
+            const double w = texture ? texture->getPixelsWide() : 1, h = texture ? texture->getPixelsHigh() : 1;
+            std::snprintf(texels, sizeof texels, "%.0f,%.0f %.0fx%.0f", picture.u0 * w / 65536, picture.v0 * h / 65536,
+                          (picture.u1 - picture.u0) * w / 65536, (picture.v1 - picture.v0) * h / 65536);
+        }
+        std::printf("| %-40s | %-22s | %8.3f | %8.1f |\n", name.c_str(), texels,
+                    byPixels[i].second.pixels / count / kScreenPixels, byPixels[i].second.commands / count);
+    }
+    std::printf("\nfully transparent commands (every vertex at alpha 0): %.3f screens a frame\n",
+                faded / count / kScreenPixels);
 }
 
 void writeCsv(const std::string& path, const std::vector<Frame>& frames)
@@ -386,12 +470,23 @@ std::vector<Frame> fightDrawn(const Options& options, FirstUses& uses, std::uint
     ember::Renderer* renderer = director->getRenderer();
     renderer->setCountsCoverage(options.coverage);
     Breakdown textures;
+    PictureBreakdown pictures;
+    double faded = 0;
     std::map<GLuint, int> drawsByTexture;
     if (options.breakdown) {
-        renderer->setCoverageListener([&textures](const ember::TrianglesCommand& command, double pixels) {
+        renderer->setCoverageListener([&](const ember::TrianglesCommand& command, double pixels) {
             TextureShare& share = textures[command.getTextureID()];
             share.pixels += pixels;
+            share.triangles += command.getIndexCount() / 3;
             ++share.commands;
+            TextureShare& picture = pictures[pictureOf(command)];
+            picture.pixels += pixels;
+            ++picture.commands;
+            const ember::V3F_C4B_T2F* vertices = command.getVertices();
+            if (std::all_of(vertices, vertices + command.getVertexCount(),
+                            [](const ember::V3F_C4B_T2F& v) { return v.colors.a == 0; })) {
+                faded += pixels;
+            }
         });
         GLCounts::drawsByTexture = &drawsByTexture;
     }
@@ -456,6 +551,10 @@ std::vector<Frame> fightDrawn(const Options& options, FirstUses& uses, std::uint
         drawsByTexture.clear();
         frame.textures.swap(textures);
         textures.clear();
+        frame.pictures.swap(pictures);
+        pictures.clear();
+        frame.faded = faded;
+        faded = 0;
         frames.push_back(std::move(frame));
         // Outside the frame's figures.
         const int number = static_cast<int>(frames.size()) - 1;
@@ -576,7 +675,7 @@ int main(int argc, char** argv)
     const auto worst = std::max_element(frames.begin() + 1, frames.end(),
                                         [](const Frame& a, const Frame& b) { return a.wall < b.wall; });
     if (options.breakdown) printBreakdown(frames, heavy, heavy + window, cachedTextureNames(director->getTextureCache()),
-                                           options.resources);
+                                           options.resources, director->getTextureCache());
     std::printf("\n");
     size_t lateUses = FirstUses::print("textures", uses.texturesAfter(0));
     lateUses += FirstUses::print("GL programs", uses.programsAfter(0));

@@ -297,4 +297,5 @@ void BattleBoard::showTargetLine(Unit* unit)
     }
     addChild(line, static_cast<int>(1030.0f - from.y));
     effectSprites.pushBack(line);
+    if (lightEffects && !shownTargetLines.admit(line)) line->setVisible(false);
 }

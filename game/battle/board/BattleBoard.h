@@ -25,7 +25,9 @@
 #include "ember/math/Geometry.h"
 #include "ember/math/Vec2.h"
 #include "game/battle/behaviour/MacroConditions.h"
+#include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/BattleHost.h"
+#include "game/battle/board/ShownAtOnce.h"
 #include "game/battle/replay/BattleRandom.h"
 #include "game/battle/rules/GroundObjects.h"
 #include "game/model/DataRecords.h"
@@ -292,6 +294,8 @@ public:
     void collectUnitsAroundTarget(Unit* unit, int tiles, bool allies);
     void collectNearestEnemies(Unit* unit, int count);
     void showSkillName(Unit* unit);
+    // A bubble and its label pop up over a point with the text, and fade.
+    void popUpBubble(ember::Node* bubble, ember::Node* label, const std::string& text, const ember::Vec2& at);
 
     // Skill dispatch (SkillDispatch.cpp): the caster turns to its aim,
     // plays its animation, calls the skill's effect after its delay and
@@ -677,9 +681,19 @@ public:
     std::int32_t liveParticleCount = 0;
     // Drawn by a software rasteriser, where every pixel costs the frame's
     // time: every other hit spark is hidden, target lines show half their
-    // life and particles emit half as many. Only what is drawn changes.
+    // life, particles emit a quarter as many, ground marks linger shorter
+    // and a crowded moment shows fewer of the busiest effects (below). Only
+    // what is drawn changes.
     bool lightEffects = false;
     std::int32_t hitSparkCount = 0;
+    // One for each numbered effect, by its own most (BoardEffects.cpp).
+    std::vector<ShownAtOnce> shownBoardEffects;
+    ShownAtOnce shownTargetLines{kMostTargetLinesShown};
+    ShownAtOnce shownDamageNumbers{kMostDamageNumbersShown};
+    ShownAtOnce shownBubbles{kMostBubblesShown};
+    ShownAtOnce shownCracks{kMostCracksShown};
+    ShownAtOnce shownQuakeSmokes{kMostSmokesShown};
+    ShownAtOnce shownFlames{kMostFlamesShown};
     // The fight resumes when it reaches 2 (banner end, map shift).
     std::int32_t readinessCount = 1;
     std::string waveKey;
@@ -785,8 +799,6 @@ private:
     // board with a puff of smoke; null when it cannot be made.
     Unit* placeSummonedUnit(Unit* caster, std::int32_t classId, const ember::Vec2& point, std::int32_t level,
                             MapTile* home, bool summoned);
-    // A bubble and its label pop up over a point with the text, and fade.
-    void popUpBubble(ember::Node* bubble, ember::Node* label, const std::string& text, const ember::Vec2& at);
     // Dispatch parts.
     void noteSkillStep(const std::string& step);
     // The cast is over (or cannot go on): the unit stands and decides again.

@@ -176,7 +176,9 @@ bool BattleBoard::drawsInSoftware()
     if (!told) {
         told = true;
         ember::log("battle: the GL renderer (%s) draws in software: every other hit spark is hidden, target lines "
-                   "show half their life and particles emit half as many",
+                   "show half their life, particles emit a quarter as many, ground marks linger shorter and a "
+                   "crowded moment shows fewer sparks, bolts, smoke, target lines, numbers, bubbles, cracks, flames "
+                   "and ether bursts",
                    configuration->getValue("gl.renderer").asString().c_str());
     }
     return true;

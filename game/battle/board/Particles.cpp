@@ -15,7 +15,7 @@ ember::Node* BattleBoard::startParticle(const std::string& fileName, const ember
 {
     ember::Node* particle = art.particle(fileName);
     if (auto* system = dynamic_cast<ember::ParticleSystem*>(particle); system && lightEffects) {
-        system->setTotalParticles(std::max(1, system->getTotalParticles() / 2));
+        system->setTotalParticles(std::max(1, system->getTotalParticles() / 4));
     }
     particle->setPosition(position);
     addChild(particle, zOrder);

@@ -21,8 +21,10 @@ constexpr const char* kHitSounds[] = {"sound/se_hitEffect1.wav", "sound/se_hitEf
                                       "sound/se_hitEffect3.wav"};
 constexpr const char* kBloodMarks[] = {"effect/bloodMark1.png", "effect/bloodMark2.png", "effect/bloodMark3.png"};
 // Blood marks on the ground at most: a few hundred still cover the ground
-// of a long fight; thousands cost a software renderer as much as the fight.
+// of a long fight; thousands cost a software renderer as much as the fight,
+// which keeps fewer.
 constexpr std::size_t kMostBloodMarks = 256;
+constexpr std::size_t kMostBloodMarksInSoftware = 64;
 
 const char* messageFrame(std::int32_t kind)
 {
@@ -125,6 +127,7 @@ ember::Node* BattleBoard::showDamageNumber(std::int32_t amount, const ember::Vec
         ember::ScaleTo::create(0.1f, 1.2f), ember::ScaleTo::create(0.2f, 1.0f),
         ember::DelayTime::create(0.2f * gameData->battleSpeed),
         ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
+    if (lightEffects && !shownDamageNumbers.admit(number)) number->setVisible(false);
     return number;
 }
 
@@ -132,7 +135,7 @@ void BattleBoard::showBloodMark(const ember::Vec2& position)
 {
     // A long fight leaves thousands on the ground, each drawn and blended
     // every frame: only the newest stay.
-    if (bloodMarks.size() >= kMostBloodMarks) {
+    if (bloodMarks.size() >= (lightEffects ? kMostBloodMarksInSoftware : kMostBloodMarks)) {
         ember::Node* oldest = bloodMarks.front();
         bloodMarks.erase(0);
         removeEffectNode(oldest);
@@ -147,7 +150,8 @@ void BattleBoard::showBloodMark(const ember::Vec2& position)
     bloodMarks.pushBack(mark);
     // Faded marks leave the board, so long waves do not pile them up.
     const float divisor = gameData->battleSpeed;
-    mark->runAction(ember::Sequence::create(ember::DelayTime::create(10.0f * divisor),
+    const float lingers = lightEffects ? kLightMarkSeconds : 10.0f;
+    mark->runAction(ember::Sequence::create(ember::DelayTime::create(lingers * divisor),
                                             ember::FadeTo::create(2.5f * divisor, 0),
                                             ember::CallFuncN::create([this](ember::Node* node) {
                                                 bloodMarks.eraseObject(node);
