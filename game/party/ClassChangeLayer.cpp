@@ -249,8 +249,11 @@ void ClassChangeLayer::buildLevelBar()
     ember::Sprite* bar = _art.frameSprite("classLvBar.png");
     bar->setPosition(w / 2, h / 2 - 100.0f);
     addChild(bar, kFrontZOrder);
-    // Level and name along the bar's middle, the longest class names inside.
-    const float middle = bar->getContentSize().height / 2;
+    // Level and name along the bar's middle, the longest class names inside;
+    // raised by about half their descent, the letters keep off its lower
+    // border.
+    constexpr float kDescentLift = 2.0f;
+    const float middle = bar->getContentSize().height / 2 + kDescentLift;
     const ember::Vec2 left(0.0f, 0.5f);
     levelLabel = place(bar, _art.label("999", kTitleFont, styled(16.0f, true)), left, {16.0f, middle}, kLevelColour, 5);
     classNameLabel = place(bar, languageLabel(_art, "Soldier", styled(16.0f, true)), left, {60.0f, middle + offset},
