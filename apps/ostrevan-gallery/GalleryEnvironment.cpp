@@ -8,6 +8,7 @@
 #include "game/app/GameScreens.h"
 #include "game/app/LaunchOptions.h"
 #include "game/model/GameData.h"
+#include "game/model/Language.h"
 #include "game/model/GameRandom.h"
 #include "game/save/SaveFiles.h"
 #include "game/save/UserData.h"
@@ -84,6 +85,11 @@ bool GalleryEnvironment::resetGame(std::uint32_t seed, bool arena)
         _error = "no data tables: " + game->dataTablesError();
         return false;
     }
+    const LanguageSetup setup = languageSetupFor(_language);
+    game->language = setup.language;
+    game->localFolder = setup.localFolder;
+    game->fontPath = setup.fontPath;
+    game->labelOffsetY = setup.labelOffsetY;
     return true;
 }
 

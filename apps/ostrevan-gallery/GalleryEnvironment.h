@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "ember/platform/Application.h"
 #include "game/platform/PlatformServices.h"
 
 namespace ranking::server {
@@ -38,11 +39,15 @@ public:
     // (see error) when the data tables or the server cannot be had.
     bool resetGame(std::uint32_t seed, bool arena);
 
+    // The language every reset game plays in, as a device in it would.
+    void setLanguage(ember::LanguageType language) { _language = language; }
+
 private:
     void dropGameState();
     bool startServer();
 
     std::string _error;
+    ember::LanguageType _language = ember::LanguageType::ENGLISH;
     std::string _resourceRoot;
     std::string _workDir;
     PlatformServices _services;

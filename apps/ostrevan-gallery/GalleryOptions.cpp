@@ -62,6 +62,13 @@ bool parseGalleryOptions(int argc, const char* const* argv, GalleryOptions& opti
             if (!value(options.expect)) return false;
         } else if (option == "--update-expect") {
             options.updateExpect = true;
+        } else if (option == "--language") {
+            if (!value(text)) return false;
+            if (text != "en" && text != "ko" && text != "ja") {
+                error = "not a game language: " + text;
+                return false;
+            }
+            options.language = ember::Application::languageFromCode(text.c_str());
         } else if (option == "--list") {
             options.list = true;
         } else if (option == "--help") {

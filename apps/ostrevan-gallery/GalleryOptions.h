@@ -8,12 +8,15 @@
 //   --expect FILE        holds the failures against the known ones; exits 1
 //                        on a new one or on one fixed and not struck
 //   --update-expect      rewrites FILE with what this run found instead
+//   --language en|ko|ja  the game's language (default: English)
 //   --list               prints the tours and their states
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ember/platform/Application.h"
 
 struct GalleryOptions
 {
@@ -23,13 +26,15 @@ struct GalleryOptions
     std::vector<std::string> states;
     std::string expect;
     bool updateExpect = false;
+    ember::LanguageType language = ember::LanguageType::ENGLISH;
     bool list = false;
     bool help = false;
 };
 
 inline constexpr const char* kGalleryUsage =
     "usage: ostrevan-gallery [--out DIR] [--resources DIR] [--sizes WxH,...] [--states NAME,...]\n"
-    "                        [--expect FILE [--update-expect]] [--list] [--help]";
+    "                        [--expect FILE [--update-expect]] [--language en|ko|ja]\n"
+    "                        [--list] [--help]";
 
 // False, with the reason, on anything it does not understand.
 bool parseGalleryOptions(int argc, const char* const* argv, GalleryOptions& options, std::string& error);

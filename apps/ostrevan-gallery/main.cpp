@@ -100,6 +100,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ostrevan-gallery: %s\n", environment.error().c_str());
         return 2;
     }
+    environment.setLanguage(options.language);
     std::vector<StateResult> results;
     const bool ran = runGallery(environment, request, results, stderr);
     releasePageFonts();
