@@ -448,6 +448,17 @@ TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)
     const Rect level = worldBox(status->classLevelLabel);
     const Rect name = worldBox(status->classNameLabel);
     EXPECT_FALSE(overlaps(level, name)) << level.getMaxX() << " reaches " << name.getMinX();
+    // Both centred on the bar's band (their letters are, which may lie a
+    // unit off the middle of their line box), and pale on its navy.
+    const Rect bar = worldBox(status->classBar);
+    const float scale = bar.size.height / status->classBar->getContentSize().height;
+    const float band = (bar.getMinY() + bar.getMaxY()) / 2 + kClassBandLift * scale;
+    for (const ember::Node* words : {status->classLevelLabel, status->classNameLabel}) {
+        const Rect box = worldBox(words);
+        EXPECT_NEAR((box.getMinY() + box.getMaxY()) / 2, band, 1.5f);
+        const ember::Color3B colour = words->getColor();
+        EXPECT_GE(std::min({colour.r, colour.g, colour.b}), 200);
+    }
     // The check box of the sale toggle keeps to the button's left end, clear
     // of the caption's word (which stands right of the middle).
     for (int state = 0; state < 2; ++state) {
