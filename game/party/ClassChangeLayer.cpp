@@ -47,6 +47,9 @@ constexpr float kArrowCheckSeconds = 0.1f;
 constexpr int kFrontZOrder = 1001;
 const char* const kArrowSound = "sound/se_click2.wav";
 
+// A ring unit's level lies on the front half of its base, under its feet.
+const ember::Vec2 kLevelOnBase(0.0f, -13.0f);
+
 const float kStarRowY[kStarRows] = {255.5f, 235.0f, 214.5f, 194.0f, 173.5f, 153.0f, 132.5f};
 
 // The formation screen's buttons keep the strip below this line.
@@ -73,6 +76,16 @@ TextStyle styled(float fontSize, bool shadow = false)
     style.fontSize = fontSize;
     style.shadow = shadow;
     return style;
+}
+
+// Whether a box reaches into the ellipse a base is drawn as in its box.
+bool reachesBase(const ember::Rect& box, const ember::Rect& base)
+{
+    if (base.size.width <= 0.0f || base.size.height <= 0.0f) return false;
+    const ember::Vec2 centre(base.origin.x + base.size.width / 2, base.origin.y + base.size.height / 2);
+    const float dx = (std::clamp(centre.x, box.getMinX(), box.getMaxX()) - centre.x) / (base.size.width / 2);
+    const float dy = (std::clamp(centre.y, box.getMinY(), box.getMaxY()) - centre.y) / (base.size.height / 2);
+    return dx * dx + dy * dy < 1.0f;
 }
 
 // A label placed on a parent with its anchor and colour.
@@ -236,8 +249,11 @@ void ClassChangeLayer::buildLevelBar()
     ember::Sprite* bar = _art.frameSprite("classLvBar.png");
     bar->setPosition(w / 2, h / 2 - 100.0f);
     addChild(bar, kFrontZOrder);
-    // Level and name along the bar's middle, the longest class names inside.
-    const float middle = bar->getContentSize().height / 2;
+    // Level and name along the bar's middle, the longest class names inside;
+    // raised by about half their descent, the letters keep off its lower
+    // border.
+    constexpr float kDescentLift = 2.0f;
+    const float middle = bar->getContentSize().height / 2 + kDescentLift;
     const ember::Vec2 left(0.0f, 0.5f);
     levelLabel = place(bar, _art.label("999", kTitleFont, styled(16.0f, true)), left, {16.0f, middle}, kLevelColour, 5);
     classNameLabel = place(bar, languageLabel(_art, "Soldier", styled(16.0f, true)), left, {60.0f, middle + offset},
@@ -302,7 +318,7 @@ void ClassChangeLayer::createClassUnits()
         RingMark mark;
         mark.place = i;
         mark.levelLabel = _art.label("Lv. " + std::to_string(level), kTitleFont, style);
-        place(unit, mark.levelLabel, ember::Vec2(0.5f, 0.5f), {0.0f, 110.0f}, kLevelColour, 10);
+        place(unit, mark.levelLabel, ember::Vec2(0.5f, 0.5f), kLevelOnBase, kLevelColour, 10);
         if (level < 1) {
             if (unit->sprite) unit->sprite->setColor(kLockedTint);
             ember::Sprite* lock = _art.frameSprite("classLock.png");
@@ -318,6 +334,8 @@ void ClassChangeLayer::createClassUnits()
     const auto front = classUnits.find(selectedIndex);
     selectedUnit = front == classUnits.end() ? nullptr : front->second;
     if (selectedUnit) selectedUnit->playIdleAnimation();
+    // The bar under the ring shows the front class's level.
+    if (ember::Node* label = _marks[selectedIndex].levelLabel) label->setVisible(false);
     updateClassInfo();
     // A screen rebuilt after a purchase reopens on the detail view.
     gameData->hasPartySelection = true;
@@ -386,6 +404,11 @@ void ClassChangeLayer::hideCoveredLevels()
                 !dynamic_cast<const ember::Sprite*>(child))
                 continue;
             covered = covered || worldBox(child).intersectsRect(label);
+        }
+        // Where the ring's ends crowd the units, a level would lie on a
+        // neighbour's base too: it waits until the ring turns it clear.
+        for (const auto& [other, unit] : classUnits) {
+            if (other != key && unit->selectShadow) covered = covered || reachesBase(label, worldBox(unit->selectShadow));
         }
         // Only a change is applied: the label is hidden and shown for other reasons too.
         if (covered == mark.levelCovered) continue;

@@ -64,7 +64,8 @@ public:
     std::int32_t levelIn(std::int32_t classId) const;
     // The ring place of the class's unit.
     int placeOf(std::int32_t classId) const;
-    // The "Lv." label over the class's unit; null for a class not on the ring.
+    // The "Lv." label on the class's unit's base (hidden in front, where the
+    // bar shows the level); null for a class not on the ring.
     ember::Node* levelLabelOf(std::int32_t classId) const;
 
     GameData* gameData = nullptr;
@@ -117,7 +118,8 @@ private:
     void buildLevelBar();
     void buildSkillBoxes();
     void rotate(int step);
-    // A ring unit's level hides while a panel in front covers any of it.
+    // A ring unit's level hides while a panel in front covers any of it, or
+    // while it reaches another ring unit's base.
     void hideCoveredLevels();
     void update(float dt) override;
     void showSkillBoxes(const Unit* unit, std::int32_t level);

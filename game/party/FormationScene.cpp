@@ -40,6 +40,8 @@ constexpr std::int32_t kTutorialOverlayProgress = 2;
 constexpr float kDetailViewWidth = 1000.0f;
 // The detail view's panels stand centred this far above the window's middle.
 constexpr float kDetailPanelsRaise = 15.0f;
+// Room kept between the gold's bar and a page laid out under it.
+constexpr float kGoldBarClearance = 6.0f;
 
 // Waits 0.5 s, then moves in 0.2 s.
 void slideIn(ember::Node* node, const ember::Vec2& to)
@@ -132,7 +134,7 @@ bool FormationScene::init()
     // It lies over the status panel, only in the detail view.
     fitToDetailView(itemTypeSelectLayer, ember::Vec2::ZERO, true);
 
-    macroFolderLayer = MacroFolderLayer::create(detailScale);
+    macroFolderLayer = MacroFolderLayer::create(detailScale, goldBarBottom() - kGoldBarClearance);
     if (!macroFolderLayer) return false;
     macroFolderLayer->owner = unitDetail;
     macroFolderLayer->setPosition(-2000.0f, 0.0f);
@@ -243,16 +245,21 @@ void FormationScene::buildGoldLabel()
     const float originY = ember::Director::getInstance()->getVisibleOrigin().y;
     // Above the detail page's panels: the gold pays for levels there too.
     constexpr int kGoldZ = 12;
-    ember::Sprite* purse = art.frameSprite("formationGoldBar.png");
-    purse->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-    purse->setPosition(visibleSize.width - 8.0f, visibleSize.height + originY - 4.0f);
-    addChild(purse, kGoldZ);
+    goldBar = art.frameSprite("formationGoldBar.png");
+    goldBar->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
+    goldBar->setPosition(visibleSize.width - 8.0f, visibleSize.height + originY - 4.0f);
+    addChild(goldBar, kGoldZ);
     goldLabel = titleLabel(art, "0", 20.0f);
     goldLabel->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     goldLabel->setPosition(visibleSize.width - 20.0f, visibleSize.height + originY - 10.0f);
     goldLabel->setColor(ember::Color3B(255, 204, 0));
     addChild(goldLabel, kGoldZ);
     refreshGoldLabel();
+}
+
+float FormationScene::goldBarBottom() const
+{
+    return goldBar ? goldBar->getBoundingBox().getMinY() : visibleSize.height;
 }
 
 void FormationScene::refreshGoldLabel()

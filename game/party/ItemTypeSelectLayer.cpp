@@ -28,11 +28,13 @@ constexpr float kColumnOffset = 64.0f;
 constexpr float kFirstRowY = 150.0f;
 constexpr float kRowSpacing = 60.0f;
 // Inside a toggle: the check box at its left, the caption right of it and
-// the grade's badge at the right end, inside the panel and clear of both.
+// the grade's badge at the right end, inside the panel and clear of both;
+// a caption too long for its room is shrunk, one line as it stays.
 constexpr float kBadgeFromRight = 12.0f;
 constexpr float kBadgeScale = 0.8f;
 constexpr float kCaptionLeft = 36.0f;
 constexpr float kCaptionWidth = 82.0f;
+constexpr float kCaptionToBadge = 6.0f;
 
 // Caption texts of the toggles: grades 1 to 10, then accessories.
 constexpr std::int32_t kCaptionTexts[kGradeToggleCount] = {21006, 21298, 21002, 21003, 21037, 21004,
@@ -110,8 +112,6 @@ void ItemTypeSelectLayer::createToggles()
     GameData* gameData = GameData::getInstance();
     TextStyle captionStyle;
     captionStyle.fontSize = 13.0f;
-    captionStyle.box = ember::Size(kCaptionWidth, 40.0f);
-    captionStyle.verticalAlignment = 1;
     captionStyle.shadow = true;
 
     auto state = [&](int index, const char* checkFrame) {
@@ -122,6 +122,7 @@ void ItemTypeSelectLayer::createToggles()
         // The grade the toggle marks carries the badge its items show (none
         // for grade 1 and the accessories).
         const int grade = index + 1;
+        float captionRoom = kCaptionWidth;
         if (index < kGradeToggleCount - 1 && grade >= 2) {
             char badge[32];
             std::snprintf(badge, sizeof badge, "item/grade_%d.png", grade);
@@ -129,8 +130,10 @@ void ItemTypeSelectLayer::createToggles()
             mark->setScale(kBadgeScale);
             mark->setPosition(item->getContentSize().width - kBadgeFromRight, height / 2);
             item->addChild(mark, 2);
+            captionRoom = mark->getBoundingBox().getMinX() - kCaptionToBadge - kCaptionLeft;
         }
         ember::Node* caption = languageLabel(art, gameData->getLocalString(kCaptionTexts[index]), captionStyle);
+        shrinkToWidth(caption, captionRoom);
         caption->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
         caption->setPosition(kCaptionLeft, height / 2 + gameData->labelOffsetY / 2);
         item->addChild(caption, 2);

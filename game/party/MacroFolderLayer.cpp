@@ -25,7 +25,7 @@ constexpr std::int32_t kDroppedActionsText = 21360;
 constexpr float kNoticeSeconds = 3.0f;
 
 // The formation screen's buttons keep the strip below this line; the page's
-// pictures stand a little above it.
+// pictures stand a little above it, and under the top of the room given.
 constexpr float kButtonStripTop = 77.0f;
 constexpr float kPageBottom = 85.0f;
 constexpr float kEdgeMargin = 8.0f;
@@ -35,14 +35,16 @@ constexpr float kEdgeMargin = 8.0f;
 constexpr float kPageLeftOfCentre = 128.0f;
 // The slot column and, right of it, the pair panel.
 constexpr float kSlotColumnHalfWidth = 60.0f;
-constexpr float kSlotSpacing = 52.0f;
+constexpr float kSlotSpacing = 48.0f;
 constexpr float kPanelWidth = 392.0f;
 // In the panel picture, from its bottom left: the wells of pair k's two
 // halves (top edges 82 apart), and the centres of the load and save buttons.
 constexpr float kWellLeft[2] = {16.0f, 180.0f};
-constexpr float kFirstWellTop = 496.0f;
+constexpr float kWellWidth = 156.0f;
+constexpr float kWellHeight = 56.0f;
+constexpr float kFirstWellTop = 456.0f;
 constexpr float kWellSpacing = 82.0f;
-constexpr float kButtonsY = 50.0f;
+constexpr float kButtonsY = 40.0f;
 constexpr float kLoadButtonX = 138.0f;
 constexpr float kSaveButtonX = 254.0f;
 // A picture stretched over the window reaches a little past it.
@@ -56,10 +58,13 @@ std::string twoDigits(int number)
 
 } // namespace
 
-MacroFolderLayer* MacroFolderLayer::create(float detailScale)
+MacroFolderLayer* MacroFolderLayer::create(float detailScale, float roomTop)
 {
     auto* page = new (std::nothrow) MacroFolderLayer();
-    if (page) page->detailScale = detailScale;
+    if (page) {
+        page->detailScale = detailScale;
+        page->roomTop = roomTop;
+    }
     if (page && page->init()) {
         page->autorelease();
         return page;
@@ -88,17 +93,28 @@ bool MacroFolderLayer::init()
     art.loadSheet(gameData->localFolder + "btnTitle.plist");
 
     // The slot column stands at the page's left edge, over the status
-    // panel, where the window has room for the pair panel beside it.
+    // panel, where the window has room for the pair panel beside it. On a
+    // window too low for it the page is drawn smaller, under the room's top.
     const float w = visibleSize.width;
-    slotColumnX = std::min(pageLeft() + kSlotColumnHalfWidth,
-                           w - kEdgeMargin - kPanelWidth - kSlotColumnHalfWidth);
     topStrip = art.frameSprite("macroFolderSlots.png");
+    panel = makeNamedButton(art, "macro.panel", "macroFolderBG.png", "macroFolderBG.png",
+                            [this](ember::Ref* sender) { blockTouch(sender); });
+    const float height = std::max(topStrip->getContentSize().height, panel->getContentSize().height);
+    const float room = roomTop - kPageBottom;
+    pageScale = height > room && room > 0.0f ? room / height : 1.0f;
+    const float pageWidth = 2 * kSlotColumnHalfWidth + kPanelWidth;
+    const float left = std::min(pageLeft(), w - kEdgeMargin - pageWidth * pageScale);
+    slotColumnX = left + kSlotColumnHalfWidth * pageScale;
+    page = ember::Node::create();
+    page->setPosition(left, kPageBottom);
+    page->setScale(pageScale);
     topStrip->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-    topStrip->setPosition(slotColumnX, kPageBottom);
-    addChild(topStrip, 3);
+    topStrip->setPosition(kSlotColumnHalfWidth, 0.0f);
+    page->addChild(topStrip, 0);
     buildBackdropAndPanel();
     buildSlotButtons();
     buildPairRows();
+    addChild(page, 3);
     return true;
 }
 
@@ -118,7 +134,7 @@ void MacroFolderLayer::buildBackdropAndPanel()
     // neither to be read nor tapped while the page is up.
     ember::MenuItemSprite* backdrop =
         makeNamedButton(art, "macro.backdrop", "blackBG.png", "blackBG.png", block);
-    const float left = std::min(pageLeft(), slotColumnX - kSlotColumnHalfWidth);
+    const float left = page->getPositionX();
     const ember::Size shade = backdrop->getContentSize();
     backdrop->setAnchorPoint(ember::Vec2::ZERO);
     if (shade.width > 0.0f && shade.height > 0.0f) {
@@ -127,12 +143,14 @@ void MacroFolderLayer::buildBackdropAndPanel()
     backdrop->setPosition(left, kButtonStripTop);
     backdrop->setOpacity(220);
     ember::ui::inspector::markModal(backdrop);
-    panel = makeNamedButton(art, "macro.panel", "macroFolderBG.png", "macroFolderBG.png", block);
+    ember::Menu* shadeMenu = ember::Menu::create(backdrop);
+    shadeMenu->setPosition(ember::Vec2::ZERO);
+    addChild(shadeMenu, 3);
     panel->setAnchorPoint(ember::Vec2::ZERO);
-    panel->setPosition(slotColumnX + kSlotColumnHalfWidth, kPageBottom);
-    ember::Menu* menu = ember::Menu::create(backdrop, panel);
-    menu->setPosition(ember::Vec2::ZERO);
-    addChild(menu, 3);
+    panel->setPosition(2 * kSlotColumnHalfWidth, 0.0f);
+    ember::Menu* panelMenu = ember::Menu::create(panel);
+    panelMenu->setPosition(ember::Vec2::ZERO);
+    page->addChild(panelMenu, 1);
 
     auto button = [this](const char* name, const char* caption, void (MacroFolderLayer::*handler)(ember::Ref*),
                          float x) {
@@ -174,22 +192,22 @@ void MacroFolderLayer::buildSlotButtons()
     // The selected slot's button stands disabled.
     slotButtons.at(0)->setEnabled(false);
     ember::Menu* menu = ember::Menu::createWithArray(slotButtons);
-    menu->setPosition(slotColumnX, kPageBottom + topStrip->getContentSize().height / 2);
-    addChild(menu, 3);
+    menu->setPosition(kSlotColumnHalfWidth, topStrip->getContentSize().height / 2);
+    page->addChild(menu, 2);
 }
 
 void MacroFolderLayer::buildPairRows()
 {
-    // The labels lie in the panel picture's wells (drawn as the macro bars'
-    // halves), the pair numbers printed beside them.
-    const TextStyle style = macroLabelStyle();
+    // The labels lie in the middle of the panel picture's wells (drawn as
+    // the macro bars' halves), as on the bars; the pair numbers are printed
+    // beside them.
+    const TextStyle style = macroButtonLabelStyle(kWellWidth);
     for (int k = 0; k < 5; ++k) {
         const float top = kFirstWellTop - kWellSpacing * static_cast<float>(k);
         for (int half = 0; half < 2; ++half) {
             const std::string placeholder = (half == 0 ? "condition: " : "process: ") + std::to_string(k + 1);
             ember::Node* label = languageLabel(art, placeholder, style);
-            label->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-            label->setPosition(kWellLeft[half] + 6.0f, top - 10.0f + gameData->labelOffsetY);
+            centreMacroLabel(label, ember::Vec2(kWellLeft[half] + kWellWidth / 2, top - kWellHeight / 2));
             panel->addChild(label, 3);
             (half == 0 ? conditionLabels : actionLabels)[k] = label;
         }

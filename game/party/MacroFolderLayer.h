@@ -30,8 +30,9 @@ class MacroFolderLayer : public ember::Layer
 {
 public:
     // `detailScale`: the size the detail view is drawn at (1 on windows wide
-    // enough for it), so that the page stands beside its macro panel.
-    static MacroFolderLayer* create(float detailScale = 1.0f);
+    // enough for it), so that the page stands beside its macro panel;
+    // `roomTop`: the line the page keeps below (the gold's bar).
+    static MacroFolderLayer* create(float detailScale, float roomTop);
     ~MacroFolderLayer() override;
     bool init() override;
 
@@ -49,10 +50,16 @@ public:
 
     ember::Size visibleSize;
     float detailScale = 1.0f;
+    float roomTop = 0.0f;
+    // The slot column and the pair panel, drawn at `pageScale` (1 on
+    // windows high enough for them) from the page's bottom left.
+    ember::Node* page = nullptr;
+    float pageScale = 1.0f;
     GameData* gameData = nullptr;
     UserData* userData = nullptr;
     std::int32_t selectedSlot = 0;
-    // The column behind the slot buttons, and the x of its centre.
+    // The column behind the slot buttons, and the x of its centre on the
+    // screen.
     ember::Sprite* topStrip = nullptr;
     float slotColumnX = 0.0f;
     std::array<ember::Node*, 5> conditionLabels{};

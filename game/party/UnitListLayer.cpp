@@ -26,6 +26,9 @@ namespace {
 
 const ember::Vec2 kParkedGlow(-1000.0f, -1000.0f);
 const ember::Color3B kRatioColour(0, 198, 255);
+// The weight's caption: centred over its figure, just above the digits.
+constexpr float kRatioCaptionX = 44.0f;
+constexpr float kRatioCaptionY = -22.0f;
 // Touches left of this belong to the board, not the strip.
 constexpr float kStripLeftEdge = 300.0f;
 // A click sounds every 100 points scrolled.
@@ -141,6 +144,7 @@ void UnitListLayer::learnReachedSkills(Unit* unit)
 void UnitListLayer::decorateUnit(Unit* unit)
 {
     art.loadSheet("ui/formation.plist");
+    art.loadSheet(gameData->localFolder + "btnTitle.plist");
     ember::Sprite* body = unit->sprite;
     if (body) {
         const ember::Size size = body->getContentSize();
@@ -153,6 +157,12 @@ void UnitListLayer::decorateUnit(Unit* unit)
         ratio->setColor(kRatioColour);
         ratio->setPosition(centre + ember::Vec2(42.0f, -46.0f));
         body->addChild(ratio, 3, kRosterRatioTag);
+        // Its caption stands over it, in the same blue, clear of the level
+        // beside it however many digits that has.
+        ember::Sprite* ratioCaption = art.frameSprite("local_weight.png");
+        ratioCaption->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
+        ratioCaption->setPosition(centre + ember::Vec2(kRatioCaptionX, kRatioCaptionY));
+        body->addChild(ratioCaption, 3, kRosterRatioCaptionTag);
 
         ember::Sprite* joinMark = art.frameSprite("join_spr.png");
         joinMark->setPosition(centre);

@@ -22,8 +22,9 @@
 
 namespace {
 
-const ember::Color3B kClassColour(0, 191, 254);
-// The middle of the class bar, under the portrait.
+// Pale, to read on the bar's navy.
+const ember::Color3B kClassColour(206, 242, 255);
+// The middle of the class bar's picture, under the portrait.
 constexpr float kClassBarY = 134.0f;
 const ember::Color3B kSpecialSkillColour(152, 245, 104);
 
@@ -101,7 +102,7 @@ void UnitStatus::buildLabels()
     ember::Sprite* background = art.frameSprite("formationInfoBG.png");
     background->setPosition(half, 0.0f);
     addChild(background, 1);
-    ember::Sprite* classBar = art.frameSprite("classLvBar.png");
+    classBar = art.frameSprite("classLvBar.png");
     classBar->setPosition(half - 2.0f, kClassBarY);
     addChild(classBar, 4);
 
@@ -113,18 +114,17 @@ void UnitStatus::buildLabels()
     };
     const ember::Vec2 bottomLeft(0.0f, 0.0f);
     const ember::Vec2 bottomRight(1.0f, 0.0f);
-
-    // The class's level and name stand in the middle of the bar's height,
-    // the name clear of the level however many digits it has. A label's
-    // middle lies below its capitals' middle by about half its descent:
-    // raised by that, the letters keep off the bar's lower border.
     const ember::Vec2 middleLeft(0.0f, 0.5f);
-    constexpr float kDescentLift = 3.0f;
-    classLevelLabel = place(art.label("Lv 99", kTitleFont, shadowed(15.0f)), middleLeft, half - 92.0f,
-                            kClassBarY + 1.0f + kDescentLift, 5);
+
+    // The class's level and name: small enough that letters and shadow keep
+    // inside the bar's borders, their letters centred on its middle (again
+    // at every new text, see refreshUnitInfo).
+    constexpr float kClassFontSize = 13.0f;
+    classLevelLabel = place(art.label("Lv 99", kTitleFont, shadowed(kClassFontSize)), middleLeft, half - 92.0f,
+                            kClassBarY, 5);
     classLevelLabel->setColor(kClassColour);
-    classNameLabel = place(languageLabel(art, "Soldier", shadowed(15.0f)), middleLeft, half + kClassNameFromCentre,
-                           offset + kClassBarY + kDescentLift, 5);
+    classNameLabel = place(languageLabel(art, "Soldier", shadowed(kClassFontSize)), middleLeft,
+                           half + kClassNameFromCentre, kClassBarY, 5);
     classNameLabel->setColor(kClassColour);
     unitLevelLabel = place(titleLabel(art, "9999", 20.0f), bottomLeft, half - 92.0f, 90.0f, 5);
     TextStyle nameStyle;

@@ -32,6 +32,9 @@ inline constexpr int kEquipShadowTagBase = 20;
 // The class name on the class bar starts this far from the panel's middle,
 // or further right when the class level needs the room.
 inline constexpr float kClassNameFromCentre = -30.0f;
+// The class bar's band lies this far above the middle of its picture (the
+// shadow under it is part of the picture).
+inline constexpr float kClassBandLift = 2.0f;
 
 class UnitStatus : public ember::Layer
 {
@@ -125,6 +128,8 @@ public:
     ember::Node* priceLabel = nullptr;
     ember::Node* unitLevelLabel = nullptr;
     ember::Node* classLevelLabel = nullptr;
+    // The bar under the portrait holding the class's level and name.
+    ember::Node* classBar = nullptr;
     ember::Node* hpLabel = nullptr;
     ember::Node* attackLabel = nullptr;
     ember::Node* magicLabel = nullptr;

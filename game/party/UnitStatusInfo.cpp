@@ -16,6 +16,7 @@
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
+#include "game/ui/ArtNodes.h"
 #include "game/ui/PopupLayer.h"
 
 namespace {
@@ -64,6 +65,9 @@ void UnitStatus::refreshUnitInfo(Unit* unit)
     // The name starts clear of the level, however many digits it has.
     const float levelRight = classLevelLabel->getPositionX() + classLevelLabel->getContentSize().width;
     classNameLabel->setPositionX(std::max(visibleSize.width / 2 + kClassNameFromCentre, levelRight + kClassNameGap));
+    const float band = classBar->getPositionY() + kClassBandLift;
+    centreLettersOn(classLevelLabel, band);
+    centreLettersOn(classNameLabel, band);
     setLabelText(unitLevelLabel, number(unit->level));
     setLabelText(hpLabel, number(unit->maxHp));
     setLabelText(attackLabel, number(unit->attack));

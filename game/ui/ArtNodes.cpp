@@ -1,9 +1,12 @@
 #include "game/ui/ArtNodes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/text/FontAtlas.h"
+#include "ember/2d/text/Label.h"
 #include "game/model/GameData.h"
 
 namespace {
@@ -45,6 +48,50 @@ void setButtonEnabledLook(ember::MenuItemSprite* button, ember::Node* caption, b
 ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style)
 {
     return art.label(text, GameData::getInstance()->fontPath, style);
+}
+
+namespace {
+
+// The middle of the letters' ink in the label's own coordinates, if it has
+// letters from a font atlas.
+bool inkMiddle(ember::Label* label, float& middle)
+{
+    ember::FontAtlas* atlas = label->getFontAtlas();
+    if (!atlas) return false;
+    label->getContentSize(); // lays the letters out
+    const auto& letters = label->getLettersInfo();
+    const std::size_t shown = std::min(letters.size(), static_cast<std::size_t>(std::max(label->getStringLength(), 0)));
+    float top = 0;
+    float bottom = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < shown; ++i) {
+        const ember::Label::LetterInfo& info = letters[i];
+        if (!info.valid) continue;
+        const ember::FontLetterDefinition* letter = atlas->findLetterDefinition(info.utf16Char);
+        if (!letter || letter->width <= 0 || letter->height <= 0) continue;
+        const float letterTop = info.positionY + label->getLetterOffsetY();
+        top = any ? std::max(top, letterTop) : letterTop;
+        bottom = any ? std::min(bottom, letterTop - letter->height) : letterTop - letter->height;
+        any = true;
+    }
+    if (any) middle = (top + bottom) / 2;
+    return any;
+}
+
+} // namespace
+
+void shrinkToWidth(ember::Node* label, float room)
+{
+    const float width = label->getContentSize().width;
+    if (width > room && width > 0) label->setScale(room / width);
+}
+
+void centreLettersOn(ember::Node* label, float y)
+{
+    const ember::Size size = label->getContentSize();
+    float middle = size.height / 2;
+    if (auto* text = dynamic_cast<ember::Label*>(label)) inkMiddle(text, middle);
+    label->setPositionY(y - (middle - label->getAnchorPoint().y * size.height) * label->getScaleY());
 }
 
 ember::Node* createVersionLabel(BoardArt& art)

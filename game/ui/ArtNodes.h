@@ -35,6 +35,14 @@ void addSideCaption(BoardArt& art, ember::Node* button, const std::string& capti
 // A label in the language's font (its vertical offset is the caller's).
 ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style);
 
+// Shrinks a label (never grows it) to be no wider than `room`.
+void shrinkToWidth(ember::Node* label, float room);
+
+// Moves a label up or down so that its letters' ink (not its line box,
+// whose ascent and descent differ from font to font) is centred on `y` of
+// its parent. A label without letters to measure is centred by its box.
+void centreLettersOn(ember::Node* label, float y);
+
 // "ver 1.033" in the version label's font and style, as the title and the
 // option panel show it.
 ember::Node* createVersionLabel(BoardArt& art);

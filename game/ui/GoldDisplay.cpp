@@ -45,6 +45,7 @@ bool GoldDisplay::initWithArt(BoardArt& art)
     bar->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     bar->setPosition(size.width - 10.0f, size.height);
     addChild(bar, 17);
+    _bar = bar;
 
     TextStyle style;
     style.fontSize = 16;

@@ -26,10 +26,13 @@ public:
 
     double shownGold() const { return _shown; }
     ember::Node* amountLabel() const { return _label; }
+    // The bar the amount stands on: what a screen lays out below.
+    ember::Node* bar() const { return _bar; }
 
 private:
     void showAmount();
 
     double _shown = 0;
+    ember::Node* _bar = nullptr;
     ember::Node* _label = nullptr;
 };

@@ -20,6 +20,7 @@
 #include "game/model/Stages.h"
 #include "game/router/ScreenChange.h"
 #include "game/save/UserData.h"
+#include "game/ui/ArtNodes.h"
 #include "game/ui/ScrollMenu.h"
 #include "game/world/MapMotion.h"
 #include "game/world/RegionMapTables.h"
@@ -36,7 +37,8 @@ const ember::Color3B kUnreachedTint(120, 120, 120);
 const ember::Vec2 kEndlessEffectPosition(1560, 1100);
 // A region button's face (120 x 80): the name above the row of stars.
 constexpr float kNameY = 50.0f;
-constexpr float kNameInset = 6.0f;
+// Clear of the face's rounded rim, as wide as an outlined letter or two.
+constexpr float kNameInset = 12.0f;
 constexpr float kStarY = 20.0f;
 constexpr float kStarPitch = 21.0f;
 
@@ -151,8 +153,7 @@ ember::MenuItem* WorldMapLayer::addRegionButton(int region, const ember::Vec2& s
     const ember::Size size = button->getContentSize();
     label->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
     label->setPosition(size.width / 2, kNameY + labelLift * gameData->labelOffsetY);
-    const float room = size.width - 2 * kNameInset;
-    if (label->getContentSize().width > room) label->setScale(room / label->getContentSize().width);
+    shrinkToWidth(label, size.width - 2 * kNameInset);
     button->addChild(label, 2);
 
     // The map under the button still takes the drag that starts on it.

@@ -92,10 +92,11 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
     // The unit's class is open at its level, the others are locked.
     EXPECT_EQ(page->price, kWizardCost * std::int64_t{9});
     EXPECT_EQ(page->classUnits.at(1)->sprite->getColor(), ember::Color3B(80, 80, 80));
-    // Level labels: the front one shows until the first turn, a locked
-    // class never shows one, an open class shows it again off the front.
-    EXPECT_TRUE(page->levelLabelOf(25)->isVisible());
+    // Level labels: the front class's level shows on the bar only, a
+    // locked class never shows one, an open class shows it off the front.
+    EXPECT_FALSE(page->levelLabelOf(25)->isVisible());
     EXPECT_EQ(labelText(page->levelLabelOf(25)), "Lv. 9");
+    EXPECT_EQ(labelText(page->levelLabel), "Lv 9");
     EXPECT_FALSE(page->levelLabelOf(1)->isVisible());
     page->rotateRight();
     EXPECT_EQ(frontClass(page), 1);
@@ -165,7 +166,7 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     // Its own class: cost 10 times level 7.
     EXPECT_EQ(page->price, 70);
     EXPECT_EQ(labelText(page->priceLabel), "70");
-    EXPECT_EQ(labelText(page->levelLabel), "7");
+    EXPECT_EQ(labelText(page->levelLabel), "Lv 7");
     EXPECT_EQ(labelText(page->classNameLabel), "Soldier");
     EXPECT_EQ(labelText(page->weaponLabel), "Swords");
     EXPECT_EQ(labelText(page->specialSkillLabel), "None");

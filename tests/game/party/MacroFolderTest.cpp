@@ -75,8 +75,8 @@ TEST_F(MacroFolderTest, TheFolderButtonShowsAndHidesTheTenSlots)
     for (int i = 0; i < 10; ++i) {
         ember::MenuItem* slot = button("macro.folder." + std::to_string(i + 1));
         ASSERT_EQ(slot, folders->slotButtons.at(i));
-        // A column 52 apart, slot 1 on top.
-        EXPECT_EQ(slot->getPosition(), Vec2(0, 234 - 52 * i));
+        // A column 48 apart, slot 1 on top.
+        EXPECT_EQ(slot->getPosition(), Vec2(0, 216 - 48 * i));
         EXPECT_EQ(slot->isEnabled(), i != 0);
     }
     EXPECT_EQ(labelText(folders->slotButtons.at(9)->getChildren().back()), "Slot 10");

@@ -10,12 +10,12 @@
 // small parts keep clear of each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "ember/math/AffineTransform.h"
 #include "ember/ui/UiInspector.h"
-#include "game/app/DesignResolution.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
 #include "game/party/FormationScene.h"
@@ -23,6 +23,8 @@
 #include "game/party/UnitSet.h"
 #include "game/party/UnitStatus.h"
 #include "game/party/ItemListLayer.h"
+#include "game/party/MacroFolderLayer.h"
+#include "game/party/UnitListLayer.h"
 #include "game/model/Item.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/2d/menu/MenuItemSprite.h"
@@ -40,9 +42,6 @@ using Kind = TutorialPointer::Kind;
 // How far a standing unit's head is above its feet.
 constexpr float kUnitHeight = 95.0f;
 
-// The window sizes of the devices and desktops the game is played on.
-const ember::Size kWindowSizes[] = {{960, 640}, {1136, 640}, {1024, 768}, {1280, 800}, {1920, 1080}};
-
 Vec2 middle(const Rect& box)
 {
     return Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
@@ -59,17 +58,34 @@ bool overlaps(const Rect& a, const Rect& b)
            b.getMinY() < a.getMaxY();
 }
 
-class NewPlayerTutorialTest : public shelltest::ShellTest, public ::testing::WithParamInterface<ember::Size>
+bool liesWithin(const Rect& inner, const Rect& outer)
+{
+    return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+           inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
+}
+
+// Whether a box reaches into the ellipse a unit's base is drawn as.
+bool reachesBase(const Rect& box, const Rect& base)
+{
+    const Vec2 centre = middle(base);
+    const float dx = (std::clamp(centre.x, box.getMinX(), box.getMaxX()) - centre.x) / (base.size.width / 2);
+    const float dy = (std::clamp(centre.y, box.getMinY(), box.getMaxY()) - centre.y) / (base.size.height / 2);
+    return dx * dx + dy * dy < 1.0f;
+}
+
+std::string describe(const Rect& box)
+{
+    return std::to_string(box.getMinX()) + "," + std::to_string(box.getMinY()) + " to " +
+           std::to_string(box.getMaxX()) + "," + std::to_string(box.getMaxY());
+}
+
+class NewPlayerTutorialTest : public shelltest::WindowSizeTest
 {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        if (IsSkipped()) return;
-        useContentPack();
-        if (HasFatalFailure()) return;
-        design = designResolutionFor(GetParam());
-        view->setDesignResolutionSize(design.width, design.height, ember::ResolutionPolicy::SHOW_ALL);
+        WindowSizeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ember::ui::inspector::setHint("");
     }
 
@@ -145,13 +161,20 @@ protected:
 
     UserData* user() const { return UserData::getInstance(); }
 
-    // The formation screen of a slot past the tutorial, in its detail view.
-    FormationScene* openDetailPastTheTutorial()
+    // The formation screen of a slot past the tutorial, on its board.
+    FormationScene* openBoardPastTheTutorial()
     {
         user()->completeTutorial();
         game()->formationReturnScene = kSceneWorldMap;
         start(ScreenId::Formation);
         runFor(1.0);
+        return runningLayer<FormationScene>();
+    }
+
+    // The same in its detail view.
+    FormationScene* openDetailPastTheTutorial()
+    {
+        openBoardPastTheTutorial();
         tapNamed("formation.detail");
         runFor(1.0);
         return runningLayer<FormationScene>();
@@ -223,8 +246,6 @@ protected:
             EXPECT_TRUE(listed) << "the screen inspector lists " << pointedAt;
         }
     }
-
-    ember::Size design;
 };
 
 TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNames)
@@ -399,11 +420,7 @@ TEST_P(NewPlayerTutorialTest, ABarDraggedByItsHandleMovesOneSlot)
 
 TEST_P(NewPlayerTutorialTest, TheBoardAndTheCapacityLieWholeInTheWindow)
 {
-    user()->completeTutorial();
-    game()->formationReturnScene = kSceneWorldMap;
-    start(ScreenId::Formation);
-    runFor(1.0);
-    FormationScene* screen = runningLayer<FormationScene>();
+    FormationScene* screen = openBoardPastTheTutorial();
     ASSERT_NE(screen, nullptr);
     const Rect window(Vec2::ZERO, design);
     for (const ember::Node* part : {static_cast<const ember::Node*>(screen->unitSet->boardArt),
@@ -431,6 +448,17 @@ TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)
     const Rect level = worldBox(status->classLevelLabel);
     const Rect name = worldBox(status->classNameLabel);
     EXPECT_FALSE(overlaps(level, name)) << level.getMaxX() << " reaches " << name.getMinX();
+    // Both centred on the bar's band (their letters are, which may lie a
+    // unit off the middle of their line box), and pale on its navy.
+    const Rect bar = worldBox(status->classBar);
+    const float scale = bar.size.height / status->classBar->getContentSize().height;
+    const float band = (bar.getMinY() + bar.getMaxY()) / 2 + kClassBandLift * scale;
+    for (const ember::Node* words : {status->classLevelLabel, status->classNameLabel}) {
+        const Rect box = worldBox(words);
+        EXPECT_NEAR((box.getMinY() + box.getMaxY()) / 2, band, 1.5f);
+        const ember::Color3B colour = words->getColor();
+        EXPECT_GE(std::min({colour.r, colour.g, colour.b}), 200);
+    }
     // The check box of the sale toggle keeps to the button's left end, clear
     // of the caption's word (which stands right of the middle).
     for (int state = 0; state < 2; ++state) {
@@ -464,10 +492,114 @@ TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)
     EXPECT_NE(normal->getSpriteFrame(), disabled->getSpriteFrame());
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, NewPlayerTutorialTest, ::testing::ValuesIn(kWindowSizes),
-                         [](const ::testing::TestParamInfo<ember::Size>& info) {
-                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
-                                    std::to_string(static_cast<int>(info.param.height));
-                         });
+TEST_P(NewPlayerTutorialTest, TheFolderPageLiesUnderTheGold)
+{
+    FormationScene* screen = openDetailPastTheTutorial();
+    ASSERT_NE(screen, nullptr);
+    screen->unitDetail->toggleMacroFolder(screen->unitDetail->folderButton);
+    runFor(1.0);
+    MacroFolderLayer* folders = screen->macroFolderLayer;
+    ASSERT_EQ(screen->unitDetail->mode, kDetailFolders);
+    const Rect gold = worldBox(screen->goldBar);
+    const Rect window(Vec2::ZERO, design);
+    // The slot column and the pair panel between the bottom buttons and the
+    // gold's bar, inside the window.
+    const Rect buttons = worldBox(screen->backButton);
+    for (const ember::Node* part : {static_cast<const ember::Node*>(folders->topStrip),
+                                    static_cast<const ember::Node*>(folders->panel)}) {
+        const Rect box = worldBox(part);
+        EXPECT_LE(box.getMaxY(), gold.getMinY()) << describe(box) << " reaches the gold at " << gold.getMinY();
+        EXPECT_GE(box.getMinY(), buttons.getMaxY()) << describe(box);
+        EXPECT_TRUE(liesWithin(box, window)) << describe(box);
+    }
+    // Every slot on its column and within reach; the panel's buttons on it.
+    for (const ember::MenuItem* slot : folders->slotButtons) {
+        const Rect box = worldBox(slot);
+        EXPECT_TRUE(liesWithin(box, worldBox(folders->topStrip))) << slot->getName() << " " << describe(box);
+        EXPECT_GE(box.size.height, 40.0f) << slot->getName();
+    }
+    for (const ember::Node* button : {static_cast<const ember::Node*>(folders->saveButton),
+                                      static_cast<const ember::Node*>(folders->loadButton)}) {
+        EXPECT_TRUE(liesWithin(worldBox(button), worldBox(folders->panel))) << button->getName();
+    }
+}
+
+TEST_P(NewPlayerTutorialTest, EveryRosterWeightHasItsCaptionOverIt)
+{
+    FormationScene* screen = openBoardPastTheTutorial();
+    ASSERT_NE(screen, nullptr);
+    const auto& units = screen->unitSet->unitListLayer->units;
+    ASSERT_FALSE(units.empty());
+    for (const Unit* unit : units) {
+        SCOPED_TRACE(unit->name);
+        ASSERT_NE(unit->sprite, nullptr);
+        const ember::Node* weight = unit->sprite->getChildByTag(kRosterRatioTag);
+        const ember::Node* caption = unit->sprite->getChildByTag(kRosterRatioCaptionTag);
+        ASSERT_TRUE(weight && caption);
+        const Rect figure = worldBox(weight);
+        const Rect word = worldBox(caption);
+        EXPECT_GT(word.size.width, 0.0f) << "drawn from the caption art";
+        // Just over the figure, centred on it.
+        EXPECT_GE(word.getMinY(), figure.getMaxY() - 2.0f) << describe(word) << " over " << describe(figure);
+        EXPECT_LE(word.getMinY(), figure.getMaxY() + 4.0f) << describe(word) << " over " << describe(figure);
+        EXPECT_NEAR(middle(word).x, middle(figure).x, 3.0f);
+        // Clear of the level and the name.
+        for (const int tag : {kRosterLevelTag, kRosterNameTag}) {
+            const ember::Node* other = unit->sprite->getChildByTag(tag);
+            ASSERT_NE(other, nullptr);
+            EXPECT_FALSE(overlaps(word, worldBox(other))) << tag;
+        }
+    }
+}
+
+TEST_P(NewPlayerTutorialTest, ARingUnitsLevelLiesOnItsBaseClearOfTheOthers)
+{
+    // Every class open, so that every ring place shows a level in turn.
+    UnitRecord& first = user()->roster.front();
+    for (std::int32_t& level : first.classLevels) level = std::max(level, 3);
+    FormationScene* screen = openDetailPastTheTutorial();
+    ASSERT_NE(screen, nullptr);
+    tapNamed("formation.classchange");
+    runFor(1.0);
+    ClassChangeLayer* page = screen->unitDetail->classChangeLayer;
+    ASSERT_NE(page, nullptr);
+    // The front class's level is the bar's, with its caption.
+    EXPECT_EQ(labelText(page->levelLabel), "Lv " + std::to_string(page->levelIn(page->selectedUnit->classId)));
+    EXPECT_FALSE(overlaps(worldBox(page->levelLabel), worldBox(page->classNameLabel)));
+    for (int turn = 0; turn < kRingPlaces; ++turn) {
+        std::vector<std::pair<int, Rect>> shown;
+        for (const auto& [index, unit] : page->classUnits) {
+            const ember::Node* level = page->levelLabelOf(index + 1);
+            ASSERT_NE(level, nullptr);
+            EXPECT_EQ(level->isVisible() && unit == page->selectedUnit, false) << "the front one's is the bar's";
+            if (level->isVisible()) shown.emplace_back(index, worldBox(level));
+        }
+        for (const auto& [index, label] : shown) {
+            SCOPED_TRACE("class " + std::to_string(index + 1) + " at place " +
+                         std::to_string(page->placeOf(index + 1)) + ", turn " + std::to_string(turn));
+            const Unit* unit = page->classUnits.at(index);
+            // On its own base, under its feet.
+            ASSERT_NE(unit->selectShadow, nullptr);
+            EXPECT_TRUE(worldBox(unit->selectShadow).containsPoint(middle(label))) << describe(label);
+            EXPECT_LT(middle(label).y, unit->getPosition().y);
+            // Clear of the other units' bases and levels.
+            for (const auto& [otherIndex, other] : page->classUnits) {
+                if (otherIndex == index) continue;
+                EXPECT_FALSE(reachesBase(label, worldBox(other->selectShadow))) << "the base of class " << otherIndex + 1;
+            }
+            for (const auto& [otherIndex, otherLabel] : shown) {
+                if (otherIndex != index) EXPECT_FALSE(overlaps(label, otherLabel)) << "class " << otherIndex + 1;
+            }
+        }
+        // A level waits only under a panel or where the ring's ends crowd
+        // the units: half the ring's places at most.
+        EXPECT_GE(shown.size(), 12u);
+        page->rotateRight();
+        runFor(0.4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, NewPlayerTutorialTest, ::testing::ValuesIn(shelltest::kPlayedWindowSizes),
+                         shelltest::windowSizeName);
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "ember/platform/FileUtils.h"
 #include "ember/base/EventKeyboard.h"
 #include "game/GameTestSupport.h"
+#include "game/app/DesignResolution.h"
 #include "game/app/GameScreens.h"
 #include "game/platform/GameKitHelper.h"
 #include "game/platform/UsageReports.h"
@@ -174,6 +175,32 @@ private:
     ember::Director::Clock::time_point _clock {};
     double _seconds = 0.0;
     ember::Scene* _lastRunning = nullptr;
+};
+
+// The window sizes of the devices and desktops the game is played on.
+inline const ember::Size kPlayedWindowSizes[] = {{960, 640}, {1136, 640}, {1024, 768}, {1280, 800}, {1920, 1080}};
+
+inline std::string windowSizeName(const ::testing::TestParamInfo<ember::Size>& info)
+{
+    return std::to_string(static_cast<int>(info.param.width)) + "x" + std::to_string(static_cast<int>(info.param.height));
+}
+
+// The screens with the content pack, laid out for a window of the size the
+// test is given: `design` is the design area the game picks for it.
+class WindowSizeTest : public ShellTest, public ::testing::WithParamInterface<ember::Size>
+{
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        if (IsSkipped()) return;
+        useContentPack();
+        if (HasFatalFailure()) return;
+        design = designResolutionFor(GetParam());
+        view->setDesignResolutionSize(design.width, design.height, ember::ResolutionPolicy::SHOW_ALL);
+    }
+
+    ember::Size design;
 };
 
 } // namespace shelltest

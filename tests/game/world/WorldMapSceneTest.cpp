@@ -500,6 +500,8 @@ TEST_P(WorldMapSceneTest, ARegionButtonCarriesItsNameAndStarsCentredOnItsFace)
     const ember::Rect nameBox = worldBox(name);
     EXPECT_TRUE(contains(face, nameBox)) << "the name hangs off the button";
     EXPECT_NEAR(midX(nameBox), midX(face), 1.0f);
+    // Shrunk to leave a margin at each side, not to fill the face edge to edge.
+    EXPECT_GE(nameBox.getMinX() - face.getMinX(), face.size.width / 10) << "the name touches the rim";
     EXPECT_GT(nameBox.getMinY(), midY(worldBox(parts.front())));
 }
 
