@@ -107,18 +107,20 @@ TEST_F(SheetTest, EachScreenFindsItsFramesInItsOwnSet)
                 largestBytes / 1048576.0);
 }
 
-// The words the battle and the arena show as pictures are in the player's
-// language: each is drawn into every language's caption sheet, the same
-// size in each, with its own words (not the English picture), and in no
-// shared sheet, which would show one language to all.
-TEST_F(SheetTest, BattleAndArenaWordsArePicturedInEveryLanguage)
+// The words the battle, the arena and a level gained show as pictures are
+// in the player's language: each is drawn into every language's caption
+// sheet, the same size in each, with its own words (not the English
+// picture), and in no shared sheet, which would show one language to all.
+TEST_F(SheetTest, WordsShownAsPicturesArePicturedInEveryLanguage)
 {
     const char* const words[] = {"notice_clear.png",  "notice_wipeOut.png",    "notice_win.png",
                                  "notice_lose.png",   "notice_next.png",       "arena_winSpr.png",
                                  "arena_loseSpr.png", "arena_rankSpr.png",     "arena_friendlySpr.png",
                                  "arena_rankingSpr.png", "arena_loading.png",     "msg_success.png",
                                  "msg_fail.png",      "msg_miss.png",          "msg_headShot.png",
-                                 "msg_instantDeath.png", "msg_sorry.png",      "msg_criticalSpr.png"};
+                                 "msg_instantDeath.png", "msg_sorry.png",      "msg_criticalSpr.png",
+                                 "summon_fairy.png",  "summon_shiba.png",      "summon_kirin.png",
+                                 "summon_dragon.png", "levelUpSpr.png"};
     const auto listed = [](const std::string& sheet, const std::string& frame) {
         const std::vector<std::string>& frames = expected().sheets.at(sheet);
         return std::find(frames.begin(), frames.end(), frame) != frames.end();

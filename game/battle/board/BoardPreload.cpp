@@ -19,7 +19,7 @@
 
 namespace {
 
-// Sheets of frames the fight takes its marks, cards and faces from.
+// Sheets of frames the fight takes its marks, flashes and faces from.
 constexpr const char* kSheets[] = {
     "effect/battleMarks.plist", "ui/battleUI.plist",      "ui/buffList.plist",
     "ui/summonCard.plist",      "ui/smallInfoFace.plist", "unit/summon_dragon-hd.plist",
@@ -62,6 +62,9 @@ constexpr int kWarmUpZ = -1000;
 void BattleBoard::preloadArt()
 {
     for (const char* sheet : kSheets) art.loadSheet(sheet);
+    // The words the fight shows as pictures (the summon cards, the words
+    // over units, the end banners), in the player's language.
+    art.loadSheet(gameData->localFolder + "btnTitle.plist");
     for (const char* grid : kGrids) {
         if (ember::SpriteBatchNode* sheet = art.retainedSheet(grid)) sheet->release();
     }

@@ -13,6 +13,7 @@
 #include "game/battle/board/Fighters.h"
 #include "game/battle/board/Retained.h"
 #include "game/battle/skills/SpellMechanics.h"
+#include "game/model/GameData.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ void BattleBoard::showSummonCardEffect(Unit* caster, std::int32_t code, const em
         ember::log("battle: skill %d has no summoning card", code);
         return;
     }
+    // The cards name their creature in the player's language; the flash is
+    // the battle's own.
+    art.loadSheet(gameData->localFolder + "btnTitle.plist");
     art.loadSheet("ui/summonCard.plist");
     const auto seconds = [this](float normal) { return timesSpeed(*this, normal); };
 
