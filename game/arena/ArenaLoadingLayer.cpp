@@ -75,7 +75,7 @@ void ArenaLoadingLayer::reloadImageAndStart()
     started = true;
     _art.loadSheet(kArenaSheet);
     // The rank plate's and the match kind's words are the player's language's.
-    _art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    _art.loadSheet(gameData->captionSheet());
     const float w = visibleSize.width;
     const float h = visibleSize.height;
 

@@ -116,7 +116,7 @@ bool ArenaScene::init()
 
     art.loadSheet(kArenaSheet);
     art.loadSheet("ui/buttonList.plist");
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
 
     buildFrame();
     buildBottomMenu();

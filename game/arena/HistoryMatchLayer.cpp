@@ -43,7 +43,7 @@ void HistoryMatchLayer::showHistory()
 {
     art.loadSheet(kArenaSheet);
     // The results' words are the player's language's.
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     // Every visit asks again: the new boxes replace the old ones.
     for (ember::Node* box : boxes) box->removeFromParent();
     boxes.clear();

@@ -118,7 +118,7 @@ bool DungeonGateScene::init()
     _input.listen(this, kListenerPriority);
     _art.loadSheet("ui/dungeonGate.plist");
     _art.loadSheet("ui/buttonList.plist");
-    _art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    _art.loadSheet(gameData->captionSheet());
 
     buildFrame();
     buildMainMenu();

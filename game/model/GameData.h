@@ -140,6 +140,8 @@ public:
 
     bool blessResult = false;
     std::string localFolder;
+    // The language's caption sheet: every picture that carries words.
+    std::string captionSheet() const { return localFolder + "btnTitle.plist"; }
     std::string fontPath;
     float labelOffsetY = 0;
     std::int32_t currentMapIndex = 0;

@@ -217,7 +217,7 @@ void ClassChangeLayer::buildInfoPanel()
     const float h = visibleSize.height;
     const float offset = gameData->labelOffsetY;
     // The captions are printed on the panel in the player's language.
-    _art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    _art.loadSheet(gameData->captionSheet());
     ember::Sprite* panel = _art.frameSprite("classChangeInfo.png");
     panel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
     panel->setPosition(std::max(kEdgeMargin, w / 2 - 500.0f), h / 2 + 160.0f);

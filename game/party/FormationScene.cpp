@@ -95,7 +95,7 @@ bool FormationScene::init()
     _input.listen(this, kListenerPriority);
     art.loadSheet("ui/formation.plist");
     art.loadSheet("ui/buttonList.plist");
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     buildBackdrop();
     viewMode = 0;
     buildButtons();

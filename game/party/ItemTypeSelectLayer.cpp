@@ -73,7 +73,7 @@ bool ItemTypeSelectLayer::init()
     owner = nullptr;
     art.loadSheet("ui/formation.plist");
     art.loadSheet("ui/buttonList.plist");
-    art.loadSheet(GameData::getInstance()->localFolder + "btnTitle.plist");
+    art.loadSheet(GameData::getInstance()->captionSheet());
 
     // Laid over the status panel (which the detail view shows there), the
     // same size: the toggles take its place while a sale selection runs.

@@ -90,7 +90,7 @@ bool MacroFolderLayer::init()
     owner = nullptr;
     art.loadSheet("ui/formation.plist");
     art.loadSheet("ui/buttonList.plist");
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
 
     // The slot column stands at the page's left edge, over the status
     // panel, where the window has room for the pair panel beside it. On a

@@ -144,7 +144,7 @@ void UnitListLayer::learnReachedSkills(Unit* unit)
 void UnitListLayer::decorateUnit(Unit* unit)
 {
     art.loadSheet("ui/formation.plist");
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     ember::Sprite* body = unit->sprite;
     if (body) {
         const ember::Size size = body->getContentSize();

@@ -79,7 +79,7 @@ bool UnitStatus::init()
     art.loadSheet("ui/formation.plist");
     art.loadSheet("ui/buttonList.plist");
     art.loadSheet("ui/infoFace.plist");
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     buildLabels();
     buildButtons();
     buildItemInfoBox();

@@ -42,7 +42,7 @@ ScreenId screenAfter(ResultExit exit)
 void ResultScene::buildLeavingButtons()
 {
     art.loadSheet("ui/buttonList.plist");
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     const float w = visibleSize.width;
     const bool toTitle = gameData->gameState == kGameStateTitle;
 

@@ -87,7 +87,7 @@ bool ResultScene::init()
     smokeBatch = art.retainedSheet("effect/smokeEff.png");
     art.loadSheet("ui/result.plist");
     art.loadSheet("ui/buttonList.plist");
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
 
     buildHeader();
     buildPanes();

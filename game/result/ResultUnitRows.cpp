@@ -88,7 +88,7 @@ void ResultScene::addUnitRow(Unit* unit, int row)
 void ResultScene::showLevelEffect(const ember::Vec2& position, Unit* unit, float delay)
 {
     // The banner's words come in the player's language.
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     ember::Sprite* banner = art.frameSprite("levelUpSpr.png");
     banner->setOpacity(0);
     banner->setScale(0.1f);

@@ -23,7 +23,7 @@ bool StoryLayer::setUpStory(ember::FiniteTimeAction* afterDimming)
     input.listen(this, kStoryListenerPriority);
     art.loadSheet("ui/battleUI.plist");
     // The banners carry words in the player's language.
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
 
     background = art.sprite("ui/prologueBG.png");
     background->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f);

@@ -89,7 +89,7 @@ bool TitleScene::init()
 
     _art.loadSheet("ui/title.plist");
     _art.loadSheet("ui/gameCenter.plist");
-    _art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    _art.loadSheet(gameData->captionSheet());
     buildTitleArt(origin.x, origin.y);
     buildStartMenu();
     buildGameServiceMenus();

@@ -65,7 +65,7 @@ bool OptionLayer::init()
     _visibleOrigin = director->getVisibleOrigin();
     _art.loadSheet("ui/buttonList.plist");
     _art.loadSheet("ui/popUp.plist");
-    _art.loadSheet(_gameData->localFolder + "btnTitle.plist");
+    _art.loadSheet(_gameData->captionSheet());
 
     buildPanel();
     buildWebView();

@@ -141,7 +141,7 @@ void WorldMapScene::loadSheets()
     for (const char* sheet : {"ui/worldMap.plist", "ui/rankGrade.plist", "ui/gameCenter.plist", "ui/buttonList.plist"}) {
         art.loadSheet(sheet);
     }
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
 }
 
 void WorldMapScene::addBars()

@@ -64,7 +64,7 @@ void BattleBoard::preloadArt()
     for (const char* sheet : kSheets) art.loadSheet(sheet);
     // The words the fight shows as pictures (the summon cards, the words
     // over units, the end banners), in the player's language.
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     for (const char* grid : kGrids) {
         if (ember::SpriteBatchNode* sheet = art.retainedSheet(grid)) sheet->release();
     }

@@ -176,7 +176,7 @@ Unit* BattleBoard::firstUnitInBox(const ember::Vec2& point, const Unit* exclude)
 void BattleBoard::showBattleMessage(std::int32_t kind, const ember::Vec2& point)
 {
     // The words come in the player's language.
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     ember::Sprite* mark = art.frameSprite(messageFrame(kind));
     // Named by its frame, so tools can tell the marks apart without art.
     mark->setName(messageFrame(kind));

@@ -61,7 +61,7 @@ bool wholeFormationAlive(const BattleBoard& board, const std::vector<FormationEn
 void loadEndingSheets(BoardArt& art, const GameData& gameData)
 {
     art.loadSheet("ui/battleUI.plist");
-    art.loadSheet(gameData.localFolder + "btnTitle.plist");
+    art.loadSheet(gameData.captionSheet());
 }
 
 std::string number(std::int32_t value)

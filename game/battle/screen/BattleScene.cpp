@@ -112,7 +112,7 @@ bool BattleScene::init()
     resumeSavedBattle();
     art.loadSheet("ui/battleUI.plist");
     art.loadSheet("ui/buttonList.plist");
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     addEtherBatches();
 
     canLeave = false;

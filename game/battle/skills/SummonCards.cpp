@@ -50,7 +50,7 @@ void BattleBoard::showSummonCardEffect(Unit* caster, std::int32_t code, const em
     }
     // The cards name their creature in the player's language; the flash is
     // the battle's own.
-    art.loadSheet(gameData->localFolder + "btnTitle.plist");
+    art.loadSheet(gameData->captionSheet());
     art.loadSheet("ui/summonCard.plist");
     const auto seconds = [this](float normal) { return timesSpeed(*this, normal); };
 
