@@ -4,5 +4,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 scripts/setup.sh build/test Debug -DEMBER_SANITIZE=ON -DEMBER_BUILD_TESTS=ON
-cd build/test
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+if ! (cd build/test && ctest --output-on-failure --parallel "$(nproc)" "$@"); then
+  scripts/failed-test-output.sh build/test
+  exit 1
+fi
