@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ember/2d/Director.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Log.h"
 #include "ember/platform/FileUtils.h"
@@ -95,6 +96,9 @@ SimEnvironment::~SimEnvironment()
     UserData::destroyInstance();
     GameData::destroyInstance();
     ember::PoolManager::getInstance()->getCurrentPool()->clear();
+    // Textures, programs and font atlases name objects of this run's GL
+    // context: drop them with it, or the next run would use stale names.
+    ember::Director::destroyInstance();
     ember::UserDefault::destroyInstance();
     _gl.reset();
     ember::UserDefault::setConfigDirectory("");
