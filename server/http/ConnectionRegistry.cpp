@@ -23,12 +23,13 @@ ClientOrigin originOf(const ip::address& address)
 {
     if (address.is_v6() && address.to_v6().is_v4_mapped()) {
         const auto v4 = ip::make_address_v4(ip::v4_mapped, address.to_v6());
-        return {v4.to_string(), networkOf(v4)};
+        return {v4.to_string(), networkOf(v4), v4.to_string()};
     }
-    if (address.is_v4()) return {address.to_string(), networkOf(address.to_v4())};
+    if (address.is_v4()) return {address.to_string(), networkOf(address.to_v4()), address.to_string()};
     auto bytes = address.to_v6().to_bytes();
     for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
-    return {address.to_string(), ip::address_v6(bytes).to_string() + "/64"};
+    const std::string network = ip::address_v6(bytes).to_string() + "/64";
+    return {address.to_string(), network, network};
 }
 
 std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::address& address, End end)

@@ -30,6 +30,9 @@ struct ClientOrigin
 {
     std::string address;
     std::string network;
+    // Whom the registration limit counts: the address for IPv4, the /64 for
+    // IPv6, where one subscriber is handed a whole /64.
+    std::string subscriber;
 };
 ClientOrigin originOf(const boost::asio::ip::address& address);
 

@@ -47,8 +47,8 @@ std::string printable(std::string_view text)
 class ClientConnection : public std::enable_shared_from_this<ClientConnection>
 {
 public:
-    ClientConnection(tcp::socket socket, ServerCore& core, std::string address)
-        : stream_(std::move(socket)), core_(core), address_(std::move(address))
+    ClientConnection(tcp::socket socket, ServerCore& core, std::string subscriber)
+        : stream_(std::move(socket)), core_(core), subscriber_(std::move(subscriber))
     {}
 
     void start(std::unique_ptr<ConnectionRegistry::Slot> slot)
@@ -165,7 +165,7 @@ private:
         try {
             auto guard
                 = std::make_shared<asio::executor_work_guard<asio::any_io_executor>>(stream_.get_executor());
-            core_.service.submit(route.command, request.body(), address_,
+            core_.service.submit(route.command, request.body(), subscriber_,
                                  [self = shared_from_this(), guard, number](ServiceReply answer) {
                                      asio::dispatch(self->stream_.get_executor(),
                                                     [self, number, answer = std::move(answer)]() mutable {
@@ -253,7 +253,7 @@ private:
 
     beast::tcp_stream stream_;
     ServerCore& core_;
-    const std::string address_;
+    const std::string subscriber_;
     std::unique_ptr<ConnectionRegistry::Slot> slot_;
     beast::flat_buffer buffer_;
     char firstByte_ = 0;
@@ -280,7 +280,7 @@ void serveConnection(tcp::socket socket, ServerCore& core)
     const auto peer = socket.remote_endpoint(error);
     if (error) return;
     socket.set_option(tcp::no_delay(true), error);
-    auto connection = std::make_shared<ClientConnection>(std::move(socket), core, peer.address().to_string());
+    auto connection = std::make_shared<ClientConnection>(std::move(socket), core, originOf(peer.address()).subscriber);
     std::weak_ptr<ClientConnection> weak = connection;
     auto slot = core.registry.admit(peer.address(), [weak](ConnectionRegistry::Ending how) {
         if (auto alive = weak.lock()) alive->end(how);

@@ -36,7 +36,8 @@ struct ServiceOptions
     // back every 600 s.
     std::int64_t entryStock = 8;
     std::int64_t entrySeconds = 600;
-    // Accounts one address may create in an hour.
+    // Accounts one subscriber (an IPv4 address, an IPv6 /64) may create in
+    // an hour.
     std::int64_t registrationsPerHour = 10;
     // Seeds the opponent draws; 0 takes a seed from the random device.
     std::uint64_t seed = 0;
@@ -74,8 +75,8 @@ public:
 
     // `command` is one of command::kAll (404 otherwise). The body is read as
     // sent: any content type, spaces after commas, empty for server_info_get.
-    // `clientAddress` is where the request came from (the registration
-    // limit counts by it). A command that only reads runs on the calling
+    // `clientAddress` is whom the registration limit counts (over HTTP the
+    // client's IPv4 address or IPv6 /64). A command that only reads runs on the calling
     // thread, which `done` is called on; one that changes data is queued
     // for the writing thread, and `done` is called there once the change
     // is committed (or has failed). A command that throws is answered with

@@ -191,6 +191,15 @@ TEST(ClientOriginTest, NetworksAreThePrefixesOfTheAddress)
     EXPECT_EQ(originOf(at("::1")).network, "::/64");
 }
 
+TEST(ClientOriginTest, ASubscriberIsAnIPv4AddressOrAnIPv6Network)
+{
+    EXPECT_EQ(originOf(at("192.168.7.42")).subscriber, "192.168.7.42");
+    EXPECT_EQ(originOf(at("::ffff:192.168.7.42")).subscriber, "192.168.7.42");
+    // Every address of one /64 registers as one subscriber.
+    EXPECT_EQ(originOf(at("2001:db8:1:2:3:4:5:6")).subscriber, "2001:db8:1:2::/64");
+    EXPECT_EQ(originOf(at("2001:db8:1:2:ffff::9")).subscriber, "2001:db8:1:2::/64");
+}
+
 TEST(ConnectionLimitsTest, TheTotalFollowsTheDescriptorLimit)
 {
     const auto fitted = [](std::size_t fileLimit) {
