@@ -9,6 +9,7 @@
 // balls and input in files of their own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -161,6 +162,10 @@ public:
     BattlePausePanel* optionLayer = nullptr;
     ember::Layer* compactInfoLayer = nullptr;
     ember::Layer* detailInfoLayer = nullptr;
+    // The detailed entries' parts, one node per kind in drawing order: the
+    // bars, and for each other kind a row per entry that moves as its bar.
+    enum DetailPart { kBarPart, kHpBarPart, kNamePart, kHpTextPart, kSkillSwitchPart, kDetailPartCount };
+    std::array<ember::Node*, kDetailPartCount> detailParts{};
     ember::Layer* faceLayer = nullptr;
     // Null where the image is missing.
     ember::SpriteBatchNode* etherBallBatch = nullptr;

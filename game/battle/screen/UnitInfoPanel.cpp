@@ -101,6 +101,14 @@ void BattleScene::createUnitInfoPanel()
         layer->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
         addChild(layer, z++);
     }
+    // The detailed entries' parts are grouped by kind (all bars, then all
+    // hit-point bars, names, ...), not entry by entry, so that consecutive
+    // draws share texture and state and batch. Entries never overlap, and
+    // within one the parts still cover each other as before.
+    for (ember::Node*& part : detailParts) {
+        part = ember::Node::create();
+        detailInfoLayer->addChild(part);
+    }
 
     const float h = visibleSize.height;
     const float toggleY = firstEntryY(h) + kEntryHeight;
@@ -140,13 +148,21 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
     const float offset = gameData->labelOffsetY;
     UnitBattleState& entry = unit->battle;
 
+    // The detailed bar and the entry's row of each other kind of part slide
+    // in together, after the entry above.
+    auto slideIn = [&](ember::Node* node, DetailPart kind) {
+        node->setPosition(-400.0f, y);
+        node->runAction(ember::Sequence::create(ember::DelayTime::create(0.4f + 0.025f * n),
+                                                ember::MoveTo::create(0.2f, ember::Vec2(kDetailBarX, y))));
+        detailParts[kind]->addChild(node);
+        return node;
+    };
+    auto detailRow = [&](DetailPart kind) { return slideIn(ember::Node::create(), kind); };
+
     ember::Sprite* detailBar = art.frameSprite("battleUnitInfoBar.png");
     detailBar->setAnchorPoint(ember::Vec2::ZERO);
-    detailBar->setPosition(-400.0f, y);
     detailBar->setOpacity(kBarOpacity);
-    detailBar->runAction(ember::Sequence::create(ember::DelayTime::create(0.4f + 0.025f * n),
-                                                 ember::MoveTo::create(0.2f, ember::Vec2(kDetailBarX, y))));
-    detailInfoLayer->addChild(detailBar, 2);
+    slideIn(detailBar, kBarPart);
 
     ember::Sprite* compactBar = art.frameSprite("battleUnitInfoBar.png");
     compactBar->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
@@ -160,17 +176,16 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
     entry.panelFace = face;
 
     ember::Sprite* deadMark = art.frameSprite("battle_dieUnit.png");
-    const ember::Size faceSize = face->getContentSize();
-    deadMark->setPosition(faceSize.width / 2, faceSize.height / 2);
+    deadMark->setPosition(face->getPosition());
     deadMark->setVisible(false);
-    face->addChild(deadMark, 3);
+    faceLayer->addChild(deadMark, 3);
     entry.panelDeadMark = deadMark;
 
     ember::Sprite* hpBar = art.sprite("ui/battle_unitHpBar.png");
     hpBar->setAnchorPoint(ember::Vec2::ZERO);
     // Under the hit-point text, not through it.
     hpBar->setPosition(50.0f, 1.0f);
-    detailBar->addChild(hpBar, 2);
+    detailRow(kHpBarPart)->addChild(hpBar);
     entry.panelHpBar = hpBar;
 
     TextStyle style;
@@ -184,14 +199,14 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
     nameLabel->setAnchorPoint(ember::Vec2::ZERO);
     nameLabel->setPosition(48.0f, 22.0f + offset);
     nameLabel->setColor(kNameColour);
-    detailBar->addChild(nameLabel, 2);
+    detailRow(kNamePart)->addChild(nameLabel);
     entry.panelNameLabel = nameLabel;
 
     ember::Node* hpLabel = makeLabel(hpText(entry.displayedHp, unit->maxHp), style);
     hpLabel->setAnchorPoint(ember::Vec2::ZERO);
     hpLabel->setPosition(48.0f, 4.0f + offset);
     hpLabel->setColor(kHpColour);
-    detailBar->addChild(hpLabel, 2);
+    detailRow(kHpTextPart)->addChild(hpLabel);
     entry.panelHpLabel = hpLabel;
 
     std::shared_ptr<Unit> held = holdUnit(unit);
@@ -203,7 +218,7 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
     ember::Menu* skillMenu = ember::Menu::create(skillToggle);
     skillMenu->setAnchorPoint(ember::Vec2::ZERO);
     skillMenu->setPosition(210.0f, 24.0f);
-    detailBar->addChild(skillMenu, 2);
+    detailRow(kSkillSwitchPart)->addChild(skillMenu);
     unit->skillToggle = skillToggle;
 
     for (int slot = 0; slot < kBattleSlotCount; ++slot) {
@@ -216,14 +231,14 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
         bar->setPosition(4.0f, row + 1.0f);
         bar->setOpacity(180);
         bar->setScaleX(0.4f);
-        faceLayer->addChild(bar, 4);
+        faceLayer->addChild(bar, 5);
         entry.cooldownBars[slot] = bar;
         ember::Sprite* back = art.sprite("ui/hpBar_back.png");
         back->setAnchorPoint(ember::Vec2::ZERO);
         back->setPosition(3.0f, row);
         back->setScale(0.45f, 1.5f);
         back->setColor(ember::Color3B::BLACK);
-        faceLayer->addChild(back, 3);
+        faceLayer->addChild(back, 4);
     }
 
     updateUnitInfo(unit);

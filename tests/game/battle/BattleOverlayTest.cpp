@@ -175,7 +175,8 @@ TEST_P(BannerBandTest, TheBannerRunsInABandClearOfTheButtonsAndTheUnitPanel)
     std::vector<const ember::Node*> hud;
     for (ember::Node* button : screen->speedToggle->getParent()->getChildren()) hud.push_back(button);
     ASSERT_EQ(hud.size(), 3u) << "settings, pause, speed";
-    for (ember::Layer* layer : {screen->detailInfoLayer, screen->faceLayer}) {
+    ember::Node* bars = screen->detailParts[BattleScene::kBarPart];
+    for (ember::Node* layer : {bars, static_cast<ember::Node*>(screen->faceLayer)}) {
         for (ember::Node* entry : layer->getChildren()) {
             if (!dynamic_cast<ember::Menu*>(entry)) hud.push_back(entry);
         }

@@ -45,6 +45,7 @@ struct DrawnFrame
     std::vector<std::uint8_t> pixels;
     double blended = 0; // pixels the renderer filled with blending
     double opaque = 0;
+    std::int64_t batches = 0; // draw calls
 };
 
 class DrawnBattleFrameTest : public BattleTest, public ember::test::HeadlessScene
@@ -74,7 +75,7 @@ protected:
         BattleTest::TearDown();
     }
 
-    // The full stage from its seed, stepped to `frame` and drawn there.
+    // The full stage from its seed, stepped to `drawnFrame` and drawn there.
     // `beforeBuild` runs ahead of the screen, `afterBuild` after it.
     DrawnFrame drawBusyFrame(const std::function<void()>& beforeBuild = {},
                              const std::function<void(ember::Node*)>& afterBuild = {})
@@ -107,24 +108,29 @@ protected:
         // one are stepped as the director would step them, and it is drawn.
         director->mainLoop();
         replaystage::full::ScriptPlayer script;
-        for (int frame = 0; frame < kBusyFrame - 1; ++frame) {
+        for (int frame = 0; frame < drawnFrame - 1; ++frame) {
             script.play(frame, *screen);
             director->getScheduler()->update(std::chrono::duration<float>(kFrame).count());
             ember::PoolManager::getInstance()->getCurrentPool()->clear();
         }
-        script.play(kBusyFrame - 1, *screen);
+        script.play(drawnFrame - 1, *screen);
+        if (beforeDrawing) beforeDrawing(screen);
         ember::Renderer* renderer = director->getRenderer();
         renderer->setCountsCoverage(true);
         *clock += kFrame;
         director->mainLoop();
         renderer->setCountsCoverage(false);
         DrawnFrame drawn{view->readPixels(0, 0, kWidth, kHeight), renderer->getBlendedPixels(),
-                         renderer->getOpaquePixels()};
+                         renderer->getOpaquePixels(), renderer->getDrawnBatches()};
         // Off the stage, so that nothing of it runs on.
         director->replaceScene(ember::Scene::create());
         director->mainLoop();
         return drawn;
     }
+
+    int drawnFrame = kBusyFrame;
+    // Runs just before the frame is drawn.
+    std::function<void(BattleScene*)> beforeDrawing;
 };
 
 struct Difference
@@ -177,6 +183,29 @@ TEST_F(DrawnBattleFrameTest, DrawingOnlyWhatShowsKeepsThePicture)
     EXPECT_LT(shown.blended, 0.9 * whole.blended) << "a tenth of the blended pixels or more left out";
     // The two lower pieces leave out 30 % of their picture each.
     EXPECT_LT(shown.opaque, whole.opaque - 0.5 * screen);
+}
+
+// The unit panel's parts are drawn kind by kind, so its draw calls do not
+// grow with the party: the panel alone, with 3 entries and with 12, after
+// they slid in and before the fight.
+TEST_F(DrawnBattleFrameTest, TheUnitPanelDrawsInAsManyCallsForAnyPartySize)
+{
+    drawnFrame = 70;
+    beforeDrawing = [](BattleScene* screen) {
+        for (ember::Node* child : screen->getChildren()) {
+            child->setVisible(child == screen->detailInfoLayer || child == screen->faceLayer);
+        }
+    };
+    std::int64_t batches[2] = {};
+    const std::size_t parties[2] = {3, 12};
+    for (int i = 0; i < 2; ++i) {
+        batches[i] = drawBusyFrame([&] {
+                         std::vector<FormationEntry>& formation = UserData::getInstance()->formations[0];
+                         formation.resize(parties[i]);
+                     }).batches;
+    }
+    EXPECT_GT(batches[0], 0);
+    EXPECT_EQ(batches[1], batches[0]) << "draw calls of 12 entries against 3";
 }
 
 } // namespace
