@@ -122,7 +122,7 @@ Node::~Node()
         safeRelease(_actionManager);
     }
     if (_scheduler) {
-        _scheduler->unscheduleTarget(this);
+        _scheduler->forgetTarget(this);
         safeRelease(_scheduler);
     }
     if (_eventDispatcher) {

@@ -277,6 +277,14 @@ void Scheduler::unscheduleTarget(Ref* target)
     cancelPerFrame(target);
 }
 
+void Scheduler::forgetTarget(Ref* target)
+{
+    unscheduleTarget(target);
+    // Still there only while a pass runs: marked, and dropped from its list
+    // by the pass itself.
+    _perFrameTable.erase(target);
+}
+
 void Scheduler::unscheduleFromPriority(int minPriority)
 {
     // Targets are gathered first: removing one may free others through what
@@ -287,13 +295,16 @@ void Scheduler::unscheduleFromPriority(int minPriority)
     for (Ref* target : targets) unscheduleTarget(target);
 
     targets.clear();
+    // Marked entries are already cancelled (and a forgotten one's target may
+    // be gone).
     if (minPriority < 0)
         for (const PerFrameEntry& entry : _negativeList)
-            if (entry.priority >= minPriority) targets.push_back(entry.target);
+            if (entry.priority >= minPriority && !entry.markedForDeletion) targets.push_back(entry.target);
     if (minPriority <= 0)
-        for (const PerFrameEntry& entry : _zeroList) targets.push_back(entry.target);
+        for (const PerFrameEntry& entry : _zeroList)
+            if (!entry.markedForDeletion) targets.push_back(entry.target);
     for (const PerFrameEntry& entry : _positiveList)
-        if (entry.priority >= minPriority) targets.push_back(entry.target);
+        if (entry.priority >= minPriority && !entry.markedForDeletion) targets.push_back(entry.target);
     for (Ref* target : targets) cancelPerFrame(target);
 }
 
@@ -344,7 +355,16 @@ void Scheduler::dropMarkedEntries(PerFrameList& list)
 {
     for (auto it = list.begin(); it != list.end();) {
         auto next = std::next(it);
-        if (it->markedForDeletion) dropPerFrameEntry(_perFrameTable.find(it->target));
+        if (it->markedForDeletion) {
+            const auto found = _perFrameTable.find(it->target);
+            if (found != _perFrameTable.end() && found->second.entry == it) {
+                dropPerFrameEntry(found);
+            } else {
+                // A forgotten target's: the table no longer knows it.
+                auto callback = std::move(it->callback);
+                list.erase(it);
+            }
+        }
         it = next;
     }
 }

@@ -122,6 +122,11 @@ public:
     void cancelPerFrame(Ref* target);
 
     void unscheduleTarget(Ref* target);
+    // For a target being destroyed: unschedules it, and its per-frame entry
+    // stops answering to its address at once, so that an object made at the
+    // same address before the pass ends starts an entry of its own (in its
+    // own place in the order) rather than taking over the dead one's.
+    void forgetTarget(Ref* target);
     void unscheduleFromPriority(int minPriority);
     void unscheduleEverything();
 

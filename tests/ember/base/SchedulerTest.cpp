@@ -378,6 +378,35 @@ TEST(SchedulerPerFrame, ReregisteringDuringThePassRevivesACancelledEntry)
     EXPECT_EQ(log, (Strings{"first.update", "second.update", "first.update", "second.update"}));
 }
 
+TEST(SchedulerPerFrame, AnObjectAtAForgottenTargetsAddressTakesAPlaceOfItsOwn)
+{
+    // A target destroyed during the pass and an object made at its address
+    // in the same pass (here: the same probe, forgotten and scheduled again).
+    // The newcomer follows the entries already there, as any new entry does,
+    // so the order never depends on where the allocator put it.
+    Scheduler scheduler;
+    Strings log;
+    Probe first("first", &log), second("second", &log);
+    bool replaced = false;
+    second.onHit = [&](const std::string&) {
+        if (replaced) return;
+        replaced = true;
+        scheduler.forgetTarget(&first);
+        EXPECT_FALSE(scheduler.hasPerFrameEntry(&first));
+        scheduler.scheduleUpdate(&first, 0, false);
+    };
+    scheduler.scheduleUpdate(&first, 0, false);
+    scheduler.scheduleUpdate(&second, 0, false);
+    scheduler.update(1.0f);
+    EXPECT_EQ(log, (Strings{"first.update", "second.update"}));
+
+    log.clear();
+    scheduler.update(1.0f);
+    EXPECT_EQ(log, (Strings{"second.update", "first.update"}));
+    scheduler.forgetTarget(&first);
+    EXPECT_FALSE(scheduler.hasPerFrameEntry(&first));
+}
+
 TEST(SchedulerPerFrame, UnscheduleFromPriority)
 {
     Scheduler scheduler;
