@@ -59,6 +59,10 @@ constexpr float kEdgeMargin = 8.0f;
 // The widest ring place and the half width of a ring unit beside it.
 constexpr float kRingHalfWidth = 400.0f;
 constexpr float kRingUnitHalfWidth = 48.0f;
+// The design's width, where the ring stands as drawn; and how far a wide
+// window may spread it (the units at its top and bottom stand apart).
+constexpr float kDesignWidth = 960.0f;
+constexpr float kMostRingSpread = 1.25f;
 // The skill row reaches this far right of the centre (the last box's edge).
 constexpr float kSkillRowHalfWidth = 517.0f;
 // A picture stretched over the window reaches a little past it, so that
@@ -176,15 +180,16 @@ bool ClassChangeLayer::init()
     price = 0;
     selectedUnit = nullptr;
     classUnits.clear();
-    // A window narrower than the ring draws it narrower, its units inside.
-    const float ringScaleX = std::min(1.0f, (w / 2 - kRingUnitHalfWidth) / kRingHalfWidth);
+    buildInfoPanel();
+    const float ringScaleX = placeRing();
     for (int i = 0; i < kRingPlaces; ++i) {
         const ember::Vec2 offset(kRingOffsets[i].x * ringScaleX, kRingOffsets[i].y);
-        ringPositions[static_cast<std::size_t>(i)] = offset + ember::Vec2(w / 2, h / 2);
+        ringPositions[static_cast<std::size_t>(i)] = offset + ringCentre;
     }
 
     ember::Sprite* circle = _art.frameSprite("classCircle.png");
-    circle->setPosition(w / 2, h / 2 + 68.0f);
+    circle->setPosition(ringCentre.x, h / 2 + 68.0f);
+    circle->setScaleX(std::max(1.0f, ringScaleX));
     addChild(circle, 2);
     circle->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(1.3f, 80), ember::FadeTo::create(1.3f, 255))));
@@ -200,15 +205,31 @@ bool ClassChangeLayer::init()
     rightArrow = arrow("formation.classchange.right");
     rightArrow->setPosition(120.0f, 0.0f);
     ember::Menu* arrows = ember::Menu::create(leftArrow, rightArrow);
-    arrows->setPosition(w / 2, h / 2 - 49.0f);
+    arrows->setPosition(ringCentre.x, h / 2 - 49.0f);
     addChild(arrows, kFrontZOrder);
 
-    buildInfoPanel();
     buildLevelBar();
     buildSkillBoxes();
     schedule(ember::schedule_selector(&ClassChangeLayer::checkArrowButtons), kArrowCheckSeconds);
     scheduleUpdate();
     return true;
+}
+
+float ClassChangeLayer::placeRing()
+{
+    const float w = visibleSize.width;
+    ringCentre = ember::Vec2(w / 2, visibleSize.height / 2);
+    // A window narrower than the ring draws it narrower, its units inside.
+    if (w <= kDesignWidth) return std::min(1.0f, (w / 2 - kRingUnitHalfWidth) / kRingHalfWidth);
+    // A wider one has room for the ring beside the panel: in the middle,
+    // spread a little, when the panel leaves that clear; else in the room
+    // right of it, drawn narrower where that room is short.
+    const float left = infoPanel->getBoundingBox().getMaxX() + kEdgeMargin + kRingUnitHalfWidth;
+    const float right = w - kEdgeMargin - kRingUnitHalfWidth;
+    const float halfAtMiddle = std::min(w / 2 - left, right - w / 2);
+    if (halfAtMiddle >= kRingHalfWidth) return std::min(kMostRingSpread, halfAtMiddle / kRingHalfWidth);
+    ringCentre.x = (left + right) / 2;
+    return std::min(1.0f, (right - left) / 2 / kRingHalfWidth);
 }
 
 void ClassChangeLayer::buildInfoPanel()
@@ -220,8 +241,11 @@ void ClassChangeLayer::buildInfoPanel()
     _art.loadSheet(gameData->captionSheet());
     ember::Sprite* panel = _art.frameSprite("classChangeInfo.png");
     panel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    panel->setPosition(std::max(kEdgeMargin, w / 2 - 500.0f), h / 2 + 160.0f);
+    // Against the window's left edge: on a wide window the ring stands
+    // right of it.
+    panel->setPosition(w > kDesignWidth ? kEdgeMargin : std::max(kEdgeMargin, w / 2 - 500.0f), h / 2 + 160.0f);
     addChild(panel, kFrontZOrder);
+    infoPanel = panel;
     for (int row = 0; row < kStarRows; ++row) {
         for (int j = 0; j < kStarsPerRow; ++j) {
             ember::Sprite* star = _art.frameSprite("starSpr.png");
@@ -247,7 +271,7 @@ void ClassChangeLayer::buildLevelBar()
     const float h = visibleSize.height;
     const float offset = gameData->labelOffsetY;
     ember::Sprite* bar = _art.frameSprite("classLvBar.png");
-    bar->setPosition(w / 2, h / 2 - 100.0f);
+    bar->setPosition(ringCentre.x, h / 2 - 100.0f);
     addChild(bar, kFrontZOrder);
     // Level and name along the bar's middle, the longest class names inside;
     // raised by about half their descent, the letters keep off its lower
@@ -260,7 +284,7 @@ void ClassChangeLayer::buildLevelBar()
                            kLevelColour, 5);
 
     lockBox = _art.frameSprite("classLockBox.png");
-    lockBox->setPosition(w / 2, h / 2 + 136.0f);
+    lockBox->setPosition(ringCentre.x, h / 2 + 136.0f);
     addChild(lockBox, kFrontZOrder);
     TextStyle condition = styled(14.0f);
     condition.box = ember::Size(320.0f, 108.0f);
