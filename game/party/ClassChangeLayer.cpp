@@ -5,6 +5,7 @@
 #include "ember/math/AffineTransform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -62,12 +63,29 @@ constexpr float kRingUnitHalfWidth = 48.0f;
 // The design's width, where the ring stands as drawn; and how far a wide
 // window may spread it (the units at its top and bottom stand apart).
 constexpr float kDesignWidth = 960.0f;
-constexpr float kMostRingSpread = 1.25f;
+constexpr float kMostRingHalfWidth = 500.0f;
+// A ring drawn narrower keeps the places within this of its middle (the
+// front and the back) as drawn and brings in only its ends; narrower
+// than the least half width its ends would crowd each other's bases, and
+// it stands as drawn instead, as far right as the window lets it.
+constexpr float kRingMiddleHalfWidth = 200.0f;
+constexpr float kLeastRingHalfWidth = 360.0f;
 // The skill row reaches this far right of the centre (the last box's edge).
 constexpr float kSkillRowHalfWidth = 517.0f;
 // A picture stretched over the window reaches a little past it, so that
 // rounding leaves no line uncovered.
 constexpr float kShadeBleed = 4.0f;
+
+// A place's offset across a ring drawn `half` points to each side.
+float ringOffsetX(float x, float half)
+{
+    if (half >= kRingHalfWidth) return x * half / kRingHalfWidth;
+    const float side = std::abs(x);
+    if (side <= kRingMiddleHalfWidth) return x;
+    const float squeezed = kRingMiddleHalfWidth + (side - kRingMiddleHalfWidth) * (half - kRingMiddleHalfWidth) /
+                                                      (kRingHalfWidth - kRingMiddleHalfWidth);
+    return x < 0.0f ? -squeezed : squeezed;
+}
 
 int ringZOrder(const ember::Vec2& position)
 {
@@ -181,15 +199,15 @@ bool ClassChangeLayer::init()
     selectedUnit = nullptr;
     classUnits.clear();
     buildInfoPanel();
-    const float ringScaleX = placeRing();
+    const float ringHalf = placeRing();
     for (int i = 0; i < kRingPlaces; ++i) {
-        const ember::Vec2 offset(kRingOffsets[i].x * ringScaleX, kRingOffsets[i].y);
+        const ember::Vec2 offset(ringOffsetX(kRingOffsets[i].x, ringHalf), kRingOffsets[i].y);
         ringPositions[static_cast<std::size_t>(i)] = offset + ringCentre;
     }
 
     ember::Sprite* circle = _art.frameSprite("classCircle.png");
     circle->setPosition(ringCentre.x, h / 2 + 68.0f);
-    circle->setScaleX(std::max(1.0f, ringScaleX));
+    circle->setScaleX(std::max(1.0f, ringHalf / kRingHalfWidth));
     addChild(circle, 2);
     circle->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(1.3f, 80), ember::FadeTo::create(1.3f, 255))));
@@ -220,16 +238,21 @@ float ClassChangeLayer::placeRing()
     const float w = visibleSize.width;
     ringCentre = ember::Vec2(w / 2, visibleSize.height / 2);
     // A window narrower than the ring draws it narrower, its units inside.
-    if (w <= kDesignWidth) return std::min(1.0f, (w / 2 - kRingUnitHalfWidth) / kRingHalfWidth);
+    if (w <= kDesignWidth) return std::min(kRingHalfWidth, w / 2 - kRingUnitHalfWidth);
     // A wider one has room for the ring beside the panel: in the middle,
     // spread a little, when the panel leaves that clear; else in the room
-    // right of it, drawn narrower where that room is short.
+    // right of it, its ends brought in where that room is short.
     const float left = infoPanel->getBoundingBox().getMaxX() + kEdgeMargin + kRingUnitHalfWidth;
     const float right = w - kEdgeMargin - kRingUnitHalfWidth;
     const float halfAtMiddle = std::min(w / 2 - left, right - w / 2);
-    if (halfAtMiddle >= kRingHalfWidth) return std::min(kMostRingSpread, halfAtMiddle / kRingHalfWidth);
-    ringCentre.x = (left + right) / 2;
-    return std::min(1.0f, (right - left) / 2 / kRingHalfWidth);
+    if (halfAtMiddle >= kRingHalfWidth) return std::min(kMostRingHalfWidth, halfAtMiddle);
+    const float besidePanel = (right - left) / 2;
+    if (besidePanel >= kLeastRingHalfWidth) {
+        ringCentre.x = (left + right) / 2;
+        return std::min(kRingHalfWidth, besidePanel);
+    }
+    ringCentre.x = std::max(w / 2, right - kRingHalfWidth);
+    return kRingHalfWidth;
 }
 
 void ClassChangeLayer::buildInfoPanel()

@@ -120,8 +120,8 @@ private:
     };
 
     void buildInfoPanel();
-    // Sets the ring's middle for the window and answers how wide the ring
-    // is drawn against the design's.
+    // Sets the ring's middle for the window and answers how far the ring
+    // is drawn to each side of it.
     float placeRing();
     void buildLevelBar();
     void buildSkillBoxes();

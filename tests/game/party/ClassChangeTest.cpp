@@ -127,11 +127,13 @@ TEST_F(ClassChangeTest, TheRingStandsAsDrawnAtTheDesignWidthAndBesideThePanelOnW
     // A unit reaches this far beside its place and this high above it.
     constexpr float kUnitHalfWidth = 48.0f;
     constexpr float kUnitHeight = 110.0f;
+    // At 1024 the room beside the panel would crowd the ring: it stands as
+    // drawn, as far right as it fits.
     const struct
     {
         float width;
         bool asDrawn;
-    } windows[] = {{960, true}, {1024, false}, {1136, false}, {1517, false}};
+    } windows[] = {{960, true}, {1024, true}, {1136, false}, {1517, false}};
     popuptest::writeSheetInto(dir.path(), "local/en/btnTitle", {{"classChangeInfo.png", 248, 272}});
     for (const auto& window : windows) {
         view->setDesignResolutionSize(window.width, kHeight, ember::ResolutionPolicy::SHOW_ALL);
@@ -144,18 +146,19 @@ TEST_F(ClassChangeTest, TheRingStandsAsDrawnAtTheDesignWidthAndBesideThePanelOnW
             const ember::Rect unit(at.x - kUnitHalfWidth, at.y, 2 * kUnitHalfWidth, kUnitHeight);
             EXPECT_GE(unit.getMinX(), 0.0f) << window.width << ", place " << place;
             EXPECT_LE(unit.getMaxX(), window.width) << window.width << ", place " << place;
-            // At the design's width the places stand where the page is
-            // drawn, the ring's left end behind the panel; wider, none is.
+            // Where the ring stands as drawn its left end lies behind the
+            // panel; beside it, none does.
             if (!window.asDrawn) {
                 EXPECT_FALSE(unit.intersectsRect(panel)) << window.width << ", place " << place << " behind the panel";
             }
         }
         if (window.asDrawn) {
-            EXPECT_EQ(page->ringPositions[4], Vec2(480 + 375, 320 + 22));
-            EXPECT_EQ(page->ringPositions[19], Vec2(480 - 400, 320 + 88));
+            const Vec2 centre = page->ringCentre;
+            EXPECT_EQ(page->ringPositions[4], centre + Vec2(375, 22)) << window.width;
+            EXPECT_EQ(page->ringPositions[19], centre + Vec2(-400, 88)) << window.width;
         }
-        // Beside the panel the ring is drawn at most a fifth narrower.
-        EXPECT_GE(page->ringPositions[1].x - page->ringPositions[0].x, 0.8f * 184.0f) << window.width;
+        // Beside the panel the ring is drawn at most a tenth narrower.
+        EXPECT_GE(page->ringPositions[1].x - page->ringPositions[0].x, 0.9f * 184.0f) << window.width;
     }
     view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
 }
