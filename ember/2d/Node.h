@@ -24,6 +24,7 @@ namespace ember {
 
 class Action;
 class ActionManager;
+class Camera;
 class Component;
 class ComponentContainer;
 class Director;
@@ -304,6 +305,14 @@ public:
     // The same, measured from the anchor point.
     Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
     Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+
+    // Whether a touch at a window point seen through `camera` may reach the
+    // node's children: a node that shows them only inside an area (a
+    // clipping layout) refuses touches outside it, so nothing it hides can
+    // be tapped. Plain nodes let every touch through.
+    virtual bool letsTouchReachChildren(const Vec2& point, const Camera* camera) const;
+    // Whether every ancestor of the node lets the touch through.
+    bool isTouchInsideAncestorClips(const Vec2& point, const Camera* camera) const;
 
     // --- components -------------------------------------------------------
     Component* getComponent(const std::string& name);

@@ -1,6 +1,6 @@
 // Node: the transform inputs (position, scale, rotation, skew, anchor,
-// size) and the transforms made from them, the coordinate conversions and
-// the bounding box.
+// size) and the transforms made from them, the coordinate conversions, the
+// bounding box and the touch clip of the ancestors.
 #include "ember/2d/Node.h"
 
 #include <algorithm>
@@ -527,6 +527,19 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
 {
     return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+bool Node::letsTouchReachChildren(const Vec2&, const Camera*) const
+{
+    return true;
+}
+
+bool Node::isTouchInsideAncestorClips(const Vec2& point, const Camera* camera) const
+{
+    for (const Node* ancestor = _parent; ancestor; ancestor = ancestor->getParent())
+        if (!ancestor->letsTouchReachChildren(point, camera))
+            return false;
+    return true;
 }
 
 Rect Node::getBoundingBox() const

@@ -101,6 +101,9 @@ public:
     // The clipped rectangle in world coordinates: this layout's own, cut to
     // the one of the nearest clipping layout above it.
     const Rect& getClippingRect();
+    // While clipping, a touch outside the rectangle reaches no child: what
+    // the clip hides cannot be tapped.
+    bool letsTouchReachChildren(const Vec2& point, const Camera* camera) const override;
 
     // --- background ---------------------------------------------------------------
     // An empty name is ignored.

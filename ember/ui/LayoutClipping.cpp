@@ -1,6 +1,7 @@
 // Clipping a layout's content to its rectangle: by the stencil buffer (any
 // transform, nests through one stencil bit per level) or by the scissor box
-// (axis-aligned, cut to the clipping layouts above).
+// (axis-aligned, cut to the clipping layouts above); touches outside the
+// rectangle reach none of the content.
 #include <algorithm>
 
 #include "ember/2d/DrawNode.h"
@@ -33,6 +34,11 @@ void Layout::setClippingEnabled(bool enabled)
             _clippingStencil->onExit();
         safeRelease(_clippingStencil);
     }
+}
+
+bool Layout::letsTouchReachChildren(const Vec2& point, const Camera* camera) const
+{
+    return !_clippingEnabled || hitTest(point, camera, nullptr);
 }
 
 void Layout::setClippingType(ClippingType type)

@@ -311,7 +311,7 @@ private:
         } else if (auto* item = dynamic_cast<MenuItem*>(node)) {
             // Only a menu's own children take its touches, through the menu's listener.
             auto* menu = dynamic_cast<Menu*>(node->getParent());
-            if (menu && menu->isEnabled() && item->isEnabled()) add(node, menu, "menu-item", true, viewport);
+            if (menu && menu->isEnabled() && item->isEnabled()) add(node, menu, "menu-item", true, inherited.clip);
         } else if (auto* layer = dynamic_cast<Layer*>(node)) {
             if (layer->isTouchEnabled() && layer->getTouchMode() == Layer::TouchMode::ONE_BY_ONE &&
                 layer->isSwallowsTouches())

@@ -9,9 +9,8 @@
 // - the node and every ancestor are visible, and the event dispatcher is
 //   enabled (it is not during a scene transition);
 // - its rectangle (content box through the topmost camera that shows it and
-//   the GL view's scale and offset, clipped to the view's viewport and, for
-//   widgets and marked targets, to every clipping layout above) is not
-//   empty;
+//   the GL view's scale and offset, clipped to the view's viewport and to
+//   every clipping layout above) is not empty;
 // - no swallowing claimer above it in the dispatcher's touch order covers
 //   that centre. Claimers are the buttons themselves (unnamed ones too;
 //   a widget whose listener does not swallow claims nothing for others),

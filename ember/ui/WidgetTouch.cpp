@@ -65,11 +65,9 @@ bool Widget::isClippingParentContainsPoint(const Vec2& point)
     if (!camera)
         camera = _hitCamera;
     for (Node* node = _parent; node; node = node->getParent()) {
-        auto* layout = dynamic_cast<Layout*>(node);
-        if (!layout || !layout->isClippingEnabled())
-            continue;
-        _affectByClipping = true;
-        if (!layout->hitTest(point, camera, nullptr))
+        if (auto* layout = dynamic_cast<Layout*>(node); layout && layout->isClippingEnabled())
+            _affectByClipping = true;
+        if (!node->letsTouchReachChildren(point, camera))
             return false;
     }
     return true;

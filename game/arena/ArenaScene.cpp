@@ -30,6 +30,7 @@
 #include "game/save/UserData.h"
 #include "game/ui/GoldDisplay.h"
 #include "game/ui/ScrollMenu.h"
+#include "game/ui/TapCover.h"
 
 namespace {
 
@@ -153,9 +154,9 @@ void ArenaScene::onEnter()
 
 ember::Node* ArenaScene::makeListWindow(ember::Node* list)
 {
-    // The best list shows above the bottom buttons: bars scrolled down are
-    // cut at their top edge instead of lying under them. The list keeps
-    // the screen's coordinates.
+    // A list shows above the bottom buttons: rows scrolled down are cut at
+    // their top edge instead of lying under them, and what is cut takes no
+    // tap. The list keeps the screen's coordinates.
     auto* window = ember::ui::Layout::create();
     window->setClippingEnabled(true);
     window->setClippingType(ember::ui::Layout::ClippingType::SCISSOR);
@@ -173,8 +174,10 @@ void ArenaScene::buildFrame()
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     const ember::Vec2 origin = visibleOrigin;
-    placeNode(this, art.frameSprite("title_arena.png"), ember::Vec2(0.0f, 1.0f), ember::Vec2(0.0f, origin.y + h - 6.0f),
-          17);
+    // Rows scrolled under the title or the bottom bar are not tapped
+    // through them.
+    coverTaps(placeNode(this, art.frameSprite("title_arena.png"), ember::Vec2(0.0f, 1.0f),
+                        ember::Vec2(0.0f, origin.y + h - 6.0f), 17));
     ember::Sprite* topBar = art.frameSprite("battle_topBar.png");
     topBar->setScaleX(50.0f);
     topBar->setOpacity(80);
@@ -183,6 +186,7 @@ void ArenaScene::buildFrame()
     bottomBar->setFlippedY(true);
     bottomBar->setScaleX(50.0f);
     placeNode(this, bottomBar, ember::Vec2(0.5f, 0.0f), ember::Vec2(w / 2.0f, 0.0f), 17);
+    coverTaps(bottomBar);
     background = art.frameSprite("arenaBG.png");
     placeNode(this, background, ember::Vec2(0.5f, 1.0f), ember::Vec2(w / 2.0f, h), 1);
 }

@@ -7,17 +7,14 @@
 #include "game/arena/RankerInfoLayer.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
-#include "game/model/MacroNames.h"
 #include "game/model/StatusTexts.h"
 #include "game/model/TextFormat.h"
 #include "game/model/Unit.h"
+#include "game/ui/MacroLabels.h"
 
 namespace {
 
 constexpr std::int32_t kTextSellPrice = 21035;
-const ember::Color3B kConditionColor(133, 225, 255);
-const ember::Color3B kActionColor(133, 255, 150);
-const ember::Color3B kEmptyMacroColor(50, 50, 50);
 const ember::Color3B kFitColor(160, 241, 131);
 
 // The icon's tags on the layer by part: the picture, then its shadow.
@@ -81,13 +78,10 @@ void RankerInfoLayer::showUnitMacros(Unit* unit)
 {
     if (!unit) return;
     for (int i = 0; i < kMacroSlotCount; ++i) {
-        const std::int32_t condition = unit->macroConditions[i];
-        const std::int32_t action = unit->macroActions[i];
-        setLabelText(conditionLabels[i], getMacroName(condition));
-        // Skills (2102 up) by their own names.
-        setLabelText(actionLabels[i], getMacroDisplayName(action));
-        conditionLabels[i]->setColor(condition == 0 ? kEmptyMacroColor : kConditionColor);
-        actionLabels[i]->setColor(action == 0 ? kEmptyMacroColor : kActionColor);
+        // As on the player's own detail page: an empty half in a grey that
+        // reads on the dark panel.
+        showMacroCondition(conditionLabels[i], unit->macroConditions[i]);
+        showMacroAction(actionLabels[i], unit->macroActions[i]);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "game/gate/DungeonGateScene.h"
 #include "game/gate/GateModes.h"
 #include "game/gate/ItemShopStock.h"
+#include "game/gate/PriceCoin.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
@@ -45,7 +46,6 @@ constexpr float kShelfHalfWidth = 420.0f;
 // The info box's picture ("shopInfoBG") is drawn at this size.
 const ember::Size kInfoBoxSize(460.0f, 176.0f);
 const ember::Vec2 kOutOfView(-900.0f, -900.0f);
-constexpr float kCoinGap = 3.0f;
 const ember::Color3B kPriceColour(255, 180, 0);
 const ember::Color3B kRequirementColour(160, 241, 131);
 const ember::Color3B kStatsColour(133, 225, 255);
@@ -155,6 +155,7 @@ void ItemShopLayer::placeItemIcon(Item* item, const ember::Vec2& position)
     if (!item || !item->icon || !item->iconShadow) return;
     item->icon->setPosition(position);
     item->iconShadow->setPosition(position);
+    item->showTypeBadgeOnIcon();
     addChild(item->icon, 3);
     addChild(item->iconShadow, 2);
 }
@@ -168,13 +169,13 @@ void ItemShopLayer::addPriceLabel(std::int32_t price, const ember::Vec2& positio
     ember::Sprite* coin = _art.frameSprite("priceCoin.png");
     // The coin and the number, centred together under the icon.
     const float coinWidth = coin->getContentSize().width;
-    const float width = coinWidth + kCoinGap + label->getContentSize().width;
+    const float width = coinWidth + kPriceCoinGap + label->getContentSize().width;
     const float left = std::trunc(position.x - width / 2);
     coin->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     coin->setPosition(left, position.y);
     addChild(coin, 3);
     label->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    label->setPosition(left + coinWidth + kCoinGap, position.y);
+    label->setPosition(left + coinWidth + kPriceCoinGap, position.y);
     label->setColor(kPriceColour);
     addChild(label, 3);
 }

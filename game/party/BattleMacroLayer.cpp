@@ -9,10 +9,10 @@
 #include "game/model/MacroNames.h"
 #include "game/model/Unit.h"
 #include "game/party/MacroChoices.h"
-#include "game/party/MacroLabels.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/save/UserData.h"
+#include "game/ui/MacroLabels.h"
 #include "game/ui/ScrollMenu.h"
 
 namespace {

@@ -101,13 +101,12 @@ void ClassChangeLayer::showSkillBoxes(const Unit* unit, std::int32_t level)
 
 void ClassChangeLayer::setOpenCondition(std::int32_t classId)
 {
-    const float w = visibleSize.width;
     if (levelIn(classId) >= 1) {
         setLabelText(conditionLabel, std::string());
-        lockBox->setPosition(w / 2, kOffScreenY);
+        lockBox->setPosition(ringCentre.x, kOffScreenY);
         return;
     }
-    lockBox->setPosition(w / 2, visibleSize.height / 2 + 136.0f);
+    lockBox->setPosition(ringCentre.x, visibleSize.height / 2 + 136.0f);
     std::string text = gameData->getLocalString(kLockedText);
     if (const std::int32_t condition = openConditionText(classId); condition != 0) {
         text += gameData->getLocalString(condition);

@@ -5,6 +5,7 @@
 #include "ember/math/AffineTransform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -59,11 +60,32 @@ constexpr float kEdgeMargin = 8.0f;
 // The widest ring place and the half width of a ring unit beside it.
 constexpr float kRingHalfWidth = 400.0f;
 constexpr float kRingUnitHalfWidth = 48.0f;
+// The design's width, where the ring stands as drawn; and how far a wide
+// window may spread it (the units at its top and bottom stand apart).
+constexpr float kDesignWidth = 960.0f;
+constexpr float kMostRingHalfWidth = 500.0f;
+// A ring drawn narrower keeps the places within this of its middle (the
+// front and the back) as drawn and brings in only its ends; narrower
+// than the least half width its ends would crowd each other's bases, and
+// it stands as drawn instead, as far right as the window lets it.
+constexpr float kRingMiddleHalfWidth = 200.0f;
+constexpr float kLeastRingHalfWidth = 360.0f;
 // The skill row reaches this far right of the centre (the last box's edge).
 constexpr float kSkillRowHalfWidth = 517.0f;
 // A picture stretched over the window reaches a little past it, so that
 // rounding leaves no line uncovered.
 constexpr float kShadeBleed = 4.0f;
+
+// A place's offset across a ring drawn `half` points to each side.
+float ringOffsetX(float x, float half)
+{
+    if (half >= kRingHalfWidth) return x * half / kRingHalfWidth;
+    const float side = std::abs(x);
+    if (side <= kRingMiddleHalfWidth) return x;
+    const float squeezed = kRingMiddleHalfWidth + (side - kRingMiddleHalfWidth) * (half - kRingMiddleHalfWidth) /
+                                                      (kRingHalfWidth - kRingMiddleHalfWidth);
+    return x < 0.0f ? -squeezed : squeezed;
+}
 
 int ringZOrder(const ember::Vec2& position)
 {
@@ -176,15 +198,16 @@ bool ClassChangeLayer::init()
     price = 0;
     selectedUnit = nullptr;
     classUnits.clear();
-    // A window narrower than the ring draws it narrower, its units inside.
-    const float ringScaleX = std::min(1.0f, (w / 2 - kRingUnitHalfWidth) / kRingHalfWidth);
+    buildInfoPanel();
+    const float ringHalf = placeRing();
     for (int i = 0; i < kRingPlaces; ++i) {
-        const ember::Vec2 offset(kRingOffsets[i].x * ringScaleX, kRingOffsets[i].y);
-        ringPositions[static_cast<std::size_t>(i)] = offset + ember::Vec2(w / 2, h / 2);
+        const ember::Vec2 offset(ringOffsetX(kRingOffsets[i].x, ringHalf), kRingOffsets[i].y);
+        ringPositions[static_cast<std::size_t>(i)] = offset + ringCentre;
     }
 
     ember::Sprite* circle = _art.frameSprite("classCircle.png");
-    circle->setPosition(w / 2, h / 2 + 68.0f);
+    circle->setPosition(ringCentre.x, h / 2 + 68.0f);
+    circle->setScaleX(std::max(1.0f, ringHalf / kRingHalfWidth));
     addChild(circle, 2);
     circle->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(1.3f, 80), ember::FadeTo::create(1.3f, 255))));
@@ -200,15 +223,36 @@ bool ClassChangeLayer::init()
     rightArrow = arrow("formation.classchange.right");
     rightArrow->setPosition(120.0f, 0.0f);
     ember::Menu* arrows = ember::Menu::create(leftArrow, rightArrow);
-    arrows->setPosition(w / 2, h / 2 - 49.0f);
+    arrows->setPosition(ringCentre.x, h / 2 - 49.0f);
     addChild(arrows, kFrontZOrder);
 
-    buildInfoPanel();
     buildLevelBar();
     buildSkillBoxes();
     schedule(ember::schedule_selector(&ClassChangeLayer::checkArrowButtons), kArrowCheckSeconds);
     scheduleUpdate();
     return true;
+}
+
+float ClassChangeLayer::placeRing()
+{
+    const float w = visibleSize.width;
+    ringCentre = ember::Vec2(w / 2, visibleSize.height / 2);
+    // A window narrower than the ring draws it narrower, its units inside.
+    if (w <= kDesignWidth) return std::min(kRingHalfWidth, w / 2 - kRingUnitHalfWidth);
+    // A wider one has room for the ring beside the panel: in the middle,
+    // spread a little, when the panel leaves that clear; else in the room
+    // right of it, its ends brought in where that room is short.
+    const float left = infoPanel->getBoundingBox().getMaxX() + kEdgeMargin + kRingUnitHalfWidth;
+    const float right = w - kEdgeMargin - kRingUnitHalfWidth;
+    const float halfAtMiddle = std::min(w / 2 - left, right - w / 2);
+    if (halfAtMiddle >= kRingHalfWidth) return std::min(kMostRingHalfWidth, halfAtMiddle);
+    const float besidePanel = (right - left) / 2;
+    if (besidePanel >= kLeastRingHalfWidth) {
+        ringCentre.x = (left + right) / 2;
+        return std::min(kRingHalfWidth, besidePanel);
+    }
+    ringCentre.x = std::max(w / 2, right - kRingHalfWidth);
+    return kRingHalfWidth;
 }
 
 void ClassChangeLayer::buildInfoPanel()
@@ -220,8 +264,11 @@ void ClassChangeLayer::buildInfoPanel()
     _art.loadSheet(gameData->captionSheet());
     ember::Sprite* panel = _art.frameSprite("classChangeInfo.png");
     panel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    panel->setPosition(std::max(kEdgeMargin, w / 2 - 500.0f), h / 2 + 160.0f);
+    // Against the window's left edge: on a wide window the ring stands
+    // right of it.
+    panel->setPosition(w > kDesignWidth ? kEdgeMargin : std::max(kEdgeMargin, w / 2 - 500.0f), h / 2 + 160.0f);
     addChild(panel, kFrontZOrder);
+    infoPanel = panel;
     for (int row = 0; row < kStarRows; ++row) {
         for (int j = 0; j < kStarsPerRow; ++j) {
             ember::Sprite* star = _art.frameSprite("starSpr.png");
@@ -247,7 +294,7 @@ void ClassChangeLayer::buildLevelBar()
     const float h = visibleSize.height;
     const float offset = gameData->labelOffsetY;
     ember::Sprite* bar = _art.frameSprite("classLvBar.png");
-    bar->setPosition(w / 2, h / 2 - 100.0f);
+    bar->setPosition(ringCentre.x, h / 2 - 100.0f);
     addChild(bar, kFrontZOrder);
     // Level and name along the bar's middle, the longest class names inside;
     // raised by about half their descent, the letters keep off its lower
@@ -260,7 +307,7 @@ void ClassChangeLayer::buildLevelBar()
                            kLevelColour, 5);
 
     lockBox = _art.frameSprite("classLockBox.png");
-    lockBox->setPosition(w / 2, h / 2 + 136.0f);
+    lockBox->setPosition(ringCentre.x, h / 2 + 136.0f);
     addChild(lockBox, kFrontZOrder);
     TextStyle condition = styled(14.0f);
     condition.box = ember::Size(320.0f, 108.0f);

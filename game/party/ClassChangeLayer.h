@@ -102,6 +102,11 @@ public:
     // Key class id - 1; the units are the page's children.
     std::map<int, Unit*> classUnits;
     std::array<ember::Vec2, kRingPlaces> ringPositions{};
+    // The ring's middle: the window's at the design's width; on a wider
+    // window right of the info panel, so that no place lies behind it.
+    ember::Vec2 ringCentre;
+    // The info panel (stars, weight, range, weapon, skill, price).
+    ember::Sprite* infoPanel = nullptr;
 
 private:
     // What the page keeps of each ring unit beside the unit itself.
@@ -115,6 +120,9 @@ private:
     };
 
     void buildInfoPanel();
+    // Sets the ring's middle for the window and answers how far the ring
+    // is drawn to each side of it.
+    float placeRing();
     void buildLevelBar();
     void buildSkillBoxes();
     void rotate(int step);

@@ -32,10 +32,6 @@ constexpr float kShadowFade = 0.02f;
 constexpr int kSlotZOrder = 1;
 constexpr int kShadowZOrder = 2;
 constexpr int kIconZOrder = 3;
-// Over the icon's picture, under its lock mark.
-constexpr int kBadgeZOrder = 1;
-// The badge's top left corner, just inside the icon's.
-constexpr float kBadgeInset = 2.0f;
 
 // The first row's bottom above the middle of the window: at the top of the
 // bag's window, which a taller panel raises.
@@ -122,15 +118,7 @@ void ItemListLayer::placeIcons(Item* item, const ember::Vec2& point)
         item->iconShadow->setPosition(point);
         addChild(item->iconShadow, kShadowZOrder);
     }
-    // The type badge rides on the icon, where the icon does not cover it.
-    if (item->icon && item->typeIcon && item->typeIcon->getParent() != item->icon) {
-        ember::Sprite* badge = item->typeIcon;
-        badge->retain();
-        badge->removeFromParent();
-        item->icon->addChild(badge, kBadgeZOrder);
-        badge->setPosition(kBadgeInset, item->icon->getContentSize().height - kBadgeInset);
-        badge->release();
-    }
+    item->showTypeBadgeOnIcon();
 }
 
 bool ItemListLayer::pageLocked() const

@@ -14,10 +14,10 @@
 #include "game/model/Unit.h"
 #include "game/party/FormationScene.h"
 #include "game/party/MacroChoices.h"
-#include "game/party/MacroLabels.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/save/UserData.h"
+#include "game/ui/MacroLabels.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include "game/party/FormationScene.h"
 #include "game/party/ItemListLayer.h"
 #include "game/party/MacroFolderLayer.h"
-#include "game/party/MacroLabels.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/SkillListLayer.h"
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
+#include "game/ui/MacroLabels.h"
 #include "game/ui/ScrollMenu.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include "game/model/Unit.h"
 #include "game/party/BattleMacroLayer.h"
 #include "game/party/FormationScene.h"
-#include "game/party/MacroLabels.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
 #include "game/save/UserData.h"
+#include "game/ui/MacroLabels.h"
 
 ember::MenuItem* UnitDetail::closeButton() const
 {

@@ -20,8 +20,9 @@ using ember::Vec2;
 
 namespace {
 
-// Nearly opaque: what lies under a banner does not show through its words.
-constexpr std::uint8_t kBannerOpacity = 245;
+// Opaque: what lies under a banner (an item's details, say) never shows
+// through its words.
+constexpr std::uint8_t kBannerOpacity = 255;
 // The space a notice banner keeps between its edge and its words.
 constexpr float kToastMargin = 20.0f;
 const Color3B kRankUpColour(255, 216, 0);

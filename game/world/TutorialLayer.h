@@ -44,6 +44,8 @@ inline constexpr std::int32_t kLastTutorialStep = 19;
 
 // The last dialog stays this long once typed out, unless a tap ends it.
 inline constexpr float kFarewellSeconds = 3.0f;
+// And fades out over this long.
+inline constexpr float kFarewellFadeSeconds = 0.3f;
 
 // Whether the dialog stops at this progress and waits for the host.
 bool isTutorialStopPoint(std::int32_t progress);
@@ -165,6 +167,7 @@ private:
     // The pointer and the panel for the dialog that follows progress p.
     void arrangePointers(std::int32_t progress);
     void setPointer(const TutorialPointer& pointer);
+    void keepDialogInRing();
     void placeArrow(const ember::Rect& target);
     void placeDrag(const ember::Rect& from, const ember::Rect& to);
     void placeRing(const ember::Rect& target);
@@ -198,6 +201,9 @@ private:
     TutorialPointer _pointer;
     // Seconds since the pointer was set: the sway and the drag run on it.
     float _pointerClock = 0.0f;
+    // The dialog stands inside the class page's ring, which a wide window
+    // moves right: it keeps midway between the ring's arrows.
+    bool _dialogInRing = false;
     bool _farewell = false;
     float _farewellShown = 0.0f;
     std::string _hint;

@@ -146,6 +146,7 @@ void TutorialLayer::update(float dt)
         }
     }
 
+    if (_dialogInRing) keepDialogInRing();
     const std::optional<ember::Rect> target = targetBox(_pointer.target);
     const bool arrowShows = target && (_pointer.kind == Kind::Arrow || _pointer.kind == Kind::Drag);
     if (arrowShows && _pointer.kind == Kind::Arrow) placeArrow(*target);
@@ -159,6 +160,13 @@ void TutorialLayer::update(float dt)
     } else {
         hide(highlight);
     }
+}
+
+void TutorialLayer::keepDialogInRing()
+{
+    const std::optional<ember::Rect> left = targetBox("formation.classchange.left");
+    const std::optional<ember::Rect> right = targetBox("formation.classchange.right");
+    if (left && right) narrowDialog->setPositionX((midX(*left) + midX(*right)) / 2);
 }
 
 void TutorialLayer::placeArrow(const ember::Rect& target)
@@ -243,6 +251,7 @@ void TutorialLayer::arrangePointers(std::int32_t progress)
 {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
+    _dialogInRing = false;
     switch (progress) {
     case 14:
     case 16:
@@ -254,10 +263,13 @@ void TutorialLayer::arrangePointers(std::int32_t progress)
         narrowDialog->setOpacity(255);
         break;
     case 20:
-        // Inside the ring of classes, above the class in front.
+        // Inside the ring of classes, above the class in front (kept midway
+        // between the ring's arrows once the page is there).
         useLabel(narrowLabel);
         showPanel(narrowDialog, ember::Vec2(w / 2, h / 2 + 116));
         narrowDialog->setOpacity(255);
+        _dialogInRing = true;
+        keepDialogInRing();
         break;
     default: break;
     }

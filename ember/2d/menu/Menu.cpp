@@ -85,6 +85,9 @@ std::string Menu::getDescription() const
 MenuItem* Menu::getItemForTouch(Touch* touch, const Camera* camera)
 {
     const Vec2 location = touch->getLocation();
+    // Items an ancestor clips from sight there are not under the finger.
+    if (!isTouchInsideAncestorClips(location, camera))
+        return nullptr;
     for (Node* child : _children) {
         auto* item = dynamic_cast<MenuItem*>(child);
         if (!item || !item->isVisible() || !item->isEnabled())

@@ -48,7 +48,8 @@ public:
     virtual bool isEnabled() const { return _enabled; }
     virtual void setEnabled(bool enabled) { _enabled = enabled; }
 
-    // The first enabled, visible item child under the touch, or null.
+    // The first enabled, visible item child under the touch, or null (also
+    // where an ancestor clips the menu from sight).
     virtual MenuItem* getItemForTouch(Touch* touch, const Camera* camera);
 
     // Reached through the menu's listener; a derived menu may call them.

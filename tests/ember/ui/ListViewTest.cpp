@@ -1,14 +1,18 @@
 // The list view: items stacked with margins and gravity, insertion and
 // removal with the selection following its item, selection events from a
 // touch on an item's child, magnetic snapping after a release and at the
-// list's ends, lazy layout before a jump, and a long list that draws only
-// the rows in view and lays nothing out again while it scrolls.
+// list's ends, lazy layout before a jump, a long list that draws only the
+// rows in view and lays nothing out again while it scrolls, and rows
+// outside the view that take no tap.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "ember/2d/EventDispatcher.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/base/EventListenerTouch.h"
 #include "ember/ui/ListView.h"
 #include "ember/ui/ScrollViewContainer.h"
 #include "tests/ember/2d/RecordingNode.h"
@@ -305,6 +309,50 @@ TEST_F(ListViewTest, AJumpLaysOutPendingItemsFirst)
     EXPECT_EQ(l->getInnerContainerSize().height, 600.0f);
     EXPECT_EQ(l->getInnerContainerPosition().y, 0.0f);
     EXPECT_FLOAT_EQ(l->getItem(5)->getBottomBoundary(), 0.0f);
+}
+
+TEST_F(ListViewTest, RowsOutsideTheViewTakeNoTapAndLeaveItToWhatLiesThere)
+{
+    // Ten rows 40 high, each a button of its whole size in a menu of its
+    // own; the view (y 100..300 of the scene) shows five of them.
+    std::string taken;
+    Node* under = Node::create();
+    scene->addChild(under, -1);
+    auto* catchAll = EventListenerTouchOneByOne::create();
+    catchAll->onTouchBegan = [&](Touch*, Event*) {
+        taken += "under";
+        return true;
+    };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(catchAll, under);
+    ListView* l = list();
+    for (int i = 0; i < 10; ++i) {
+        Widget* row = item(Size(200, 40));
+        MenuItem* button = MenuItem::create([&taken, i](Ref*) { taken += "r" + std::to_string(i); });
+        button->setAnchorPoint(Vec2::ZERO);
+        button->setContentSize(Size(200, 40));
+        Menu* menu = Menu::create(button, nullptr);
+        menu->setPosition(Vec2::ZERO);
+        row->addChild(menu);
+        l->pushBackCustomItem(row);
+    }
+    frame();
+
+    const struct
+    {
+        bool atBottom;
+        float y;
+        const char* taken;
+    } taps[] = {
+        {false, 290, "r0"}, {false, 110, "r4"}, {false, 90, "under"}, {false, 10, "under"},
+        {true, 310, "under"}, {true, 290, "r5"}, {true, 110, "r9"},
+    };
+    for (const auto& tap : taps) {
+        if (tap.atBottom) l->jumpToBottom();
+        frame();
+        taken.clear();
+        finger().tap(Vec2(150, tap.y));
+        EXPECT_EQ(taken, tap.taken) << "at y " << tap.y << (tap.atBottom ? ", scrolled to the end" : "");
+    }
 }
 
 TEST_F(ListViewTest, ALongListDrawsTheRowsInViewAndLaysNothingOutWhileScrolling)

@@ -1,12 +1,14 @@
 // The arena's lists on the screen, with synthetic touches on a fixed step:
 // when a finger counts as moved, the drag with its factor beyond the ends
 // and its clicks, the glide that springs a released list back, and the rows
-// of the best list, the history and the full ranking.
+// of the best list, the history and the full ranking, and the bars that
+// rows scroll under.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "ArenaScreenTestSupport.h"
+#include "ember/ui/UiInspector.h"
 #include "game/arena/HistoryMatchLayer.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/RankDetailLayer.h"
@@ -450,6 +452,44 @@ TEST_F(ArenaListsTest, ThePlayersOwnRowInTheFullRankingStandsOutInGold)
         }
         EXPECT_EQ(row->getChildByName(RankDetailLayer::kOwnRowFrameName) != nullptr, i == 3) << "framed: " << i;
     }
+}
+
+TEST_F(ArenaListsTest, ATapOnTheBottomBarNeverReachesARowUnderIt)
+{
+    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
+                              {{"btn_arena_rankNumBar_n.png", 760, 66},
+                               {"btn_arena_rankNumBar_s.png", 760, 66},
+                               {"btn_arena_rankNumBar_d.png", 760, 66}});
+    popuptest::writeSheetInto(dir.path(), "ui/buttonList", {{"battle_topBar.png", 1140, 60}});
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    seconds(1.5f);
+    arena->rankDetailCallback(nullptr);
+    RankDetailLayer* list = arena->rankDetailLayer;
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 25; ++i) game()->arenaRankList.push_back(entry("r" + std::to_string(i), i + 1, 50 - i));
+    arena->appendRankRows();
+    seconds(1.0f);
+    // Scrolled up so that the ninth row's middle lies on the bar's.
+    ember::Node* hidden = findNamed(list, "arena.row.8");
+    ASSERT_NE(hidden, nullptr);
+    const float rowHeight = hidden->getContentSize().height;
+    ASSERT_GT(rowHeight, 0.0f) << "the row's picture";
+    const Vec2 onBar(480.0f, 30.0f);
+    const float rowMiddle = hidden->convertToWorldSpace(Vec2(0.0f, rowHeight / 2.0f)).y;
+    list->setPositionY(list->getPositionY() + onBar.y - rowMiddle);
+    const ember::Rect rowBox(hidden->convertToWorldSpace(Vec2::ZERO), hidden->getContentSize());
+    ASSERT_TRUE(rowBox.containsPoint(onBar)) << "the row lies under the bar";
+
+    const auto listing = ember::ui::inspector::listScreen();
+    for (const auto& button : listing.buttons) EXPECT_NE(button.name, "arena.row.8") << "listed as tappable";
+
+    finger().tap(onBar);
+    EXPECT_FALSE(arena->rankerInfoOpen) << "the row under the bar opened";
+    // A row in sight still opens its player's details.
+    ember::Node* shown = findNamed(list, "arena.row.2");
+    ASSERT_NE(shown, nullptr);
+    finger().tap(shown->convertToWorldSpace(ember::Vec2(100.0f, rowHeight / 2.0f)));
+    EXPECT_TRUE(arena->rankerInfoOpen);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "game/model/Item.h"
 #include "game/model/MacroNames.h"
 #include "game/model/StatusTexts.h"
+#include "game/ui/MacroLabels.h"
 #include "game/ui/PopupTestSupport.h"
 
 namespace {
@@ -246,9 +247,10 @@ TEST_F(RankerInfoTest, TheUnitPanelShowsTheSelectedUnit)
     EXPECT_EQ(labelText(details->hpLabel), std::to_string(soldier->maxHp));
     EXPECT_EQ(labelText(details->defenceLabel), defencePercentText(soldier->defence, soldier->equipDefence));
     EXPECT_EQ(labelText(details->conditionLabels[0]), getMacroName(0));
-    EXPECT_EQ(details->conditionLabels[0]->getColor(), ember::Color3B(50, 50, 50));
+    // An empty half reads on the dark panel, as on the player's own page.
+    EXPECT_EQ(details->conditionLabels[0]->getColor(), kMacroEmptyColour);
     EXPECT_EQ(labelText(details->actionLabels[0]), getMacroName(2001));
-    EXPECT_EQ(details->actionLabels[0]->getColor(), ember::Color3B(133, 255, 150));
+    EXPECT_EQ(details->actionLabels[0]->getColor(), kMacroActionColour);
     // The stand-in art has no face pictures: no face rather than a wrong one.
     EXPECT_FALSE(details->faceSprite->isVisible());
     // The worn items' icons in their slots.

@@ -171,6 +171,18 @@ TEST_P(BannerBandTest, TheBannerRunsInABandClearOfTheButtonsAndTheUnitPanel)
     EXPECT_GT(band.size.width, 480.0f);
     EXPECT_EQ(worldBox(screen->noticeBg).size.width, band.size.width) << "the backdrop fills the band";
     EXPECT_GT(screen->noticeBg->getOpacity(), 0) << "the banner is up";
+    // Its two lines stand still over the backdrop, whole inside the band.
+    int lines = 0;
+    for (const ember::Node* line : window->getChildren()) {
+        if (line == screen->noticeBg) continue;
+        ++lines;
+        const Rect box = worldBox(line);
+        EXPECT_GE(box.getMinX(), band.getMinX()) << "a line leaves the band's left end";
+        EXPECT_LE(box.getMaxX(), band.getMaxX()) << "a line leaves the band's right end";
+        EXPECT_GE(box.getMinY(), band.getMinY());
+        EXPECT_LE(box.getMaxY(), band.getMaxY());
+    }
+    EXPECT_EQ(lines, 2) << "the title and the stage";
 
     std::vector<const ember::Node*> hud;
     for (ember::Node* button : screen->speedToggle->getParent()->getChildren()) hud.push_back(button);
@@ -195,7 +207,7 @@ TEST_P(BannerBandTest, TheBannerRunsInABandClearOfTheButtonsAndTheUnitPanel)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, BannerBandTest,
-                         testing::Values(Size(960, 640), Size(1136, 640), Size(1024, 768)));
+                         testing::Values(Size(960, 640), Size(1136, 640), Size(1024, 768), Size(1517, 640)));
 
 // The arena match's names stand on their plate between the ether bar and
 // the map banner: on one line when they fit, else on two, smaller when

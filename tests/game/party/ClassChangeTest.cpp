@@ -12,6 +12,7 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/party/ClassChangeLayer.h"
 #include "game/ui/BattleText.h"
+#include "game/ui/PopupTestSupport.h"
 
 namespace {
 
@@ -85,10 +86,14 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
     EXPECT_EQ(page->placeOf(25), 0);
     EXPECT_EQ(page->placeOf(1), 1);
     EXPECT_EQ(page->placeOf(24), 24);
-    const Vec2 centre(kWidth / 2, kHeight / 2);
-    EXPECT_EQ(page->classUnits.at(0)->getPosition(), centre + Vec2(184, -48));
+    // The ring's places mirror each other about its middle.
+    const Vec2 centre = page->ringCentre;
+    EXPECT_EQ(centre.y, kHeight / 2);
+    const Vec2 right = page->classUnits.at(0)->getPosition() - centre;
+    EXPECT_EQ(right.y, -48.0f);
+    EXPECT_GT(right.x, 150.0f);
     EXPECT_EQ(page->classUnits.at(0)->getLocalZOrder(), 1000 - static_cast<int>(kHeight / 2 - 48));
-    EXPECT_EQ(page->classUnits.at(23)->getPosition(), centre + Vec2(-184, -48));
+    EXPECT_EQ(page->classUnits.at(23)->getPosition(), centre + Vec2(-right.x, -48));
     // The unit's class is open at its level, the others are locked.
     EXPECT_EQ(page->price, kWizardCost * std::int64_t{9});
     EXPECT_EQ(page->classUnits.at(1)->sprite->getColor(), ember::Color3B(80, 80, 80));
@@ -115,6 +120,47 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
     EXPECT_EQ(screen->unitDetail->mode, kDetailIdle);
     EXPECT_EQ(screen->viewMode, 1);
     EXPECT_FALSE(game()->hasPartySelection);
+}
+
+TEST_F(ClassChangeTest, TheRingStandsAsDrawnAtTheDesignWidthAndBesideThePanelOnWiderWindows)
+{
+    // A unit reaches this far beside its place and this high above it.
+    constexpr float kUnitHalfWidth = 48.0f;
+    constexpr float kUnitHeight = 110.0f;
+    // At 1024 the room beside the panel would crowd the ring: it stands as
+    // drawn, as far right as it fits.
+    const struct
+    {
+        float width;
+        bool asDrawn;
+    } windows[] = {{960, true}, {1024, true}, {1136, false}, {1517, false}};
+    popuptest::writeSheetInto(dir.path(), "local/en/btnTitle", {{"classChangeInfo.png", 248, 272}});
+    for (const auto& window : windows) {
+        view->setDesignResolutionSize(window.width, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+        ClassChangeLayer* page = ClassChangeLayer::create();
+        ASSERT_NE(page, nullptr);
+        const ember::Rect panel = page->infoPanel->getBoundingBox();
+        ASSERT_GT(panel.size.width, 200.0f) << "the panel's picture";
+        for (int place = 0; place < kRingPlaces; ++place) {
+            const Vec2 at = page->ringPositions[static_cast<std::size_t>(place)];
+            const ember::Rect unit(at.x - kUnitHalfWidth, at.y, 2 * kUnitHalfWidth, kUnitHeight);
+            EXPECT_GE(unit.getMinX(), 0.0f) << window.width << ", place " << place;
+            EXPECT_LE(unit.getMaxX(), window.width) << window.width << ", place " << place;
+            // Where the ring stands as drawn its left end lies behind the
+            // panel; beside it, none does.
+            if (!window.asDrawn) {
+                EXPECT_FALSE(unit.intersectsRect(panel)) << window.width << ", place " << place << " behind the panel";
+            }
+        }
+        if (window.asDrawn) {
+            const Vec2 centre = page->ringCentre;
+            EXPECT_EQ(page->ringPositions[4], centre + Vec2(375, 22)) << window.width;
+            EXPECT_EQ(page->ringPositions[19], centre + Vec2(-400, 88)) << window.width;
+        }
+        // Beside the panel the ring is drawn at most a tenth narrower.
+        EXPECT_GE(page->ringPositions[1].x - page->ringPositions[0].x, 0.9f * 184.0f) << window.width;
+    }
+    view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
 }
 
 TEST_F(ClassChangeTest, HeldArrowsTurnTheRingEveryTenthOfASecond)
@@ -183,7 +229,7 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     EXPECT_FALSE(screen->classChangeButton->isEnabled());
     EXPECT_LT(screen->classChangeButton->getNormalImage()->getDisplayedColor().r, 200);
     EXPECT_GE(screen->classChangeLabel->getDisplayedColor().r, 200);
-    EXPECT_EQ(page->lockBox->getPosition(), Vec2(kWidth / 2, kHeight / 2 + 136));
+    EXPECT_EQ(page->lockBox->getPosition(), Vec2(page->ringCentre.x, kHeight / 2 + 136));
     EXPECT_EQ(labelText(page->conditionLabel), "Locked: soldier and archer 6");
     EXPECT_EQ(page->skillNameLabels[0]->getColor(), kSkillOutOfReachColour);
     // Star values: 7 shows all five, 4 four, 0 none.

@@ -7,10 +7,10 @@
 #include "FormationTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "game/party/MacroLabels.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
 #include "game/ui/BattleText.h"
+#include "game/ui/MacroLabels.h"
 
 namespace {
 

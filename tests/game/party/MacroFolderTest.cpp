@@ -9,7 +9,7 @@
 #include "ember/2d/text/Label.h"
 #include "game/party/BattleMacroLayer.h"
 #include "game/party/MacroFolderLayer.h"
-#include "game/party/MacroLabels.h"
+#include "game/ui/MacroLabels.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "MacroTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "game/party/BattleMacroLayer.h"
-#include "game/party/MacroLabels.h"
+#include "game/ui/MacroLabels.h"
 
 namespace {
 

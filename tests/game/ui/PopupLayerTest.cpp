@@ -169,7 +169,7 @@ TEST_F(PopupTest, ABlankBannerIsNeverReadyAndClosesBothWays)
     seconds(2.0f);
     EXPECT_FALSE(banner->isPopReady);
     EXPECT_EQ(banner->popBG->getPosition(), Vec2(0, 0));
-    EXPECT_EQ(banner->popBG->getOpacity(), 245);
+    EXPECT_EQ(banner->popBG->getOpacity(), 255) << "opaque: nothing shows through its words";
     EXPECT_EQ(banner->popLayerBG->getOpacity(), 120);
     tap(popuptest::kScreenCorner);
     EXPECT_EQ(hostTaps, 0) << "the banner blocks the screen";

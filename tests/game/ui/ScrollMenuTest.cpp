@@ -96,9 +96,13 @@ TEST_F(ScrollMenuTest, TheListUnderneathScrollsWithADragThatStartsOnAButton)
     EXPECT_EQ(presses, 0);
     EXPECT_GT(list->getInnerContainerPosition().y, top + 50.0f) << "the list took the drag";
 
-    // A tap on the moved button still presses it.
-    const Vec2 moved = item->convertToWorldSpace(Vec2(50, 50));
-    finger().tap(moved);
+    // Scrolled back into the list's view (it shows the button only there),
+    // the button that moved with the list still presses.
+    list->jumpToTop();
+    frame();
+    const Vec2 back = item->convertToWorldSpace(Vec2(50, 50));
+    ASSERT_TRUE(ember::Rect(list->getPosition(), list->getContentSize()).containsPoint(back));
+    finger().tap(back);
     EXPECT_EQ(presses, 1);
 }
 

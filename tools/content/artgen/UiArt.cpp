@@ -524,6 +524,21 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
         ellipse(cr, -r * 0.28, -r * 0.1, r * 0.18, r * 0.2);
         ellipse(cr, r * 0.28, -r * 0.1, r * 0.18, r * 0.2);
         fill(cr, kInk);
+    } else if (sym == "marker") {
+        // The selection marker: a gem hanging point down over what is
+        // chosen, cut so that it never reads as the tutorial's arrow.
+        const double crown[] = {-r * 0.5, -r * 0.8, r * 0.5, -r * 0.8, r * 0.9, -r * 0.35, -r * 0.9, -r * 0.35};
+        polygon(cr, crown, 4);
+        outlined(colour.lighter(0.35));
+        const double pavilion[] = {-r * 0.9, -r * 0.35, r * 0.9, -r * 0.35, 0, r * 0.95};
+        polygon(cr, pavilion, 3);
+        outlined(colour);
+        const double facet[] = {-r * 0.3, -r * 0.35, r * 0.3, -r * 0.35, 0, r * 0.6};
+        polygon(cr, facet, 3);
+        fill(cr, colour.darker(0.25));
+        const double shine[] = {-r * 0.62, -r * 0.42, -r * 0.2, -r * 0.72, -r * 0.05, -r * 0.72, -r * 0.45, -r * 0.42};
+        polygon(cr, shine, 4);
+        fill(cr, Rgb{1, 1, 1, 0.7});
     } else if (sym == "ether" || sym == "crystal") {
         const double pts[] = {0, -r * 0.95, r * 0.55, -r * 0.2, 0, r * 0.95, -r * 0.55, -r * 0.2};
         polygon(cr, pts, 4);

@@ -1,5 +1,6 @@
-// How the party screens show the two halves of a macro slot (the detail
-// page's bars, the macro picker, the macro folders): labels in the
+// How the screens show the two halves of a macro slot (the detail page's
+// bars, the macro picker, the macro folders, another player's units in the
+// arena): labels in the
 // language's font, conditions light blue and actions light green, an empty
 // half grey; conditions named by their texts, actions by the display rule
 // (skills by their own names).

@@ -1,4 +1,4 @@
-#include "game/party/MacroLabels.h"
+#include "game/ui/MacroLabels.h"
 
 #include "ember/2d/Node.h"
 #include "game/model/GameData.h"
