@@ -95,6 +95,13 @@ bool Tour::drag(const std::string& from, const std::string& to)
     return _view.drag(from, to) || fail("no drag from " + from + " to " + to + " (" + listedButtons() + ")");
 }
 
+bool Tour::dragAcross(float fromX, float fromY, float toX, float toY)
+{
+    const float w = static_cast<float>(_view.width()), h = static_cast<float>(_view.height());
+    _view.dragBetween(fromX * w, fromY * h, toX * w, toY * h, true);
+    return true;
+}
+
 bool Tour::waitFor(const std::string& button, float limit)
 {
     return _view.waitFor(button, limit) || fail("button " + button + " never shown (" + listedButtons() + ")");

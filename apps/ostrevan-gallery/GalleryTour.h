@@ -40,6 +40,9 @@ public:
     bool open(ScreenId screen);
     bool tap(const std::string& button, float limit = 10.0f);
     bool drag(const std::string& from, const std::string& to);
+    // A drag across the window between two points given as shares of its
+    // width and height, from the top left, held still before it is let go.
+    bool dragAcross(float fromX, float fromY, float toX, float toY);
     bool waitFor(const std::string& button, float limit = 10.0f);
     bool waitGone(const std::string& button, float limit = 10.0f);
     bool waitScreen(const std::string& sceneName, float limit = 10.0f);

@@ -73,6 +73,10 @@ public:
     bool tap(const std::string& button, float limit = 10.0f);
     // A press on one button, moved onto another and released there.
     bool drag(const std::string& from, const std::string& to, float limit = 10.0f);
+    // A press at one point of the window (pixels, from the top left), moved
+    // to another and released there; with `hold`, held still there for a
+    // moment first, so that what the drag moved does not fly on.
+    void dragBetween(float x0, float y0, float x1, float y1, bool hold = false);
     // The back key, pressed and released.
     void backKey();
 

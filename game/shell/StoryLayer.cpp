@@ -25,6 +25,9 @@ bool StoryLayer::setUpStory(ember::FiniteTimeAction* afterDimming)
     // The banners carry words in the player's language.
     art.loadSheet(gameData->captionSheet());
 
+    // The picture fades in and dims over black of the screen's own, not
+    // over whatever the frame was cleared to.
+    addChild(ember::LayerColor::create(ember::Color4B::BLACK), 0);
     background = art.sprite("ui/prologueBG.png");
     background->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f);
     background->setOpacity(0);
