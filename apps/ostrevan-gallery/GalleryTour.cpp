@@ -117,9 +117,9 @@ bool Tour::waitScreen(const std::string& sceneName, float limit)
     return _view.waitScreen(sceneName, limit) || fail(sceneName + " never shown");
 }
 
-bool Tour::waitUntil(const std::string& what, const std::function<bool()>& done, float limit)
+bool Tour::waitUntil(const std::string& what, const std::function<bool()>& done, float limit, float poll)
 {
-    return _view.waitUntil(done, limit) || fail(what + " never happened");
+    return _view.waitUntil(done, limit, poll) || fail(what + " never happened");
 }
 
 bool Tour::tapWhile(const std::string& button, float limit)

@@ -46,7 +46,8 @@ public:
     bool waitFor(const std::string& button, float limit = 10.0f);
     bool waitGone(const std::string& button, float limit = 10.0f);
     bool waitScreen(const std::string& sceneName, float limit = 10.0f);
-    bool waitUntil(const std::string& what, const std::function<bool()>& done, float limit);
+    bool waitUntil(const std::string& what, const std::function<bool()>& done, float limit,
+                   float poll = GalleryView::kPoll);
     // Taps the button; when no tap can reach it (off the window, covered),
     // presses it as a tap would, and the next state taken reports that
     // ("tap-unreachable"), so that the screens behind it can be seen.

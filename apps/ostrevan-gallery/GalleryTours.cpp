@@ -248,7 +248,9 @@ void victoryTour(Tour& t)
     t.open(ScreenId::Battle) && t.settle(1.0f) && t.takeLive("battle.start") && t.settle(4.0f) &&
         t.takeLive("battle.fight") && t.tap("battle.pause") && t.settle(0.5f) && t.takeLive("battle.pause") &&
         t.tap("pause.resume") &&
-        t.waitUntil("the scroll to the next wave", [] { return boardIn(kBoardPanning); }, kWholeBattle) &&
+        // The pan lasts a few frames: looked for at every tick.
+        t.waitUntil("the scroll to the next wave", [] { return boardIn(kBoardPanning); }, kWholeBattle,
+                    GalleryView::kTick) &&
         t.takeLive("battle.scroll") && t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.won") &&
         t.tap("battle.next") && t.waitScreen(screenSceneName(ScreenId::Result), 30.0f) && t.settle(kOpening) &&
         t.tapWhile("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.won");

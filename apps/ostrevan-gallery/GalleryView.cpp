@@ -178,10 +178,10 @@ void GalleryView::seconds(float duration)
     drawNow();
 }
 
-bool GalleryView::waitUntil(const std::function<bool()>& done, float limit)
+bool GalleryView::waitUntil(const std::function<bool()>& done, float limit, float poll)
 {
-    const int most = static_cast<int>(std::ceil(limit / kPoll));
-    for (int i = 0; i < most && !done(); ++i) advance(kPoll);
+    const int most = static_cast<int>(std::ceil(limit / poll));
+    for (int i = 0; i < most && !done(); ++i) advance(poll);
     drawNow();
     return done();
 }

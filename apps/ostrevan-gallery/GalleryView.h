@@ -65,8 +65,9 @@ public:
     bool waitFor(const std::string& button, float limit = 10.0f);
     bool waitGone(const std::string& button, float limit = 10.0f);
     bool waitScreen(const std::string& sceneName, float limit = 10.0f);
-    // Frames until `done` holds.
-    bool waitUntil(const std::function<bool()>& done, float limit);
+    // Frames until `done` holds, looked at every `poll` game seconds (a
+    // state that lasts a few frames needs kTick).
+    bool waitUntil(const std::function<bool()>& done, float limit, float poll = kPoll);
 
     // A tap at the centre of the named button once it is listed; false when
     // it never is.
