@@ -241,17 +241,18 @@ void partyTour(Tour& t)
 }
 
 // A battle the grown party wins at stage 1-1, and its result: on the way,
-// the scroll to the next wave as the camera starts its pan. A battle never settles
+// the scroll to the second wave as the camera starts its pan. A battle never settles
 // while it is fought: it is taken as it stands.
 void victoryTour(Tour& t)
 {
-    t.open(ScreenId::Battle) && t.settle(1.0f) && t.takeLive("battle.start") && t.settle(4.0f) &&
-        t.takeLive("battle.fight") && t.tap("battle.pause") && t.settle(0.5f) && t.takeLive("battle.pause") &&
-        t.tap("pause.resume") &&
-        // The pan lasts a few frames: looked for at every tick.
+    t.open(ScreenId::Battle) && t.settle(1.0f) && t.takeLive("battle.start") &&
+        // The first wave change; its pan lasts a few frames: looked for at
+        // every tick.
         t.waitUntil("the scroll to the next wave", [] { return boardIn(kBoardPanning); }, kWholeBattle,
                     GalleryView::kTick) &&
-        t.takeLive("battle.scroll") && t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.won") &&
+        t.takeLive("battle.scroll") && t.settle(3.0f) && t.takeLive("battle.fight") && t.tap("battle.pause") &&
+        t.settle(0.5f) && t.takeLive("battle.pause") && t.tap("pause.resume") &&
+        t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.won") &&
         t.tap("battle.next") && t.waitScreen(screenSceneName(ScreenId::Result), 30.0f) && t.settle(kOpening) &&
         t.tapWhile("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.won");
 }
@@ -318,7 +319,7 @@ const std::vector<TourPlan>& galleryTours()
         {"victory",
          SaveSetup::Veteran,
          false,
-         {"battle.start", "battle.fight", "battle.pause", "battle.scroll", "battle.won", "result.won"},
+         {"battle.start", "battle.scroll", "battle.fight", "battle.pause", "battle.won", "result.won"},
          victoryTour},
         {"defeat", SaveSetup::Hopeless, false, {"battle.dragged", "battle.lost", "result.lost"}, defeatTour},
         {"arena",

@@ -250,13 +250,18 @@ void paintGroundField(cairo_t* cr, const Region& region, const GroundSpace& g)
     Random random(uint64_t(region.number) * 977);
     const int firstI = static_cast<int>(std::floor(u0 / g.stepX)) - 1, lastI = static_cast<int>(std::ceil(u1 / g.stepX));
     const int firstJ = static_cast<int>(std::floor(v0 / g.stepY)) - 1, lastJ = static_cast<int>(std::ceil(v1 / g.stepY));
-    for (int k = 0; k < 16; ++k) {
+    // Many small faint patches and a few larger ones: the eye reads them as
+    // the ground's grain rather than as a pattern that repeats.
+    for (int k = 0; k < 36; ++k) {
         const double u = random.range(0, g.stepX), v = random.range(0, g.stepY);
-        const double rx = random.range(10, 40), ry = random.range(5, 16);
+        const bool large = k % 6 == 0;
+        const double rx = large ? random.range(24, 40) : random.range(5, 20);
+        const double ry = rx * random.range(0.3, 0.45);
+        const double alpha = large ? 0.16 : random.range(0.12, 0.24);
         for (int i = firstI; i <= lastI; ++i)
             for (int j = firstJ; j <= lastJ; ++j) {
                 ellipse(cr, g.x(u + i * g.stepX), g.y(v + j * g.stepY), rx, ry);
-                fill(cr, region.ground2.darker(0.2).withAlpha(0.25));
+                fill(cr, region.ground2.darker(0.2).withAlpha(alpha));
             }
     }
 }
