@@ -1,13 +1,30 @@
 #include "GalleryShot.h"
 
 #include "GalleryView.h"
+#include "ember/2d/Director.h"
+#include "ember/renderer/Renderer.h"
 
 namespace {
+
+// A colour no screen clears to and little art comes near: where it shows,
+// nothing was drawn.
+const ember::Color4F kOtherClear(1.0f, 0.0f, 1.0f, 1.0f);
 
 PixelFrame drawnFrame(GalleryView& view)
 {
     view.redraw();
     return {view.width(), view.height(), view.readFrame()};
+}
+
+// The frame over magenta instead of the game's clear colour.
+PixelFrame drawnOverOtherClear(GalleryView& view)
+{
+    ember::Director* director = ember::Director::getInstance();
+    const ember::Color4F own = director->getRenderer()->getClearColor();
+    director->setClearColor(kOtherClear);
+    PixelFrame frame = drawnFrame(view);
+    director->setClearColor(own);
+    return frame;
 }
 
 } // namespace
@@ -19,6 +36,7 @@ ScreenShot shootScreen(GalleryView& view, bool modal)
     view.redraw();
     shot.survey = surveyScreen(view.runningScene());
     shot.frame = {view.width(), view.height(), view.readFrame()};
+    shot.otherClear = drawnOverOtherClear(view);
     setLabelsVisible(shot.survey, false);
     shot.behindLabels = drawnFrame(view);
     setLabelsVisible(shot.survey, true);

@@ -95,6 +95,13 @@ bool Tour::drag(const std::string& from, const std::string& to)
     return _view.drag(from, to) || fail("no drag from " + from + " to " + to + " (" + listedButtons() + ")");
 }
 
+bool Tour::dragAcross(float fromX, float fromY, float toX, float toY)
+{
+    const float w = static_cast<float>(_view.width()), h = static_cast<float>(_view.height());
+    _view.dragBetween(fromX * w, fromY * h, toX * w, toY * h, true);
+    return true;
+}
+
 bool Tour::waitFor(const std::string& button, float limit)
 {
     return _view.waitFor(button, limit) || fail("button " + button + " never shown (" + listedButtons() + ")");
@@ -110,9 +117,9 @@ bool Tour::waitScreen(const std::string& sceneName, float limit)
     return _view.waitScreen(sceneName, limit) || fail(sceneName + " never shown");
 }
 
-bool Tour::waitUntil(const std::string& what, const std::function<bool()>& done, float limit)
+bool Tour::waitUntil(const std::string& what, const std::function<bool()>& done, float limit, float poll)
 {
-    return _view.waitUntil(done, limit) || fail(what + " never happened");
+    return _view.waitUntil(done, limit, poll) || fail(what + " never happened");
 }
 
 bool Tour::tapWhile(const std::string& button, float limit)

@@ -40,10 +40,14 @@ public:
     bool open(ScreenId screen);
     bool tap(const std::string& button, float limit = 10.0f);
     bool drag(const std::string& from, const std::string& to);
+    // A drag across the window between two points given as shares of its
+    // width and height, from the top left, held still before it is let go.
+    bool dragAcross(float fromX, float fromY, float toX, float toY);
     bool waitFor(const std::string& button, float limit = 10.0f);
     bool waitGone(const std::string& button, float limit = 10.0f);
     bool waitScreen(const std::string& sceneName, float limit = 10.0f);
-    bool waitUntil(const std::string& what, const std::function<bool()>& done, float limit);
+    bool waitUntil(const std::string& what, const std::function<bool()>& done, float limit,
+                   float poll = GalleryView::kPoll);
     // Taps the button; when no tap can reach it (off the window, covered),
     // presses it as a tap would, and the next state taken reports that
     // ("tap-unreachable"), so that the screens behind it can be seen.

@@ -6,6 +6,11 @@
 #include <algorithm>
 
 #include "GalleryTour.h"
+#include "ember/2d/Director.h"
+#include "ember/platform/GLView.h"
+#include "game/battle/board/BattleBoard.h"
+#include "game/battle/screen/BattleScene.h"
+#include "game/model/GameData.h"
 
 namespace {
 
@@ -15,6 +20,9 @@ constexpr float kOpening = 2.5f;
 constexpr float kSlide = 1.0f;
 // The screen inspector's name of the arena's versus screen.
 constexpr const char* kVersusScreen = "Arena Versus";
+// A board let go after a drag comes to rest within this, in game seconds,
+// also when a wave change holds its glide for a while.
+constexpr float kBoardToRest = 30.0f;
 // A battle fought to its end at the fastest speed, in game seconds.
 constexpr float kWholeBattle = 900.0f;
 
@@ -37,6 +45,43 @@ bool wordsShown(GalleryView& view)
     return std::any_of(survey.labels.begin(), survey.labels.end(), [&](const SurveyedLabel& label) {
         return label.alpha >= 1.0 && liesWithin(label.textBox, survey.view);
     });
+}
+
+// The running battle's board, or null.
+const BattleBoard* battleBoard()
+{
+    const auto* screen = dynamic_cast<const BattleScene*>(GameData::getInstance()->getBattleScene());
+    return screen ? screen->board : nullptr;
+}
+
+bool boardIn(std::int32_t state)
+{
+    const BattleBoard* board = battleBoard();
+    return board && board->state == state;
+}
+
+// The board came to rest after a drag while fighting: its glide and spring
+// are over.
+bool boardAtRest()
+{
+    const BattleBoard* board = battleBoard();
+    return board && board->state == kBoardFighting && board->glideMode == 0;
+}
+
+// A finger on the board, drawn until the window's lower right meets the
+// lower right of the bounds the camera springs back into, held there and
+// let go: the farthest the board rests from where the battle opened it.
+bool dragBoardToFarCorner(Tour& t)
+{
+    const BattleBoard* board = battleBoard();
+    const ember::GLView* view = ember::Director::getInstance()->getOpenGLView();
+    if (!board || !view) return false;
+    const ember::Vec2 goal(board->getContentSize().width - kCameraBoundsWidth, 0.0f);
+    const ember::Vec2 move = (goal - board->getPosition()) * view->getScaleX();
+    const float w = static_cast<float>(t.view().width()), h = static_cast<float>(t.view().height());
+    // From the side the board moves away from, clear of the buttons.
+    const float fromX = move.x < 0 ? 0.92f : 0.08f, fromY = 0.75f;
+    return t.dragAcross(fromX, fromY, fromX + move.x / w, fromY - move.y / h);
 }
 
 void titleTour(Tour& t)
@@ -195,21 +240,32 @@ void partyTour(Tour& t)
     if (t.open(ScreenId::Formation) && t.settle(kOpening)) formationPages(t, "");
 }
 
-// A battle the grown party wins at stage 1-1, and its result. A battle
-// never settles while it is fought: it is taken as it stands.
+// A battle the grown party wins at stage 1-1, and its result: on the way,
+// the scroll to the second wave as the camera starts its pan. A battle never settles
+// while it is fought: it is taken as it stands.
 void victoryTour(Tour& t)
 {
-    t.open(ScreenId::Battle) && t.settle(1.0f) && t.takeLive("battle.start") && t.settle(4.0f) &&
-        t.takeLive("battle.fight") && t.tap("battle.pause") && t.settle(0.5f) && t.takeLive("battle.pause") &&
-        t.tap("pause.resume") && t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.won") &&
+    t.open(ScreenId::Battle) && t.settle(1.0f) && t.takeLive("battle.start") &&
+        // The first wave change; its pan lasts a few frames: looked for at
+        // every tick.
+        t.waitUntil("the scroll to the next wave", [] { return boardIn(kBoardPanning); }, kWholeBattle,
+                    GalleryView::kTick) &&
+        t.takeLive("battle.scroll") && t.settle(3.0f) && t.takeLive("battle.fight") && t.tap("battle.pause") &&
+        t.settle(0.5f) && t.takeLive("battle.pause") && t.tap("pause.resume") &&
+        t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.won") &&
         t.tap("battle.next") && t.waitScreen(screenSceneName(ScreenId::Result), 30.0f) && t.settle(kOpening) &&
         t.tapWhile("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.won");
 }
 
-// The tutorial's party far beyond its depth, and the result of its loss.
+// The tutorial's party far beyond its depth, and the result of its loss:
+// first, while its one long wave is fought, the board dragged toward its
+// far corner and come to rest.
 void defeatTour(Tour& t)
 {
-    t.open(ScreenId::Battle) && t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.lost") &&
+    t.open(ScreenId::Battle) &&
+        t.waitUntil("the fight", [] { return boardIn(kBoardFighting); }, kWholeBattle) &&
+        dragBoardToFarCorner(t) && t.waitUntil("the board at rest", boardAtRest, kBoardToRest) &&
+        t.takeLive("battle.dragged") && t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.lost") &&
         t.tap("battle.next") && t.waitScreen(screenSceneName(ScreenId::Result), 30.0f) && t.settle(kOpening) &&
         t.tapWhile("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.lost");
 }
@@ -263,9 +319,9 @@ const std::vector<TourPlan>& galleryTours()
         {"victory",
          SaveSetup::Veteran,
          false,
-         {"battle.start", "battle.fight", "battle.pause", "battle.won", "result.won"},
+         {"battle.start", "battle.scroll", "battle.fight", "battle.pause", "battle.won", "result.won"},
          victoryTour},
-        {"defeat", SaveSetup::Hopeless, false, {"battle.lost", "result.lost"}, defeatTour},
+        {"defeat", SaveSetup::Hopeless, false, {"battle.dragged", "battle.lost", "result.lost"}, defeatTour},
         {"arena",
          SaveSetup::Veteran,
          true,

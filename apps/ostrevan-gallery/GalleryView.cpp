@@ -178,10 +178,10 @@ void GalleryView::seconds(float duration)
     drawNow();
 }
 
-bool GalleryView::waitUntil(const std::function<bool()>& done, float limit)
+bool GalleryView::waitUntil(const std::function<bool()>& done, float limit, float poll)
 {
-    const int most = static_cast<int>(std::ceil(limit / kPoll));
-    for (int i = 0; i < most && !done(); ++i) advance(kPoll);
+    const int most = static_cast<int>(std::ceil(limit / poll));
+    for (int i = 0; i < most && !done(); ++i) advance(poll);
     drawNow();
     return done();
 }
@@ -236,8 +236,13 @@ bool GalleryView::drag(const std::string& from, const std::string& to, float lim
     if (!waitFor(from, limit) || !waitFor(to, limit)) return false;
     const inspector::PixelRect start = button(from)->rect;
     const inspector::PixelRect end = button(to)->rect;
-    const float x0 = start.x + start.width / 2.0f, y0 = start.y + start.height / 2.0f;
-    const float x1 = end.x + end.width / 2.0f, y1 = end.y + end.height / 2.0f;
+    dragBetween(start.x + start.width / 2.0f, start.y + start.height / 2.0f, end.x + end.width / 2.0f,
+                end.y + end.height / 2.0f);
+    return true;
+}
+
+void GalleryView::dragBetween(float x0, float y0, float x1, float y1, bool hold)
+{
     touch(&ember::GLView::handleTouchesBegin, x0, y0);
     advance(kTouchHold);
     for (int step = 1; step <= kDragSteps; ++step) {
@@ -245,9 +250,12 @@ bool GalleryView::drag(const std::string& from, const std::string& to, float lim
         touch(&ember::GLView::handleTouchesMove, x0 + (x1 - x0) * along, y0 + (y1 - y0) * along);
         advance(kFrame);
     }
+    if (hold) {
+        touch(&ember::GLView::handleTouchesMove, x1, y1);
+        advance(kTouchHold);
+    }
     touch(&ember::GLView::handleTouchesEnd, x1, y1);
     advance(kTouchHold);
-    return true;
 }
 
 void GalleryView::backKey()

@@ -65,14 +65,19 @@ public:
     bool waitFor(const std::string& button, float limit = 10.0f);
     bool waitGone(const std::string& button, float limit = 10.0f);
     bool waitScreen(const std::string& sceneName, float limit = 10.0f);
-    // Frames until `done` holds.
-    bool waitUntil(const std::function<bool()>& done, float limit);
+    // Frames until `done` holds, looked at every `poll` game seconds (a
+    // state that lasts a few frames needs kTick).
+    bool waitUntil(const std::function<bool()>& done, float limit, float poll = kPoll);
 
     // A tap at the centre of the named button once it is listed; false when
     // it never is.
     bool tap(const std::string& button, float limit = 10.0f);
     // A press on one button, moved onto another and released there.
     bool drag(const std::string& from, const std::string& to, float limit = 10.0f);
+    // A press at one point of the window (pixels, from the top left), moved
+    // to another and released there; with `hold`, held still there for a
+    // moment first, so that what the drag moved does not fly on.
+    void dragBetween(float x0, float y0, float x1, float y1, bool hold = false);
     // The back key, pressed and released.
     void backKey();
 

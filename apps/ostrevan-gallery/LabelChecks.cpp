@@ -92,7 +92,7 @@ void checkLabelPlacement(const ScreenShot& shot, std::vector<Finding>& findings)
     for (const SurveyedLabel& label : shot.survey.labels) {
         const PixelRect box = shownBox(label);
         std::vector<std::string> faults;
-        if (!liesWithin(box, shot.survey.view, kEdgeSlack))
+        if (!label.onBoard && !liesWithin(box, shot.survey.view, kEdgeSlack))
             faults.push_back("runs past the window's edge (" + describe(box) + ")");
         if (label.panel && !liesWithin(box, *label.panel, kPanelSlack))
             faults.push_back("runs past its panel " + label.panelSubject + " (" + describe(box) + " on " +
@@ -130,6 +130,8 @@ void checkLabelOverlap(const ScreenShot& shot, std::vector<Finding>& findings)
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
             if (isEmpty(intersection(labels[i].textBox, labels[j].textBox))) continue;
+            // Numbers popping over the units of a fight may meet.
+            if (labels[i].onBoard && labels[j].onBoard) continue;
             if (!lettersOverlap(labels[i], labels[j])) continue;
             findings.push_back({"label-overlap", labels[i].subject,
                                 "on " + labels[j].subject + " at " +

@@ -4,7 +4,8 @@ std::vector<Finding> checkScreen(const ScreenShot& shot)
 {
     std::vector<Finding> findings;
     for (auto* check : {checkLabelContrast, checkLabelPlacement, checkLabelOverlap, checkInternalIds, checkTapTargets,
-                        checkTapOverlap, checkDisabledButtons, checkModalShade, checkShowThrough, checkBlankScreen})
+                        checkTapOverlap, checkDisabledButtons, checkModalShade, checkShowThrough, checkBlankScreen,
+                        checkUncovered})
         check(shot, findings);
     return findings;
 }

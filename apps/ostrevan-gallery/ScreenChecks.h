@@ -5,9 +5,11 @@
 //                       lies behind)
 //   label-hidden        a label with nothing of it showing: drawn under
 //                       another picture
-//   label-cut           a label running past the window's edge or its
-//                       panel's, or with letters covered
-//   label-overlap       two labels' letters on top of each other
+//   label-cut           a label running past the window's edge (unless it
+//                       is written on the battle's board, which the camera
+//                       moves) or its panel's, or with letters covered
+//   label-overlap       two labels' letters on top of each other (unless
+//                       both are on the battle's board)
 //   internal-id         a text that is an id, not words ("firstClassChange",
 //                       "Unit10001", a missing text's "error: 123")
 //   tap-outside         a button a tap can reach lying partly outside the
@@ -22,6 +24,8 @@
 //                       the pictures drawn over the shade, or beside them
 //                       at nearly full strength (not dimmed)
 //   blank               the view one colour, or nearly, with no text on it
+//   uncovered           the clear colour showing at the view's edges or
+//                       over a large part of it: nothing drawn there
 // and, from the steps to a state, tap-unreachable: a button the way there
 // goes through that no tap can reach.
 #pragma once
@@ -52,6 +56,9 @@ struct ScreenShot
     PixelFrame withoutShaded;
     PixelFrame unshaded;
     PixelFrame unshadedWithoutShaded;
+    // Drawn again over magenta instead of the game's clear colour (black):
+    // where it turns toward magenta, the clear colour shows through.
+    PixelFrame otherClear;
     // A pop-up or panel holds the screen: every tap outside its box must
     // stop at its shade.
     bool modal = false;
@@ -78,6 +85,7 @@ void checkDisabledButtons(const ScreenShot& shot, std::vector<Finding>& findings
 void checkModalShade(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkShowThrough(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkBlankScreen(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkUncovered(const ScreenShot& shot, std::vector<Finding>& findings);
 
 // Some pixel of the area is drawn differently with the labels than behind
 // them: a letter shows there.

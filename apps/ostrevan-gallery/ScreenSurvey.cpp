@@ -17,6 +17,7 @@
 #include "ember/2d/text/Label.h"
 #include "ember/base/StringUtils.h"
 #include "ember/ui/Layout.h"
+#include "game/battle/board/BattleConstants.h"
 
 namespace inspector = ember::ui::inspector;
 using ember::Label;
@@ -219,6 +220,8 @@ private:
             const ember::Color4F halo = label->getEffectColor();
             surveyed.halo = tinted({halo.r, halo.g, halo.b}, tint);
         }
+        for (const ember::Node* above = label->getParent(); above && !surveyed.onBoard; above = above->getParent())
+            surveyed.onBoard = above->getName() == kBoardNodeName;
         findPanel(surveyed);
         _survey.labels.push_back(std::move(surveyed));
     }

@@ -42,6 +42,10 @@ struct SurveyedLabel
     // centre: the panel it is written on.
     std::optional<PixelRect> panel;
     std::string panelSubject;
+    // Written on the battle's board (a number or a word over a unit): the
+    // camera moves it with the ground, and it leaves the window as what it
+    // marks does.
+    bool onBoard = false;
 };
 
 struct SurveyedButton

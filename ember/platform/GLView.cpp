@@ -124,11 +124,15 @@ Rect GLView::getVisibleRect() const
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h)
 {
+    // On whole pixels, each edge at the nearest: a scale a hair under the
+    // exact one (21:9's) must not leave the window's last row undrawn.
+    const float left = std::round(x * _scaleX + _viewPortRect.origin.x);
+    const float bottom = std::round(y * _scaleY + _viewPortRect.origin.y);
     Viewport viewport;
-    viewport.x = x * _scaleX + _viewPortRect.origin.x;
-    viewport.y = y * _scaleY + _viewPortRect.origin.y;
-    viewport.width = w * _scaleX;
-    viewport.height = h * _scaleY;
+    viewport.x = left;
+    viewport.y = bottom;
+    viewport.width = std::round((x + w) * _scaleX + _viewPortRect.origin.x) - left;
+    viewport.height = std::round((y + h) * _scaleY + _viewPortRect.origin.y) - bottom;
     Viewport::setDefault(viewport);
 }
 

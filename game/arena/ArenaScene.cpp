@@ -187,6 +187,9 @@ void ArenaScene::buildFrame()
     bottomBar->setScaleX(50.0f);
     placeNode(this, bottomBar, ember::Vec2(0.5f, 0.0f), ember::Vec2(w / 2.0f, 0.0f), 17);
     coverTaps(bottomBar);
+    // The backdrop dims behind the lists: over black of the screen's own,
+    // not over whatever the frame was cleared to.
+    addChild(ember::LayerColor::create(ember::Color4B::BLACK), 0);
     background = art.frameSprite("arenaBG.png");
     placeNode(this, background, ember::Vec2(0.5f, 1.0f), ember::Vec2(w / 2.0f, h), 1);
 }

@@ -183,9 +183,13 @@ void DungeonGateScene::buildFrame()
     bottom->setPosition(w / 2, 0.0f);
     addChild(bottom, 5);
 
+    // The wall dims while a panel is open: over black of the screen's own,
+    // not over whatever the frame was cleared to.
+    addChild(ember::LayerColor::create(ember::Color4B::BLACK), 0);
     background = _art.frameSprite("gateBG.png");
     background->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
     background->setPosition(w / 2, h);
+    growToCover(background, visibleSize);
     addChild(background, 1);
 }
 

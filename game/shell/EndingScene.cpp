@@ -64,6 +64,9 @@ bool EndingScene::init()
     lastTextIndex = 23;
     visibleSize = ember::Director::getInstance()->getVisibleSize();
     gameServices().playMusic("sound/BGM_ending.mp3", false);
+    // The credits rise over black of the screen's own, not over whatever the
+    // frame was cleared to.
+    addChild(ember::LayerColor::create(ember::Color4B::BLACK), -1);
     showNextCredit(nullptr);
     scheduleUpdate();
     return true;

@@ -6,6 +6,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
+#include "game/ui/ArtNodes.h"
 
 namespace {
 
@@ -25,8 +26,12 @@ bool StoryLayer::setUpStory(ember::FiniteTimeAction* afterDimming)
     // The banners carry words in the player's language.
     art.loadSheet(gameData->captionSheet());
 
+    // The picture fades in and dims over black of the screen's own, not
+    // over whatever the frame was cleared to.
+    addChild(ember::LayerColor::create(ember::Color4B::BLACK), 0);
     background = art.sprite("ui/prologueBG.png");
     background->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f);
+    growToCover(background, visibleSize);
     background->setOpacity(0);
     addChild(background, 1);
     auto* fadeIn = ember::FadeTo::create(3.0f, 255);

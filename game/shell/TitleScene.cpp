@@ -121,6 +121,7 @@ void TitleScene::buildTitleArt(float ox, float oy)
     const float h = winSize.height;
     ember::Sprite* background = _art.frameSprite("titleBG.png");
     background->setPosition(ox + w / 2, oy + h / 2);
+    growToCover(background, winSize);
     addChild(background, 0);
 
     ember::Sprite* title = _art.frameSprite("titleSpr.png");

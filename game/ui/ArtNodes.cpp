@@ -80,6 +80,13 @@ bool inkMiddle(ember::Label* label, float& middle)
 
 } // namespace
 
+void growToCover(ember::Node* backdrop, const ember::Size& visible)
+{
+    const ember::Size size = backdrop->getContentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    backdrop->setScale(std::max({1.0f, visible.width / size.width, visible.height / size.height}));
+}
+
 void shrinkToWidth(ember::Node* label, float room)
 {
     const float width = label->getContentSize().width;

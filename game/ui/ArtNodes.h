@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "ember/math/Geometry.h"
 #include "game/ui/BoardArt.h"
 
 namespace ember {
@@ -34,6 +35,11 @@ void addSideCaption(BoardArt& art, ember::Node* button, const std::string& capti
 
 // A label in the language's font (its vertical offset is the caller's).
 ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style);
+
+// Grows a backdrop picture (never shrinks it) until it covers a visible
+// area of `visible`: a window wider than any its art was drawn for still
+// shows no bands beside it.
+void growToCover(ember::Node* backdrop, const ember::Size& visible);
 
 // Shrinks a label (never grows it) to be no wider than `room`.
 void shrinkToWidth(ember::Node* label, float room);

@@ -141,3 +141,51 @@ TEST(ShowThroughCheck, DimmedTextBetweenTheOverlaysPanelsShowsThrough)
 }
 
 } // namespace
+
+// --- the clear colour showing ---------------------------------------------
+
+struct UncoveredCase
+{
+    const char* what;
+    // Where the picture misses: drawn over a black and a white clear, these
+    // pixels differ.
+    std::vector<PixelRect> holes;
+    // Only this part of the frame is the view (the show-all policy's bars
+    // lie outside it).
+    PixelRect view;
+    bool uncovered;
+    // Drawn differently the second time, but not by the clear colour (a
+    // spark shown every other frame).
+    std::vector<PixelRect> changed = {};
+};
+
+class UncoveredCheckTest : public ::testing::TestWithParam<UncoveredCase>
+{};
+
+TEST_P(UncoveredCheckTest, FailsTheClearColourAtTheEdgesOrOverALargeArea)
+{
+    ScreenShot shot;
+    shot.survey.view = GetParam().view;
+    shot.frame = filled(0);
+    shot.otherClear = filled(0);
+    // Where nothing is drawn, the other clear colour (magenta) shows.
+    for (const PixelRect& hole : GetParam().holes) {
+        shot.otherClear = painted(shot.otherClear, hole, 255);
+        for (int y = hole.y; y < rectBottom(hole); ++y)
+            for (int x = hole.x; x < rectRight(hole); ++x)
+                shot.otherClear.rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4 + 1] = 0;
+    }
+    for (const PixelRect& area : GetParam().changed) shot.otherClear = painted(shot.otherClear, area, 255);
+    EXPECT_EQ(findingsOf(checkUncovered, shot).size(), GetParam().uncovered ? 1u : 0u) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, UncoveredCheckTest,
+    ::testing::Values(
+        UncoveredCase{"covered everywhere (black art is art)", {}, kView, false},
+        UncoveredCase{"a band beside the picture", {{94, 0, 6, 60}}, kView, true},
+        UncoveredCase{"a block inside it", {{40, 20, 8, 6}}, kView, true},
+        UncoveredCase{"a stray filtered pixel at an edge", {{0, 30, 1, 1}}, kView, false},
+        UncoveredCase{"the letterbox's bars outside the view", {{0, 0, 100, 5}, {0, 55, 100, 5}},
+                      PixelRect{0, 5, 100, 50}, false},
+        UncoveredCase{"a spark in one drawing only", {}, kView, false, {{40, 20, 8, 6}}}));

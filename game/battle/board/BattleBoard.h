@@ -100,6 +100,9 @@ public:
     void initMap();
     // A map piece under another draws only the part the other leaves bare.
     static void drawUncoveredPart(ember::Sprite* piece);
+    // The ground around the three map pieces wherever the camera can show
+    // it (GroundLayout.h): more of the pieces' chain and the region's field.
+    void layGroundBeyondPieces(const std::string& mapFile, const std::string& fieldFile);
     // Whether the GL renderer fills pixels on the CPU (said once in the log).
     static bool drawsInSoftware();
     // Places one unit by kind: 1 formation, 2 wave enemy, 4 saved summon,

@@ -95,6 +95,15 @@ inline constexpr float kPieceShiftY = 360.0f;
 // repeats by the same step).
 inline constexpr float kMapPieceStepX = 718.0f;
 inline constexpr float kMapPieceStepY = 358.0f;
+// The board's node name, for the tools that look at the screen.
+inline constexpr const char* kBoardNodeName = "battle.board";
+// After a drag the camera springs back until the window lies within a
+// board area this large, from the board's origin.
+inline constexpr float kCameraBoundsWidth = 1800.0f;
+inline constexpr float kCameraBoundsHeight = 1200.0f;
+// The ground under everything else on the board: the map pieces at -500
+// to -502, what lies around them below.
+inline constexpr int kGroundBeyondZ = -600;
 
 // A range in tiles counts this many px; a unit this near its goal has
 // arrived.

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr float kMapWidth = 1800.0f;
-constexpr float kMapHeight = 1200.0f;
-
 // Moves a coordinate toward the goal by one step, staying put when within
 // a step of it.
 float stepToward(float value, float goal, float step)
@@ -60,8 +57,8 @@ void BattleBoard::updateCamera(float dt)
     if (state != kBoardFighting || glideMode != 2) return;
 
     const float scale = getScale();
-    const float width = kMapWidth * scale;
-    const float height = kMapHeight * scale;
+    const float width = kCameraBoundsWidth * scale;
+    const float height = kCameraBoundsHeight * scale;
     const ember::Size window = getContentSize();
     const ember::Vec2 position = getPosition();
 
@@ -94,8 +91,8 @@ bool BattleBoard::dragBoard(const ember::Vec2& delta)
     const float scale = getScale();
     const ember::Size window = getContentSize();
     const ember::Vec2 position = getPosition();
-    const ember::Vec2 scaled(delta.x * dragDamping(position.x, kMapWidth * scale, window.width),
-                             delta.y * dragDamping(position.y, kMapHeight * scale, window.height));
+    const ember::Vec2 scaled(delta.x * dragDamping(position.x, kCameraBoundsWidth * scale, window.width),
+                             delta.y * dragDamping(position.y, kCameraBoundsHeight * scale, window.height));
     setPosition(position + scaled);
     glideVelocity = ember::Vec2(-delta.x, -delta.y);
     cameraPosition = getPosition();

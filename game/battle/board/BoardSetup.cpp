@@ -115,6 +115,7 @@ BattleBoard::~BattleBoard()
 bool BattleBoard::init()
 {
     if (!Layer::init()) return false;
+    setName(kBoardNodeName);
     gameData = GameData::getInstance();
     userData = UserData::getInstance();
     visibleSize = ember::Director::getInstance()->getVisibleSize();
@@ -205,6 +206,8 @@ void BattleBoard::initMap()
     const int region = gameData->isArenaBattle ? random.uniformInt(1, kRegionCount) : gameData->currentMapIndex;
     char mapFile[32];
     std::snprintf(mapFile, sizeof mapFile, "map/map_%02d.png", region);
+    char fieldFile[32];
+    std::snprintf(fieldFile, sizeof fieldFile, "map/ground_%02d.png", region);
     for (int i = -1; i <= 1; ++i) {
         ember::Sprite* piece = art.sprite(mapFile);
         piece->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
@@ -217,46 +220,7 @@ void BattleBoard::initMap()
         }
         if (i == 1) nextMapPiece = piece;
     }
-}
-
-void BattleBoard::drawUncoveredPart(ember::Sprite* piece)
-{
-    // Opaque pixels drawn twice cost a software rasteriser as much as any;
-    // the piece draws only what the piece over it leaves bare: a strip on
-    // the right and a block above, meeting the cover a pixel inside it, so
-    // that no column or row between the two is left out.
-    const ember::Size size = piece->getContentSize();
-    const float coverRight = size.width - kMapPieceStepX - 1.0f;
-    const float coverTop = size.height - kMapPieceStepY - 1.0f;
-    if (coverRight <= 0.0f || coverTop <= 0.0f) return;
-    const ember::V3F_C4B_T2F_Quad& quad = piece->getQuad();
-    // The quad's texture coordinates at a point of the picture.
-    auto vertexAt = [&](float x, float y) {
-        const float u = x / size.width, v = y / size.height;
-        ember::V3F_C4B_T2F vertex;
-        vertex.vertices = {x, y, 0.0f};
-        vertex.colors = quad.bl.colors;
-        vertex.texCoords = {quad.bl.texCoords.u + u * (quad.br.texCoords.u - quad.bl.texCoords.u) +
-                                v * (quad.tl.texCoords.u - quad.bl.texCoords.u),
-                            quad.bl.texCoords.v + u * (quad.br.texCoords.v - quad.bl.texCoords.v) +
-                                v * (quad.tl.texCoords.v - quad.bl.texCoords.v)};
-        return vertex;
-    };
-    const float w = size.width, h = size.height;
-    const ember::Vec2 corners[8] = {{coverRight, 0}, {w, 0}, {w, h}, {coverRight, h},
-                                    {0, coverTop}, {coverRight, coverTop}, {coverRight, h}, {0, h}};
-    auto* vertices = new (std::nothrow) ember::V3F_C4B_T2F[8];
-    auto* indices = new (std::nothrow) unsigned short[12]{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    if (!vertices || !indices) {
-        delete[] vertices;
-        delete[] indices;
-        return;
-    }
-    for (int k = 0; k < 8; ++k) vertices[k] = vertexAt(corners[k].x, corners[k].y);
-    ember::PolygonInfo uncovered;
-    uncovered.setTriangles({vertices, indices, 8, 12});
-    uncovered.rect = ember::Rect(0, 0, w, h);
-    piece->setPolygonInfo(uncovered);
+    layGroundBeyondPieces(mapFile, fieldFile);
 }
 
 MapTile* BattleBoard::findTile(std::int32_t column, std::int32_t row) const

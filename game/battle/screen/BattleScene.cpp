@@ -401,7 +401,9 @@ void BattleScene::buildBannerWindow()
     addChild(window, kBannerZ);
     bannerWindow = window;
 
-    noticeBg = art.frameSprite("noticeBG.png");
+    // Soft at its ends and edges: a hard-edged band reads as a seam in the
+    // ground.
+    noticeBg = art.frameSprite("noticeBand.png");
     noticeBg->setPosition(band.size.width / 2, band.size.height / 2);
     const ember::Size picture = noticeBg->getContentSize();
     if (picture.width > 0 && picture.height > 0) {

@@ -150,6 +150,24 @@ TEST_F(GLViewTest, ViewportInPointsBecomesTheDefaultViewport)
     Viewport::setDefault(Viewport{});
 }
 
+TEST_F(GLViewTest, ViewportCoversEveryPixelOfAWideWindow)
+{
+    // 21:9: the design width is the ratio times 640, and the show-all
+    // scale comes out a hair under 1.6875; the viewport still reaches the
+    // window's last row and column.
+    BareGLView* view = BareGLView::create(2560, 1080);
+    const float ratio = 2560.0f / 1080.0f;
+    view->setDesignResolutionSize(ratio * 640.0f, 640, ResolutionPolicy::SHOW_ALL);
+    const Size design = view->getDesignResolutionSize();
+    view->setViewPortInPoints(0, 0, design.width, design.height);
+    const Viewport& viewport = Viewport::getDefault();
+    EXPECT_EQ(viewport.x, 0.0f);
+    EXPECT_EQ(viewport.y, 0.0f);
+    EXPECT_EQ(viewport.width, 2560.0f);
+    EXPECT_EQ(viewport.height, 1080.0f);
+    Viewport::setDefault(Viewport{});
+}
+
 TEST_F(GLViewTest, ContextAttributesAreProgramWide)
 {
     const GLContextAttrs before = GLView::getGLContextAttrs();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ShellTestSupport.h"
+#include "ember/2d/Layer.h"
 #include "ember/2d/Sprite.h"
 #include "game/shell/EndProcessScene.h"
 #include "game/shell/EndingScene.h"
@@ -67,7 +68,9 @@ TEST_F(EndingScenesTest, CreditsRiseFourSecondsApartAndEndAtTheLogo)
     double closingStoppedAt = -1.0;
     auto look = [&] {
         std::map<int, double> seen;
-        for (ember::Node* child : ending->getChildren()) seen[child->getTag()] = child->getPositionY();
+        for (ember::Node* child : ending->getChildren())
+            // The credits, not the black they rise over.
+            if (!dynamic_cast<ember::LayerColor*>(child)) seen[child->getTag()] = child->getPositionY();
         for (const auto& [tag, y] : seen) {
             if (!createdAt.count(tag)) createdAt[tag] = now();
             if (tag == 23 && closingStoppedAt < 0.0 && lastY.count(23) && lastY[23] == y && y > 200.0)

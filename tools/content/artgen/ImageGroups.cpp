@@ -16,6 +16,9 @@ namespace {
 
 constexpr const char* kImageSource = "art/images.txt";
 constexpr const char* kRegionSource = "art/regions.txt";
+// Pixels of the neighbouring repeats around a ground field's own: pictures
+// laid edge to edge may then overlap by a pixel.
+constexpr int kGroundFieldMargin = 2;
 
 bool parseSize(const std::string& text, int* w, int* h)
 {
@@ -119,13 +122,23 @@ void addImageGroups(std::vector<Group>& groups)
                                       *error = lineError(r, "expected repeat=<right>x<up>");
                                       return false;
                                   }
-                                  for (const Region& region : *regions)
+                                  const std::string field = r.get("field");
+                                  for (const Region& region : *regions) {
                                       tasks->push_back([&r, &region, records, regions, w, h, repeatX, repeatY](Sink& sink,
                                                                                                            std::string*) {
                                           char name[64];
                                           std::snprintf(name, sizeof name, "%s_%02d.png", r.word(1).c_str(), region.number);
                                           return sink.image(name, drawBattleGround(region, w, h, repeatX, repeatY));
                                       });
+                                      if (field.empty()) continue;
+                                      tasks->push_back([field, &region, regions, repeatX, repeatY](Sink& sink,
+                                                                                                         std::string*) {
+                                          char name[64];
+                                          std::snprintf(name, sizeof name, "%s_%02d.png", field.c_str(), region.number);
+                                          return sink.image(name, drawGroundField(region, repeatX, repeatY,
+                                                                                  kGroundFieldMargin));
+                                      });
+                                  }
                               } else if (kind == "items") {
                                   int first, last;
                                   if (!parseRange(r.word(2), &first, &last)) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "Random.h"
 
@@ -200,67 +202,138 @@ Canvas drawRegionMap(const Region& region, int w, int h)
     return canvas;
 }
 
-Canvas drawBattleGround(const Region& region, int w, int h, int repeatX, int repeatY)
+namespace {
+
+// The battle ground's pattern space: u right and v up from the bottom left
+// of a ground picture, the field repeating every repeatX right and every
+// repeatY up, the band of the fighting ground repeating along the step
+// (repeatX, repeatY). A canvas shows the pattern from (originU, originV) at
+// its bottom left.
+struct GroundSpace
 {
-    Canvas canvas(w, h);
-    cairo_t* cr = canvas.cr();
-    // The battle lays copies of this picture repeatX right and repeatY up of
-    // each other, overlapping: everything repeats along that step, so the
-    // copies meet without a seam. The step in picture pixels (y down):
-    const double stepX = repeatX, stepY = -repeatY;
-    const double length = std::hypot(stepX, stepY);
-    // Each shape is drawn at every step that can reach the picture.
-    const int reach = static_cast<int>(std::ceil(std::hypot(w, h) / length)) + 1;
-    auto repeated = [&](auto draw) {
-        for (int k = -reach; k <= reach; ++k) draw(k * stepX, k * stepY);
-    };
+    int w, h;
+    double originU, originV;
+    double stepX, stepY;
 
-    // Shaded across the step: from the far side (ground2) to the near side.
-    const double acrossX = -stepY / length, acrossY = stepX / length;
-    double nearest = 0, farthest = 0;
-    for (const double x : {0.0, double(w)}) {
-        for (const double y : {0.0, double(h)}) {
-            nearest = std::min(nearest, x * acrossX + y * acrossY);
-            farthest = std::max(farthest, x * acrossX + y * acrossY);
-        }
-    }
-    cairo_pattern_t* shade = cairo_pattern_create_linear(acrossX * nearest, acrossY * nearest, acrossX * farthest,
-                                                         acrossY * farthest);
-    cairo_pattern_add_color_stop_rgb(shade, 0, region.ground2.r, region.ground2.g, region.ground2.b);
-    cairo_pattern_add_color_stop_rgb(shade, 1, region.ground.r, region.ground.g, region.ground.b);
-    cairo_set_source(cr, shade);
-    cairo_paint(cr);
-    cairo_pattern_destroy(shade);
+    double x(double u) const { return u - originU; }
+    double y(double v) const { return h - (v - originV); }
+};
 
-    // Isometric tiles on a lattice the step belongs to (24 half tiles),
-    // alternating shade row by row.
-    const double halfX = stepX / 24, halfY = -stepY / 24;
-    const int span = static_cast<int>(std::ceil((w / halfX + h / halfY) / 2)) + 2;
-    for (int a = -span; a <= span; ++a) {
-        for (int b = -span; b <= span; ++b) {
-            // a steps along (halfX, -halfY), b along (halfX, halfY).
-            const double cx = (a + b) * halfX, cy = (b - a) * halfY;
-            if (cx < -halfX || cx > w + halfX || cy < -halfY || cy > h + halfY) continue;
+// The field every ground shows, the same wherever it is laid: the region's
+// ground colour, isometric tiles on a lattice of 24 half tiles a step
+// (alternate rows shaded) and darker patches; it repeats across as well as
+// along the step, so copies of it meet anywhere without a seam.
+void paintGroundField(cairo_t* cr, const Region& region, const GroundSpace& g)
+{
+    cairo_rectangle(cr, 0, 0, g.w, g.h);
+    fill(cr, region.ground);
+
+    const double halfX = g.stepX / 24, halfY = g.stepY / 24;
+    // a steps along (halfX, -halfY), b along (halfX, halfY), from the
+    // pattern's origin.
+    const double u0 = g.originU, v0 = g.originV, u1 = u0 + g.w, v1 = v0 + g.h;
+    const int aLow = static_cast<int>(std::floor((u0 / halfX - v1 / halfY) / 2)) - 2;
+    const int aHigh = static_cast<int>(std::ceil((u1 / halfX - v0 / halfY) / 2)) + 2;
+    const int bLow = static_cast<int>(std::floor((u0 / halfX + v0 / halfY) / 2)) - 2;
+    const int bHigh = static_cast<int>(std::ceil((u1 / halfX + v1 / halfY) / 2)) + 2;
+    for (int a = aLow; a <= aHigh; ++a) {
+        for (int b = bLow; b <= bHigh; ++b) {
+            const double u = (a + b) * halfX, v = (b - a) * halfY;
+            if (u < u0 - halfX || u > u1 + halfX || v < v0 - halfY || v > v1 + halfY) continue;
+            const double cx = g.x(u), cy = g.y(v);
             const double pts[] = {cx, cy - halfY, cx + halfX, cy, cx, cy + halfY, cx - halfX, cy};
             polygon(cr, pts, 4);
             fill(cr, ((b - a) & 1) ? Rgb{0, 0, 0, 0.06} : Rgb{1, 1, 1, 0.05});
         }
     }
+
     Random random(uint64_t(region.number) * 977);
-    for (int i = 0; i < 60; ++i) {
-        const double x = random.range(0, w), y = random.range(0, h);
-        const double rx = random.range(10, 40), ry = random.range(5, 16);
-        repeated([&](double dx, double dy) {
-            ellipse(cr, x + dx, y + dy, rx, ry);
-            fill(cr, region.ground2.darker(0.2).withAlpha(0.25));
-        });
+    const int firstI = static_cast<int>(std::floor(u0 / g.stepX)) - 1, lastI = static_cast<int>(std::ceil(u1 / g.stepX));
+    const int firstJ = static_cast<int>(std::floor(v0 / g.stepY)) - 1, lastJ = static_cast<int>(std::ceil(v1 / g.stepY));
+    // Many small faint patches and a few larger ones: the eye reads them as
+    // the ground's grain rather than as a pattern that repeats.
+    for (int k = 0; k < 36; ++k) {
+        const double u = random.range(0, g.stepX), v = random.range(0, g.stepY);
+        const bool large = k % 6 == 0;
+        const double rx = large ? random.range(24, 40) : random.range(5, 20);
+        const double ry = rx * random.range(0.3, 0.45);
+        const double alpha = large ? 0.16 : random.range(0.12, 0.24);
+        for (int i = firstI; i <= lastI; ++i)
+            for (int j = firstJ; j <= lastJ; ++j) {
+                ellipse(cr, g.x(u + i * g.stepX), g.y(v + j * g.stepY), rx, ry);
+                fill(cr, region.ground2.darker(0.2).withAlpha(alpha));
+            }
     }
-    // Decorations along the far edge, clear of the fighting ground; across
-    // the pieces that edge runs with the step.
-    for (int i = 0; i < 24; ++i) {
-        const double x = random.range(0, w), y = random.range(10, 120), size = random.range(30, 50);
-        repeated([&](double dx, double dy) { decoration(cr, region.deco, x + dx, y + dy, size, region); });
+}
+
+} // namespace
+
+Canvas drawBattleGround(const Region& region, int w, int h, int repeatX, int repeatY)
+{
+    Canvas canvas(w, h);
+    cairo_t* cr = canvas.cr();
+    const GroundSpace g{w, h, 0, 0, double(repeatX), double(repeatY)};
+    paintGroundField(cr, region, g);
+
+    // The battle lays copies of this picture a step apart, each over the
+    // bottom left of the next, and the field around them. Across the step,
+    // t = v - u * slope stays the same along it; the copies' outline runs
+    // between t = tNear (the bottom right) and t = tFar (the top left) at
+    // its inner corners, so what lies between meets itself from copy to
+    // copy and is never cut: the far side's dark swath and its row of
+    // decorations, beyond the fighting ground (rows end near t = 380).
+    const double slope = double(repeatY) / repeatX;
+    const double tFar = h - repeatY;
+    const double tNear = -slope * (w - repeatX);
+    const double swathFrom = std::max(tNear, 250.0), swathPeak = 430.0, swathTo = tFar;
+    if (swathPeak < swathTo) {
+        // Points of the picture at a given t, along t's gradient.
+        const double gradient = 1 + slope * slope;
+        auto at = [&](double t) { return std::pair{g.x(-slope * t / gradient), g.y(t / gradient)}; };
+        const auto [x0, y0] = at(swathFrom);
+        const auto [x1, y1] = at(swathTo);
+        cairo_pattern_t* swath = cairo_pattern_create_linear(x0, y0, x1, y1);
+        const Rgb dark = region.ground2.darker(0.1);
+        const double peak = (swathPeak - swathFrom) / (swathTo - swathFrom);
+        cairo_pattern_add_color_stop_rgba(swath, 0, dark.r, dark.g, dark.b, 0);
+        cairo_pattern_add_color_stop_rgba(swath, peak * 0.6, dark.r, dark.g, dark.b, 0.3);
+        cairo_pattern_add_color_stop_rgba(swath, peak, dark.r, dark.g, dark.b, 0.6);
+        cairo_pattern_add_color_stop_rgba(swath, 1, dark.r, dark.g, dark.b, 0);
+        cairo_pattern_set_extend(swath, CAIRO_EXTEND_NONE);
+        cairo_set_source(cr, swath);
+        cairo_paint(cr);
+        cairo_pattern_destroy(swath);
     }
+
+    // The decorations of the far side, drawn far to near; each stands
+    // where it stands on every copy.
+    struct Deco
+    {
+        double x, y, size;
+    };
+    std::vector<Deco> decos;
+    Random random(uint64_t(region.number) * 7001);
+    const int reach = static_cast<int>(std::ceil(double(w) / repeatX)) + 1;
+    for (int i = 0; i < 12; ++i) {
+        const double u = random.range(0, repeatX), t = random.range(400, 462), size = random.range(30, 50);
+        for (int k = -reach; k <= reach; ++k) {
+            const double uk = u + k * repeatX;
+            decos.push_back({g.x(uk), g.y(t + slope * uk), size});
+        }
+    }
+    std::sort(decos.begin(), decos.end(), [](const Deco& a, const Deco& b) { return a.y < b.y; });
+    for (const Deco& d : decos)
+        if (d.x > -d.size && d.x < w + d.size && d.y > -d.size && d.y < h + 2 * d.size)
+            decoration(cr, region.deco, d.x, d.y, d.size, region);
+    return canvas;
+}
+
+Canvas drawGroundField(const Region& region, int repeatX, int repeatY, int margin)
+{
+    Canvas canvas(repeatX + 2 * margin, repeatY + 2 * margin);
+    paintGroundField(canvas.cr(), region,
+                     GroundSpace{repeatX + 2 * margin, repeatY + 2 * margin, double(-margin), double(-margin),
+                                 double(repeatX), double(repeatY)});
     return canvas;
 }
 

@@ -29,8 +29,11 @@ Canvas drawWorldBlur(const std::vector<Region>& regions, int w, int h, int world
 Canvas drawRegionMap(const Region& region, int w, int h);
 // The battle ground of region n: an isometric field seen from above that
 // repeats every repeatX right and repeatY up, where the battle lays the
-// next copy of it.
+// next copy of it, with the far side's decorations along that step.
 Canvas drawBattleGround(const Region& region, int w, int h, int repeatX, int repeatY);
+// The field alone, one repeat of it with `margin` pixels of its neighbours
+// around: what the battle lays around the ground pictures.
+Canvas drawGroundField(const Region& region, int repeatX, int repeatY, int margin);
 // Frame i of n of a flag waving on a pole.
 Canvas drawWavingFlag(int i, int n, int w, int h);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "Random.h"
@@ -217,7 +218,12 @@ void drawBackdrop(cairo_t* cr, const UiSpec& s)
             fill(cr, bottom.darker(0.25 + 0.15 * layer).withAlpha(0.9));
         }
     }
-    if (motif == "castle") drawDistantCastle(cr, w * 0.84, h * 0.66, top);
+    // A backdrop wider than the screens it was laid out for (frame=) keeps
+    // that middle as it was: the castle and the vignette stand where they
+    // stood, and the wider sides carry on the sky and hills, shading into
+    // the vignette's dark.
+    const double frame = std::min(w, std::atof(s.attributes.get("frame", std::to_string(w)).c_str()));
+    if (motif == "castle") drawDistantCastle(cr, w / 2 + frame * 0.34, h * 0.66, top);
     if (motif == "stone" || motif == "dungeon") {
         for (double y = 0; y < h; y += 48)
             for (double x = (int(y / 48) % 2) * -40; x < w; x += 80) {
@@ -247,7 +253,8 @@ void drawBackdrop(cairo_t* cr, const UiSpec& s)
         stroke(cr, Rgb{1, 1, 1, 0.05}, 1);
     }
     if (s.attributes.get("vignette") == "1") {
-        paintPattern(cr, cairo_pattern_create_radial(w / 2, h / 2, std::min(w, h) * 0.3, w / 2, h / 2, std::max(w, h) * 0.75),
+        paintPattern(cr, cairo_pattern_create_radial(w / 2, h / 2, std::min(frame, h) * 0.3, w / 2, h / 2,
+                                                     std::max(frame, h) * 0.75),
                      {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0.55}});
     }
     const std::string text = textOf(s);
@@ -857,8 +864,28 @@ Canvas drawUi(const UiSpec& s)
     else if (style == "mask") drawMask(cr, s);
     else if (style == "strip") drawStrip(cr, s);
     else if (style == "solid") {
-        cairo_rectangle(cr, 0, 0, s.w, s.h);
-        fill(cr, Rgb::hex(s.attributes.get("colour", "#000000")).withAlpha(s.attributes.number("alpha", 1)));
+        const Rgb colour = Rgb::hex(s.attributes.get("colour", "#000000"));
+        const double alpha = s.attributes.number("alpha", 1);
+        // feather=f: the colour fades out over that share of each side, so
+        // that the picture stretched over a band has no hard edge.
+        const double feather = std::clamp(s.attributes.number("feather", 0), 0.0, 0.5);
+        if (feather <= 0) {
+            cairo_rectangle(cr, 0, 0, s.w, s.h);
+            fill(cr, colour.withAlpha(alpha));
+        } else {
+            const auto fade = [&](double x1, double y1, double a) {
+                cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, x1, y1);
+                for (const auto& [at, strength] : {std::pair{0.0, 0.0}, {feather, 1.0}, {1 - feather, 1.0}, {1.0, 0.0}})
+                    cairo_pattern_add_color_stop_rgba(p, at, colour.r, colour.g, colour.b, strength * a);
+                cairo_set_source(cr, p);
+                cairo_paint(cr);
+                cairo_pattern_destroy(p);
+            };
+            fade(s.w, 0, alpha);
+            cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+            fade(0, s.h, 1);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        }
     } else if (style == "symbol") {
         const double size = std::min(s.w, s.h) * s.attributes.number("scale", 0.9);
         if (s.attributes.get("glowColour") != "")
