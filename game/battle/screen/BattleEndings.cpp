@@ -203,8 +203,8 @@ void BattleScene::showBattleArenaPoint()
     before->runAction(
         ember::Sequence::create(ember::DelayTime::create(2.0f), sound("sound/se_select.wav"), ember::FadeIn::create(0.5f)));
 
-    // Signed, also when nothing was gained: the change between the two.
-    const std::string gainText = (standing.gainedPoints >= 0 ? "+" : "") + number(standing.gainedPoints);
+    // "+ " before a gain only; nothing gained or a loss shows as it stands.
+    const std::string gainText = (standing.gainedPoints > 0 ? "+ " : "") + number(standing.gainedPoints);
     ember::Node* gain = addPoints("battle.points.change", gainText, kChangeX);
     gain->setColor(ember::Color3B(3, 211, 255));
     gain->runAction(

@@ -487,7 +487,7 @@ TEST_F(RankingMatchEndTest, TheResultGoesToTheServerByteForByteAndItsPointsShow)
             if (child->getLocalZOrder() == 1001) panel = child;
         }
         ASSERT_NE(panel, nullptr);
-        // "Points 1200 -> +25 -> 1225", each figure under its caption.
+        // "Points 1200 -> + 25 -> 1225", each figure under its caption.
         std::vector<std::string> texts;
         for (const char* name : {"battle.points.before", "battle.points.change", "battle.points.after"}) {
             const ember::Node* figure = panel->getChildByName(name);
@@ -500,7 +500,7 @@ TEST_F(RankingMatchEndTest, TheResultGoesToTheServerByteForByteAndItsPointsShow)
             ASSERT_NE(caption, nullptr) << name << " has a caption";
             EXPECT_GT(caption->getPositionY(), figure->getPositionY()) << "above it";
         }
-        EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+25", "1225"}));
+        EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+ 25", "1225"}));
         std::vector<std::string> captions;
         for (const ember::Node* label : panel->getChildren()) {
             if (label->getName().empty() && !labelText(label).empty()) captions.push_back(labelText(label));
@@ -525,8 +525,8 @@ TEST_F(RankingMatchEndTest, GainedPointsShowASignOnlyWhenAboveZero)
         int gained;
         const char* shown;
     };
-    // Signed also at 0, so that the bar reads "before -> +0 -> after".
-    const Case cases[] = {{25, "+25"}, {1, "+1"}, {0, "+0"}, {-12, "-12"}};
+    // A loss keeps its minus sign.
+    const Case cases[] = {{25, "+ 25"}, {1, "+ 1"}, {0, "0"}, {-12, "-12"}};
     BattleScene* screen = openScreen();
     for (const Case& c : cases) {
         user->arenaStanding.gainedPoints = c.gained;
