@@ -26,8 +26,9 @@
 // renderer is not a software one, so it draws every effect as on a GPU.
 // Then what the battle first used after frame 0 (the frame its screen
 // enters): textures, GL programs, files and draw states. Exits 1 when the
-// hashes differ or nothing could be drawn, 3 when any of those was first
-// used after frame 0.
+// hashes differ or nothing could be drawn, 4 when any of the battle's art
+// was missing (a stand-in drawn in its place measures nothing), 3 when any
+// of those was first used after frame 0.
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -57,6 +58,7 @@
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
+#include "ember/base/Console.h"
 #include "ember/base/EventListenerCustom.h"
 #include "ember/platform/linux/HeadlessGLView.h"
 #include "ember/renderer/Configuration.h"
@@ -100,6 +102,32 @@ struct Options
     std::string resources = EMBER_BENCH_RESOURCES;
     std::set<int> dumpFrames;
     std::string dumpDir;
+};
+
+// The art the battle did not find: the game logs each name it misses once,
+// with a stand-in in its place.
+class MissingArt
+{
+public:
+    MissingArt()
+    {
+        _console.setSendDebugStrings(true);
+        ember::Console::setLogConsole(&_console);
+    }
+    ~MissingArt() { ember::Console::setLogConsole(nullptr); }
+
+    // The log lines naming art missing since the last call.
+    std::vector<std::string> take()
+    {
+        std::vector<std::string> missing;
+        for (std::string& line : _console.takePendingStrings()) {
+            if (line.find("; a stand-in is shown") != std::string::npos) missing.push_back(std::move(line));
+        }
+        return missing;
+    }
+
+private:
+    ember::Console _console;
 };
 
 std::set<int> frameList(const char* text)
@@ -640,12 +668,14 @@ int main(int argc, char** argv)
     };
 
     const std::string loadBefore = loadAverage();
+    MissingArt missingArt;
     folder.reset(setUpGame, replaystage::full::setUpParty);
     std::uint64_t drawnHash = 0;
     double buildMs = 0;
     FirstUses uses(director->getTextureCache(), options.resources);
     const std::vector<Frame> frames = fightDrawn(options, uses, &drawnHash, &buildMs);
     const std::string loadAfter = loadAverage();
+    const std::vector<std::string> missing = missingArt.take();
     const std::string textureReport = director->getTextureCache()->getCachedTextureInfo();
     const std::string textures = lastLine(textureReport);
     if (frames.size() < 2) {
@@ -690,8 +720,14 @@ int main(int argc, char** argv)
                 drawnFrames, undrawnHash, undrawnFrames, same ? "same" : "DIFFERENT");
     if (!options.csv.empty()) writeCsv(options.csv, frames);
 
+    if (!missing.empty()) {
+        std::printf("\nart missing from %s: %zu pieces, a stand-in drawn for each; the first: %s",
+                    options.resources.c_str(), missing.size(), missing.front().c_str());
+    }
+
     director->end();
     director->mainLoop();
     if (!same) return 1;
+    if (!missing.empty()) return 4;
     return lateUses == 0 ? 0 : 3;
 }

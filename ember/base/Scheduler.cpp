@@ -128,7 +128,7 @@ void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float inter
 
     auto* timer = new (std::nothrow) TimerTargetSelector();
     if (!timer) {
-        if (entry.timers->num == 0 && _currentTarget != &entry) dropTimerEntry(found);
+        if (entry.timers->num == 0 && _currentTarget != &entry) dropTimerEntry(found->second);
         return;
     }
     timer->initWithSelector(this, selector, target, interval, repeat, delay);
@@ -168,19 +168,26 @@ void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target)
             if (_currentTarget == &entry)
                 _currentTargetSalvaged = true;
             else
-                dropTimerEntry(found);
+                dropTimerEntry(found->second);
         }
         return;
     }
 }
 
-void Scheduler::dropTimerEntry(TimerTable::iterator found)
+void Scheduler::dropTimerEntry(TimerList::iterator place)
 {
-    auto place = found->second;
     if (_currentTarget == &*place) _currentTarget = nullptr;
+    if (const auto found = tableEntryOf(place); found != _timerTable.end()) _timerTable.erase(found);
     refArrayFree(place->timers);
-    _timerTable.erase(found);
     _timerEntries.erase(place);
+}
+
+Scheduler::TimerTable::iterator Scheduler::tableEntryOf(TimerList::iterator place)
+{
+    // A forgotten target's entry is no longer in the table, and its address
+    // may be a newcomer's by now.
+    const auto found = _timerTable.find(place->target);
+    return found != _timerTable.end() && found->second == place ? found : _timerTable.end();
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const
@@ -271,7 +278,7 @@ void Scheduler::unscheduleTarget(Ref* target)
         if (_currentTarget == &entry)
             _currentTargetSalvaged = true;
         else
-            dropTimerEntry(found);
+            dropTimerEntry(found->second);
     }
 
     cancelPerFrame(target);
@@ -280,9 +287,10 @@ void Scheduler::unscheduleTarget(Ref* target)
 void Scheduler::forgetTarget(Ref* target)
 {
     unscheduleTarget(target);
-    // Still there only while a pass runs: marked, and dropped from its list
-    // by the pass itself.
+    // Still there only while a pass runs (a marked per-frame entry, or the
+    // timer entry whose turn it is): the pass drops them itself.
     _perFrameTable.erase(target);
+    _timerTable.erase(target);
 }
 
 void Scheduler::unscheduleFromPriority(int minPriority)
@@ -291,7 +299,10 @@ void Scheduler::unscheduleFromPriority(int minPriority)
     // their callbacks captured.
     std::vector<Ref*> targets;
     targets.reserve(_timerEntries.size());
-    for (const TimerEntry& entry : _timerEntries) targets.push_back(entry.target);
+    // A forgotten target's entry is already empty (and its target may be
+    // gone).
+    for (auto place = _timerEntries.begin(); place != _timerEntries.end(); ++place)
+        if (tableEntryOf(place) != _timerTable.end()) targets.push_back(place->target);
     for (Ref* target : targets) unscheduleTarget(target);
 
     targets.clear();
@@ -394,7 +405,7 @@ void Scheduler::update(float dt)
         }
 
         auto next = std::next(place);
-        if (_currentTargetSalvaged && entry.timers->num == 0) dropTimerEntry(_timerTable.find(entry.target));
+        if (_currentTargetSalvaged && entry.timers->num == 0) dropTimerEntry(place);
         place = next;
     }
 

@@ -122,10 +122,11 @@ public:
     void cancelPerFrame(Ref* target);
 
     void unscheduleTarget(Ref* target);
-    // For a target being destroyed: unschedules it, and its per-frame entry
-    // stops answering to its address at once, so that an object made at the
-    // same address before the pass ends starts an entry of its own (in its
-    // own place in the order) rather than taking over the dead one's.
+    // For a target being destroyed: unschedules it, and its per-frame and
+    // timer entries stop answering to its address at once, so that an object
+    // made at the same address before the pass ends starts entries of its
+    // own (in its own place in the order, paused as it asks) rather than
+    // taking over the dead one's.
     void forgetTarget(Ref* target);
     void unscheduleFromPriority(int minPriority);
     void unscheduleEverything();
@@ -178,7 +179,10 @@ private:
     using TimerTable = std::unordered_map<const Ref*, TimerList::iterator>;
 
     void dropPerFrameEntry(PerFrameTable::iterator found);
-    void dropTimerEntry(TimerTable::iterator found);
+    void dropTimerEntry(TimerList::iterator place);
+    // The table's entry for this place in the list; none for a forgotten
+    // target's.
+    TimerTable::iterator tableEntryOf(TimerList::iterator place);
     void runPerFrameList(PerFrameList& list, float dt);
     void dropMarkedEntries(PerFrameList& list);
     void runQueuedFunctions();

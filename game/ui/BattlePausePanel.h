@@ -23,7 +23,7 @@ public:
     virtual void toggleOption() = 0;
     // The pause button: pauses the director and shows the pause panel (a
     // dimmed screen under a card that resumes, retreats and switches music
-    // and sound), or the reverse.
+    // and sound), or the reverse. An ended battle does not pause.
     virtual void pauseGame() = 0;
     virtual bool isPaused() const = 0;
     // The application went to the background during a fight: paused, and
@@ -31,8 +31,12 @@ public:
     virtual void pauseForBackground() = 0;
     // A leave button, after its question: the battle in progress is stored
     // and the result screen follows, which goes on by the state given
-    // (1 world map, 4 title).
+    // (1 world map, 4 title). Not once the battle has ended.
     virtual void leaveBattle(std::int32_t nextGameState) = 0;
+    // The battle has reached an ending, which has its own way out: the
+    // panel slides out with any question on it, and from now on neither the
+    // panel nor the pause opens.
+    virtual void closeForBattleEnd() = 0;
 };
 
 // The battle screen as the settings panel sees it, when the panel's parent

@@ -275,6 +275,9 @@ void OptionLayer::toggleOption()
 
 void OptionLayer::pauseGame()
 {
+    // An ending runs on to its own way out; paused under its banner it
+    // would offer a retreat from a battle already decided.
+    if (!_paused && battleHasEnded()) return;
     playClickSound();
     setPaused(!_paused);
 }

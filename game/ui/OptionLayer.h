@@ -56,13 +56,14 @@ public:
     // The host's setting button.
     void toggleOption() override;
     // The battle's pause button: pauses the director under the overlay, or
-    // lifts both.
+    // lifts both; not on a battle that has ended.
     void pauseGame() override;
     bool isPaused() const override { return _paused; }
     void pauseForBackground() override;
     // Stores the battle and goes through the result screen, which then
     // opens the title (state 4) or the world map (state 1).
     void leaveBattle(std::int32_t nextGameState) override;
+    void closeForBattleEnd() override;
     // Slides the community page in or out; the first call loads it.
     void showWebView(bool show);
 

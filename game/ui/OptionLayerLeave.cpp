@@ -96,10 +96,18 @@ void OptionLayer::leaveTo(std::int32_t nextGameState, bool toTitle)
 
 void OptionLayer::leaveBattle(std::int32_t nextGameState)
 {
+    // An ended battle is recorded as ended and leaves by its own way out.
+    if (battleHasEnded()) return;
     showOption(false, false);
     _gameData->gameState = nextGameState;
     auto* battle = dynamic_cast<OptionPanelBattle*>(getParent());
     if (!battle) battle = dynamic_cast<OptionPanelBattle*>(_gameData->getBattleScene());
     if (battle) battle->saveBattleProgress();
     clearListenersAndFadeTo(ScreenId::Result, kBattleLeaveFade);
+}
+
+void OptionLayer::closeForBattleEnd()
+{
+    _question.close();
+    if (_shown) showOption(false, true);
 }

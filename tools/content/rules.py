@@ -260,7 +260,7 @@ def _glyph_width(ch):
 
 def text_lines(text, width, size):
     """Lines a label of the given width wraps the text into (words wrap at
-    spaces, Hangul ones too; Chinese and kana may break anywhere)."""
+    spaces; a CJK run, Hangul too, may break anywhere)."""
     lines = 0
     for paragraph in text.split("\n"):
         used, count = 0.0, 1
@@ -268,7 +268,7 @@ def text_lines(text, width, size):
             w = sum(_glyph_width(c) for c in word) * size
             if used + w <= width:
                 used += w
-            elif any(is_cjk(c) and not is_hangul(c) for c in word):
+            elif any(is_cjk(c) for c in word):
                 for c in word:  # CJK text breaks between characters
                     cw = _glyph_width(c) * size
                     if used + cw > width:
@@ -290,11 +290,6 @@ def utf16_units(text):
 
 def is_cjk(ch):
     return ord(ch) >= 0x1100
-
-
-def is_hangul(ch):
-    o = ord(ch)
-    return 0x1100 <= o <= 0x11FF or 0x3130 <= o <= 0x318F or 0xA960 <= o <= 0xA97F or 0xAC00 <= o <= 0xD7FF
 
 
 def required_ids():

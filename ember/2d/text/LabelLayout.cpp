@@ -1,7 +1,8 @@
-// Label text layout: line breaking by words (see LineBreakRules.h) or by
-// characters, line widths and content size, alignment offsets, the
-// vertical clip band, quads with horizontal and vertical clamping, and the
-// shrinking of the font until the text fits.
+// Label text layout: line breaking by words (a CJK character, Hangul
+// syllables included, is a word of its own) or by characters, line widths
+// and content size, alignment offsets, the vertical clip band, quads with
+// horizontal and vertical clamping, and the shrinking of the font until the
+// text fits.
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +12,6 @@
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/FontFNT.h"
 #include "ember/2d/text/Label.h"
-#include "ember/2d/text/LineBreakRules.h"
 #include "ember/base/StringUtils.h"
 #include "ember/renderer/TextureAtlas.h"
 
@@ -69,7 +69,7 @@ void Label::recordLetter(const Vec2& point, char16_t utf16Char, int letterIndex,
 int Label::wordLength(const std::u16string& text, int startIndex, int textLength) const
 {
     const char16_t first = text[static_cast<size_t>(startIndex)];
-    if (first == u'\n' || isSpace(first)) return 1;
+    if (StringUtils::isCJKUnicode(first) || first == u'\n' || isSpace(first)) return 1;
 
     const float scale = text::contentScaleFactor();
     int length = 1;
@@ -85,7 +85,7 @@ int Label::wordLength(const std::u16string& text, int startIndex, int textLength
             // keeps at least one letter).
             if (right > _maxLineWidth && length >= 2) return length - 1;
         }
-        if (c == u'\n' || isSpace(c) || line_break::mayBreakBetween(text[static_cast<size_t>(index - 1)], c)) break;
+        if (c == u'\n' || isSpace(c) || StringUtils::isCJKUnicode(c)) break;
         x = static_cast<int>(static_cast<float>(x) + static_cast<float>(definition.xAdvance) * _bmfontScale +
                              _additionalKerning);
         ++length;

@@ -125,6 +125,7 @@ inline constexpr std::int32_t kParticleBudget = 10;
 inline constexpr std::size_t kMostSparksShown = 12;
 inline constexpr std::size_t kMostBoltsShown = 4;
 inline constexpr std::size_t kMostTargetLinesShown = 12;
+// Damage numbers only: a heal's number always shows.
 inline constexpr std::size_t kMostDamageNumbersShown = 20;
 inline constexpr std::size_t kMostBubblesShown = 6;
 inline constexpr std::size_t kMostCracksShown = 8;

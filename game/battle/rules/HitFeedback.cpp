@@ -127,7 +127,10 @@ ember::Node* BattleBoard::showDamageNumber(std::int32_t amount, const ember::Vec
         ember::ScaleTo::create(0.1f, 1.2f), ember::ScaleTo::create(0.2f, 1.0f),
         ember::DelayTime::create(0.2f * gameData->battleSpeed),
         ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
-    if (lightEffects && !shownDamageNumbers.admit(number)) number->setVisible(false);
+    // A heal's number is the one sign that it landed, and heals are few
+    // beside hits: only damage numbers are thinned in a crowd.
+    const bool heal = amount < 0;
+    if (lightEffects && !heal && !shownDamageNumbers.admit(number)) number->setVisible(false);
     return number;
 }
 

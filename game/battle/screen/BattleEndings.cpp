@@ -81,6 +81,10 @@ void BattleScene::hideBattleHud()
             if (auto* box = dynamic_cast<ember::MenuItem*>(child)) box->setEnabled(false);
         }
     }
+    // Nothing of a running battle is offered after its end (no pause, no
+    // speed, no way out by the settings panel): the ending's own way out is
+    // a tap once the "next" notice shows.
+    optionLayer->closeForBattleEnd();
     const ember::Vec2 away(visibleSize.width / 2 - 174.0f, -200.0f);
     for (ember::Sprite* bar : {situationBlue, situationRed}) {
         bar->stopAllActions();
@@ -157,7 +161,6 @@ void BattleScene::battleArenaLose()
 void BattleScene::endArenaBattle(bool won)
 {
     loadEndingSheets(art, *gameData);
-    if (optionLayer->isShown()) optionLayer->showOption(false, false);
     // A ranking match waits for the server's count before the way out
     // opens (the points show first); one not reported opens it at once.
     const bool reported = gameData->arenaMatchMode == kArenaRankingMatch && reportArenaMatchEnd(won);
@@ -200,8 +203,8 @@ void BattleScene::showBattleArenaPoint()
     before->runAction(
         ember::Sequence::create(ember::DelayTime::create(2.0f), sound("sound/se_select.wav"), ember::FadeIn::create(0.5f)));
 
-    // Signed, also when nothing was gained: the change between the two.
-    const std::string gainText = (standing.gainedPoints >= 0 ? "+" : "") + number(standing.gainedPoints);
+    // "+ " before a gain only; nothing gained or a loss shows as it stands.
+    const std::string gainText = (standing.gainedPoints > 0 ? "+ " : "") + number(standing.gainedPoints);
     ember::Node* gain = addPoints("battle.points.change", gainText, kChangeX);
     gain->setColor(ember::Color3B(3, 211, 255));
     gain->runAction(

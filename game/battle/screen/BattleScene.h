@@ -70,7 +70,8 @@ public:
 
     // Speed and potions (SpeedAndPotions.cpp) --------------------------------
 
-    // The speed button, after it moved to its next index.
+    // The speed button, after it moved to its next index; after the end it
+    // only moves back.
     void changeBattleSpeed(ember::Ref* sender);
     // A potion box; the sender is the box.
     void usePotion(ember::Ref* sender);
@@ -110,7 +111,8 @@ public:
     void battleEndLose() override;
     void battleArenaWin() override;
     void battleArenaLose() override;
-    // Slides the potion boxes and the situation bar away.
+    // Slides the potion boxes and the situation bar away, and closes the
+    // settings panel for good.
     void hideBattleHud();
     // The blinking "next" notice; from now on a tap leaves.
     void showNextNotice();

@@ -62,6 +62,12 @@ void BattleScene::buildSpeedToggle()
 
 void BattleScene::changeBattleSpeed(ember::Ref*)
 {
+    // An ended battle keeps the speed it ended at; the button keeps its tap
+    // and nothing more.
+    if (hasReachedEnding()) {
+        speedToggle->setSelectedIndex(speedIndexOf(gameData->battleSpeed));
+        return;
+    }
     playClickSound();
     const unsigned int index = speedToggle->getSelectedIndex();
     if (index >= std::size(kSpeedSteps)) return;

@@ -296,6 +296,46 @@ TEST(SchedulerTimer, TargetsRunInRegistrationOrderAndMayBeAddedDuringThePass)
     EXPECT_EQ(log, (Strings{"first.a", "first.a", "late.a"}));
 }
 
+TEST(SchedulerTimer, AnObjectAtAForgottenTargetsAddressGetsATimerEntryOfItsOwn)
+{
+    // A target destroyed by its own timer, and an object made at its address
+    // in that very callback (here: the same probe, forgotten and scheduled
+    // again) that asks for a paused timer, as a node not yet running does.
+    // It must not take over the dead one's entry: its pause holds, and once
+    // resumed it runs after the targets already there.
+    Scheduler scheduler;
+    Strings log;
+    Probe first("first", &log), second("second", &log);
+    bool replaced = false;
+    first.onHit = [&](const std::string&) {
+        if (replaced) return;
+        replaced = true;
+        scheduler.forgetTarget(&first);
+        EXPECT_FALSE(scheduler.hasTimerEntry(&first));
+        scheduler.scheduleSelector(kB, &first, 0.0f, kRepeatForever, 0.0f, true);
+    };
+    scheduler.scheduleSelector(kA, &first, 0.0f, kRepeatForever, 0.0f, false);
+    scheduler.scheduleSelector(kA, &second, 0.0f, kRepeatForever, 0.0f, false);
+    scheduler.update(1.0f);  // starts the clocks
+    scheduler.update(1.0f);
+    EXPECT_EQ(log, (Strings{"first.a", "second.a"}));
+    EXPECT_TRUE(scheduler.isTargetPaused(&first));
+    EXPECT_FALSE(scheduler.isScheduled(kA, &first));
+
+    log.clear();
+    scheduler.update(1.0f);
+    scheduler.update(1.0f);
+    EXPECT_EQ(log, (Strings{"second.a", "second.a"})) << "the newcomer waits";
+
+    log.clear();
+    scheduler.resumeTargetEntries(&first);
+    scheduler.update(1.0f);  // starts the newcomer's clock
+    scheduler.update(1.0f);
+    EXPECT_EQ(log, (Strings{"second.a", "second.a", "first.b"}));
+    scheduler.forgetTarget(&first);
+    EXPECT_FALSE(scheduler.hasTimerEntry(&first));
+}
+
 // --- Per-frame callbacks ------------------------------------------------------
 
 TEST(SchedulerPerFrame, PriorityOrder)

@@ -15,6 +15,7 @@
 #include "ember/2d/TransitionScene.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/EventKeyboard.h"
 #include "game/arena/ArenaClient.h"
 #include "game/battle/screen/BattleExit.h"
@@ -30,6 +31,7 @@
 #include "game/router/ScreenRouter.h"
 #include "game/ui/BattlePausePanel.h"
 #include "game/ui/BattleText.h"
+#include "game/ui/OptionLayer.h"
 
 namespace {
 
@@ -315,6 +317,65 @@ TEST_F(BattleEndingsTest, AClearsAchievementsReachTheLocalGameService)
     GameKitHelper::destroyInstance();
 }
 
+// Once a battle has ended, whichever way, nothing of a running battle is
+// offered: no pause (button, back key or the window's going to the
+// background), no speed change, no way out by the settings panel or its
+// question, which go with the end.
+TEST_F(BattleEndingsTest, AnEndedBattleOffersNoPauseNoSpeedAndNoRetreat)
+{
+    struct Case
+    {
+        const char* name;
+        bool arena;
+        bool partyFalls;
+        std::int32_t gameState;
+    };
+    const Case cases[] = {
+        {"stage cleared", false, false, kGameStateWorldMap},
+        {"party wiped out", false, true, kGameStateWorldMap},
+        {"arena won", true, false, kGameStateArena},
+        {"arena lost", true, true, kGameStateArena},
+    };
+    ember::Director* director = ember::Director::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game()->isArenaBattle = false;
+        game()->battleSpeed = 1.0f;
+        if (c.arena) meetOpponent("Tovan");
+        BattleScene* screen = openScreen();
+        auto* panel = dynamic_cast<OptionLayer*>(screen->optionLayer);
+        ASSERT_NE(panel, nullptr);
+        runToFight(screen->board);
+        // The settings panel stood open at the end, asking whether to leave.
+        panel->showOption(true, false);
+        panel->worldMapCallback(nullptr);
+        ASSERT_NE(panel->question(), nullptr);
+        playToTheEnd(screen->board, c.partyFalls);
+        EXPECT_FALSE(panel->isShown());
+        EXPECT_EQ(panel->question(), nullptr);
+
+        screen->pauseToggle->activate();
+        pressBack();
+        EXPECT_FALSE(pauseBattleForBackground());
+        EXPECT_FALSE(panel->isPaused());
+        EXPECT_FALSE(director->isPaused());
+        EXPECT_EQ(screen->pauseToggle->getSelectedIndex(), 0u);
+        screen->speedToggle->activate();
+        EXPECT_EQ(screen->speedToggle->getSelectedIndex(), 0u);
+        EXPECT_EQ(game()->battleSpeed, 1.0f);
+        panel->toggleOption();
+        panel->leaveBattle(kGameStateWorldMap);
+        EXPECT_FALSE(panel->isShown());
+        EXPECT_EQ(game()->gameState, c.gameState);
+        EXPECT_EQ(director->getNextScene(), nullptr);
+        EXPECT_FALSE(user->hasBattleProgress()) << "an ended battle is not stored to be fought on";
+        // (Its own way out: BackKeyPausesClosesTheOptionsOrLeavesAfterTheEnd
+        // and the touch tests.)
+        stepper.reset();
+        game()->arenaOpponent.reset();
+    }
+}
+
 TEST_F(BattleEndingsTest, BackKeyPausesClosesTheOptionsOrLeavesAfterTheEnd)
 {
     BattleScene* screen = openScreen();
@@ -333,12 +394,12 @@ TEST_F(BattleEndingsTest, BackKeyPausesClosesTheOptionsOrLeavesAfterTheEnd)
     EXPECT_FALSE(screen->optionLayer->isShown());
     EXPECT_FALSE(director->isPaused());
 
-    // Before the notice the key still pauses; after it, it leaves.
+    // After the end the key no longer pauses; once the notice shows, it
+    // leaves.
     killSide(board, kSidePlayer);
     stepper->runUntil([&] { return board->state == kBoardEnded; }, 5);
     pressBack();
-    EXPECT_TRUE(director->isPaused());
-    pressBack();
+    EXPECT_FALSE(director->isPaused());
     EXPECT_EQ(director->getNextScene(), nullptr);
     framesUntilLeave(screen);
     services.calls.clear();
@@ -426,7 +487,7 @@ TEST_F(RankingMatchEndTest, TheResultGoesToTheServerByteForByteAndItsPointsShow)
             if (child->getLocalZOrder() == 1001) panel = child;
         }
         ASSERT_NE(panel, nullptr);
-        // "Points 1200 -> +25 -> 1225", each figure under its caption.
+        // "Points 1200 -> + 25 -> 1225", each figure under its caption.
         std::vector<std::string> texts;
         for (const char* name : {"battle.points.before", "battle.points.change", "battle.points.after"}) {
             const ember::Node* figure = panel->getChildByName(name);
@@ -439,7 +500,7 @@ TEST_F(RankingMatchEndTest, TheResultGoesToTheServerByteForByteAndItsPointsShow)
             ASSERT_NE(caption, nullptr) << name << " has a caption";
             EXPECT_GT(caption->getPositionY(), figure->getPositionY()) << "above it";
         }
-        EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+25", "1225"}));
+        EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+ 25", "1225"}));
         std::vector<std::string> captions;
         for (const ember::Node* label : panel->getChildren()) {
             if (label->getName().empty() && !labelText(label).empty()) captions.push_back(labelText(label));
@@ -464,8 +525,8 @@ TEST_F(RankingMatchEndTest, GainedPointsShowASignOnlyWhenAboveZero)
         int gained;
         const char* shown;
     };
-    // Signed also at 0, so that the bar reads "before -> +0 -> after".
-    const Case cases[] = {{25, "+25"}, {1, "+1"}, {0, "+0"}, {-12, "-12"}};
+    // A loss keeps its minus sign.
+    const Case cases[] = {{25, "+ 25"}, {1, "+ 1"}, {0, "0"}, {-12, "-12"}};
     BattleScene* screen = openScreen();
     for (const Case& c : cases) {
         user->arenaStanding.gainedPoints = c.gained;

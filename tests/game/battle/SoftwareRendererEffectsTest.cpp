@@ -233,6 +233,22 @@ TEST_F(SoftwareRendererEffectsTest, ACrowdedMomentInSoftwareShowsAtMostSoManyOfE
     }
 }
 
+// A heal's number is the one sign that it landed: in software it shows in
+// the most crowded moment, and heals take none of the damage numbers'
+// places.
+TEST_F(SoftwareRendererEffectsTest, InSoftwareEveryHealsNumberShows)
+{
+    BattleBoard* board = boardDrawnBy(kSoftware);
+    auto heal = [&](int i) { return board->showDamageNumber(-5 - i, ember::Vec2(10.0f * i, 0), kSidePlayer); };
+    auto hit = [&](int i) { return board->showDamageNumber(10 + i, ember::Vec2(10.0f * i, 0), kSideEnemy); };
+    std::size_t healsShown = 0, hitsShown = 0;
+    for (int i = 0; i < 30; ++i) healsShown += showing(heal(i));
+    for (int i = 0; i < 60; ++i) hitsShown += showing(hit(i));
+    for (int i = 0; i < 30; ++i) healsShown += showing(heal(i));
+    EXPECT_EQ(healsShown, 60u);
+    EXPECT_EQ(hitsShown, kMostDamageNumbersShown);
+}
+
 // Every ether burst lands on the ether gauge.
 TEST_F(SoftwareRendererEffectsTest, InSoftwareAFewEtherBurstsShowAtOnce)
 {

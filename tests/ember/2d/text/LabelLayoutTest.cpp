@@ -67,8 +67,9 @@ TEST_F(LabelLayoutTest, LinesFollowNewlinesWordsAndTheWrapSwitch)
 
 // Hangul, kana and marks in a bitmap font whose every letter, the space
 // too, is 10 points wide with an advance of 10: a line of width 45 holds
-// four letters, one of width 35 three.
-TEST_F(LabelLayoutTest, LinesBreakWhereEachScriptAllows)
+// four letters, one of width 35 three. Every CJK character, Hangul
+// syllables included, is a word of its own, whatever stands beside it.
+TEST_F(LabelLayoutTest, EveryCJKCharacterIsAWordOfItsOwn)
 {
     writeFile("page.tga", test::tgaImage(16, 16, 255, 255, 255, 255));
     std::string fnt = "info face=\"grid\" size=20 padding=0,0,0,0\n"
@@ -86,13 +87,14 @@ TEST_F(LabelLayoutTest, LinesBreakWhereEachScriptAllows)
         float width;
         std::string lines;
     } cases[] = {
-        {"a Korean sentence breaks at its spaces", "가나 다라마", 45, "000111"},
-        {"a closing mark stays with its Hangul word", "가 나다.", 45, "00111"},
-        {"a closing mark stays with its Latin word", "A BC.", 45, "00111"},
+        {"Korean breaks between any two syllables", "가나 다라마", 45, "000011"},
+        {"a full stop after Hangul may start a line", "가 나다.", 45, "00001"},
+        {"a Latin word moves whole with its full stop", "A BC.", 45, "00111"},
         {"Japanese breaks between letters", "あいうあい", 35, "00011"},
-        {"a Japanese full stop takes its letter along", "あいう。", 35, "0011"},
-        {"an opening bracket goes down with its letter", "あい「う」", 35, "00111"},
-        {"an over-long Hangul word breaks as a Latin one", "가나다라마바", 35, "000111"},
+        {"a Japanese full stop may start a line", "あいう。", 35, "0001"},
+        {"an opening bracket may end a line", "あい「う」", 35, "00011"},
+        {"a CJK letter ends a Latin word", "AB가나", 35, "0001"},
+        {"Hangul breaks as the line fills", "가나다라마바", 35, "000111"},
         {"an over-long Latin word", "ABCDEF", 35, "000111"},
     };
     for (const Case& c : cases) {
