@@ -145,6 +145,7 @@ bool UserData::load()
     static_cast<SaveSlot&>(*this) = std::move(chosen->decoding.slot);
     tempData = std::make_unique<TempData>();
     tempData->load();
+    dropGrantedBattle();
     tempReward = std::make_unique<TempReward>();
     tempReward->load();
     updateRankTier();
