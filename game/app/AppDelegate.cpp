@@ -19,6 +19,7 @@
 #include "game/battle/screen/BattleScene.h"
 #include "game/model/GameData.h"
 #include "game/model/GameRandom.h"
+#include "game/party/FormationScene.h"
 #include "game/platform/GameKitWrapper.h"
 #include "game/platform/UsageReports.h"
 #include "game/router/ScreenRouter.h"
@@ -185,9 +186,11 @@ void AppDelegate::applicationDidEnterBackground()
     ember::Director::getInstance()->stopAnimation();
     gameServices().pauseMusic();
     gameServices().pauseAllEffects();
-    // A fight pauses and stays paused until the player goes on; nothing is
-    // saved here.
+    // A fight pauses and stays paused until the player goes on. Levels a
+    // held button bought are saved, as its release would have: a game
+    // closed in the background keeps them.
     pauseBattleForBackground();
+    saveHeldLevelsForBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground()

@@ -214,6 +214,9 @@ public:
     // The last load passed over a file that could not be read (set aside)
     // for an older copy (not saved). Told once, like the above.
     bool olderCopyLoaded = false;
+    // Slot writes (kind 1) that went through since the slot was made (not
+    // saved): a change made before one of them is on disk.
+    std::uint64_t slotWrites = 0;
     // Never null once the slot exists.
     std::unique_ptr<TempData> tempData;
     std::unique_ptr<TempReward> tempReward;
