@@ -45,6 +45,9 @@ EMBER_LIBRARY_PACKAGES=(
   librecast-dev
   # The desktop window, its input and its GL ES context.
   libsdl2-dev
+  # The core X fonts SDL's message box draws with on X (the notice a second
+  # copy of the game shows); without them the box cannot open.
+  xfonts-base
   # Korean and Japanese text.
   fonts-noto-cjk
   # Where a typed character begins and ends (grapheme clusters) in text fields.

@@ -75,9 +75,12 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     // Makes the file when missing and takes the hold, without waiting. Once
-    // taken the file names this process; when it is held elsewhere `detail`
-    // names the holder ("process 1234") if the file does, and on a failure
-    // says why. Taking again first lets go of what was held.
+    // taken the file names this process (a file this process may only read,
+    // one another account left, is held read-only and names no one); when it
+    // is held elsewhere `detail` names the holder ("process 1234") if the
+    // file names a living one, and on a failure (the file can be neither
+    // made nor read, or not locked) says why. Taking again first lets go of
+    // what was held.
     Outcome take(const std::string& path, std::string* detail = nullptr);
     bool held() const { return _fd >= 0; }
     void release();

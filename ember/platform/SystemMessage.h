@@ -7,7 +7,8 @@
 namespace ember::platform {
 
 // Shows the message with an OK button and returns once it is closed; false
-// (nothing shown) where no display can show it.
+// (nothing shown, and the message and the reason logged) where no display
+// can show it.
 bool showSystemMessage(const std::string& title, const std::string& text);
 
 } // namespace ember::platform

@@ -19,6 +19,7 @@
 #include "game/battle/screen/BattleScene.h"
 #include "game/model/GameData.h"
 #include "game/model/GameRandom.h"
+#include "game/party/FormationScene.h"
 #include "game/platform/GameKitWrapper.h"
 #include "game/platform/UsageReports.h"
 #include "game/router/ScreenRouter.h"
@@ -116,26 +117,29 @@ bool AppDelegate::holdSaveFolder()
     std::string detail;
     // Nothing the debug console uploads lands among the saves.
     ember::ConsoleCommands::protectFolderFromUploads(folder);
+    std::string notice;
     switch (_saveFolderLock.take(saveFolderLockPath(), &detail)) {
     case ember::platform::FileLock::Outcome::kTaken:
         return true;
     case ember::platform::FileLock::Outcome::kFailed:
-        // Its saves will fail and say so; refusing to start would help no one.
-        ember::log("ostrevan: the save folder %s cannot be locked (%s); another copy started on it would not be "
-                   "stopped",
+        // Unlocked, a second copy on the folder could not be stopped, and
+        // the last one to save would overwrite the other's progress.
+        ember::log("ostrevan: the save folder %s cannot be locked (%s); the game does not start, so that no other "
+                   "copy could overwrite its progress",
                    folder.c_str(), detail.c_str());
-        return true;
+        notice = "The game cannot lock its save folder:\n" + saveFolderLockPath() + "\n(" + detail +
+                 ").\nMake that file yours, or remove it, then start the game again.";
+        break;
     case ember::platform::FileLock::Outcome::kHeldElsewhere:
+        ember::log("ostrevan: another copy of the game%s runs on the save folder %s; this one does not start, so "
+                   "that neither overwrites the other's progress",
+                   detail.empty() ? "" : (" (" + detail + ")").c_str(), folder.c_str());
+        notice = "The game is already running with this save folder.\n"
+                 "Close the other copy, then start the game again.";
         break;
     }
-    ember::log("ostrevan: another copy of the game%s runs on the save folder %s; this one does not start, so that "
-               "neither overwrites the other's progress",
-               detail.empty() ? "" : (" (" + detail + ")").c_str(), folder.c_str());
     // Before the game's texts are read: plain English.
-    if (!_options.headless) {
-        gameServices().showStartupNotice(kViewName, "The game is already running with this save folder.\n"
-                                                    "Close the other copy, then start the game again.");
-    }
+    if (!_options.headless) gameServices().showStartupNotice(kViewName, notice);
     return false;
 }
 
@@ -185,9 +189,11 @@ void AppDelegate::applicationDidEnterBackground()
     ember::Director::getInstance()->stopAnimation();
     gameServices().pauseMusic();
     gameServices().pauseAllEffects();
-    // A fight pauses and stays paused until the player goes on; nothing is
-    // saved here.
+    // A fight pauses and stays paused until the player goes on. Levels a
+    // held button bought are saved, as its release would have: a game
+    // closed in the background keeps them.
     pauseBattleForBackground();
+    saveHeldLevelsForBackground();
 }
 
 void AppDelegate::applicationWillEnterForeground()

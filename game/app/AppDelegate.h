@@ -17,7 +17,8 @@
 #include "game/app/ShellServices.h"
 
 // The exit status of a launch refused because another copy of the game
-// runs on the same save folder.
+// runs on the same save folder, or because the folder cannot be locked
+// against one.
 inline constexpr int kExitSaveFolderInUse = 3;
 
 class AppDelegate : private ember::Application
@@ -55,7 +56,8 @@ public:
 
 private:
     // One running game per save folder: holds its lock for the whole run.
-    // False when another copy holds it.
+    // False (the player told) when another copy holds it or it cannot be
+    // taken.
     bool holdSaveFolder();
     bool installView();
     void countFrames();

@@ -84,9 +84,11 @@ public:
     // Saves a purchase made on the slot since `before`; when the save fails
     // the purchase is undone and the player told, and false comes back.
     bool savePurchase(const SaveSlot& before);
-    // A consumable or a pack of ten, bought at once into its slot.
+    // A consumable or a pack of ten, bought at once into its slot and saved
+    // (undone and told when the save fails).
     void buyConsumable(Item* item);
-    // A slot button: one consumable of the slot sold back.
+    // A slot button: one consumable of the slot sold back, saved the same
+    // way.
     void sellConsumable(ember::Ref* sender);
     void refreshConsumableSlots();
 

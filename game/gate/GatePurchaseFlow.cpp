@@ -1,7 +1,8 @@
 // Purchases at the gate: the notices of refusal, the confirmation question
 // and what a confirmed purchase changes (gold, inventory, owned codes,
 // roster, and the save), and the four consumable slots filled and sold
-// back from.
+// back from. Every purchase and sale is saved at once, or undone with a
+// notice when the save fails.
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "game/gate/DungeonGateScene.h"
@@ -134,14 +135,18 @@ void DungeonGateScene::buyConsumable(Item* item)
         return;
     }
     const std::int32_t amount = item->count == kConsumablePackCount ? kConsumablePackCount : 1;
+    const SaveSlot before = *userData;
     const PurchaseRefusal refusal = storeConsumable(*userData, item->itemId, amount);
     if (refusal != PurchaseRefusal::None) {
         showToast(gameData->getLocalString(getRefusalText(refusal)));
         return;
     }
-    gameData->playEquipSound(kItemConsumable);
     userData->addGold(-total);
+    // Saved at once like every purchase: undone, slots and gold, when the
+    // save fails.
+    const bool saved = savePurchase(before);
     refreshConsumableSlots();
+    if (saved) gameData->playEquipSound(kItemConsumable);
 }
 
 void DungeonGateScene::sellConsumable(ember::Ref* sender)
@@ -150,8 +155,9 @@ void DungeonGateScene::sellConsumable(ember::Ref* sender)
     const int slot = button ? button->getTag() - 1 : -1;
     if (slot >= 0 && slot < kQuickSlotCount && userData->quickSlotItem[static_cast<std::size_t>(slot)] != 0 &&
         userData->quickSlotCount[static_cast<std::size_t>(slot)] >= 1) {
-        gameData->playEffect("sound/equip_potion.wav");
+        const SaveSlot before = *userData;
         userData->addGold(sellOneConsumable(*userData, slot));
+        if (savePurchase(before)) gameData->playEffect("sound/equip_potion.wav");
     } else {
         // An empty slot tells what the slots are for.
         playClickSound();

@@ -193,3 +193,8 @@ private:
     ScreenInput _input;
     double _shownGold = -1.0;
 };
+
+// The game goes to the background: levels a held button bought on the
+// running formation screen are saved (undone and told when the save fails).
+// False when no formation screen runs.
+bool saveHeldLevelsForBackground();

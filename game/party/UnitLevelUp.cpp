@@ -1,14 +1,20 @@
 // Buying levels on the status panel: one per tap of the level-up button,
 // and while it is held one every 0.1 s from the eleventh tick on. A level
 // costs the unit's cost in gold; it may teach a class skill and open a
-// further class by the unlock rules. Each level is saved as it is bought.
+// further class by the unlock rules. A tap's level is saved at once; a
+// hold's levels are saved together when the hold ends (the button let go or
+// disabled), when the panel shows another unit or leaves the screen, and
+// when the game goes to the background. A game closed mid-hold keeps what
+// the last save held: the gold and the levels it paid for alike.
 #include <algorithm>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/ParticleSystem.h"
+#include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/model/ClassUnlock.h"
@@ -37,6 +43,12 @@ const char* const kLevelUpSound = "sound/se_levelUp.wav";
 
 void UnitStatus::onLevelUp(ember::Ref*)
 {
+    buyLevel();
+    saveBoughtLevels();
+}
+
+void UnitStatus::buyLevel()
+{
     Unit* unit = shownUnit;
     if (userData->tutorialProgress < kTutorialFinished || !unit || unit->cost < 1) return;
     // The record the unit's page writes back must hold what it wears.
@@ -46,7 +58,12 @@ void UnitStatus::onLevelUp(ember::Ref*)
         refreshLevelUpButton();
         return;
     }
-    const SaveSlot before = *userData;
+    // The slot as the last save left it, for undoing all the levels bought
+    // since when the next save fails.
+    if (!unsavedLevelsBefore || userData->slotWrites != unsavedLevelsSince) {
+        unsavedLevelsBefore = std::make_unique<SaveSlot>(*userData);
+        unsavedLevelsSince = userData->slotWrites;
+    }
     userData->addGold(-static_cast<double>(unit->cost));
     unit->levelUp();
     unit->updateStatus();
@@ -74,29 +91,65 @@ void UnitStatus::onLevelUp(ember::Ref*)
     if (owner && owner->unitDetail && owner->unitDetail->itemListLayer) {
         owner->unitDetail->itemListLayer->markUnusableItems();
     }
-    // Saved at once, so that a game closed on this screen keeps the level
-    // it paid for; when the save fails the level and its price are undone.
+    // In the record at once, beside the gold it cost: whichever save comes
+    // next writes both.
+    userData->updateUnitRecord(*unit);
+}
+
+void UnitStatus::saveBoughtLevels()
+{
+    if (!unsavedLevelsBefore) return;
+    const std::unique_ptr<SaveSlot> before = std::move(unsavedLevelsBefore);
+    // A save of the screen's since then wrote them with the rest.
+    if (userData->slotWrites != unsavedLevelsSince) return;
+    // When the save fails the levels and their price are undone.
     if (owner) {
-        if (owner->saveShownUnitAndGold(before)) return;
+        if (owner->saveShownUnitAndGold(*before)) return;
         // The screen is built anew from the slot as it was; a held button
         // buys nothing more on this one.
         levelUpButton->unselected();
         levelUpButton->setEnabled(false);
-    } else {
-        userData->updateUnitRecord(*unit);
+    } else if (shownUnit) {
+        userData->updateUnitRecord(*shownUnit);
         userData->save(kSaveKindSlot);
     }
+}
+
+void UnitStatus::onExit()
+{
+    // Left mid-hold by a way out that does not save: the levels are saved,
+    // or undone with the log's word (the screen that would tell is gone).
+    if (unsavedLevelsBefore && userData->slotWrites == unsavedLevelsSince) {
+        if (shownUnit) userData->updateUnitRecord(*shownUnit);
+        userData->saveOrRestore(*unsavedLevelsBefore);
+    }
+    unsavedLevelsBefore.reset();
+    Layer::onExit();
 }
 
 void UnitStatus::checkLevelUpHold(float)
 {
     if (!levelUpButton->isSelected() || !levelUpButton->isEnabled()) {
         levelUpHoldTicks = 0;
+        saveBoughtLevels();
         return;
     }
     const std::int32_t ticks = levelUpHoldTicks++;
-    if (ticks >= kHoldTicksBeforeRepeat) onLevelUp(levelUpButton);
+    if (ticks >= kHoldTicksBeforeRepeat) buyLevel();
     levelUpHoldTicks = std::min(levelUpHoldTicks, kMaxHoldTicks);
+}
+
+bool saveHeldLevelsForBackground()
+{
+    if (GameData::getInstance()->sceneId != kSceneFormation) return false;
+    const ember::Scene* running = ember::Director::getInstance()->getRunningScene();
+    for (ember::Node* child : running ? running->getChildren() : ember::Vector<ember::Node*>()) {
+        auto* screen = dynamic_cast<FormationScene*>(child);
+        if (!screen || !screen->unitStatus) continue;
+        screen->unitStatus->saveBoughtLevels();
+        return true;
+    }
+    return false;
 }
 
 void UnitStatus::playLevelUpEffect()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ember/2d/Layer.h"
 #include "game/ui/BoardArt.h"
@@ -20,6 +21,7 @@ class Sprite;
 class FormationScene;
 class GameData;
 class Item;
+struct SaveSlot;
 class Unit;
 class UserData;
 
@@ -42,6 +44,7 @@ public:
     static UnitStatus* create();
     ~UnitStatus() override;
     bool init() override;
+    void onExit() override;
 
     // Equipment slot i (0 head ... 3 accessory) is centred here, in panel
     // coordinates.
@@ -61,6 +64,8 @@ public:
     void onRename(ember::Ref* sender);
     void onPreviousUnit(ember::Ref* sender);
     void onNextUnit(ember::Ref* sender);
+    // The button's tap: a level bought and saved, with any the hold before
+    // it bought.
     void onLevelUp(ember::Ref* sender);
     // Makes the roster unit at rosterIndex the selected and shown one.
     void showRosterUnit();
@@ -106,8 +111,14 @@ public:
     // Level-up (UnitLevelUp.cpp) ------------------------------------------------
 
     // Every 0.1 s: a held level-up button buys a level each tick from the
-    // eleventh on.
+    // eleventh on; the levels of a hold are saved once it ends.
     void checkLevelUpHold(float dt);
+    // A level for the shown unit's gold, not yet saved.
+    void buyLevel();
+    // Saves the levels bought since the last save (nothing when there are
+    // none); when the save fails they and their price are undone and the
+    // screen says so.
+    void saveBoughtLevels();
     void playLevelUpEffect();
     void removeEffectNode(ember::Node* node);
     void stopLevelUpParticle(ember::Node* node);
@@ -142,6 +153,10 @@ public:
     GameData* gameData = nullptr;
     UserData* userData = nullptr;
     FormationScene* owner = nullptr;
+    // The slot before the first level not yet saved, and the slot's write
+    // count then; null when every level bought is on disk.
+    std::unique_ptr<SaveSlot> unsavedLevelsBefore;
+    std::uint64_t unsavedLevelsSince = 0;
     // A copy of the dragged item, owned (one reference); null otherwise.
     Item* heldItem = nullptr;
     ember::Node* draggedIcon = nullptr;

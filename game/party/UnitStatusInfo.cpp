@@ -39,6 +39,8 @@ bool isEquipmentType(std::int32_t type)
 void UnitStatus::setUnit(Unit* unit)
 {
     if (!unit) return;
+    // The levels a hold bought belong to the unit shown until now.
+    if (unit != shownUnit) saveBoughtLevels();
     // The slot tags are the only record of the icons shown.
     for (int slot = 0; slot < kEquipSlotCount; ++slot) {
         removeChildByTag(kEquipIconTagBase + 1 + slot, true);

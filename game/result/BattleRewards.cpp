@@ -50,10 +50,12 @@ BattleRewards::BattleRewards(RewardDraw draw, bool withIcons)
     _game->resultPoints = _amounts.points;
     _battleSeconds = _game->battleTime;
     _game->resultSeconds = _battleSeconds;
-    prepareRewardItems();
     // Before anything of the result shows: a restart shows this result
-    // again, as it is now, instead of fighting the battle again.
+    // again, as it is now, instead of fighting the battle again. The banner
+    // wrote the end already; a battle left through the pause panel ends
+    // here.
     _user->recordBattleEnd();
+    prepareRewardItems();
 }
 
 BattleRewards::~BattleRewards() = default;
@@ -131,13 +133,19 @@ void BattleRewards::prepareRewardItems()
     if (!_user->tempReward) _user->tempReward = std::make_unique<TempReward>();
     TempReward& list = *_user->tempReward;
     const bool loaded = list.load();
-    // A list drawn for this many packs is shown again rather than drawn anew,
-    // so leaving the game on this screen changes nothing of what it offers.
+    const TempData* battle = _user->battleRecord();
+    const std::int32_t serial = battle ? battle->battleSerial : 0;
+    // A list drawn for this battle's packs is shown again rather than drawn
+    // anew, so leaving the game on this screen changes nothing of what it
+    // offers; one left over from another battle is not (a list without a
+    // battle's number is an older game's, taken as before).
     const bool reuse = loaded && list.packCount != 0 && list.packCount == packs
-                       && list.rewards.size() == static_cast<std::size_t>(packs);
+                       && list.rewards.size() == static_cast<std::size_t>(packs)
+                       && (list.battleSerial == 0 || list.battleSerial == serial);
     if (!reuse) {
         const std::int32_t totalWaves = getTotalWaveCount(_region, _stage);
         list.packCount = packs;
+        list.battleSerial = serial;
         list.rewards.clear();
         for (std::int32_t pack = 0; pack < packs; ++pack) {
             const std::int32_t itemId = rollRewardItemId(_groups, _amounts.ratio, _draw);

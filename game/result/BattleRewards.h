@@ -15,13 +15,16 @@
 // Built again on return from the formation screen (GameData's result-shown
 // flag), it shows the stored gold and points and grants nothing.
 //
-// Before the result shows, the battle's record says it has ended and how
-// (and the drawn items wait in the pending reward list); the slot holds
-// nothing of the result until the commit, which drops that record. A game
-// closed on the result screen therefore starts again with the ended battle,
-// whose result the title shows again: computed from the same record, slot
-// and list, it is the same result, and it is granted once, by its commit.
-// Main thread only.
+// Before the result shows, the battle's record says it has ended and how,
+// under the number after the slot's last granted battle (and the drawn items
+// wait in the pending reward list under that number); the slot holds
+// nothing of the result until the commit, whose one slot write takes the
+// result and the number together. A game closed on the result screen, or
+// during the commit before that write, therefore starts again with the
+// ended battle, whose result the title shows again: computed from the same
+// record, slot and list, it is the same result, and it is granted once, by
+// its commit. Closed after that write, it starts with the result granted and
+// drops the record the number covers. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -77,8 +80,8 @@ public:
     // the slot in memory, reports the achievements, stores gold and points
     // in GameData for a return from the formation screen, and draws (or
     // reuses) the pending reward list from `draw` and makes its items, with
-    // their icons unless told otherwise; then writes that the battle has
-    // ended (UserData::recordBattleEnd).
+    // their icons unless told otherwise. Before the list, makes sure the
+    // battle's end is written (UserData::recordBattleEnd).
     explicit BattleRewards(RewardDraw draw = sharedRewardDraw(), bool withIcons = true);
     ~BattleRewards();
 
@@ -97,11 +100,13 @@ public:
     void grant();
 
     // Once: grants first if that has not happened, appends the reward items
-    // to the inventory, drops the battle progress, saves the slot and clears
-    // the pending reward list. When the battle progress or the slot cannot
-    // be written, everything stays as before the call (logged, `saved`
-    // false; only the shops' stage values are drawn anew on every try) and
-    // a later call tries again.
+    // to the inventory, saves the slot with the ended battle's number (the
+    // commit), then empties the pending reward list and the battle's record.
+    // When the end (if it was not written before) or the slot cannot be
+    // written, everything stays as before the call (logged, `saved` false;
+    // only the shops' stage values are drawn anew on every try) and a later
+    // call tries again. Emptying the two records after the commit may fail
+    // without harm (logged).
     RewardCommit commitResult();
 
     // A leaving button: commits, then sets GameData for the next screen.

@@ -22,11 +22,13 @@ RewardCommit BattleRewards::commitResult()
     _game->rollStageValues();
     if (!writeResult(outcome)) return RewardCommit{};
 
+    // Committed: the slot's write alone holds the result. What follows only
+    // tidies; a game closed before it finds records whose battle number the
+    // slot already holds, and drops them.
     if (_showEpilogue) ember::UserDefault::getInstance()->setBoolForKey(kSettingEpilogueViewed, true);
     if (!_user->tempReward) _user->tempReward = std::make_unique<TempReward>();
-    // The slot holds the items now; a list left behind is only drawn from
-    // again by a result with the same number of packs.
     if (!_user->tempReward->clear()) ember::log("result: the pending reward list could not be emptied");
+    if (!_user->clearTempData()) ember::log("result: the ended battle's record could not be emptied");
     _committed = true;
     outcome.saved = true;
     return outcome;
@@ -34,8 +36,18 @@ RewardCommit BattleRewards::commitResult()
 
 bool BattleRewards::writeResult(RewardCommit& outcome)
 {
+    // The slot takes the ended battle's number with its result, so the end
+    // must be on disk with that number first: then a restart either finds
+    // the slot without the result and the end to show again, or the slot
+    // with both, and drops the end.
+    const bool ended = _user->hasEndedBattle();
+    if (ended && !_user->recordBattleEnd()) {
+        ember::log("result: the battle's end could not be written; the result is not committed");
+        return false;
+    }
     const std::size_t inventoryBefore = _user->inventory.size();
     const double goldBefore = _user->gold;
+    const std::int32_t grantedBefore = _user->lastGrantedBattle;
     std::int64_t sales = 0;
     for (const Item* item : _items) {
         if (_user->inventory.size() < static_cast<std::size_t>(kMaxInventoryItems)) {
@@ -51,23 +63,14 @@ bool BattleRewards::writeResult(RewardCommit& outcome)
                    outcome.goldFromSales);
         _user->addGold(outcome.goldFromSales);
     }
-
-    // The battle's record goes first: a game closed between the two writes
-    // then loses this result rather than granting it again after a restart.
-    std::unique_ptr<TempData> progress = std::move(_user->tempData);
-    if (!progress) progress = std::make_unique<TempData>();
-    const bool progressCleared = _user->clearTempData();
-    if (progressCleared && _user->save(kSaveKindSlot)) return true;
+    if (ended) _user->lastGrantedBattle = _user->battleRecord()->battleSerial;
+    if (_user->save(kSaveKindSlot)) return true;
 
     ember::log("result: the save slot could not be written; the result is not committed and is written again "
                "on leaving");
     _user->inventory.resize(inventoryBefore);
     _user->gold = goldBefore;
-    _user->tempData = std::move(progress);
-    if (progressCleared && !_user->tempData->save()) {
-        ember::log("result: the ended battle could not be written back; after a restart its result is not "
-                   "shown again");
-    }
+    _user->lastGrantedBattle = grantedBefore;
     return false;
 }
 

@@ -84,11 +84,14 @@ std::vector<std::uint8_t> TempData::encode() const
             out.put(unit.buffs[b].second);
         }
     }
-    if (valid && ended) {
-        out.putBool(cleared);
-        out.put(endTime);
+    if (!valid || !ended) {
+        out.putEndMark();
+        return out.bytes();
     }
-    out.putEndMark();
+    out.putBool(cleared);
+    out.put(endTime);
+    const std::int32_t tail[] = {battleSerial};
+    out.putEndMark(tail);
     return out.bytes();
 }
 
@@ -143,6 +146,7 @@ bool TempData::decode(const std::uint8_t* data, std::size_t size, TempData& out,
         if (problem) *problem = in.problem();
         return false;
     }
+    if (read.ended && !in.tail().empty()) read.battleSerial = std::max(in.tail()[0], 0);
     out = std::move(read);
     return true;
 }
@@ -171,7 +175,8 @@ std::vector<std::uint8_t> TempReward::encode() const
         out.put(rewards[i].first);
         out.put(rewards[i].second);
     }
-    out.putEndMark();
+    const std::int32_t tail[] = {battleSerial};
+    out.putEndMark(tail);
     return out.bytes();
 }
 
@@ -197,6 +202,7 @@ bool TempReward::decode(const std::uint8_t* data, std::size_t size, TempReward& 
         return false;
     }
     out.rewards = std::move(rewards);
+    out.battleSerial = in.tail().empty() ? 0 : std::max(in.tail()[0], 0);
     return true;
 }
 
@@ -217,5 +223,6 @@ bool TempReward::clear()
 {
     packCount = 0;
     rewards.clear();
+    battleSerial = 0;
     return save();
 }

@@ -13,8 +13,16 @@
 // (item, count) quick-slot pairs, the unit count, then per unit: id, class,
 // side, hit points, battle value, level, linked side, linked id, flag, buff
 // count and two values per buff; for an ended battle the cleared flag and
-// the battle clock at the end; the end mark. tempReward.sav: pack count,
-// reward count, (item id, level) per reward, the end mark.
+// the battle clock at the end; the end mark; after the check, for an ended
+// battle, its number. tempReward.sav: pack count, reward count, (item id,
+// level) per reward, the end mark; after the check, the number of the
+// battle the rewards were drawn for.
+//
+// The numbers make the result's commit one write: an ended battle takes the
+// number after the slot's last granted one (SaveSlot::lastGrantedBattle),
+// and the slot written with that number holds the result. A record whose
+// number the slot already holds is left over from a commit cut short after
+// the slot's write, and stands for nothing.
 #pragma once
 
 #include <array>
@@ -83,6 +91,9 @@ struct TempData
     // How an ended battle ended: cleared, and the battle clock then.
     bool cleared = false;
     std::int32_t endTime = 0;
+    // The number an ended battle's result takes in the slot; 0 for a battle
+    // in progress, and for an ended one written before battles had numbers.
+    std::int32_t battleSerial = 0;
     bool blessResult = false;
     std::int32_t region = 0;
     std::int32_t stage = 0;
@@ -115,13 +126,16 @@ struct TempReward
     std::int32_t packCount = 0;
     // (item id, item level) per reward.
     std::vector<std::pair<std::int32_t, std::int32_t>> rewards;
+    // The ended battle the rewards were drawn for (0 unknown: a list written
+    // before battles had numbers).
+    std::int32_t battleSerial = 0;
 
     bool save() const;
     // Reads the kind-3 file. False when it is missing or damaged; the
     // reward list is then empty (the pack count keeps what was read).
     bool load();
-    // No packs, no rewards, and saved; false when the file cannot be
-    // written.
+    // No packs, no rewards, no battle, and saved; false when the file
+    // cannot be written.
     bool clear();
 
     std::vector<std::uint8_t> encode() const;

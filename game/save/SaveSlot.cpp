@@ -146,7 +146,8 @@ std::vector<std::uint8_t> encodeSaveSlot(const SaveSlot& slot)
     putZeros(out, 10);
     out.put(goldHigh);
     putZeros(out, 100);
-    out.putEndMark();
+    const std::int32_t tail[] = {slot.lastGrantedBattle};
+    out.putEndMark(tail);
     return out.bytes();
 }
 
@@ -209,6 +210,7 @@ SaveSlotDecoding decodeSaveSlot(const std::uint8_t* data, std::size_t size, cons
         result.problem = in.problem();
         return result;
     }
+    if (!in.tail().empty()) slot.lastGrantedBattle = std::max(in.tail()[0], 0);
     slot.gold = joinGold(goldLow, goldHigh);
     result.readable = true;
     SlotChecker(result, tables).check();

@@ -7,7 +7,8 @@
 // macro codes, the five formations, the inventory, the roster, a 0, two
 // reserved values, arena entries and their time stamp, the ten macro folders,
 // account id, nickname, comment, nation, ten zeros, gold's high part, a
-// hundred zeros and the end mark. Items and units use the layouts of
+// hundred zeros and the end mark; after the check, the number of the last
+// battle whose result the slot holds. Items and units use the layouts of
 // SaveRecordStream.h.
 #pragma once
 
@@ -86,6 +87,10 @@ struct SaveSlot
     // Four values the stream carries that the game does not use; written
     // back as read (a new slot has 1, 1, 0 and -1).
     std::array<std::int32_t, 4> reserved{1, 1, 0, -1};
+    // The number of the last battle whose result the slot holds (0 none):
+    // an ended battle's record with this number or a lower one is already
+    // granted. Kept after the stream's check, where older readers stop.
+    std::int32_t lastGrantedBattle = 0;
 
     friend bool operator==(const SaveSlot&, const SaveSlot&) = default;
 };

@@ -38,9 +38,15 @@ void SaveWriter::putGrowth(float value)
     put(truncateCapped(value * 10.0f));
 }
 
-void SaveWriter::putEndMark()
+void SaveWriter::putEndMark(std::span<const std::int32_t> tail)
 {
     put(kStreamEndMark);
+    if (!tail.empty()) {
+        tail = tail.first(std::min<std::size_t>(tail.size(), kMaxStreamTailValues));
+        put(kStreamTailMark);
+        put(static_cast<std::int32_t>(tail.size()));
+        for (const std::int32_t value : tail) put(value);
+    }
     put(kStreamCheckMark);
     const std::vector<std::uint8_t> sealed = bytes();
     put(static_cast<std::int32_t>(checkOf(sealed.data(), sealed.size())));
@@ -106,12 +112,33 @@ void SaveReader::endMark()
         fail("no end mark (" + std::to_string(value) + ")");
         return;
     }
+    if (!readTail()) return;
     // An older file has only zero padding here. A damaged check mark is no
     // loss: the bytes it would have vouched for are those before it.
-    if (_size / 4 < _next + 2 || valueAt(_next) != kStreamCheckMark) return;
+    const bool tailed = !_tail.empty();
+    if (_size / 4 < _next + 2 || valueAt(_next) != kStreamCheckMark) {
+        // Values after the end come with their check.
+        if (tailed) fail("the values after the end mark have no check");
+        return;
+    }
     const std::uint32_t expected = checkOf(_data, (_next + 1) * 4);
     _next += 2;
     if (static_cast<std::uint32_t>(valueAt(_next - 1)) != expected) fail("the check does not match the contents");
+}
+
+bool SaveReader::readTail()
+{
+    // Without the mark the check, or only padding, follows.
+    const std::size_t values = _size / 4;
+    if (values < _next + 2 || valueAt(_next) != kStreamTailMark) return true;
+    const std::int32_t count = valueAt(_next + 1);
+    if (count < 1 || count > kMaxStreamTailValues || values < _next + 2 + static_cast<std::size_t>(count)) {
+        fail("the values after the end mark are cut short or too many (" + std::to_string(count) + ")");
+        return false;
+    }
+    _next += 2;
+    for (std::int32_t i = 0; i < count; ++i) _tail.push_back(valueAt(_next++));
+    return true;
 }
 
 void SaveReader::skip(std::size_t count)

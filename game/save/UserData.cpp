@@ -106,6 +106,7 @@ void UserData::setNewGameData()
     arenaComment = game->getLocalString(kArenaCommentText);
     nation = "nation_empty";
     tempData = std::make_unique<TempData>();
+    battleEndWritten = false;
     tempReward = std::make_unique<TempReward>();
 }
 

@@ -156,6 +156,7 @@ public:
     // Stores the battle's position (from GameData), the ether values, the
     // quick slots and the surviving units of the player's side (valid,
     // alive, not enemies; at most 12 summoned ones), and writes the file.
+    // Nothing once the battle has ended: its record stays its result's.
     void saveBattleProgress(std::int32_t etherA, std::int32_t etherB, const std::vector<BattleUnitState>& units);
     // An empty, not valid battle record, written; false when the file
     // cannot be written (the old file then stays on disk).
@@ -163,16 +164,23 @@ public:
     // A battle in progress that the title may resume (not one that ended).
     bool hasBattleProgress() const { return tempData && tempData->valid && !tempData->ended; }
     // A battle that ended and whose result is not yet in the slot: a restart
-    // shows that result again.
+    // shows that result again. (A record the slot's last granted battle
+    // number covers is dropped when the slot loads.)
     bool hasEndedBattle() const { return tempData && tempData->valid && tempData->ended; }
     // The recorded battle, in progress or ended; null when there is none.
     const TempData* battleRecord() const { return tempData && tempData->valid ? tempData.get() : nullptr; }
     // The battle has ended: its record (made, with no units, when the battle
     // saved none) takes where and how it ended from GameData (region, stage,
-    // wave, cleared, the clock, the packs, the bless flag) and is written.
-    // From then on its result is fixed. False when the file cannot be
-    // written (logged; the battle then stays resumable after a restart).
+    // wave, cleared, the clock, the packs, the bless flag) and the number
+    // after the slot's last granted battle, and is written, in one write.
+    // From then on its result is fixed; a record already written as ended
+    // is not written again. False when the file cannot be written (logged;
+    // the battle then stays resumable after a restart, and its result
+    // cannot be granted until the end is written).
     bool recordBattleEnd();
+    // The same with the battle's progress as it stands at the end (the
+    // tallies and units saveBattleProgress stores) in the one write.
+    bool recordBattleEnd(std::int32_t etherA, std::int32_t etherB, const std::vector<BattleUnitState>& units);
     // GameData as the ended battle's result screen first read it, for
     // showing that result again after a restart; the way out leads to the
     // world map. Nothing without an ended battle.
@@ -206,6 +214,9 @@ public:
     // The last load passed over a file that could not be read (set aside)
     // for an older copy (not saved). Told once, like the above.
     bool olderCopyLoaded = false;
+    // Slot writes (kind 1) that went through since the slot was made (not
+    // saved): a change made before one of them is on disk.
+    std::uint64_t slotWrites = 0;
     // Never null once the slot exists.
     std::unique_ptr<TempData> tempData;
     std::unique_ptr<TempReward> tempReward;
@@ -213,4 +224,12 @@ public:
 private:
     UserData();
     ~UserData() = default;
+
+    bool writeBattleEnd();
+    // After a load: forgets an ended battle's record whose number the slot
+    // already holds.
+    void dropGrantedBattle();
+
+    // The ended battle's record in memory is the one on disk.
+    bool battleEndWritten = false;
 };

@@ -145,6 +145,7 @@ bool UserData::load()
     static_cast<SaveSlot&>(*this) = std::move(chosen->decoding.slot);
     tempData = std::make_unique<TempData>();
     tempData->load();
+    dropGrantedBattle();
     tempReward = std::make_unique<TempReward>();
     tempReward->load();
     updateRankTier();
@@ -157,7 +158,9 @@ bool UserData::save(std::int32_t kind)
         ember::log("save slot: kind %d holds no slot; nothing is written", kind);
         return false;
     }
-    return writeSaveFileKeepingPrevious(getSavePath(kind), encodeSaveSlot(*this), isReadableSlot);
+    const bool written = writeSaveFileKeepingPrevious(getSavePath(kind), encodeSaveSlot(*this), isReadableSlot);
+    if (written && kind == kSaveKindSlot) ++slotWrites;
+    return written;
 }
 
 bool UserData::saveOrRestore(const SaveSlot& before)

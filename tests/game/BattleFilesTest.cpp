@@ -37,6 +37,16 @@ Values battleHeader(std::int32_t unitCount)
 class BattleFilesTest : public SaveTest
 {
 protected:
+    // A battle in region 3, stage 2, wave 4 (from 61 s on), five packs up.
+    void placeBattle()
+    {
+        game()->currentMapIndex = 3;
+        game()->currentStage = 2;
+        game()->currentWave = 4;
+        game()->itemPackCount = 5;
+        game()->waveStartTime = 61;
+    }
+
     TempData loadBattle()
     {
         TempData battle;
@@ -48,11 +58,7 @@ protected:
 TEST_F(BattleFilesTest, ProgressRoundTrip)
 {
     UserData* data = UserData::getInstance();
-    game()->currentMapIndex = 3;
-    game()->currentStage = 2;
-    game()->currentWave = 4;
-    game()->itemPackCount = 5;
-    game()->waveStartTime = 61;
+    placeBattle();
     game()->blessResult = true;
     data->quickSlotItem = {5001, 5002, 0, 0};
     data->quickSlotCount = {2, 1, 0, 0};
@@ -117,6 +123,88 @@ TEST_F(BattleFilesTest, ClearedBattleLoadsAsNone)
     EXPECT_FALSE(reload()->hasBattleProgress());
 }
 
+// A battle's end is written once, with everything its result reads and the
+// number after the slot's last granted battle; nothing turns it back into a
+// battle to fight. A record whose number the slot holds is left over from a
+// commit cut short, and is dropped at the next start.
+TEST_F(BattleFilesTest, TheEndIsWrittenOnceWithTheNextBattleNumber)
+{
+    UserData* data = UserData::getInstance();
+    data->lastGrantedBattle = 4;
+    ASSERT_TRUE(data->save(kSaveKindSlot));
+    placeBattle();
+    game()->battleTime = 75;
+    game()->stageCleared = true;
+    data->saveBattleProgress(1, 2, {unitState(10001, kSidePlayer)});
+    int writes = 0;
+    setSaveWriteHook([&](SaveWritePoint point) { writes += point == SaveWritePoint::kNewBytesSynced ? 1 : 0; });
+
+    ASSERT_TRUE(data->recordBattleEnd(100, 200, {unitState(10002, kSidePlayer)}));
+    EXPECT_EQ(writes, 1);
+    TempData ended = loadBattle();
+    EXPECT_EQ(ended, *data->tempData);
+    EXPECT_TRUE(ended.valid && ended.ended && ended.cleared);
+    EXPECT_EQ(ended.battleSerial, 5);
+    EXPECT_EQ(ended.endTime, 75);
+    EXPECT_EQ(ended.battleTime, 61);
+    EXPECT_EQ(ended.boardEtherA, 100);
+    EXPECT_EQ(ended.boardEtherB, 200);
+    EXPECT_EQ(ended.itemPackCount, 5);
+    ASSERT_EQ(ended.units.size(), 1u);
+    EXPECT_EQ(ended.units[0].unitId, 10002);
+
+    // Written: ending again, or a progress save after the end, writes nothing.
+    game()->stageCleared = false;
+    EXPECT_TRUE(data->recordBattleEnd());
+    EXPECT_TRUE(data->recordBattleEnd(1, 1, {}));
+    data->saveBattleProgress(1, 1, {});
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(loadBattle(), ended);
+    EXPECT_TRUE(data->hasEndedBattle());
+    EXPECT_FALSE(data->hasBattleProgress());
+
+    struct Case
+    {
+        const char* what;
+        std::int32_t granted;
+        bool shownAgain;
+    };
+    const Case cases[] = {{"not yet granted", 4, true}, {"granted", 5, false}, {"a later one granted", 9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserData::getInstance()->lastGrantedBattle = c.granted;
+        ASSERT_TRUE(UserData::getInstance()->save(kSaveKindSlot));
+        writes = 0;
+        testing::internal::CaptureStdout();
+        UserData* next = reload();
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(next->hasEndedBattle(), c.shownAgain);
+        EXPECT_FALSE(next->hasBattleProgress());
+        EXPECT_EQ(log.find("battle 5 is already in the save slot") != std::string::npos, !c.shownAgain) << log;
+        // The load itself writes nothing.
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(loadBattle(), ended);
+    }
+
+    // An end written by an older game has no number: it is shown, and takes
+    // its number before its result can be granted.
+    writes = 0;
+    UserData::getInstance()->lastGrantedBattle = 4;
+    ASSERT_TRUE(UserData::getInstance()->save(kSaveKindSlot));
+    Values olderEnd = battleHeader(0);
+    olderEnd[0] = 2;
+    olderEnd.insert(olderEnd.end(), {1, 75, kStreamEndMark});
+    ASSERT_TRUE(writeSaveFile(getSavePath(kSaveKindBattle), streamBytes(olderEnd)));
+    UserData* older = reload();
+    ASSERT_TRUE(older->hasEndedBattle());
+    EXPECT_EQ(older->tempData->battleSerial, 0);
+    EXPECT_TRUE(older->tempData->cleared);
+    EXPECT_TRUE(older->recordBattleEnd());
+    EXPECT_EQ(loadBattle().battleSerial, 5);
+    EXPECT_TRUE(older->recordBattleEnd());
+    EXPECT_EQ(writes, 3);
+}
+
 TEST_F(BattleFilesTest, DamagedBattleFiles)
 {
     const Values oneUnit = {10001, 1, 1, 50, 3, 2, 0, 0, 1, 1, 7, 8};
@@ -171,6 +259,7 @@ TEST_F(BattleFilesTest, PendingRewards)
     TempReward reward;
     reward.packCount = 3;
     reward.rewards = {{10001, 1}, {30001, 4}, {5002, 1}};
+    reward.battleSerial = 12;
     ASSERT_TRUE(reward.save());
     TempReward loaded;
     ASSERT_TRUE(loaded.load());

@@ -335,8 +335,11 @@ TEST_F(SaveDamageTest, AFileWrittenBeforeTheCheckStillLoads)
     slot.gold = 4321;
     slot.roster[2].name = "Old";
     std::vector<std::uint8_t> older = encodeSaveSlot(slot);
-    // The stream as it ended before the check: at its end mark.
-    older.resize(older.size() - 8);
+    // The stream as it ended before the check: at its end mark (without
+    // the last granted battle's number after it, the check mark and the
+    // check).
+    constexpr std::size_t kAfterTheEnd = 5 * 4;
+    older.resize(older.size() - kAfterTheEnd);
     ASSERT_EQ(SaveReader(older.data() + older.size() - 4, 4).next(), kStreamEndMark);
     UserData::destroyInstance();
     ASSERT_TRUE(writeSaveFile(slotPath(), older));
@@ -349,7 +352,7 @@ TEST_F(SaveDamageTest, AFileWrittenBeforeTheCheckStillLoads)
     EXPECT_EQ(saveFiles(), Files{"saveData.sav"});
     // Its next save carries the check.
     ASSERT_TRUE(data->save(kSaveKindSlot));
-    EXPECT_EQ(readSaveFile(slotPath()).plain.size(), (older.size() + 8 + 15) / 16 * 16);
+    EXPECT_EQ(readSaveFile(slotPath()).plain.size(), (older.size() + kAfterTheEnd + 15) / 16 * 16);
 }
 
 // Every save killed halfway leaves a temporary file beside the slot; the

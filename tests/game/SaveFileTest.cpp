@@ -77,6 +77,7 @@ protected:
         slot.nickname = "Nk";
         slot.arenaComment = "";
         slot.nation = "kr";
+        slot.lastGrantedBattle = 6;
         return slot;
     }
 
@@ -114,8 +115,18 @@ protected:
 TEST_F(SaveFileTest, SmallSlotLayout)
 {
     const Values expected = smallSlotValues();
-    const std::vector<std::uint8_t> sealed = gametest::sealedStreamBytes(expected);
+    // The last granted battle's number after the check.
+    const std::vector<std::uint8_t> sealed = gametest::sealedStreamBytes(expected, {6});
     EXPECT_EQ(encodeSaveSlot(smallSlot()), sealed);
+    // Files of older games, without the number or without the check, read
+    // the same but for the number.
+    SaveSlot older = smallSlot();
+    older.lastGrantedBattle = 0;
+    for (const auto& bytes : {gametest::sealedStreamBytes(expected), gametest::streamBytes(expected)}) {
+        const SaveSlotDecoding decoding = decodeSaveSlot(bytes.data(), bytes.size(), nullptr);
+        EXPECT_TRUE(decoding.readable) << decoding.problem;
+        EXPECT_EQ(decoding.slot, older);
+    }
 
     UserData* data = UserData::getInstance();
     static_cast<SaveSlot&>(*data) = smallSlot();
@@ -177,6 +188,7 @@ TEST_F(SaveFileTest, FullSlotComesBackUnchanged)
     full.ownedMacroCodes.assign(300, 1401);
     full.arenaComment = std::string(kMaxSavedStringBytes, 'c');
     full.reserved = {7, -8, 9, 10};
+    full.lastGrantedBattle = 123'456;
     full.gold = 1'999'999'999'999.0;
     full.currentFormation = 4;
     static_cast<SaveSlot&>(*data) = full;

@@ -205,4 +205,71 @@ TEST(SaveStream, TheEndMarkIsSealedWithACheckOverTheBytesBeforeIt)
     EXPECT_NE(readSealed(wrongCheck).find("check"), std::string::npos);
 }
 
+// Values a file gained later go between the end mark and the check: a
+// reader of the end mark alone has stopped before them, a newer one finds
+// none in an older file, and the check covers them.
+TEST(SaveStream, ValuesAfterTheEndMarkComeWithTheCheck)
+{
+    const Values tail{42, -1};
+    SaveWriter writer;
+    for (const std::int32_t value : {7, -3, 1'000'000}) writer.put(value);
+    writer.putEndMark(tail);
+    const std::vector<std::uint8_t> withTail = writer.bytes();
+    const Values ended{7, -3, 1'000'000, kStreamEndMark};
+    ASSERT_EQ(withTail, gametest::sealedStreamBytes(ended, tail));
+    const std::size_t tailStart = ended.size() * 4;
+
+    const auto readTail = [](const std::vector<std::uint8_t>& bytes, Values& read) {
+        SaveReader reader(bytes);
+        for (int i = 0; i < 3; ++i) reader.next();
+        reader.endMark();
+        read = reader.tail();
+        return reader.problem();
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool reads;
+        Values tail;
+    };
+    std::vector<Case> cases = {
+        {"as written", withTail, true, tail},
+        {"padded", withTail, true, tail},
+        {"older file", gametest::sealedStreamBytes(ended), true, {}},
+        {"before the check", streamBytes(ended), true, {}},
+        {"without their check", {withTail.begin(), withTail.end() - 8}, false, {}},
+        {"cut short", {withTail.begin(), withTail.begin() + static_cast<long>(tailStart) + 12}, false, {}},
+        {"too many", gametest::sealedStreamBytes(ended, Values(kMaxStreamTailValues, 0)), false, {}},
+    };
+    cases[1].bytes.resize(withTail.size() + 12, 0);
+    // A count past the bound, with the values and the check all there.
+    cases.back().bytes[tailStart + 4] = static_cast<std::uint8_t>(kMaxStreamTailValues + 1);
+    // Every changed bit after the tail mark is found (a changed mark only
+    // hides the values: the file reads as one from before the check).
+    for (std::size_t bit = (tailStart + 4) * 8; bit < withTail.size() * 8; ++bit) {
+        std::vector<std::uint8_t> flipped = withTail;
+        flipped[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+        cases.push_back({"a flipped bit", flipped, false, {}});
+    }
+    std::vector<std::uint8_t> markLost = withTail;
+    markLost[tailStart] ^= 0x01;
+    cases.push_back({"tail mark lost", markLost, true, {}});
+    for (const Case& c : cases) {
+        Values read;
+        const std::string problem = readTail(c.bytes, read);
+        EXPECT_EQ(problem.empty(), c.reads) << c.what << ": " << problem;
+        if (c.reads) EXPECT_EQ(read, c.tail) << c.what;
+    }
+
+    // No more values than a stream keeps.
+    SaveWriter many;
+    many.putEndMark(Values(kMaxStreamTailValues + 5, 1));
+    const std::vector<std::uint8_t> manyBytes = many.bytes();
+    SaveReader manyRead(manyBytes);
+    manyRead.endMark();
+    EXPECT_FALSE(manyRead.failed()) << manyRead.problem();
+    EXPECT_EQ(manyRead.tail(), Values(kMaxStreamTailValues, 1));
+}
+
 } // namespace

@@ -34,16 +34,29 @@ inline std::vector<std::uint8_t> streamBytes(const std::vector<std::int32_t>& va
     return writer.bytes();
 }
 
-// A stream that ends at its end mark, sealed as the game writes it: the
-// check mark and the CRC-32 of every byte before the check.
-inline std::vector<std::uint8_t> sealedStreamBytes(std::vector<std::int32_t> values)
+// The bytes followed by the CRC-32 of them all.
+inline std::vector<std::uint8_t> withCheck(std::vector<std::uint8_t> bytes)
 {
-    values.push_back(kStreamCheckMark);
-    std::vector<std::uint8_t> bytes = streamBytes(values);
     const auto crc = static_cast<std::int32_t>(::crc32(0, bytes.data(), static_cast<uInt>(bytes.size())));
     const std::vector<std::uint8_t> check = streamBytes({crc});
     bytes.insert(bytes.end(), check.begin(), check.end());
     return bytes;
+}
+
+// A stream that ends at its end mark, sealed as the game writes it: when
+// given, the values after the end mark (the tail mark, their count, the
+// values); then the check mark and the CRC-32 of every byte before the
+// check.
+inline std::vector<std::uint8_t> sealedStreamBytes(std::vector<std::int32_t> values,
+                                                   const std::vector<std::int32_t>& tail = {})
+{
+    if (!tail.empty()) {
+        values.push_back(kStreamTailMark);
+        values.push_back(static_cast<std::int32_t>(tail.size()));
+        values.insert(values.end(), tail.begin(), tail.end());
+    }
+    values.push_back(kStreamCheckMark);
+    return withCheck(streamBytes(values));
 }
 
 // Runs `work` in a child process, as the game would run it, and succeeds

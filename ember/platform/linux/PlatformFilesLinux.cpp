@@ -288,10 +288,17 @@ FileLock::Outcome FileLock::take(const std::string& path, std::string* detail)
     std::string ignored;
     if (detail == nullptr) detail = &ignored;
     release();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *detail = errnoText("cannot open the lock file");
-        return Outcome::kFailed;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock file this account may not write (one another account left):
+    // a hold on it read-only excludes as well, it only names no holder.
+    const bool writable = fd >= 0;
+    if (!writable) {
+        const std::string writeError = errnoText("cannot open the lock file");
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            *detail = writeError;
+            return Outcome::kFailed;
+        }
     }
     int locked = -1;
     do {
@@ -305,13 +312,15 @@ FileLock::Outcome FileLock::take(const std::string& path, std::string* detail)
             char text[32] = {};
             const ssize_t count = ::pread(fd, text, sizeof text - 1, 0);
             const long pid = count > 0 ? std::strtol(text, nullptr, 10) : 0;
-            if (pid > 0) *detail = "process " + std::to_string(pid);
+            // A read-only holder left an earlier holder's id in place.
+            const bool alive = pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+            if (alive) *detail = "process " + std::to_string(pid);
         }
         ::close(fd);
         return busy ? Outcome::kHeldElsewhere : Outcome::kFailed;
     }
     const std::string id = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) == 0) writeAll(fd, id.data(), id.size());
+    if (writable && ::ftruncate(fd, 0) == 0) writeAll(fd, id.data(), id.size());
     _fd = fd;
     return Outcome::kTaken;
 }

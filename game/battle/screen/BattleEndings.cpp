@@ -122,13 +122,16 @@ void BattleScene::endStage(bool cleared, const std::string& noticeFrame, std::fu
 
 void BattleScene::recordStageEnd(bool cleared)
 {
-    // Written as the banner starts, before anything of the result shows: a
-    // game closed from here on shows this result on its next start instead
-    // of fighting the last wave again. The end goes first, so no moment
-    // leaves a battle to resume on disk.
-    userData->recordBattleEnd();
-    // A clear keeps the board's tallies (ether and coins) for the gold.
-    if (cleared) saveBattleProgress();
+    // Written once as the banner starts, before anything of the result
+    // shows: a game closed from here on shows this result on its next start
+    // instead of fighting the last wave again. A clear keeps the board's
+    // tallies (ether and coins, for the gold) and its survivors in the same
+    // write; a wipe-out keeps those of the last wave's start.
+    if (cleared && board) {
+        userData->recordBattleEnd(board->playerEther, board->battleGold, board->makeBattleProgress());
+    } else {
+        userData->recordBattleEnd();
+    }
 }
 
 void BattleScene::battleEndClear()

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,55 @@ TEST(AtomicWriteTest, ALockHasOneHolderAndAKilledHolderLeavesItFree)
     FileLock nowhere;
     EXPECT_EQ(nowhere.take(dir.file("no-such-folder/game.lock"), &detail), FileLock::Outcome::kFailed);
     EXPECT_FALSE(detail.empty());
+}
+
+// Runs the checks as an account that may not write files it does not own:
+// in a child process that drops to "nobody" when this one is root (root
+// opens any file). The number of the first check that failed; 0 for none.
+int asAccountWithoutRights(const std::function<int()>& checks)
+{
+    if (::geteuid() != 0) return checks();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
+        ::_exit(checks());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 101;
+    return WEXITSTATUS(status);
+}
+
+// A lock file another account left, which this one may read but not write:
+// held read-only it keeps a second copy out all the same (naming no holder:
+// the id in it is the other account's, long gone). One it may not even read
+// cannot be held, and says why.
+TEST(AtomicWriteTest, ALockFileThisAccountCannotWriteStillHasOneHolder)
+{
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string foreign = dir.file("game.lock");
+    writeFile(foreign, "99999999\n");
+    ASSERT_EQ(::chmod(foreign.c_str(), 0444), 0);
+    const std::string sealed = dir.file("sealed.lock");
+    writeFile(sealed, "");
+    ASSERT_EQ(::chmod(sealed.c_str(), 0), 0);
+
+    const int failed = asAccountWithoutRights([&] {
+        FileLock first;
+        std::string detail;
+        if (first.take(foreign, &detail) != FileLock::Outcome::kTaken || !first.held()) return 1;
+        if (readFile(foreign) != "99999999\n") return 2;
+        FileLock second;
+        if (second.take(foreign, &detail) != FileLock::Outcome::kHeldElsewhere || !detail.empty()) return 3;
+        first.release();
+        if (second.take(foreign, &detail) != FileLock::Outcome::kTaken) return 4;
+        FileLock none;
+        if (none.take(sealed, &detail) != FileLock::Outcome::kFailed || none.held()) return 5;
+        if (detail.find("Permission denied") == std::string::npos) return 6;
+        return 0;
+    });
+    EXPECT_EQ(failed, 0) << "check " << failed << " failed";
 }
 
 } // namespace

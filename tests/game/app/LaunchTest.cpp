@@ -257,6 +257,34 @@ TEST_F(LaunchTest, ASecondCopyOnTheSameSaveFolderIsRefusedAndWritesNothing)
     EXPECT_EQ(other.take(saveFolderLockPath()), ember::platform::FileLock::Outcome::kHeldElsewhere);
 }
 
+// Unlocked, a second copy could not be kept out: a save folder whose lock
+// cannot be taken (its file can be neither made nor read) is refused,
+// with the reason, and nothing is written.
+TEST_F(LaunchTest, ASaveFolderThatCannotBeLockedIsRefusedAndWritesNothing)
+{
+    ember::platform::makeDirectories(getSaveFolder());
+    // A lock file that leads nowhere, as no account can open.
+    std::filesystem::create_symlink(getSaveFolder() + "/gone/ostrevan.lock", saveFolderLockPath());
+    const auto before = filesUnder(dir.path());
+    testing::internal::CaptureStdout();
+    {
+        AppDelegate app(LaunchOptions{}, {}, &services);
+        EXPECT_FALSE(app.applicationDidFinishLaunching());
+        EXPECT_EQ(app.exitCode(), kExitSaveFolderInUse);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("cannot be locked (cannot open the lock file: No such file or directory); the game does not "
+                       "start"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(count("notice Ostrevan: The game cannot lock its save folder:\n" + saveFolderLockPath() +
+                    "\n(cannot open the lock file: No such file or directory).\n"
+                    "Make that file yours, or remove it, then start the game again."),
+              1);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_EQ(filesUnder(dir.path()), before);
+}
+
 TEST_F(LaunchTest, EffectsOffTheLogoIsSilentMusicOffTheTitleMusicWaitsPaused)
 {
     ember::UserDefault::getInstance()->setBoolForKey(kSettingEffectsOn, false);

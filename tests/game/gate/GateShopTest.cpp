@@ -205,7 +205,8 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     EXPECT_EQ(slotButton(1), "11");
     EXPECT_EQ(slotButton(2), "0");
     EXPECT_EQ(callsOf("effect sound/equip_potion.wav").size(), 2u);
-    EXPECT_EQ(slotFile(), before) << "kept until the gate saves";
+    EXPECT_NE(slotFile(), before);
+    EXPECT_EQ(gametest::slotOnDisk(), static_cast<const SaveSlot&>(*user)) << "saved with each purchase";
 
     // Without the gold nothing changes, and a notice says so long enough to be read.
     tapAt(consumableAt(0));
@@ -228,6 +229,7 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     EXPECT_EQ(user->gold, 160 + 1200);
     EXPECT_EQ(slots(), (Slots{{{5001, 10}, {0, 0}, {0, 0}, {0, 0}}}));
     EXPECT_EQ(slotButton(2), "0");
+    EXPECT_EQ(gametest::slotOnDisk(), static_cast<const SaveSlot&>(*user)) << "saved with each sale";
     // An empty slot is still tapped: it tells what the slots are for, and nothing changes.
     ASSERT_TRUE(tapButton("gate.slot.2"));
     EXPECT_EQ(lastToast(), "Potions wait here");
@@ -606,6 +608,58 @@ TEST_F(GateShopTest, APurchaseThatCannotBeSavedIsUndoneAndCanBeMadeAgain)
         const double price = c.ask();
         answer(true);
         EXPECT_EQ(user->getGold(), before.gold - price);
+        EXPECT_EQ(gametest::slotOnDisk(), static_cast<const SaveSlot&>(*user));
+    }
+}
+
+// A potion bought or sold back whose save fails is undone like any
+// purchase: the slots and the gold as they were, on screen too, and a
+// notice; done again once the disk takes writes, it counts once.
+TEST_F(GateShopTest, APotionBoughtOrSoldThatCannotBeSavedIsUndone)
+{
+    struct Case
+    {
+        const char* what;
+        Slots before;
+        std::function<void()> act;
+        Slots after;
+        double goldAfter;
+    };
+    const Case cases[] = {
+        {"one bought", {}, [this] { tapAt(consumableAt(0)); EXPECT_TRUE(tapButton("gate.buy")); },
+         {{{5001, 1}, {0, 0}, {0, 0}, {0, 0}}}, 2600 - 200},
+        {"a pack bought", {{{5001, 2}, {0, 0}, {0, 0}, {0, 0}}},
+         [this] { tapAt(consumableAt(1)); tapAt(consumableAt(1)); },
+         {{{5001, 12}, {0, 0}, {0, 0}, {0, 0}}}, 2600 - 1800},
+        {"one sold back", {{{5001, 1}, {0, 0}, {0, 0}, {0, 0}}}, [this] { EXPECT_TRUE(tapButton("gate.slot.1")); },
+         {}, 2600 + 160},
+    };
+    gametest::SaveWriteBlock writes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setSlots(c.before);
+        user->gold = 2600;
+        openItemShop();
+        ASSERT_TRUE(user->save(kSaveKindSlot));
+        const SaveSlot before = *user;
+
+        writes.block(slotPath());
+        services.calls.clear();
+        c.act();
+        // No offer stays selected, so a tap on one does not buy it.
+        tapAt(Vec2(480, 600));
+        EXPECT_EQ(static_cast<const SaveSlot&>(*user), before);
+        EXPECT_EQ(lastToast(), "Not saved; try again");
+        EXPECT_TRUE(callsOf("effect sound/equip_potion.wav").empty());
+        EXPECT_EQ(slotButton(1), std::to_string(c.before[0].second));
+        settle();
+        EXPECT_EQ(labelText(gate->goldDisplay->amountLabel()), "2600");
+        writes.unblock();
+        EXPECT_EQ(gametest::slotOnDisk(), before);
+
+        c.act();
+        EXPECT_EQ(slots(), c.after);
+        EXPECT_EQ(user->getGold(), c.goldAfter);
         EXPECT_EQ(gametest::slotOnDisk(), static_cast<const SaveSlot&>(*user));
     }
 }

@@ -1,5 +1,5 @@
 // The formation screen when the save file cannot be written: a change that
-// moved gold (a class change, a discharge, a sale, a level) is undone in memory and
+// moved gold (a class change, a discharge, a sale, a level, a hold's levels) is undone in memory and
 // on screen, the rebuilt screen tells the player, and trying again once the
 // disk takes writes charges or pays exactly once. Confirm stays with the
 // notice and leaves on the next press.
@@ -97,6 +97,12 @@ TEST_F(FormationSaveFailureTest, AGoldChangeThatCannotBeSavedIsUndoneAndTryingAg
              screen->popupConfirmCallback(nullptr);
          }},
         {"level up", [this] { status->onLevelUp(status->levelUpButton); }},
+        // Three levels, until the gold runs out and the hold ends.
+        {"held level up",
+         [this] {
+             status->levelUpButton->selected();
+             frames(100);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,11 +1,12 @@
 // Buying levels on the status panel: a tap with gold equal to the price, a
 // held button on a fixed clock (the first level after ten ticks, then one a
-// tick until the gold runs out), each level on disk as it is bought, the
-// class skill learned at its level and the class opened by the unlock
-// rules.
+// tick until the gold runs out), a tap's level on disk at once and a hold's
+// levels in one write when it ends, the class skill learned at its level and
+// the class opened by the unlock rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "InventoryTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
@@ -126,6 +127,91 @@ TEST_F(LevelUpTest, HeldItBuysEveryTenthOfASecondFromTheEleventhTickUntilTheGold
     frames(12);
     EXPECT_EQ(unit->level, 10);
     EXPECT_EQ(status->levelUpHoldTicks, 0);
+}
+
+// A hold buys a level every tick but writes the slot once, when it ends: a
+// game closed mid-hold finds the slot of before the hold, its gold and its
+// levels alike.
+TEST_F(LevelUpTest, AHoldWritesTheSlotOnceWhenItEnds)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> end;
+        // Levels the end itself buys.
+        int levels;
+    };
+    const Case cases[] = {
+        {"let go beside the button",
+         [this] {
+             status->levelUpButton->unselected();
+             frames(7);
+         },
+         0},
+        {"let go on it, a tap",
+         [this] {
+             status->levelUpButton->unselected();
+             status->levelUpButton->activate();
+         },
+         1},
+        {"the game goes to the background",
+         [this] {
+             EXPECT_TRUE(saveHeldLevelsForBackground());
+             status->levelUpButton->unselected();
+             frames(7);
+         },
+         0},
+    };
+    user->gold = 1'000'000;
+    open();
+    frames(3);
+    int writes = 0;
+    setSaveWriteHook([&](SaveWritePoint point) { writes += point == SaveWritePoint::kNewBytesSynced ? 1 : 0; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SaveSlot before = savedSlot();
+        ASSERT_EQ(before.roster[0].level, unit->level);
+        ASSERT_EQ(before.gold, user->getGold());
+        writes = 0;
+        status->levelUpButton->selected();
+        frames(150);
+        const int held = unit->level - before.roster[0].level;
+        EXPECT_GE(held, 14);
+        EXPECT_EQ(writes, 0);
+        // Killed now: the slot of before the hold.
+        EXPECT_EQ(savedSlot(), before);
+
+        c.end();
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(unit->level, before.roster[0].level + held + c.levels);
+        const SaveSlot saved = savedSlot();
+        EXPECT_EQ(saved.roster[0].level, unit->level);
+        EXPECT_EQ(saved.roster[0].classLevels[0], unit->getLevel());
+        EXPECT_EQ(saved.gold, user->getGold());
+        EXPECT_LT(saved.gold, before.gold);
+    }
+    setSaveWriteHook({});
+}
+
+// Left mid-hold (the hold buys on while the screen fades out), the screen
+// leaves nothing it bought unsaved.
+TEST_F(LevelUpTest, LeavingMidHoldKeepsTheLevels)
+{
+    user->gold = 1'000'000;
+    open();
+    frames(3);
+    status->levelUpButton->selected();
+    frames(150);
+    const std::int32_t level = unit->level;
+    ASSERT_GT(level, 7);
+    screen->onConfirm(screen->confirmButton);
+    frames(30);
+    ASSERT_NE(runningFormation(), screen);
+    const SaveSlot saved = savedSlot();
+    EXPECT_GE(saved.roster[0].level, level);
+    EXPECT_EQ(saved.roster[0].level, user->roster[0].level);
+    EXPECT_EQ(saved.roster[0].classLevels, user->roster[0].classLevels);
+    EXPECT_EQ(saved.gold, user->getGold());
 }
 
 TEST_F(LevelUpTest, ALevelThatMeetsAnUnlockRuleOpensThatClassAtLevelOne)

@@ -133,10 +133,18 @@ TEST_F(RewardCommitTest, FailedSaveLeavesTheResultUncommitted)
         const char* what;
         std::string path;
         SaveWritePoint point;
+        // Blocked from before the result shows: its end is not on disk.
+        bool fromTheStart;
+        // The commit stands all the same: only a record after it failed.
+        bool commits;
     };
     const Case cases[] = {
-        {"battle progress", getSavePath(kSaveKindBattle), SaveWritePoint::kNewBytesSynced},
-        {"save slot", slotPath(), SaveWritePoint::kPreviousKept},
+        {"save slot", slotPath(), SaveWritePoint::kPreviousKept, false, false},
+        {"the battle's end", getSavePath(kSaveKindBattle), SaveWritePoint::kNewBytesSynced, true, false},
+        {"the battle's record after the commit", getSavePath(kSaveKindBattle), SaveWritePoint::kNewBytesSynced,
+         false, true},
+        {"the reward list after the commit", getSavePath(kSaveKindReward), SaveWritePoint::kNewBytesSynced, false,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,11 +152,22 @@ TEST_F(RewardCommitTest, FailedSaveLeavesTheResultUncommitted)
         user = reload();
         startGame();
         game()->gameState = kGameStateWorldMap;
+        if (c.fromTheStart) blockWrites(c.path, c.point);
         auto rewards = showResult();
         const double grantedGold = user->getGold();
 
         blockWrites(c.path, c.point);
-        EXPECT_FALSE(rewards->commitResult().saved);
+        EXPECT_EQ(rewards->commitResult().saved, c.commits);
+        if (c.commits) {
+            EXPECT_EQ(rewards->leave(ResultButton::NextStage), ResultExit::Loading);
+            unblockWrites();
+            rewards.reset();
+            // What the record or the list left behind stands for nothing.
+            EXPECT_EQ(timesGranted(), 1);
+            EXPECT_FALSE(user->hasEndedBattle());
+            EXPECT_FALSE(user->hasBattleProgress());
+            continue;
+        }
         EXPECT_EQ(rewards->leave(ResultButton::NextStage), ResultExit::Stay);
         EXPECT_FALSE(rewards->isCommitted());
         // Nothing moved on: the screen, the slot in memory, the files.
@@ -157,10 +176,12 @@ TEST_F(RewardCommitTest, FailedSaveLeavesTheResultUncommitted)
         EXPECT_TRUE(game()->stageCleared);
         EXPECT_EQ(user->inventory.size(), kStartingItems);
         EXPECT_EQ(user->getGold(), grantedGold);
+        EXPECT_EQ(user->lastGrantedBattle, 0);
         EXPECT_TRUE(user->hasEndedBattle());
         unblockWrites();
         EXPECT_EQ(slotOnDisk().gold, kGoldBefore);
         EXPECT_TRUE(progressOnDisk().valid);
+        EXPECT_EQ(progressOnDisk().ended, !c.fromTheStart);
         EXPECT_EQ(rewardListOnDisk().rewards, Pairs(2, {kRobe, 1}));
 
         // Pressing again, with the disk back, commits once.
@@ -230,24 +251,18 @@ TEST_F(RewardCommitTest, GameKilledAtTheResultShowsTheSameResultAndGrantsItOnce)
     }
 }
 
-TEST_F(RewardCommitTest, GameKilledDuringTheCommitGrantsAtMostOnce)
+// The slot's one write commits: killed before it lands the result shows
+// again, after it the result is granted and its record stands for nothing.
+TEST_F(RewardCommitTest, GameKilledDuringTheCommitGrantsExactlyOnce)
 {
-    // The commit's writes in order: the battle record (1), the slot (2 and
-    // 3) and the reward list (4); 0 lets it finish.
+    // The commit's writes in order: the slot (1 and 2), the reward list (3)
+    // and the battle's record (4); 0 lets it finish.
     struct Case
     {
         int killAt;
-        int granted;
         bool shownAgain;
     };
-    const Case cases[] = {
-        {1, 0, true},
-        // Between the two writes the result is lost rather than doubled.
-        {2, 0, false},
-        {3, 0, false},
-        {4, 1, false},
-        {0, 1, false},
-    };
+    const Case cases[] = {{1, true}, {2, true}, {3, false}, {4, false}, {0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.killAt);
         std::filesystem::remove_all(saveFolder());
@@ -264,12 +279,13 @@ TEST_F(RewardCommitTest, GameKilledDuringTheCommitGrantsAtMostOnce)
         }));
         rewards.reset();
         GameData::destroyInstance();
-        EXPECT_EQ(timesGranted(), c.granted);
+        EXPECT_EQ(timesGranted(), c.shownAgain ? 0 : 1);
         EXPECT_FALSE(user->hasBattleProgress());
         EXPECT_EQ(user->hasEndedBattle(), c.shownAgain);
         if (!user->hasEndedBattle()) continue;
         user->restoreEndedBattle();
         auto again = showResult(gametest::noDraws());
+        EXPECT_EQ(again->rewardGold(), kClearGold);
         EXPECT_EQ(again->leave(ResultButton::WorldMap), ResultExit::Loading);
         again.reset();
         EXPECT_EQ(timesGranted(), 1);
