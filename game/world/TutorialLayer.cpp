@@ -31,7 +31,6 @@ constexpr std::int32_t kFirstDialogText = 33000;
 constexpr float kTypingInterval = 0.01f;
 constexpr float kStartDelay = 1.0f;
 constexpr float kDialogFadeSeconds = 0.5f;
-constexpr float kFarewellFadeSeconds = 0.3f;
 const ember::Vec2 kHidden(-500, -500);
 // The text in the middle of its panel's height, a margin all round.
 const ember::Size kWideTextBox(730, 126);

@@ -44,6 +44,8 @@ inline constexpr std::int32_t kLastTutorialStep = 19;
 
 // The last dialog stays this long once typed out, unless a tap ends it.
 inline constexpr float kFarewellSeconds = 3.0f;
+// Then it fades out over this long.
+inline constexpr float kFarewellFadeSeconds = 0.3f;
 
 // Whether the dialog stops at this progress and waits for the host.
 bool isTutorialStopPoint(std::int32_t progress);

@@ -96,9 +96,8 @@ bool WorldMapScene::init()
     const ember::Vec2 origin = director->getVisibleOrigin();
     screenCentre = ember::Vec2(origin.x + visibleSize.width / 2, origin.y + visibleSize.height / 2);
 
-    ember::Node* particles = art.particle("particle/titleParticle.plist");
-    particles->setPosition(screenCentre);
-    addChild(particles, 2);
+    // No ambient particles: under the opaque map, which covers the screen,
+    // they would cost every frame and never show.
     servicePanelShown = false;
 
     registerListeners();
