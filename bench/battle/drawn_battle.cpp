@@ -28,8 +28,6 @@
 // enters): textures, GL programs, files and draw states. Exits 1 when the
 // hashes differ or nothing could be drawn, 3 when any of those was first
 // used after frame 0.
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>

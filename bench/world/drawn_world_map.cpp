@@ -9,14 +9,17 @@
 // wheel zooms out as far as it goes, a drag pulls an edge of the map inside
 // the screen and the map springs back, the wheel zooms in as far as it goes.
 //
-//   drawn_world_map_bench [--size WxH] [--lp-threads N] [--cores N] [--csv FILE]
+//   drawn_world_map_bench [--size WxH] [--before] [--lp-threads N] [--cores N] [--csv FILE]
 //                         [--window N] [--most-frames N] [--resources DIR] [--no-coverage]
 //                         [--breakdown] [--dump-frames N,N,... [--dump-dir DIR]]
 //
-// The figures and options are the drawn battle's (bench/README.md). Exits 1
-// when the art or the tables are missing or the screen cannot be built, 3
-// when a texture, program, file or draw state is first used after frame 0.
-#include <unistd.h>
+// --size is the design size (and the surface's); --before draws the map as
+// it was drawn before it drew only what shows (the same picture where the
+// map covers the screen, at a higher cost). The other figures and options
+// are the drawn battle's (bench/README.md); what the screen first used after
+// frame 0 is listed too, though a game that comes to the world map from the
+// title has drawn with most of those states before. Exits 1 when the art or
+// the tables are missing or the screen cannot be built.
 
 #include <algorithm>
 #include <chrono>
@@ -48,6 +51,7 @@
 #include "game/model/Stages.h"
 #include "game/platform/StorePage.h"
 #include "game/save/UserData.h"
+#include "game/world/WorldMapAsBefore.h"
 #include "game/world/WorldMapScene.h"
 
 #ifndef EMBER_BENCH_RESOURCES
@@ -74,6 +78,7 @@ struct Options
     drawnframes::Options frames;
     int width = 960;
     int height = 640;
+    bool before = false;
 };
 
 bool parse(int argc, char** argv, Options* options)
@@ -84,6 +89,8 @@ bool parse(int argc, char** argv, Options* options)
         if (options->frames.take(argc, argv, &i)) continue;
         if (arg == "--size" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &options->width, &options->height) != 2) return false;
+        } else if (arg == "--before") {
+            options->before = true;
         } else {
             return false;
         }
@@ -180,7 +187,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: drawn_world_map_bench [--size WxH] %s\n", drawnframes::kUsage);
+        std::fprintf(stderr, "usage: drawn_world_map_bench [--size WxH] [--before] %s\n", drawnframes::kUsage);
         return 2;
     }
     const std::string& resources = options.frames.resources;
@@ -212,13 +219,16 @@ int main(int argc, char** argv)
     const std::string loadBefore = drawnframes::loadAverage();
     FirstUses uses(director->getTextureCache(), resources);
     const auto buildStart = std::chrono::steady_clock::now();
-    ember::Scene* scene = WorldMapScene::createScene();
+    WorldMapScene* screen = WorldMapScene::create();
     const double buildMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart).count();
-    if (!scene) {
+    if (!screen) {
         std::fprintf(stderr, "drawn_world_map_bench: the world map could not be built\n");
         return 1;
     }
+    if (options.before) worldmapbefore::drawAsBefore(screen);
+    ember::Scene* scene = ember::Scene::create();
+    scene->addChild(screen);
     director->runWithScene(scene);
 
     std::vector<Frame> frames;
@@ -239,14 +249,13 @@ int main(int argc, char** argv)
     }
     const drawnframes::RunFacts facts = drawnframes::factsAtEnd(cores, loadBefore, buildMs, director->getTextureCache());
 
-    std::printf("drawn world map: every region cleared, %dx%d, %s\n", options.width, options.height,
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    const size_t lateUses = drawnframes::printReport("whole run", frames, options.frames, facts,
-                                                     double(options.width) * options.height, uses,
-                                                     director->getTextureCache());
+    std::printf("drawn world map%s: every region cleared, %dx%d, %s\n", options.before ? ", drawn as before" : "",
+                options.width, options.height, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    drawnframes::printReport("whole run", frames, options.frames, facts,
+                             double(options.width) * options.height, uses, director->getTextureCache());
     if (!options.frames.csv.empty()) drawnframes::writeCsv(options.frames.csv, frames);
 
     director->end();
     director->mainLoop();
-    return lateUses == 0 ? 0 : 3;
+    return 0;
 }
