@@ -1,6 +1,6 @@
 // What the battle benchmarks share: a stage's tables and settings in a
 // folder of their own, the game and save slot set up alike before every
-// battle, and the count of live nodes.
+// battle.
 #pragma once
 
 #include <cstdlib>
@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "ember/2d/Node.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/TempDir.h"
 #include "ember/platform/UserDefault.h"
@@ -70,13 +69,5 @@ public:
 private:
     ember::test::TempDir _dir;
 };
-
-// Nodes in a tree, the root included.
-inline int countNodes(const ember::Node* node)
-{
-    int count = 1;
-    for (const ember::Node* child : node->getChildren()) count += countNodes(child);
-    return count;
-}
 
 } // namespace benchstage

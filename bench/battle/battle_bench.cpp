@@ -32,6 +32,7 @@
 #include <time.h>
 
 #include "BenchStage.h"
+#include "DrawnFrames.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
@@ -81,7 +82,7 @@ public:
     explicit StageFolder(const gametest::FixtureTables& tables) : benchstage::StageFolder(tables) {}
 };
 
-using benchstage::countNodes;
+using drawnframes::countNodes;
 
 // One stage's battle: how its game and party are set up, and how it is
 // fought to its end (with a call before each frame).

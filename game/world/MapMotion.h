@@ -20,8 +20,9 @@ inline constexpr float kGlideStopLength = 0.1f;
 
 // The share (0 to 1) of a drag that moves the map along one axis: all of it
 // while the map covers the screen, less the further an edge of the map has
-// come inside, none once it is a full screen inside. `position` is the
-// map's offset on the axis, `extent` its scaled size, `view` the screen's.
+// come inside, none once it is a full screen inside. `position` is where
+// the map's left (or bottom) edge lies on the screen, `extent` its scaled
+// size, `view` the screen's.
 float dragFactor(float position, float extent, float view);
 
 // The map's scale after one zoom event: `steps` zoom steps up (positive) or
@@ -47,7 +48,8 @@ struct GlideFrame
 // edge is inside the screen back (and stops that axis's glide), the
 // velocity decays, and the map moves by the spring less the velocity (the
 // velocity is the negated drag step). A map smaller than the screen on an
-// axis is kept between the screen's edges instead. `extent` is the map's
-// scaled size, `view` the screen's.
+// axis is kept between the screen's edges instead. `position` is where the
+// map's bottom left corner lies on the screen, `extent` its scaled size,
+// `view` the screen's.
 GlideFrame glideMap(const ember::Vec2& position, const ember::Vec2& extent, const ember::Vec2& view,
                     const ember::Vec2& velocity, float dt);

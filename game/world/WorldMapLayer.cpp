@@ -13,6 +13,7 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/base/Log.h"
 #include "ember/base/Touch.h"
+#include "ember/math/AffineTransform.h"
 #include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
@@ -23,6 +24,7 @@
 #include "game/ui/ArtNodes.h"
 #include "game/ui/ScrollMenu.h"
 #include "game/world/MapMotion.h"
+#include "game/world/OpenSea.h"
 #include "game/world/RegionMapTables.h"
 #include "game/world/StateMapLayer.h"
 #include "game/world/WorldMapBlur.h"
@@ -41,6 +43,9 @@ constexpr float kNameY = 50.0f;
 constexpr float kNameInset = 12.0f;
 constexpr float kStarY = 20.0f;
 constexpr float kStarPitch = 21.0f;
+// How far the open sea reaches beyond the map, in map points: more than the
+// widest design width at the smallest zoom, past any drag or glide.
+constexpr float kOpenSeaReach = 8192.0f;
 
 } // namespace
 
@@ -73,9 +78,18 @@ bool WorldMapLayer::init()
     _art.loadSheet("ui/worldMapParts.plist");
 
     const ember::Vec2 mapCentre(size.width / 2 + origin.x + 420, size.height / 2 + origin.y + 400);
+    _mapArea = ember::Rect(mapCentre.x - kWorldMapWidth / 2, mapCentre.y - kWorldMapHeight / 2, kWorldMapWidth,
+                           kWorldMapHeight);
     ember::Sprite* map = _art.frameSprite("worldMap.png");
     map->setPosition(mapCentre);
+    // The map is opaque: drawn without blending, the same pixels cost a
+    // software rasteriser less.
+    map->setBlendFunc(ember::BlendFunc::DISABLE);
     addChild(map, 1);
+    if (ember::Sprite* sea = makeOpenSea(map, kOpenSeaReach)) {
+        sea->setName("worldmap.sea");
+        map->addChild(sea, -1);
+    }
 
     // The buttons' places suit a 1024 x 768 screen.
     const ember::Vec2 shift((1024 - size.width) / 2, (768 - size.height) / 2);
@@ -165,6 +179,11 @@ ember::MenuItem* WorldMapLayer::addRegionButton(int region, const ember::Vec2& s
     return button;
 }
 
+void WorldMapLayer::visit(ember::Renderer* renderer, const ember::Mat4& parentTransform, uint32_t parentFlags)
+{
+    _clip.around(renderer, *this, [&] { Layer::visit(renderer, parentTransform, parentFlags); });
+}
+
 ember::Menu* WorldMapLayer::getRegionMenu(int region) const
 {
     return hasRegionButton(region) ? _regionMenus[static_cast<std::size_t>(region)] : nullptr;
@@ -208,9 +227,9 @@ void WorldMapLayer::selectStateCallBack(ember::Ref* sender)
 
 // Touches ----------------------------------------------------------------------
 
-ember::Vec2 WorldMapLayer::mapExtent() const
+ember::Rect WorldMapLayer::mapOnScreen() const
 {
-    return ember::Vec2(kWorldMapWidth * getScale(), kWorldMapHeight * getScale());
+    return ember::RectApplyAffineTransform(_mapArea, getNodeToParentAffineTransform());
 }
 
 void WorldMapLayer::followWithBlur()
@@ -265,12 +284,11 @@ void WorldMapLayer::touchesMoved(const std::vector<ember::Touch*>& touches)
 
 void WorldMapLayer::panBy(const ember::Vec2& step)
 {
-    const ember::Vec2 position = getPosition();
-    const ember::Vec2 extent = mapExtent();
+    const ember::Rect map = mapOnScreen();
     const ember::Size view = getContentSize();
-    const ember::Vec2 moved(step.x * dragFactor(position.x, extent.x, view.width),
-                            step.y * dragFactor(position.y, extent.y, view.height));
-    setPosition(position + moved);
+    const ember::Vec2 moved(step.x * dragFactor(map.getMinX(), map.size.width, view.width),
+                            step.y * dragFactor(map.getMinY(), map.size.height, view.height));
+    setPosition(getPosition() + moved);
     glideVelocity = -step;
     mapPosition = getPosition();
     followWithBlur();
@@ -304,9 +322,10 @@ void WorldMapLayer::zoomBy(int steps)
 void WorldMapLayer::scrollUpdate(float dt)
 {
     if (!isTutorialFinished() || inputLocked || scrollState != kMapGliding) return;
+    const ember::Rect map = mapOnScreen();
     const ember::Size view = getContentSize();
-    const GlideFrame frame
-        = glideMap(getPosition(), mapExtent(), ember::Vec2(view.width, view.height), glideVelocity, dt);
+    const GlideFrame frame = glideMap(map.origin, ember::Vec2(map.size.width, map.size.height),
+                                      ember::Vec2(view.width, view.height), glideVelocity, dt);
     glideVelocity = frame.velocity;
     if (frame.stopped) scrollState = kMapIdle;
     setPosition(getPosition() + frame.step);

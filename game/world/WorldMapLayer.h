@@ -2,12 +2,14 @@
 // region the player has reached has a button with its name and one star
 // per stage (black until cleared, a mark once all are); the others are
 // darkened and have none; the endless region appears once the last stage of
-// region 14 is cleared. The screen forwards its touches here: a drag pans
-// the map (slowing as an edge comes inside the screen), two fingers down
-// zoom (however their events come),
-// and after the finger lifts the map glides on and springs back to its
-// edges. A region button opens that region's map (StateMapLayer), or, for
-// the endless region, the dungeon gate.
+// region 14 is cleared. Around the map lies its open sea, so no window shape
+// and no map position shows anything else. The screen forwards its touches
+// here: a drag pans the map (slowing as an edge of the map comes inside the
+// screen), two fingers down zoom (however their events come), and after the
+// finger lifts the map glides on and springs back until its edges lie
+// outside the screen (or, where it is smaller than the screen, inside).
+// A region button opens that region's map (StateMapLayer), or, for the
+// endless region, the dungeon gate.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "ember/2d/Layer.h"
 #include "game/ui/BoardArt.h"
+#include "game/world/ScissorClip.h"
 
 namespace ember {
 class Menu;
@@ -54,6 +57,11 @@ public:
     // tutorial is finished and while input is not locked.
     void zoomBy(int steps);
 
+    // Draws only what lies within `area` of the screen (the layer's
+    // parent): the rest lies under the screen's opaque bars.
+    void drawOnlyWithin(const ember::Rect& area) { _clip.setArea(area); }
+    void visit(ember::Renderer* renderer, const ember::Mat4& parentTransform, uint32_t parentFlags) override;
+
     // The region buttons' menus, by region (null where the region has none).
     ember::Menu* getRegionMenu(int region) const;
     // Whether the map takes touches: the tutorial is finished.
@@ -91,7 +99,10 @@ private:
     // the share the edges allow.
     void panBy(const ember::Vec2& step);
     void followWithBlur();
-    ember::Vec2 mapExtent() const;
+    // Where the map's picture lies on the screen: the layer scales about
+    // its centre and the picture does not start at the layer's origin, so
+    // the layer's position alone does not say where its edges are.
+    ember::Rect mapOnScreen() const;
     // The fingers down on the map, by touch id, where each was last.
     void followFingers(const std::vector<ember::Touch*>& touches);
     void forgetFingers(const std::vector<ember::Touch*>& touches);
@@ -99,6 +110,9 @@ private:
     float fingerDistance() const;
 
     BoardArt _art;
+    // The map's picture in the layer's coordinates.
+    ember::Rect _mapArea;
     std::vector<ember::Menu*> _regionMenus;
     std::map<int, ember::Vec2> _fingers;
+    ScissorClip _clip;
 };

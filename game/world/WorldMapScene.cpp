@@ -1,6 +1,6 @@
 // The world map screen's creation and layout: listeners, sheets, the map
-// with its mask and blur, the clouds, the frame bars, the rank, the ether
-// capacity, the gold display, the buttons and the tutorial.
+// with its blur seen through the mask, the clouds, the frame bars, the rank,
+// the ether capacity, the gold display, the buttons and the tutorial.
 #include "game/world/WorldMapScene.h"
 
 #include <cstdio>
@@ -36,9 +36,7 @@
 namespace {
 
 constexpr int kListenerPriority = 1;
-// The masking image is 512 points square.
-constexpr float kMaskSize = 512.0f;
-constexpr ember::BlendFunc kMaskBlend{GL_ZERO, GL_ONE_MINUS_SRC_ALPHA};
+constexpr const char* kMaskImage = "ui/maskingBG.png";
 constexpr float kCloudDelay = 0.5f;
 constexpr float kCloudSeconds = 1.2f;
 constexpr int kTutorialZ = 1000;
@@ -96,9 +94,8 @@ bool WorldMapScene::init()
     const ember::Vec2 origin = director->getVisibleOrigin();
     screenCentre = ember::Vec2(origin.x + visibleSize.width / 2, origin.y + visibleSize.height / 2);
 
-    ember::Node* particles = art.particle("particle/titleParticle.plist");
-    particles->setPosition(screenCentre);
-    addChild(particles, 2);
+    // No ambient particles: under the opaque map, which covers the screen,
+    // they would cost every frame and never show.
     servicePanelShown = false;
 
     registerListeners();
@@ -167,6 +164,15 @@ void WorldMapScene::addBars()
     bottom->setAnchorPoint(ember::Vec2(0.5f, 0));
     bottom->setPosition(w / 2, 0);
     addChild(bottom, 11);
+
+    // The bars are opaque: drawn without blending, and the map need not be
+    // drawn under them. Their edges overlap the band by a point, so that
+    // rounding to whole pixels leaves no row between.
+    top->setBlendFunc(ember::BlendFunc::DISABLE);
+    bottom->setBlendFunc(ember::BlendFunc::DISABLE);
+    const float below = bottom->getBoundingBox().getMaxY() - 1;
+    const float above = top->getBoundingBox().getMinY() + 1;
+    if (above > below) _mapBand = ember::Rect(origin.x - w, below, 3 * w, above - below);
 }
 
 void WorldMapScene::addMap()
@@ -176,18 +182,17 @@ void WorldMapScene::addMap()
     worldMap->setPosition(screenCentre - getRegionButtonPosition(worldMap->focusState));
     worldMap->mapPosition = worldMap->getPosition();
     worldMap->ownerScene = this;
+    worldMap->drawOnlyWithin(_mapBand);
     addChild(worldMap, 7);
-
-    maskingSprite = art.sprite("ui/maskingBG.png");
-    maskingSprite->setScale(visibleSize.width / kMaskSize, visibleSize.height / kMaskSize);
-    maskingSprite->setBlendFunc(kMaskBlend);
-    maskingSprite->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    addChild(maskingSprite, 8);
 
     if (WorldMapBlur* blur = WorldMapBlur::create()) {
         blur->setPosition(worldMap->getPosition());
         worldMap->blurLayer = blur;
         addChild(blur, 9);
+        // Through the masking image stretched over the screen: the map sharp
+        // in the middle, blurred toward the rim.
+        blur->showThrough(kMaskImage, ember::Rect(0, 0, visibleSize.width, visibleSize.height));
+        blur->drawOnlyWithin(_mapBand);
     }
 }
 

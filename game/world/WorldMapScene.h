@@ -82,7 +82,6 @@ public:
 
     GameData* gameData = nullptr;
     UserData* userData = nullptr;
-    ember::Sprite* maskingSprite = nullptr;
     ember::Node* rankPointLabel = nullptr;
     ember::Node* etherLabel = nullptr;
     ember::Sprite* rankBadge = nullptr;
@@ -140,6 +139,8 @@ private:
     static void disableSender(ember::Ref* sender);
 
     ScreenInput _input;
+    // The screen between its bars, where the map shows (empty without them).
+    ember::Rect _mapBand;
     // The rank-up pop-up while the slot holds it (compared, never used).
     PopupLayer* _rankUpPopup = nullptr;
 };

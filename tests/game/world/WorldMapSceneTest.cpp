@@ -15,10 +15,8 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/2d/text/Label.h"
-#include "ember/base/EventCustom.h"
 #include "ember/math/AffineTransform.h"
 #include "ember/platform/UserDefault.h"
-#include "ember/platform/linux/MouseWheel.h"
 #include "game/ListeningScreen.h"
 #include "game/model/Stages.h"
 #include "game/platform/StorePage.h"
@@ -86,6 +84,21 @@ ember::Node* namedNode(ember::Node* root, const std::string& name)
 
 float midX(const ember::Rect& box) { return (box.getMinX() + box.getMaxX()) / 2; }
 float midY(const ember::Rect& box) { return (box.getMinY() + box.getMaxY()) / 2; }
+
+// Where the map's picture lies on the screen.
+ember::Rect mapBox(WorldMapScene* screen)
+{
+    const std::vector<ember::Sprite*> maps = spritesShowing(screen->worldMap, "worldMap.png");
+    return maps.empty() ? ember::Rect() : worldBox(maps.front());
+}
+
+// Moves the map so that its left edge lies at `x` on the screen and the
+// layer at `y`.
+void placeLeftEdge(WorldMapScene* screen, float x, float y)
+{
+    WorldMapLayer* layer = screen->worldMap;
+    layer->setPosition(layer->getPosition().x + x - mapBox(screen).getMinX(), y);
+}
 
 bool contains(const ember::Rect& outer, const ember::Rect& inner)
 {
@@ -182,15 +195,6 @@ protected:
         finger().up(from + by);
     }
 
-    void wheel(int notches)
-    {
-        ember::MouseWheelScroll scroll;
-        scroll.notches = notches;
-        ember::EventCustom event(ember::kMouseWheelEvent);
-        event.setUserData(&scroll);
-        director->getEventDispatcher()->dispatchEvent(&event);
-    }
-
     PopupLayer* heldPopup() { return screen() ? screen()->popup.get() : nullptr; }
 
     std::string popupMessage()
@@ -231,7 +235,7 @@ TEST_P(WorldMapSceneTest, ANewGamesFirstVisit)
     // formation do nothing yet.
     const Vec2 home = map->worldMap->getPosition();
     drag(openMap(design), Vec2(60, 0), 3);
-    wheel(2);
+    worldtest::turnWheel(2);
     EXPECT_EQ(map->worldMap->getPosition(), home);
     EXPECT_FLOAT_EQ(map->worldMap->getScale(), 1.0f);
     map->worldMap->selectStateCallBack(map->worldMap->getRegionMenu(1)->getChildren().front());
@@ -284,7 +288,7 @@ TEST_P(WorldMapSceneTest, ACancelledDragKeepsNoSpeedAndAnEdgeInsideSpringsBack)
     WorldMapLayer* layer = map->worldMap;
     const Vec2 at = openMap(design);
     const float w = static_cast<float>(design.width);
-    layer->setPosition(w / 2, -300);
+    placeLeftEdge(map, w / 2, -300);
     finger().down(at);
     finger().move(at + Vec2(0, 30));
     // As the window layer does when the window loses the focus.
@@ -292,7 +296,8 @@ TEST_P(WorldMapSceneTest, ACancelledDragKeepsNoSpeedAndAnEdgeInsideSpringsBack)
     EXPECT_EQ(layer->glideVelocity, Vec2::ZERO);
     EXPECT_EQ(layer->scrollState, kMapGliding);
     frames(300);
-    EXPECT_LE(layer->getPosition().x, 1.25f) << "the left edge is back at the side";
+    EXPECT_LE(mapBox(map).getMinX(), 1.25f) << "the left edge is back at the side";
+    EXPECT_GE(mapBox(map).getMinX(), 0.0f);
     EXPECT_NEAR(layer->getPosition().y, -270.0f, 0.01f) << "no glide";
     EXPECT_EQ(layer->scrollState, kMapIdle);
 }
@@ -319,15 +324,17 @@ TEST_P(WorldMapSceneTest, DragGlideAndEdges)
 
     // Left edge a full screen inside: no horizontal move at all.
     const float w = static_cast<float>(design.width);
-    layer->setPosition(w, -300);
+    placeLeftEdge(map, w, -300);
+    const Vec2 held = layer->getPosition();
     finger().down(at);
     finger().move(at + Vec2(50, 10));
-    expectNear(layer->getPosition(), Vec2(w, -290));
+    expectNear(layer->getPosition(), held + Vec2(0, 10));
     finger().up(at + Vec2(50, 10));
-    // It springs back to its edge, resting once the pull is a tenth of a
-    // point a frame.
+    // It springs back until its edge meets the screen's, resting once the
+    // pull is a tenth of a point a frame.
     frames(300);
-    EXPECT_LE(layer->getPosition().x, 1.25f);
+    EXPECT_LE(mapBox(map).getMinX(), 1.25f);
+    EXPECT_GE(mapBox(map).getMinX(), 0.0f);
     EXPECT_EQ(layer->scrollState, kMapIdle);
 
     // A drag that starts on a button belongs to the button.
@@ -368,11 +375,11 @@ TEST_P(WorldMapSceneTest, PinchAndWheelZoomInSteps)
     fingers(&ember::GLView::handleTouchesEnd, {at, at + Vec2(50, 0), at + Vec2(100, 0)});
 
     // The wheel: a pinch step per notch.
-    wheel(2);
+    worldtest::turnWheel(2);
     EXPECT_FLOAT_EQ(layer->getScale(), 0.76f);
-    wheel(-1);
+    worldtest::turnWheel(-1);
     EXPECT_FLOAT_EQ(layer->getScale(), 0.73f);
-    wheel(30);
+    worldtest::turnWheel(30);
     EXPECT_FLOAT_EQ(layer->getScale(), 1.2f);
 }
 
@@ -440,7 +447,7 @@ TEST_P(WorldMapSceneTest, TheRegionMapOpensClosesAndLeadsToTheGate)
 
     ASSERT_TRUE(tapButton("worldmap.region.1"));
     ASSERT_NE(map->currentStateMap, nullptr);
-    wheel(1);
+    worldtest::turnWheel(1);
     EXPECT_FLOAT_EQ(map->worldMap->getScale(), 1.0f) << "the region map covers the map";
     EXPECT_EQ(game()->currentMapIndex, 1);
     EXPECT_EQ(ember::UserDefault::getInstance()->getIntegerForKey("currentMapIndex", 0), 1);

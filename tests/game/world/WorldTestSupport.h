@@ -1,7 +1,8 @@
 // Helpers of the world map tests: the save-slot fixture with the texts the
 // world map shows, the world map's sheets (frames of their real sizes on a
 // small page, so that buttons can be tapped), a headless view at a design
-// size, a fixed clock, and taps and drags sent through the view.
+// size, a fixed clock, and taps, drags and wheel turns sent through the
+// view.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
+#include "ember/base/EventCustom.h"
 #include "ember/base/EventKeyboard.h"
+#include "ember/platform/linux/MouseWheel.h"
 #include "ember/ui/UiInspector.h"
 #include "game/SaveTestSupport.h"
 #include "game/router/ScreenRouter.h"
@@ -63,6 +66,16 @@ struct ScreenSize
 inline std::string sizeName(const ::testing::TestParamInfo<ScreenSize>& info)
 {
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+}
+
+// Mouse-wheel notches sent as the window sends them.
+inline void turnWheel(int notches)
+{
+    ember::MouseWheelScroll scroll;
+    scroll.notches = notches;
+    ember::EventCustom event(ember::kMouseWheelEvent);
+    event.setUserData(&scroll);
+    ember::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
 class WorldTest : public gametest::SaveTest, public ember::test::HeadlessScene

@@ -24,7 +24,10 @@ void landPath(cairo_t* cr, const Region& region, double scale, double grow)
     for (double& r : radii) r = region.radius * random.range(0.78, 1.12) + grow;
     for (int i = 0; i <= points; ++i) {
         const int k = i % points, prev = (i + points - 1) % points;
-        const double a = 2 * M_PI * k / points, pa = 2 * M_PI * prev / points;
+        // The closing segment runs from the last point's angle up to a full
+        // turn, not back down to 0: its bend lies beside the coast, not
+        // across the land.
+        const double a = 2 * M_PI * i / points, pa = 2 * M_PI * (i - 1) / points;
         const double x = region.x + std::cos(a) * radii[k], y = region.y + std::sin(a) * radii[k] * 0.8;
         if (i == 0) {
             cairo_move_to(cr, x * scale, y * scale);
@@ -85,17 +88,26 @@ void decoration(cairo_t* cr, const std::string& deco, double x, double y, double
     }
 }
 
+// How far from the map's edge the waves fade out, in map pixels: the open
+// sea beyond the map is its edge drawn on, so the edge holds nothing but the
+// sea's gradient.
+constexpr double kCalmEdge = 160;
+
 void paintWorld(cairo_t* cr, const std::vector<Region>& regions, int w, int h, double scale)
 {
     cairo_rectangle(cr, 0, 0, w, h);
     fillGradient(cr, 0, h, kSea.lighter(0.1), kSea.darker(0.2));
     cairo_new_path(cr);
     Random waves("world sea");
+    const double calm = kCalmEdge * scale, length = 18 * scale * 4, rise = 4 * scale * 4;
     for (int i = 0; i < w * h / 9000; ++i) {
         const double x = waves.range(0, w), y = waves.range(0, h);
+        const double edge = std::min({x, w - (x + length), y - rise, h - (y + rise)});
+        const double fade = std::clamp(edge / calm, 0.0, 1.0);
+        if (fade <= 0) continue;
         cairo_move_to(cr, x, y);
         cairo_curve_to(cr, x + 6 * scale * 4, y - 4 * scale * 4, x + 12 * scale * 4, y + 4 * scale * 4, x + 18 * scale * 4, y);
-        stroke(cr, Rgb{1, 1, 1, 0.12}, std::max(1.0, 2 * scale * 4));
+        stroke(cr, Rgb{1, 1, 1, 0.12 * fade}, std::max(1.0, 2 * scale * 4));
     }
     // Shallows first, then the land, so neighbours merge into one coast.
     for (const Region& region : regions) {

@@ -50,6 +50,11 @@ public:
             // the first texture drawn with a state names it in the report.
             const GLuint texture = state.texture;
             state.texture = texelBits(texture);
+            // Without blending the blend function is not part of the draw.
+            if (!state.blend) {
+                state.source = GL_ONE;
+                state.destination = GL_ZERO;
+            }
             if (_states.insert(state).second) _newStates.push_back({state, texture});
         };
         ember::FileUtils::setReadObserver([this](const std::string& path) {
