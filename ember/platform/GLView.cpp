@@ -138,9 +138,14 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h)
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)
 {
-    glScissor(static_cast<GLint>(x * _scaleX + _viewPortRect.origin.x),
-              static_cast<GLint>(y * _scaleY + _viewPortRect.origin.y), static_cast<GLsizei>(w * _scaleX),
-              static_cast<GLsizei>(h * _scaleY));
+    // Each edge on the nearest pixel, as the viewport's: a box as wide as
+    // the view must not lose the view's last column to truncation.
+    const float left = std::round(x * _scaleX + _viewPortRect.origin.x);
+    const float bottom = std::round(y * _scaleY + _viewPortRect.origin.y);
+    const float right = std::round((x + w) * _scaleX + _viewPortRect.origin.x);
+    const float top = std::round((y + h) * _scaleY + _viewPortRect.origin.y);
+    glScissor(static_cast<GLint>(left), static_cast<GLint>(bottom), static_cast<GLsizei>(right - left),
+              static_cast<GLsizei>(top - bottom));
 }
 
 bool GLView::isScissorEnabled()
