@@ -8,13 +8,19 @@
 // frame whatever a frame costs, the screens' buttons tapped where the screen
 // inspector lists them, as a scripted player taps them.
 //
-//   scene_changes_bench [--size WxH] [--settle N] [--lp-threads N] [--cores N] [--resources DIR]
+//   scene_changes_bench [--size WxH] [--settle N] [--upload-bytes N] [--lp-threads N] [--cores N]
+//                       [--resources DIR]
 //
+// --upload-bytes sets the bytes of pictures loaded ahead that go to GL in a
+// frame (0: all at once); the texture cache's default otherwise.
 // A change runs from the frame its tap (or the screen's own timer) starts
 // it until the next screen has entered and drawn `--settle` frames (60 by
-// default). For each change it prints the frames, the worst frame's
-// main-thread CPU (and where it fell), the median and the frames over
-// 100 ms; then the same for the whole run. Exits 1 when the art or the
+// default); the frames after, until the next change, are listed as the
+// screen's own ("on ..."). For each change it prints the frames, the worst frame's
+// main-thread CPU (and where it fell), the median, the frames over 100 ms
+// and the pictures read on the main thread (none when the screens load
+// theirs ahead); then the same for the whole run, and the pictures the
+// worst frame of each change read. Exits 1 when the art or the
 // tables are missing, a screen misses art, or a change does not reach its
 // screen.
 
@@ -24,7 +30,9 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <GLES2/gl2.h>
@@ -39,6 +47,7 @@
 #include "ember/platform/TempDir.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/platform/linux/HeadlessGLView.h"
+#include "ember/renderer/TextureCache.h"
 #include "ember/ui/UiInspector.h"
 #include "game/app/GameScreens.h"
 #include "game/app/LaunchOptions.h"
@@ -79,6 +88,7 @@ struct Options
     int width = 960;
     int height = 640;
     int settle = 60;
+    long uploadBytes = -1; // unset: the texture cache's own budget
 };
 
 bool parse(int argc, char** argv, Options* options)
@@ -90,6 +100,8 @@ bool parse(int argc, char** argv, Options* options)
         if (options->frames.take(argc, argv, &i)) continue;
         if (arg == "--size" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &options->width, &options->height) != 2) return false;
+        } else if (arg == "--upload-bytes" && i + 1 < argc) {
+            options->uploadBytes = std::atol(argv[++i]);
         } else if (arg == "--settle" && i + 1 < argc) {
             options->settle = std::atoi(argv[++i]);
         } else {
@@ -121,6 +133,8 @@ struct Change
 {
     std::string name;
     std::vector<drawnframes::Frame> frames;
+    // The files each frame read on the main thread.
+    std::vector<std::vector<std::string>> reads;
 };
 
 class Run
@@ -131,8 +145,20 @@ public:
           _meter(ember::Director::getInstance(), options.frames)
     {
         _uncounted->retain();
+        // What the main thread reads, file by file (the loader thread's
+        // reads are the pictures loaded ahead).
+        const std::thread::id main = std::this_thread::get_id();
+        ember::FileUtils::setReadObserver([this, main](const std::string& path) {
+            if (std::this_thread::get_id() != main) return;
+            std::lock_guard<std::mutex> lock(_readsMutex);
+            _mainReads.push_back(path);
+        });
     }
-    ~Run() { _uncounted->release(); }
+    ~Run()
+    {
+        ember::FileUtils::setReadObserver({});
+        _uncounted->release();
+    }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
@@ -149,7 +175,15 @@ public:
         // counts the nodes of a placeholder instead.
         drawnframes::Frame measured = _meter.drawFrame(_uncounted);
         measured.mainCpu += inputMs;
-        if (_inChange) _changes.back().frames.push_back(measured);
+        std::vector<std::string> reads;
+        {
+            std::lock_guard<std::mutex> lock(_readsMutex);
+            reads.swap(_mainReads);
+        }
+        if (_inChange) {
+            _changes.back().frames.push_back(measured);
+            _changes.back().reads.push_back(std::move(reads));
+        }
         for (std::string& line : _missing.take()) _missingLines.push_back(std::move(line));
     }
 
@@ -216,7 +250,9 @@ public:
             return false;
         }
         for (int i = 0; i < _options.settle; ++i) frame();
-        _inChange = false;
+        // The frames until the next change are the screen's own (where it
+        // loads the next screen's pictures ahead).
+        beginChange("  on " + screen);
         return true;
     }
 
@@ -233,6 +269,8 @@ private:
     std::vector<std::string> _missingLines;
     std::vector<Change> _changes;
     bool _inChange = false;
+    std::mutex _readsMutex;
+    std::vector<std::string> _mainReads;
 };
 
 // The scene changes of a new game's first battle, as a player makes them.
@@ -301,9 +339,46 @@ bool play(Run& run)
     return run.reach("World Map Scene");
 }
 
+// The image files among a frame's reads.
+std::vector<std::string> picturesIn(const std::vector<std::string>& reads)
+{
+    std::vector<std::string> pictures;
+    for (const std::string& path : reads) {
+        for (const char* end : {".png", ".jpg", ".webp", ".pvr", ".pkm"}) {
+            const std::string suffix = end;
+            if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+                pictures.push_back(path);
+        }
+    }
+    return pictures;
+}
+
+// The worst frame of each change and the pictures it read on the main
+// thread: what its screen did not have loaded ahead.
+void printWorstFrames(const std::vector<Change>& changes, const std::string& resources)
+{
+    std::printf("the worst frame of each change, and the pictures it read on the main thread:\n");
+    for (const Change& change : changes) {
+        if (change.frames.empty()) continue;
+        const auto worst = std::max_element(change.frames.begin(), change.frames.end(),
+                                            [](const auto& a, const auto& b) { return a.mainCpu < b.mainCpu; });
+        const std::size_t at = std::size_t(worst - change.frames.begin());
+        std::printf("  %s, frame %zu: %.1f ms (update %.1f, %lld draws), %zu files read", change.name.c_str(), at,
+                    worst->mainCpu, worst->updateCpu, (long long)worst->draws, change.reads[at].size());
+        const std::vector<std::string> pictures = picturesIn(change.reads[at]);
+        for (const std::string& path : pictures) {
+            const bool under = path.compare(0, resources.size(), resources) == 0;
+            std::printf("%s %s", &path == &pictures.front() ? ":" : ",",
+                        (under ? path.substr(resources.size() + 1) : path).c_str());
+        }
+        std::printf("\n");
+    }
+}
+
 void printChanges(const std::vector<Change>& changes)
 {
-    std::printf("%-24s %7s %10s %8s %8s %9s\n", "change", "frames", "worst ms", "at", "median", ">100 ms");
+    std::printf("%-24s %7s %10s %8s %8s %9s %9s\n", "change", "frames", "worst ms", "at", "median", ">100 ms",
+                "pictures");
     std::vector<double> all;
     for (const Change& change : changes) {
         std::vector<double> main;
@@ -313,8 +388,10 @@ void printChanges(const std::vector<Change>& changes)
         std::vector<double> sorted = main;
         std::sort(sorted.begin(), sorted.end());
         const long frozen = std::count_if(main.begin(), main.end(), [](double ms) { return ms > kFrozenMs; });
-        std::printf("%-24s %7zu %10.1f %8ld %8.2f %9ld\n", change.name.c_str(), main.size(), *worst,
-                    long(worst - main.begin()), sorted[sorted.size() / 2], frozen);
+        std::size_t pictures = 0;
+        for (const std::vector<std::string>& reads : change.reads) pictures += picturesIn(reads).size();
+        std::printf("%-24s %7zu %10.1f %8ld %8.2f %9ld %9zu\n", change.name.c_str(), main.size(), *worst,
+                    long(worst - main.begin()), sorted[sorted.size() / 2], frozen, pictures);
         all.insert(all.end(), main.begin(), main.end());
     }
     if (all.empty()) return;
@@ -330,7 +407,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: scene_changes_bench [--size WxH] [--settle N] %s\n", drawnframes::kUsage);
+        std::fprintf(stderr, "usage: scene_changes_bench [--size WxH] [--settle N] [--upload-bytes N] %s\n", drawnframes::kUsage);
         return 2;
     }
     const std::string& resources = options.frames.resources;
@@ -358,6 +435,7 @@ int main(int argc, char** argv)
                      GameData::getInstance()->dataTablesError().c_str());
         return 1;
     }
+    if (options.uploadBytes >= 0) director->getTextureCache()->setUploadBytesPerFrame(std::size_t(options.uploadBytes));
     auto clock = std::make_shared<ember::Director::Clock::time_point>(ember::Director::Clock::now());
     director->setTimeSource([clock] { return *clock; });
 
@@ -378,6 +456,7 @@ int main(int argc, char** argv)
                 cores.c_str(), loadBefore.c_str(), drawnframes::loadAverage().c_str());
     std::printf("main-thread CPU a frame:\n");
     printChanges(changes);
+    printWorstFrames(changes, resources);
     for (const std::string& line : missing) std::fprintf(stderr, "missing art: %s\n", line.c_str());
 
     director->end();

@@ -313,7 +313,9 @@ void TextureCache::loadImage()
 
 void TextureCache::addImageAsyncCallBack(float /*dt*/)
 {
-    std::size_t budget = _uploadBytesPerFrame ? _uploadBytesPerFrame : std::numeric_limits<std::size_t>::max();
+    const std::size_t wholeBudget =
+        _uploadBytesPerFrame ? _uploadBytesPerFrame : std::numeric_limits<std::size_t>::max();
+    std::size_t budget = wholeBudget;
     while (budget > 0) {
         AsyncStruct* request = _uploading;
         _uploading = nullptr;
@@ -331,7 +333,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
             // one is dropped with the request.
             texture = cached->second;
         } else if (request->loadSuccess && request->pixels) {
-            if (!uploadSome(request, &budget)) {
+            if (!uploadSome(request, &budget, budget == wholeBudget)) {
                 _uploading = request;
                 break;
             }
@@ -359,9 +361,16 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
         stopAsyncStep();
 }
 
-bool TextureCache::uploadSome(AsyncStruct* request, std::size_t* budget)
+bool TextureCache::uploadSome(AsyncStruct* request, std::size_t* budget, bool freshFrame)
 {
     if (!request->texture) {
+        // A driver may clear or touch the whole storage as it makes it, at
+        // about the cost of uploading it all: the storage counts against the
+        // budget, and one larger than what is left waits for a frame of its
+        // own.
+        const std::size_t storage = std::size_t(std::max<std::int64_t>(request->image.getDataLen(), 0));
+        if (!freshFrame && storage > *budget)
+            return false;
         auto* texture = new (std::nothrow) Texture2D();
         if (!texture || !texture->initStorageForImage(request->image, request->uploadFormat)) {
             log("TextureCache: cannot make a texture of \"%s\"", request->filename.c_str());
@@ -371,6 +380,9 @@ bool TextureCache::uploadSome(AsyncStruct* request, std::size_t* budget)
         }
         request->texture = texture;
         request->rowsUploaded = 0;
+        *budget -= std::min(*budget, storage);
+        if (*budget == 0)
+            return false;
     }
     Texture2D* texture = request->texture;
     const std::size_t rowBytes = std::max<std::size_t>(texture->rowBytes(), 1);

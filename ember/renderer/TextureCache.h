@@ -82,12 +82,13 @@ public:
     int getPendingAsyncCount() const { return _asyncRefCount; }
 
     // At most this many bytes of asynchronously loaded pixels go to GL in a
-    // frame (at least one band of rows, so that every load goes on): a
-    // large picture then costs several frames a little each rather than
-    // one frame its whole upload. 0: everything decoded uploads at once.
+    // frame, a texture's storage counting as its size (at least one storage
+    // or one band of rows, so that every load goes on): a large picture then
+    // costs several frames a little each rather than one frame its whole
+    // upload. 0: everything decoded uploads at once.
     void setUploadBytesPerFrame(std::size_t bytes) { _uploadBytesPerFrame = bytes; }
     std::size_t getUploadBytesPerFrame() const { return _uploadBytesPerFrame; }
-    static constexpr std::size_t kDefaultUploadBytesPerFrame = 4u << 20;
+    static constexpr std::size_t kDefaultUploadBytesPerFrame = 2u << 20;
     // A decoded picture is going to GL over several frames.
     bool isUploading() const { return _uploading != nullptr; }
 
@@ -99,9 +100,10 @@ private:
     // The main-thread step: turns decoded requests into textures, within
     // the frame's upload budget.
     void addImageAsyncCallBack(float dt);
-    // Uploads the next rows of a request within `budget` (lowered by what
-    // went); true once the request's texture is whole or has failed.
-    bool uploadSome(AsyncStruct* request, std::size_t* budget);
+    // Makes the request's storage or uploads its next rows within `budget`
+    // (lowered by what went; `freshFrame`: nothing went yet this frame);
+    // true once the request's texture is whole or has failed.
+    bool uploadSome(AsyncStruct* request, std::size_t* budget, bool freshFrame);
     // The texture (or null) of a request whose upload has ended, cached.
     Texture2D* finishUpload(AsyncStruct* request);
     // Calls the request back and forgets it.

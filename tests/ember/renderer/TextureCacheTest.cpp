@@ -307,10 +307,11 @@ TEST_F(TextureCacheTest, TheLoaderThreadGivesTheSynchronousPixelsInEveryFormat)
     }
 }
 
-TEST_F(TextureCacheTest, ABoundedUploadGoesARowBandAFrame)
+TEST_F(TextureCacheTest, ABoundedUploadGoesAStorageOrARowBandAFrame)
 {
-    // 40 rows of 8 pixels, 10 rows a frame: four frames, the budget spent
-    // in each, so the next picture waits for a later frame.
+    // 40 rows of 8 pixels, 10 rows' bytes a frame: the storage (40 rows'
+    // bytes) in a frame of its own, then four frames of 10 rows, the budget
+    // spent in each, so the next picture waits for a later frame.
     const int width = 8, height = 40;
     const Pixels pixels = gradient(width, height);
     ASSERT_TRUE(test::writePNG(dir.file("tall.png"), width, height, pixels));
@@ -320,7 +321,7 @@ TEST_F(TextureCacheTest, ABoundedUploadGoesARowBandAFrame)
     std::vector<std::string> answered;
     cache->addImageAsync("tall.png", [&](Texture2D* t) { answered.push_back(t ? "tall" : "null"); });
     cache->addImageAsync("small.png", [&](Texture2D* t) { answered.push_back(t ? "small" : "null"); });
-    // The frame the first band goes up in (the loader decides when).
+    // The frame the storage is made in (the loader decides when).
     ASSERT_TRUE(runFramesUntil([&] { return cache->isUploading(); }));
     EXPECT_EQ(cache->getTextureForKey("tall.png"), nullptr) << "cached before its last row";
     Scheduler* scheduler = Director::getInstance()->getScheduler();
@@ -329,7 +330,7 @@ TEST_F(TextureCacheTest, ABoundedUploadGoesARowBandAFrame)
         scheduler->update(1.0f / 60.0f);
         ++frames;
     }
-    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(frames, 5);
     ASSERT_EQ(answered, std::vector<std::string>{"tall"});
     Texture2D* tall = cache->getTextureForKey("tall.png");
     ASSERT_NE(tall, nullptr);
