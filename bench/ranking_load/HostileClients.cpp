@@ -238,8 +238,7 @@ void HostileClients::holdConnections()
         tick = now + kTick;
         for (const std::size_t index : refused) closeAndReopen(index);
         refused.clear();
-        long settledOpen = 0;
-        const auto settled = now - 1s;
+        long openNow = 0;
         for (std::size_t i = 0; i < held.size(); ++i) {
             auto& connection = held[i];
             // Not even connected last time: again now.
@@ -247,14 +246,14 @@ void HostileClients::holdConnections()
                 closeAndReopen(i);
                 continue;
             }
-            if (connection.opened <= settled) ++settledOpen;
+            ++openNow;
             // Never the header's last byte: the request is never whole.
             if (connection.kind == Kind::Trickle && connection.sent + 1 < head.size()
                 && ::send(connection.fd, head.data() + connection.sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
                 ++connection.sent;
             }
         }
-        held_ = settledOpen;
+        held_ = openNow;
     }
     for (auto& connection : held) {
         if (connection.fd >= 0) ::close(connection.fd);

@@ -66,8 +66,9 @@ public:
     ~HostileClients();
 
     void start();
-    // Connections open for a second or more now: one the server does not
-    // admit is closed at once (one still waiting to be accepted counts).
+    // Connections open now (one still waiting to be accepted counts): one
+    // the server does not admit is closed at once, and on a full server
+    // each reopened one makes another go.
     long held() const { return held_; }
     HostileReport stop();
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -342,6 +343,9 @@ int main(int argc, char** argv)
         return 2;
     }
     raiseFileLimit();
+    // A connection the server closes while a request is being written to
+    // it is counted, not the end of the run.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // The server: started here on a seeded database, or one already running.
     std::unique_ptr<server::test::ServerProcess> server;
@@ -440,7 +444,9 @@ int main(int argc, char** argv)
         long before = -1;
         for (const auto deadline = Clock::now() + 60s; Clock::now() < deadline;) {
             std::this_thread::sleep_for(1s);
-            const long held = hostile->held();
+            // As the server counts them when it is this machine's: the
+            // client's own count includes those not yet accepted.
+            const long held = watch.pid > 0 ? watch.heldHostile(kHostileBlock).ipv4 : hostile->held();
             if (held > 0 && held <= before + before / 100) break;
             before = held;
         }

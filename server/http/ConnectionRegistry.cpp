@@ -76,9 +76,13 @@ ConnectionRegistry::AddressKey ConnectionRegistry::addressKey(const std::string&
     return {holder.held, ~holder.spare.begin()->first, address};
 }
 
-ConnectionRegistry::NetworkKey ConnectionRegistry::networkKey(const std::string& name, const Network& network)
+ConnectionRegistry::NetworkKey ConnectionRegistry::networkKey(const std::string& name, const Network& network) const
 {
-    return {network.held, *network.spare.rbegin(), name};
+    // Shares compared as fractions: held / perAddress against held /
+    // perNetwork, both scaled by perAddress * perNetwork.
+    const AddressKey& first = *network.spare.rbegin();
+    const std::size_t share = std::max(std::get<0>(first) * limits_.perNetwork, network.held * limits_.perAddress);
+    return {share, first, name};
 }
 
 template <typename Change>

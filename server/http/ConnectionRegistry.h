@@ -85,13 +85,14 @@ public:
     // `end` is how the connection is asked to go.
     //
     // Who goes: first a connection closing after a refusal (its exchange
-    // is over); else, of the network holding the most connections, the
-    // address holding the most, and of that address's connections the one
-    // that has held its place longest without an answered request (since
-    // it was admitted or since its last reply). One whose command is running
-    // never goes. So a flood makes room from its own connections, whatever
-    // phase they are in, and a connection just admitted, which has had no
-    // time yet to send a byte, is the last of its address to go.
+    // is over); else one of the address that holds the most of its share,
+    // or of the network that does (a /24 of many players may hold four
+    // times what one address may), and of those the one that has held its
+    // place longest without an answered request (since it was admitted or
+    // since its last reply). One whose command is running never goes. So a
+    // flood makes room from its own connections, whatever phase they are
+    // in, and a connection just admitted, which has had no time yet to send
+    // a byte, is the last of its address to go.
     std::unique_ptr<Slot> admit(const boost::asio::ip::address& address, End end);
 
     // Asks every open connection to stop.
@@ -142,11 +143,12 @@ private:
     {
         std::set<AddressKey> spare;
     };
-    // A network in that order: the most held, then its first address.
+    // A network in that order: the most of its share that it or its first
+    // address holds, then that address.
     using NetworkKey = std::tuple<std::size_t, AddressKey, std::string>;
 
     static AddressKey addressKey(const std::string& address, const Holder& holder);
-    static NetworkKey networkKey(const std::string& network, const Network& holder);
+    NetworkKey networkKey(const std::string& name, const Network& network) const;
 
     void enter(std::uint64_t id, Phase phase);
     void release(std::uint64_t id);

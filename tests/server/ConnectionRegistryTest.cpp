@@ -70,8 +70,10 @@ const std::vector<Phase> kSlowReader {Phase::Receiving, Phase::Serving, Phase::S
 const std::vector<Phase> kKeptAlive {Phase::Receiving, Phase::Serving, Phase::Sending, Phase::Idle};
 const std::vector<Phase> kRefused {Phase::Receiving, Phase::Sending, Phase::Closing};
 
-TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhoeverHoldsTheMost)
+TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhoeverHoldsTheMostOfItsShare)
 {
+    // Shares of 4 an address and 8 a network: three of one address hold
+    // three quarters of theirs, five addresses of one network five eighths.
     const struct
     {
         const char* what;
@@ -93,36 +95,50 @@ TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhoeverHoldsTheMost)
           {"flood-3", "10.0.0.1", kUnfinishedHeader},
           {"newcomer", "10.9.0.1", kFresh}},
          "10.9.1.1", "flood-1"},
-        {"a network of many addresses, one connection each",
-         {{"flood-1", "10.0.0.1", kUnfinishedHeader},
-          {"flood-2", "10.0.0.2", kUnfinishedHeader},
-          {"flood-3", "10.0.0.3", kUnfinishedHeader},
-          {"newcomer", "10.9.0.1", kFresh}},
-         "10.0.0.4", "flood-1"},
-        {"many addresses of one IPv6 /64",
-         {{"flood-1", "2001:db8::1", kUnfinishedHeader},
-          {"flood-2", "2001:db8::2", kUnfinishedHeader},
-          {"flood-3", "2001:db8::3", kUnfinishedHeader},
-          {"newcomer", "2001:db8:0:1::1", kFresh}},
-         "2001:db8::4", "flood-1"},
         {"a player's kept-alive connection between two requests",
          {{"player", "10.9.0.1", kKeptAlive},
           {"flood-1", "10.0.0.1", kUnfinishedHeader},
           {"flood-2", "10.0.0.1", kUnfinishedHeader},
           {"flood-3", "10.0.0.1", kUnfinishedHeader}},
          "10.0.0.1", "flood-1"},
+        {"a network of many addresses, one connection each",
+         {{"player", "10.9.0.1", kKeptAlive},
+          {"flood-1", "10.0.0.1", kUnfinishedHeader},
+          {"flood-2", "10.0.0.2", kUnfinishedHeader},
+          {"flood-3", "10.0.0.3", kUnfinishedHeader},
+          {"newcomer", "10.9.1.1", kFresh}},
+         "10.0.0.4", "flood-1"},
+        {"many addresses of one IPv6 /64",
+         {{"player", "2001:db8:0:9::1", kKeptAlive},
+          {"flood-1", "2001:db8::1", kUnfinishedHeader},
+          {"flood-2", "2001:db8::2", kUnfinishedHeader},
+          {"flood-3", "2001:db8::3", kUnfinishedHeader},
+          {"newcomer", "2001:db8:0:1::1", kFresh}},
+         "2001:db8::4", "flood-1"},
+        {"a network holding more of its share than an address of another",
+         {{"pair-1", "10.0.1.1", kUnfinishedHeader},
+          {"pair-2", "10.0.1.1", kUnfinishedHeader},
+          {"many-1", "10.0.0.1", kUnfinishedHeader},
+          {"many-2", "10.0.0.2", kUnfinishedHeader},
+          {"many-3", "10.0.0.3", kUnfinishedHeader},
+          {"many-4", "10.0.0.4", kUnfinishedHeader},
+          {"many-5", "10.0.0.5", kUnfinishedHeader}},
+         "10.9.0.1", "many-1"},
+        {"an address holding more of its share than a network of many",
+         {{"many-1", "10.0.0.1", kUnfinishedHeader},
+          {"many-2", "10.0.0.2", kUnfinishedHeader},
+          {"many-3", "10.0.0.3", kUnfinishedHeader},
+          {"many-4", "10.0.0.4", kUnfinishedHeader},
+          {"many-5", "10.0.0.5", kUnfinishedHeader},
+          {"three-1", "10.0.1.1", kUnfinishedHeader},
+          {"three-2", "10.0.1.1", kUnfinishedHeader},
+          {"three-3", "10.0.1.1", kUnfinishedHeader}},
+         "10.9.0.1", "three-1"},
         {"within the address holding the most, the longest without an answer",
          {{"answered", "10.0.0.1", kKeptAlive},
           {"fresh", "10.0.0.1", kFresh},
           {"header", "10.0.1.1", kUnfinishedHeader}},
          "10.0.2.1", "fresh"},
-        {"a network holding the most, before an address holding as many of a network holding fewer",
-         {{"pair-1", "10.0.0.1", kUnfinishedHeader},
-          {"pair-2", "10.0.0.1", kUnfinishedHeader},
-          {"neighbour", "10.0.0.2", kKeptAlive},
-          {"other-1", "10.0.1.1", kUnfinishedHeader},
-          {"other-2", "10.0.1.1", kUnfinishedHeader}},
-         "10.0.2.1", "pair-1"},
         {"all holding one each: the longest without an answer, whatever it does",
          {{"slow-reader", "10.0.0.1", kSlowReader},
           {"never-spoke", "10.0.1.1", kFresh},
@@ -139,7 +155,7 @@ TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhoeverHoldsTheMost)
         SCOPED_TRACE(c.what);
         slots_.clear();
         evicted_.clear();
-        withLimits(c.held.size());
+        withLimits(c.held.size(), 4, 8);
         for (const auto& held : c.held) ASSERT_NE(admit(held.name, held.address), nullptr) << held.name;
         for (const auto& held : c.held) {
             for (Phase phase : held.phases) slots_[held.name]->enter(phase);
