@@ -481,8 +481,15 @@ int main(int argc, char** argv)
         while (watch.pid > 0 && watch.descriptors() > options.clients + 100 && Clock::now() < deadline) {
             std::this_thread::sleep_for(100ms);
         }
-        std::this_thread::sleep_for(2s);
+        // The server gives memory back a second at a time as the
+        // connections go: until it has stopped falling.
         memoryAfter = watch.pid > 0 ? watch.residentKiB() : 0;
+        for (const auto settled = Clock::now() + 10s; watch.pid > 0 && Clock::now() < settled;) {
+            std::this_thread::sleep_for(2s);
+            const long now = watch.residentKiB();
+            if (now >= memoryAfter) break;
+            memoryAfter = now;
+        }
     }
 
     const Audit books = audit(target, reports);
