@@ -124,15 +124,26 @@ RankingService::RankingService(ConnectionPool& pool, ServiceOptions options)
     : pool_(pool),
       options_(std::move(options)),
       random_(options_.seed),
-      writes_(pool, [this](Connection& writer) { ranking_.catchUp(writer); })
+      writes_(pool, startWriting(pool, ranking_))
 {
     if (!options_.clock) options_.clock = systemClock;
-    // A reader that finds the places behind sends the writing thread an
-    // empty change: it catches up after that commit.
+    // A reader that finds the places behind an operator's change sends the
+    // writing thread an empty change: its transaction catches up first.
     ranking_.onBehind([this] { writes_.push({[](Connection&) {}, [](bool) {}}); });
-    auto writer = pool_.acquireForWriting();
-    ranking_.follow(*writer);
-    ranking_.catchUp(*writer);
+}
+
+WriteQueue::Steps RankingService::startWriting(ConnectionPool& pool, RankingIndex& ranking)
+{
+    {
+        // The places are loaded before the first request.
+        auto writer = pool.acquireForWriting();
+        ranking.follow(*writer);
+        writer->begin(Connection::Access::Write);
+        ranking.catchUp(*writer);
+        ranking.commit(*writer);
+    }
+    return {[&ranking](Connection& writer) { ranking.catchUp(writer); },
+            [&ranking](Connection& writer) { return ranking.commit(writer); }, [&ranking] { ranking.forget(); }};
 }
 
 bool RankingService::changesData(std::string_view command)
@@ -161,7 +172,8 @@ void RankingService::submit(std::string_view command, std::string_view body, std
         bool read = false;
         {
             auto connection = pool_.acquire();
-            connection->begin(kRead);
+            // The places agree with the transaction's snapshot until it ends.
+            const auto reading = ranking_.beginRead(*connection);
             runCommand(*entry, *connection, options_, random_, ranking_, clientAddress, document, run);
             read = connection->finish();
         }
@@ -231,7 +243,6 @@ std::optional<Player> findPlayer(CommandContext& context, const Account& account
 
 const RankingIndex& currentRanking(CommandContext& context)
 {
-    context.ranking.checkCurrent(context.db);
     return context.ranking;
 }
 
