@@ -17,6 +17,7 @@
 //                [--ipv6 N] [--server PROGRAM] [--database FILE] [--connections N] [--threads N]
 //                [--address http://host:port/]
 //                [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]
+//                [--server-log FILE]
 //
 // --recent-registrations writes N registrations of the last hour into the
 // file before the server starts; --registration-flood and --history-depth
@@ -79,6 +80,7 @@ struct Options
     long recentRegistrations = 0;
     int registrationFlood = 0;
     long historyDepth = 0;
+    std::string serverLog; // where the started server logs; nowhere when empty
 };
 
 template <typename Number>
@@ -118,6 +120,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             valid = number(value, options.threads) && options.threads > 0;
         } else if (flag == "--address") {
             valid = isValidBaseAddress(options.address = value);
+        } else if (flag == "--server-log") {
+            options.serverLog = value;
         } else if (flag == "--recent-registrations") {
             valid = number(value, options.recentRegistrations);
         } else if (flag == "--registration-flood") {
@@ -351,7 +355,8 @@ int main(int argc, char** argv)
             "[--hostile-addresses M] [--ipv6 N]\n"
             "                    [--server PROGRAM] [--database FILE] [--connections N] [--threads N] "
             "[--address http://host:port/]\n"
-            "                    [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]\n");
+            "                    [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]\n"
+            "                    [--server-log FILE]\n");
         return 2;
     }
     raiseFileLimit();
@@ -396,7 +401,7 @@ int main(int argc, char** argv)
         if (options.threads > 0)
             arguments.insert(arguments.end(), {"--threads", std::to_string(options.threads)});
         server = std::make_unique<server::test::ServerProcess>(
-            options.server, database, server::test::ServerProcess::Options {arguments, {}, {}});
+            options.server, database, server::test::ServerProcess::Options {arguments, options.serverLog, {}});
         if (server->port() == 0) {
             std::fprintf(stderr, "ranking_load: %s did not start\n", options.server.c_str());
             return 1;

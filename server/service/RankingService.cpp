@@ -12,7 +12,9 @@
 #include "server/protocol/JsonFields.h"
 #include "server/service/AccountKeys.h"
 #include "server/service/CommandContext.h"
+#include "server/service/Nicknames.h"
 #include "server/storage/Matches.h"
+#include "server/storage/NicknameKey.h"
 
 namespace ranking::server {
 
@@ -127,6 +129,9 @@ RankingService::RankingService(ConnectionPool& pool, ServiceOptions options)
       writes_(pool, startWriting(pool, ranking_))
 {
     if (!options_.clock) options_.clock = systemClock;
+    // ICU loads its normalisation and confusable tables at their first use:
+    // here, rather than on the writing thread inside the first registration.
+    if (const auto nickname = keptNickname("Ostrevan")) nicknameKey(*nickname);
     // A reader that finds the places behind an operator's change sends the
     // writing thread an empty change: its transaction catches up first.
     ranking_.onBehind([this] { writes_.push({[](Connection&) {}, [](bool) {}}); });

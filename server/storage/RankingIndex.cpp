@@ -96,17 +96,26 @@ bool RankingIndex::commit(Connection& writer)
     }
     writer.query("DELETE FROM temp.ranking_moves").run();
 
+    const auto asked = std::chrono::steady_clock::now();
     std::unique_lock lock(readers_);
-    if (!writer.finish()) return false;
-    try {
-        if (!logged) throw std::runtime_error("moves not read");
-        apply(moves);
-    } catch (const std::exception&) {
-        // Committed, but the places missed some of it: the next
-        // transaction loads them whole (readers wait for it).
-        generation_ = -1;
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    const bool committed = writer.finish();
+    if (committed) {
+        try {
+            if (!logged) throw std::runtime_error("moves not read");
+            apply(moves);
+        } catch (const std::exception&) {
+            // Committed, but the places missed some of it: the next
+            // transaction loads them whole (readers wait for it).
+            generation_ = -1;
+        }
     }
-    return true;
+    lock.unlock();
+    if (waited > std::chrono::milliseconds(50)) {
+        serverLog("ranking: a commit waited %.0f ms for the readers in progress",
+                  std::chrono::duration<double, std::milli>(waited).count());
+    }
+    return committed;
 }
 
 bool RankingIndex::reload(Connection& writer, std::int64_t generation)

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <iterator>
 #include <vector>
@@ -28,6 +29,20 @@ void report(WriteQueue::Change& change, bool kept)
     } catch (...) {
         serverLog("writing thread: a reply was lost");
     }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Every change waits for the transaction before it: one that takes long is
+// worth a line, with where its time went.
+void logIfSlow(std::size_t changes, Clock::time_point start, Clock::time_point began, Clock::time_point changed,
+               Clock::time_point ended)
+{
+    constexpr auto kSlow = std::chrono::milliseconds(100);
+    if (ended - start < kSlow) return;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    serverLog("writing thread: a transaction of %zu changes took %.0f ms (begin %.0f, changes %.0f, commit %.0f)",
+              changes, ms(ended - start), ms(began - start), ms(changed - began), ms(ended - changed));
 }
 
 } // namespace
@@ -101,14 +116,18 @@ void WriteQueue::write(std::deque<Change>& batch)
             if (steps_.failed) steps_.failed();
         };
         try {
+            const auto start = Clock::now();
             connection->begin(Connection::Access::Write);
             if (steps_.began) steps_.began(*connection);
+            const auto began = Clock::now();
             for (std::size_t i = 0; i < batch.size(); ++i) {
                 connection->beginPart();
                 batch[i].apply(*connection);
                 kept[i] = connection->endPart() ? 1 : 0;
             }
+            const auto changed = Clock::now();
             committed = steps_.finish ? steps_.finish(*connection) : connection->finish();
+            logIfSlow(batch.size(), start, began, changed, Clock::now());
         } catch (const std::exception& error) {
             undo(error.what());
         } catch (...) {
