@@ -50,6 +50,20 @@ CREATE TABLE settings (
 PRAGMA user_version = 1;
 )sql";
 
+// Players with an uploaded party, as the first version wrote them.
+void addFirstVersionPlayers(Connection& db, std::initializer_list<std::pair<Account, const char*>> players)
+{
+    for (const auto& [account, nickname] : players) {
+        auto insert = db.query("INSERT INTO players (account_hash, nickname, created_at, uploaded, rank_data, "
+                               "save_data) VALUES (?1, ?2, 0, 1, ?3, ?4)");
+        insert.bindBlob(1, hashAccount(account))
+            .bind(2, nickname)
+            .bind(3, intsToString(encodeRankData(sampleRankData())))
+            .bind(4, intsToString(encodeSaveData(sampleUnits())))
+            .run();
+    }
+}
+
 TEST_F(RankingServerTest, AFirstVersionDatabaseKeepsItsPlayers)
 {
     const std::string path = (folder_ / "first.db").string();
@@ -61,15 +75,7 @@ TEST_F(RankingServerTest, AFirstVersionDatabaseKeepsItsPlayers)
         ASSERT_TRUE(db) << error;
         db->execute(kVersion1);
         // Both registered before nicknames were compared without case.
-        for (const auto& [account, nickname] : {std::pair {alice, "Alice"}, std::pair {lowerAlice, "alice"}}) {
-            auto insert = db->query("INSERT INTO players (account_hash, nickname, created_at, uploaded, rank_data, "
-                                    "save_data) VALUES (?1, ?2, 0, 1, ?3, ?4)");
-            insert.bindBlob(1, hashAccount(account))
-                .bind(2, nickname)
-                .bind(3, intsToString(encodeRankData(sampleRankData())))
-                .bind(4, intsToString(encodeSaveData(sampleUnits())))
-                .run();
-        }
+        addFirstVersionPlayers(*db, {{alice, "Alice"}, {lowerAlice, "alice"}});
         ASSERT_FALSE(db->failed());
     }
     restart([&](ServerOptions& options) { options.databasePath = path; });
@@ -163,15 +169,7 @@ TEST_F(RankingServerTest, HistoriesOfAnEarlierFileKeepTheirOrder)
         auto db = Connection::open(path, error);
         ASSERT_TRUE(db) << error;
         db->execute(kVersion1);
-        for (const auto& [account, nickname] : {std::pair {alice, "Alice"}, std::pair {bob, "Bob"}}) {
-            auto insert = db->query("INSERT INTO players (account_hash, nickname, created_at, uploaded, rank_data, "
-                                    "save_data) VALUES (?1, ?2, 0, 1, ?3, ?4)");
-            insert.bindBlob(1, hashAccount(account))
-                .bind(2, nickname)
-                .bind(3, intsToString(encodeRankData(sampleRankData())))
-                .bind(4, intsToString(encodeSaveData(sampleUnits())))
-                .run();
-        }
+        addFirstVersionPlayers(*db, {{alice, "Alice"}, {bob, "Bob"}});
         // Alice attacks, is attacked, and attacks again in the same minute.
         db->execute("INSERT INTO matches (id, player_id, opponent_id, started_at, state, ended_at, result, "
                     "player_gain, opponent_gain) VALUES (1, 1, 2, 0, 1, 60, 1, 20, -10), "
