@@ -173,16 +173,23 @@ void RankingService::submit(std::string_view command, std::string_view body, std
     }
 
     if (entry->access == kRead) {
-        CommandRun run;
-        bool read = false;
-        {
-            auto connection = pool_.acquire();
-            // The places agree with the transaction's snapshot until it ends.
-            const auto reading = ranking_.beginRead(*connection);
-            runCommand(*entry, *connection, options_, random_, ranking_, clientAddress, document, run);
-            read = connection->finish();
+        // The places a command reads must be those of its snapshot: one
+        // whose places moved while it ran (a commit that moved a player)
+        // runs again, and the last try holds them still.
+        constexpr int kTries = 3;
+        for (int attempt = 1;; ++attempt) {
+            CommandRun run;
+            bool read = false;
+            bool overtaken = false;
+            {
+                auto connection = pool_.acquire();
+                const auto reading = ranking_.beginRead(*connection, attempt == kTries);
+                runCommand(*entry, *connection, options_, random_, ranking_, clientAddress, document, run);
+                read = connection->finish();
+                overtaken = !ranking_.unchangedSince(reading);
+            }
+            if (!overtaken || attempt == kTries) return done(outcome(command, run, read));
         }
-        return done(outcome(command, run, read));
     }
 
     // The reply is made in the transaction and sent once it is committed.

@@ -129,6 +129,7 @@ bool RankingIndex::reload(Connection& writer, std::int64_t generation)
     order.assign(keys);
     std::unique_lock lock(readers_);
     order_ = std::move(order);
+    ++version_;
     generation_ = generation;
     ++wholeLoads_;
     return true;
@@ -155,6 +156,7 @@ bool RankingIndex::operatorMoves(Connection& writer, std::int64_t generation, st
 
 void RankingIndex::apply(const std::vector<Move>& moves)
 {
+    if (!moves.empty()) ++version_;
     for (const auto& move : moves) {
         if (move.from) order_.erase({*move.from, move.id});
         if (move.to) order_.insert({*move.to, move.id});
@@ -171,14 +173,39 @@ void RankingIndex::caughtUp(bool failed)
     caughtUp_.notify_all();
 }
 
-std::shared_lock<WritersFirstLock> RankingIndex::beginRead(Connection& db)
+namespace {
+
+// The index whose places this thread's command holds still, if any.
+thread_local const RankingIndex* heldStill = nullptr;
+
+} // namespace
+
+RankingIndex::Reading::~Reading()
+{
+    if (still_.owns_lock()) heldStill = nullptr;
+}
+
+bool RankingIndex::heldHere() const
+{
+    return heldStill == this;
+}
+
+RankingIndex::Reading RankingIndex::beginRead(Connection& db, bool holdStill)
 {
     for (int attempt = 0;; ++attempt) {
+        Reading reading;
         std::shared_lock lock(readers_);
         db.begin(Connection::Access::Read);
         // The snapshot starts with this first read.
         const std::int64_t generation = Settings(db).rankingGeneration();
-        if (db.failed() || generation <= generation_.load() || attempt > 0) return lock;
+        if (db.failed() || generation <= generation_.load() || attempt > 0) {
+            reading.version_ = version_.load();
+            if (holdStill) {
+                reading.still_ = std::move(lock);
+                heldStill = this;
+            }
+            return reading;
+        }
         db.finish();
         lock.unlock();
         waitForGeneration(generation);
@@ -204,16 +231,22 @@ void RankingIndex::waitForGeneration(std::int64_t generation)
 std::int64_t RankingIndex::place(const Player& player) const
 {
     if (!player.ranked()) return 0;
+    std::shared_lock lock(readers_, std::defer_lock);
+    if (!heldHere()) lock.lock();
     return order_.countBefore({player.point, player.id}) + 1;
 }
 
 std::int64_t RankingIndex::count() const
 {
+    std::shared_lock lock(readers_, std::defer_lock);
+    if (!heldHere()) lock.lock();
     return order_.size();
 }
 
 std::optional<RankKey> RankingIndex::keyAt(std::int64_t place) const
 {
+    std::shared_lock lock(readers_, std::defer_lock);
+    if (!heldHere()) lock.lock();
     if (place < 1 || place > order_.size()) return std::nullopt;
     return order_.at(place - 1);
 }

@@ -3,14 +3,15 @@
 // ranking page costs O(log n) rather than a count over everyone above.
 //
 // Only the writing thread changes it. It commits each transaction and
-// applies what that transaction changed while readers are held off, and a
-// reader holds them off only while it reads: so a reader's database
-// snapshot and the places it reads always agree (a page edge never repeats
-// or skips a player), and a change rolled back is never seen. Operator
-// commands (another process) note each change to the ranking beside a
-// raised generation; the writing thread applies them in place at the start
-// of its next transaction, or loads the ranking again when they are not all
-// there (seeding).
+// applies what that transaction changed while no reader begins, so a reader
+// notes the places' version together with its database snapshot; a command
+// whose places moved while it ran is run again from a new snapshot (the
+// last try holds them still), so the places it reads always agree with the
+// rows it reads (a page edge never repeats or skips a player), and a change
+// rolled back is never seen. Operator commands (another process) note each
+// change to the ranking beside a raised generation; the writing thread
+// applies them in place at the start of its next transaction, or loads the
+// ranking again when they are not all there (seeding).
 #pragma once
 
 #include <atomic>
@@ -49,18 +50,34 @@ public:
     // unsure, and the next catch-up loads them whole.
     void forget() { generation_ = -1; }
 
-    // Reading side. Begins a read transaction on `db` whose snapshot the
-    // places agree with for as long as the returned lock is held: take it
-    // before the command reads anything and drop it after finish(). Waits
-    // (a few seconds at most) for the writing thread when an operator
+    // Reading side. What a reader's snapshot agrees with.
+    class Reading
+    {
+    public:
+        Reading(Reading&&) = default;
+        ~Reading();
+
+    private:
+        friend class RankingIndex;
+        Reading() = default;
+        std::uint64_t version_ = 0;
+        // Held for the command when asked: no commit lands meanwhile.
+        std::shared_lock<WritersFirstLock> still_;
+    };
+    // Begins a read transaction on `db` and notes the places' version with
+    // its snapshot (no commit between the two); with `holdStill`, no
+    // commit lands until the Reading goes (drop it after finish()). Waits,
+    // a few seconds at most, for the writing thread when an operator
     // changed the ranking that it has not applied yet. Never on the writing
     // thread.
-    std::shared_lock<WritersFirstLock> beginRead(Connection& db);
+    Reading beginRead(Connection& db, bool holdStill = false);
+    // Whether the places are still those `reading` began with.
+    bool unchangedSince(const Reading& reading) const { return version_.load() == reading.version_; }
     // Set before any reader runs: asks the writing thread for a catch-up.
     void onBehind(std::function<void()> wake) { wake_ = std::move(wake); }
 
-    // Under beginRead's lock, or on the writing thread. `player` as read
-    // from the database. The place (1 = best), 0 when not ranked.
+    // On any thread. `player` as read from the database. The place (1 =
+    // best), 0 when not ranked.
     std::int64_t place(const Player& player) const;
     std::int64_t count() const;
     // The key at `place` (1-based), none past the end.
@@ -86,12 +103,16 @@ private:
     void apply(const std::vector<Move>& moves);
     void caughtUp(bool failed);
     void waitForGeneration(std::int64_t generation);
+    // Whether this thread's command holds the places still already.
+    bool heldHere() const;
 
-    WritersFirstLock readers_;
+    mutable WritersFirstLock readers_;
     RankingOrder order_;
     // The generation loaded; -1 until a load succeeds, and after a failure.
     std::atomic<std::int64_t> generation_ {-1};
     std::atomic<std::int64_t> wholeLoads_ {0};
+    // Raised with every change to the order.
+    std::atomic<std::uint64_t> version_ {0};
     std::function<void()> wake_;
     // Readers waiting for a catch-up.
     std::mutex waitMutex_;

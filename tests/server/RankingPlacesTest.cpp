@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -361,10 +362,12 @@ TEST_F(RankingPlacesTest, PlacesAndPagesAreWhatCountingGivesBeforeAndAfterChange
     expectHistoriesAsSorted();
 }
 
-// A reader that has begun holds off the commit of a change that moves its
-// page's edge: its page is the one its snapshot holds, neither repeating nor
-// skipping a player; the next reader gets the page after the change.
-TEST_F(RankingPlacesTest, APageIsReadWholeFromOneSnapshotWhileAChangeCommits)
+// A reader whose snapshot was taken before a change that moves its page's
+// edge never mixes the two: overtaken, it reads again from a new snapshot;
+// overtaken twice, it holds the places still for its last try, and the
+// third change commits after it. Each page it answers is one the rows and
+// places of a single moment give, neither repeating nor skipping a player.
+TEST_F(RankingPlacesTest, APageIsReadWholeFromOneSnapshotWhileChangesCommit)
 {
     const auto page = [this](std::int32_t first) {
         return askRaw("rank_list", R"({"first_rank":")" + std::to_string(first) + R"(","count":"10"})");
@@ -378,34 +381,50 @@ TEST_F(RankingPlacesTest, APageIsReadWholeFromOneSnapshotWhileAChangeCommits)
             EXPECT_EQ(rows->rows[k].nickname, ranking[from + k].nickname) << when << ", row " << k;
     };
     const auto before = referenceRanking(*reference_);
-    // The last ten places, and a player without a party who uploads one and
-    // joins above them, moving every place of that page down by one.
+    // The last ten places, and players without a party who upload one and
+    // join above them, each moving every place of that page down by one.
     const auto first = static_cast<std::int32_t>(before.size()) - 9;
-    const auto joiner = nicknames("SELECT nickname FROM players WHERE uploaded = 0 AND banned = 0 "
-                                  "ORDER BY point DESC LIMIT 1")
-                            .at(0);
-    ASSERT_GT(Players(*reference_).byNickname(joiner)->point, before.back().point);
+    const auto joiners = nicknames("SELECT nickname FROM players WHERE uploaded = 0 AND banned = 0 "
+                                   "ORDER BY point DESC LIMIT 3");
+    ASSERT_EQ(joiners.size(), 3u);
+    for (const auto& joiner : joiners)
+        ASSERT_GT(Players(*reference_).byNickname(joiner)->point, before.back().point);
+    const auto join = [&](const std::string& joiner, std::promise<ServiceReply>& done) {
+        const auto upload = request::myInfoModify(accountFor(std::stoi(joiner.substr(1))),
+                                                  encodeRankData(sampleRankData()), encodeSaveData(sampleUnits()));
+        service_->submit(upload.command, upload.body, "10.0.0.1",
+                         [&done](ServiceReply reply) { done.set_value(std::move(reply)); });
+    };
+    const auto expectDone = [](std::promise<ServiceReply>& done) {
+        rapidjson::Document reply;
+        ASSERT_TRUE(parseJsonObject(done.get_future().get().body, reply));
+        EXPECT_EQ(readError(reply).value_or(""), "0");
+    };
 
-    Gate reader;
-    holdNextCommand_ = &reader;
+    // Each try of the reader stops, its snapshot taken, at a gate of its own.
+    std::array<Gate, 3> tries;
+    std::array<std::promise<ServiceReply>, 3> joined;
+    holdNextCommand_ = &tries[0];
     auto read = std::async(std::launch::async, [&] { return page(first); });
-    reader.waitUntilHeld();
-    std::promise<ServiceReply> uploaded;
-    const auto upload = request::myInfoModify(accountFor(std::stoi(joiner.substr(1))),
-                                              encodeRankData(sampleRankData()), encodeSaveData(sampleUnits()));
-    service_->submit(upload.command, upload.body, "10.0.0.1",
-                     [&](ServiceReply reply) { uploaded.set_value(std::move(reply)); });
-    // The change is made and its commit waits for the reader.
+    for (std::size_t i = 0; i < 2; ++i) {
+        tries[i].waitUntilHeld();
+        join(joiners[i], joined[i]);
+        expectDone(joined[i]);
+        holdNextCommand_ = &tries[i + 1];
+        tries[i].open();
+    }
+    tries[2].waitUntilHeld();
+    const auto afterTwo = referenceRanking(*reference_);
+    join(joiners[2], joined[2]);
+    // The third change is made and its commit waits for the last try.
     service_->ranking().readersLock().waitForWaitingWriter();
-    reader.open();
-    expectPage(read.get(), before, before.size() - 10, "the reader that began first");
-    rapidjson::Document uploadReply;
-    ASSERT_TRUE(parseJsonObject(uploaded.get_future().get().body, uploadReply));
-    EXPECT_EQ(readError(uploadReply).value_or(""), "0");
+    tries[2].open();
+    expectPage(read.get(), afterTwo, static_cast<std::size_t>(first - 1), "the reader overtaken twice");
+    expectDone(joined[2]);
 
     const auto after = referenceRanking(*reference_);
-    ASSERT_EQ(after.size(), before.size() + 1);
-    expectPage(page(first), after, after.size() - 11, "the next reader");
+    ASSERT_EQ(after.size(), before.size() + 3);
+    expectPage(page(first), after, static_cast<std::size_t>(first - 1), "the next reader");
 }
 
 TEST_F(RankingPlacesTest, OpponentsAndPagesFromTheIndexAreTheSortedOnes)
