@@ -38,6 +38,21 @@ constexpr const char* kFollowRanking =
     " END;";
 // clang-format on
 
+// While the order changes its version is odd: a reader that starts its
+// snapshot then waits for the change, and one that started before sees the
+// version moved.
+class Moving
+{
+public:
+    explicit Moving(std::atomic<std::uint64_t>& version) : version_(version) { ++version_; }
+    ~Moving() { ++version_; }
+    Moving(const Moving&) = delete;
+    Moving& operator=(const Moving&) = delete;
+
+private:
+    std::atomic<std::uint64_t>& version_;
+};
+
 } // namespace
 
 void RankingIndex::follow(Connection& writer)
@@ -58,6 +73,7 @@ void RankingIndex::catchUp(Connection& writer)
         bool current = false;
         if (loaded >= 0 && generation > loaded && operatorMoves(writer, generation, moves)) {
             std::unique_lock lock(readers_);
+            const Moving moving(version_);
             generation_ = -1; // unsure until every move is in
             apply(moves);
             generation_ = generation;
@@ -96,18 +112,25 @@ bool RankingIndex::commit(Connection& writer)
     }
     writer.query("DELETE FROM temp.ranking_moves").run();
 
+    // A commit that moves no one changes nothing a reader pairs with its
+    // snapshot.
+    if (logged && moves.empty()) return writer.finish();
     const auto asked = std::chrono::steady_clock::now();
     std::unique_lock lock(readers_);
     const auto waited = std::chrono::steady_clock::now() - asked;
-    const bool committed = writer.finish();
-    if (committed) {
-        try {
-            if (!logged) throw std::runtime_error("moves not read");
-            apply(moves);
-        } catch (const std::exception&) {
-            // Committed, but the places missed some of it: the next
-            // transaction loads them whole (readers wait for it).
-            generation_ = -1;
+    bool committed = false;
+    {
+        const Moving moving(version_);
+        committed = writer.finish();
+        if (committed) {
+            try {
+                if (!logged) throw std::runtime_error("moves not read");
+                apply(moves);
+            } catch (const std::exception&) {
+                // Committed, but the places missed some of it: the next
+                // transaction loads them whole (readers wait for it).
+                generation_ = -1;
+            }
         }
     }
     lock.unlock();
@@ -128,8 +151,8 @@ bool RankingIndex::reload(Connection& writer, std::int64_t generation)
     RankingOrder order;
     order.assign(keys);
     std::unique_lock lock(readers_);
+    const Moving moving(version_);
     order_ = std::move(order);
-    ++version_;
     generation_ = generation;
     ++wholeLoads_;
     return true;
@@ -156,7 +179,6 @@ bool RankingIndex::operatorMoves(Connection& writer, std::int64_t generation, st
 
 void RankingIndex::apply(const std::vector<Move>& moves)
 {
-    if (!moves.empty()) ++version_;
     for (const auto& move : moves) {
         if (move.from) order_.erase({*move.from, move.id});
         if (move.to) order_.insert({*move.to, move.id});
@@ -194,12 +216,28 @@ RankingIndex::Reading RankingIndex::beginRead(Connection& db, bool holdStill)
 {
     for (int attempt = 0;; ++attempt) {
         Reading reading;
-        std::shared_lock lock(readers_);
-        db.begin(Connection::Access::Read);
-        // The snapshot starts with this first read.
-        const std::int64_t generation = Settings(db).rankingGeneration();
+        std::shared_lock lock(readers_, std::defer_lock);
+        if (holdStill) lock.lock();
+        std::int64_t generation = 0;
+        for (;;) {
+            // The snapshot starts with the first read: taken while the
+            // version stays even, it is the one that version's order goes
+            // with. No commit waits for this.
+            const std::uint64_t version = version_.load();
+            if (version % 2 == 0) {
+                db.begin(Connection::Access::Read);
+                generation = Settings(db).rankingGeneration();
+                if (db.failed() || version_.load() == version) {
+                    reading.version_ = version;
+                    break;
+                }
+                db.finish();
+            }
+            // A change to the order is landing (never while this holds
+            // the places still): wait for its end.
+            std::shared_lock landed(readers_);
+        }
         if (db.failed() || generation <= generation_.load() || attempt > 0) {
-            reading.version_ = version_.load();
             if (holdStill) {
                 reading.still_ = std::move(lock);
                 heldStill = this;
@@ -207,7 +245,7 @@ RankingIndex::Reading RankingIndex::beginRead(Connection& db, bool holdStill)
             return reading;
         }
         db.finish();
-        lock.unlock();
+        if (lock.owns_lock()) lock.unlock();
         waitForGeneration(generation);
     }
 }

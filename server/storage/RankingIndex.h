@@ -2,9 +2,10 @@
 // database, so that a place, the number of ranked players or the start of a
 // ranking page costs O(log n) rather than a count over everyone above.
 //
-// Only the writing thread changes it. It commits each transaction and
-// applies what that transaction changed while no reader begins, so a reader
-// notes the places' version together with its database snapshot; a command
+// Only the writing thread changes it. It commits each transaction that
+// moves a player and applies the moves under an odd version, so a reader
+// notes the places' version together with its database snapshot and no
+// commit waits for readers; a command
 // whose places moved while it ran is run again from a new snapshot (the
 // last try holds them still), so the places it reads always agree with the
 // rows it reads (a page edge never repeats or skips a player), and a change
@@ -65,8 +66,9 @@ public:
         std::shared_lock<WritersFirstLock> still_;
     };
     // Begins a read transaction on `db` and notes the places' version with
-    // its snapshot (no commit between the two); with `holdStill`, no
-    // commit lands until the Reading goes (drop it after finish()). Waits,
+    // its snapshot (no change to them between the two); with `holdStill`,
+    // no commit that moves a player lands until the Reading goes (drop it
+    // after finish()). Waits,
     // a few seconds at most, for the writing thread when an operator
     // changed the ranking that it has not applied yet. Never on the writing
     // thread.
@@ -111,7 +113,8 @@ private:
     // The generation loaded; -1 until a load succeeds, and after a failure.
     std::atomic<std::int64_t> generation_ {-1};
     std::atomic<std::int64_t> wholeLoads_ {0};
-    // Raised with every change to the order.
+    // Raised before and after every change to the order: odd while one
+    // lands.
     std::atomic<std::uint64_t> version_ {0};
     std::function<void()> wake_;
     // Readers waiting for a catch-up.
