@@ -118,7 +118,7 @@ void TutorialLayer::setPointer(const TutorialPointer& pointer)
     _pointer = pointer;
     _pointerClock = 0.0f;
     arrow->setOpacity(255);
-    setHint(pointer.target);
+    setHint(pointer.target, pointer.dropTarget);
     update(0.0f);
 }
 
