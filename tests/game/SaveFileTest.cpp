@@ -158,7 +158,8 @@ TEST_F(SaveFileTest, SmallSlotLayout)
 
 // A new game's slot, value by value: four units of classes 1, 1, 2 and 2 at
 // level 1, wearing nothing, and a bag of four hoods then four robes at level
-// 1; the file a first start writes holds exactly that.
+// 1; the file a first start writes holds exactly that, and after its end
+// mark only the check.
 TEST_F(SaveFileTest, NewGameLayout)
 {
     Values v{0, 8, 0, 0, 10005, 0, 0, 1, 1, 0, 0, 50, 0, -1};
@@ -199,7 +200,7 @@ TEST_F(SaveFileTest, NewGameLayout)
     append(v, {0});
     appendRepeated(v, 0, 100);
     append(v, {2016});
-    const std::vector<std::uint8_t> expected = gametest::sealedStreamBytes(v, {0});
+    const std::vector<std::uint8_t> expected = gametest::sealedStreamBytes(v);
 
     const UserData* data = UserData::getInstance();
     EXPECT_EQ(encodeSaveSlot(saved(data)), expected);
