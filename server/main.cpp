@@ -21,7 +21,8 @@ using namespace ranking::server;
 constexpr const char* kUsage
     = "usage:\n"
       "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N]\n"
-      "                        [--per-address N] [--per-network N] [--connections N] [--quiet]\n"
+      "                        [--per-address N] [--per-network N] [--connections N]\n"
+      "                        [--registrations-per-second N] [--quiet]\n"
       "  ostrevan-server ban DATABASE NICKNAME\n"
       "  ostrevan-server unban DATABASE NICKNAME\n"
       "  ostrevan-server close DATABASE\n"
@@ -75,6 +76,9 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
             valid = parseNumber(value, options.limits.perNetwork) && options.limits.perNetwork >= 1;
         } else if (flag == "--connections") {
             valid = parseNumber(value, options.limits.total) && options.limits.total >= 1;
+        } else if (flag == "--registrations-per-second") {
+            valid = parseNumber(value, options.service.registrationsPerSecond)
+                && options.service.registrationsPerSecond >= 0;
         } else {
             valid = false;
         }

@@ -7,14 +7,10 @@
 #include "game/model/GameData.h"
 #include "game/model/GameRandom.h"
 #include "game/model/Item.h"
+#include "game/model/NewGame.h"
 #include "game/save/UserData.h"
 
 namespace {
-
-// Roster unit i goes on tile kTutorialTiles[i] (column, row): where the
-// scripted player leaves them (its drags from the roster onto the board, the
-// first unit then moved from 1,1 at the gate).
-constexpr int kTutorialTiles[][2] = {{2, 2}, {0, 1}, {2, 1}, {1, 2}};
 
 // The bag's first item worn by the unit, as a drop onto the detail page
 // wears it: into the slot of its type, the item worn there before back in
@@ -52,7 +48,8 @@ void fieldTutorialParty(SimEnvironment& env)
     const std::size_t placed = std::min(user->roster.size(), std::size(kTutorialTiles));
     for (std::size_t i = 0; i < placed; ++i) {
         const UnitRecord& unit = user->roster[i];
-        formation.push_back({unit.classId, unit.unitId, kTutorialTiles[i][0], kTutorialTiles[i][1]});
+        // Roster unit i goes where the tutorial's arrow shows it.
+        formation.push_back({unit.classId, unit.unitId, kTutorialTiles[i].column, kTutorialTiles[i].row});
     }
     if (placed > 0) wearFirstItem(*user, user->roster[placed - 1]);
     user->formations = {};

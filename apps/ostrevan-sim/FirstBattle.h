@@ -3,8 +3,7 @@
 // levelled one. The tutorial has the four new units dragged onto the board
 // and one item dragged from the bag onto the unit its detail page shows
 // (the last one placed); the units keep the new game's macros and codes,
-// carry no potions and stay at level 1. Whatever the new game has them
-// wear already, they wear.
+// carry no potions and stay at level 1.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +19,8 @@ inline constexpr float kSpeedX1 = 2.0f;
 inline constexpr float kSpeedX2 = 1.0f;
 inline constexpr float kSpeedX4 = 0.5f;
 
-// The save slot as a new game with the tutorial followed as it asks; the
-// units stand where the project's scripted player puts them.
+// The save slot as a new game with the tutorial followed as it asks: the
+// units on the tiles its arrow shows, the bag's first item worn.
 void fieldTutorialParty(SimEnvironment& env);
 
 struct FirstBattleReport

@@ -52,6 +52,8 @@ private:
         server::ServiceOptions options;
         options.baseAddress = "http://127.0.0.1/";
         options.clock = [this] { return now_.load(); };
+        // What a registration costs, not how many the server takes a second.
+        options.registrationsPerSecond = 0;
         return options;
     }
 
@@ -132,7 +134,8 @@ std::unique_ptr<CommandSender> shippedServer(const std::string& executable, cons
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> arguments {executable, "serve", databasePath, "--port", "0", "--quiet"};
+    std::vector<std::string> arguments {executable,  "serve", databasePath, "--port", "0", "--quiet",
+                                           "--registrations-per-second", "0"};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

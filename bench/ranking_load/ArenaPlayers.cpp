@@ -25,29 +25,6 @@ constexpr int kRegistrationsPerHour = 10;
 // Loopback block of the players' own addresses (127.1.x.y).
 constexpr int kAddressBlock = 1;
 
-RankData partyOf(std::mt19937& random)
-{
-    RankData data;
-    data.formation.push_back({static_cast<std::int32_t>(random() % 3),
-                              static_cast<std::int32_t>(random() % 4),
-                              static_cast<std::int32_t>(1 + random() % 25)});
-    data.comment = "load";
-    data.nation = "kr";
-    return data;
-}
-
-std::vector<UnitBlock> unitsOf(const RankData& data)
-{
-    UnitBlock unit;
-    unit.classId = data.formation[0].classId;
-    unit.unitId = 10001;
-    unit.level = 10;
-    unit.column = data.formation[0].column;
-    unit.row = data.formation[0].row;
-    unit.name = "Load";
-    return {unit};
-}
-
 struct OpenMatch
 {
     std::string opponent;
@@ -206,6 +183,29 @@ private:
 };
 
 } // namespace
+
+RankData partyOf(std::mt19937& random)
+{
+    RankData data;
+    data.formation.push_back({static_cast<std::int32_t>(random() % 3),
+                              static_cast<std::int32_t>(random() % 4),
+                              static_cast<std::int32_t>(1 + random() % 25)});
+    data.comment = "load";
+    data.nation = "kr";
+    return data;
+}
+
+std::vector<UnitBlock> unitsOf(const RankData& data)
+{
+    UnitBlock unit;
+    unit.classId = data.formation[0].classId;
+    unit.unitId = 10001;
+    unit.level = 10;
+    unit.column = data.formation[0].column;
+    unit.row = data.formation[0].row;
+    unit.name = "Load";
+    return {unit};
+}
 
 void playArena(int index, const PlayOptions& options, PlayerReport& report)
 {

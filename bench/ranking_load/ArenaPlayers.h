@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ArenaClient.h"
 #include "server/protocol/Account.h"
+#include "server/protocol/PartyCodec.h"
 
 namespace ranking::load {
 
@@ -59,6 +61,10 @@ struct PlayOptions
     std::string runTag;
     Clock::time_point end;
 };
+
+// A party of one unit on a random tile, and that unit's block.
+RankData partyOf(std::mt19937& random);
+std::vector<UnitBlock> unitsOf(const RankData& data);
 
 // Player `index` plays until `options.end`.
 void playArena(int index, const PlayOptions& options, PlayerReport& report);

@@ -18,6 +18,13 @@
 //   ranking_load [--clients 32] [--seconds 20] [--players 1000] [--hostile N] [--hostile-addresses M]
 //                [--hostile-mix mixed|headers] [--ipv6 N] [--server PROGRAM] [--database FILE]
 //                [--connections N] [--threads N] [--address http://host:port/]
+//                [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]
+//                [--server-log FILE]
+//
+// --recent-registrations writes N registrations of the last hour into the
+// file before the server starts; --registration-flood and --history-depth
+// run their scenario (RegistrationFlood.h, HistoryDepth.h) instead of the
+// players' run.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -44,6 +51,9 @@
 #include <unistd.h>
 
 #include "ArenaPlayers.h"
+#include "DatabaseFill.h"
+#include "HistoryDepth.h"
+#include "RegistrationFlood.h"
 #include "HostileClients.h"
 #include "Newcomers.h"
 #include "tests/server/ServerProcess.h"
@@ -70,6 +80,11 @@ struct Options
     long connections = 0; // the server's own default when 0
     int threads = 0;
     std::string address; // a server already running, instead of starting one
+    // Scenarios of their own instead of the players' run (RegistrationFlood.h, HistoryDepth.h).
+    long recentRegistrations = 0;
+    int registrationFlood = 0;
+    long historyDepth = 0;
+    std::string serverLog; // where the started server logs; nowhere when empty
 };
 
 template <typename Number>
@@ -113,6 +128,14 @@ bool parseOptions(int argc, char** argv, Options& options)
             valid = number(value, options.threads) && options.threads > 0;
         } else if (flag == "--address") {
             valid = isValidBaseAddress(options.address = value);
+        } else if (flag == "--server-log") {
+            options.serverLog = value;
+        } else if (flag == "--recent-registrations") {
+            valid = number(value, options.recentRegistrations);
+        } else if (flag == "--registration-flood") {
+            valid = number(value, options.registrationFlood);
+        } else if (flag == "--history-depth") {
+            valid = number(value, options.historyDepth) && options.historyDepth >= 100;
         } else {
             valid = false;
         }
@@ -339,7 +362,9 @@ int main(int argc, char** argv)
             "usage: ranking_load [--clients N] [--seconds S] [--players N] [--hostile N] "
             "[--hostile-addresses M] [--hostile-mix mixed|headers] [--ipv6 N]\n"
             "                    [--server PROGRAM] [--database FILE] [--connections N] [--threads N] "
-            "[--address http://host:port/]\n");
+            "[--address http://host:port/]\n"
+            "                    [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]\n"
+            "                    [--server-log FILE]\n");
         return 2;
     }
     raiseFileLimit();
@@ -354,8 +379,8 @@ int main(int argc, char** argv)
     Target target;
     std::string firstAddress = options.address;
     const bool ipv6 = options.ipv6 > 0 && options.address.empty() && ipv6LoopbackWorks();
+    std::string database = options.database;
     if (options.address.empty()) {
-        std::string database = options.database;
         if (database.empty()) {
             std::string pattern = (std::filesystem::temp_directory_path() / "ranking-load-XXXXXX").string();
             if (mkdtemp(pattern.data()) == nullptr) return 1;
@@ -375,6 +400,11 @@ int main(int argc, char** argv)
             }
             std::printf("seeded in %.1f s\n", std::chrono::duration<double>(Clock::now() - seeding).count());
         }
+        std::string error;
+        if (options.recentRegistrations > 0 && !addRecentRegistrations(database, options.recentRegistrations, error)) {
+            std::fprintf(stderr, "ranking_load: %s\n", error.c_str());
+            return 1;
+        }
         std::vector<std::string> arguments = {"--quiet"};
         if (ipv6) arguments.insert(arguments.end(), {"--host", "::"});
         if (options.connections > 0)
@@ -382,7 +412,7 @@ int main(int argc, char** argv)
         if (options.threads > 0)
             arguments.insert(arguments.end(), {"--threads", std::to_string(options.threads)});
         server = std::make_unique<server::test::ServerProcess>(
-            options.server, database, server::test::ServerProcess::Options {arguments, {}, {}});
+            options.server, database, server::test::ServerProcess::Options {arguments, options.serverLog, {}});
         if (server->port() == 0) {
             std::fprintf(stderr, "ranking_load: %s did not start\n", options.server.c_str());
             return 1;
@@ -422,6 +452,19 @@ int main(int argc, char** argv)
                 server ? (" (" + std::to_string(options.players) + " seeded players)").c_str() : "");
     printLoadAverage("at the start");
     const long memoryAtStart = watch.pid > 0 ? watch.residentKiB() : 0;
+
+    if (options.registrationFlood > 0 || options.historyDepth > 0) {
+        const std::string runTag = std::to_string(std::random_device {}() % 10000);
+        const bool held = options.registrationFlood > 0
+            ? floodRegistrations({target, options.registrationFlood, options.seconds, runTag})
+            : readDeepHistory({target, database, options.historyDepth, options.seconds, runTag});
+        printLoadAverage("at the end");
+        const int stopped = server ? server->stop(SIGTERM) : 0;
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+        const bool sound = held && (!server || (WIFEXITED(stopped) && WEXITSTATUS(stopped) == 0));
+        std::printf("%s\n", sound ? "OK" : "FAILED");
+        return sound ? 0 : 1;
+    }
 
     const int hostileAddresses
         = options.hostileAddresses > 0 ? options.hostileAddresses : std::max(1, options.hostile / 20);

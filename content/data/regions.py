@@ -11,6 +11,7 @@
 #           summons at 16 units alive). Waves do not heal the party between
 #           them, so long stages keep their crowds small; `ostrevan-sim
 #           sweep` checks each region against the design curve.
+#   stage_crowds {stage: (fewest, most)}: a stage's own crowd instead.
 #   mix     {class: weight} drawn for the crowd; player classes (1-25) are
 #           rival mercenaries, tinted orange.
 #   joins   {stage: {class: weight}}: added to the mix from that stage on.
@@ -22,6 +23,7 @@
 
 REGIONS = [
     dict(region=1, levels=(1, 12), crowd=(2, 4),  # open fields near the capital
+         stage_crowds={1: (2, 3)},  # the first battle, fought as the tutorial leaves the party
          mix={51: 4, 52: 3, 53: 3},
          joins={2: {1: 1}, 3: {2: 1}},
          elite=None,

@@ -29,6 +29,7 @@ namespace {
 
 std::string s_screenName;
 std::string s_hint;
+std::string s_drop;
 int s_changes = 0;
 
 // The game's mark on a node; a component, so that it goes with the node.
@@ -390,6 +391,7 @@ ScreenListing listScene(Scene* scene)
 {
     ScreenListing listing;
     listing.hint = s_hint;
+    listing.drop = s_drop;
     listing.changes = s_changes;
     Director* director = Director::getInstance();
     if (!director) return listing;
@@ -462,9 +464,10 @@ const std::string& getScreenName()
     return s_screenName;
 }
 
-void setHint(const std::string& buttonName)
+void setHint(const std::string& buttonName, const std::string& dropName)
 {
     s_hint = buttonName;
+    s_drop = dropName;
 }
 
 const std::string& getHint()

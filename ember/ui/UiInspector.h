@@ -68,8 +68,9 @@ struct ScreenListing
 {
     std::string screen;
     // The button the game points the player at (a tutorial's arrow); empty
-    // when none.
+    // when none. When the arrow shows a drag, `drop` names where to.
     std::string hint;
+    std::string drop;
     // Why the screen is not settled: "transition", "animation" (a finite
     // action: a fade, a slide) or "busy" (the game's mark); empty once
     // settled.
@@ -121,7 +122,8 @@ std::optional<PixelRect> windowRectOf(const Node* node, const Rect& local);
 // The part of the window the view draws into.
 PixelRect viewWindowRect();
 
-// One JSON object: {"screen", "hint" (null when none), "busy" (null when
+// One JSON object: {"screen", "hint" (null when none), "drop" (null when
+// none), "busy" (null when
 // settled), "typing", "changes", "window": {"width", "height"}, "buttons": [{"name",
 // "kind", "x", "y", "width", "height"}], "unnamed"}.
 std::string toJson(const ScreenListing& listing);
@@ -131,7 +133,8 @@ std::string toJson(const ScreenListing& listing);
 // screen opens.
 void setScreenName(const std::string& name);
 const std::string& getScreenName();
-void setHint(const std::string& buttonName);
+// The button pointed at and, for a drag shown, the one to drop it on.
+void setHint(const std::string& buttonName, const std::string& dropName = "");
 const std::string& getHint();
 
 // Counts a change a tap made that the rest of the listing may not show: the

@@ -16,6 +16,9 @@ std::string toJson(const ScreenListing& listing)
     json.Key("hint");
     if (listing.hint.empty()) json.Null();
     else json.String(listing.hint.c_str(), static_cast<rapidjson::SizeType>(listing.hint.size()));
+    json.Key("drop");
+    if (listing.drop.empty()) json.Null();
+    else json.String(listing.drop.c_str(), static_cast<rapidjson::SizeType>(listing.drop.size()));
     json.Key("busy");
     if (listing.busy.empty()) json.Null();
     else json.String(listing.busy.c_str(), static_cast<rapidjson::SizeType>(listing.busy.size()));

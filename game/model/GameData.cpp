@@ -32,11 +32,6 @@ std::vector<std::int32_t> allConditionCodes()
     return codes;
 }
 
-// The shop lists of caps, tunics, swords and bows (the gate's item shop
-// holds the lists): what the new party of soldiers and archers wears, so
-// the first region's gates sell it something.
-constexpr std::int32_t kStarterShopLists[] = {0, 1, 2, 4};
-
 ember::UserDefault* settings()
 {
     return ember::UserDefault::getInstance();
@@ -183,11 +178,8 @@ void GameData::purgeUnusedCaches()
 void GameData::rollStageValues()
 {
     GameRandom& random = GameRandom::shared();
-    const int secondRegion = getStageIndex(2, 1);
-    const int starterLists = static_cast<int>(std::size(kStarterShopLists));
     for (int stage = 0; stage < kStageCount; ++stage) {
-        shopItemSet[stage] = stage < secondRegion ? kStarterShopLists[random.intInRange(0, starterLists - 1)]
-                                                  : random.intInRange(0, 7);
+        shopItemSet[stage] = random.intInRange(0, 7);
         shopItemLevel[stage] = random.intInRange(1, shopItemLevelBound(stage));
     }
     rewardGroups.clear();

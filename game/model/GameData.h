@@ -118,8 +118,7 @@ public:
     // Drops the kept particle lists, then the sprite frames and the
     // textures that only the caches still hold.
     void purgeUnusedCaches();
-    // Rolls every stage's shop item list and level, and the reward groups;
-    // the first region's shops sell what its soldiers and archers wear.
+    // Rolls every stage's shop item list and level, and the reward groups.
     void rollStageValues();
 
     // Reads the four data tables again. False when a table is left empty;

@@ -16,6 +16,7 @@
 #include "ember/ui/UiInspector.h"
 #include "ember/ui/Layout.h"
 #include "game/model/GameData.h"
+#include "game/model/NewGame.h"
 #include "game/model/Unit.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitListLayer.h"
@@ -391,10 +392,9 @@ std::pair<std::string, std::string> UnitSet::nextPlacement() const
             unitName = "formation.roster." + std::to_string(index);
         }
     }
-    // The front row's middle, then its sides and the tile behind, then any.
-    constexpr std::pair<std::int32_t, std::int32_t> kFirstTiles[] = {{1, 1}, {0, 1}, {2, 1}, {1, 2}};
+    // The tutorial's tiles in their order, then any.
     const MapTile* free = nullptr;
-    for (const auto& [column, row] : kFirstTiles) {
+    for (const auto& [column, row] : kTutorialTiles) {
         for (const MapTile* tile : tiles) {
             if (!free && tile->column == column && tile->row == row && !placedUnitOn(tile)) free = tile;
         }

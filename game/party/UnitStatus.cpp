@@ -8,6 +8,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
@@ -133,6 +134,8 @@ void UnitStatus::buildLabels()
 
     faceSprite = art.frameSprite("face_holyKnight.png");
     faceSprite->setName("formation.portrait");
+    // Listed: an item dragged onto the unit is dropped here.
+    ember::ui::inspector::markTapTarget(faceSprite);
     faceSprite->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     // Its foot hidden behind the class bar.
     faceSprite->setPosition(half, kClassBarY - 6.0f);

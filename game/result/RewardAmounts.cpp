@@ -2,18 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "game/model/CampaignTables.h"
 #include "game/model/StatMath.h"
-
-namespace {
-
-// Regions 1, 2 and 3: with the whole gold, the first win alone would buy
-// the new party a dozen levels each.
-constexpr std::int32_t kEarlyRegionPayPercent[] = {20, 70, 80};
-
-} // namespace
 
 WaveCounts countWaves(int region, int stage, std::int32_t wave, bool cleared)
 {
@@ -36,12 +27,6 @@ float rewardRatio(std::int32_t completed, std::int32_t scale)
            / static_cast<float>(std::pow(static_cast<double>(scale), 1.25));
 }
 
-std::int32_t regionPayPercent(int region)
-{
-    const int early = static_cast<int>(std::size(kEarlyRegionPayPercent));
-    return region >= 1 && region <= early ? kEarlyRegionPayPercent[region - 1] : 100;
-}
-
 RewardAmounts computeRewardAmounts(const RewardInput& input)
 {
     RewardAmounts out;
@@ -59,7 +44,7 @@ RewardAmounts computeRewardAmounts(const RewardInput& input)
     const std::int64_t waves = std::int64_t{getTotalWaveCount(input.region, input.stage)} + out.completed;
     const std::int32_t base
         = capAmount(std::int64_t{input.region} * 280 + std::int64_t{out.completed} * 365 + waves * 25);
-    std::int64_t gold = truncateCapped(static_cast<float>(base) * out.ratio) * regionPayPercent(input.region) / 100;
+    std::int64_t gold = truncateCapped(static_cast<float>(base) * out.ratio);
     const float pointBase = out.completed > 5
                                 ? static_cast<float>(out.completed) + (static_cast<float>(waves) * 0.275f + 6.0f)
                                 : static_cast<float>(out.completed);

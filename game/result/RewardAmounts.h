@@ -52,14 +52,8 @@ struct RewardAmounts
 // before the division; 0 when either count is below 1.
 float rewardRatio(std::int32_t completed, std::int32_t scale);
 
-// The share of the gold formula a stage of the region pays, in percent.
-// Levels cost little at the start (a level's price grows with the level in
-// its class), so the first regions pay less; the whole from region 4 on.
-std::int32_t regionPayPercent(int region);
-
 // Gold grows with the region, the waves done and the campaign's waves up to
-// this stage, scaled by the ratio and, in the first regions, cut to their
-// share (regionPayPercent); it doubles on a region's last stage, with
+// this stage, scaled by the ratio; it doubles on a region's last stage, with
 // the blessing (which is not used up) and, after the saved tallies are added,
 // once more for a clear outside the endless region. Rank points grow faster
 // beyond five waves.

@@ -8,6 +8,7 @@
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/MacroCodes.h"
+#include "game/model/NewGame.h"
 #include "game/model/Stages.h"
 #include "game/model/Unit.h"
 #include "game/save/ArenaData.h"
@@ -16,18 +17,9 @@ namespace {
 
 UserData* instance = nullptr;
 
-// The starting units: class, the text of the name and the weapon of the
-// class they carry (soldiers a sword, archers a bow).
-constexpr std::int32_t kStartingUnits[][3]
-    = {{1, 40201, 30001}, {1, 40203, 30001}, {2, 40202, 30058}, {2, 40204, 30058}};
-// Where the tutorial's end places them: class, unit, column, row.
+// Where the tutorial's end places the starting units: class, unit, column, row.
 constexpr FormationEntry kStartingFormation[] = {
     {1, 10001, 1, 2}, {1, 10002, 1, 1}, {2, 10003, 2, 2}, {2, 10004, 2, 1}};
-// The company comes armed and dressed for its first battle: every starting
-// unit also wears a cap and a tunic. The bag holds one ring, the item the formation
-// tutorial has the player put on.
-constexpr std::int32_t kStartingArmour[] = {10001, 20001};
-constexpr std::int32_t kStartingBagItem = 40001;
 constexpr std::int32_t kArenaCommentText = 21350;
 constexpr std::int32_t kArenaMaxEther = 2300;
 
@@ -84,22 +76,12 @@ void UserData::setNewGameData()
     ownedMacroCodes = {0, 1101, 1102, 1103, 1104, 1105};
 
     const GameData* game = GameData::getInstance();
-    // Items the tables do not hold as equipment a new unit can wear are left out.
-    const auto equipment = [](std::int32_t itemId) -> const Item* {
-        const Item* item = Item::createWithId(itemId, 1, false);
-        return item && item->type >= kItemHead && item->type <= kItemAccessory && item->getRequiredLevel() <= 1
-                   ? item
-                   : nullptr;
-    };
-    for (const auto& [classId, nameText, weaponId] : kStartingUnits) {
-        if (!addUnit(classId, game->getLocalString(nameText))) continue;
-        for (const std::int32_t itemId : {kStartingArmour[0], kStartingArmour[1], weaponId}) {
-            if (const Item* item = equipment(itemId))
-                roster.back().equipment[static_cast<std::size_t>(item->type - 1)] = makeItemRecord(item);
-        }
-    }
+    for (const StartingUnit& unit : kStartingUnits) addUnit(unit.classId, game->getLocalString(unit.nameText));
     if (inventory.empty()) {
-        if (const Item* ring = equipment(kStartingBagItem)) inventory.push_back(makeItemRecord(ring));
+        for (const StartingItems& items : kStartingBag) {
+            for (int copy = 0; copy < items.copies; ++copy)
+                inventory.push_back(makeItemRecord(Item::createWithId(items.itemId, kStartingItemLevel, false)));
+        }
     }
     arenaAccountId = "not_registID";
     nickname = "not_registNickname";

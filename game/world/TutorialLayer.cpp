@@ -227,7 +227,7 @@ void TutorialLayer::setWaitingForTap(bool waiting)
     updatePageShade();
 }
 
-void TutorialLayer::setHint(const std::string& name)
+void TutorialLayer::setHint(const std::string& name, const std::string& drop)
 {
     // Another screen's hint is not ours to clear.
     if (name.empty() && ember::ui::inspector::getHint() != _hint) {
@@ -235,7 +235,7 @@ void TutorialLayer::setHint(const std::string& name)
         return;
     }
     _hint = name;
-    ember::ui::inspector::setHint(name);
+    ember::ui::inspector::setHint(name, drop);
 }
 
 void TutorialLayer::useLabel(ember::Node* label)

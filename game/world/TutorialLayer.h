@@ -195,7 +195,7 @@ private:
     void listenForFarewellTaps();
     // The last dialog goes, and with it the overlay's every piece.
     void endFarewell();
-    void setHint(const std::string& name);
+    void setHint(const std::string& name, const std::string& drop = "");
 
     BoardArt _art;
     TutorialPointer _pointer;

@@ -1,12 +1,15 @@
 // What the tutorial points at for each dialog, and how its arrow and ring
 // stand beside, move between and ring the nodes they point at.
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ember/2d/DrawNode.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/math/AffineTransform.h"
+#include "game/model/NewGame.h"
 #include "game/world/TutorialLayer.h"
 
 namespace {
@@ -39,9 +42,15 @@ TutorialPointer arrowAt(const char* target, Side side)
     return {Kind::Arrow, target, "", side};
 }
 
-TutorialPointer dragFrom(const char* target, const char* dropTarget)
+TutorialPointer dragFrom(const char* target, std::string dropTarget)
 {
-    return {Kind::Drag, target, dropTarget, Side::Right};
+    return {Kind::Drag, target, std::move(dropTarget), Side::Right};
+}
+
+// The board's node for a tile, as the formation screen names it.
+std::string tileName(const BoardTile& tile)
+{
+    return "formation.tile." + std::to_string(tile.column) + "." + std::to_string(tile.row);
 }
 
 TutorialPointer ringAround(const char* target)
@@ -84,7 +93,7 @@ TutorialPointer tutorialPointer(std::int32_t progress)
     // "Tap the formation button."
     case 1: return arrowAt("worldmap.formation", Side::Right);
     // The units dragged from the roster onto the board.
-    case 3: return dragFrom("formation.roster.0", "formation.tile.1.1");
+    case 3: return dragFrom("formation.roster.0", tileName(kTutorialTiles[0]));
     case 6: return arrowAt("formation.detail", Side::Right);
     // The top bar, then its two halves.
     case 9: return ringAround("macro.slot.1");
@@ -109,7 +118,7 @@ void TutorialLayer::setPointer(const TutorialPointer& pointer)
     _pointer = pointer;
     _pointerClock = 0.0f;
     arrow->setOpacity(255);
-    setHint(pointer.target);
+    setHint(pointer.target, pointer.dropTarget);
     update(0.0f);
 }
 

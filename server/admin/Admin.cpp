@@ -68,7 +68,13 @@ bool setBanned(const std::string& databasePath, std::string_view nickname, bool 
             return false;
         }
         players.setBanned(player->id, banned);
-        Settings(db).raiseRankingGeneration();
+        // The running server moves this one player in its places.
+        auto changed = *player;
+        changed.banned = banned;
+        const auto rankedPoint = [](const Player& p) {
+            return p.ranked() ? std::optional<std::int64_t>(p.point) : std::nullopt;
+        };
+        Settings(db).noteRankingChange(player->id, rankedPoint(*player), rankedPoint(changed));
         return true;
     });
 }

@@ -36,9 +36,8 @@ ServiceReply malformedReply();
 // The player the account names; `failure` gets the reply otherwise ("2").
 std::optional<Player> findPlayer(CommandContext& context, const Account& account, ServiceReply& failure);
 
-// The ranking's places for a command that reads them; a command that
-// reads the database on its own first asks whether an operator changed the
-// ranking behind the server's back.
+// The ranking's places for a command; they agree with what its
+// transaction reads.
 const RankingIndex& currentRanking(CommandContext& context);
 
 // The seven members that describe another player (player_info_get, the

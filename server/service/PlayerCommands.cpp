@@ -40,20 +40,30 @@ ServiceReply accountCreate(CommandContext& context, const rapidjson::Value& body
 {
     const auto request = parseAccountCreate(body);
     if (!request) return malformedReply();
+    // The limits come first, so a flood of registrations is turned away
+    // for the price of two index lookups (a registration failure, not a
+    // refused nickname: the arena says so and lets the player try again
+    // later).
+    Registrations registrations(context.db);
+    constexpr std::int64_t kHour = 60 * 60;
+    // Each attempt forgets a few more registrations than one adds, so the
+    // table holds about the last hour's and no attempt waits for many.
+    constexpr std::int64_t kForgottenPerAttempt = 16;
+    registrations.forgetUpTo(context.now - kHour, kForgottenPerAttempt);
+    const std::int64_t perSecond = context.options.registrationsPerSecond;
+    if (perSecond > 0 && registrations.countAllFrom(context.now, perSecond) >= perSecond)
+        return errorReply(error::kFailed);
+    if (registrations.countSince(context.clientAddress, context.now - kHour)
+        >= context.options.registrationsPerHour) {
+        return errorReply(error::kFailed);
+    }
+
     std::string decoded;
     if (!urlDecode(request->encodedNickname, decoded)) return errorReply(error::kNicknameRefused);
     const auto nickname = keptNickname(decoded);
     if (!nickname) return errorReply(error::kNicknameRefused);
     Players players(context.db);
     if (players.nicknameTaken(*nickname)) return errorReply(error::kNicknameRefused);
-    // A registration failure (not a refused nickname): the arena says so
-    // and lets the player try again later.
-    Registrations registrations(context.db);
-    constexpr std::int64_t kHour = 60 * 60;
-    if (registrations.countAfter(context.clientAddress, context.now - kHour)
-        >= context.options.registrationsPerHour) {
-        return errorReply(error::kFailed);
-    }
 
     const auto key = newAccountKey();
     if (!key) {

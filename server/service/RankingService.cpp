@@ -12,7 +12,9 @@
 #include "server/protocol/JsonFields.h"
 #include "server/service/AccountKeys.h"
 #include "server/service/CommandContext.h"
+#include "server/service/Nicknames.h"
 #include "server/storage/Matches.h"
+#include "server/storage/NicknameKey.h"
 
 namespace ranking::server {
 
@@ -124,15 +126,29 @@ RankingService::RankingService(ConnectionPool& pool, ServiceOptions options)
     : pool_(pool),
       options_(std::move(options)),
       random_(options_.seed),
-      writes_(pool, [this](Connection& writer) { ranking_.catchUp(writer); })
+      writes_(pool, startWriting(pool, ranking_))
 {
     if (!options_.clock) options_.clock = systemClock;
-    // A reader that finds the places behind sends the writing thread an
-    // empty change: it catches up after that commit.
+    // ICU loads its normalisation and confusable tables at their first use:
+    // here, rather than on the writing thread inside the first registration.
+    if (const auto nickname = keptNickname("Ostrevan")) nicknameKey(*nickname);
+    // A reader that finds the places behind an operator's change sends the
+    // writing thread an empty change: its transaction catches up first.
     ranking_.onBehind([this] { writes_.push({[](Connection&) {}, [](bool) {}}); });
-    auto writer = pool_.acquireForWriting();
-    ranking_.follow(*writer);
-    ranking_.catchUp(*writer);
+}
+
+WriteQueue::Steps RankingService::startWriting(ConnectionPool& pool, RankingIndex& ranking)
+{
+    {
+        // The places are loaded before the first request.
+        auto writer = pool.acquireForWriting();
+        ranking.follow(*writer);
+        writer->begin(Connection::Access::Write);
+        ranking.catchUp(*writer);
+        ranking.commit(*writer);
+    }
+    return {[&ranking](Connection& writer) { ranking.catchUp(writer); },
+            [&ranking](Connection& writer) { return ranking.commit(writer); }, [&ranking] { ranking.forget(); }};
 }
 
 bool RankingService::changesData(std::string_view command)
@@ -157,15 +173,23 @@ void RankingService::submit(std::string_view command, std::string_view body, std
     }
 
     if (entry->access == kRead) {
-        CommandRun run;
-        bool read = false;
-        {
-            auto connection = pool_.acquire();
-            connection->begin(kRead);
-            runCommand(*entry, *connection, options_, random_, ranking_, clientAddress, document, run);
-            read = connection->finish();
+        // The places a command reads must be those of its snapshot: one
+        // whose places moved while it ran (a commit that moved a player)
+        // runs again, and the last try holds them still.
+        constexpr int kTries = 3;
+        for (int attempt = 1;; ++attempt) {
+            CommandRun run;
+            bool read = false;
+            bool overtaken = false;
+            {
+                auto connection = pool_.acquire();
+                const auto reading = ranking_.beginRead(*connection, attempt == kTries);
+                runCommand(*entry, *connection, options_, random_, ranking_, clientAddress, document, run);
+                read = connection->finish();
+                overtaken = !ranking_.unchangedSince(reading);
+            }
+            if (!overtaken || attempt == kTries) return done(outcome(command, run, read));
         }
-        return done(outcome(command, run, read));
     }
 
     // The reply is made in the transaction and sent once it is committed.
@@ -231,7 +255,6 @@ std::optional<Player> findPlayer(CommandContext& context, const Account& account
 
 const RankingIndex& currentRanking(CommandContext& context)
 {
-    context.ranking.checkCurrent(context.db);
     return context.ranking;
 }
 

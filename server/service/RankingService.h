@@ -39,6 +39,10 @@ struct ServiceOptions
     // Accounts one subscriber (an IPv4 address, an IPv6 /64) may create in
     // an hour.
     std::int64_t registrationsPerHour = 10;
+    // Accounts the whole server creates in one second (0: no bound), so
+    // that registrations from many addresses cannot take the writing
+    // thread from everyone else's changes.
+    std::int64_t registrationsPerSecond = 100;
     // Seeds the opponent draws; 0 takes a seed from the random device.
     std::uint64_t seed = 0;
 };
@@ -89,8 +93,12 @@ public:
     static bool changesData(std::string_view command);
 
     const ServiceOptions& options() const { return options_; }
+    RankingIndex& ranking() { return ranking_; }
 
 private:
+    // Loads the places and gives the writing thread's steps that keep them.
+    static WriteQueue::Steps startWriting(ConnectionPool& pool, RankingIndex& ranking);
+
     ConnectionPool& pool_;
     ServiceOptions options_;
     RandomSource random_;

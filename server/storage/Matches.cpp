@@ -1,5 +1,7 @@
 #include "server/storage/Matches.h"
 
+#include <algorithm>
+
 namespace ranking::server {
 
 namespace {
@@ -35,38 +37,54 @@ bool Matches::record(std::int64_t matchId, bool playerWon, std::int64_t now, std
                      std::int64_t opponentGain)
 {
     // The state test makes a second end of the same match change nothing.
+    // The match becomes the newest of both players' histories.
     auto query = db_.query(
-        "UPDATE matches SET state = ?2, ended_at = ?3, result = ?4, player_gain = ?5, opponent_gain = ?6 "
-        "WHERE id = ?1 AND state = ?7");
-    query.bind(1, matchId)
-        .bind(2, kRecorded)
-        .bind(3, now)
-        .bind(4, playerWon ? kWon : kLost)
-        .bind(5, playerGain)
-        .bind(6, opponentGain)
-        .bind(7, kOpen)
-        .run();
+        "UPDATE matches SET state = 1, ended_at = ?2, result = ?3, player_gain = ?4, opponent_gain = ?5, "
+        "  player_seq = (SELECT MAX(COALESCE((SELECT MAX(player_seq) FROM matches WHERE player_id = m.player_id "
+        "                                     AND state = 1), 0), "
+        "                            COALESCE((SELECT MAX(opponent_seq) FROM matches WHERE opponent_id = m.player_id "
+        "                                     AND state = 1), 0)) + 1 FROM matches m WHERE m.id = ?1), "
+        "  opponent_seq = (SELECT MAX(COALESCE((SELECT MAX(player_seq) FROM matches WHERE player_id = m.opponent_id "
+        "                                       AND state = 1), 0), "
+        "                              COALESCE((SELECT MAX(opponent_seq) FROM matches "
+        "                                        WHERE opponent_id = m.opponent_id AND state = 1), 0)) + 1 "
+        "                  FROM matches m WHERE m.id = ?1) "
+        "WHERE id = ?1 AND state = 0");
+    static_assert(kOpen == 0 && kRecorded == 1, "the partial indexes name the states as numbers");
+    query.bind(1, matchId).bind(2, now).bind(3, playerWon ? kWon : kLost).bind(4, playerGain).bind(5, opponentGain).run();
     return db_.changes() == 1;
+}
+
+std::int64_t Matches::historyLength(std::int64_t playerId)
+{
+    auto query = db_.query(
+        "SELECT MAX(COALESCE((SELECT MAX(player_seq) FROM matches WHERE player_id = ?1 AND state = 1), 0), "
+        "           COALESCE((SELECT MAX(opponent_seq) FROM matches WHERE opponent_id = ?1 AND state = 1), 0))");
+    query.bind(1, playerId);
+    return query.next() ? query.integer(0) : 0;
 }
 
 std::vector<HistoryEntry> Matches::history(std::int64_t playerId, std::int64_t first, std::int64_t count)
 {
-    // The page is chosen from the two partial indexes alone (each side of
-    // the union walks one, and they hold all it orders by), so the rows
-    // skipped to reach a late page cost an index step each; only the
-    // page's own rows are then read whole.
+    // Every recorded match holds its number in both players' histories,
+    // so the page is a range of those numbers, read from the two partial
+    // indexes: it costs the same wherever it starts.
+    const std::int64_t newest = historyLength(playerId) - (first - 1);
+    if (first < 1 || count < 1 || newest < 1) return {};
+    const std::int64_t oldest = std::max<std::int64_t>(1, newest - count + 1);
     auto query = db_.query(
-        "SELECT o.id, o.nickname, o.win, o.defeat, o.point, o.uploaded, o.banned, o.rank_data, page.ended_at, "
+        "SELECT o.id, o.nickname, o.win, o.defeat, o.point, o.uploaded, o.banned, o.rank_data, m.ended_at, "
         "       CASE WHEN page.attacked THEN m.result = ?4 ELSE m.result != ?4 END, page.attacked, "
         "       CASE WHEN page.attacked THEN m.player_gain ELSE m.opponent_gain END "
-        "FROM (SELECT id, ended_at, 1 AS attacked FROM matches WHERE player_id = ?1 AND state = ?5 "
+        "FROM (SELECT id, player_seq AS seq, 1 AS attacked FROM matches "
+        "      WHERE player_id = ?1 AND state = 1 AND player_seq BETWEEN ?2 AND ?3 "
         "      UNION ALL "
-        "      SELECT id, ended_at, 0 AS attacked FROM matches WHERE opponent_id = ?1 AND state = ?5 "
-        "      ORDER BY 2 DESC, 1 DESC LIMIT ?2 OFFSET ?3) page "
+        "      SELECT id, opponent_seq, 0 FROM matches "
+        "      WHERE opponent_id = ?1 AND state = 1 AND opponent_seq BETWEEN ?2 AND ?3) page "
         "JOIN matches m ON m.id = page.id "
         "JOIN players o ON o.id = CASE WHEN page.attacked THEN m.opponent_id ELSE m.player_id END "
-        "ORDER BY page.ended_at DESC, page.id DESC");
-    query.bind(1, playerId).bind(2, count).bind(3, first - 1).bind(4, kWon).bind(5, kRecorded);
+        "ORDER BY page.seq DESC");
+    query.bind(1, playerId).bind(2, oldest).bind(3, newest).bind(4, kWon);
     std::vector<HistoryEntry> entries;
     while (query.next()) {
         HistoryEntry entry;
@@ -122,6 +140,23 @@ void Settings::raiseRankingGeneration()
     auto query = db_.query("INSERT INTO settings (name, value) VALUES ('ranking_generation', 1) ON CONFLICT "
                            "(name) DO UPDATE SET value = value + 1");
     query.run();
+}
+
+void Settings::noteRankingChange(std::int64_t playerId, std::optional<std::int64_t> from,
+                                 std::optional<std::int64_t> to)
+{
+    raiseRankingGeneration();
+    const std::int64_t generation = rankingGeneration();
+    auto note = db_.query("INSERT INTO ranking_changes (generation, player_id, old_point, new_point) "
+                          "VALUES (?1, ?2, ?3, ?4)");
+    note.bind(1, generation).bind(2, playerId);
+    if (from) note.bind(3, *from);
+    if (to) note.bind(4, *to);
+    note.run();
+    // A server further behind than the changes kept loads its places whole.
+    constexpr std::int64_t kChangesKept = 256;
+    auto forget = db_.query("DELETE FROM ranking_changes WHERE generation <= ?1");
+    forget.bind(1, generation - kChangesKept).run();
 }
 
 } // namespace ranking::server

@@ -43,9 +43,11 @@ public:
     bool record(std::int64_t matchId, bool playerWon, std::int64_t now, std::int64_t playerGain,
                 std::int64_t opponentGain);
 
-    // The player's recorded matches, fought and defended, newest first, from
-    // the `first`-th (1-based), at most `count`.
+    // The player's recorded matches, fought and defended, the last recorded
+    // first, from the `first`-th (1-based), at most `count`.
     std::vector<HistoryEntry> history(std::int64_t playerId, std::int64_t first, std::int64_t count);
+    // How many recorded matches the player's history holds.
+    std::int64_t historyLength(std::int64_t playerId);
 
 private:
     Connection& db_;
@@ -66,9 +68,15 @@ public:
     void setClosed(bool closed);
 
     // Raised by every operator command that changes who is ranked or their
-    // points, so that a running server notices and loads its places again.
+    // points, so that a running server notices: it applies the change noted
+    // with the generation in place, or loads its places again when none was
+    // noted (raiseRankingGeneration alone).
     std::int64_t rankingGeneration();
     void raiseRankingGeneration();
+    // One player left the ranking (`from`, their points then), joined it
+    // (`to`), moved, or neither.
+    void noteRankingChange(std::int64_t playerId, std::optional<std::int64_t> from,
+                           std::optional<std::int64_t> to);
 
 private:
     Connection& db_;

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <mutex>
-#include <vector>
+#include <stdexcept>
 
 #include "server/log/ServerLog.h"
 #include "server/storage/Matches.h"
@@ -38,6 +38,21 @@ constexpr const char* kFollowRanking =
     " END;";
 // clang-format on
 
+// While the order changes its version is odd: a reader that starts its
+// snapshot then waits for the change, and one that started before sees the
+// version moved.
+class Moving
+{
+public:
+    explicit Moving(std::atomic<std::uint64_t>& version) : version_(version) { ++version_; }
+    ~Moving() { ++version_; }
+    Moving(const Moving&) = delete;
+    Moving& operator=(const Moving&) = delete;
+
+private:
+    std::atomic<std::uint64_t>& version_;
+};
+
 } // namespace
 
 void RankingIndex::follow(Connection& writer)
@@ -47,30 +62,83 @@ void RankingIndex::follow(Connection& writer)
 
 void RankingIndex::catchUp(Connection& writer)
 {
-    writer.begin(Connection::Access::Read);
-    const std::int64_t generation = Settings(writer).rankingGeneration();
-    bool current = generation == generation_.load() && !writer.failed();
     try {
-        if (current) {
-            applyLoggedMoves(writer);
+        const std::int64_t generation = Settings(writer).rankingGeneration();
+        const std::int64_t loaded = generation_.load();
+        if (writer.failed() || generation == loaded) {
+            caughtUp(false);
+            return;
+        }
+        std::vector<Move> moves;
+        bool current = false;
+        if (loaded >= 0 && generation > loaded && operatorMoves(writer, generation, moves)) {
+            std::unique_lock lock(readers_);
+            const Moving moving(version_);
+            generation_ = -1; // unsure until every move is in
+            apply(moves);
+            generation_ = generation;
+            current = true;
         } else {
             current = reload(writer, generation);
         }
+        caughtUp(!current);
     } catch (const std::exception& exception) {
         // Out of memory half-way: whatever was applied is unsure.
         serverLog("ranking: catching up failed (%s); it loads again", exception.what());
-        current = false;
+        generation_ = -1;
+        caughtUp(true);
+    }
+}
+
+bool RankingIndex::commit(Connection& writer)
+{
+    // The moves are read and the log emptied inside the transaction, so
+    // the commit keeps or undoes both with the changes; readers then wait
+    // only for the commit and for applying what is already in memory.
+    std::vector<Move> moves;
+    bool logged = true;
+    try {
+        auto query = writer.query("SELECT id, old_point IS NOT NULL, old_point, new_point IS NOT NULL, new_point "
+                                  "FROM temp.ranking_moves ORDER BY rowid");
+        while (query.next()) {
+            Move move {query.integer(0), std::nullopt, std::nullopt};
+            if (query.integer(1) != 0) move.from = query.integer(2);
+            if (query.integer(3) != 0) move.to = query.integer(4);
+            moves.push_back(move);
+        }
+    } catch (const std::exception& exception) {
+        serverLog("ranking: reading the moves failed (%s); it loads again", exception.what());
+        logged = false;
     }
     writer.query("DELETE FROM temp.ranking_moves").run();
-    // A failure leaves the index unsure: the next catch-up loads it whole.
-    const bool failed = !writer.finish() || !current;
-    if (failed) generation_ = -1;
+
+    // A commit that moves no one changes nothing a reader pairs with its
+    // snapshot.
+    if (logged && moves.empty()) return writer.finish();
+    const auto asked = std::chrono::steady_clock::now();
+    std::unique_lock lock(readers_);
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    bool committed = false;
     {
-        std::lock_guard lock(waitMutex_);
-        wakeAsked_ = false;
-        if (failed) ++failedCatchUps_;
+        const Moving moving(version_);
+        committed = writer.finish();
+        if (committed) {
+            try {
+                if (!logged) throw std::runtime_error("moves not read");
+                apply(moves);
+            } catch (const std::exception&) {
+                // Committed, but the places missed some of it: the next
+                // transaction loads them whole (readers wait for it).
+                generation_ = -1;
+            }
+        }
     }
-    caughtUp_.notify_all();
+    lock.unlock();
+    if (waited > std::chrono::milliseconds(50)) {
+        serverLog("ranking: a commit waited %.0f ms for the readers in progress",
+                  std::chrono::duration<double, std::milli>(waited).count());
+    }
+    return committed;
 }
 
 bool RankingIndex::reload(Connection& writer, std::int64_t generation)
@@ -82,67 +150,112 @@ bool RankingIndex::reload(Connection& writer, std::int64_t generation)
     if (writer.failed()) return false;
     RankingOrder order;
     order.assign(keys);
-    {
-        std::unique_lock lock(mutex_);
-        order_ = std::move(order);
-    }
+    std::unique_lock lock(readers_);
+    const Moving moving(version_);
+    order_ = std::move(order);
     generation_ = generation;
+    ++wholeLoads_;
     return true;
 }
 
-void RankingIndex::applyLoggedMoves(Connection& writer)
+bool RankingIndex::operatorMoves(Connection& writer, std::int64_t generation, std::vector<Move>& moves)
 {
-    struct Move
-    {
-        std::int64_t id;
-        std::optional<std::int64_t> from;
-        std::optional<std::int64_t> to;
-    };
-    std::vector<Move> moves;
-    auto query = writer.query("SELECT id, old_point IS NOT NULL, old_point, new_point IS NOT NULL, new_point "
-                              "FROM temp.ranking_moves ORDER BY rowid");
+    const std::int64_t loaded = generation_.load();
+    auto query = writer.query("SELECT player_id IS NOT NULL, player_id, old_point IS NOT NULL, old_point, "
+                              "new_point IS NOT NULL, new_point FROM ranking_changes "
+                              "WHERE generation > ?1 AND generation <= ?2 ORDER BY generation");
+    query.bind(1, loaded).bind(2, generation);
+    std::int64_t changes = 0;
     while (query.next()) {
-        Move move {query.integer(0), std::nullopt, std::nullopt};
-        if (query.integer(1) != 0) move.from = query.integer(2);
-        if (query.integer(3) != 0) move.to = query.integer(4);
+        ++changes;
+        if (query.integer(0) == 0) continue; // a change that moved no one
+        Move move {query.integer(1), std::nullopt, std::nullopt};
+        if (query.integer(2) != 0) move.from = query.integer(3);
+        if (query.integer(4) != 0) move.to = query.integer(5);
         moves.push_back(move);
     }
-    if (moves.empty()) return;
-    std::unique_lock lock(mutex_);
+    return !writer.failed() && changes == generation - loaded;
+}
+
+void RankingIndex::apply(const std::vector<Move>& moves)
+{
     for (const auto& move : moves) {
         if (move.from) order_.erase({*move.from, move.id});
         if (move.to) order_.insert({*move.to, move.id});
     }
 }
 
-std::int64_t RankingIndex::place(const Player& player) const
+void RankingIndex::caughtUp(bool failed)
 {
-    if (!player.ranked()) return 0;
-    std::shared_lock lock(mutex_);
-    return order_.countBefore({player.point, player.id}) + 1;
+    {
+        std::lock_guard lock(waitMutex_);
+        wakeAsked_ = false;
+        if (failed) ++failedCatchUps_;
+    }
+    caughtUp_.notify_all();
 }
 
-std::int64_t RankingIndex::count() const
+namespace {
+
+// The index whose places this thread's command holds still, if any.
+thread_local const RankingIndex* heldStill = nullptr;
+
+} // namespace
+
+RankingIndex::Reading::~Reading()
 {
-    std::shared_lock lock(mutex_);
-    return order_.size();
+    if (still_.owns_lock()) heldStill = nullptr;
 }
 
-std::optional<RankKey> RankingIndex::keyAt(std::int64_t place) const
+bool RankingIndex::heldHere() const
 {
-    std::shared_lock lock(mutex_);
-    if (place < 1 || place > order_.size()) return std::nullopt;
-    return order_.at(place - 1);
+    return heldStill == this;
 }
 
-void RankingIndex::checkCurrent(Connection& db)
+RankingIndex::Reading RankingIndex::beginRead(Connection& db, bool holdStill)
 {
-    // Only operators raise the generation, so this waits once per
-    // operator command at most (a reload takes about a second per
-    // million ranked players).
+    for (int attempt = 0;; ++attempt) {
+        Reading reading;
+        std::shared_lock lock(readers_, std::defer_lock);
+        if (holdStill) lock.lock();
+        std::int64_t generation = 0;
+        for (;;) {
+            // The snapshot starts with the first read: taken while the
+            // version stays even, it is the one that version's order goes
+            // with. No commit waits for this.
+            const std::uint64_t version = version_.load();
+            if (version % 2 == 0) {
+                db.begin(Connection::Access::Read);
+                generation = Settings(db).rankingGeneration();
+                if (db.failed() || version_.load() == version) {
+                    reading.version_ = version;
+                    break;
+                }
+                db.finish();
+            }
+            // A change to the order is landing (never while this holds
+            // the places still): wait for its end.
+            std::shared_lock landed(readers_);
+        }
+        if (db.failed() || generation <= generation_.load() || attempt > 0) {
+            if (holdStill) {
+                reading.still_ = std::move(lock);
+                heldStill = this;
+            }
+            return reading;
+        }
+        db.finish();
+        if (lock.owns_lock()) lock.unlock();
+        waitForGeneration(generation);
+    }
+}
+
+void RankingIndex::waitForGeneration(std::int64_t generation)
+{
+    // Only operators raise the generation, so a reader waits once per
+    // operator command at most: for a change applied in place, or after
+    // seeding for a whole load (about a second per million ranked players).
     constexpr auto kLongestWait = std::chrono::seconds(3);
-    const std::int64_t generation = Settings(db).rankingGeneration();
-    if (generation_.load() >= generation) return;
     std::unique_lock lock(waitMutex_);
     const std::int64_t failures = failedCatchUps_;
     if (!wakeAsked_ && wake_) {
@@ -151,6 +264,29 @@ void RankingIndex::checkCurrent(Connection& db)
     }
     caughtUp_.wait_for(lock, kLongestWait,
                        [&] { return generation_.load() >= generation || failedCatchUps_ != failures; });
+}
+
+std::int64_t RankingIndex::place(const Player& player) const
+{
+    if (!player.ranked()) return 0;
+    std::shared_lock lock(readers_, std::defer_lock);
+    if (!heldHere()) lock.lock();
+    return order_.countBefore({player.point, player.id}) + 1;
+}
+
+std::int64_t RankingIndex::count() const
+{
+    std::shared_lock lock(readers_, std::defer_lock);
+    if (!heldHere()) lock.lock();
+    return order_.size();
+}
+
+std::optional<RankKey> RankingIndex::keyAt(std::int64_t place) const
+{
+    std::shared_lock lock(readers_, std::defer_lock);
+    if (!heldHere()) lock.lock();
+    if (place < 1 || place > order_.size()) return std::nullopt;
+    return order_.at(place - 1);
 }
 
 } // namespace ranking::server

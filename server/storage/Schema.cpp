@@ -11,7 +11,7 @@ namespace ranking::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // Players are ranked by points, then by who registered first; only players
 // who are not banned and have uploaded a party appear in the ranking, and
@@ -121,6 +121,40 @@ void refreshNicknameKeys(Connection& connection)
               nicknames.size(), static_cast<long long>(sharing));
 }
 
+// Version 4: every recorded match carries its place in each player's
+// history (1 = that player's first), so a page of a history is a range of
+// an index wherever it starts; numbered oldest first as histories were
+// ordered before. Registrations are found by time too, so that forgetting
+// old ones never walks the whole table. And an operator's change to the
+// ranking is kept beside its generation, for a running server to apply it
+// in place.
+constexpr const char* kVersion4 = R"sql(
+ALTER TABLE matches ADD COLUMN player_seq INTEGER;
+ALTER TABLE matches ADD COLUMN opponent_seq INTEGER;
+CREATE TEMP TABLE history_numbers AS
+    SELECT id, attacked, ROW_NUMBER() OVER (PARTITION BY who ORDER BY ended_at, id) AS seq
+    FROM (SELECT id, player_id AS who, ended_at, 1 AS attacked FROM matches WHERE state = 1
+          UNION ALL
+          SELECT id, opponent_id, ended_at, 0 FROM matches WHERE state = 1);
+UPDATE matches SET player_seq = n.seq FROM temp.history_numbers n WHERE n.id = matches.id AND n.attacked = 1;
+UPDATE matches SET opponent_seq = n.seq FROM temp.history_numbers n WHERE n.id = matches.id AND n.attacked = 0;
+DROP TABLE temp.history_numbers;
+DROP INDEX matches_fought;
+DROP INDEX matches_defended;
+CREATE INDEX matches_fought ON matches (player_id, player_seq) WHERE state = 1;
+CREATE INDEX matches_defended ON matches (opponent_id, opponent_seq) WHERE state = 1;
+
+CREATE INDEX registrations_time ON registrations (created_at);
+
+CREATE TABLE ranking_changes (
+    generation INTEGER PRIMARY KEY,
+    player_id  INTEGER,
+    old_point  INTEGER,
+    new_point  INTEGER
+);
+PRAGMA user_version = 4;
+)sql";
+
 } // namespace
 
 bool prepareConnection(Connection& connection, std::string& error)
@@ -144,7 +178,8 @@ bool prepareDatabase(Connection& connection, std::string& error)
     if (version == 0) connection.execute(kCreateTables);
     if (version <= 1) connection.execute(kVersion2);
     if (version <= 2) connection.execute(kVersion3);
-    static_assert(kSchemaVersion == 3, "every version's step is above");
+    if (version <= 3) connection.execute(kVersion4);
+    static_assert(kSchemaVersion == 4, "every version's step is above");
     refreshNicknameKeys(connection);
     if (!connection.finish()) {
         error = version > kSchemaVersion ? "the database was written by a newer server"

@@ -190,6 +190,16 @@ void Connection::checkpoint()
         serverLog("database: checkpoint failed: %s", sqlite3_errmsg(handle_));
 }
 
+Connection::Work Connection::work() const
+{
+    Work work;
+    for (const auto& [sql, statement] : statements_) {
+        work.steps += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
+        work.scanned += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+    }
+    return work;
+}
+
 void Connection::fail(const char* what)
 {
     if (!failed_) serverLog("database: %s", what);

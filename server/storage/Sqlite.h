@@ -99,6 +99,16 @@ public:
     // without waiting for readers or writers (a passive checkpoint).
     void checkpoint();
 
+    // The work this connection's statements have done so far, for showing
+    // that a cost does not grow with the data: steps of SQLite's virtual
+    // machine, and rows stepped over by scans of whole tables.
+    struct Work
+    {
+        std::int64_t steps = 0;
+        std::int64_t scanned = 0;
+    };
+    Work work() const;
+
     bool failed() const { return failed_; }
     // Records a failure of the connection's own making (logs `what`).
     void fail(const char* what);

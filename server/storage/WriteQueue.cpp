@@ -3,8 +3,12 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 #include <iterator>
 #include <vector>
+
+#include "server/log/ServerLog.h"
 
 namespace ranking::server {
 
@@ -14,10 +18,37 @@ namespace {
 // not kept waiting long for the last.
 constexpr std::size_t kMostPerTransaction = 32;
 
+// Each change is answered once, whatever the answer's own path throws: the
+// writing thread serves on.
+void report(WriteQueue::Change& change, bool kept)
+{
+    try {
+        if (change.done) change.done(kept);
+    } catch (const std::exception& error) {
+        serverLog("writing thread: a reply was lost (%s)", error.what());
+    } catch (...) {
+        serverLog("writing thread: a reply was lost");
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Every change waits for the transaction before it: one that takes long is
+// worth a line, with where its time went.
+void logIfSlow(std::size_t changes, Clock::time_point start, Clock::time_point began, Clock::time_point changed,
+               Clock::time_point ended)
+{
+    constexpr auto kSlow = std::chrono::milliseconds(100);
+    if (ended - start < kSlow) return;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    serverLog("writing thread: a transaction of %zu changes took %.0f ms (begin %.0f, changes %.0f, commit %.0f)",
+              changes, ms(ended - start), ms(began - start), ms(changed - began), ms(ended - changed));
+}
+
 } // namespace
 
-WriteQueue::WriteQueue(ConnectionPool& pool, std::function<void(Connection&)> committed)
-    : pool_(pool), committed_(std::move(committed)), thread_([this] { run(); })
+WriteQueue::WriteQueue(ConnectionPool& pool, Steps steps)
+    : pool_(pool), steps_(std::move(steps)), thread_([this] { run(); })
 {}
 
 WriteQueue::~WriteQueue()
@@ -49,32 +80,64 @@ void WriteQueue::run()
             queued_.wait(lock, [this] { return stopping_ || !changes_.empty(); });
             if (changes_.empty()) return;
             const auto count = std::min(changes_.size(), kMostPerTransaction);
-            std::move(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(count),
-                      std::back_inserter(batch));
-            changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(count));
+            // Moved one by one, so a change is either still queued or in
+            // the batch, whatever fails.
+            try {
+                while (batch.size() < count) {
+                    batch.push_back(std::move(changes_.front()));
+                    changes_.pop_front();
+                }
+            } catch (const std::exception& error) {
+                serverLog("writing thread: %s; serving on", error.what());
+            }
         }
-        write(batch);
+        if (!batch.empty()) write(batch);
         batch.clear();
     }
 }
 
 void WriteQueue::write(std::deque<Change>& batch)
 {
-    std::vector<bool> kept;
-    kept.reserve(batch.size());
+    // Every change is reported not kept unless the commit keeps it.
+    std::vector<char> kept;
     bool committed = false;
-    {
+    try {
+        kept.assign(batch.size(), 0);
         auto connection = pool_.acquireForWriting();
-        connection->begin(Connection::Access::Write);
-        for (auto& change : batch) {
-            connection->beginPart();
-            change.apply(*connection);
-            kept.push_back(connection->endPart());
+        // The thread's own steps (begin, the parts' edges, the end, what
+        // follows the commits) fail like a command does: the transaction
+        // is undone, its changes are answered as failed, and the thread
+        // serves on.
+        const auto undo = [&](const char* what) {
+            serverLog("writing thread: %s; the transaction is undone, serving on", what);
+            connection->fail("the writing thread failed");
+            connection->finish();
+            committed = false;
+            if (steps_.failed) steps_.failed();
+        };
+        try {
+            const auto start = Clock::now();
+            connection->begin(Connection::Access::Write);
+            if (steps_.began) steps_.began(*connection);
+            const auto began = Clock::now();
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                connection->beginPart();
+                batch[i].apply(*connection);
+                kept[i] = connection->endPart() ? 1 : 0;
+            }
+            const auto changed = Clock::now();
+            committed = steps_.finish ? steps_.finish(*connection) : connection->finish();
+            logIfSlow(batch.size(), start, began, changed, Clock::now());
+        } catch (const std::exception& error) {
+            undo(error.what());
+        } catch (...) {
+            undo("an exception of unknown type");
         }
-        committed = connection->finish();
-        if (committed_) committed_(*connection);
+    } catch (const std::exception& error) {
+        serverLog("writing thread: %s; serving on", error.what());
+        committed = false;
     }
-    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(committed && kept[i]);
+    for (std::size_t i = 0; i < batch.size(); ++i) report(batch[i], committed && i < kept.size() && kept[i] != 0);
 }
 
 } // namespace ranking::server

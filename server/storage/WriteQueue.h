@@ -28,10 +28,22 @@ public:
         std::function<void(bool kept)> done;
     };
 
-    // Writes through connections of `pool`, one at a time. `committed`, when
-    // given, runs on the writing thread after each transaction ends (kept
-    // or not), with its connection, before any of its changes is reported.
-    explicit WriteQueue(ConnectionPool& pool, std::function<void(Connection&)> committed = {});
+    // What the writing thread does around the changes of each transaction,
+    // on its connection.
+    struct Steps
+    {
+        // After the transaction begins, before its changes.
+        std::function<void(Connection&)> began;
+        // Ends the transaction (Connection::finish when not set): whether
+        // its changes were committed. Nothing is reported before it.
+        std::function<bool(Connection&)> finish;
+        // After something outside the changes threw: the transaction was
+        // undone and none of its changes kept.
+        std::function<void()> failed;
+    };
+
+    // Writes through connections of `pool`, one at a time.
+    explicit WriteQueue(ConnectionPool& pool, Steps steps = {});
     // Makes the changes still queued, then stops.
     ~WriteQueue();
     WriteQueue(const WriteQueue&) = delete;
@@ -44,7 +56,7 @@ private:
     void write(std::deque<Change>& batch);
 
     ConnectionPool& pool_;
-    std::function<void(Connection&)> committed_;
+    Steps steps_;
     std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<Change> changes_;

@@ -19,16 +19,14 @@
 #include <vector>
 
 #include "GameTestSupport.h"
-#include "game/gate/ItemShopStock.h"
 #include "game/model/CampaignTables.h"
 #include "game/model/ClassTable.h"
-#include "game/model/GameRandom.h"
 #include "game/model/Item.h"
 #include "game/model/Language.h"
 #include "game/model/MacroNames.h"
+#include "game/model/NewGame.h"
 #include "game/model/SkillTable.h"
 #include "game/model/Stages.h"
-#include "game/model/Unit.h"
 
 namespace {
 
@@ -222,6 +220,12 @@ TEST_F(ContentTablesTest, RewardGroupsAndShopsFindTheirItems)
     for (int itemId : required.shopItems) {
         if (!tables().findItem(itemId)) problems.push_back("shop: no item " + std::to_string(itemId));
     }
+    // The new game's bag: equipment a level-1 unit can put on.
+    for (const StartingItems& items : kStartingBag) {
+        const ItemInfo* item = tables().findItem(items.itemId);
+        if (!item || item->ItemType < kItemHead || item->ItemType > kItemAccessory || item->ReqLv > 1)
+            problems.push_back("new game's bag: item " + std::to_string(items.itemId) + " is no level-1 equipment");
+    }
     EXPECT_TRUE(none(problems));
 }
 
@@ -345,40 +349,6 @@ TEST_F(ContentTablesTest, DesignTableGivesTheWavesEnemyLevels)
         levels->second.second = std::max(levels->second.second, wave.unitLevel);
     }
     EXPECT_EQ(designedEnemyLevels(GAME_DESIGN_TABLE), found);
-}
-
-// A new party holds soldiers and archers alone: whatever the first region's
-// gates roll, their item shops sell something one of them can wear at once.
-TEST_F(ContentTablesTest, TheFirstRegionsShopsSellWhatTheNewPartyWears)
-{
-    std::vector<Unit*> newParty;
-    for (const std::int32_t classId : {1, 2}) newParty.push_back(Unit::create(classId, kSidePlayer, 0, {}, 1, true));
-    const auto wears = [&](const Item& item) {
-        return std::any_of(newParty.begin(), newParty.end(), [&](const Unit* unit) {
-            return item.getRequiredLevel() <= unit->level
-                   && (item.type == kItemHead || item.type == kItemBody || item.type == kItemAccessory
-                       || (item.type == kItemWeapon && item.weaponType == unit->weaponType));
-        });
-    };
-    Problems problems;
-    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
-        GameRandom::shared().seed(seed);
-        game()->rollStageValues();
-        for (int stage = 1; stage <= getRegionStageCount(1); ++stage) {
-            const int index = getShopStageIndex(1, stage);
-            bool sold = false;
-            for (int column = 0; column < kShopColumns; ++column) {
-                const std::int32_t id = getShopStockItemId(game()->shopItemSet[index], column);
-                const Item* item = Item::createWithId(id, game()->shopItemLevel[index], false);
-                sold = sold || (item && wears(*item));
-            }
-            if (!sold) {
-                problems.push_back("seed " + std::to_string(seed) + ", stage 1-" + std::to_string(stage) + ": list "
-                                   + std::to_string(game()->shopItemSet[index]));
-            }
-        }
-    }
-    EXPECT_TRUE(none(problems));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Settings, language, stage values and the hand-over state of GameData.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <set>
 
@@ -8,6 +9,7 @@
 #include "ember/2d/SpriteFrame.h"
 #include "ember/platform/Application.h"
 #include "ember/renderer/Texture2D.h"
+#include "game/model/GameRandom.h"
 #include "game/model/Language.h"
 #include "game/model/Stages.h"
 #include "game/model/Unit.h"
@@ -298,6 +300,27 @@ TEST_F(GameDataTest, StageValuesStayInTheirBoundsAndReplayFromASeed)
     EXPECT_EQ(data->shopItemSet, shopSets);
     EXPECT_EQ(data->shopItemLevel, shopLevels);
     EXPECT_EQ(data->rewardGroups, groups);
+}
+
+// Every stage's shop list is one of the eight, each as likely, the first
+// region's stages as much as any other.
+TEST_F(GameDataTest, EveryStageRollsItsShopListUniformly)
+{
+    constexpr int kRolls = 400;
+    GameRandom::shared().seed(7);
+    std::vector<std::array<int, 8>> counts(kStageCount);
+    for (int roll = 0; roll < kRolls; ++roll) {
+        game()->rollStageValues();
+        for (int stage = 0; stage < kStageCount; ++stage) ++counts[stage][game()->shopItemSet[stage]];
+    }
+    // 50 draws of each list expected per stage: a fair roll keeps each
+    // within 20-85 far beyond any seed's chance of leaving it.
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        for (int list = 0; list < 8; ++list) {
+            EXPECT_GE(counts[stage][list], 20) << "stage " << stage << ", list " << list;
+            EXPECT_LE(counts[stage][list], 85) << "stage " << stage << ", list " << list;
+        }
+    }
 }
 
 } // namespace

@@ -54,8 +54,8 @@ protected:
 
     // Where the new game's stream holds the roster count: 12 values, 85
     // stage pairs, 8 quick-slot values, 6 owned codes and their count, 5
-    // empty formations, the inventory count and its one item.
-    static constexpr std::size_t kRosterCountIndex = 12 + 170 + 8 + 7 + 5 + 1 + 1 * 12;
+    // empty formations, the inventory count and 8 items.
+    static constexpr std::size_t kRosterCountIndex = 12 + 170 + 8 + 7 + 5 + 1 + 8 * 12;
 
     std::string previousPath() const { return previousGenerationPath(slotPath()); }
 };
@@ -170,7 +170,6 @@ TEST_F(SaveDamageTest, RecordsThatFailTheirChecks)
     // A unit of no player class and an item the tables lack.
     SaveSlot slot = *UserData::getInstance();
     slot.roster[1].classId = 99;
-    slot.inventory.assign(8, slot.inventory.front());
     slot.inventory[2].itemId = 11077;
     slot.roster[0].equipment[3] = {.type = 4, .itemId = 41999, .level = 1};
     slot.quickSlotItem[0] = 77;
@@ -233,8 +232,7 @@ TEST_F(SaveDamageTest, ARefusedRecordNeverMakesAnOlderCopyWin)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(data->getGold(), 6000.0);
     EXPECT_EQ(data->rankPoints, 999);
-    // The new game's ring kept, the unknown item left out.
-    EXPECT_EQ(data->inventory.size(), 1u);
+    EXPECT_EQ(data->inventory.size(), 8u);
     EXPECT_TRUE(data->recordsLeftOutOnLoad);
     EXPECT_NE(log.find("saveData.sav: inventory: item 19999"), std::string::npos) << log;
     EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;

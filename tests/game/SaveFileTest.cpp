@@ -2,6 +2,7 @@
 // key setting, and where the files go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -153,6 +154,64 @@ TEST_F(SaveFileTest, SmallSlotLayout)
     std::vector<std::uint8_t> padded = sealed;
     padded.resize(file.size(), 0);
     EXPECT_EQ(fileBytes(plainPath), std::string(padded.begin(), padded.end()));
+}
+
+// A new game's slot, value by value: four units of classes 1, 1, 2 and 2 at
+// level 1, wearing nothing, and a bag of four hoods then four robes at level
+// 1; the file a first start writes holds exactly that, and after its end
+// mark only the check.
+TEST_F(SaveFileTest, NewGameLayout)
+{
+    Values v{0, 8, 0, 0, 10005, 0, 0, 1, 1, 0, 0, 50, 0, -1};
+    for (int stage = 1; stage < 85; ++stage) append(v, {-1, -1});
+    appendRepeated(v, 0, 8);
+    append(v, {6, 0, 1101, 1102, 1103, 1104, 1105});
+    appendRepeated(v, 0, 5);
+    append(v, {8});
+    for (int copy = 0; copy < 4; ++copy) append(v, {1, 1, 11001, 0, 1, 0, 0, 1, 0, 20, 0, 0});
+    for (int copy = 0; copy < 4; ++copy) append(v, {2, 1, 21001, 0, 1, 0, 0, 3, 1, 100, 0, 0});
+    append(v, {4});
+    const struct
+    {
+        std::int32_t classId;
+        Values name;
+    } units[] = {{1, {5, 'A', 'l', 'd', 'o', 0}},
+                 {1, {5, 'C', 'a', 't', 'o', 0}},
+                 {2, {5, 'B', 'e', 'r', 'a', 0}},
+                 {2, {5, 'D', 'a', 'r', 'a', 0}}};
+    std::int32_t unitId = 10001;
+    for (const auto& unit : units) {
+        append(v, {unit.classId, unitId++, 1, 0});
+        appendRepeated(v, 0, 7);
+        append(v, {1, 1});
+        appendRepeated(v, 0, 23);
+        append(v, {5, 0, 2001, 2002, 2003, 2004});
+        appendRepeated(v, 0, 48);
+        append(v, {1102, 0, 0, 0, 0, 2001, 0, 0, 0, 0});
+        append(v, unit.name);
+    }
+    append(v, {0, 0, -1, 8, 0});
+    appendRepeated(v, 0, 100);
+    append(v, {13, 'n', 'o', 't', '_', 'r', 'e', 'g', 'i', 's', 't', 'I', 'D', 0});
+    append(v, {19, 'n', 'o', 't', '_', 'r', 'e', 'g', 'i', 's', 't', 'N', 'i', 'c', 'k', 'n', 'a', 'm', 'e', 0});
+    append(v, {7, 'H', 'e', 'l', 'l', 'o', '!', 0});
+    append(v, {13, 'n', 'a', 't', 'i', 'o', 'n', '_', 'e', 'm', 'p', 't', 'y', 0});
+    appendRepeated(v, 0, 10);
+    append(v, {0});
+    appendRepeated(v, 0, 100);
+    append(v, {2016});
+    const std::vector<std::uint8_t> expected = gametest::sealedStreamBytes(v);
+
+    const UserData* data = UserData::getInstance();
+    EXPECT_EQ(encodeSaveSlot(saved(data)), expected);
+    // The first start found no file and wrote the new slot.
+    std::vector<std::uint8_t> plain = readSaveFile(slotPath()).plain;
+    ASSERT_GE(plain.size(), expected.size());
+    // Past the check only the cipher's zero padding.
+    EXPECT_TRUE(std::all_of(plain.begin() + static_cast<std::ptrdiff_t>(expected.size()), plain.end(),
+                            [](std::uint8_t byte) { return byte == 0; }));
+    plain.resize(expected.size());
+    EXPECT_EQ(plain, expected);
 }
 
 TEST_F(SaveFileTest, NewGameComesBackUnchanged)

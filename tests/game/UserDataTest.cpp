@@ -37,21 +37,16 @@ TEST_F(UserDataTest, NewGame)
         EXPECT_EQ(unit.conditions[0], 1102);
         EXPECT_EQ(unit.actions[0], 2001);
         EXPECT_EQ(unit.conditions[1], 0);
-        // Dressed for the first battle: a level-1 cap and tunic each.
-        EXPECT_EQ(unit.equipment[kSlotHead].itemId, 11001);
-        EXPECT_EQ(unit.equipment[kSlotHead].type, kItemHead);
-        EXPECT_EQ(unit.equipment[kSlotBody].itemId, 21001);
-        EXPECT_EQ(unit.equipment[kSlotBody].type, kItemBody);
-        // The tables' sword asks for level 5 and they hold no bow: a new unit
-        // goes without rather than wear what it could not.
-        EXPECT_EQ(unit.equipment[kSlotWeapon].itemId, 0);
-        EXPECT_EQ(unit.equipment[kSlotAccessory].itemId, 0);
+        for (const ItemRecord& worn : unit.equipment) EXPECT_EQ(worn.type, 0);
     }
     EXPECT_EQ(data->nextUnitId, 10005);
-    // The bag holds the ring the formation tutorial has put on.
-    ASSERT_EQ(data->inventory.size(), 1u);
-    EXPECT_EQ(data->inventory[0].itemId, 41001);
-    EXPECT_EQ(data->inventory[0].type, kItemAccessory);
+    ASSERT_EQ(data->inventory.size(), 8u);
+    EXPECT_EQ(data->inventory[0].itemId, 11001);
+    EXPECT_EQ(data->inventory[0].type, kItemHead);
+    EXPECT_EQ(data->inventory[3].itemId, 11001);
+    EXPECT_EQ(data->inventory[4].itemId, 21001);
+    EXPECT_EQ(data->inventory[7].itemId, 21001);
+    EXPECT_EQ(data->inventory[7].type, kItemBody);
     EXPECT_EQ(data->getBlessCount(), 50);
     EXPECT_EQ(data->arenaEnterCount, 8);
     EXPECT_EQ(data->formationCapacity, 8);

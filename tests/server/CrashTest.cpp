@@ -90,9 +90,11 @@ TEST_F(CrashTest, EveryAcknowledgedWriteSurvivesAKillExactlyOnce)
     };
     long inDoubt = 0; // registrations in flight at a kill
 
+    // The writers register as fast as they are answered, so the server-wide
+    // bound on registrations a second is lifted: what is kept is the point.
     for (int round = 0; round < kRounds; ++round) {
         auto server = std::make_unique<ServerProcess>(RANKING_SERVER_EXECUTABLE, database(),
-                                                      ServerProcess::Options {{"--quiet"}, {}, {}});
+                                                      ServerProcess::Options {{"--quiet", "--registrations-per-second", "0"}, {}, {}});
         const int port = server->port();
         ASSERT_GT(port, 0);
         rapidjson::Document reply;
@@ -163,7 +165,7 @@ TEST_F(CrashTest, EveryAcknowledgedWriteSurvivesAKillExactlyOnce)
 
         // Started again on the same file.
         server = std::make_unique<ServerProcess>(RANKING_SERVER_EXECUTABLE, database(),
-                                                 ServerProcess::Options {{"--quiet"}, {}, {}});
+                                                 ServerProcess::Options {{"--quiet", "--registrations-per-second", "0"}, {}, {}});
         ASSERT_GT(server->port(), 0);
         EXPECT_EQ(integrity(), "ok") << "round " << round;
         for (const auto& [nickname, account] : registered) {

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "Gate.h"
 #include "ServerTestSupport.h"
 #include "server/admin/Admin.h"
 #include "server/log/ServerLog.h"
@@ -79,16 +83,17 @@ std::vector<std::int64_t> referenceNearest(Connection& db, std::int64_t id, std:
 }
 
 // A player's history page as first written: both sides of every recorded
-// match, each joined whole, sorted, then skipped to the page. Each row as
-// the reply lists it: the other's nickname, won, attacked, points gained.
+// match, each joined whole, sorted by when it ended (of two at once, the
+// one recorded last first), then skipped to the page. Each row as the reply
+// lists it: the other's nickname, won, attacked, points gained.
 std::vector<std::vector<std::string>> referenceHistory(Connection& db, std::int64_t id, std::int64_t first,
                                                        std::int64_t count)
 {
     auto query
-        = db.query("SELECT o.nickname, m.ended_at, m.id, m.result = 1, 1, m.player_gain FROM matches m "
+        = db.query("SELECT o.nickname, m.ended_at, m.player_seq, m.result = 1, 1, m.player_gain FROM matches m "
                    "JOIN players o ON o.id = m.opponent_id WHERE m.player_id = ?1 AND m.state = 1 "
                    "UNION ALL "
-                   "SELECT p.nickname, m.ended_at, m.id, m.result != 1, 0, m.opponent_gain FROM matches m "
+                   "SELECT p.nickname, m.ended_at, m.opponent_seq, m.result != 1, 0, m.opponent_gain FROM matches m "
                    "JOIN players p ON p.id = m.player_id WHERE m.opponent_id = ?1 AND m.state = 1 "
                    "ORDER BY 2 DESC, 3 DESC LIMIT ?2 OFFSET ?3");
     query.bind(1, id).bind(2, count).bind(3, first - 1);
@@ -129,7 +134,10 @@ protected:
         pool_ = ConnectionPool::open(path_, 4, error);
         ASSERT_TRUE(pool_) << error;
         ServiceOptions options;
-        options.clock = [this] { return now_; };
+        options.clock = [this] {
+            if (Gate* gate = holdNextCommand_.exchange(nullptr)) gate->hold();
+            return now_.load();
+        };
         options.seed = 7;
         options.registrationsPerHour = 1'000'000;
         service_ = std::make_unique<RankingService>(*pool_, options);
@@ -297,7 +305,10 @@ protected:
 
     std::filesystem::path folder_;
     std::string path_;
-    std::int64_t now_ = 1700000000;
+    std::atomic<std::int64_t> now_ {1700000000};
+    // The next command to read the clock waits there until the gate opens
+    // (its transaction already begun).
+    std::atomic<Gate*> holdNextCommand_ {nullptr};
     int players_ = kPlayers;
     std::vector<int> fighters_;
     std::unique_ptr<Connection> reference_;
@@ -331,6 +342,7 @@ TEST_F(RankingPlacesTest, PlacesAndPagesAreWhatCountingGivesBeforeAndAfterChange
     // connection: the next reads see it without any write in between.
     std::string error;
     const auto before = referenceRanking(*reference_);
+    const std::int64_t wholeLoads = service_->ranking().wholeLoads();
     for (const std::size_t at : {std::size_t {0}, before.size() / 3, before.size() - 1})
         ASSERT_TRUE(setBanned(path_, before[at].nickname, true, error)) << error;
     ASSERT_TRUE(setBanned(path_,
@@ -341,12 +353,78 @@ TEST_F(RankingPlacesTest, PlacesAndPagesAreWhatCountingGivesBeforeAndAfterChange
     ASSERT_TRUE(first);
     EXPECT_EQ(first->rankTotal, static_cast<std::int32_t>(before.size()) - 2)
         << "the first read after the operator";
+    EXPECT_EQ(service_->ranking().wholeLoads(), wholeLoads) << "the operator's changes were applied in place";
     expectPlacesAsCounted();
 
-    // Changes after the reload still land in the right places.
+    // Changes after the operator's still land in the right places.
     playMatches(40, random);
     expectPlacesAsCounted();
     expectHistoriesAsSorted();
+}
+
+// A reader whose snapshot was taken before a change that moves its page's
+// edge never mixes the two: overtaken, it reads again from a new snapshot;
+// overtaken twice, it holds the places still for its last try, and the
+// third change commits after it. Each page it answers is one the rows and
+// places of a single moment give, neither repeating nor skipping a player.
+TEST_F(RankingPlacesTest, APageIsReadWholeFromOneSnapshotWhileChangesCommit)
+{
+    const auto page = [this](std::int32_t first) {
+        return askRaw("rank_list", R"({"first_rank":")" + std::to_string(first) + R"(","count":"10"})");
+    };
+    const auto expectPage = [](const rapidjson::Document& reply, const std::vector<Standing>& ranking,
+                               std::size_t from, const char* when) {
+        const auto rows = parseRankList(reply);
+        ASSERT_TRUE(rows) << when;
+        ASSERT_EQ(rows->rows.size(), 10u) << when;
+        for (std::size_t k = 0; k < 10; ++k)
+            EXPECT_EQ(rows->rows[k].nickname, ranking[from + k].nickname) << when << ", row " << k;
+    };
+    const auto before = referenceRanking(*reference_);
+    // The last ten places, and players without a party who upload one and
+    // join above them, each moving every place of that page down by one.
+    const auto first = static_cast<std::int32_t>(before.size()) - 9;
+    const auto joiners = nicknames("SELECT nickname FROM players WHERE uploaded = 0 AND banned = 0 "
+                                   "ORDER BY point DESC LIMIT 3");
+    ASSERT_EQ(joiners.size(), 3u);
+    for (const auto& joiner : joiners)
+        ASSERT_GT(Players(*reference_).byNickname(joiner)->point, before.back().point);
+    const auto join = [&](const std::string& joiner, std::promise<ServiceReply>& done) {
+        const auto upload = request::myInfoModify(accountFor(std::stoi(joiner.substr(1))),
+                                                  encodeRankData(sampleRankData()), encodeSaveData(sampleUnits()));
+        service_->submit(upload.command, upload.body, "10.0.0.1",
+                         [&done](ServiceReply reply) { done.set_value(std::move(reply)); });
+    };
+    const auto expectDone = [](std::promise<ServiceReply>& done) {
+        rapidjson::Document reply;
+        ASSERT_TRUE(parseJsonObject(done.get_future().get().body, reply));
+        EXPECT_EQ(readError(reply).value_or(""), "0");
+    };
+
+    // Each try of the reader stops, its snapshot taken, at a gate of its own.
+    std::array<Gate, 3> tries;
+    std::array<std::promise<ServiceReply>, 3> joined;
+    holdNextCommand_ = &tries[0];
+    auto read = std::async(std::launch::async, [&] { return page(first); });
+    for (std::size_t i = 0; i < 2; ++i) {
+        tries[i].waitUntilHeld();
+        join(joiners[i], joined[i]);
+        expectDone(joined[i]);
+        holdNextCommand_ = &tries[i + 1];
+        tries[i].open();
+    }
+    tries[2].waitUntilHeld();
+    const auto afterTwo = referenceRanking(*reference_);
+    join(joiners[2], joined[2]);
+    // The third change is made and its commit waits for the last try.
+    service_->ranking().readersLock().waitForWaitingWriter();
+    tries[2].open();
+    expectPage(read.get(), afterTwo, static_cast<std::size_t>(first - 1), "the reader overtaken twice");
+    expectDone(joined[2]);
+
+    const auto after = referenceRanking(*reference_);
+    ASSERT_EQ(after.size(), before.size() + 3);
+    expectPage(page(first), after, static_cast<std::size_t>(first - 1), "the next reader");
 }
 
 TEST_F(RankingPlacesTest, OpponentsAndPagesFromTheIndexAreTheSortedOnes)

@@ -5,6 +5,8 @@
 #include "RawConnection.h"
 #include "ServerTestSupport.h"
 #include "server/protocol/Replies.h"
+#include "server/storage/ConnectionPool.h"
+#include "server/storage/Registrations.h"
 
 namespace ranking::server::test {
 namespace {
@@ -109,17 +111,24 @@ TEST_F(RankingServerTest, NoNameThatPassesForATakenOneOrShowsAsNothingRegisters)
     EXPECT_EQ(post(request::accountCreate("Alicia")).error, "0");
 }
 
+// The error of an account_create sent from `address` to the server on `port`.
+std::string createFrom(int port, const std::string& address, const std::string& nickname)
+{
+    RawConnection client(port, address);
+    const std::string body = request::accountCreate(nickname).body;
+    client.send("POST /account_create HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size())
+                + "\r\n\r\n" + body);
+    const std::string& reply = client.readUntil("}");
+    const auto error = reply.find(R"("error":")");
+    return error == std::string::npos ? std::string("none")
+                                      : reply.substr(error + 9, reply.find('"', error + 9) - error - 9);
+}
+
 TEST_F(RankingServerTest, OneAddressRegistersOnlySoManyAccountsAnHour)
 {
     restart([](ServerOptions& options) { options.service.registrationsPerHour = 3; });
     const auto createFrom = [this](const std::string& address, const std::string& nickname) {
-        RawConnection client(server_->port(), address);
-        const std::string body = request::accountCreate(nickname).body;
-        client.send("POST /account_create HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size())
-                    + "\r\n\r\n" + body);
-        const std::string& reply = client.readUntil("}");
-        const auto error = reply.find(R"("error":")");
-        return error == std::string::npos ? std::string("none") : reply.substr(error + 9, reply.find('"', error + 9) - error - 9);
+        return test::createFrom(server_->port(), address, nickname);
     };
     for (int i = 0; i < 3; ++i) EXPECT_EQ(createFrom("127.0.0.7", "Player" + std::to_string(i)), "0");
     // Refused as a failed registration, not as a taken nickname.
@@ -127,6 +136,57 @@ TEST_F(RankingServerTest, OneAddressRegistersOnlySoManyAccountsAnHour)
     EXPECT_EQ(createFrom("127.0.0.8", "Player3"), "0");
     now_ += 60 * 60;
     EXPECT_EQ(createFrom("127.0.0.7", "Player4"), "0");
+}
+
+TEST_F(RankingServerTest, TheWholeServerRegistersOnlySoManyAccountsASecond)
+{
+    restart([](ServerOptions& options) { options.service.registrationsPerSecond = 3; });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(createFrom(server_->port(), "127.0.1." + std::to_string(i + 1), "Player" + std::to_string(i)), "0");
+    // From an address of its own, still a failed registration.
+    EXPECT_EQ(createFrom(server_->port(), "127.0.1.9", "Player3"), "1");
+    now_ += 1;
+    EXPECT_EQ(createFrom(server_->port(), "127.0.1.9", "Player3"), "0");
+}
+
+// Registrations older than the hour go a few at a time, the oldest first,
+// and neither forgetting nor counting walks the whole table however many
+// came lately.
+TEST_F(RankingServerTest, OldRegistrationsAreForgottenWithoutAScan)
+{
+    std::string error;
+    auto pool = ConnectionPool::open((folder_ / "registrations.db").string(), 1, error);
+    ASSERT_TRUE(pool) << error;
+    auto db = pool->acquire();
+    constexpr std::int64_t kNow = 1'700'000'000;
+    constexpr std::int64_t kHour = 3600;
+    db->begin(Connection::Access::Write);
+    Registrations registrations(*db);
+    for (int i = 0; i < 3000; ++i) {
+        // Half of them more than an hour old, the oldest first in time but
+        // not in the table.
+        const std::int64_t at = i % 2 == 0 ? kNow - kHour - 1 - i : kNow - i % 600;
+        registrations.add("10.0." + std::to_string(i % 200) + ".1", at);
+    }
+    ASSERT_TRUE(db->finish());
+
+    const auto count = [&](const char* sql) {
+        auto query = db->query(sql);
+        return query.next() ? query.integer(0) : -1;
+    };
+    const auto before = db->work();
+    db->begin(Connection::Access::Write);
+    registrations.forgetUpTo(kNow - kHour, 16);
+    EXPECT_EQ(registrations.countSince("10.0.1.1", kNow - kHour), 15);
+    EXPECT_EQ(registrations.countAllFrom(kNow - 1, 3), 3) << "counted up to the bound";
+    EXPECT_EQ(registrations.countAllFrom(kNow - 1, 1000), 5);
+    ASSERT_TRUE(db->finish());
+    EXPECT_EQ(db->work().scanned, before.scanned) << "no statement walked the whole table";
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM registrations"), 3000 - 16);
+    EXPECT_EQ(count("SELECT MIN(created_at) FROM registrations WHERE created_at <= 1699996400"),
+              kNow - kHour - 1 - 2 * 1483)
+        << "the 16 oldest went";
 }
 
 TEST_F(RankingServerTest, AccountKeysAreKeptOnlyAsTheirHash)

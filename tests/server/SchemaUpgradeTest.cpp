@@ -50,6 +50,20 @@ CREATE TABLE settings (
 PRAGMA user_version = 1;
 )sql";
 
+// Players with an uploaded party, as the first version wrote them.
+void addFirstVersionPlayers(Connection& db, std::initializer_list<std::pair<Account, const char*>> players)
+{
+    for (const auto& [account, nickname] : players) {
+        auto insert = db.query("INSERT INTO players (account_hash, nickname, created_at, uploaded, rank_data, "
+                               "save_data) VALUES (?1, ?2, 0, 1, ?3, ?4)");
+        insert.bindBlob(1, hashAccount(account))
+            .bind(2, nickname)
+            .bind(3, intsToString(encodeRankData(sampleRankData())))
+            .bind(4, intsToString(encodeSaveData(sampleUnits())))
+            .run();
+    }
+}
+
 TEST_F(RankingServerTest, AFirstVersionDatabaseKeepsItsPlayers)
 {
     const std::string path = (folder_ / "first.db").string();
@@ -61,15 +75,7 @@ TEST_F(RankingServerTest, AFirstVersionDatabaseKeepsItsPlayers)
         ASSERT_TRUE(db) << error;
         db->execute(kVersion1);
         // Both registered before nicknames were compared without case.
-        for (const auto& [account, nickname] : {std::pair {alice, "Alice"}, std::pair {lowerAlice, "alice"}}) {
-            auto insert = db->query("INSERT INTO players (account_hash, nickname, created_at, uploaded, rank_data, "
-                                    "save_data) VALUES (?1, ?2, 0, 1, ?3, ?4)");
-            insert.bindBlob(1, hashAccount(account))
-                .bind(2, nickname)
-                .bind(3, intsToString(encodeRankData(sampleRankData())))
-                .bind(4, intsToString(encodeSaveData(sampleUnits())))
-                .run();
-        }
+        addFirstVersionPlayers(*db, {{alice, "Alice"}, {lowerAlice, "alice"}});
         ASSERT_FALSE(db->failed());
     }
     restart([&](ServerOptions& options) { options.databasePath = path; });
@@ -147,7 +153,52 @@ TEST_F(RankingServerTest, PlayersWhoseNamesNowLookAlikeKeepThemAndTheNamesAreTak
     auto db = Connection::open(path, error);
     auto version = db->query("PRAGMA user_version");
     ASSERT_TRUE(version.next());
-    EXPECT_EQ(version.integer(0), 3);
+    EXPECT_EQ(version.integer(0), 4);
+}
+
+// Matches recorded before they were numbered keep their order in both
+// players' histories (by when they ended, then by which started last), and
+// the next match goes on top.
+TEST_F(RankingServerTest, HistoriesOfAnEarlierFileKeepTheirOrder)
+{
+    const std::string path = (folder_ / "histories.db").string();
+    const Account alice = *Account::parse("0123456789abcdef0123456789abcdef");
+    const Account bob = *Account::parse("fedcba9876543210fedcba9876543210");
+    {
+        std::string error;
+        auto db = Connection::open(path, error);
+        ASSERT_TRUE(db) << error;
+        db->execute(kVersion1);
+        addFirstVersionPlayers(*db, {{alice, "Alice"}, {bob, "Bob"}});
+        // Alice attacks, is attacked, and attacks again in the same minute.
+        db->execute("INSERT INTO matches (id, player_id, opponent_id, started_at, state, ended_at, result, "
+                    "player_gain, opponent_gain) VALUES (1, 1, 2, 0, 1, 60, 1, 20, -10), "
+                    "(2, 2, 1, 0, 1, 120, 1, 20, -10), (3, 1, 2, 0, 1, 120, 2, -10, 20)");
+        ASSERT_FALSE(db->failed());
+    }
+    restart([&](ServerOptions& options) { options.databasePath = path; });
+
+    // Each row as when it ended and "1" attacked / "2" defended.
+    const auto history = [this](const Account& account) {
+        std::vector<std::string> rows;
+        const HttpReply reply = post(request::battleHistoryList(account));
+        if (reply.json.IsObject() && reply.json["history_list"].IsArray()) {
+            for (const auto& row : reply.json["history_list"].GetArray())
+                rows.push_back(std::string(row[1].GetString()) + " " + row[3].GetString());
+        }
+        return rows;
+    };
+    EXPECT_EQ(history(alice), (std::vector<std::string> {"01-01 00:02 1", "01-01 00:02 2", "01-01 00:01 1"}));
+    EXPECT_EQ(history(bob), (std::vector<std::string> {"01-01 00:02 2", "01-01 00:02 1", "01-01 00:01 2"}));
+
+    ASSERT_EQ(post(request::battleStart(alice)).error, "0");
+    now_ += 10;
+    ASSERT_EQ(post(request::battleEndModify(alice, BattleResult::Won, "Bob", 0, 0, 0)).error, "0");
+    const auto after = history(alice);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[0].substr(after[0].size() - 1), "1");
+    EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end()),
+              (std::vector<std::string> {"01-01 00:02 1", "01-01 00:02 2", "01-01 00:01 1"}));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Changes go through one writing thread, several to a transaction, and the
 // write-ahead log is copied back by a thread of its own.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -62,6 +64,50 @@ TEST_F(RankingServerTest, AFailedChangeIsUndoneAloneInItsSharedTransaction)
     std::vector<std::pair<std::int64_t, std::int64_t>> rows;
     while (query.next()) rows.emplace_back(query.integer(0), query.integer(1));
     EXPECT_EQ(rows, (std::vector<std::pair<std::int64_t, std::int64_t>> {{1, 10}}));
+}
+
+// The writing thread's own steps around the changes fail as a command
+// does: the transaction is undone, each of its changes answered as not
+// kept, and the thread serves the next.
+TEST_F(RankingServerTest, TheWritingThreadsOwnStepsFailWithoutEndingIt)
+{
+    enum class Failing
+    {
+        Began,
+        Finish
+    };
+    for (const Failing failing : {Failing::Began, Failing::Finish}) {
+        const std::string path = (folder_ / (failing == Failing::Began ? "began.db" : "finish.db")).string();
+        std::string error;
+        auto pool = ConnectionPool::open(path, 2, error);
+        ASSERT_TRUE(pool) << error;
+        std::atomic<bool> failNext {true};
+        std::atomic<int> failures {0};
+        const auto maybeThrow = [&](Failing step) {
+            if (step == failing && failNext.exchange(false)) throw std::bad_alloc();
+        };
+        WriteQueue::Steps steps;
+        steps.began = [&](Connection&) { maybeThrow(Failing::Began); };
+        steps.finish = [&](Connection& db) {
+            maybeThrow(Failing::Finish);
+            return db.finish();
+        };
+        steps.failed = [&] { ++failures; };
+        std::promise<bool> first;
+        std::promise<bool> second;
+        {
+            WriteQueue queue(*pool, steps);
+            queue.push({[](Connection& db) { setValue(db, 1, 10); }, [&](bool kept) { first.set_value(kept); }});
+            EXPECT_FALSE(first.get_future().get());
+            queue.push({[](Connection& db) { setValue(db, 1, 20); }, [&](bool kept) { second.set_value(kept); }});
+            EXPECT_TRUE(second.get_future().get());
+        }
+        EXPECT_EQ(failures, 1);
+        auto db = pool->acquire();
+        auto query = db->query("SELECT value FROM settings WHERE name = 1");
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.integer(0), 20) << "only the second change is there";
+    }
 }
 
 TEST_F(RankingServerTest, TheLogIsCopiedBackWithoutTheWriters)

@@ -56,11 +56,16 @@ TEST_F(CampaignPlayerTest, TheFirstRegionIsClearedWithinTheAllowanceTheSameWayEa
 
 // A player who spends the gold on levels stands near the design table at
 // each region's first stage: the first regions' gold buys levels at the
-// pace their stages ask for.
-TEST_F(CampaignPlayerTest, EachRegionIsEnteredNearTheTablesLevel)
+// pace their stages ask for. Seeds differ in drops and in the battles a
+// stage takes, so more than one is played.
+class CampaignEntryTest : public SimFixture, public ::testing::WithParamInterface<std::uint32_t>
+{
+};
+
+TEST_P(CampaignEntryTest, EachRegionIsEnteredNearTheTablesLevel)
 {
     CampaignOptions options;
-    options.seed = 1;
+    options.seed = GetParam();
     options.untilRegion = 6;
     const CampaignReport report = playCampaign(curve, options, *env);
     ASSERT_TRUE(report.stoppedAt.empty()) << report.stoppedAt;
@@ -71,6 +76,8 @@ TEST_F(CampaignPlayerTest, EachRegionIsEnteredNearTheTablesLevel)
     const std::vector<std::string> problems = checkEnteringLevels(report);
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CampaignEntryTest, ::testing::Values(1u, 3u, 6u));
 
 // A level bought in a class off every unlock path of the unit's ladder
 // would raise the level number without making the unit stronger.

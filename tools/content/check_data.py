@@ -50,7 +50,7 @@ def first_clear_gold(region, stage):
     counts = rules.STAGE_WAVES[region]
     a = counts[stage - 1]
     k = sum(sum(rules.STAGE_WAVES[r]) for r in range(1, region)) + sum(counts[:stage]) + a
-    gold = (280 * region + 365 * a + 25 * k) * rules.REGION_PAY_PERCENT.get(region, 100) // 100
+    gold = 280 * region + 365 * a + 25 * k
     last_stage = 2 if stage == len(counts) else 1
     return gold * last_stage * 2  # a clear doubles it
 

@@ -33,9 +33,6 @@ STAGE_WAVES = {
     14: [50, 60, 70, 80, 90, 100, 100, 100],
 }
 ENDLESS_REGION = 15
-# The share of the result screen's gold formula the first regions pay, in
-# percent (every other region pays it whole): their levels cost little.
-REGION_PAY_PERCENT = {1: 20, 2: 70, 3: 80}
 ENDLESS_RECORDS = 100
 # Its waves come in blocks of this many, each block a battle of its own.
 ENDLESS_BLOCK_WAVES = 10
@@ -89,8 +86,7 @@ WEAPON_TYPE_RANGES = [
 # heads, bodies, each weapon type, accessories. (The mace group also reaches
 # the first flask, which cannot be both.)
 REWARD_RUNS = [(1, 1, 17), (2, 1, 20)] + [(3, lo, hi) for lo, hi, _ in WEAPON_TYPE_RANGES] + [(4, 1, 47)]
-# The gate's item shop lists and the new game's starting equipment (the
-# units' caps and tunics, the ring in the bag).
+# The gate's item shop lists and the items of the new game's bag.
 SHOP_STOCK = [
     *range(10001, 10009), *range(20001, 20009), *range(30001, 30009),
     *range(30032, 30040), 30058, 30059, 30060, 30061, 30064, 30065, 30066, 30067,
@@ -98,7 +94,7 @@ SHOP_STOCK = [
     30082, 30083, 30084, 30085, 30088, 30089, 30006, 30091,
     30094, 30095, 30096, 30097, 30098, 30099, 30107, 30108,
 ]
-STARTING_ITEMS = [10001, 20001, 40001]
+STARTING_ITEMS = [10001, 20001]
 MAX_ITEM_REQLV = LEVEL_CAP - 90 * 10 * 9      # a level-10 copy stays within the cap
 PASSIVES = set(range(1, 20)) - {5}            # 5 does nothing; 20 self-destructs
 MAX_ITEM_PERCENT = 20                         # defence bonuses are percentages

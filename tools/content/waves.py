@@ -97,7 +97,7 @@ def region_waves(region, ranges):
                 head = _as_list(region["leaders"][stage - 1])
             elif wave % 5 == 0 and region.get("elite"):
                 head = [region["elite"]]
-            size = _crowd(key, region["crowd"], wave, waves)
+            size = _crowd(key, region.get("stage_crowds", {}).get(stage, region["crowd"]), wave, waves)
             records.append({"stageIndex": key, "unitLevel": level,
                             "posList": _place(_members(key, size, mix, head), ranges)})
     return records

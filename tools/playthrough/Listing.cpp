@@ -44,6 +44,8 @@ bool parseListing(const std::string& json, Listing& listing, std::string& error)
     read.screen = screen->value.GetString();
     const auto hint = document.FindMember("hint");
     if (hint != document.MemberEnd() && hint->value.IsString()) read.hint = hint->value.GetString();
+    const auto drop = document.FindMember("drop");
+    if (drop != document.MemberEnd() && drop->value.IsString()) read.drop = drop->value.GetString();
     const auto busy = document.FindMember("busy");
     if (busy != document.MemberEnd() && busy->value.IsString()) read.busy = busy->value.GetString();
     const auto typing = document.FindMember("typing");

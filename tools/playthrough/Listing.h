@@ -27,6 +27,8 @@ struct Listing
 {
     std::string screen;
     std::string hint;
+    // Where the hinted button is to be dragged; empty for a tap.
+    std::string drop;
     // Why the screen is still changing by itself ("transition",
     // "animation", "busy"); empty once it has settled.
     std::string busy;

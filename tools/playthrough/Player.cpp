@@ -159,6 +159,7 @@ bool Player::run(const Step& step, std::string& outcome)
     case Step::Kind::DRAG:
     case Step::Kind::DRAG_TO: return tap(step, outcome);
     case Step::Kind::TAP_HINT: return tapHint(step, outcome);
+    case Step::Kind::DRAG_HINT: return dragHint(step, outcome);
     case Step::Kind::TAP_WHILE: return tapWhile(step, outcome);
     case Step::Kind::TYPE: return type(step, outcome);
     case Step::Kind::KEY: return _session.key(step.argument, outcome);
@@ -227,6 +228,30 @@ bool Player::tapHint(const Step& step, std::string& outcome)
     tapStep.seconds = std::max(0.0, std::chrono::duration<double>(until - Clock::now()).count());
     if (!tap(tapStep, outcome)) return false;
     outcome = tapStep.argument + " " + outcome;
+    return true;
+}
+
+bool Player::dragHint(const Step& step, std::string& outcome)
+{
+    const auto until = deadline(step.seconds);
+    const auto pair = [&] { return _listing.hint + " " + _listing.drop; };
+    if (!waitFor(until, "a hinted drag between listed buttons",
+                 [&] {
+                     return !_listing.hint.empty() && !_listing.drop.empty() && _listing.find(_listing.hint) &&
+                            _listing.find(_listing.drop) && pair() != _lastDraggedHint;
+                 },
+                 outcome)) {
+        outcome += _listing.drop.empty() ? " (no drag hinted)" : " (hinted: " + pair() + ")";
+        return false;
+    }
+    Step dragStep = step;
+    dragStep.kind = Step::Kind::DRAG_TO;
+    dragStep.argument = _listing.hint;
+    dragStep.target = _listing.drop;
+    dragStep.seconds = std::max(0.0, std::chrono::duration<double>(until - Clock::now()).count());
+    _lastDraggedHint = pair();
+    if (!tap(dragStep, outcome)) return false;
+    outcome = dragStep.argument + " to " + dragStep.target + " " + outcome;
     return true;
 }
 

@@ -77,6 +77,7 @@ private:
     // fading, sliding or typing), so that the tap acts on the page as shown.
     bool tap(const Step& step, std::string& outcome, bool settled = false);
     bool tapHint(const Step& step, std::string& outcome);
+    bool dragHint(const Step& step, std::string& outcome);
     bool tapWhile(const Step& step, std::string& outcome);
     bool type(const Step& step, std::string& outcome);
     bool shot(const Step& step, std::string& outcome);
@@ -94,6 +95,8 @@ private:
     std::string _expectedScreen;
     Image _previousShot;
     std::string _lastShot;
+    // The hinted drag done last: the game moves its hint on once it took it.
+    std::string _lastDraggedHint;
     int _shots = 0;
 };
 

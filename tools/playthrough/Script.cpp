@@ -31,6 +31,7 @@ const std::map<std::string, Shape>& shapes()
         {"drag", {Step::Kind::DRAG, 3, true}},
         {"drag-to", {Step::Kind::DRAG_TO, 2, true}},
         {"tap-hint", {Step::Kind::TAP_HINT, 0, true}},
+        {"drag-hint", {Step::Kind::DRAG_HINT, 0, true}},
         {"tap-while", {Step::Kind::TAP_WHILE, 2, false}},
         {"key", {Step::Kind::KEY, 1, false}},
         {"shot", {Step::Kind::SHOT, 1, true}},
@@ -108,14 +109,15 @@ bool parseStep(const std::string& line, Step& step, std::string& why)
     case Step::Kind::DRAG_TO: step.target = words[1]; break;
     default: break;
     }
-    if (step.kind != Step::Kind::TAP_HINT) step.argument = words[0];
+    const bool hinted = step.kind == Step::Kind::TAP_HINT || step.kind == Step::Kind::DRAG_HINT;
+    if (!hinted) step.argument = words[0];
     const bool waits = step.kind == Step::Kind::WAIT_SCREEN || step.kind == Step::Kind::EXPECT_BUTTON ||
                        step.kind == Step::Kind::EXPECT_GONE || step.kind == Step::Kind::TAP_WHILE;
     if (waits || count > shape->second.required) {
         const std::string& last = words.back();
         if (!parseSeconds(last, step.seconds)) why = "bad seconds \"" + last + "\"";
     } else if (step.kind == Step::Kind::TAP || step.kind == Step::Kind::DRAG || step.kind == Step::Kind::DRAG_TO ||
-               step.kind == Step::Kind::TAP_HINT) {
+               hinted) {
         step.seconds = kDefaultButtonWait;
     } else if (step.kind == Step::Kind::SHOT) {
         step.seconds = kDefaultShotWait;

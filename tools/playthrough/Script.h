@@ -13,6 +13,9 @@
 //                            centre, release (waits for both to be listed)
 //   tap-hint [SECS]          taps the button the game points the player at
 //                            (a tutorial's arrow) once it is listed
+//   drag-hint [SECS]         drags the button the game points at onto the
+//                            one it shows the drag to, once both are listed
+//                            and the pair is not the one dragged last
 //   tap-while NAME SECS      taps NAME again and again, each time once the
 //                            screen has settled (nothing fading or typing)
 //                            and after the game has listed the tap before
@@ -53,6 +56,7 @@ struct Step
         DRAG,
         DRAG_TO,
         TAP_HINT,
+        DRAG_HINT,
         TAP_WHILE,
         TYPE,
         KEY,

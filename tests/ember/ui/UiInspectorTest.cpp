@@ -331,16 +331,18 @@ TEST_F(UiInspectorTest, JsonHasEveryField)
     listing.buttons = {{"title.start", {10, 20, 30, 40}, "widget"}};
     listing.unnamed = 2;
     EXPECT_EQ(inspector::toJson(listing),
-              R"({"screen":"title \"one\"","hint":null,"busy":null,"typing":false,"changes":0,)"
+              R"({"screen":"title \"one\"","hint":null,"drop":null,"busy":null,"typing":false,"changes":0,)"
               R"("window":{"width":960,"height":640},)"
               R"("buttons":[{"name":"title.start","kind":"widget","x":10,"y":20,"width":30,"height":40}],)"
               R"("unnamed":2})");
     listing.hint = "title.start";
+    listing.drop = "title.tile";
     listing.busy = "animation";
     listing.typing = true;
     listing.changes = 3;
     const std::string json = inspector::toJson(listing);
-    EXPECT_NE(json.find(R"("hint":"title.start","busy":"animation","typing":true,"changes":3,)"), std::string::npos)
+    EXPECT_NE(json.find(R"("hint":"title.start","drop":"title.tile","busy":"animation","typing":true,"changes":3,)"),
+              std::string::npos)
         << json;
 }
 

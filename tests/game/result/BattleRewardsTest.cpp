@@ -45,11 +45,10 @@ TEST_F(BattleRewardsTest, FirstClearOpensTheNextStageOnce)
     services.calls.clear();
     {
         BattleRewards rewards(gametest::noDraws(), false);
-        // k = 92 + 15, base 560 + 5475 + 2675 = 8710, region 2's 70 % of it
-        // 6097, doubled by the clear.
-        EXPECT_EQ(rewards.rewardGold(), 12194);
+        // k = 92 + 15, base 560 + 5475 + 2675 = 8710, doubled by the clear.
+        EXPECT_EQ(rewards.rewardGold(), 17420);
         EXPECT_EQ(rewards.rewardPoints(), 50);
-        EXPECT_EQ(game()->resultGold, 12194);
+        EXPECT_EQ(game()->resultGold, 17420);
         EXPECT_EQ(game()->resultPoints, 50);
         EXPECT_TRUE(rewards.nextStageOpen());
         EXPECT_TRUE(rewards.newStageOpened());
@@ -144,12 +143,12 @@ TEST_F(BattleRewardsTest, GrantAddsGoldAndPointsOnceAndKeepsTheBlessing)
         std::int32_t wave;
         std::int32_t gold, points;
     };
-    // 2-3 wiped in wave 7: 70 % of 1654 gold and 12 points; the tallies add
-    // 120 + 50 after the blessing doubled the gold.
+    // 2-3 wiped in wave 7: 1654 gold and 12 points; the tallies add 120 +
+    // 50 after the blessing doubled the gold.
     const Case cases[] = {
-        {"plain", false, false, 7, 1157, 12},
-        {"blessed", true, false, 7, 2314, 12},
-        {"blessed, saved tallies", true, true, 7, 2484, 12},
+        {"plain", false, false, 7, 1654, 12},
+        {"blessed", true, false, 7, 3308, 12},
+        {"blessed, saved tallies", true, true, 7, 3478, 12},
         {"blessed, one wave", true, true, 2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -242,7 +241,7 @@ TEST_F(BattleRewardsTest, OverFullInventoryOpensNoPackButGrantsTheRest)
         // The list stays saved until the commit clears it.
         EXPECT_EQ(rewardListOnDisk().rewards.size(), 4u) << records;
         rewards.grant();
-        EXPECT_EQ(user->getGold(), 1157.0) << records;
+        EXPECT_EQ(user->getGold(), 1654.0) << records;
     }
 }
 

@@ -94,16 +94,14 @@ TEST_F(ResultSceneTest, TheRevealCountsUpFrameByFrame)
         frames(1);
         gold.push_back(std::stoi(labelText(screen->goldLabel)));
     }
-    // Four steps of 2864, one of 864, five of 64, three of 4, two of 1.
-    ASSERT_EQ(gold.size(), 16u) << "15 steps, then the frame that ends the count";
+    ASSERT_EQ(gold.size(), 34u) << "33 steps, then the frame that ends the count";
     EXPECT_EQ(gold[0], 2864);
-    EXPECT_EQ(gold[3], 4 * 2864);
-    EXPECT_EQ(gold[4], 4 * 2864 + 864);
-    EXPECT_EQ(gold[5], 4 * 2864 + 864 + 64);
-    EXPECT_EQ(gold[10], 4 * 2864 + 864 + 320 + 4);
-    EXPECT_EQ(gold[13], kClearGold - 1);
-    EXPECT_EQ(gold[14], kClearGold);
-    EXPECT_EQ(gold[15], kClearGold);
+    EXPECT_EQ(gold[5], 6 * 2864);
+    EXPECT_EQ(gold[6], 6 * 2864 + 64);
+    EXPECT_EQ(gold[16], 6 * 2864 + 640 + 4);
+    EXPECT_EQ(gold[29], kClearGold - 3);
+    EXPECT_EQ(gold[32], kClearGold);
+    EXPECT_EQ(gold[33], kClearGold);
     EXPECT_EQ(countCalls("effect sound/se_ring.wav"), 1);
 
     // Rank points: twelve steps of 4, two of 1.

@@ -23,13 +23,12 @@ namespace resulttest {
 
 using ember::Vec2;
 
-// 2-3 cleared with 200 ether and 30 stolen coins saved: (70 % of 8710 +
-// 230) x 2 gold and 50 rank points; unit 10003 earned its level.
-constexpr std::int32_t kClearGold = 12654;
+// 2-3 cleared with 200 ether and 30 stolen coins saved: (8710 + 230) x 2
+// gold and 50 rank points; unit 10003 earned its level.
+constexpr std::int32_t kClearGold = 17880;
 constexpr std::int32_t kClearPoints = 50;
 constexpr double kGoldBefore = 1000;
-// The new game's bag: the ring of the formation tutorial.
-constexpr std::size_t kStartingItems = 1;
+constexpr std::size_t kStartingItems = 8;
 
 // Every button picture is a 48-point square.
 constexpr int kButtonSize = 48;

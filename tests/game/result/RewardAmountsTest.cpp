@@ -1,9 +1,10 @@
 // Gold and rank points of finished battles, worked by hand from the rules:
 // base = 280 region + 365 a + 25 k, k being the campaign's waves up to the
-// stage plus a, scaled by (a / b)^1.25 and cut to the region's share (20 %
-// in region 1, 70 % in 2, 80 % in 3).
+// stage plus a, scaled by (a / b)^1.25.
 #include <gtest/gtest.h>
 
+#include "game/model/CampaignTables.h"
+#include "game/model/Stages.h"
 #include "game/result/RewardAmounts.h"
 
 namespace {
@@ -47,12 +48,6 @@ TEST(RewardAmounts, Ratio)
     EXPECT_EQ(rewardRatio(5, 0), 0.0f);
 }
 
-TEST(RewardAmounts, TheFirstRegionsPayAShare)
-{
-    const std::pair<int, std::int32_t> shares[] = {{1, 20}, {2, 70}, {3, 80}, {4, 100}, {14, 100}, {15, 100}, {0, 100}};
-    for (const auto& [region, percent] : shares) EXPECT_EQ(regionPayPercent(region), percent) << region;
-}
-
 TEST(RewardAmounts, RewardTable)
 {
     struct Case
@@ -81,38 +76,31 @@ TEST(RewardAmounts, RewardTable)
         return input;
     };
     const Case cases[] = {
-        // 1-1 cleared: k = 10 + 10, base 280 + 3650 + 500 = 4430, a fifth of
-        // it 886, doubled by the clear; points 10 + 20 x 0.275 + 6 = 21.5.
-        {"cleared", battle(1, 1, 10, true), 10, 1772, 21},
-        {"cleared, blessed", blessed(battle(1, 1, 10, true)), 10, 3544, 21},
+        // 1-1 cleared: k = 10 + 10, base 280 + 3650 + 500 = 4430, doubled by
+        // the clear; points 10 + 20 x 0.275 + 6 = 21.5.
+        {"cleared", battle(1, 1, 10, true), 10, 8860, 21},
+        {"cleared, blessed", blessed(battle(1, 1, 10, true)), 10, 17720, 21},
         // Tallies are only added when a progress was saved.
         {"cleared, unsaved tallies", [&] {
              RewardInput input = battle(1, 1, 10, true);
              input.savedEther = 900;
              return input;
-         }(), 10, 1772, 21},
-        // 1-5, the region's last stage: k = 57 + 15, base 7555, a fifth of it
-        // 1511; last stage, blessing and clear make 8 x 1511 = 12088, plus
-        // twice the tallies 300 + min(5000, 3000) (rank 2), which are not
-        // cut; points 15 + 72 x 0.275 + 6 = 40.8.
-        {"cleared last stage, blessed, tallies", tallies(blessed(battle(1, 5, 15, true)), 300, 5000, 2), 15, 18688,
+         }(), 10, 8860, 21},
+        // 1-5, the region's last stage: k = 57 + 15, base 7555; last stage,
+        // blessing and clear make 8 x 7555 = 60440, plus twice the tallies
+        // 300 + min(5000, 3000) (rank 2); points 15 + 72 x 0.275 + 6 = 40.8.
+        {"cleared last stage, blessed, tallies", tallies(blessed(battle(1, 5, 15, true)), 300, 5000, 2), 15, 67040,
          40},
         // 2-3 wiped in wave 7: a = 6 of 15, ratio 0.3181; k = 92 + 6, base
-        // 560 + 2190 + 2450 = 5200 -> 1654, 70 % of it 1157, plus 120 + 50;
-        // points 38.95 x 0.3181 = 12.39.
-        {"wiped, tallies", tallies(battle(2, 3, 7, false), 120, 50, 0), 6, 1327, 12},
+        // 560 + 2190 + 2450 = 5200 -> 1654, plus 120 + 50; points 38.95 x
+        // 0.3181 = 12.39.
+        {"wiped, tallies", tallies(battle(2, 3, 7, false), 120, 50, 0), 6, 1824, 12},
         // Coins stolen count at most 1000 x (rank + 1).
-        {"wiped, coins capped", tallies(battle(2, 3, 7, false), 0, 5000, 0), 6, 2157, 12},
+        {"wiped, coins capped", tallies(battle(2, 3, 7, false), 0, 5000, 0), 6, 2654, 12},
         // 1-2 wiped in wave 3: a = 2 of 10, ratio 0.13375; k = 22, base 1560
-        // -> 208, a fifth of it 41; points a x ratio = 0.27.
-        {"two waves", battle(1, 2, 3, false), 2, 41, 0},
-        {"two waves, blessed", blessed(battle(1, 2, 3, false)), 2, 82, 0},
-        // 3-1 cleared: k = 142 + 10 + 10, base 840 + 3650 + 4050 = 8540, 80 %
-        // of it 6832, doubled by the clear; points 10 + 162 x 0.275 + 6.
-        {"cleared in region 3", battle(3, 1, 10, true), 10, 13664, 60},
-        // 4-1 cleared, the first stage paid whole: k = 247 + 20 + 20, base
-        // 1120 + 7300 + 7175 = 15595; points 20 + 287 x 0.275 + 6.
-        {"cleared in region 4", battle(4, 1, 20, true), 20, 31190, 104},
+        // -> 208; points a x ratio = 0.27.
+        {"two waves", battle(1, 2, 3, false), 2, 208, 0},
+        {"two waves, blessed", blessed(battle(1, 2, 3, false)), 2, 416, 0},
         // One wave or none: nothing at all, blessing and tallies included.
         {"one wave", tallies(blessed(battle(1, 2, 2, false)), 500, 500, 0), 1, 0, 0},
         {"no wave", battle(1, 2, 1, false), 0, 0, 0},
@@ -133,6 +121,24 @@ TEST(RewardAmounts, RewardTable)
         EXPECT_EQ(amounts.gold, c.gold) << c.what;
         EXPECT_EQ(amounts.points, c.points) << c.what;
         EXPECT_EQ(amounts.counts(), c.completed > 1) << c.what;
+    }
+}
+
+// A region's last stage cleared with the blessing on pays eight times the
+// formula's base, in every region of the story alike.
+TEST(RewardAmounts, ALastStageClearedBlessedPaysEightTimesTheBase)
+{
+    for (int region = 1; region <= 14; ++region) {
+        const int stage = getRegionStageCount(region);
+        const std::int32_t waves = getStageWaveCount(region, stage);
+        const std::int32_t base = region * 280 + waves * 365 + (getTotalWaveCount(region, stage) + waves) * 25;
+        RewardInput input;
+        input.region = region;
+        input.stage = stage;
+        input.waves = countWaves(region, stage, waves, true);
+        input.cleared = true;
+        input.blessed = true;
+        EXPECT_EQ(computeRewardAmounts(input).gold, 8 * base) << "region " << region;
     }
 }
 

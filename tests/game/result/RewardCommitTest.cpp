@@ -14,14 +14,12 @@ namespace {
 using gametest::kRobe;
 using Pairs = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
-// 2-3 cleared with 200 ether and 30 stolen coins saved: (70 % of 8710 +
-// 230) x 2
+// 2-3 cleared with 200 ether and 30 stolen coins saved: (8710 + 230) x 2
 // gold and 50 rank points.
-constexpr std::int32_t kClearGold = 12654;
+constexpr std::int32_t kClearGold = 17880;
 constexpr std::int32_t kClearPoints = 50;
 constexpr double kGoldBefore = 1000;
-// The new game's bag: the ring of the formation tutorial.
-constexpr std::size_t kStartingItems = 1;
+constexpr std::size_t kStartingItems = 8;
 
 class RewardCommitTest : public gametest::RewardTest
 {

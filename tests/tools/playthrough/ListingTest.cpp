@@ -28,6 +28,19 @@ TEST(ListingTest, ReadsTheInspectorsJson)
     EXPECT_EQ(listing.busy, "");
     EXPECT_FALSE(listing.typing);
     EXPECT_EQ(listing.describe(), "screen \"title\", settled, buttons: popup.ok title.start popup.ok");
+    EXPECT_EQ(listing.drop, "");
+}
+
+TEST(ListingTest, ReadsWhereAHintedDragGoes)
+{
+    Listing listing;
+    std::string error;
+    ASSERT_TRUE(parseListing(R"({"screen":"formation","hint":"formation.roster.0","drop":"formation.tile.1.1",)"
+                             R"("busy":null,"buttons":[]})",
+                             listing, error))
+        << error;
+    EXPECT_EQ(listing.hint, "formation.roster.0");
+    EXPECT_EQ(listing.drop, "formation.tile.1.1");
 }
 
 TEST(ListingTest, ReadsWhetherTheScreenHasSettled)

@@ -55,10 +55,11 @@ TEST(ScriptTest, ReadsTheStepsThatFollowTheGame)
                             "drag-to formation.items.cell.0 formation.items.weapon 9\n"
                             "tap-hint\n"
                             "tap-hint 12\n"
-                            "tap-while tutorial.next 60\n",
+                            "tap-while tutorial.next 60\n"
+                            "drag-hint\n",
                             steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 5u);
+    ASSERT_EQ(steps.size(), 6u);
     EXPECT_EQ(steps[0].kind, Kind::DRAG_TO);
     EXPECT_EQ(steps[0].argument, "formation.roster.0");
     EXPECT_EQ(steps[0].target, "formation.tile.1.1");
@@ -72,6 +73,9 @@ TEST(ScriptTest, ReadsTheStepsThatFollowTheGame)
     EXPECT_EQ(steps[4].kind, Kind::TAP_WHILE);
     EXPECT_EQ(steps[4].argument, "tutorial.next");
     EXPECT_DOUBLE_EQ(steps[4].seconds, 60.0);
+    EXPECT_EQ(steps[5].kind, Kind::DRAG_HINT);
+    EXPECT_EQ(steps[5].argument, "");
+    EXPECT_DOUBLE_EQ(steps[5].seconds, kDefaultButtonWait);
 }
 
 TEST(ScriptTest, ReadsHowAShotWaits)

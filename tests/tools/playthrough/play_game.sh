@@ -42,9 +42,9 @@ EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR="$out/
 value() { sed -n "s/^$1 //p" "$out/save-report.txt"; }
 echo "play_game: the save slot: $(tr '\n' ' ' <"$out/save-report.txt")"
 [[ "$(value tutorial)" == 26 ]] || check "the tutorial is not finished in the save"
-# The first battle is won by the party the tutorial leaves: the new units
-# in the weapons, caps and tunics they start in, one with the bag's ring put on.
-[[ "$(value worn)" == 13 ]] || check "the party wears $(value worn) items, not the 12 it starts in and the ring"
+# The first battle is won by the party the tutorial leaves: the new units,
+# who start wearing nothing, with the one item the tutorial has put on.
+[[ "$(value worn)" == 1 ]] || check "the party wears $(value worn) items, not the one the tutorial put on"
 [[ "$(value stage.1.1.wave)" == 10 && "$(value stage.1.1.time)" -ge 0 ]] 2>/dev/null ||
   check "stage 1-1 was not won (best wave $(value stage.1.1.wave), best time $(value stage.1.1.time))"
 [[ "$(value stage.1.2.wave)" -ge 0 ]] 2>/dev/null || check "the win did not open stage 1-2"
