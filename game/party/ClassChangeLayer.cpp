@@ -205,6 +205,7 @@ void ClassChangeLayer::placeRing()
     const ClassRingLayout ring = layClassRing(visibleSize, infoPanel->getBoundingBox().getMaxX());
     ringCentre = ring.centre;
     ringPositions = ring.places;
+    ringScales = ring.scales;
     _ringHalfWidth = ring.halfWidth;
     // The lock box, and the tutorial's narrower word on the page, each as
     // big as the room inside the ring lets it be.
@@ -321,9 +322,12 @@ void ClassChangeLayer::createClassUnits()
         const ember::Vec2 at = ringPositions[static_cast<std::size_t>(i)];
         Unit* unit = Unit::create(classId, kSidePlayer, kFirstUnitId + i, at, level, true);
         if (!unit) continue;
+        const float scale = ringScales[static_cast<std::size_t>(i)];
+        unit->setScale(scale);
         addChild(unit, ringZOrder(at));
         if (unit->selectShadow) {
             unit->selectShadow->setPosition(at);
+            unit->selectShadow->setScale(scale);
             addChild(unit->selectShadow, 10);
         }
         unit->playStandAnimation();
@@ -372,11 +376,16 @@ void ClassChangeLayer::rotate(int step)
         RingMark& mark = _marks[key];
         mark.place = (mark.place + step + kRingPlaces) % kRingPlaces;
         const ember::Vec2 to = ringPositions[static_cast<std::size_t>(mark.place)];
+        const float scale = ringScales[static_cast<std::size_t>(mark.place)];
+        const auto turn = [&] {
+            return ember::Spawn::create(ember::MoveTo::create(kRingTurnSeconds, to),
+                                        ember::ScaleTo::create(kRingTurnSeconds, scale));
+        };
         unit->stopAllActions();
-        unit->runAction(ember::MoveTo::create(kRingTurnSeconds, to));
+        unit->runAction(turn());
         if (unit->selectShadow) {
             unit->selectShadow->stopAllActions();
-            unit->selectShadow->runAction(ember::MoveTo::create(kRingTurnSeconds, to));
+            unit->selectShadow->runAction(turn());
         }
         unit->setLocalZOrder(ringZOrder(to));
     }

@@ -104,6 +104,8 @@ public:
     // Key class id - 1; the units are the page's children.
     std::map<int, Unit*> classUnits;
     std::array<ember::Vec2, kRingPlaces> ringPositions{};
+    // The scale a unit is drawn at in each place: smaller towards the back.
+    std::array<float, kRingPlaces> ringScales{};
     // The ring's middle: the window's where the ring has room beside the
     // info panel, else the middle of the room right of it.
     ember::Vec2 ringCentre;

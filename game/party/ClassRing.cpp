@@ -17,6 +17,8 @@ constexpr float kRingFrontSide = 192.0f;
 constexpr float kRingDrawnHalfWidth = 400.0f;
 constexpr float kRingMostHalfWidth = 460.0f;
 constexpr float kRingEdgeMargin = 8.0f;
+// How large a unit at the ring's back is drawn beside one in front.
+constexpr float kRingBackScale = 0.8f;
 // Room kept between a box inside the ring and the units around it.
 constexpr float kRingInsideGap = 4.0f;
 // Steps along the ring's right half when spacing its places.
@@ -26,10 +28,10 @@ constexpr int kRingSidePlaces = (kRingPlaces - 1) / 2;
 
 } // namespace
 
-ember::Rect ringUnitBox(const ember::Vec2& feet)
+ember::Rect ringUnitBox(const ember::Vec2& feet, float scale)
 {
-    return ember::Rect(feet.x - kRingUnitReach, feet.y - kRingUnitBelowFeet, 2 * kRingUnitReach,
-                       kRingUnitBelowFeet + kRingUnitHeight);
+    return ember::Rect(feet.x - kRingUnitReach * scale, feet.y - kRingUnitBelowFeet * scale, 2 * kRingUnitReach * scale,
+                       (kRingUnitBelowFeet + kRingUnitHeight) * scale);
 }
 
 ClassRingLayout layClassRing(const ember::Size& window, float panelRight)
@@ -53,9 +55,12 @@ ClassRingLayout layClassRing(const ember::Size& window, float panelRight)
     const float b = (kRingFrontDrop + kRingBackRise) / 2;
     const ember::Vec2 middle(ring.centre.x, ring.centre.y + (kRingBackRise - kRingFrontDrop) / 2);
     const auto onRing = [&](float angle) { return middle + ember::Vec2(a * std::cos(angle), b * std::sin(angle)); };
+    const float frontY = middle.y - b;
+    const auto scaleAt = [&](float y) { return 1.0f + (kRingBackScale - 1.0f) * (y - frontY) / (2 * b); };
 
     // The right half from the front's neighbour to the top, its length
-    // counted in units' widths across and units' heights up and down.
+    // counted in units' widths across and units' heights up and down, as
+    // large as the units are drawn there.
     const float first = -std::acos(kRingFrontSide / a);
     const float last = static_cast<float>(M_PI) / 2;
     const float unitWidth = 2 * kRingUnitHalfWidth;
@@ -65,8 +70,10 @@ ClassRingLayout layClassRing(const ember::Size& window, float panelRight)
     for (int i = 0; i <= kRingArcSteps; ++i) {
         angles[i] = first + (last - first) * static_cast<float>(i) / kRingArcSteps;
         if (i == 0) continue;
-        const ember::Vec2 step = onRing(angles[i]) - onRing(angles[i - 1]);
-        lengths[i] = lengths[i - 1] + std::hypot(step.x / unitWidth, step.y / unitHeight);
+        const ember::Vec2 from = onRing(angles[i - 1]);
+        const ember::Vec2 step = onRing(angles[i]) - from;
+        const float scale = scaleAt(from.y + step.y / 2);
+        lengths[i] = lengths[i - 1] + std::hypot(step.x / unitWidth, step.y / unitHeight) / scale;
     }
     // The side's last place half a step short of the top: the step across
     // the top to its mirror is as long as the others.
@@ -82,6 +89,7 @@ ClassRingLayout layClassRing(const ember::Size& window, float panelRight)
         ring.places[static_cast<std::size_t>(1 + k)] = at;
         ring.places[static_cast<std::size_t>(kRingPlaces - 1 - k)] = ember::Vec2(2 * ring.centre.x - at.x, at.y);
     }
+    for (std::size_t i = 0; i < ring.places.size(); ++i) ring.scales[i] = i == 0 ? 1.0f : scaleAt(ring.places[i].y);
     return ring;
 }
 
@@ -91,7 +99,8 @@ ember::Rect ringInside(const ClassRingLayout& ring, const ember::Size& size)
     const float highest = ring.centre.y + kRingBackRise;
     const auto clear = [&](const ember::Rect& box) {
         for (int i = 1; i < kRingPlaces; ++i) {
-            const ember::Rect unit = ringUnitBox(ring.places[static_cast<std::size_t>(i)]);
+            const auto at = static_cast<std::size_t>(i);
+            const ember::Rect unit = ringUnitBox(ring.places[at], ring.scales[at]);
             const ember::Rect kept(unit.origin - ember::Vec2(kRingInsideGap, kRingInsideGap),
                                    unit.size + ember::Size(2 * kRingInsideGap, 2 * kRingInsideGap));
             if (kept.intersectsRect(box)) return false;

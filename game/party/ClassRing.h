@@ -4,7 +4,8 @@
 // between the arrows, its two neighbours 184 points to either side, and the
 // other places follow evenly around the ellipse, measured in units' widths
 // across and units' heights up and down, so that no part of the ring
-// crowds its units more than another. The ring is 400 points to either side
+// crowds its units more than another. The units at the back are drawn
+// smaller, as if further away. The ring is 400 points to either side
 // in the middle of a window with room for it beside the info panel; a wider
 // window spreads it a little, a narrower one stands it in the room right of
 // the panel, narrowed to fit.
@@ -34,6 +35,8 @@ struct ClassRingLayout
     // Place 0 in front at the bottom, rising counter-clockwise (right side
     // upward, across the top, down the left side).
     std::array<ember::Vec2, kRingPlaces> places{};
+    // The scale a unit is drawn at in each place: 1 in front.
+    std::array<float, kRingPlaces> scales{};
 };
 
 // The ring for a window whose left edge is taken up to `panelRight` by the
@@ -45,5 +48,6 @@ ClassRingLayout layClassRing(const ember::Size& window, float panelRight);
 // shows a locked class's condition and the tutorial its word on the page.
 ember::Rect ringInside(const ClassRingLayout& ring, const ember::Size& size);
 
-// A ring unit's box around the point it stands on, weapons and all.
-ember::Rect ringUnitBox(const ember::Vec2& feet);
+// A ring unit's box around the point it stands on, weapons and all, drawn
+// at `scale`.
+ember::Rect ringUnitBox(const ember::Vec2& feet, float scale = 1.0f);

@@ -144,11 +144,14 @@ TEST_F(ClassChangeTest, TheRingStandsInTheRoomRightOfTheInfoPanel)
         const Vec2 centre = page->ringCentre;
         EXPECT_EQ(centre.y, kHeight / 2);
         EXPECT_EQ(centre.x == window.width / 2, window.inTheMiddle) << window.width;
-        // The class in front as drawn, under the middle of the ring.
+        // The class in front as drawn, under the middle of the ring, and
+        // the ones behind it smaller.
         EXPECT_EQ(page->ringPositions[0], centre + Vec2(0, -63)) << window.width;
+        EXPECT_EQ(page->ringScales[0], 1.0f);
+        EXPECT_LT(page->ringScales[12], page->ringScales[1]) << window.width;
         for (int place = 0; place < kRingPlaces; ++place) {
             const Vec2 at = page->ringPositions[static_cast<std::size_t>(place)];
-            const ember::Rect unit = ringUnitBox(at);
+            const ember::Rect unit = ringUnitBox(at, page->ringScales[static_cast<std::size_t>(place)]);
             EXPECT_GE(unit.getMinX(), 0.0f) << window.width << ", place " << place;
             EXPECT_LE(unit.getMaxX(), window.width) << window.width << ", place " << place;
             EXPECT_FALSE(unit.intersectsRect(panel)) << window.width << ", place " << place << " behind the panel";
@@ -158,7 +161,8 @@ TEST_F(ClassChangeTest, TheRingStandsInTheRoomRightOfTheInfoPanel)
         }
         // The lock box and the tutorial's word stand inside it.
         for (int place = 1; place < kRingPlaces; ++place) {
-            const ember::Rect unit = ringUnitBox(page->ringPositions[static_cast<std::size_t>(place)]);
+            const auto at = static_cast<std::size_t>(place);
+            const ember::Rect unit = ringUnitBox(page->ringPositions[at], page->ringScales[at]);
             EXPECT_FALSE(unit.intersectsRect(page->ringInsideBox)) << window.width << ", place " << place;
             EXPECT_FALSE(unit.intersectsRect(page->ringInsideNode->getBoundingBox())) << window.width << ", place " << place;
         }
