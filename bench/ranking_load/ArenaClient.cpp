@@ -17,6 +17,12 @@ bool onlyReads(std::string_view command)
         || command == command::kPlayerInfoGet;
 }
 
+// Connected, and then closed with no reply (or reset while sending).
+bool endedUnanswered(const httplib::Result& response)
+{
+    return !response && (response.error() == httplib::Error::Read || response.error() == httplib::Error::Write);
+}
+
 } // namespace
 
 std::string loopbackAddress(int block, int index)
@@ -43,12 +49,14 @@ bool ArenaClient::post(const ArenaRequest& request, rapidjson::Document& reply,
     const std::string path = basePath_ + std::string(request.command);
     const auto start = Clock::now();
     auto response = http_->Post(path.c_str(), request.body, "application/x-www-form-urlencoded");
+    if (endedUnanswered(response)) ++closedUnanswered_;
     // A kept-alive connection the server closed (it may close one that
     // waits, to make room) fails before any reply: as libcurl does, a read
     // is sent once more on a new connection. A change is not: it may have
     // been made.
     if (!response && kept_ && response.error() != httplib::Error::Connection && onlyReads(request.command)) {
         response = http_->Post(path.c_str(), request.body, "application/x-www-form-urlencoded");
+        if (endedUnanswered(response)) ++closedUnanswered_;
     }
     kept_ = static_cast<bool>(response);
     latencies_.add(std::string(request.command),

@@ -48,6 +48,9 @@ public:
               std::initializer_list<std::string_view> accepted);
 
     long failures() const { return failures_; }
+    // Requests (first tries included) whose connection the server closed
+    // without a word of reply.
+    long closedUnanswered() const { return closedUnanswered_; }
     const std::string& firstFailure() const { return firstFailure_; }
 
 private:
@@ -57,6 +60,7 @@ private:
     // Whether the last request got a reply: the connection was kept.
     bool kept_ = false;
     long failures_ = 0;
+    long closedUnanswered_ = 0;
     std::string firstFailure_;
 };
 

@@ -66,6 +66,7 @@ public:
     ~Player()
     {
         report_.failures = client_.failures();
+        report_.closedUnanswered = client_.closedUnanswered();
         report_.firstFailure = client_.firstFailure();
     }
 

@@ -40,6 +40,7 @@ struct PlayerReport
 {
     Latencies latencies;
     long failures = 0;
+    long closedUnanswered = 0;
     std::string firstFailure;
     std::vector<PlayedAccount> accounts;
     std::map<std::string, Defender> defenders;

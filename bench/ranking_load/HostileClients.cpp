@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@ enum class Kind
     Idle,
     Trickle,
     Fields,
+    Header,
 };
 
 struct HeldConnection
@@ -144,64 +146,119 @@ void HostileClients::holdConnections()
 {
     pthread_setname_np(pthread_self(), "load-hostile");
     const std::string head = "POST " + options_.basePath + "rank_list HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    // A header that never ends: the request line, Host and 90 short fields.
+    // Headers that never end: the request line, Host and 90 short fields;
+    // or 96 fields of 80 bytes, 7.7 KB, within both of the server's limits
+    // (8 KiB, 100 fields).
     std::string fields = head;
     for (int i = 0; i < 90; ++i) fields += "a:0\r\n";
+    std::string header = head;
+    for (int i = 0; i < 96; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "X-Pad-%02d: ", i);
+        header += name + std::string(68, 'a') + "\r\n";
+    }
+    const auto sentAtOnce = [&](Kind kind) -> const std::string* {
+        return kind == Kind::Fields ? &fields : kind == Kind::Header ? &header : nullptr;
+    };
 
+    const int events = ::epoll_create1(EPOLL_CLOEXEC);
+    if (events < 0) return;
     std::vector<HeldConnection> held;
-    const auto open = [&](HeldConnection& connection) {
+    // Watched for the server's close, and until its header is out for it
+    // to be writable.
+    const auto watch = [&](std::size_t index, int operation) {
+        const HeldConnection& connection = held[index];
+        const std::string* text = sentAtOnce(connection.kind);
+        epoll_event event {};
+        const bool sending = text != nullptr && connection.sent < text->size();
+        event.events = EPOLLIN | EPOLLRDHUP | (sending ? static_cast<std::uint32_t>(EPOLLOUT) : 0u);
+        event.data.u64 = index;
+        ::epoll_ctl(events, operation, connection.fd, &event);
+    };
+    const auto open = [&](std::size_t index) {
+        HeldConnection& connection = held[index];
         connection.fd = connectFrom(connection.from, options_.port, false);
         connection.opened = std::chrono::steady_clock::now();
         connection.sent = 0;
-        if (connection.fd >= 0 && connection.kind == Kind::Fields) {
-            // Once connected; a non-blocking connect to loopback is at once.
-            pollfd ready {connection.fd, POLLOUT, 0};
-            if (::poll(&ready, 1, 1000) > 0)
-                ::send(connection.fd, fields.data(), fields.size(), MSG_NOSIGNAL);
-        }
+        if (connection.fd >= 0) watch(index, EPOLL_CTL_ADD);
+    };
+    const auto closeAndReopen = [&](std::size_t index) {
+        if (held[index].fd >= 0) ::close(held[index].fd);
+        held[index].fd = -1;
+        open(index);
+        ++reopened_;
     };
     for (int i = 0; i < options_.connections + options_.ipv6Connections; ++i) {
         HeldConnection connection;
-        connection.kind = static_cast<Kind>(i % 3);
+        connection.kind = options_.mix == HostileMix::UnfinishedHeaders ? Kind::Header : static_cast<Kind>(i % 3);
         const int address = i % std::max(options_.addresses, 1);
         connection.from = i >= options_.connections ? "::1"
                                                     : "127." + std::to_string(kHostileBlock + address / 250)
                 + "." + std::to_string(address % 250) + ".1";
         held.push_back(connection);
-        open(held.back());
+        open(held.size() - 1);
     }
 
-    std::vector<pollfd> ready(held.size());
+    // Reopened as soon as the server closes them, as an attacker would;
+    // but one the server would not take (closed before it had been open a
+    // tick) not until the next tick, or the flood would be one of connects.
+    std::vector<std::size_t> refused;
+    std::vector<epoll_event> ready(1024);
+    auto tick = std::chrono::steady_clock::now() + kTick;
     while (running_) {
-        std::this_thread::sleep_for(kTick);
-        for (std::size_t i = 0; i < held.size(); ++i) ready[i] = {held[i].fd, POLLIN | POLLRDHUP, 0};
-        ::poll(ready.data(), ready.size(), 0);
-        long settledOpen = 0;
-        const auto settled = std::chrono::steady_clock::now() - 1s;
-        for (std::size_t i = 0; i < held.size(); ++i) {
-            auto& connection = held[i];
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(tick - std::chrono::steady_clock::now());
+        const int count = ::epoll_wait(events, ready.data(), static_cast<int>(ready.size()),
+                                       static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
+        const auto now = std::chrono::steady_clock::now();
+        for (int e = 0; e < count; ++e) {
+            const auto index = static_cast<std::size_t>(ready[e].data.u64);
+            HeldConnection& connection = held[index];
+            if (connection.fd < 0) continue;
             char scratch[512];
-            const bool closed = connection.fd < 0
-                || ((ready[i].revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0
-                    && ::recv(connection.fd, scratch, sizeof scratch, MSG_DONTWAIT) <= 0);
-            if (closed) {
-                if (connection.fd >= 0) ::close(connection.fd);
-                open(connection);
-                ++reopened_;
+            if ((ready[e].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0
+                && ::recv(connection.fd, scratch, sizeof scratch, MSG_DONTWAIT) <= 0) {
+                if (now - connection.opened < kTick) {
+                    ::close(connection.fd);
+                    connection.fd = -1;
+                    refused.push_back(index);
+                } else {
+                    closeAndReopen(index);
+                }
                 continue;
             }
-            if (connection.opened <= settled) ++settledOpen;
+            const std::string* text = sentAtOnce(connection.kind);
+            if ((ready[e].events & EPOLLOUT) != 0 && text != nullptr) {
+                const auto n = ::send(connection.fd, text->data() + connection.sent, text->size() - connection.sent,
+                                      MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) connection.sent += static_cast<std::size_t>(n);
+                if (connection.sent == text->size()) watch(index, EPOLL_CTL_MOD);
+            }
+        }
+        if (now < tick) continue;
+        tick = now + kTick;
+        for (const std::size_t index : refused) closeAndReopen(index);
+        refused.clear();
+        long openNow = 0;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            auto& connection = held[i];
+            // Not even connected last time: again now.
+            if (connection.fd < 0) {
+                closeAndReopen(i);
+                continue;
+            }
+            ++openNow;
             // Never the header's last byte: the request is never whole.
             if (connection.kind == Kind::Trickle && connection.sent + 1 < head.size()
-                && ::send(connection.fd, head.data() + connection.sent, 1, MSG_NOSIGNAL) == 1) {
+                && ::send(connection.fd, head.data() + connection.sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {
                 ++connection.sent;
             }
         }
-        held_ = settledOpen;
+        held_ = openNow;
     }
     for (auto& connection : held) {
         if (connection.fd >= 0) ::close(connection.fd);
     }
+    ::close(events);
 }
 
 void HostileClients::sendRefused()

@@ -1,8 +1,10 @@
 // The hostile side of a load run, beside the normal clients until stopped:
 // - many connections spread over many addresses, each in a network (/24)
 //   of its own, that sit idle, trickle a header a byte at a time, or send
-//   a header of short fields that never ends; each is opened again as soon
-//   as the server closes it;
+//   a header of short fields that never ends (the mixed flood); or that
+//   each send a header of 7.7 KB, inside every limit, and never end it (the
+//   unfinished headers); each is opened again as soon as the server closes
+//   it;
 // - optionally more of the same from the IPv6 loopback address, all in one
 //   /64;
 // - one client that keeps sending what the server must refuse: bodies past
@@ -22,8 +24,15 @@ namespace ranking::load {
 // one /24 each.
 inline constexpr int kHostileBlock = 10;
 
+enum class HostileMix
+{
+    Mixed,
+    UnfinishedHeaders,
+};
+
 struct HostileOptions
 {
+    HostileMix mix = HostileMix::Mixed;
     int port = 0;
     std::string basePath = "/";
     int connections = 0;
@@ -57,8 +66,9 @@ public:
     ~HostileClients();
 
     void start();
-    // Connections open for a second or more now: one the server does not
-    // admit is closed at once (one still waiting to be accepted counts).
+    // Connections open now (one still waiting to be accepted counts): one
+    // the server does not admit is closed at once, and on a full server
+    // each reopened one makes another go.
     long held() const { return held_; }
     HostileReport stop();
 

@@ -57,6 +57,7 @@ void Newcomers::run()
         } else if (report_.firstFailure.empty()) {
             report_.firstFailure = client.firstFailure();
         }
+        report_.closedUnanswered += client.closedUnanswered();
     }
 }
 

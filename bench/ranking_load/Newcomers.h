@@ -16,6 +16,8 @@ struct NewcomerReport
 {
     long arrived = 0;
     long served = 0;
+    // Connected, and then closed by the server with no reply.
+    long closedUnanswered = 0;
     std::vector<double> millisecondsToServe; // of those served
     std::string firstFailure;
 };

@@ -8,19 +8,22 @@
 // holds connections from many addresses and sends what must be refused.
 //
 // It reports each command's latencies, whether every newcomer was served
-// and how soon, what the hostile mix got, the server's memory, and whether
-// every match result was counted exactly once; it exits 1 when a normal
-// request failed, a newcomer went unserved, a refusal was not as it should
-// be, or a result was lost or doubled.
+// and how soon, how many normal requests the server closed unanswered,
+// what the hostile mix got, the server's memory, and whether every match
+// result was counted exactly once; it exits 1 when a normal request failed
+// or was closed unanswered (even if a retry then got its answer), a
+// newcomer went unserved, a refusal was not as it should be, or a result
+// was lost or doubled.
 //
 //   ranking_load [--clients 32] [--seconds 20] [--players 1000] [--hostile N] [--hostile-addresses M]
-//                [--ipv6 N] [--server PROGRAM] [--database FILE] [--connections N] [--threads N]
-//                [--address http://host:port/]
+//                [--hostile-mix mixed|headers] [--ipv6 N] [--server PROGRAM] [--database FILE]
+//                [--connections N] [--threads N] [--address http://host:port/]
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +63,7 @@ struct Options
     long players = 1000;
     int hostile = 0;
     int hostileAddresses = 0; // 0: one for every 20 connections
+    HostileMix hostileMix = HostileMix::Mixed;
     int ipv6 = 0;
     std::string server = RANKING_SERVER_EXECUTABLE;
     std::string database; // empty: a fresh one in a temporary folder
@@ -93,6 +97,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             valid = number(value, options.hostile);
         } else if (flag == "--hostile-addresses") {
             valid = number(value, options.hostileAddresses);
+        } else if (flag == "--hostile-mix") {
+            const std::string mix = value;
+            valid = mix == "mixed" || mix == "headers";
+            options.hostileMix = mix == "headers" ? HostileMix::UnfinishedHeaders : HostileMix::Mixed;
         } else if (flag == "--ipv6") {
             valid = number(value, options.ipv6);
         } else if (flag == "--server") {
@@ -329,12 +337,15 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: ranking_load [--clients N] [--seconds S] [--players N] [--hostile N] "
-            "[--hostile-addresses M] [--ipv6 N]\n"
+            "[--hostile-addresses M] [--hostile-mix mixed|headers] [--ipv6 N]\n"
             "                    [--server PROGRAM] [--database FILE] [--connections N] [--threads N] "
             "[--address http://host:port/]\n");
         return 2;
     }
     raiseFileLimit();
+    // A connection the server closes while a request is being written to
+    // it is counted, not the end of the run.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // The server: started here on a seeded database, or one already running.
     std::unique_ptr<server::test::ServerProcess> server;
@@ -424,6 +435,7 @@ int main(int argc, char** argv)
         hostileOptions.basePath = target.basePath;
         hostileOptions.connections = options.hostile;
         hostileOptions.addresses = hostileAddresses;
+        hostileOptions.mix = options.hostileMix;
         hostileOptions.ipv6Connections = ipv6 ? options.ipv6 : 0;
         hostile = std::make_unique<HostileClients>(hostileOptions);
         hostile->start();
@@ -432,7 +444,9 @@ int main(int argc, char** argv)
         long before = -1;
         for (const auto deadline = Clock::now() + 60s; Clock::now() < deadline;) {
             std::this_thread::sleep_for(1s);
-            const long held = hostile->held();
+            // As the server counts them when it is this machine's: the
+            // client's own count includes those not yet accepted.
+            const long held = watch.pid > 0 ? watch.heldHostile(kHostileBlock).ipv4 : hostile->held();
             if (held > 0 && held <= before + before / 100) break;
             before = held;
         }
@@ -467,8 +481,15 @@ int main(int argc, char** argv)
         while (watch.pid > 0 && watch.descriptors() > options.clients + 100 && Clock::now() < deadline) {
             std::this_thread::sleep_for(100ms);
         }
-        std::this_thread::sleep_for(2s);
+        // The server gives memory back a second at a time as the
+        // connections go: until it has stopped falling.
         memoryAfter = watch.pid > 0 ? watch.residentKiB() : 0;
+        for (const auto settled = Clock::now() + 10s; watch.pid > 0 && Clock::now() < settled;) {
+            std::this_thread::sleep_for(2s);
+            const long now = watch.residentKiB();
+            if (now >= memoryAfter) break;
+            memoryAfter = now;
+        }
     }
 
     const Audit books = audit(target, reports);
@@ -476,22 +497,27 @@ int main(int argc, char** argv)
     // The report.
     Latencies latencies;
     long failures = books.failures;
+    long closedUnanswered = 0;
     for (const auto& report : reports) {
         latencies.merge(report.latencies);
         failures += report.failures;
+        closedUnanswered += report.closedUnanswered;
         if (!report.firstFailure.empty())
             std::fprintf(stderr, "first failure: %s\n", report.firstFailure.c_str());
     }
-    std::printf("players: %d for %.1f s, %zu requests, %.0f requests/s, %ld failed\n", options.clients,
-                elapsed, latencies.count(), static_cast<double>(latencies.count()) / elapsed, failures);
+    std::printf("players: %d for %.1f s, %zu requests, %.0f requests/s, %ld failed, %ld closed unanswered "
+                "(retries included)\n",
+                options.clients, elapsed, latencies.count(), static_cast<double>(latencies.count()) / elapsed,
+                failures, closedUnanswered);
     latencies.print(stdout);
 
     std::sort(arrivals.millisecondsToServe.begin(), arrivals.millisecondsToServe.end());
     const auto slow = std::count_if(arrivals.millisecondsToServe.begin(), arrivals.millisecondsToServe.end(),
                                     [](double ms) { return ms > 1000.0; });
-    std::printf("newcomers (a new connection from a new address every 100 ms): %ld of %ld served; connect to "
-                "reply p50 %.2f ms, p99 %.2f ms, max %.2f ms; %ld took over 1 s\n",
-                arrivals.served, arrivals.arrived, Latencies::percentile(arrivals.millisecondsToServe, 0.5),
+    std::printf("newcomers (a new connection from a new address every 100 ms): %ld of %ld served, %ld closed "
+                "unanswered; connect to reply p50 %.2f ms, p99 %.2f ms, worst %.2f ms; %ld took over 1 s\n",
+                arrivals.served, arrivals.arrived, arrivals.closedUnanswered,
+                Latencies::percentile(arrivals.millisecondsToServe, 0.5),
                 Latencies::percentile(arrivals.millisecondsToServe, 0.99),
                 arrivals.millisecondsToServe.empty() ? 0.0 : arrivals.millisecondsToServe.back(),
                 static_cast<long>(slow));
@@ -500,10 +526,13 @@ int main(int argc, char** argv)
 
     bool refusalsHeld = true;
     if (hostile) {
-        std::printf("hostile: %d connections from %d addresses, each in a /24 of its own (idle, trickling a "
-                    "header, or a header of short fields that never ends), opened again whenever the server "
-                    "closed them: %ld times\n",
-                    options.hostile, hostileAddresses, hostileReport.reopened);
+        std::printf("hostile: %d connections from %d addresses, each in a /24 of its own (%s), opened again "
+                    "whenever the server closed them: %ld times\n",
+                    options.hostile, hostileAddresses,
+                    options.hostileMix == HostileMix::UnfinishedHeaders
+                        ? "each a 7.7 KB header of 96 fields, within the limits, that never ends"
+                        : "idle, trickling a header, or a header of short fields that never ends",
+                    hostileReport.reopened);
         if (peaks) {
             std::printf(
                 "  open on the server (those asked to go that had not closed yet included): at most %ld "
@@ -540,11 +569,13 @@ int main(int argc, char** argv)
     int stopped = 0;
     if (server) stopped = server->stop(SIGTERM);
     if (!folder.empty()) std::filesystem::remove_all(folder);
-    const bool sound = failures == 0 && arrivals.served == arrivals.arrived && refusalsHeld
+    const bool sound = failures == 0 && closedUnanswered == 0 && arrivals.closedUnanswered == 0
+        && arrivals.served == arrivals.arrived && refusalsHeld
         && books.accountsWrong == 0 && books.defendersWrong == 0 && books.repeatedEndsAccepted == 0
         && (!server || (WIFEXITED(stopped) && WEXITSTATUS(stopped) == 0));
     std::printf("%s\n",
-                sound ? "OK: every request served, every refusal right, no match result lost or doubled"
+                sound ? "OK: every request served, none closed unanswered, every refusal right, no match result "
+                        "lost or doubled"
                       : "FAILED");
     return sound ? 0 : 1;
 }

@@ -146,8 +146,11 @@ std::vector<std::uint8_t> encodeSaveSlot(const SaveSlot& slot)
     putZeros(out, 10);
     out.put(goldHigh);
     putZeros(out, 100);
+    // A slot that never granted a battle's result has nothing after its end
+    // mark but the check, as a new game's file.
     const std::int32_t tail[] = {slot.lastGrantedBattle};
-    out.putEndMark(tail);
+    out.putEndMark(slot.lastGrantedBattle != 0 ? std::span<const std::int32_t>(tail)
+                                               : std::span<const std::int32_t>());
     return out.bytes();
 }
 

@@ -8,9 +8,10 @@
 // gained later go between the end mark and the check, where older readers
 // have stopped (a reader of the check alone takes the file for one without
 // it): the tail mark, their count and the values; the check covers them,
-// and a file without them reads as having none. The reader never reads past the data it was given: the first value it cannot read, a
-// count or length beyond its bound, or a check that does not match stops it
-// for good (every later read gives 0) and says why.
+// and a file without them reads as having none. The reader never reads
+// past the data it was given: the first value it cannot read, a count or
+// length beyond its bound, or a check that does not match stops it for
+// good (every later read gives 0) and says why.
 #pragma once
 
 #include <cstddef>

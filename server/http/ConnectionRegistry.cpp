@@ -40,9 +40,9 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
     {
         std::lock_guard lock(mutex_);
         const auto holder = holders_.find(origin.address);
-        const auto network = perNetwork_.find(origin.network);
+        const auto network = networks_.find(origin.network);
         if ((holder != holders_.end() && holder->second.open >= limits_.perAddress)
-            || (network != perNetwork_.end() && network->second >= limits_.perNetwork)) {
+            || (network != networks_.end() && network->second.open >= limits_.perNetwork)) {
             return nullptr;
         }
         if (entries_.size() - leaving_ >= limits_.total) {
@@ -51,12 +51,16 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
             if (!leaver) return nullptr;
         }
         const std::uint64_t id = clock_++;
-        ++perNetwork_[origin.network];
-        changeHolder(origin.address, [id](Holder& holder) {
+        const Entry& entry
+            = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, id, 0, false, std::move(end)})
+                  .first->second;
+        change(entry.origin, [id](Network& network, Holder& holder) {
+            ++network.open;
+            ++network.held;
             ++holder.open;
-            holder.spare[rankOf(Phase::Idle)].emplace(id, id);
+            ++holder.held;
+            holder.spare.emplace(id, id);
         });
-        entries_.emplace(id, Entry {std::move(origin), Phase::Idle, id, false, std::move(end)});
         slot = std::make_unique<Slot>(*this, id);
         peak_ = std::max(peak_, entries_.size());
     }
@@ -65,50 +69,65 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
     return slot;
 }
 
-std::size_t ConnectionRegistry::rankOf(Phase phase)
+ConnectionRegistry::AddressKey ConnectionRegistry::addressKey(const std::string& address, const Holder& holder)
 {
-    return phase == Phase::Idle ? 0 : phase == Phase::Closing ? 1 : 2;
+    // The longest waiting has the smallest count: its complement sorts it
+    // last among addresses holding as many.
+    return {holder.held, ~holder.spare.begin()->first, address};
 }
 
-ConnectionRegistry::HolderKey ConnectionRegistry::holderKey(const std::string& address, const Holder& holder,
-                                                            std::size_t rank)
+ConnectionRegistry::NetworkKey ConnectionRegistry::networkKey(const std::string& name, const Network& network) const
 {
-    // The longest in its phase has the smallest count: its complement
-    // sorts it last among addresses holding as many.
-    return {holder.open, ~holder.spare[rank].begin()->first, address};
+    // Shares compared as fractions: held / perAddress against held /
+    // perNetwork, both scaled by perAddress * perNetwork.
+    const AddressKey& first = *network.spare.rbegin();
+    const std::size_t share = std::max(std::get<0>(first) * limits_.perNetwork, network.held * limits_.perAddress);
+    return {share, first, name};
 }
 
 template <typename Change>
-void ConnectionRegistry::changeHolder(const std::string& address, Change change)
+void ConnectionRegistry::change(const ClientOrigin& origin, Change change)
 {
-    Holder& holder = holders_[address];
-    for (std::size_t rank = 0; rank < kRanks; ++rank) {
-        if (!holder.spare[rank].empty()) heaviest_[rank].erase(holderKey(address, holder, rank));
+    Network& network = networks_[origin.network];
+    Holder& holder = holders_[origin.address];
+    if (!network.spare.empty()) heaviest_.erase(networkKey(origin.network, network));
+    if (!holder.spare.empty()) network.spare.erase(addressKey(origin.address, holder));
+    change(network, holder);
+    if (!holder.spare.empty()) network.spare.insert(addressKey(origin.address, holder));
+    if (!network.spare.empty()) heaviest_.insert(networkKey(origin.network, network));
+    if (holder.open == 0) holders_.erase(origin.address);
+    if (network.open == 0) networks_.erase(origin.network);
+}
+
+void ConnectionRegistry::unlist(std::uint64_t id, const Entry& entry, Holder& holder)
+{
+    if (entry.phase == Phase::Closing) {
+        closing_.erase({entry.closingSince, id});
+    } else if (entry.phase != Phase::Serving) {
+        holder.spare.erase({entry.waitingSince, id});
     }
-    change(holder);
-    for (std::size_t rank = 0; rank < kRanks; ++rank) {
-        if (!holder.spare[rank].empty()) heaviest_[rank].insert(holderKey(address, holder, rank));
-    }
-    if (holder.open == 0) holders_.erase(address);
 }
 
 ConnectionRegistry::End ConnectionRegistry::chooseLeaver()
 {
-    for (std::size_t rank = 0; rank < kRanks; ++rank) {
-        if (heaviest_[rank].empty()) continue;
-        const std::string address = std::get<2>(*heaviest_[rank].rbegin());
-        std::uint64_t id = 0;
-        changeHolder(address, [&](Holder& holder) {
-            const auto first = holder.spare[rank].begin();
-            id = first->second;
-            holder.spare[rank].erase(first);
-        });
-        Entry& entry = entries_.at(id);
-        entry.leaving = true;
-        ++leaving_;
-        return entry.end;
+    std::uint64_t id = 0;
+    if (!closing_.empty()) {
+        id = closing_.begin()->second;
+    } else if (!heaviest_.empty()) {
+        const std::string& address = std::get<2>(std::get<1>(*heaviest_.rbegin()));
+        id = holders_.at(address).spare.begin()->second;
+    } else {
+        return {};
     }
-    return {};
+    Entry& entry = entries_.at(id);
+    change(entry.origin, [&](Network& network, Holder& holder) {
+        unlist(id, entry, holder);
+        --network.held;
+        --holder.held;
+    });
+    entry.leaving = true;
+    ++leaving_;
+    return entry.end;
 }
 
 void ConnectionRegistry::enter(std::uint64_t id, Phase phase)
@@ -117,11 +136,16 @@ void ConnectionRegistry::enter(std::uint64_t id, Phase phase)
     const auto found = entries_.find(id);
     if (found == entries_.end() || found->second.leaving) return;
     Entry& entry = found->second;
-    changeHolder(entry.origin.address, [&](Holder& holder) {
-        if (entry.phase != Phase::Serving) holder.spare[rankOf(entry.phase)].erase({entry.since, id});
+    change(entry.origin, [&](Network&, Holder& holder) {
+        unlist(id, entry, holder);
+        if (phase == Phase::Idle && entry.phase != Phase::Idle) entry.waitingSince = clock_++;
         entry.phase = phase;
-        entry.since = clock_++;
-        if (phase != Phase::Serving) holder.spare[rankOf(phase)].emplace(entry.since, id);
+        if (phase == Phase::Closing) {
+            entry.closingSince = clock_++;
+            closing_.emplace(entry.closingSince, id);
+        } else if (phase != Phase::Serving) {
+            holder.spare.emplace(entry.waitingSince, id);
+        }
     });
 }
 
@@ -130,15 +154,17 @@ void ConnectionRegistry::release(std::uint64_t id)
     std::lock_guard lock(mutex_);
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
-    Entry& entry = found->second;
+    const Entry& entry = found->second;
     if (entry.leaving) --leaving_;
-    changeHolder(entry.origin.address, [&](Holder& holder) {
-        if (!entry.leaving && entry.phase != Phase::Serving)
-            holder.spare[rankOf(entry.phase)].erase({entry.since, id});
+    change(entry.origin, [&](Network& network, Holder& holder) {
+        if (!entry.leaving) {
+            unlist(id, entry, holder);
+            --network.held;
+            --holder.held;
+        }
+        --network.open;
         --holder.open;
     });
-    const auto network = perNetwork_.find(entry.origin.network);
-    if (network != perNetwork_.end() && --network->second == 0) perNetwork_.erase(network);
     entries_.erase(found);
 }
 

@@ -4,7 +4,6 @@
 // reach them all when the server stops.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -41,11 +40,8 @@ class ConnectionRegistry
 public:
     explicit ConnectionRegistry(const ConnectionLimits& limits) : limits_(limits) {}
 
-    // What a connection is doing. A full server gives up one waiting for a
-    // request first, then one closing after a refusal (its client may not
-    // have read the answer yet), then one receiving a request or sending a
-    // reply. One whose command is running is never given up: its work is
-    // under way.
+    // What a connection is doing. Entering `Idle` from any other phase means
+    // its last request was answered whole.
     enum class Phase
     {
         Idle,
@@ -75,8 +71,6 @@ public:
         Slot(const Slot&) = delete;
         Slot& operator=(const Slot&) = delete;
 
-        // The connection starts something else; among connections in one
-        // phase, the one in it longest goes first.
         void enter(Phase phase) { registry_.enter(id_, phase); }
 
     private:
@@ -86,10 +80,19 @@ public:
 
     // A slot for a new connection from `address`, waiting for its request;
     // none when its address or network has its share. When the server is
-    // full, the connection it can best spare (by phase, then from the
-    // address holding the most, then the longest in its phase) is asked to
-    // go with `Evict`, and the newcomer takes its place; none when nothing
-    // can be spared. `end` is how the connection is asked to go.
+    // full, the connection it can best spare is asked to go with `Evict`,
+    // and the newcomer takes its place; none when nothing can be spared.
+    // `end` is how the connection is asked to go.
+    //
+    // Who goes: first a connection closing after a refusal (its exchange
+    // is over); else one of the address that holds the most of its share,
+    // or of the network that does (a /24 of many players may hold four
+    // times what one address may), and of those the one that has held its
+    // place longest without an answered request (since it was admitted or
+    // since its last reply). One whose command is running never goes. So a
+    // flood makes room from its own connections, whatever phase they are
+    // in, and a connection just admitted, which has had no time yet to send
+    // a byte, is the last of its address to go.
     std::unique_ptr<Slot> admit(const boost::asio::ip::address& address, End end);
 
     // Asks every open connection to stop.
@@ -106,42 +109,56 @@ public:
     bool crowded() const;
 
 private:
-    // Who goes first: idle connections, then closing ones, then those
-    // receiving or sending alike; within those, the connections of the
-    // address that holds the most (one client's share goes before another
-    // client's only one); then the one longest in its phase (by the
-    // registry's own count of changes, so that the order does not depend on
-    // a clock).
-    static constexpr std::size_t kRanks = 3;
-    static std::size_t rankOf(Phase phase);
+    // (since, id): the lowest goes first. "Since" counts the registry's own
+    // events, so the order does not depend on a clock.
+    using Waiting = std::pair<std::uint64_t, std::uint64_t>;
 
     struct Entry
     {
         ClientOrigin origin;
         Phase phase = Phase::Idle;
-        std::uint64_t since = 0;
+        // Admitted or last answered; when it began closing.
+        std::uint64_t waitingSince = 0;
+        std::uint64_t closingSince = 0;
         bool leaving = false;
         End end;
     };
-    // An address's connections, and those of them it could give up, by rank.
-    struct Holder
+    // What an address or a network holds: open counts against its share;
+    // held leaves out those asked to go and weighs it when one must go.
+    struct Share
     {
         std::size_t open = 0;
-        std::array<std::set<std::pair<std::uint64_t, std::uint64_t>>, kRanks> spare; // (since, id)
+        std::size_t held = 0;
     };
+    // An address's connections that could be asked to go (neither running
+    // a command, closing nor leaving).
+    struct Holder : Share
+    {
+        std::set<Waiting> spare;
+    };
+    // An address in the order to give one up, the last first: the most
+    // held, then the longest waiting.
+    using AddressKey = std::tuple<std::size_t, std::uint64_t, std::string>;
+    struct Network : Share
+    {
+        std::set<AddressKey> spare;
+    };
+    // A network in that order: the most of its share that it or its first
+    // address holds, then that address.
+    using NetworkKey = std::tuple<std::size_t, AddressKey, std::string>;
 
-    // An address in the order to give up its connections of one rank:
-    // those that hold the most, and of those the one whose connection has
-    // been longest in its phase, last.
-    using HolderKey = std::tuple<std::size_t, std::uint64_t, std::string>;
-    static HolderKey holderKey(const std::string& address, const Holder& holder, std::size_t rank);
+    static AddressKey addressKey(const std::string& address, const Holder& holder);
+    NetworkKey networkKey(const std::string& name, const Network& network) const;
 
     void enter(std::uint64_t id, Phase phase);
     void release(std::uint64_t id);
-    // Changes what an address holds, keeping the order of addresses to give
-    // up current; an address that holds nothing is forgotten (locked).
+    // Changes what an origin's address and network hold, keeping the order
+    // of those to give up current; one that holds nothing is forgotten
+    // (locked).
     template <typename Change>
-    void changeHolder(const std::string& address, Change change);
+    void change(const ClientOrigin& origin, Change change);
+    // Takes a connection out of the order to give up (locked).
+    void unlist(std::uint64_t id, const Entry& entry, Holder& holder);
     // Picks the connection to give up and marks it leaving (locked).
     End chooseLeaver();
 
@@ -149,10 +166,11 @@ private:
     mutable std::mutex mutex_;
     std::unordered_map<std::uint64_t, Entry> entries_;
     std::unordered_map<std::string, Holder> holders_;
-    // For each rank, the addresses with a connection of that rank to give
-    // up; the last goes first.
-    std::array<std::set<HolderKey>, kRanks> heaviest_;
-    std::unordered_map<std::string, std::size_t> perNetwork_;
+    std::unordered_map<std::string, Network> networks_;
+    // Networks with a connection to give up; the last goes first.
+    std::set<NetworkKey> heaviest_;
+    // Connections closing after a refusal, the first first.
+    std::set<Waiting> closing_;
     std::size_t leaving_ = 0;
     std::size_t peak_ = 0;
     std::uint64_t clock_ = 0;

@@ -334,11 +334,12 @@ TEST_F(SaveDamageTest, AFileWrittenBeforeTheCheckStillLoads)
     SaveSlot slot = *UserData::getInstance();
     slot.gold = 4321;
     slot.roster[2].name = "Old";
+    slot.lastGrantedBattle = 0;
     std::vector<std::uint8_t> older = encodeSaveSlot(slot);
     // The stream as it ended before the check: at its end mark (without
-    // the last granted battle's number after it, the check mark and the
-    // check).
-    constexpr std::size_t kAfterTheEnd = 5 * 4;
+    // the check mark and the check; a slot that never granted a battle has
+    // nothing else after the mark).
+    constexpr std::size_t kAfterTheEnd = 2 * 4;
     older.resize(older.size() - kAfterTheEnd);
     ASSERT_EQ(SaveReader(older.data() + older.size() - 4, 4).next(), kStreamEndMark);
     UserData::destroyInstance();

@@ -122,6 +122,8 @@ TEST_F(SaveFileTest, SmallSlotLayout)
     // the same but for the number.
     SaveSlot older = smallSlot();
     older.lastGrantedBattle = 0;
+    // A slot that never granted a result writes no tail.
+    EXPECT_EQ(encodeSaveSlot(older), gametest::sealedStreamBytes(expected));
     for (const auto& bytes : {gametest::sealedStreamBytes(expected), gametest::streamBytes(expected)}) {
         const SaveSlotDecoding decoding = decodeSaveSlot(bytes.data(), bytes.size(), nullptr);
         EXPECT_TRUE(decoding.readable) << decoding.problem;

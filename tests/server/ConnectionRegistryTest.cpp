@@ -54,39 +54,145 @@ protected:
     std::vector<std::string> evicted_;
 };
 
-TEST_F(ConnectionRegistryTest, AFullServerGivesUpIdleConnectionsFirstThenTheSlowest)
+// A connection of a case: its name, its address and what it has done since
+// it was admitted ("fresh": nothing yet, not even its first byte).
+struct Held
 {
-    withLimits(7);
-    admit("running", "10.0.1.1")->enter(Phase::Serving);
-    admit("slow-reader", "10.0.2.1")->enter(Phase::Sending);
-    admit("idle-old", "10.0.3.1");
-    admit("slow-header", "10.0.4.1")->enter(Phase::Receiving);
-    admit("idle-new", "10.0.5.1");
-    admit("closing", "10.0.6.1")->enter(Phase::Closing);
-    // Back to waiting after a request: idle from now on.
-    admit("idle-again", "10.0.7.1")->enter(Phase::Receiving);
-    slots_["idle-again"]->enter(Phase::Idle);
+    const char* name;
+    const char* address;
+    std::vector<Phase> phases;
+};
 
-    // Each newcomer takes the place of the best one to spare, which then
-    // closes; the newcomers' own commands run at once.
-    for (int i = 0; i < 6; ++i) {
-        const std::string name = "new-" + std::to_string(i);
-        ASSERT_NE(admit(name, "10.1.0." + std::to_string(i)), nullptr) << name;
-        slots_[name]->enter(Phase::Serving);
-        close(evicted_.back());
+const std::vector<Phase> kFresh;
+const std::vector<Phase> kUnfinishedHeader {Phase::Receiving};
+const std::vector<Phase> kSlowReader {Phase::Receiving, Phase::Serving, Phase::Sending};
+// Answered, and waiting on a kept-alive connection for the next request.
+const std::vector<Phase> kKeptAlive {Phase::Receiving, Phase::Serving, Phase::Sending, Phase::Idle};
+const std::vector<Phase> kRefused {Phase::Receiving, Phase::Sending, Phase::Closing};
+
+TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhoeverHoldsTheMostOfItsShare)
+{
+    // Shares of 4 an address and 8 a network: three of one address hold
+    // three quarters of theirs, five addresses of one network five eighths.
+    const struct
+    {
+        const char* what;
+        // Admitted in this order, filling the server; then each does what
+        // it does, in the same order.
+        std::vector<Held> held;
+        const char* arrival;
+        const char* evicted;
+    } cases[] = {
+        {"a newcomer beside an address holding three unfinished headers, which reconnects",
+         {{"flood-1", "10.0.0.1", kUnfinishedHeader},
+          {"flood-2", "10.0.0.1", kUnfinishedHeader},
+          {"flood-3", "10.0.0.1", kUnfinishedHeader},
+          {"newcomer", "10.9.0.1", kFresh}},
+         "10.0.0.1", "flood-1"},
+        {"the same, another newcomer arriving",
+         {{"flood-1", "10.0.0.1", kUnfinishedHeader},
+          {"flood-2", "10.0.0.1", kUnfinishedHeader},
+          {"flood-3", "10.0.0.1", kUnfinishedHeader},
+          {"newcomer", "10.9.0.1", kFresh}},
+         "10.9.1.1", "flood-1"},
+        {"a player's kept-alive connection between two requests",
+         {{"player", "10.9.0.1", kKeptAlive},
+          {"flood-1", "10.0.0.1", kUnfinishedHeader},
+          {"flood-2", "10.0.0.1", kUnfinishedHeader},
+          {"flood-3", "10.0.0.1", kUnfinishedHeader}},
+         "10.0.0.1", "flood-1"},
+        {"a network of many addresses, one connection each",
+         {{"player", "10.9.0.1", kKeptAlive},
+          {"flood-1", "10.0.0.1", kUnfinishedHeader},
+          {"flood-2", "10.0.0.2", kUnfinishedHeader},
+          {"flood-3", "10.0.0.3", kUnfinishedHeader},
+          {"newcomer", "10.9.1.1", kFresh}},
+         "10.0.0.4", "flood-1"},
+        {"many addresses of one IPv6 /64",
+         {{"player", "2001:db8:0:9::1", kKeptAlive},
+          {"flood-1", "2001:db8::1", kUnfinishedHeader},
+          {"flood-2", "2001:db8::2", kUnfinishedHeader},
+          {"flood-3", "2001:db8::3", kUnfinishedHeader},
+          {"newcomer", "2001:db8:0:1::1", kFresh}},
+         "2001:db8::4", "flood-1"},
+        {"a network holding more of its share than an address of another",
+         {{"pair-1", "10.0.1.1", kUnfinishedHeader},
+          {"pair-2", "10.0.1.1", kUnfinishedHeader},
+          {"many-1", "10.0.0.1", kUnfinishedHeader},
+          {"many-2", "10.0.0.2", kUnfinishedHeader},
+          {"many-3", "10.0.0.3", kUnfinishedHeader},
+          {"many-4", "10.0.0.4", kUnfinishedHeader},
+          {"many-5", "10.0.0.5", kUnfinishedHeader}},
+         "10.9.0.1", "many-1"},
+        {"an address holding more of its share than a network of many",
+         {{"many-1", "10.0.0.1", kUnfinishedHeader},
+          {"many-2", "10.0.0.2", kUnfinishedHeader},
+          {"many-3", "10.0.0.3", kUnfinishedHeader},
+          {"many-4", "10.0.0.4", kUnfinishedHeader},
+          {"many-5", "10.0.0.5", kUnfinishedHeader},
+          {"three-1", "10.0.1.1", kUnfinishedHeader},
+          {"three-2", "10.0.1.1", kUnfinishedHeader},
+          {"three-3", "10.0.1.1", kUnfinishedHeader}},
+         "10.9.0.1", "three-1"},
+        {"within the address holding the most, the longest without an answer",
+         {{"answered", "10.0.0.1", kKeptAlive},
+          {"fresh", "10.0.0.1", kFresh},
+          {"header", "10.0.1.1", kUnfinishedHeader}},
+         "10.0.2.1", "fresh"},
+        {"all holding one each: the longest without an answer, whatever it does",
+         {{"slow-reader", "10.0.0.1", kSlowReader},
+          {"never-spoke", "10.0.1.1", kFresh},
+          {"header", "10.0.2.1", kUnfinishedHeader},
+          {"kept-alive", "10.0.3.1", kKeptAlive}},
+         "10.0.4.1", "slow-reader"},
+        {"one closing after a refusal goes before any other",
+         {{"flood-1", "10.0.0.1", kUnfinishedHeader},
+          {"flood-2", "10.0.0.1", kUnfinishedHeader},
+          {"refused", "10.9.0.1", kRefused}},
+         "10.9.1.1", "refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        slots_.clear();
+        evicted_.clear();
+        withLimits(c.held.size(), 4, 8);
+        for (const auto& held : c.held) ASSERT_NE(admit(held.name, held.address), nullptr) << held.name;
+        for (const auto& held : c.held) {
+            for (Phase phase : held.phases) slots_[held.name]->enter(phase);
+        }
+        ASSERT_NE(admit("arrival", c.arrival), nullptr);
+        EXPECT_EQ(evicted_, (std::vector<std::string> {c.evicted}));
     }
-    EXPECT_EQ(evicted_,
-              (std::vector<std::string> {"idle-old", "idle-new", "idle-again", "closing", "slow-reader",
-                                         "slow-header"}));
-    EXPECT_EQ(admit("new-6", "10.1.0.6"), nullptr) << "every command is running";
-    EXPECT_EQ(registry_->open(), 7u);
 }
 
-TEST_F(ConnectionRegistryTest, AmongIdleConnectionsTheAddressHoldingTheMostGivesUpFirst)
+TEST_F(ConnectionRegistryTest, AFloodReconnectingMakesRoomFromItselfNeverFromANewcomer)
+{
+    // Every place but one held by unfinished headers of one address; each
+    // one closed reconnects at once, from the same address, while a
+    // newcomer has not sent its first byte yet.
+    withLimits(4);
+    admit("flood-0", "10.0.0.1")->enter(Phase::Receiving);
+    admit("flood-1", "10.0.0.1")->enter(Phase::Receiving);
+    admit("flood-2", "10.0.0.1")->enter(Phase::Receiving);
+    admit("newcomer", "10.9.0.1");
+    for (int i = 3; i < 12; ++i) {
+        const std::string name = "flood-" + std::to_string(i);
+        ASSERT_NE(admit(name, "10.0.0.1"), nullptr) << name;
+        slots_[name]->enter(Phase::Receiving);
+        ASSERT_EQ(evicted_.size(), static_cast<std::size_t>(i - 2));
+        EXPECT_NE(evicted_.back(), "newcomer");
+        close(evicted_.back());
+    }
+    EXPECT_EQ(evicted_.front(), "flood-0");
+    EXPECT_EQ(evicted_.back(), "flood-8") << "the oldest of the flood each time";
+}
+
+TEST_F(ConnectionRegistryTest, AmongEqualNetworksTheAddressHoldingTheMostGivesUpFirst)
 {
     withLimits(6);
-    // A player's kept-alive connection, idle longest; then a flood from one
-    // address, and a second client with two.
+    // A player's kept-alive connection, waiting longest; then a flood from
+    // one address, and a second client with two, each in a network of its
+    // own.
     admit("player", "10.0.1.1");
     admit("flood-1", "10.0.2.1");
     admit("flood-2", "10.0.2.1");
@@ -100,8 +206,8 @@ TEST_F(ConnectionRegistryTest, AmongIdleConnectionsTheAddressHoldingTheMostGives
         slots_[name]->enter(Phase::Serving);
         close(evicted_.back());
     }
-    // The flood down to as many as the pair, then the longest idle of
-    // those holding two, then the longest idle of those holding one.
+    // The flood down to as many as the pair, then the longest waiting of
+    // those holding two, then the longest waiting of those holding one.
     EXPECT_EQ(evicted_, (std::vector<std::string> {"flood-1", "flood-2", "pair-1", "player", "flood-3"}));
 }
 
