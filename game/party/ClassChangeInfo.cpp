@@ -106,7 +106,7 @@ void ClassChangeLayer::setOpenCondition(std::int32_t classId)
         lockBox->setPosition(ringCentre.x, kOffScreenY);
         return;
     }
-    lockBox->setPosition(ringCentre.x, visibleSize.height / 2 + 136.0f);
+    lockBox->setPosition(lockBoxPlace);
     std::string text = gameData->getLocalString(kLockedText);
     if (const std::int32_t condition = openConditionText(classId); condition != 0) {
         text += gameData->getLocalString(condition);

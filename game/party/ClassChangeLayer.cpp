@@ -28,15 +28,6 @@
 
 namespace {
 
-// Ring places as offsets from the screen centre: place 0 in front at the
-// bottom, rising counter-clockwise; places 21 to 24 mirror 4 to 1.
-const ember::Vec2 kRingOffsets[kRingPlaces] = {
-    {0, -63},     {184, -48},   {255, -32},   {323, -9},    {375, 22},    {400, 52},   {400, 88},
-    {368, 126},   {309, 146},   {249, 174},   {181, 191},   {105, 202},   {35, 206},   {-35, 206},
-    {-105, 202},  {-181, 191},  {-249, 174},  {-309, 146},  {-368, 126},  {-400, 88},  {-400, 52},
-    {-375, 22},   {-323, -9},   {-255, -32},  {-184, -48},
-};
-
 const ember::Color3B kPanelColour(197, 247, 89);
 const ember::Color3B kLevelColour(0, 191, 254);
 const ember::Color3B kSkillNameColour(133, 225, 255);
@@ -57,35 +48,14 @@ const float kStarRowY[kStarRows] = {255.5f, 235.0f, 214.5f, 194.0f, 173.5f, 153.
 constexpr float kButtonStripTop = 77.0f;
 // Room kept between the page's pictures and the window's edges.
 constexpr float kEdgeMargin = 8.0f;
-// The widest ring place and the half width of a ring unit beside it.
-constexpr float kRingHalfWidth = 400.0f;
-constexpr float kRingUnitHalfWidth = 48.0f;
-// The design's width, where the ring stands as drawn; and how far a wide
-// window may spread it (the units at its top and bottom stand apart).
-constexpr float kDesignWidth = 960.0f;
-constexpr float kMostRingHalfWidth = 500.0f;
-// A ring drawn narrower keeps the places within this of its middle (the
-// front and the back) as drawn and brings in only its ends; narrower
-// than the least half width its ends would crowd each other's bases, and
-// it stands as drawn instead, as far right as the window lets it.
-constexpr float kRingMiddleHalfWidth = 200.0f;
-constexpr float kLeastRingHalfWidth = 360.0f;
+// The ring's floor is drawn for a ring 400 points to either side.
+constexpr float kCircleRingHalfWidth = 400.0f;
 // The skill row reaches this far right of the centre (the last box's edge).
 constexpr float kSkillRowHalfWidth = 517.0f;
 // A picture stretched over the window reaches a little past it, so that
 // rounding leaves no line uncovered.
 constexpr float kShadeBleed = 4.0f;
-
-// A place's offset across a ring drawn `half` points to each side.
-float ringOffsetX(float x, float half)
-{
-    if (half >= kRingHalfWidth) return x * half / kRingHalfWidth;
-    const float side = std::abs(x);
-    if (side <= kRingMiddleHalfWidth) return x;
-    const float squeezed = kRingMiddleHalfWidth + (side - kRingMiddleHalfWidth) * (half - kRingMiddleHalfWidth) /
-                                                      (kRingHalfWidth - kRingMiddleHalfWidth);
-    return x < 0.0f ? -squeezed : squeezed;
-}
+constexpr const char* kRingInsideName = "formation.classchange.inside";
 
 int ringZOrder(const ember::Vec2& position)
 {
@@ -199,15 +169,12 @@ bool ClassChangeLayer::init()
     selectedUnit = nullptr;
     classUnits.clear();
     buildInfoPanel();
-    const float ringHalf = placeRing();
-    for (int i = 0; i < kRingPlaces; ++i) {
-        const ember::Vec2 offset(ringOffsetX(kRingOffsets[i].x, ringHalf), kRingOffsets[i].y);
-        ringPositions[static_cast<std::size_t>(i)] = offset + ringCentre;
-    }
+    placeRing();
 
     ember::Sprite* circle = _art.frameSprite("classCircle.png");
     circle->setPosition(ringCentre.x, h / 2 + 68.0f);
-    circle->setScaleX(std::max(1.0f, ringHalf / kRingHalfWidth));
+    // As wide as the ring it is the floor of.
+    circle->setScaleX(_ringHalfWidth / kCircleRingHalfWidth);
     addChild(circle, 2);
     circle->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(1.3f, 80), ember::FadeTo::create(1.3f, 255))));
@@ -233,40 +200,36 @@ bool ClassChangeLayer::init()
     return true;
 }
 
-float ClassChangeLayer::placeRing()
+void ClassChangeLayer::placeRing()
 {
-    const float w = visibleSize.width;
-    ringCentre = ember::Vec2(w / 2, visibleSize.height / 2);
-    // A window narrower than the ring draws it narrower, its units inside.
-    if (w <= kDesignWidth) return std::min(kRingHalfWidth, w / 2 - kRingUnitHalfWidth);
-    // A wider one has room for the ring beside the panel: in the middle,
-    // spread a little, when the panel leaves that clear; else in the room
-    // right of it, its ends brought in where that room is short.
-    const float left = infoPanel->getBoundingBox().getMaxX() + kEdgeMargin + kRingUnitHalfWidth;
-    const float right = w - kEdgeMargin - kRingUnitHalfWidth;
-    const float halfAtMiddle = std::min(w / 2 - left, right - w / 2);
-    if (halfAtMiddle >= kRingHalfWidth) return std::min(kMostRingHalfWidth, halfAtMiddle);
-    const float besidePanel = (right - left) / 2;
-    if (besidePanel >= kLeastRingHalfWidth) {
-        ringCentre.x = (left + right) / 2;
-        return std::min(kRingHalfWidth, besidePanel);
-    }
-    ringCentre.x = std::max(w / 2, right - kRingHalfWidth);
-    return kRingHalfWidth;
+    const ClassRingLayout ring = layClassRing(visibleSize, infoPanel->getBoundingBox().getMaxX());
+    ringCentre = ring.centre;
+    ringPositions = ring.places;
+    ringScales = ring.scales;
+    _ringHalfWidth = ring.halfWidth;
+    // The lock box, and the tutorial's narrower word on the page, each as
+    // big as the room inside the ring lets it be.
+    constexpr ember::Size kLockBoxSize(340.0f, 120.0f);
+    constexpr ember::Size kTutorialWordSize(280.0f, 120.0f);
+    ringInsideBox = ringInside(ring, kLockBoxSize);
+    const ember::Rect word = ringInside(ring, kTutorialWordSize);
+    ringInsideNode = ember::Node::create();
+    ringInsideNode->setName(kRingInsideName);
+    ringInsideNode->setContentSize(word.size);
+    ringInsideNode->setPosition(word.origin);
+    addChild(ringInsideNode, 0);
 }
 
 void ClassChangeLayer::buildInfoPanel()
 {
-    const float w = visibleSize.width;
     const float h = visibleSize.height;
     const float offset = gameData->labelOffsetY;
     // The captions are printed on the panel in the player's language.
     _art.loadSheet(gameData->captionSheet());
     ember::Sprite* panel = _art.frameSprite("classChangeInfo.png");
     panel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    // Against the window's left edge: on a wide window the ring stands
-    // right of it.
-    panel->setPosition(w > kDesignWidth ? kEdgeMargin : std::max(kEdgeMargin, w / 2 - 500.0f), h / 2 + 160.0f);
+    // Against the window's left edge, the ring in the room right of it.
+    panel->setPosition(kEdgeMargin, h / 2 + 160.0f);
     addChild(panel, kFrontZOrder);
     infoPanel = panel;
     for (int row = 0; row < kStarRows; ++row) {
@@ -290,7 +253,6 @@ void ClassChangeLayer::buildInfoPanel()
 
 void ClassChangeLayer::buildLevelBar()
 {
-    const float w = visibleSize.width;
     const float h = visibleSize.height;
     const float offset = gameData->labelOffsetY;
     ember::Sprite* bar = _art.frameSprite("classLvBar.png");
@@ -307,7 +269,14 @@ void ClassChangeLayer::buildLevelBar()
                            kLevelColour, 5);
 
     lockBox = _art.frameSprite("classLockBox.png");
-    lockBox->setPosition(ringCentre.x, h / 2 + 136.0f);
+    // Inside the ring, clear of its units; smaller where the ring is narrow.
+    const ember::Size drawn = lockBox->getContentSize();
+    if (drawn.width > 0.0f && drawn.height > 0.0f) {
+        lockBox->setScale(std::min(1.0f, std::min(ringInsideBox.size.width / drawn.width,
+                                                  ringInsideBox.size.height / drawn.height)));
+    }
+    lockBoxPlace = ringInsideBox.origin + ember::Vec2(ringInsideBox.size.width / 2, ringInsideBox.size.height / 2);
+    lockBox->setPosition(lockBoxPlace);
     addChild(lockBox, kFrontZOrder);
     TextStyle condition = styled(14.0f);
     condition.box = ember::Size(320.0f, 108.0f);
@@ -353,9 +322,12 @@ void ClassChangeLayer::createClassUnits()
         const ember::Vec2 at = ringPositions[static_cast<std::size_t>(i)];
         Unit* unit = Unit::create(classId, kSidePlayer, kFirstUnitId + i, at, level, true);
         if (!unit) continue;
+        const float scale = ringScales[static_cast<std::size_t>(i)];
+        unit->setScale(scale);
         addChild(unit, ringZOrder(at));
         if (unit->selectShadow) {
             unit->selectShadow->setPosition(at);
+            unit->selectShadow->setScale(scale);
             addChild(unit->selectShadow, 10);
         }
         unit->playStandAnimation();
@@ -404,11 +376,16 @@ void ClassChangeLayer::rotate(int step)
         RingMark& mark = _marks[key];
         mark.place = (mark.place + step + kRingPlaces) % kRingPlaces;
         const ember::Vec2 to = ringPositions[static_cast<std::size_t>(mark.place)];
+        const float scale = ringScales[static_cast<std::size_t>(mark.place)];
+        const auto turn = [&] {
+            return ember::Spawn::create(ember::MoveTo::create(kRingTurnSeconds, to),
+                                        ember::ScaleTo::create(kRingTurnSeconds, scale));
+        };
         unit->stopAllActions();
-        unit->runAction(ember::MoveTo::create(kRingTurnSeconds, to));
+        unit->runAction(turn());
         if (unit->selectShadow) {
             unit->selectShadow->stopAllActions();
-            unit->selectShadow->runAction(ember::MoveTo::create(kRingTurnSeconds, to));
+            unit->selectShadow->runAction(turn());
         }
         unit->setLocalZOrder(ringZOrder(to));
     }
@@ -452,7 +429,7 @@ void ClassChangeLayer::hideCoveredLevels()
                 continue;
             covered = covered || worldBox(child).intersectsRect(label);
         }
-        // Where the ring's ends crowd the units, a level would lie on a
+        // Where the ring's units stand close, a level would lie on a
         // neighbour's base too: it waits until the ring turns it clear.
         for (const auto& [other, unit] : classUnits) {
             if (other != key && unit->selectShadow) covered = covered || reachesBase(label, worldBox(unit->selectShadow));

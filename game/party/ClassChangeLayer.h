@@ -14,6 +14,7 @@
 #include "ember/2d/Layer.h"
 #include "ember/math/Colors.h"
 #include "game/model/ClassTable.h"
+#include "game/party/ClassRing.h"
 #include "game/ui/BoardArt.h"
 
 namespace ember {
@@ -28,7 +29,6 @@ class Unit;
 class UnitDetail;
 class UserData;
 
-inline constexpr int kRingPlaces = kPlayerClassCount;
 inline constexpr int kStarRows = 7;
 inline constexpr int kStarsPerRow = 5;
 inline constexpr int kSkillBoxes = 4;
@@ -95,6 +95,8 @@ public:
     // Where each skill box stands while its class has that many skills.
     std::array<ember::Vec2, kSkillBoxes> skillBoxPlaces{};
     ember::Sprite* lockBox = nullptr;
+    // Where the lock box shows while the class in front is locked.
+    ember::Vec2 lockBoxPlace;
     std::array<std::array<ember::Sprite*, kStarsPerRow>, kStarRows> stars{};
     // Class id - 1 of the class in front.
     int selectedIndex = 0;
@@ -102,9 +104,16 @@ public:
     // Key class id - 1; the units are the page's children.
     std::map<int, Unit*> classUnits;
     std::array<ember::Vec2, kRingPlaces> ringPositions{};
-    // The ring's middle: the window's at the design's width; on a wider
-    // window right of the info panel, so that no place lies behind it.
+    // The scale a unit is drawn at in each place: smaller towards the back.
+    std::array<float, kRingPlaces> ringScales{};
+    // The ring's middle: the window's where the ring has room beside the
+    // info panel, else the middle of the room right of it.
     ember::Vec2 ringCentre;
+    // Inside the ring, above the class in front: the locked class's
+    // condition shows in the first; the second, a node of its own name,
+    // holds the tutorial's word on the page.
+    ember::Rect ringInsideBox;
+    ember::Node* ringInsideNode = nullptr;
     // The info panel (stars, weight, range, weapon, skill, price).
     ember::Sprite* infoPanel = nullptr;
 
@@ -120,9 +129,8 @@ private:
     };
 
     void buildInfoPanel();
-    // Sets the ring's middle for the window and answers how far the ring
-    // is drawn to each side of it.
-    float placeRing();
+    // The ring's places, middle and inside for the window.
+    void placeRing();
     void buildLevelBar();
     void buildSkillBoxes();
     void rotate(int step);
@@ -133,5 +141,6 @@ private:
     void showSkillBoxes(const Unit* unit, std::int32_t level);
 
     std::map<int, RingMark> _marks;
+    float _ringHalfWidth = 0.0f;
     BoardArt _art;
 };

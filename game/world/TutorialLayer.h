@@ -201,8 +201,8 @@ private:
     TutorialPointer _pointer;
     // Seconds since the pointer was set: the sway and the drag run on it.
     float _pointerClock = 0.0f;
-    // The dialog stands inside the class page's ring, which a wide window
-    // moves right: it keeps midway between the ring's arrows.
+    // The dialog stands inside the class page's ring, which the window's
+    // shape moves and narrows: it keeps to the room the page names there.
     bool _dialogInRing = false;
     bool _farewell = false;
     float _farewellShown = 0.0f;

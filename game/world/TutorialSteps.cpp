@@ -1,5 +1,6 @@
 // What the tutorial points at for each dialog, and how its arrow and ring
 // stand beside, move between and ring the nodes they point at.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -173,9 +174,16 @@ void TutorialLayer::update(float dt)
 
 void TutorialLayer::keepDialogInRing()
 {
-    const std::optional<ember::Rect> left = targetBox("formation.classchange.left");
-    const std::optional<ember::Rect> right = targetBox("formation.classchange.right");
-    if (left && right) narrowDialog->setPositionX((midX(*left) + midX(*right)) / 2);
+    // The page names the room inside its ring, above the class in front; a
+    // narrow ring leaves less of it, and the dialog is drawn smaller there.
+    const std::optional<ember::Rect> inside = targetBox("formation.classchange.inside");
+    if (!inside) return;
+    const ember::Size size = narrowDialog->getContentSize();
+    if (size.width > 0.0f && size.height > 0.0f) {
+        narrowDialog->setScale(
+            std::min(1.0f, std::min(inside->size.width / size.width, inside->size.height / size.height)));
+    }
+    narrowDialog->setPosition(midX(*inside), midY(*inside));
 }
 
 void TutorialLayer::placeArrow(const ember::Rect& target)
@@ -261,6 +269,7 @@ void TutorialLayer::arrangePointers(std::int32_t progress)
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     _dialogInRing = false;
+    narrowDialog->setScale(1.0f);
     switch (progress) {
     case 14:
     case 16:
@@ -272,8 +281,8 @@ void TutorialLayer::arrangePointers(std::int32_t progress)
         narrowDialog->setOpacity(255);
         break;
     case 20:
-        // Inside the ring of classes, above the class in front (kept midway
-        // between the ring's arrows once the page is there).
+        // Inside the ring of classes, above the class in front (kept there
+        // once the page is in).
         useLabel(narrowLabel);
         showPanel(narrowDialog, ember::Vec2(w / 2, h / 2 + 116));
         narrowDialog->setOpacity(255);

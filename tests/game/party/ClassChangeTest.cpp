@@ -89,11 +89,13 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
     // The ring's places mirror each other about its middle.
     const Vec2 centre = page->ringCentre;
     EXPECT_EQ(centre.y, kHeight / 2);
+    EXPECT_EQ(page->classUnits.at(24)->getPosition(), centre + Vec2(0, -63));
     const Vec2 right = page->classUnits.at(0)->getPosition() - centre;
-    EXPECT_EQ(right.y, -48.0f);
+    EXPECT_LT(right.y, -40.0f);
     EXPECT_GT(right.x, 150.0f);
-    EXPECT_EQ(page->classUnits.at(0)->getLocalZOrder(), 1000 - static_cast<int>(kHeight / 2 - 48));
-    EXPECT_EQ(page->classUnits.at(23)->getPosition(), centre + Vec2(-right.x, -48));
+    EXPECT_EQ(page->classUnits.at(0)->getLocalZOrder(),
+              1000 - static_cast<int>(page->classUnits.at(0)->getPosition().y));
+    EXPECT_EQ(page->classUnits.at(23)->getPosition(), centre + Vec2(-right.x, right.y));
     // The unit's class is open at its level, the others are locked.
     EXPECT_EQ(page->price, kWizardCost * std::int64_t{9});
     EXPECT_EQ(page->classUnits.at(1)->sprite->getColor(), ember::Color3B(80, 80, 80));
@@ -122,18 +124,16 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
     EXPECT_FALSE(game()->hasPartySelection);
 }
 
-TEST_F(ClassChangeTest, TheRingStandsAsDrawnAtTheDesignWidthAndBesideThePanelOnWiderWindows)
+TEST_F(ClassChangeTest, TheRingStandsInTheRoomRightOfTheInfoPanel)
 {
-    // A unit reaches this far beside its place and this high above it.
-    constexpr float kUnitHalfWidth = 48.0f;
-    constexpr float kUnitHeight = 110.0f;
-    // At 1024 the room beside the panel would crowd the ring: it stands as
-    // drawn, as far right as it fits.
+    // Where the window has room for the ring beside the panel it stands in
+    // the window's middle; elsewhere in the middle of the room right of it,
+    // narrowed to fit.
     const struct
     {
         float width;
-        bool asDrawn;
-    } windows[] = {{960, true}, {1024, true}, {1136, false}, {1517, false}};
+        bool inTheMiddle;
+    } windows[] = {{960, false}, {1024, false}, {1136, false}, {1517, true}};
     popuptest::writeSheetInto(dir.path(), "local/en/btnTitle", {{"classChangeInfo.png", 248, 272}});
     for (const auto& window : windows) {
         view->setDesignResolutionSize(window.width, kHeight, ember::ResolutionPolicy::SHOW_ALL);
@@ -141,24 +141,31 @@ TEST_F(ClassChangeTest, TheRingStandsAsDrawnAtTheDesignWidthAndBesideThePanelOnW
         ASSERT_NE(page, nullptr);
         const ember::Rect panel = page->infoPanel->getBoundingBox();
         ASSERT_GT(panel.size.width, 200.0f) << "the panel's picture";
+        const Vec2 centre = page->ringCentre;
+        EXPECT_EQ(centre.y, kHeight / 2);
+        EXPECT_EQ(centre.x == window.width / 2, window.inTheMiddle) << window.width;
+        // The class in front as drawn, under the middle of the ring, and
+        // the ones behind it smaller.
+        EXPECT_EQ(page->ringPositions[0], centre + Vec2(0, -63)) << window.width;
+        EXPECT_EQ(page->ringScales[0], 1.0f);
+        EXPECT_LT(page->ringScales[12], page->ringScales[1]) << window.width;
         for (int place = 0; place < kRingPlaces; ++place) {
             const Vec2 at = page->ringPositions[static_cast<std::size_t>(place)];
-            const ember::Rect unit(at.x - kUnitHalfWidth, at.y, 2 * kUnitHalfWidth, kUnitHeight);
+            const ember::Rect unit = ringUnitBox(at, page->ringScales[static_cast<std::size_t>(place)]);
             EXPECT_GE(unit.getMinX(), 0.0f) << window.width << ", place " << place;
             EXPECT_LE(unit.getMaxX(), window.width) << window.width << ", place " << place;
-            // Where the ring stands as drawn its left end lies behind the
-            // panel; beside it, none does.
-            if (!window.asDrawn) {
-                EXPECT_FALSE(unit.intersectsRect(panel)) << window.width << ", place " << place << " behind the panel";
-            }
+            EXPECT_FALSE(unit.intersectsRect(panel)) << window.width << ", place " << place << " behind the panel";
+            // Its places mirror each other about its middle.
+            const Vec2 mirror = page->ringPositions[static_cast<std::size_t>((kRingPlaces - place) % kRingPlaces)];
+            EXPECT_NEAR(mirror.x - centre.x, centre.x - at.x, 0.01f) << window.width << ", place " << place;
         }
-        if (window.asDrawn) {
-            const Vec2 centre = page->ringCentre;
-            EXPECT_EQ(page->ringPositions[4], centre + Vec2(375, 22)) << window.width;
-            EXPECT_EQ(page->ringPositions[19], centre + Vec2(-400, 88)) << window.width;
+        // The lock box and the tutorial's word stand inside it.
+        for (int place = 1; place < kRingPlaces; ++place) {
+            const auto at = static_cast<std::size_t>(place);
+            const ember::Rect unit = ringUnitBox(page->ringPositions[at], page->ringScales[at]);
+            EXPECT_FALSE(unit.intersectsRect(page->ringInsideBox)) << window.width << ", place " << place;
+            EXPECT_FALSE(unit.intersectsRect(page->ringInsideNode->getBoundingBox())) << window.width << ", place " << place;
         }
-        // Beside the panel the ring is drawn at most a tenth narrower.
-        EXPECT_GE(page->ringPositions[1].x - page->ringPositions[0].x, 0.9f * 184.0f) << window.width;
     }
     view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
 }
@@ -229,7 +236,10 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     EXPECT_FALSE(screen->classChangeButton->isEnabled());
     EXPECT_LT(screen->classChangeButton->getNormalImage()->getDisplayedColor().r, 200);
     EXPECT_GE(screen->classChangeLabel->getDisplayedColor().r, 200);
-    EXPECT_EQ(page->lockBox->getPosition(), Vec2(page->ringCentre.x, kHeight / 2 + 136));
+    // Inside the ring, above the class in front.
+    EXPECT_EQ(page->lockBox->getPosition(), page->lockBoxPlace);
+    EXPECT_EQ(page->lockBoxPlace.x, page->ringCentre.x);
+    EXPECT_GT(page->lockBoxPlace.y, page->ringPositions[0].y);
     EXPECT_EQ(labelText(page->conditionLabel), "Locked: soldier and archer 6");
     EXPECT_EQ(page->skillNameLabels[0]->getColor(), kSkillOutOfReachColour);
     // Star values: 7 shows all five, 4 four, 0 none.

@@ -591,9 +591,10 @@ TEST_P(NewPlayerTutorialTest, ARingUnitsLevelLiesOnItsBaseClearOfTheOthers)
                 if (otherIndex != index) EXPECT_FALSE(overlaps(label, otherLabel)) << "class " << otherIndex + 1;
             }
         }
-        // A level waits only under a panel or where the ring's ends crowd
-        // the units: half the ring's places at most.
-        EXPECT_GE(shown.size(), 12u);
+        // A level waits only under a panel or where a neighbour's base is
+        // within its reach: half the ring's places at most; where a narrow
+        // window narrows the ring beside the panel, three quarters of them.
+        EXPECT_GE(shown.size(), design.width >= 1136.0f ? 12u : 6u);
         page->rotateRight();
         runFor(0.4);
     }
