@@ -293,21 +293,22 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     if (_loadedFileNames->count(plist)) return;
 
     const ValueMap dictionary = files->getValueMapFromFile(fullPath);
+    addSpriteFramesWithDictionary(dictionary, sheetTexturePath(plist, dictionary));
+    _loadedFileNames->insert(plist);
+}
 
+std::string SpriteFrameCache::sheetTexturePath(const std::string& plist, const ValueMap& dictionary)
+{
     std::string texturePath;
     if (const ValueMap* metadata = findMap(dictionary, "metadata"))
         if (const Value* name = find(*metadata, "textureFileName")) texturePath = name->asString();
-    if (!texturePath.empty()) {
-        texturePath = files->fullPathFromRelativeFile(texturePath, plist);
-    } else {
-        texturePath = plist;
-        const std::size_t dot = texturePath.rfind('.');
-        if (dot != std::string::npos) texturePath.erase(dot);
-        texturePath += ".png";
-    }
-
-    addSpriteFramesWithDictionary(dictionary, texturePath);
-    _loadedFileNames->insert(plist);
+    FileUtils* files = FileUtils::getInstance();
+    if (!texturePath.empty() && files)
+        return files->fullPathFromRelativeFile(texturePath, plist);
+    texturePath = plist;
+    const std::size_t dot = texturePath.rfind('.');
+    if (dot != std::string::npos) texturePath.erase(dot);
+    return texturePath + ".png";
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName)

@@ -35,6 +35,9 @@ public:
     // ".png". A sheet that cannot be resolved or read, whose page fails to
     // load or that has no frames is logged and adds nothing.
     void addSpriteFramesWithFile(const std::string& plist);
+    // The page a sheet's frames are cut from: the file its metadata names
+    // (beside the sheet), else the sheet's name with ".png".
+    static std::string sheetTexturePath(const std::string& plist, const ValueMap& dictionary);
     // The page given explicitly, as a file name or a texture.
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);

@@ -348,6 +348,40 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     return true;
 }
 
+bool Texture2D::initStorageForImage(const Image& image, PixelFormat format)
+{
+    const PixelFormatInfo* imageInfo = infoFor(image.getRenderFormat());
+    const PixelFormatInfo* info = infoFor(format);
+    if (!imageInfo || !info || info->compressed || imageInfo->compressed || image.getNumberOfMipmaps() > 1)
+        return false;
+    _filePath = image.getFilePath();
+    MipmapInfo storage{nullptr, 0};
+    if (!initWithMipmaps(&storage, 1, format, image.getWidth(), image.getHeight()))
+        return false;
+    _hasPremultipliedAlpha = image.hasPremultipliedAlpha();
+    _pixelsHaveAlpha = imageInfo->alpha;
+    return true;
+}
+
+std::size_t Texture2D::rowBytes() const
+{
+    return std::size_t(_pixelsWide) * getBitsPerPixel() / 8;
+}
+
+bool Texture2D::uploadRows(const unsigned char* rows, int firstRow, int count)
+{
+    if (!rows || firstRow < 0 || count < 1 || firstRow + count > _pixelsHigh)
+        return false;
+    if (!updateWithData(rows, 0, firstRow, _pixelsWide, count))
+        return false;
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        log("Texture2D: uploading rows %d to %d of \"%s\" failed with GL error 0x%04X", firstRow,
+            firstRow + count - 1, _filePath.c_str(), error);
+        return false;
+    }
+    return true;
+}
+
 // --- conversion -------------------------------------------------------------
 
 PixelFormat Texture2D::convertDataToFormat(const unsigned char* data, ssize_t dataLen, PixelFormat originFormat,

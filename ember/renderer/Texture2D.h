@@ -64,6 +64,19 @@ public:
     // Replaces a region of level 0 with pixels in the texture's format.
     bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
 
+    // An upload spread over frames: storage for the image's single level in
+    // `format` (the image's pixels already converted to it), taking the
+    // image's facts (path, premultiplied alpha, alpha) as initWithImage
+    // would; then the rows, a band at a time, top first. False when the
+    // image has mipmaps or compressed pixels (those upload whole), or when
+    // the GPU refuses the size.
+    bool initStorageForImage(const Image& image, PixelFormat format);
+    // Rows [firstRow, firstRow + count) of tightly packed pixels; false on
+    // a GL error or rows outside the texture.
+    bool uploadRows(const unsigned char* rows, int firstRow, int count);
+    // Bytes of one tightly packed row of level 0.
+    std::size_t rowBytes() const;
+
     // Nearest (alias) or linear (antialias) sampling.
     void setAliasTexParameters();
     void setAntiAliasTexParameters();

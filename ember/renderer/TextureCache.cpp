@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <new>
 #include <system_error>
 
@@ -29,12 +31,52 @@ struct TextureCache::AsyncStruct
     {
     }
 
+    ~AsyncStruct()
+    {
+        if (pixels != image.getData())
+            std::free(pixels);
+        if (texture)
+            texture->release();
+    }
+    AsyncStruct(const AsyncStruct&) = delete;
+    AsyncStruct& operator=(const AsyncStruct&) = delete;
+
+    // The loader's part of the upload: the conversion the texture would
+    // make, so that the main thread only copies rows. Pictures that upload
+    // whole (compressed, several levels, no format to convert from) keep
+    // none and go to GL as before.
+    void convertForUpload()
+    {
+        const auto& formats = Texture2D::getPixelFormatInfoMap();
+        const auto source = formats.find(image.getRenderFormat());
+        if (source == formats.end() || source->second.compressed || image.getNumberOfMipmaps() > 1 ||
+            !image.getData())
+            return;
+        Texture2D::PixelFormat target = pixelFormat;
+        if (target == Texture2D::PixelFormat::NONE || target == Texture2D::PixelFormat::AUTO)
+            target = image.getRenderFormat();
+        ssize_t length = 0;
+        uploadFormat = Texture2D::convertDataToFormat(image.getData(), image.getDataLen(), image.getRenderFormat(),
+                                                      target, &pixels, &length);
+        if (!pixels)
+            uploadFormat = Texture2D::PixelFormat::NONE;
+    }
+
     const std::string filename;
     Callback callback;
     Image image;
     Image imageAlpha;
     const Texture2D::PixelFormat pixelFormat;
     bool loadSuccess = false;
+
+    // Uncompressed single-level pixels as they upload, converted to their
+    // upload format by the loader: the image's own data or a malloc'd copy.
+    // Null for pictures that upload whole (compressed, several levels).
+    unsigned char* pixels = nullptr;
+    Texture2D::PixelFormat uploadFormat = Texture2D::PixelFormat::NONE;
+    // Main thread: the texture whose rows are uploading, and how many went.
+    Texture2D* texture = nullptr;
+    int rowsUploaded = 0;
 };
 
 namespace {
@@ -66,6 +108,7 @@ TextureCache::~TextureCache()
     for (AsyncStruct* request : _asyncStructQueue)
         delete request;
     _asyncStructQueue.clear();
+    _uploading = nullptr;
     _requestQueue.clear();
     _responseQueue.clear();
     removeAllTextures();
@@ -254,6 +297,8 @@ void TextureCache::loadImage()
         }
 
         request->loadSuccess = request->image.initWithImageFileThreadSafe(request->filename);
+        if (request->loadSuccess)
+            request->convertForUpload();
         if (request->loadSuccess && request->image.getFileType() == Image::Format::ETC &&
             !ETC1_ALPHA_SUFFIX.empty()) {
             const std::string alphaName = request->filename + ETC1_ALPHA_SUFFIX;
@@ -268,59 +313,129 @@ void TextureCache::loadImage()
 
 void TextureCache::addImageAsyncCallBack(float /*dt*/)
 {
-    for (;;) {
-        AsyncStruct* request = nullptr;
-        {
+    const std::size_t wholeBudget =
+        _uploadBytesPerFrame ? _uploadBytesPerFrame : std::numeric_limits<std::size_t>::max();
+    std::size_t budget = wholeBudget;
+    while (budget > 0) {
+        AsyncStruct* request = _uploading;
+        _uploading = nullptr;
+        if (!request) {
             std::lock_guard<std::mutex> lock(_responseMutex);
             if (_responseQueue.empty())
                 break;
             request = _responseQueue.front();
             _responseQueue.pop_front();
         }
-        // One loader answers in request order, so this is the first entry.
-        const auto entry = std::find(_asyncStructQueue.begin(), _asyncStructQueue.end(), request);
-        if (entry != _asyncStructQueue.end())
-            _asyncStructQueue.erase(entry);
 
         Texture2D* texture = nullptr;
         if (const auto cached = _textures.find(request->filename); cached != _textures.end() && cached->second) {
+            // Loaded meanwhile (a synchronous load): what went up of this
+            // one is dropped with the request.
             texture = cached->second;
+        } else if (request->loadSuccess && request->pixels) {
+            if (!uploadSome(request, &budget, budget == wholeBudget)) {
+                _uploading = request;
+                break;
+            }
+            texture = finishUpload(request);
         } else if (request->loadSuccess) {
+            const std::int64_t bytes = request->image.getDataLen();
             texture = new (std::nothrow) Texture2D();
             if (texture && texture->initWithImage(&request->image, request->pixelFormat)) {
-                parseNinePatchImage(&request->image, texture, request->filename);
-                _textures[request->filename] = texture;
-                // The caller's reference for this frame; the cache keeps the
-                // creation one.
-                texture->retain();
-                texture->autorelease();
-                if (request->imageAlpha.getFileType() == Image::Format::ETC) {
-                    auto* alphaTexture = new (std::nothrow) Texture2D();
-                    if (alphaTexture && alphaTexture->initWithImage(&request->imageAlpha, request->pixelFormat))
-                        texture->setAlphaTexture(alphaTexture);
-                    if (alphaTexture)
-                        alphaTexture->release();
-                }
+                request->texture = texture;
+                texture = finishUpload(request);
             } else {
                 log("TextureCache: cannot make a texture of \"%s\"", request->filename.c_str());
                 if (texture)
                     texture->release();
                 texture = nullptr;
             }
+            budget -= std::min<std::size_t>(budget, std::size_t(std::max<std::int64_t>(bytes, 0)));
         } else {
             log("TextureCache: cannot load image \"%s\"", request->filename.c_str());
         }
-
-        // The callback may issue or unbind requests; the count is taken after
-        // it so that the step stays scheduled through it.
-        if (request->callback)
-            request->callback(texture);
-        delete request;
-        --_asyncRefCount;
+        answer(request, texture);
     }
 
     if (_asyncRefCount == 0)
         stopAsyncStep();
+}
+
+bool TextureCache::uploadSome(AsyncStruct* request, std::size_t* budget, bool freshFrame)
+{
+    if (!request->texture) {
+        // A driver may clear or touch the whole storage as it makes it, at
+        // about the cost of uploading it all: the storage counts against the
+        // budget, and one larger than what is left waits for a frame of its
+        // own.
+        const std::size_t storage = std::size_t(std::max<std::int64_t>(request->image.getDataLen(), 0));
+        if (!freshFrame && storage > *budget)
+            return false;
+        auto* texture = new (std::nothrow) Texture2D();
+        if (!texture || !texture->initStorageForImage(request->image, request->uploadFormat)) {
+            log("TextureCache: cannot make a texture of \"%s\"", request->filename.c_str());
+            if (texture)
+                texture->release();
+            return true;
+        }
+        request->texture = texture;
+        request->rowsUploaded = 0;
+        *budget -= std::min(*budget, storage);
+        if (*budget == 0)
+            return false;
+    }
+    Texture2D* texture = request->texture;
+    const std::size_t rowBytes = std::max<std::size_t>(texture->rowBytes(), 1);
+    const int height = texture->getPixelsHigh();
+    // At least a row, so that a frame always moves the load on.
+    const std::size_t fitting = std::max<std::size_t>(*budget / rowBytes, 1);
+    const int rows = int(std::min<std::size_t>(fitting, std::size_t(height - request->rowsUploaded)));
+    if (!texture->uploadRows(request->pixels + std::size_t(request->rowsUploaded) * rowBytes, request->rowsUploaded,
+                             rows)) {
+        log("TextureCache: cannot upload \"%s\"", request->filename.c_str());
+        texture->release();
+        request->texture = nullptr;
+        return true;
+    }
+    request->rowsUploaded += rows;
+    *budget -= std::min(*budget, std::size_t(rows) * rowBytes);
+    return request->rowsUploaded >= height;
+}
+
+Texture2D* TextureCache::finishUpload(AsyncStruct* request)
+{
+    Texture2D* texture = request->texture;
+    request->texture = nullptr;
+    if (!texture)
+        return nullptr;
+    parseNinePatchImage(&request->image, texture, request->filename);
+    _textures[request->filename] = texture;
+    // The caller's reference for this frame; the cache keeps the creation
+    // one.
+    texture->retain();
+    texture->autorelease();
+    if (request->imageAlpha.getFileType() == Image::Format::ETC) {
+        auto* alphaTexture = new (std::nothrow) Texture2D();
+        if (alphaTexture && alphaTexture->initWithImage(&request->imageAlpha, request->pixelFormat))
+            texture->setAlphaTexture(alphaTexture);
+        if (alphaTexture)
+            alphaTexture->release();
+    }
+    return texture;
+}
+
+void TextureCache::answer(AsyncStruct* request, Texture2D* texture)
+{
+    // One loader answers in request order, so this is the first entry.
+    const auto entry = std::find(_asyncStructQueue.begin(), _asyncStructQueue.end(), request);
+    if (entry != _asyncStructQueue.end())
+        _asyncStructQueue.erase(entry);
+    // The callback may issue or unbind requests; the count is taken after
+    // it so that the step stays scheduled through it.
+    if (request->callback)
+        request->callback(texture);
+    delete request;
+    --_asyncRefCount;
 }
 
 void TextureCache::stopAsyncStep()

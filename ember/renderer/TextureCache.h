@@ -6,6 +6,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -80,13 +81,33 @@ public:
     // Requests issued and not yet called back.
     int getPendingAsyncCount() const { return _asyncRefCount; }
 
+    // At most this many bytes of asynchronously loaded pixels go to GL in a
+    // frame, a texture's storage counting as its size (at least one storage
+    // or one band of rows, so that every load goes on): a large picture then
+    // costs several frames a little each rather than one frame its whole
+    // upload. 0: everything decoded uploads at once.
+    void setUploadBytesPerFrame(std::size_t bytes) { _uploadBytesPerFrame = bytes; }
+    std::size_t getUploadBytesPerFrame() const { return _uploadBytesPerFrame; }
+    static constexpr std::size_t kDefaultUploadBytesPerFrame = 2u << 20;
+    // A decoded picture is going to GL over several frames.
+    bool isUploading() const { return _uploading != nullptr; }
+
 private:
     struct AsyncStruct;
 
     // The loader thread's body.
     void loadImage();
-    // The main-thread step: turns decoded requests into textures.
+    // The main-thread step: turns decoded requests into textures, within
+    // the frame's upload budget.
     void addImageAsyncCallBack(float dt);
+    // Makes the request's storage or uploads its next rows within `budget`
+    // (lowered by what went; `freshFrame`: nothing went yet this frame);
+    // true once the request's texture is whole or has failed.
+    bool uploadSome(AsyncStruct* request, std::size_t* budget, bool freshFrame);
+    // The texture (or null) of a request whose upload has ended, cached.
+    Texture2D* finishUpload(AsyncStruct* request);
+    // Calls the request back and forgets it.
+    void answer(AsyncStruct* request, Texture2D* texture);
     void stopAsyncStep();
     void parseNinePatchImage(Image* image, Texture2D* texture, const std::string& path);
 
@@ -106,6 +127,10 @@ private:
     bool _needQuit = false;
 
     int _asyncRefCount = 0;
+    // The request whose rows are going to GL over several frames; it has
+    // left the response queue and is still in _asyncStructQueue.
+    AsyncStruct* _uploading = nullptr;
+    std::size_t _uploadBytesPerFrame = kDefaultUploadBytesPerFrame;
     // The scheduler running the step, retained while the step is scheduled
     // so that it can always be unscheduled.
     Scheduler* _stepScheduler = nullptr;

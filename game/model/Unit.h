@@ -15,6 +15,7 @@
 
 #include "ember/2d/Node.h"
 #include "ember/base/Vector.h"
+#include "ember/platform/PixelFormat.h"
 #include "game/model/ClassTable.h"
 #include "game/model/SaveRecords.h"
 #include "game/model/SkillTable.h"
@@ -270,6 +271,11 @@ public:
     std::vector<SkillInfo> classSkills;
     // The unit's skill button on the battle screen (set by that screen).
     ember::Node* skillToggle = nullptr;
+
+    // The battle sheet of a class's units (as loadSheet loads it outside a
+    // list), "" for a class without data; and the pixel format it loads in.
+    static std::string battleSheetOf(std::int32_t classId);
+    static constexpr ember::PixelFormat kSheetPixelFormat = ember::PixelFormat::RGBA4444;
 
 private:
     void reset(std::int32_t newClassId, std::int32_t newSide, std::int32_t newUnitId, const ember::Vec2& position,

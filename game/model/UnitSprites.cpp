@@ -117,7 +117,7 @@ class UnitSheetPixelFormat
 public:
     UnitSheetPixelFormat() : _previous(ember::Texture2D::getDefaultAlphaPixelFormat())
     {
-        ember::Texture2D::setDefaultAlphaPixelFormat(ember::PixelFormat::RGBA4444);
+        ember::Texture2D::setDefaultAlphaPixelFormat(Unit::kSheetPixelFormat);
     }
     ~UnitSheetPixelFormat() { ember::Texture2D::setDefaultAlphaPixelFormat(_previous); }
 
@@ -127,23 +127,37 @@ private:
 
 } // namespace
 
-std::string Unit::spriteKey() const
+namespace {
+
+std::string spriteKeyOf(std::int32_t classId, const std::string& classKey)
 {
     if (classId >= 51 && classId <= 96) return classKey;
     return classKey + "_blue";
 }
 
+std::string battleSheetFor(std::int32_t classId, const std::string& classKey)
+{
+    if (classId >= 87 && classId <= 96) return "unit/" + spriteKeyOf(classId, classKey) + ".plist";
+    return "unit/" + spriteKeyOf(classId, classKey) + "-hd.plist";
+}
+
+} // namespace
+
+std::string Unit::spriteKey() const
+{
+    return spriteKeyOf(classId, classKey);
+}
+
+std::string Unit::battleSheetOf(std::int32_t classId)
+{
+    const ClassData* data = findClassData(classId);
+    return data ? battleSheetFor(classId, data->key) : std::string();
+}
+
 void Unit::loadSheet() const
 {
     UnitSheetPixelFormat format;
-    std::string sheet;
-    if (listMode) {
-        sheet = "unit/unit_simpleAni-hd.plist";
-    } else if (classId >= 87 && classId <= 96) {
-        sheet = "unit/" + spriteKey() + ".plist";
-    } else {
-        sheet = "unit/" + spriteKey() + "-hd.plist";
-    }
+    const std::string sheet = listMode ? "unit/unit_simpleAni-hd.plist" : battleSheetFor(classId, classKey);
     ember::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 }
 

@@ -5,10 +5,9 @@
 
 #include "ember/2d/Scene.h"
 #include "ember/base/Log.h"
+#include "game/router/ScreenArt.h"
 
 namespace {
-
-constexpr std::size_t kScreenCount = static_cast<std::size_t>(ScreenId::Arena) + 1;
 
 std::array<ScreenFactory, kScreenCount>& factories()
 {
@@ -50,12 +49,18 @@ const char* screenSceneName(ScreenId screen)
 
 void registerScreen(ScreenId screen, ScreenFactory factory)
 {
+    // A screen without a factory shows no pictures of its own.
+    if (!factory) registerScreenArt(screen, {});
     factories()[indexOf(screen)] = std::move(factory);
 }
 
 bool isScreenRegistered(ScreenId screen) { return static_cast<bool>(factories()[indexOf(screen)]); }
 
-void clearScreenRegistry() { factories().fill(ScreenFactory{}); }
+void clearScreenRegistry()
+{
+    factories().fill(ScreenFactory{});
+    clearScreenArt();
+}
 
 ember::Scene* createScreen(ScreenId screen)
 {

@@ -5,6 +5,7 @@
 // see where it went.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace ember {
@@ -29,6 +30,8 @@ enum class ScreenId
     Arena,
 };
 
+inline constexpr std::size_t kScreenCount = static_cast<std::size_t>(ScreenId::Arena) + 1;
+
 // The scene name a screen's scene carries ("World Map Scene", ...); also the
 // name its visits are reported under.
 const char* screenSceneName(ScreenId screen);
@@ -36,10 +39,10 @@ const char* screenSceneName(ScreenId screen);
 using ScreenFactory = std::function<ember::Scene*()>;
 
 // Replaces any factory registered before for the screen; an empty factory
-// unregisters it.
+// unregisters it, and its pictures (ScreenArt.h).
 void registerScreen(ScreenId screen, ScreenFactory factory);
 bool isScreenRegistered(ScreenId screen);
-// Forgets every factory (tests start from a clean router).
+// Forgets every factory and picture list (tests start from a clean router).
 void clearScreenRegistry();
 
 // A new, autoreleased scene of the screen, named by screenSceneName. Null

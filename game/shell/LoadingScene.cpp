@@ -61,12 +61,25 @@ bool LoadingScene::init()
     const ember::Size visible = ember::Director::getInstance()->getVisibleSize();
     picture->setPosition(visible.width / 2.0f, visible.height / 2.0f);
     addChild(picture, 0);
+    _nextArt.load(loadingDestination(gameData->gameState, gameData->currentMapIndex, gameData->currentStage).screen);
     scheduleOnce(schedule_selector(&LoadingScene::goNextScene), kLoadingSeconds);
     return true;
 }
 
+void LoadingScene::goWhenArtIsIn(float dt)
+{
+    if (!_nextArt.ready()) return;
+    unschedule(schedule_selector(&LoadingScene::goWhenArtIsIn));
+    goNextScene(dt);
+}
+
 void LoadingScene::goNextScene(float)
 {
+    if (!_nextArt.ready()) {
+        schedule(schedule_selector(&LoadingScene::goWhenArtIsIn));
+        return;
+    }
+    // The pictures loaded ahead stay: the next screen holds them.
     gameData->purgeUnusedCaches();
     const LoadingDestination next
         = loadingDestination(gameData->gameState, gameData->currentMapIndex, gameData->currentStage);

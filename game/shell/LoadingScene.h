@@ -2,13 +2,15 @@
 // pictures that nothing holds, starts the music of the screen that follows
 // and fades to it, by GameData's game state: the title, a battle (the
 // second battle theme on a region's last stage), the arena or the world
-// map.
+// map. The next screen's pictures load meanwhile, its picture moving; when
+// they take longer than the 1.5 s, it waits for them, frame by frame.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "ember/2d/Layer.h"
+#include "game/router/ScreenArt.h"
 #include "game/router/ScreenRouter.h"
 
 namespace ember {
@@ -35,6 +37,11 @@ public:
     bool init() override;
 
     void goNextScene(float dt);
+    // Each frame after the wait, until the pictures are in.
+    void goWhenArtIsIn(float dt);
 
     GameData* gameData = nullptr;
+
+private:
+    NextScreenArt _nextArt;
 };

@@ -20,6 +20,7 @@ bool OstrevanScene::init()
 {
     if (!initWithColor(ember::Color4B(255, 255, 255, 255))) return false;
     addCentredPicture(this, "ui/ostrevan.png", "splash");
+    _titleArt.load(ScreenId::Title);
     scheduleOnce(schedule_selector(&OstrevanScene::goNextScene), kSplashSeconds);
     playLoopingMusic("sound/bgm_title.mp3");
     return true;
@@ -27,6 +28,17 @@ bool OstrevanScene::init()
 
 void OstrevanScene::goNextScene(float)
 {
+    if (!_titleArt.ready()) {
+        schedule(schedule_selector(&OstrevanScene::goWhenArtIsIn));
+        return;
+    }
     GameData::getInstance()->sceneId = kSceneTitle;
     fadeToScreen(ScreenId::Title, kSplashFadeSeconds);
+}
+
+void OstrevanScene::goWhenArtIsIn(float dt)
+{
+    if (!_titleArt.ready()) return;
+    unschedule(schedule_selector(&OstrevanScene::goWhenArtIsIn));
+    goNextScene(dt);
 }

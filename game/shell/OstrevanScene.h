@@ -1,8 +1,11 @@
 // The series splash on white: starts the title music (paused when music is
 // off), then after 1 s fades through black in 0.5 s to the title screen.
+// The title's pictures load meanwhile; when they take longer than the
+// second, the splash waits for them, frame by frame.
 #pragma once
 
 #include "ember/2d/Layer.h"
+#include "game/router/ScreenArt.h"
 
 namespace ember {
 class Scene;
@@ -16,4 +19,9 @@ public:
     bool init() override;
 
     void goNextScene(float dt);
+    // Each frame after the second, until the pictures are in.
+    void goWhenArtIsIn(float dt);
+
+private:
+    NextScreenArt _titleArt;
 };

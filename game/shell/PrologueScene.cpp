@@ -69,6 +69,7 @@ bool PrologueScene::init()
     addChild(prompt, 4);
 
     schedule(schedule_selector(&PrologueScene::updateText), kTypingInterval);
+    _worldMapArt.load(ScreenId::WorldMap);
     return true;
 }
 
@@ -113,9 +114,30 @@ void PrologueScene::onTouchesBegan(const std::vector<ember::Touch*>&, ember::Eve
         scheduleOnce(schedule_selector(&PrologueScene::enableLeave), kLeaveDelay);
         return;
     }
-    if (!input.leaveTo(ScreenId::WorldMap, kStoryFadeSeconds)) return;
     leaveAllowed = false;
     setTappable(false);
+    if (!_worldMapArt.ready()) {
+        schedule(schedule_selector(&PrologueScene::leaveWhenArtIsIn));
+        return;
+    }
+    leave();
+}
+
+void PrologueScene::leaveWhenArtIsIn(float)
+{
+    if (!_worldMapArt.ready()) return;
+    unschedule(schedule_selector(&PrologueScene::leaveWhenArtIsIn));
+    leave();
+}
+
+void PrologueScene::leave()
+{
+    if (!input.leaveTo(ScreenId::WorldMap, kStoryFadeSeconds)) {
+        // The world map could not be built (logged): a tap tries again.
+        leaveAllowed = true;
+        setTappable(true);
+        return;
+    }
     playLoopingMusic("sound/bgm_world.mp3");
 }
 

@@ -1,12 +1,14 @@
 // The prologue of a new game: over the dimmed background the prologue text
 // is typed one UTF-16 unit every 0.1 s from 4 s on. A tap while it types
 // shows it whole (and allows leaving 1 s later); once it is whole, a tap
-// leaves for the world map and starts its music. The back key does nothing.
+// leaves for the world map and starts its music (once the world map's
+// pictures, loading meanwhile, are in). The back key does nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "game/router/ScreenArt.h"
 #include "game/shell/StoryLayer.h"
 
 namespace ember {
@@ -37,6 +39,8 @@ public:
     void startText();
     void updateText(float dt);
     void enableLeave(float dt);
+    // Each frame after a tap to leave, until the world map's pictures are in.
+    void leaveWhenArtIsIn(float dt);
 
     std::int32_t textState = kWaitingForText;
     bool leaveAllowed = false;
@@ -44,4 +48,10 @@ public:
     ember::Node* textLabel = nullptr;
     std::u16string shownText;
     std::u16string fullText;
+
+private:
+    void leave();
+
+    // The world map's pictures, loading while the story is read.
+    NextScreenArt _worldMapArt;
 };

@@ -1,5 +1,7 @@
 #include "game/shell/ShellScreens.h"
 
+#include "game/model/GameData.h"
+#include "game/router/ScreenArt.h"
 #include "game/router/ScreenRouter.h"
 #include "game/shell/BrisvaneScene.h"
 #include "game/shell/EndProcessScene.h"
@@ -15,6 +17,10 @@ void registerShellScreens()
     registerScreen(ScreenId::Splash, &OstrevanScene::createScene);
     registerScreen(ScreenId::Loading, &LoadingScene::createScene);
     registerScreen(ScreenId::Prologue, &PrologueScene::createScene);
+    registerScreenArt(ScreenId::Prologue, [] {
+        return std::vector<ArtFile>{{"ui/battleUI.plist"}, {GameData::getInstance()->captionSheet()},
+                                    {"ui/prologueBG.png"}};
+    });
     registerScreen(ScreenId::Epilogue, &EpilogueScene::createScene);
     registerScreen(ScreenId::Credits, &EndingScene::createScene);
     registerScreen(ScreenId::Exit, &EndProcessScene::createScene);

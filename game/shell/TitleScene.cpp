@@ -20,6 +20,7 @@
 #include "game/model/GameServices.h"
 #include "game/platform/GameKitWrapper.h"
 #include "game/platform/StorePage.h"
+#include "game/router/ScreenArt.h"
 #include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
 #include "game/shell/ShellLayer.h"
@@ -54,6 +55,10 @@ void fadeInLater(ember::Node* node, float delay, float fade)
 void registerTitleScreen()
 {
     registerScreen(ScreenId::Title, [] { return TitleScene::createScene(); });
+    registerScreenArt(ScreenId::Title, [] {
+        return std::vector<ArtFile>{{"ui/title.plist"}, {"ui/gameCenter.plist"},
+                                    {GameData::getInstance()->captionSheet()}, {"particle/spark.png"}};
+    });
 }
 
 ember::Scene* TitleScene::createScene()
@@ -84,6 +89,7 @@ bool TitleScene::init()
     ember::Director* director = ember::Director::getInstance();
     winSize = director->getVisibleSize();
     const ember::Vec2 origin = director->getVisibleOrigin();
+    _startArt.load(userData->tutorialProgress < 1 ? ScreenId::Prologue : ScreenId::WorldMap);
 
     _input.listen(this, kListenerPriority);
 
@@ -269,7 +275,16 @@ bool TitleScene::leaveFor(ScreenId screen, float fadeSeconds)
 
 void TitleScene::startGameCallback(ember::Ref* sender)
 {
-    playClickSound();
+    if (!_startArt.ready()) {
+        // Once: the press is answered when the pictures are in.
+        if (_startPressedBy) return;
+        playClickSound();
+        _startPressedBy = sender;
+        schedule(schedule_selector(&TitleScene::startWhenArtIsIn));
+        return;
+    }
+    if (!_startPressedBy) playClickSound();
+    _startPressedBy = nullptr;
     if (user()->tutorialProgress < 1) {
         if (leaveFor(ScreenId::Prologue, kStartFade)) playLoopingMusic("sound/bgm_world.mp3");
         return;
@@ -288,6 +303,13 @@ void TitleScene::startGameCallback(ember::Ref* sender)
         return;
     }
     openQuestion(kBattleQuestion, &TitleScene::pop_abandonBattleCallback, &TitleScene::pop_resumeBattleCallback);
+}
+
+void TitleScene::startWhenArtIsIn(float)
+{
+    if (!_startArt.ready()) return;
+    unschedule(schedule_selector(&TitleScene::startWhenArtIsIn));
+    startGameCallback(_startPressedBy);
 }
 
 void TitleScene::goWorldMap()

@@ -19,6 +19,7 @@
 #include "ember/math/Geometry.h"
 #include "game/platform/CloudCopy.h"
 #include "game/platform/GameServiceViews.h"
+#include "game/router/ScreenArt.h"
 #include "game/router/ScreenRouter.h"
 #include "game/ui/BoardArt.h"
 #include "game/ui/PopupSlot.h"
@@ -117,4 +118,10 @@ private:
     // The back key; its listener outlives the screen unless removed.
     ScreenInput _input;
     BoardArt _art{BoardArt::Mode::Full, "title"};
+    // The pictures of the screen the start button opens (the prologue of a
+    // new game, else the world map), loading while the title shows; a press
+    // before they are in waits for them.
+    NextScreenArt _startArt;
+    ember::Ref* _startPressedBy = nullptr;
+    void startWhenArtIsIn(float dt);
 };

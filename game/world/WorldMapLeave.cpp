@@ -7,6 +7,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/platform/GameKitWrapper.h"
+#include "game/router/ScreenArt.h"
 #include "game/save/UserData.h"
 #include "game/ui/FormationTutorial.h"
 #include "game/world/TutorialLayer.h"
@@ -30,6 +31,14 @@ void enableSender(ember::Ref* sender)
 void registerWorldMapScreen()
 {
     registerScreen(ScreenId::WorldMap, [] { return WorldMapScene::createScene(); });
+    registerScreenArt(ScreenId::WorldMap, [] {
+        return std::vector<ArtFile>{{"ui/worldMap.plist"},   {"ui/worldMapParts.plist"},
+                                    {"ui/rankGrade.plist"},  {"ui/gameCenter.plist"},
+                                    {"ui/buttonList.plist"}, {"ui/popUp.plist"},
+                                    {"ui/tutorial.plist"},   {"ui/maskingBG.png"},
+                                    {"ui/cloudSpr.png"},     {"ui/numSpr2.png"},
+                                    {"particle/spark.png"},  {GameData::getInstance()->captionSheet()}};
+    });
     // The tutorial the world map starts goes on over the formation screen.
     setFormationTutorialFactory([]() -> FormationTutorial* { return TutorialLayer::create(); });
 }

@@ -10,6 +10,7 @@
 #include "ember/2d/Director.h"
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/renderer/TextureCache.h"
+#include "game/battle/board/BattleArt.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/DrawingWarmUp.h"
@@ -18,25 +19,6 @@
 #include "game/save/UserData.h"
 
 namespace {
-
-// Sheets of frames the fight takes its marks, flashes and faces from.
-constexpr const char* kSheets[] = {
-    "effect/battleMarks.plist", "ui/battleUI.plist",      "ui/buffList.plist",
-    "ui/summonCard.plist",      "ui/smallInfoFace.plist", "unit/summon_dragon-hd.plist",
-};
-
-// Grids of effects the board does not keep for the whole fight.
-constexpr const char* kGrids[] = {"effect/eff_hurricane.png"};
-
-// Pictures of projectiles, ground marks and big spells, and the particles'
-// textures (the descriptions are read at each burst; their pictures once).
-constexpr const char* kPictures[] = {
-    "ui/arrowSpr.png",      "ui/bulletSpr.png",     "ui/fireArrowSpr.png",   "ui/throwingKnifeSpr.png",
-    "ui/bottle.png",        "ui/dust.png",          "ui/slug.png",           "ui/woodSpr.png",
-    "effect/rockSpr.png",   "effect/meteor.png",    "effect/shiningEff.png", "particle/soft.png",
-    "particle/spark.png",   "particle/star.png",    "particle/flake.png",    "particle/heart.png",
-    "particle/ring.png",    "particle/shard.png",
-};
 
 // Every particle description the fight starts: read and parsed once here,
 // rather than at each burst.
@@ -61,14 +43,14 @@ constexpr int kWarmUpZ = -1000;
 
 void BattleBoard::preloadArt()
 {
-    for (const char* sheet : kSheets) art.loadSheet(sheet);
+    for (const char* sheet : kBattleSheets) art.loadSheet(sheet);
     // The words the fight shows as pictures (the summon cards, the words
     // over units, the end banners), in the player's language.
     art.loadSheet(gameData->captionSheet());
-    for (const char* grid : kGrids) {
+    for (const char* grid : kBattleGrids) {
         if (ember::SpriteBatchNode* sheet = art.retainedSheet(grid)) sheet->release();
     }
-    for (const char* picture : kPictures) art.preloadImage(picture);
+    for (const char* picture : kBattlePictures) art.preloadImage(picture);
     for (const char* particle : kParticles) art.preloadParticle(particle);
     // Hidden labels keep font pages for the fight: every digit of the damage
     // numbers in their style; and the plain pages of the outlined styles,

@@ -1,8 +1,13 @@
 // The board's creation: fields, effect sheets, the tile grid and map
 // pieces, the player's party, the first wave (or the arena opponent), the
 // schedules; and the placing of units.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <new>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
@@ -10,26 +15,21 @@
 #include "ember/base/Log.h"
 #include "ember/base/RandomHelper.h"
 #include "ember/renderer/Configuration.h"
+#include "game/battle/board/BattleArt.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/rules/BuffObj.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/CampaignTables.h"
+#include "game/model/DataTables.h"
 #include "game/model/GameData.h"
 #include "game/model/Item.h"
 #include "game/model/Stages.h"
 #include "game/save/UserData.h"
 
-namespace {
+static_assert(std::size(kEffectSheetFiles) == kEffectSheetCount);
 
-// The effect sheets, in the order of effectSheets.
-constexpr const char* kEffectSheetFiles[kEffectSheetCount] = {
-    "effect/targetLineEff.png", "effect/detectingEffect.png", "effect/smokeEff.png", "effect/lightningEffect.png",
-    "effect/elecshork.png",     "effect/fireFrameEff.png",    "effect/fireBomb.png", "effect/fireBomb2.png",
-    "effect/fireBall.png",      "effect/hitEffect.png",       "effect/loungexflow.png", "effect/explotion.png",
-    "effect/protect.png",       "effect/fireBomb3.png",       "effect/fireBomb4.png", "effect/fireBomb5.png",
-    "effect/sunkenEff.png",     "effect/magicCircle.png",     "effect/shockEffect.png",
-};
+namespace {
 
 struct MapFire
 {
@@ -204,10 +204,8 @@ void BattleBoard::initMap()
     }
 
     const int region = gameData->isArenaBattle ? random.uniformInt(1, kRegionCount) : gameData->currentMapIndex;
-    char mapFile[32];
-    std::snprintf(mapFile, sizeof mapFile, "map/map_%02d.png", region);
-    char fieldFile[32];
-    std::snprintf(fieldFile, sizeof fieldFile, "map/ground_%02d.png", region);
+    const std::string mapFile = battleMapOf(region);
+    const std::string fieldFile = battleGroundOf(region);
     for (int i = -1; i <= 1; ++i) {
         ember::Sprite* piece = art.sprite(mapFile);
         piece->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
@@ -389,4 +387,56 @@ void BattleBoard::recountAlive()
             ++enemyAliveCount;
         }
     }
+}
+
+std::string battleMapOf(int region)
+{
+    char file[32];
+    std::snprintf(file, sizeof file, "map/map_%02d.png", region);
+    return file;
+}
+
+std::string battleGroundOf(int region)
+{
+    char file[32];
+    std::snprintf(file, sizeof file, "map/ground_%02d.png", region);
+    return file;
+}
+
+std::vector<ArtFile> battleArt()
+{
+    const GameData& game = *GameData::getInstance();
+    const UserData& user = *UserData::getInstance();
+    std::vector<ArtFile> art;
+    const auto add = [&art](std::string file, ember::PixelFormat format = ember::PixelFormat::AUTO) {
+        art.push_back({std::move(file), format});
+    };
+    // The screen's bars, gauges, numbers, buttons, panels and pop-ups.
+    for (const char* file : {"ui/buttonList.plist", "ui/popUp.plist", "ui/infoFace.plist", "effect/etherBall.png",
+                             "effect/etherBomb.png", "ui/battle_etherLongBar.png", "ui/numSpr.png", "ui/numSpr2.png",
+                             "ui/battle_situation_blue.png", "ui/battle_situation_red.png", "ui/battle_unitHpBar.png",
+                             "effect/iced.png"})
+        add(file);
+    add(game.captionSheet());
+    for (const char* file : kBattleSheets) add(file);
+    for (const char* file : kBattleGrids) add(file);
+    for (const char* file : kBattlePictures) add(file);
+    for (const char* file : kEffectSheetFiles) add(file);
+    // An arena battle draws its region as it starts.
+    if (!game.isArenaBattle) {
+        add(battleMapOf(game.currentMapIndex));
+        add(battleGroundOf(game.currentMapIndex));
+    }
+    std::set<std::int32_t> classes;
+    for (const FormationEntry& entry : formationInUse(user)) classes.insert(entry.classId);
+    if (!game.isArenaBattle) {
+        for (std::int32_t wave = std::max(game.currentWave, 1); wave <= lastWave(game); ++wave) {
+            const StageInfo record = game.tables().wave(::waveKey(game.currentMapIndex, game.currentStage, wave));
+            for (const SpawnPoint& point : record.posList) classes.insert(point.classID);
+        }
+    }
+    for (std::int32_t classId : classes) {
+        if (std::string sheet = Unit::battleSheetOf(classId); !sheet.empty()) add(std::move(sheet), Unit::kSheetPixelFormat);
+    }
+    return art;
 }

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "TextureTestSupport.h"
 #include "ember/2d/Director.h"
+#include "ember/2d/TexturePreloader.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Scheduler.h"
 #include "ember/platform/FileUtils.h"
@@ -255,6 +257,120 @@ TEST_F(TextureCacheTest, AsynchronousLoadsAnswerInOrderOnTheMainThread)
     cache = nullptr;
     Director::getInstance()->getScheduler()->update(0.0f);
     EXPECT_FALSE(called);
+}
+
+namespace {
+
+// Pixels that differ everywhere, alpha included, so that a row out of
+// place, a channel swapped or a step of the conversion missed shows.
+Pixels gradient(int width, int height)
+{
+    Pixels pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.insert(pixels.end(), {std::uint8_t(x * 7 + y), std::uint8_t(y * 11), std::uint8_t(255 - x * 5),
+                                         std::uint8_t(40 + (x * 3 + y * 5) % 216)});
+        }
+    }
+    return pixels;
+}
+
+} // namespace
+
+TEST_F(TextureCacheTest, TheLoaderThreadGivesTheSynchronousPixelsInEveryFormat)
+{
+    const int width = 37, height = 23;
+    const Pixels pixels = gradient(width, height);
+    const PixelFormat previous = Texture2D::getDefaultAlphaPixelFormat();
+    for (PixelFormat format : {PixelFormat::RGBA8888, PixelFormat::RGBA4444, PixelFormat::RGB565}) {
+        SCOPED_TRACE(int(format));
+        const std::string name = "picture" + std::to_string(int(format));
+        ASSERT_TRUE(test::writePNG(dir.file(name + "_sync.png"), width, height, pixels));
+        ASSERT_TRUE(test::writePNG(dir.file(name + "_async.png"), width, height, pixels));
+        Texture2D::setDefaultAlphaPixelFormat(format);
+        Texture2D* synchronous = cache->addImage(name + "_sync.png");
+        Texture2D* asynchronous = nullptr;
+        cache->addImageAsync(name + "_async.png", [&](Texture2D* t) { asynchronous = t; });
+        Texture2D::setDefaultAlphaPixelFormat(previous);
+        ASSERT_NE(synchronous, nullptr);
+        ASSERT_TRUE(runFramesUntil([&] { return cache->getPendingAsyncCount() == 0; }));
+        ASSERT_NE(asynchronous, nullptr);
+
+        EXPECT_EQ(asynchronous->getPixelFormat(), format);
+        EXPECT_EQ(asynchronous->getPixelsWide(), width);
+        EXPECT_EQ(asynchronous->getPixelsHigh(), height);
+        EXPECT_EQ(asynchronous->hasPremultipliedAlpha(), synchronous->hasPremultipliedAlpha());
+        EXPECT_EQ(asynchronous->hasAlpha(), synchronous->hasAlpha());
+        const Pixels expected = test::readTexture(synchronous->getName(), width, height);
+        ASSERT_EQ(expected.size(), pixels.size());
+        EXPECT_EQ(test::readTexture(asynchronous->getName(), width, height), expected);
+    }
+}
+
+TEST_F(TextureCacheTest, ABoundedUploadGoesAStorageOrARowBandAFrame)
+{
+    // 40 rows of 8 pixels, 10 rows' bytes a frame: the storage (40 rows'
+    // bytes) in a frame of its own, then four frames of 10 rows, the budget
+    // spent in each, so the next picture waits for a later frame.
+    const int width = 8, height = 40;
+    const Pixels pixels = gradient(width, height);
+    ASSERT_TRUE(test::writePNG(dir.file("tall.png"), width, height, pixels));
+    ASSERT_TRUE(test::writePNG(dir.file("small.png"), 2, 2, gradient(2, 2)));
+    cache->setUploadBytesPerFrame(std::size_t(width) * 4 * 10);
+
+    std::vector<std::string> answered;
+    cache->addImageAsync("tall.png", [&](Texture2D* t) { answered.push_back(t ? "tall" : "null"); });
+    cache->addImageAsync("small.png", [&](Texture2D* t) { answered.push_back(t ? "small" : "null"); });
+    // The frame the storage is made in (the loader decides when).
+    ASSERT_TRUE(runFramesUntil([&] { return cache->isUploading(); }));
+    EXPECT_EQ(cache->getTextureForKey("tall.png"), nullptr) << "cached before its last row";
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    int frames = 1;
+    while (answered.empty() && frames < 10) {
+        scheduler->update(1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 5);
+    ASSERT_EQ(answered, std::vector<std::string>{"tall"});
+    Texture2D* tall = cache->getTextureForKey("tall.png");
+    ASSERT_NE(tall, nullptr);
+    // Read back against the same file loaded at once.
+    ASSERT_TRUE(test::writePNG(dir.file("tall_at_once.png"), width, height, pixels));
+    Texture2D* atOnce = cache->addImage("tall_at_once.png");
+    ASSERT_NE(atOnce, nullptr);
+    EXPECT_EQ(test::readTexture(tall->getName(), width, height), test::readTexture(atOnce->getName(), width, height));
+    ASSERT_TRUE(runFramesUntil([&] { return answered.size() == 2; }));
+    EXPECT_EQ(answered, (std::vector<std::string>{"tall", "small"}));
+}
+
+TEST_F(TextureCacheTest, APreloaderHoldsItsPicturesAndListsWhatFailed)
+{
+    ASSERT_TRUE(test::writePNG(dir.file("page.png"), 4, 4, gradient(4, 4)));
+    ASSERT_TRUE(test::writePNG(dir.file("picture.png"), 3, 3, gradient(3, 3)));
+    ASSERT_TRUE(test::writeBytes(dir.file("sheet.plist"),
+                                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                 "<key>frames</key><dict/><key>metadata</key><dict><key>textureFileName</key>"
+                                 "<string>page.png</string></dict></dict></plist>\n"));
+    // Bytes that are no picture at all, and a sheet that is no sheet.
+    ASSERT_TRUE(test::writeBytes(dir.file("corrupt.png"), "\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR garbage"));
+    ASSERT_TRUE(test::writeBytes(dir.file("broken.plist"), "<plist><dict><key>frames"));
+
+    auto preloader = std::make_unique<TexturePreloader>(cache);
+    for (const char* file : {"sheet.plist", "corrupt.png", "picture.png", "missing.png", "broken.plist"})
+        preloader->add(file);
+    // What cannot be read fails at once; the pictures wait for the loader.
+    ASSERT_TRUE(runFramesUntil([&] { return preloader->isResident(); }));
+    EXPECT_EQ(preloader->failures(), (std::vector<std::string>{"missing.png", "broken.plist", "corrupt.png"}));
+    EXPECT_EQ(cache->getTextureForKey("corrupt.png"), nullptr);
+
+    // Held through a purge, and let go with the preloader.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    cache->removeUnusedTextures();
+    EXPECT_NE(cache->getTextureForKey("page.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("picture.png"), nullptr);
+    preloader.reset();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureCount(), 0u);
 }
 
 TEST_F(TextureCacheTest, EtcAlphaCompanionsAndNinePatchInsets)

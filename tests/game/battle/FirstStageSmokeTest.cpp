@@ -58,7 +58,9 @@ TEST_F(FirstStageSmokeTest, TheFirstStageLoadsIsFoughtToItsEndAndLeavesForTheRes
 
     start(ScreenId::Loading);
     BattleScene* screen = nullptr;
-    for (int frame = 0; frame < 300 && !screen; ++frame) {
+    // The loading screen waits for the battle's pictures, which the loader
+    // thread decodes at its own pace: the bound only stops a hang.
+    for (int frame = 0; frame < 20000 && !screen; ++frame) {
         this->frame(kSmokeFrame);
         screen = runningLayer<BattleScene>();
     }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
+#include "ember/base/Console.h"
+#include "ember/renderer/TextureCache.h"
+#include "game/router/ScreenArt.h"
 #include "game/shell/LoadingScene.h"
 
 namespace {
@@ -85,6 +88,42 @@ TEST_F(LoadingSceneTest, MusicSwitchedOffStartsTheTrackPaused)
         if (call.rfind("music", 0) == 0) music.push_back(call);
     }
     EXPECT_EQ(music, (std::vector<std::string> {"music loop sound/bgm_gate.mp3", "music pause"}));
+}
+
+TEST_F(LoadingSceneTest, WaitsForTheNextScreensPicturesAndGoesOnPastACorruptOne)
+{
+    useContentPack();
+    // The signature of a picture and no picture after it.
+    writeFile("broken.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not a picture");
+    registerScreenArt(ScreenId::Battle, [this] {
+        return std::vector<ArtFile> {{"ui/prologueBG.png"}, {dir.file("broken.png")}};
+    });
+    // A row a frame: the picture's 768 rows cannot be up by the end of the
+    // 1.5 s wait, however fast the loader decodes.
+    ember::TextureCache* textures = director->getTextureCache();
+    const std::size_t budget = textures->getUploadBytesPerFrame();
+    textures->setUploadBytesPerFrame(1);
+    ember::Console console;
+    console.setSendDebugStrings(true);
+    ember::Console::setLogConsole(&console);
+
+    game()->gameState = kGameStateBattle;
+    start(ScreenId::Loading);
+    runUntil(1.5 + 10 * kFrame);
+    EXPECT_EQ(runningName(), "Loading Scene");
+    for (int frames = 0; frames < 20000 && runningName() != "Battle Scene"; ++frames) frame();
+    ember::Console::setLogConsole(nullptr);
+    textures->setUploadBytesPerFrame(budget);
+
+    EXPECT_EQ(runningName(), "Battle Scene");
+    EXPECT_NE(textures->getTextureForKey("ui/prologueBG.png"), nullptr);
+    EXPECT_EQ(textures->getTextureForKey(dir.file("broken.png")), nullptr);
+    bool reported = false;
+    for (const std::string& line : console.takePendingStrings()) {
+        if (line.find("cannot load image") != std::string::npos && line.find("broken.png") != std::string::npos)
+            reported = true;
+    }
+    EXPECT_TRUE(reported) << "the corrupt picture is not named in the log";
 }
 
 } // namespace

@@ -573,6 +573,9 @@ protected:
         EXPECT_TRUE(app->applicationDidFinishLaunching());
         frame();
         runUntil(2.7);
+        // The splash waits for the title's pictures, which the loader thread
+        // decodes at its own pace.
+        for (int frames = 0; frames < 20000 && runningName() != "Title Scene"; ++frames) frame();
         EXPECT_EQ(sceneNames(), (std::vector<std::string>{"Logo Scene", "-> Splash Scene", "Splash Scene",
                                                           "-> Title Scene", "Title Scene"}));
         expectPixel(kStartPixelX, kStartPixelY, titletest::kTitleBackground, "the title before its button");

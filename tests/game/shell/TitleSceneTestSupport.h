@@ -217,6 +217,9 @@ protected:
     // The name of the scene on screen once a fade under way has ended.
     std::string sceneAfterFade()
     {
+        // A screen that waits for its next screen's pictures (decoded on the
+        // loader thread at its own pace) fades once they are in.
+        for (int i = 0; i < 2000 && !pendingFade(); ++i) frame();
         for (int i = 0; i < 120 && pendingFade(); ++i) frame();
         return runningName();
     }

@@ -1,0 +1,47 @@
+// The pictures a screen shows as it opens, registered beside its factory,
+// so that the screen before it can load them ahead (decoded on the loader
+// thread, uploaded a little a frame, the picture moving meanwhile) and open
+// it once they are in: building it then reads and decodes no picture, and
+// the frame that builds it stays short.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ember/2d/TexturePreloader.h"
+#include "ember/platform/PixelFormat.h"
+#include "game/router/ScreenRouter.h"
+
+// An image file or a sprite sheet, and the pixel format its screen loads
+// it in (AUTO: the default).
+struct ArtFile
+{
+    std::string file;
+    ember::PixelFormat format = ember::PixelFormat::AUTO;
+};
+
+// Read as the screen is about to be loaded ahead: the list may depend on the
+// game's state (the stage a battle fights).
+using ScreenArtList = std::function<std::vector<ArtFile>()>;
+
+// Replaces any list registered before; an empty one unregisters it.
+void registerScreenArt(ScreenId screen, ScreenArtList art);
+// The screen's pictures; none when it registered none.
+std::vector<ArtFile> screenArt(ScreenId screen);
+// Forgets every list (tests start clean).
+void clearScreenArt();
+
+// The pictures of the screen a screen leaves for, loaded ahead while it
+// shows. It waits for ready() frame by frame before it leaves.
+class NextScreenArt
+{
+public:
+    // Starts loading the screen's pictures.
+    void load(ScreenId screen);
+    // Everything asked for is in (or failed, logged): the screen can open.
+    bool ready() const { return _preloader.isResident(); }
+
+private:
+    ember::TexturePreloader _preloader;
+};
