@@ -16,6 +16,7 @@
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/linux/HeadlessGLContext.h"
 #include "ember/platform/linux/HeadlessGLView.h"
+#include "ember/renderer/TextureCache.h"
 #include "game/app/DesignResolution.h"
 
 namespace inspector = ember::ui::inspector;
@@ -130,19 +131,20 @@ ember::Scene* GalleryView::runningScene() const
     return ember::Director::getInstance()->getRunningScene();
 }
 
-void GalleryView::awaitNetwork()
+void GalleryView::awaitBackgroundWork()
 {
     ember::network::HttpClient* client = ember::network::HttpClient::getInstance();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kReplyLimit);
     while (client->exchangesUnderway() > 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ember::Director::getInstance()->getTextureCache()->waitUntilDecoded();
 }
 
 void GalleryView::frames(int count, float frameSeconds)
 {
     ember::Director* director = ember::Director::getInstance();
     for (int i = 0; i < count; ++i) {
-        awaitNetwork();
+        awaitBackgroundWork();
         _clock += frameLength(frameSeconds);
         director->mainLoop();
     }
@@ -154,7 +156,7 @@ void GalleryView::advance(float duration)
     const int ticks = std::max(1, static_cast<int>(std::lround(duration / kTick)));
     const float tick = duration / static_cast<float>(ticks);
     for (int i = 0; i < ticks; ++i) {
-        awaitNetwork();
+        awaitBackgroundWork();
         _clock += frameLength(tick);
         // As a drawn frame runs them: the scheduled updates, actions and
         // timers, then the frame's pool.

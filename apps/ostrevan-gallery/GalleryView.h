@@ -102,10 +102,11 @@ private:
     void touch(void (ember::GLView::*handler)(int, intptr_t[], float[], float[]), float x, float y);
     // A frame of no game time.
     void drawNow();
-    // Until the requests sent have their replies, which then come in the
-    // next tick: the screens see the network answer at the same game time
-    // in every run, however slow the machine.
-    void awaitNetwork();
+    // Until the requests sent have their replies and the pictures asked for
+    // are decoded, which then come in the next tick: the screens see the
+    // network answer and their art arrive at the same game time in every
+    // run, however slow the machine.
+    void awaitBackgroundWork();
 
     ember::HeadlessGLView* _view = nullptr;
     ember::Director::Clock::time_point _clock{};

@@ -263,6 +263,7 @@ void TextureCache::addImageAsync(const std::string& filePath, const Callback& ca
         std::lock_guard<std::mutex> lock(_requestMutex);
         _requestQueue.push_back(request);
     }
+    ++_handedToLoader;
     _sleepCondition.notify_one();
 }
 
@@ -306,9 +307,21 @@ void TextureCache::loadImage()
                 request->imageAlpha.initWithImageFileThreadSafe(alphaName);
         }
 
-        std::lock_guard<std::mutex> lock(_responseMutex);
-        _responseQueue.push_back(request);
+        {
+            std::lock_guard<std::mutex> lock(_responseMutex);
+            _responseQueue.push_back(request);
+            ++_decoded;
+        }
+        _decodedCondition.notify_all();
     }
+}
+
+void TextureCache::waitUntilDecoded()
+{
+    if (!_loadingThread)
+        return;
+    std::unique_lock<std::mutex> lock(_responseMutex);
+    _decodedCondition.wait(lock, [this] { return _decoded >= _handedToLoader; });
 }
 
 void TextureCache::addImageAsyncCallBack(float /*dt*/)

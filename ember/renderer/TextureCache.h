@@ -91,6 +91,10 @@ public:
     static constexpr std::size_t kDefaultUploadBytesPerFrame = 2u << 20;
     // A decoded picture is going to GL over several frames.
     bool isUploading() const { return _uploading != nullptr; }
+    // Blocks until the loader thread has decoded every request made so far
+    // (their uploads still go a frame at a time): a driven clock waits for
+    // the loader here instead of running ahead of it.
+    void waitUntilDecoded();
 
 private:
     struct AsyncStruct;
@@ -123,6 +127,11 @@ private:
     std::mutex _requestMutex;
     std::mutex _responseMutex;
     std::condition_variable _sleepCondition;
+    // Requests handed to the loader (main thread) and decoded by it
+    // (guarded by _responseMutex), for waitUntilDecoded.
+    std::size_t _handedToLoader = 0;
+    std::size_t _decoded = 0;
+    std::condition_variable _decodedCondition;
     // Guarded by _requestMutex.
     bool _needQuit = false;
 

@@ -321,10 +321,14 @@ TEST_F(TextureCacheTest, ABoundedUploadGoesAStorageOrARowBandAFrame)
     std::vector<std::string> answered;
     cache->addImageAsync("tall.png", [&](Texture2D* t) { answered.push_back(t ? "tall" : "null"); });
     cache->addImageAsync("small.png", [&](Texture2D* t) { answered.push_back(t ? "small" : "null"); });
-    // The frame the storage is made in (the loader decides when).
-    ASSERT_TRUE(runFramesUntil([&] { return cache->isUploading(); }));
-    EXPECT_EQ(cache->getTextureForKey("tall.png"), nullptr) << "cached before its last row";
+    // Once the loader has decoded both, the step's second tick (its first
+    // only starts its timer) makes the storage.
+    cache->waitUntilDecoded();
     Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->update(1.0f / 60.0f);
+    scheduler->update(1.0f / 60.0f);
+    ASSERT_TRUE(cache->isUploading());
+    EXPECT_EQ(cache->getTextureForKey("tall.png"), nullptr) << "cached before its last row";
     int frames = 1;
     while (answered.empty() && frames < 10) {
         scheduler->update(1.0f / 60.0f);
