@@ -16,6 +16,7 @@
 #include "ember/2d/Scene.h"
 #include "ember/2d/TransitionScene.h"
 #include "ember/platform/FileUtils.h"
+#include "ember/renderer/TextureCache.h"
 #include "ember/base/EventKeyboard.h"
 #include "game/GameTestSupport.h"
 #include "game/app/DesignResolution.h"
@@ -90,9 +91,12 @@ protected:
         frame();
     }
 
-    // One drawn frame of `seconds` on the test's clock.
+    // One drawn frame of `seconds` on the test's clock, once the loader
+    // thread has decoded the pictures asked for: the screens then see their
+    // art arrive at the same frame however busy the machine.
     void frame(double seconds = kFrame)
     {
+        director->getTextureCache()->waitUntilDecoded();
         _clock += std::chrono::duration_cast<ember::Director::Clock::duration>(
             std::chrono::duration<double>(seconds));
         _seconds += seconds;
