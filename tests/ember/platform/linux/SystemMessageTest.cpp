@@ -10,12 +10,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -164,18 +167,46 @@ private:
     bool _had = false;
 };
 
-// Waits for the process to end, as long as a bound of looks allows; its
-// exit status, or -1 when it did not end (it is then killed).
+// Only a hang outlives this: every wait below is for a state.
+constexpr std::chrono::minutes kHangDeadline{2};
+
+// Waits for the process to end; its exit status, or -1 when it did not end
+// before the hang deadline (it is then killed).
 int exitStatusOf(pid_t process)
 {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool reaped = false;
+    bool killed = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!ended.wait_for(lock, kHangDeadline, [&] { return reaped; })) {
+            killed = true;
+            ::kill(process, SIGKILL);
+        }
+    });
     int status = 0;
-    for (int look = 0; look < 3000; ++look) {
-        if (::waitpid(process, &status, WNOHANG) == process) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(process, SIGKILL);
     ::waitpid(process, &status, 0);
-    return -1;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        reaped = true;
+    }
+    ended.notify_one();
+    watchdog.join();
+    return !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Until the X server has something new to say, or a short while: the box's
+// mapping and drawing come as events on the connection.
+void awaitXEvents(Display* display)
+{
+    XFlush(display);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    ::poll(&connection, 1, 50);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+    }
 }
 
 TEST(SystemMessageTest, TheBoxShowsItsTitleAndTextUntilClosed)
@@ -204,14 +235,20 @@ TEST(SystemMessageTest, TheBoxShowsItsTitleAndTextUntilClosed)
     std::set<unsigned long> colours;
     int status = 0;
     bool ended = false;
-    for (int look = 0; look < 3000 && colours.size() < 3; ++look) {
+    // New windows and their drawing wake the wait below.
+    XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+    const auto deadline = std::chrono::steady_clock::now() + kHangDeadline;
+    while (colours.size() < 3 && std::chrono::steady_clock::now() < deadline) {
         if (::waitpid(game, &status, WNOHANG) == game) {
             ended = true;
             break;
         }
-        if (!box) box = windowTitled(x, title);
+        if (!box) {
+            box = windowTitled(x, title);
+            if (box) XSelectInput(x, box, ExposureMask | StructureNotifyMask);
+        }
         if (box) colours = coloursOf(x, box);
-        if (colours.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (colours.size() < 3) awaitXEvents(x);
     }
     EXPECT_FALSE(ended) << "the box closed by itself, or never opened";
     EXPECT_NE(box, 0u) << "no window titled \"" << title << "\"";
