@@ -19,6 +19,15 @@ std::string stageName(const StageSummary& row)
     return std::to_string(row.region) + "-" + std::to_string(row.stage);
 }
 
+// A region's last stage asks for the level the table gives it, so a party
+// below that level loses it; not the story's last, whose boss confuses the
+// whole party whatever its level, so the fight is a race against its
+// strikes, not a test of levels.
+bool endsOnALevelTest(int region, int stage)
+{
+    return region < kEndlessRegion - 1 && isLastStage(region, stage);
+}
+
 } // namespace
 
 void printSweepTable(std::FILE* out, const std::vector<StageSummary>& rows)
@@ -177,7 +186,7 @@ std::vector<std::string> checkBelowLevel(const std::vector<StageSummary>& rows, 
 {
     std::vector<std::string> problems;
     for (const StageSummary& row : rows) {
-        if (row.region >= kEndlessRegion || !isLastStage(row.region, row.stage)) continue;
+        if (!endsOnALevelTest(row.region, row.stage)) continue;
         if (row.winRate() < limits.mostWinRateBelow) continue;
         char line[160];
         std::snprintf(line, sizeof line,

@@ -157,7 +157,10 @@ MONSTERS = """
 # Bosses, each the last enemy of one region (tier in brackets): giant
 # spider [4], giant turtle [5], giant scolpion [6; with a medusa, also the
 # sunken temple's, 7], giant red dragon [13], giant earth dragon [12], bone
-# dragon [3], Francia [11], meteor dragon [14].
+# dragon [3], Francia [11], meteor dragon [14]. The meteor dragon is frail
+# on purpose: its poison confuses the whole party, which then strikes
+# itself, so the fight is a race to kill it between two poisons, and a
+# sturdier dragon only made the story's end a coin toss at any level.
 89 giantSpider        28042     10     0   1  18  18  2   8  120  12  120
 90 giantTurtle       161508     52     0   1  24  24  1   6   90  12  120
 91 giantScolpion     192465     88     0   1  31  31  2   8  240  13  130
@@ -165,7 +168,7 @@ MONSTERS = """
 93 giantEarthDragon  172840    326   326   3 135 135  2   7  150  17  170
 94 boneDragon         45132     93     0   2  15  15  2   7   90  11  110
 95 francia            20200    152   152   3 108 108  2   9  300  16  160
-96 meteorDragon       20000     90    90   3 225 225  2   8  300  20  200
+96 meteorDragon        1000     90    90   3  60  60  2   8  300  20  200
 # Created by the meister's skills at the meister's class level: the battle
 # machine, the castle-machine form and the turret.
 101 battleMachine       400     60     0   1  20  10  1   8   90   5   50

@@ -68,7 +68,7 @@ REGIONS = [
          joins={2: {16: 2}, 4: {15: 1}, 5: {14: 1}},
          elite=79,
          leaders=[76, 79, 80, 76, 79, (80, 76)]),
-    dict(region=10, levels=(580, 720), crowd=(2, 4),  # frozen north
+    dict(region=10, levels=(580, 710), crowd=(2, 4),  # frozen north
          mix={68: 3, 74: 3, 67: 2, 53: 2},
          joins={3: {77: 1}},
          elite=77,
@@ -78,7 +78,7 @@ REGIONS = [
          joins={2: {15: 2}, 4: {22: 1}, 5: {18: 1}},
          elite=73,
          leaders=[70, 73, 70, 73, 22, 95]),
-    dict(region=12, levels=(640, 700), crowd=(1, 1),  # storm peaks
+    dict(region=12, levels=(640, 690), crowd=(1, 1),  # storm peaks
          mix={72: 2, 71: 6, 86: 1},
          joins={},
          elite=86,
@@ -88,7 +88,7 @@ REGIONS = [
          joins={2: {18: 2}, 3: {23: 1}, 5: {25: 1}},
          elite=85,
          leaders=[85, 86, 85, 86, 85, 92]),
-    dict(region=14, levels=(720, 780), crowd=(1, 1),  # the fallen capital
+    dict(region=14, levels=(720, 760), crowd=(1, 1),  # the fallen capital
          mix={85: 2, 86: 2, 73: 1},
          joins={3: {72: 1}, 5: {82: 1}},
          elite=85,

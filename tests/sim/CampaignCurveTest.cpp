@@ -117,4 +117,24 @@ TEST_F(CampaignCurveTest, ARegionsLastStageIsLostBelowTheExpectedLevel)
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
+// Won below the level: a region's end that asks for levels is a problem,
+// the story's end (a race against its boss's strikes) and a stage inside
+// a region are not.
+TEST(CurveCheckTest, OnlyARegionsEndThatTestsLevelsMustBeLostBelowThem)
+{
+    const auto wonBelow = [](int region, int stage) {
+        StageSummary row;
+        row.region = region;
+        row.stage = stage;
+        row.seeds = 4;
+        row.wins = 4;
+        return row;
+    };
+    const std::vector<std::string> problems
+        = checkBelowLevel({wonBelow(12, 6), wonBelow(13, 6), wonBelow(14, 8), wonBelow(14, 7)});
+    ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
+    EXPECT_EQ(problems[0].rfind("last stage 12-6", 0), 0u) << problems[0];
+    EXPECT_EQ(problems[1].rfind("last stage 13-6", 0), 0u) << problems[1];
+}
+
 } // namespace
