@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -47,6 +48,7 @@
 #include "ember/platform/TempDir.h"
 #include "ember/platform/UserDefault.h"
 #include "ember/platform/linux/HeadlessGLView.h"
+#include "ember/platform/linux/HugePageAllocator.h"
 #include "ember/renderer/TextureCache.h"
 #include "ember/ui/UiInspector.h"
 #include "game/app/GameScreens.h"
@@ -405,6 +407,8 @@ void printChanges(const std::vector<Change>& changes)
 
 int main(int argc, char** argv)
 {
+    // As the game starts: its allocator on huge pages for large blocks.
+    ember::restartWithHugePageAllocator(argv);
     Options options;
     if (!parse(argc, argv, &options)) {
         std::fprintf(stderr, "usage: scene_changes_bench [--size WxH] [--settle N] [--upload-bytes N] %s\n", drawnframes::kUsage);
@@ -454,6 +458,8 @@ int main(int argc, char** argv)
     std::printf("llvmpipe threads %s, cores %s, load before %s, after %s\n",
                 options.frames.lpThreads >= 0 ? std::to_string(options.frames.lpThreads).c_str() : "default",
                 cores.c_str(), loadBefore.c_str(), drawnframes::loadAverage().c_str());
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    std::printf("allocator tunables: %s\n", tunables ? tunables : "none");
     std::printf("main-thread CPU a frame:\n");
     printChanges(changes);
     printWorstFrames(changes, resources);
