@@ -350,6 +350,15 @@ FileUtils::Status FileUtils::getContents(const std::string& filename, ResizableB
     return Status::OK;
 }
 
+MappedFile FileUtils::mapFile(const std::string& filename) const
+{
+    if (filename.empty()) return {};
+    const std::string fullPath = fullPathForFilename(filename);
+    if (fullPath.empty()) return {};
+    if (s_readObserver) s_readObserver(fullPath);
+    return MappedFile::map(getSuitableFOpen(fullPath));
+}
+
 std::string FileUtils::getStringFromFile(const std::string& filename) const
 {
     std::string text;

@@ -12,6 +12,7 @@
 
 #include "ember/base/Data.h"
 #include "ember/base/Value.h"
+#include "ember/platform/MappedFile.h"
 
 namespace ember {
 
@@ -85,6 +86,10 @@ public:
     virtual std::string getStringFromFile(const std::string& filename) const;
     virtual Data getDataFromFile(const std::string& filename) const;
     virtual Status getContents(const std::string& filename, ResizableBuffer* buffer) const;
+    // The file mapped read-only instead of read (see MappedFile): its pages
+    // are read as they are touched. Empty when it is missing, empty or
+    // cannot be mapped.
+    MappedFile mapFile(const std::string& filename) const;
     // A malloc'd copy of the file (free it with free), or null with *size 0.
     // The mode is accepted for compatibility and not used.
     virtual unsigned char* getFileData(const std::string& filename, const char* mode,

@@ -18,11 +18,11 @@
 #include "ember/2d/text/DistanceField.h"
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/ftf/FtfFace.h"
-#include "ember/base/Data.h"
 #include "ember/2d/Director.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/platform/FileUtils.h"
+#include "ember/platform/MappedFile.h"
 
 namespace ember {
 
@@ -39,11 +39,12 @@ std::unordered_set<FontFreeType*>& liveFonts()
     return *fonts;
 }
 
-// The bytes FreeType reads a face from, shared by the faces of one file.
+// The bytes FreeType reads a face from, shared by the faces of one file:
+// mapped, so a face touches only the tables and glyphs it reads.
 struct FontData
 {
     int references = 0;
-    Data bytes;
+    MappedFile bytes;
 };
 std::unordered_map<std::string, FontData>& fontDataCache()
 {
@@ -209,15 +210,15 @@ bool FontFreeType::createFontObject(const std::string& fontName, float fontSize)
     FontData& data = fontDataCache()[fontName];
     ++data.references;
     _fontDataHeld = true;
-    if (data.bytes.isNull()) data.bytes = FileUtils::getInstance()->getDataFromFile(fontName);
-    if (data.bytes.isNull()) {
+    if (data.bytes.empty()) data.bytes = FileUtils::getInstance()->mapFile(fontName);
+    if (data.bytes.empty()) {
         log("FontFreeType: no font data in \"%s\"", fontName.c_str());
         return false;
     }
     if (!initFreeType()) return false;
 
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(s_library, data.bytes.getBytes(), static_cast<FT_Long>(data.bytes.getSize()), 0, &face) != 0) {
+    if (FT_New_Memory_Face(s_library, data.bytes.bytes(), static_cast<FT_Long>(data.bytes.size()), 0, &face) != 0) {
         log("FontFreeType: \"%s\" is not a font FreeType can read", fontName.c_str());
         return false;
     }
@@ -254,7 +255,7 @@ bool FontFreeType::createFontObject(const std::string& fontName, float fontSize)
     const auto* head = static_cast<const TT_Header*>(FT_Get_Sfnt_Table(face, FT_SFNT_HEAD));
     if (head && head->Glyph_Data_Format == ftf::kGlyphDataFormat) {
         ftf::Error error = ftf::Error::None;
-        _ftf = ftf::FtfFace::open(data.bytes.getBytes(), static_cast<size_t>(data.bytes.getSize()), 0, &error);
+        _ftf = ftf::FtfFace::open(data.bytes.bytes(), data.bytes.size(), 0, &error);
         if (!_ftf) {
             log("FontFreeType: \"%s\": unusable \"ftf\" glyph tables (%s)", fontName.c_str(), ftf::errorText(error));
             return false;

@@ -310,6 +310,17 @@ TEST_F(FileUtilsTest, ReadsWholeFilesIntoEveryKindOfTarget)
     EXPECT_EQ(_files->getStringFromFile("empty.bin"), "");
     EXPECT_TRUE(_files->getDataFromFile("empty.bin").isNull());
     EXPECT_TRUE(_files->getDataFromFile("missing.bin").isNull());
+
+    MappedFile mapped = _files->mapFile("blob.bin");
+    ASSERT_EQ(mapped.size(), 4u);
+    EXPECT_EQ(std::memcmp(mapped.bytes(), bytes.data(), 4), 0);
+    // A moved mapping keeps its bytes; the one moved from is empty.
+    const MappedFile moved = std::move(mapped);
+    EXPECT_TRUE(mapped.empty());
+    EXPECT_EQ(std::memcmp(moved.bytes(), bytes.data(), 4), 0);
+    EXPECT_TRUE(_files->mapFile("empty.bin").empty());
+    EXPECT_TRUE(_files->mapFile("missing.bin").empty());
+    EXPECT_TRUE(_files->mapFile("").empty());
 }
 
 TEST_F(FileUtilsTest, TheReadObserverHearsEveryFileRead)
@@ -321,12 +332,13 @@ TEST_F(FileUtilsTest, TheReadObserverHearsEveryFileRead)
     _files->getStringFromFile("a.txt");
     _files->getDataFromFile("a.txt");
     _files->getValueMapFromFile("list.plist");
+    _files->mapFile("a.txt");
     // Nothing is read of a file that is not there, nor by a lookup.
     _files->getStringFromFile("missing.txt");
     _files->isFileExist("a.txt");
     FileUtils::setReadObserver({});
     _files->getStringFromFile("a.txt");
-    EXPECT_EQ(read, (std::vector<std::string> {_root + "a.txt", _root + "a.txt", _root + "list.plist"}));
+    EXPECT_EQ(read, (std::vector<std::string> {_root + "a.txt", _root + "a.txt", _root + "list.plist", _root + "a.txt"}));
 }
 
 TEST(FileUtilsBuffers, DataTargetTakesExactlyTheAskedSizeWithZeroedGrowth)
