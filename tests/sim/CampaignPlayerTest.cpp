@@ -79,6 +79,30 @@ TEST_P(CampaignEntryTest, EachRegionIsEnteredNearTheTablesLevel)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CampaignEntryTest, ::testing::Values(1u, 3u, 6u));
 
+// The whole story, as `ostrevan-sim campaign --check` plays it: every stage
+// of regions 1-14 cleared within the table's allowance of battles, and the
+// first regions entered near the table's level. Seed 7 once stalled at the
+// meteor dragon's 100-wave stage.
+class CampaignStoryTest : public SimFixture, public ::testing::WithParamInterface<std::uint32_t>
+{
+};
+
+TEST_P(CampaignStoryTest, EveryStageIsClearedWithinTheTablesAllowance)
+{
+    CampaignOptions options;
+    options.seed = GetParam();
+    const CampaignReport report = playCampaign(curve, options, *env);
+    ASSERT_TRUE(report.stoppedAt.empty()) << report.stoppedAt;
+    ASSERT_FALSE(report.stages.empty());
+    EXPECT_EQ(report.stages.back().region, 14);
+    EXPECT_TRUE(report.stages.back().cleared);
+    EXPECT_TRUE(report.stalls.empty()) << ::testing::PrintToString(report.stalls);
+    const std::vector<std::string> problems = checkEnteringLevels(report);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CampaignStoryTest, ::testing::Values(2u, 7u));
+
 // A level bought in a class off every unlock path of the unit's ladder
 // would raise the level number without making the unit stronger.
 TEST_F(CampaignPlayerTest, LevelsGoOnlyWhereTheUnitsLadderLeads)
