@@ -312,14 +312,22 @@ std::string FileUtils::getFullPathForDirectoryAndFilename(const std::string& dir
 // ---------------------------------------------------------------------------
 // Reading
 
+std::string FileUtils::pathToRead(const std::string& filename) const
+{
+    if (filename.empty()) return "";
+    const std::string fullPath = fullPathForFilename(filename);
+    if (fullPath.empty()) return "";
+    if (s_readObserver) s_readObserver(fullPath);
+    return getSuitableFOpen(fullPath);
+}
+
 FileUtils::Status FileUtils::getContents(const std::string& filename, ResizableBuffer* buffer) const
 {
-    if (filename.empty() || buffer == nullptr) return Status::NOT_EXISTS;
-    const std::string fullPath = fullPathForFilename(filename);
-    if (fullPath.empty()) return Status::NOT_EXISTS;
+    if (buffer == nullptr) return Status::NOT_EXISTS;
+    const std::string path = pathToRead(filename);
+    if (path.empty()) return Status::NOT_EXISTS;
 
-    if (s_readObserver) s_readObserver(fullPath);
-    FILE* file = std::fopen(getSuitableFOpen(fullPath).c_str(), "rb");
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return Status::OPEN_FAILED;
 
     struct stat info
@@ -352,11 +360,8 @@ FileUtils::Status FileUtils::getContents(const std::string& filename, ResizableB
 
 MappedFile FileUtils::mapFile(const std::string& filename) const
 {
-    if (filename.empty()) return {};
-    const std::string fullPath = fullPathForFilename(filename);
-    if (fullPath.empty()) return {};
-    if (s_readObserver) s_readObserver(fullPath);
-    return MappedFile::map(getSuitableFOpen(fullPath));
+    const std::string path = pathToRead(filename);
+    return path.empty() ? MappedFile() : MappedFile::map(path);
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const

@@ -185,6 +185,10 @@ protected:
     std::string _writablePath;
 
 private:
+    // The path to open for a file about to be read (the read observer told),
+    // or "" when the name resolves to nothing.
+    std::string pathToRead(const std::string& filename) const;
+
     // The entries as last given to setSearchPaths, re-applied when the
     // resource root changes.
     std::vector<std::string> _requestedSearchPaths;

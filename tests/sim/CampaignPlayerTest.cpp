@@ -58,23 +58,34 @@ TEST_F(CampaignPlayerTest, TheFirstRegionIsClearedWithinTheAllowanceTheSameWayEa
 // each region's first stage: the first regions' gold buys levels at the
 // pace their stages ask for. Seeds differ in drops and in the battles a
 // stage takes, so more than one is played.
-class CampaignEntryTest : public SimFixture, public ::testing::WithParamInterface<std::uint32_t>
+class SeededCampaignTest : public SimFixture, public ::testing::WithParamInterface<std::uint32_t>
 {
+protected:
+    // The campaign of the test's seed up to the region, as `ostrevan-sim
+    // campaign --check` checks it: played to its end, with no stall and
+    // the first regions entered within the band.
+    CampaignReport playChecked(int untilRegion)
+    {
+        CampaignOptions options;
+        options.seed = GetParam();
+        options.untilRegion = untilRegion;
+        CampaignReport report = playCampaign(curve, options, *env);
+        EXPECT_TRUE(report.stoppedAt.empty()) << report.stoppedAt;
+        EXPECT_TRUE(report.stalls.empty()) << ::testing::PrintToString(report.stalls);
+        const std::vector<std::string> problems = checkEnteringLevels(report);
+        EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+        return report;
+    }
 };
+
+using CampaignEntryTest = SeededCampaignTest;
 
 TEST_P(CampaignEntryTest, EachRegionIsEnteredNearTheTablesLevel)
 {
-    CampaignOptions options;
-    options.seed = GetParam();
-    options.untilRegion = 6;
-    const CampaignReport report = playCampaign(curve, options, *env);
-    ASSERT_TRUE(report.stoppedAt.empty()) << report.stoppedAt;
+    const CampaignReport report = playChecked(6);
     int firstStages = 0;
     for (const CampaignStage& row : report.stages) firstStages += row.stage == 1 ? 1 : 0;
     EXPECT_EQ(firstStages, 6);
-    EXPECT_TRUE(report.stalls.empty()) << ::testing::PrintToString(report.stalls);
-    const std::vector<std::string> problems = checkEnteringLevels(report);
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CampaignEntryTest, ::testing::Values(1u, 3u, 6u));
@@ -83,22 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CampaignEntryTest, ::testing::Values(1u, 3u, 6u)
 // of regions 1-14 cleared within the table's allowance of battles, and the
 // first regions entered near the table's level. Seed 7 once stalled at the
 // meteor dragon's 100-wave stage.
-class CampaignStoryTest : public SimFixture, public ::testing::WithParamInterface<std::uint32_t>
-{
-};
+using CampaignStoryTest = SeededCampaignTest;
 
 TEST_P(CampaignStoryTest, EveryStageIsClearedWithinTheTablesAllowance)
 {
-    CampaignOptions options;
-    options.seed = GetParam();
-    const CampaignReport report = playCampaign(curve, options, *env);
-    ASSERT_TRUE(report.stoppedAt.empty()) << report.stoppedAt;
+    const CampaignReport report = playChecked(14);
     ASSERT_FALSE(report.stages.empty());
     EXPECT_EQ(report.stages.back().region, 14);
     EXPECT_TRUE(report.stages.back().cleared);
-    EXPECT_TRUE(report.stalls.empty()) << ::testing::PrintToString(report.stalls);
-    const std::vector<std::string> problems = checkEnteringLevels(report);
-    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CampaignStoryTest, ::testing::Values(2u, 7u));
