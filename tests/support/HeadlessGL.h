@@ -14,10 +14,9 @@
 
 namespace ember::test {
 
-// One context per surface size for the whole process, never torn down:
-// tearing the display down unloads Mesa's driver, whose last few
-// allocations the leak checker would then report. Kept to GL ES 2.0 even
-// where the driver offers more. Null when this machine has no usable EGL,
+// One context per surface size for the whole process, never torn down, so
+// that the tests pay for each once. Kept to GL ES 2.0 even where the driver
+// offers more. Null when this machine has no usable EGL,
 // with the reason in `error` when given.
 HeadlessGLContext* headlessGLContext(int width, int height, std::string* error = nullptr);
 

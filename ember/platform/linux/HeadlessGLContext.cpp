@@ -30,6 +30,43 @@ bool hasClientExtension(const char* name)
     return false;
 }
 
+// The surfaceless display, initialised on first use and never terminated:
+// a program's driver state lives until it exits. eglTerminate would unload
+// the driver (dri/swrast_dri.so) while it still holds blocks in its own
+// globals; with Mesa 22.3.6-1+deb12u2 those (128 bytes each) are then
+// reported by LeakSanitizer as leaks of an unknown module. Kept, they stay
+// reachable. Each context still frees its own surface and context.
+EGLDisplay processDisplay(std::string* error)
+{
+    struct Display
+    {
+        EGLDisplay display = EGL_NO_DISPLAY;
+        std::string error;
+    };
+    static const Display shared = [] {
+        Display made;
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getPlatformDisplay) {
+            setError(&made.error, "eglGetPlatformDisplayEXT is missing");
+            return made;
+        }
+        EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display == EGL_NO_DISPLAY) {
+            setError(&made.error, "no surfaceless EGL display");
+            return made;
+        }
+        if (!eglInitialize(display, nullptr, nullptr)) {
+            setError(&made.error, "eglInitialize failed");
+            return made;
+        }
+        made.display = display;
+        return made;
+    }();
+    if (shared.display == EGL_NO_DISPLAY && error) *error = shared.error;
+    return shared.display;
+}
+
 } // namespace
 
 std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int height, std::string* error)
@@ -43,26 +80,12 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int heig
         if (error) *error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
         return nullptr;
     }
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getPlatformDisplay) {
-        setError(error, "eglGetPlatformDisplayEXT is missing");
-        return nullptr;
-    }
+    EGLDisplay display = processDisplay(error);
+    if (display == EGL_NO_DISPLAY) return nullptr;
 
     std::unique_ptr<HeadlessGLContext> context(new HeadlessGLContext());
     context->_width = width;
     context->_height = height;
-
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY) {
-        setError(error, "no surfaceless EGL display");
-        return nullptr;
-    }
-    if (!eglInitialize(display, nullptr, nullptr)) {
-        setError(error, "eglInitialize failed");
-        return nullptr;
-    }
     context->_display = display;
 
     const EGLint configAttributes[] = {
@@ -114,7 +137,6 @@ HeadlessGLContext::~HeadlessGLContext()
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (_context) eglDestroyContext(display, _context);
     if (_surface) eglDestroySurface(display, _surface);
-    eglTerminate(display);
     eglReleaseThread();
 }
 

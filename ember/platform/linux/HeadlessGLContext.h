@@ -1,7 +1,8 @@
 // An OpenGL ES 2 context without a window: EGL's surfaceless platform with
 // a pbuffer surface (RGBA8, depth 24, stencil 8). Used for offscreen
-// rendering and by the tests. Each instance initialises and terminates the
-// process's surfaceless display, so keep one alive at a time.
+// rendering and by the tests. All instances share the process's surfaceless
+// display, which stays initialised until the process ends; each has its own
+// surface and context.
 #pragma once
 
 #include <cstdint>

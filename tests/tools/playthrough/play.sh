@@ -16,14 +16,14 @@ player="$1"; steps="$2"; out="$3"; shift 3
 [[ "${PLAYTHROUGH_FOLDER_READY:-}" == 1 ]] || rm -rf "$out"
 mkdir -p "$out"
 export EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR="$out/cache"
-# The window path loads D-Bus and the GL driver, whose start-up allocations
-# LeakSanitizer reports from libraries unloaded before exit; the unit tests
-# check the engine's own leaks. Every other sanitizer report stays fatal.
-export ASAN_OPTIONS=detect_leaks=0
+# Leaks are checked as in the unit tests: a leak reported at the program's
+# end fails its exit step, and only other libraries' blocks, named in the
+# suppressions file, are excused. Every sanitizer report is fatal.
+export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/../../leak-suppressions.txt"
 seconds="${PLAYTHROUGH_SECONDS:-300}"
 "$here/run_under_xvfb.sh" "$((seconds + 30))" "$player" --script "$steps" --listing "$out/buttons.json" --out "$out" \
   --start-timeout 300 --deadline "$seconds" \
-  --forbid "ERROR: AddressSanitizer|runtime error:" ${PLAYTHROUGH_FORBID:+--forbid "$PLAYTHROUGH_FORBID"} \
+  --forbid "ERROR: (Address|Leak)Sanitizer|runtime error:" ${PLAYTHROUGH_FORBID:+--forbid "$PLAYTHROUGH_FORBID"} \
   -- "$@" --ui-dump "$out/buttons.json"
 status=$?
 echo "play-through screenshots, step log and the program's output: $out"

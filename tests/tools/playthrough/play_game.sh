@@ -37,7 +37,7 @@ failed=0
 check() { echo "play_game: FAILED: $*"; failed=1; }
 
 # The save slot, read as the game reads it.
-EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR="$out/cache" ASAN_OPTIONS=detect_leaks=0 \
+EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR="$out/cache" \
   "$report" >"$out/save-report.txt" || check "the save slot does not read"
 value() { sed -n "s/^$1 //p" "$out/save-report.txt"; }
 echo "play_game: the save slot: $(tr '\n' ' ' <"$out/save-report.txt")"
