@@ -1,6 +1,7 @@
 #include "ember/audio/AuSoundEngine.h"
 
 #include <new>
+#include <utility>
 
 #include "ember/audio/AuConstants.h"
 #include "ember/audio/AuNotificationCenter.h"
@@ -15,6 +16,12 @@ namespace {
 constexpr int kNoSource = static_cast<int>(kAuSourceUnavailable);
 
 float g_mixerSampleRate = AuSoundEngine::kDefaultMixerSampleRate;
+std::function<AuSoundEngine::Clock::time_point()> g_timeSource;
+
+AuSoundEngine::Clock::time_point now()
+{
+    return g_timeSource ? g_timeSource() : AuSoundEngine::Clock::now();
+}
 
 ALint sourceState(ALuint source)
 {
@@ -28,6 +35,11 @@ ALint sourceState(ALuint source)
 void AuSoundEngine::setMixerSampleRate(float hertz)
 {
     g_mixerSampleRate = hertz;
+}
+
+void AuSoundEngine::setTimeSource(std::function<Clock::time_point()> source)
+{
+    g_timeSource = std::move(source);
 }
 
 AuSoundEngine* AuSoundEngine::create()
@@ -89,6 +101,10 @@ bool AuSoundEngine::_initOpenAL()
 void AuSoundEngine::_lazyInitOpenAL()
 {
     if (_functioning) return;
+    const Clock::time_point time = now();
+    if (_deviceTried && time - _lastDeviceTry < kDeviceRetryInterval) return;
+    _deviceTried = true;
+    _lastDeviceTry = time;
     if (!_initOpenAL()) {
         _functioning = false;
         return;

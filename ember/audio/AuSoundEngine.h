@@ -13,7 +13,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -56,6 +58,16 @@ public:
     // A new mixer with OpenAL set up (autoreleased). Without a sound device it
     // still exists, not functioning: plays return kAuSoundNotPlayed.
     static AuSoundEngine* create();
+
+    // A mixer without a device tries to open one again before a buffer load,
+    // but no sooner than this after its last try: each try parses the sound
+    // system's configuration and fills the log with the libraries' errors,
+    // and a machine without sound would otherwise try at every sound loaded.
+    static constexpr std::chrono::seconds kDeviceRetryInterval{120};
+    // Where mixers read the time for their tries (the steady clock when
+    // empty), so that tests drive it.
+    using Clock = std::chrono::steady_clock;
+    static void setTimeSource(std::function<Clock::time_point()> source);
     ~AuSoundEngine() override;
 
     // --- effects ------------------------------------------------------------
@@ -189,6 +201,9 @@ private:
     bool _enabled = true;
     std::atomic<int> _lastErrorCode{AL_NO_ERROR};
     bool _functioning = false;
+    // The last try at opening a device, while none is open.
+    bool _deviceTried = false;
+    Clock::time_point _lastDeviceTry;
     std::atomic<float> _asynchLoadProgress{0.0f};
     bool _getGainWorks = false;
     int _sourceTotal = 0;

@@ -122,30 +122,28 @@ Rect GLView::getVisibleRect() const
     return Rect(getVisibleOrigin(), getVisibleSize());
 }
 
-void GLView::setViewPortInPoints(float x, float y, float w, float h)
+Viewport GLView::pixelBoxInPoints(float x, float y, float w, float h) const
 {
-    // On whole pixels, each edge at the nearest: a scale a hair under the
-    // exact one (21:9's) must not leave the window's last row undrawn.
     const float left = std::round(x * _scaleX + _viewPortRect.origin.x);
     const float bottom = std::round(y * _scaleY + _viewPortRect.origin.y);
-    Viewport viewport;
-    viewport.x = left;
-    viewport.y = bottom;
-    viewport.width = std::round((x + w) * _scaleX + _viewPortRect.origin.x) - left;
-    viewport.height = std::round((y + h) * _scaleY + _viewPortRect.origin.y) - bottom;
-    Viewport::setDefault(viewport);
+    Viewport box;
+    box.x = left;
+    box.y = bottom;
+    box.width = std::round((x + w) * _scaleX + _viewPortRect.origin.x) - left;
+    box.height = std::round((y + h) * _scaleY + _viewPortRect.origin.y) - bottom;
+    return box;
+}
+
+void GLView::setViewPortInPoints(float x, float y, float w, float h)
+{
+    Viewport::setDefault(pixelBoxInPoints(x, y, w, h));
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h)
 {
-    // Each edge on the nearest pixel, as the viewport's: a box as wide as
-    // the view must not lose the view's last column to truncation.
-    const float left = std::round(x * _scaleX + _viewPortRect.origin.x);
-    const float bottom = std::round(y * _scaleY + _viewPortRect.origin.y);
-    const float right = std::round((x + w) * _scaleX + _viewPortRect.origin.x);
-    const float top = std::round((y + h) * _scaleY + _viewPortRect.origin.y);
-    glScissor(static_cast<GLint>(left), static_cast<GLint>(bottom), static_cast<GLsizei>(right - left),
-              static_cast<GLsizei>(top - bottom));
+    const Viewport box = pixelBoxInPoints(x, y, w, h);
+    glScissor(static_cast<GLint>(box.x), static_cast<GLint>(box.y), static_cast<GLsizei>(box.width),
+              static_cast<GLsizei>(box.height));
 }
 
 bool GLView::isScissorEnabled()

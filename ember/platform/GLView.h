@@ -11,6 +11,7 @@
 #include "ember/base/EventTouch.h"
 #include "ember/base/Ref.h"
 #include "ember/math/Geometry.h"
+#include "ember/platform/Viewport.h"
 
 namespace ember {
 
@@ -152,6 +153,13 @@ protected:
 private:
     void handleTouchesOfEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[], float xs[], float ys[]);
     Vec2 toViewPoint(float px, float py) const;
+    // A rectangle in design units as frame-buffer pixels, each edge on the
+    // nearest pixel and sizes the differences of rounded edges: a box as
+    // large as the view then covers it whole (a scale a hair under the exact
+    // one, as 21:9's, would lose the last row or column to truncation), and
+    // boxes that meet in design units meet in pixels, with no gap and no
+    // overlap.
+    Viewport pixelBoxInPoints(float x, float y, float w, float h) const;
     void dispatchTouches(EventTouch& event);
 
     // One live touch per slot (one reference each) while its bit is set.

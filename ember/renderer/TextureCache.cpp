@@ -15,52 +15,25 @@
 #include "ember/platform/image/NinePatchImageParser.h"
 #include "ember/renderer/RenderHost.h"
 #include "ember/renderer/Texture2D.h"
+#include "ember/renderer/TextureCacheUpload.h"
 
 namespace ember {
 
 const std::string TextureCache::ETC1_ALPHA_SUFFIX = "@alpha";
 
 // One asynchronous request, owned by the cache from request to callback.
-// The loader thread writes the images and the success flag between taking
-// the request and queueing its response; the main thread reads them only
-// after taking the response, and alone touches the callback.
+// The loader thread writes the images, the success flag and the upload's
+// pixels between taking the request and queueing its response; the main
+// thread reads them only after taking the response, and alone touches the
+// callback, the upload's progress and whether the result is cached.
 struct TextureCache::AsyncStruct
 {
     AsyncStruct(std::string path, Callback done, Texture2D::PixelFormat format)
         : filename(std::move(path)), callback(std::move(done)), pixelFormat(format)
     {
     }
-
-    ~AsyncStruct()
-    {
-        if (pixels != image.getData())
-            std::free(pixels);
-        if (texture)
-            texture->release();
-    }
     AsyncStruct(const AsyncStruct&) = delete;
     AsyncStruct& operator=(const AsyncStruct&) = delete;
-
-    // The loader's part of the upload: the conversion the texture would
-    // make, so that the main thread only copies rows. Pictures that upload
-    // whole (compressed, several levels, no format to convert from) keep
-    // none and go to GL as before.
-    void convertForUpload()
-    {
-        const auto& formats = Texture2D::getPixelFormatInfoMap();
-        const auto source = formats.find(image.getRenderFormat());
-        if (source == formats.end() || source->second.compressed || image.getNumberOfMipmaps() > 1 ||
-            !image.getData())
-            return;
-        Texture2D::PixelFormat target = pixelFormat;
-        if (target == Texture2D::PixelFormat::NONE || target == Texture2D::PixelFormat::AUTO)
-            target = image.getRenderFormat();
-        ssize_t length = 0;
-        uploadFormat = Texture2D::convertDataToFormat(image.getData(), image.getDataLen(), image.getRenderFormat(),
-                                                      target, &pixels, &length);
-        if (!pixels)
-            uploadFormat = Texture2D::PixelFormat::NONE;
-    }
 
     const std::string filename;
     Callback callback;
@@ -68,15 +41,13 @@ struct TextureCache::AsyncStruct
     Image imageAlpha;
     const Texture2D::PixelFormat pixelFormat;
     bool loadSuccess = false;
-
-    // Uncompressed single-level pixels as they upload, converted to their
-    // upload format by the loader: the image's own data or a malloc'd copy.
-    // Null for pictures that upload whole (compressed, several levels).
-    unsigned char* pixels = nullptr;
-    Texture2D::PixelFormat uploadFormat = Texture2D::PixelFormat::NONE;
-    // Main thread: the texture whose rows are uploading, and how many went.
-    Texture2D* texture = nullptr;
-    int rowsUploaded = 0;
+    // Uncompressed single-level pictures go to GL in bands of rows, their
+    // pixels converted by the loader; the others (compressed, several
+    // levels) upload whole and have no pixels here.
+    TextureCacheUpload upload;
+    // False once the key was removed while the load was under way: the
+    // texture then goes to the callback only.
+    bool cacheWhenDone = true;
 };
 
 namespace {
@@ -299,7 +270,7 @@ void TextureCache::loadImage()
 
         request->loadSuccess = request->image.initWithImageFileThreadSafe(request->filename);
         if (request->loadSuccess)
-            request->convertForUpload();
+            request->upload.convert(request->image, request->pixelFormat);
         if (request->loadSuccess && request->image.getFileType() == Image::Format::ETC &&
             !ETC1_ALPHA_SUFFIX.empty()) {
             const std::string alphaName = request->filename + ETC1_ALPHA_SUFFIX;
@@ -345,18 +316,18 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
             // Loaded meanwhile (a synchronous load): what went up of this
             // one is dropped with the request.
             texture = cached->second;
-        } else if (request->loadSuccess && request->pixels) {
-            if (!uploadSome(request, &budget, budget == wholeBudget)) {
+        } else if (request->loadSuccess && request->upload.hasPixels()) {
+            const auto progress = request->upload.advance(request->image, &budget, budget == wholeBudget);
+            if (progress == TextureCacheUpload::Progress::Going) {
                 _uploading = request;
                 break;
             }
-            texture = finishUpload(request);
+            texture = finishUpload(request, request->upload.takeTexture());
         } else if (request->loadSuccess) {
             const std::int64_t bytes = request->image.getDataLen();
             texture = new (std::nothrow) Texture2D();
             if (texture && texture->initWithImage(&request->image, request->pixelFormat)) {
-                request->texture = texture;
-                texture = finishUpload(request);
+                texture = finishUpload(request, texture);
             } else {
                 log("TextureCache: cannot make a texture of \"%s\"", request->filename.c_str());
                 if (texture)
@@ -374,58 +345,17 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
         stopAsyncStep();
 }
 
-bool TextureCache::uploadSome(AsyncStruct* request, std::size_t* budget, bool freshFrame)
+Texture2D* TextureCache::finishUpload(AsyncStruct* request, Texture2D* texture)
 {
-    if (!request->texture) {
-        // A driver may clear or touch the whole storage as it makes it, at
-        // about the cost of uploading it all: the storage counts against the
-        // budget, and one larger than what is left waits for a frame of its
-        // own.
-        const std::size_t storage = std::size_t(std::max<std::int64_t>(request->image.getDataLen(), 0));
-        if (!freshFrame && storage > *budget)
-            return false;
-        auto* texture = new (std::nothrow) Texture2D();
-        if (!texture || !texture->initStorageForImage(request->image, request->uploadFormat)) {
-            log("TextureCache: cannot make a texture of \"%s\"", request->filename.c_str());
-            if (texture)
-                texture->release();
-            return true;
-        }
-        request->texture = texture;
-        request->rowsUploaded = 0;
-        *budget -= std::min(*budget, storage);
-        if (*budget == 0)
-            return false;
-    }
-    Texture2D* texture = request->texture;
-    const std::size_t rowBytes = std::max<std::size_t>(texture->rowBytes(), 1);
-    const int height = texture->getPixelsHigh();
-    // At least a row, so that a frame always moves the load on.
-    const std::size_t fitting = std::max<std::size_t>(*budget / rowBytes, 1);
-    const int rows = int(std::min<std::size_t>(fitting, std::size_t(height - request->rowsUploaded)));
-    if (!texture->uploadRows(request->pixels + std::size_t(request->rowsUploaded) * rowBytes, request->rowsUploaded,
-                             rows)) {
-        log("TextureCache: cannot upload \"%s\"", request->filename.c_str());
-        texture->release();
-        request->texture = nullptr;
-        return true;
-    }
-    request->rowsUploaded += rows;
-    *budget -= std::min(*budget, std::size_t(rows) * rowBytes);
-    return request->rowsUploaded >= height;
-}
-
-Texture2D* TextureCache::finishUpload(AsyncStruct* request)
-{
-    Texture2D* texture = request->texture;
-    request->texture = nullptr;
     if (!texture)
         return nullptr;
     parseNinePatchImage(&request->image, texture, request->filename);
-    _textures[request->filename] = texture;
-    // The caller's reference for this frame; the cache keeps the creation
-    // one.
-    texture->retain();
+    // The caller's reference lasts the frame; the cache keeps the creation
+    // one unless the key was removed meanwhile.
+    if (request->cacheWhenDone) {
+        _textures[request->filename] = texture;
+        texture->retain();
+    }
     texture->autorelease();
     if (request->imageAlpha.getFileType() == Image::Format::ETC) {
         auto* alphaTexture = new (std::nothrow) Texture2D();
@@ -485,6 +415,14 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const
 
 void TextureCache::removeTextureForKey(const std::string& key)
 {
+    // A load of the key under way would cache it again as it lands.
+    if (!_asyncStructQueue.empty()) {
+        const std::string fullPath = fullPathOf(key);
+        for (AsyncStruct* request : _asyncStructQueue) {
+            if (request->filename == key || request->filename == fullPath)
+                request->cacheWhenDone = false;
+        }
+    }
     auto found = _textures.find(key);
     if (found == _textures.end())
         found = _textures.find(fullPathOf(key));

@@ -1,8 +1,10 @@
 // Textures by key (normally the full file path), so that every file is
 // decoded and uploaded once. Loads are synchronous, or asynchronous through
-// one loader thread that only decodes; the textures of asynchronous loads are
-// made on the main thread by a step scheduled on the director's scheduler.
-// Everything but the loader thread belongs to the main thread.
+// one loader thread that decodes the file and converts its pixels to their
+// upload format; the textures of asynchronous loads are made on the main
+// thread by a step scheduled on the director's scheduler, a band of rows a
+// frame (TextureCacheUpload). Everything but the loader thread belongs to
+// the main thread.
 #pragma once
 
 #include <condition_variable>
@@ -60,8 +62,13 @@ public:
 
     // Under the key as given, else under its full path; null when absent.
     Texture2D* getTextureForKey(const std::string& key) const;
+    // Also keeps out the texture of a load of the key under way: it goes to
+    // its callback only, so that a key removed to free its picture stays
+    // removed.
     void removeTextureForKey(const std::string& key);
-    // Drops every texture nothing else holds.
+    // These two drop cached textures only (every one nothing else holds,
+    // or every one): a load under way is still wanted by whoever asked, and
+    // its texture enters the cache when it lands.
     void removeUnusedTextures();
     void removeAllTextures();
     // The first key holding the texture, or "".
@@ -104,12 +111,9 @@ private:
     // The main-thread step: turns decoded requests into textures, within
     // the frame's upload budget.
     void addImageAsyncCallBack(float dt);
-    // Makes the request's storage or uploads its next rows within `budget`
-    // (lowered by what went; `freshFrame`: nothing went yet this frame);
-    // true once the request's texture is whole or has failed.
-    bool uploadSome(AsyncStruct* request, std::size_t* budget, bool freshFrame);
-    // The texture (or null) of a request whose upload has ended, cached.
-    Texture2D* finishUpload(AsyncStruct* request);
+    // The request's whole texture (or null), cached under its key unless
+    // the key was removed meanwhile, and held for the caller for the frame.
+    Texture2D* finishUpload(AsyncStruct* request, Texture2D* texture);
     // Calls the request back and forgets it.
     void answer(AsyncStruct* request, Texture2D* texture);
     void stopAsyncStep();

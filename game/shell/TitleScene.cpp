@@ -268,6 +268,7 @@ UserData* TitleScene::user()
 
 bool TitleScene::leaveFor(ScreenId screen, float fadeSeconds)
 {
+    forgetWaitingStart();
     if (!_input.leaveTo(screen, fadeSeconds)) return false; // logged by the router
     gameData->setTitleScene(nullptr);
     return true;
@@ -310,6 +311,13 @@ void TitleScene::startWhenArtIsIn(float)
     if (!_startArt.ready()) return;
     unschedule(schedule_selector(&TitleScene::startWhenArtIsIn));
     startGameCallback(_startPressedBy);
+}
+
+void TitleScene::forgetWaitingStart()
+{
+    if (!_startPressedBy) return;
+    _startPressedBy = nullptr;
+    unschedule(schedule_selector(&TitleScene::startWhenArtIsIn));
 }
 
 void TitleScene::goWorldMap()

@@ -76,6 +76,7 @@ std::string leaderboardText(const GameServiceSummary& summary)
 void TitleScene::openQuestion(std::int32_t textId, void (TitleScene::*left)(ember::Ref*),
                               void (TitleScene::*right)(ember::Ref*))
 {
+    forgetWaitingStart();
     popup.open(this, PopupLayer::createYesNo(
                          gameData->getLocalString(textId), gameData->getLocalString(kTextButtonNo),
                          gameData->getLocalString(kTextButtonYes),
@@ -206,6 +207,7 @@ void TitleScene::cloudCopyFailed(std::int32_t toastTextId)
 
 void TitleScene::showGameServiceView(GameServiceView view, const GameServiceSummary& summary)
 {
+    forgetWaitingStart();
     const bool achievements = view == GameServiceView::kAchievements;
     PopupLayer* notice = PopupLayer::createNotice(achievements ? achievementsText(summary) : leaderboardText(summary),
                                                   gameData->getLocalString(kTextButtonYes),

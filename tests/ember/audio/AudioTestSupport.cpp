@@ -136,6 +136,7 @@ void AudioTest::TearDown()
 {
     SimpleAudioEngine::end();
     AuAudioManager::end();
+    AuSoundEngine::setTimeSource({});
     PoolManager::getInstance()->getCurrentPool()->clear();
     AuOutputDevice::setKind(AuOutputDevice::Kind::System);
     AuAudioSession::sharedInstance().reset();

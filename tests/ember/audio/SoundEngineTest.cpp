@@ -323,6 +323,36 @@ TEST_F(SoundEngineWithoutDeviceTest, StaysSilentAndSaysSoOnce)
     EXPECT_EQ(output.find("no sound device", first + 1), std::string::npos) << output;
 }
 
+// A device that appears later (a sound server started after the game) is
+// found by the first load after the retry interval; the loads before it,
+// however many, try nothing.
+TEST_F(SoundEngineWithoutDeviceTest, TriesAtStartThenAtMostOncePerRetryInterval)
+{
+    AuSoundEngine::Clock::time_point clock{};
+    AuSoundEngine::setTimeSource([&clock] { return clock; });
+    AuOutputDevice::setKind(AuOutputDevice::Kind::None);
+    testing::internal::CaptureStdout();
+    AuSoundEngine* engine = AuSoundEngine::create();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(engine->functioning());
+
+    AuOutputDevice::setKind(AuOutputDevice::Kind::Loopback);
+    const std::vector<short> samples(100, 0);
+    auto load = [&] { return engine->loadBufferFromData(0, samples.data(), AL_FORMAT_MONO16, 200, 44100); };
+    for (int i = 0; i < 100; ++i) EXPECT_FALSE(load());
+    clock += AuSoundEngine::kDeviceRetryInterval - std::chrono::seconds(1);
+    EXPECT_FALSE(load());
+    EXPECT_FALSE(engine->functioning()) << "tried before the interval was over";
+    clock += std::chrono::seconds(1);
+    EXPECT_TRUE(load());
+    EXPECT_TRUE(engine->functioning());
+    EXPECT_TRUE(engine->validateBufferId(0));
+    const std::string output = testing::internal::GetCapturedStdout();
+    const size_t first = output.find("no sound device");
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find("no sound device", first + 1), std::string::npos) << output;
+}
+
 class SoundEngineMixTest : public SoundEngineTest
 {
 protected:

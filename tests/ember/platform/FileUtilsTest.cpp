@@ -2,20 +2,24 @@
 #include <minizip/zip.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ember/platform/FileUtils.h"
+#include "ember/platform/MappedFile.h"
 
 using namespace ember;
 
@@ -321,6 +325,30 @@ TEST_F(FileUtilsTest, ReadsWholeFilesIntoEveryKindOfTarget)
     EXPECT_TRUE(_files->mapFile("empty.bin").empty());
     EXPECT_TRUE(_files->mapFile("missing.bin").empty());
     EXPECT_TRUE(_files->mapFile("").empty());
+}
+
+// What is no regular file is never mapped, and a FIFO is refused without
+// waiting for a writer (a font named by a FIFO would block the main thread
+// for ever).
+TEST_F(FileUtilsTest, OnlyRegularFilesAreMappedAndNothingWaits)
+{
+    const std::string fifo = _root + "pipe.ttf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::mkdir((_root + "folder.ttf").c_str(), 0755);
+    auto mapEach = [this, &fifo] {
+        return MappedFile::map(fifo).empty() && _files->mapFile("pipe.ttf").empty() &&
+               MappedFile::map(_root + "folder.ttf").empty() && MappedFile::map("/dev/null").empty() &&
+               MappedFile::map("/proc/self/status").empty();
+    };
+    std::future<bool> mapped = std::async(std::launch::async, mapEach);
+    // A hang guard only: a blocked opening is released by a writer, and the
+    // test fails.
+    if (mapped.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        ADD_FAILURE() << "mapping a FIFO waited for a writer";
+    }
+    EXPECT_TRUE(mapped.get());
 }
 
 TEST_F(FileUtilsTest, TheReadObserverHearsEveryFileRead)

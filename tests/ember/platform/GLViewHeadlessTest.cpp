@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <GLES2/gl2.h>
 
@@ -60,6 +61,48 @@ TEST(GLViewHeadlessTest, DrawsOffscreenUntilEnded)
     view->end();
 
     view->release();
+    Director::destroyInstance();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The window sizes where the design's show-all scale (640 points high, the
+// width at the window's ratio) is a hair off the exact one: a box as large as
+// the view must still cover every pixel, and boxes that meet in points must
+// meet in pixels.
+TEST(GLViewHeadlessTest, ScissorBoxesCoverTheWholeWindowAndTileWithoutGaps)
+{
+    setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+    for (const Size window : {Size(1366, 768), Size(2560, 1080), Size(1600, 900)}) {
+        SCOPED_TRACE(std::to_string(int(window.width)) + "x" + std::to_string(int(window.height)));
+        std::string error;
+        HeadlessGLView* view = HeadlessGLView::create(int(window.width), int(window.height), &error);
+        if (!view) GTEST_SKIP() << "no headless GL ES context: " << error;
+        view->retain();
+        view->setDesignResolutionSize(window.width / window.height * 640.0f, 640.0f, ResolutionPolicy::SHOW_ALL);
+        const Size design = view->getDesignResolutionSize();
+        auto scissorBox = [&](float x, float y, float w, float h) {
+            view->setScissorInPoints(x, y, w, h);
+            GLint box[4] = {};
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            return std::vector<GLint>(box, box + 4);
+        };
+        EXPECT_EQ(scissorBox(0, 0, design.width, design.height),
+                  (std::vector<GLint>{0, 0, GLint(window.width), GLint(window.height)}));
+        // Split at a third across and up: each pair meets on one pixel edge.
+        const float third = design.width / 3.0f;
+        const std::vector<GLint> left = scissorBox(0, 0, third, design.height);
+        const std::vector<GLint> right = scissorBox(third, 0, design.width - third, design.height);
+        EXPECT_EQ(left[0] + left[2], right[0]);
+        EXPECT_EQ(right[0] + right[2], GLint(window.width));
+        const float lower = design.height / 3.0f;
+        const std::vector<GLint> bottom = scissorBox(0, 0, design.width, lower);
+        const std::vector<GLint> top = scissorBox(0, lower, design.width, design.height - lower);
+        EXPECT_EQ(bottom[1] + bottom[3], top[1]);
+        EXPECT_EQ(top[1] + top[3], GLint(window.height));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        view->end();
+        view->release();
+    }
     Director::destroyInstance();
     PoolManager::getInstance()->getCurrentPool()->clear();
 }

@@ -423,3 +423,142 @@ TEST_F(TextureCacheTest, EtcAlphaCompanionsAndNinePatchInsets)
     ASSERT_TRUE(asyncPatch->isContain9PatchInfo());
     EXPECT_TRUE(asyncPatch->getSpriteFrameCapInset(nullptr).equals(insets));
 }
+
+namespace {
+
+// A picture of 40 rows of 8 pixels under way at 10 rows' bytes a frame: its
+// storage made, no row up yet, nothing cached. What a case does to the cache
+// in that state must neither lose the load nor leave it half done.
+class TextureCacheMidUploadTest : public TextureCacheTest
+{
+protected:
+    static constexpr int kWidth = 8;
+    static constexpr int kHeight = 40;
+
+    void SetUp() override
+    {
+        TextureCacheTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(test::writePNG(dir.file("tall.png"), kWidth, kHeight, gradient(kWidth, kHeight)));
+        ASSERT_TRUE(test::writePNG(dir.file("tall_at_once.png"), kWidth, kHeight, gradient(kWidth, kHeight)));
+        cache->setUploadBytesPerFrame(std::size_t(kWidth) * 4 * 10);
+    }
+
+    // Asks for tall.png and runs frames until its storage is made.
+    void startTallUpload(TextureCache::Callback callback)
+    {
+        cache->addImageAsync("tall.png", std::move(callback));
+        cache->waitUntilDecoded();
+        // The step's first tick only starts its timer; the second makes
+        // the storage.
+        step();
+        step();
+        ASSERT_TRUE(cache->isUploading());
+        ASSERT_EQ(cache->getTextureForKey("tall.png"), nullptr);
+    }
+
+    static void step() { Director::getInstance()->getScheduler()->update(1.0f / 60.0f); }
+
+    // The texture's pixels equal a synchronous load of the same picture.
+    void expectWholePicture(Texture2D* texture)
+    {
+        ASSERT_NE(texture, nullptr);
+        Texture2D* atOnce = cache->addImage("tall_at_once.png");
+        ASSERT_NE(atOnce, nullptr);
+        EXPECT_EQ(test::readTexture(texture->getName(), kWidth, kHeight),
+                  test::readTexture(atOnce->getName(), kWidth, kHeight));
+    }
+};
+
+} // namespace
+
+TEST_F(TextureCacheMidUploadTest, AKeyRemovedMidUploadStaysRemovedWhenTheLastRowLands)
+{
+    Texture2D* answered = nullptr;
+    startTallUpload([&](Texture2D* t) {
+        answered = t;
+        if (t) t->retain();
+    });
+    cache->removeTextureForKey("tall.png");
+    ASSERT_TRUE(runFramesUntil([&] { return cache->getPendingAsyncCount() == 0; }));
+    // The caller still gets the picture it asked for, whole; the cache
+    // keeps nothing of it.
+    expectWholePicture(answered);
+    EXPECT_EQ(cache->getTextureForKey("tall.png"), nullptr);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(answered->getReferenceCount(), 1u) << "held by the caller alone";
+    answered->release();
+
+    // Asked again after the removal, it is cached as any load.
+    Texture2D* again = nullptr;
+    cache->addImageAsync("tall.png", [&](Texture2D* t) { again = t; });
+    ASSERT_TRUE(runFramesUntil([&] { return again != nullptr; }));
+    EXPECT_EQ(cache->getTextureForKey("tall.png"), again);
+}
+
+TEST_F(TextureCacheMidUploadTest, APurgeMidUploadLeavesTheLoadToLandInTheCache)
+{
+    Texture2D* answered = nullptr;
+    startTallUpload([&](Texture2D* t) { answered = t; });
+    cache->removeUnusedTextures();
+    cache->removeAllTextures();
+    ASSERT_TRUE(runFramesUntil([&] { return cache->getPendingAsyncCount() == 0; }));
+    EXPECT_EQ(cache->getTextureForKey("tall.png"), answered);
+    expectWholePicture(answered);
+}
+
+TEST_F(TextureCacheMidUploadTest, ASynchronousLoadOfTheSameFileMidUploadIsTheOneAnswered)
+{
+    Texture2D* answered = nullptr;
+    startTallUpload([&](Texture2D* t) { answered = t; });
+    Texture2D* synchronous = cache->addImage("tall.png");
+    ASSERT_NE(synchronous, nullptr);
+    ASSERT_TRUE(runFramesUntil([&] { return cache->getPendingAsyncCount() == 0; }));
+    EXPECT_EQ(answered, synchronous);
+    EXPECT_EQ(cache->getTextureForKey("tall.png"), synchronous);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheMidUploadTest, ABudgetChangedMidUploadTakesEffectInTheNextFrame)
+{
+    Texture2D* answered = nullptr;
+    startTallUpload([&](Texture2D* t) { answered = t; });
+    step();
+    ASSERT_EQ(answered, nullptr) << "10 of 40 rows up";
+    cache->setUploadBytesPerFrame(0);
+    step();
+    expectWholePicture(answered);
+}
+
+TEST_F(TextureCacheMidUploadTest, ACacheReleasedMidUploadCallsNothingBack)
+{
+    int calls = 0;
+    startTallUpload([&](Texture2D*) { ++calls; });
+    ASSERT_TRUE(test::writePNG(dir.file("next.png"), 2, 2, gradient(2, 2)));
+    cache->addImageAsync("next.png", [&](Texture2D*) { ++calls; });
+    cache->waitForQuit();
+    cache->release();
+    cache = nullptr;
+    step();
+    step();
+    EXPECT_EQ(calls, 0);
+    // Leaks of the requests or the half-made texture fail the run.
+}
+
+TEST_F(TextureCacheMidUploadTest, APreloaderGoneMidUploadLeavesThePictureToTheNextPurge)
+{
+    auto preloader = std::make_unique<TexturePreloader>(cache);
+    preloader->add("tall.png");
+    cache->waitUntilDecoded();
+    step();
+    step();
+    ASSERT_TRUE(cache->isUploading());
+    preloader.reset();
+    ASSERT_TRUE(runFramesUntil([&] { return cache->getPendingAsyncCount() == 0; }));
+    Texture2D* landed = cache->getTextureForKey("tall.png");
+    expectWholePicture(landed);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(landed->getReferenceCount(), 1u) << "held by the cache alone";
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("tall.png"), nullptr);
+}

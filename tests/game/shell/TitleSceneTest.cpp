@@ -21,6 +21,7 @@
 #include "game/platform/PlatformServices.h"
 #include "game/platform/PushWrapper.h"
 #include "game/platform/StorePage.h"
+#include "game/router/ScreenArt.h"
 #include "game/shell/TitleScene.h"
 #include "game/ui/PopupLayer.h"
 
@@ -174,6 +175,53 @@ TEST_F(TitleSceneTest, ANewGameWinsOverASavedBattle)
     ASSERT_TRUE(tap("title.start"));
     EXPECT_EQ(title->openPopup(), nullptr) << "no question";
     EXPECT_EQ(sceneAfterFade(), "Prologue Scene");
+}
+
+// Start pressed before the prologue's pictures are in waits for them; what
+// the player does on the title meanwhile is the later word: a quit
+// confirmed quits, a question declined leaves the title as it is, and only
+// a press left standing opens the prologue once the pictures land.
+TEST_F(TitleSceneTest, AStartWaitingForItsPicturesGivesWayToWhatThePlayerDidSince)
+{
+    struct Case
+    {
+        const char* what;
+        const char* answer; // the quit question's button, or null: no question
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"the press alone", nullptr, "Prologue Scene"},
+        {"a quit confirmed", "popup.yes", "Exit Scene"},
+        {"a quit declined", "popup.no", "Title Scene"},
+    };
+    // The prologue's one picture, a row a frame: not in while the test
+    // acts, until the budget lets it all go at once.
+    ASSERT_TRUE(ember::test::writeSolidPNG(dir.file("ui/prologueHeld.png"), 4, 1000, 10, 20, 30));
+    registerScreenArt(ScreenId::Prologue, [] { return std::vector<ArtFile>{{"ui/prologueHeld.png"}}; });
+    ember::TextureCache* textures = director->getTextureCache();
+    const std::size_t budget = textures->getUploadBytesPerFrame();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        textures->removeTextureForKey("ui/prologueHeld.png");
+        textures->setUploadBytesPerFrame(1);
+        TitleScene* title = openTitle();
+        runFor(2.5f);
+        ASSERT_TRUE(tap("title.start"));
+        EXPECT_EQ(pendingFade(), nullptr) << "the pictures are not in: the press waits";
+        if (test.answer) {
+            backKey();
+            ASSERT_NE(title->openPopup(), nullptr);
+            runFor(0.6f);
+            ASSERT_TRUE(tap(test.answer));
+        }
+
+        // The pictures land, and the title's wait sees them a frame later.
+        textures->setUploadBytesPerFrame(0);
+        for (int frames = 0; frames < 2000 && textures->getPendingAsyncCount() > 0; ++frames) frame();
+        frame();
+        EXPECT_EQ(pendingFade() ? sceneAfterFade() : runningName(), test.scene);
+    }
+    textures->setUploadBytesPerFrame(budget);
 }
 
 // What the load of the save passed over is told once: a record that fails

@@ -29,7 +29,10 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
 MappedFile MappedFile::map(const std::string& path)
 {
     MappedFile mapped;
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: opening a FIFO for reading blocks until a writer
+    // comes. Its kind is checked on the open descriptor, so it cannot
+    // change between the check and the mapping.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) return mapped;
     struct stat info
     {};
