@@ -46,7 +46,7 @@ const std::vector<Frame> kButtonFrames = {
     {"btn_close_n.png", 56, 56},     {"btn_close_s.png", 56, 56},
 };
 const std::vector<Frame> kBattleFrames = {
-    {"noticeBand.png", 96, 110},        {"battleEtherBar.png", 520, 70},      {"mapNameBanner.png", 230, 118},
+    {"noticeBG.png", 96, 110},          {"battleEtherBar.png", 520, 70},      {"mapNameBanner.png", 230, 118},
     {"battleUnitInfoBar.png", 236, 44}, {"toggle_unitInfoOn_n.png", 64, 48},  {"toggle_unitInfoOn_s.png", 64, 48},
     {"toggle_unitInfoOff_n.png", 64, 48}, {"toggle_unitInfoOff_s.png", 64, 48}, {"btn_skillOn.png", 40, 40},
     {"btn_skillOff.png", 40, 40},       {"btn_pause_n.png", 52, 52},          {"btn_pause_s.png", 52, 52},

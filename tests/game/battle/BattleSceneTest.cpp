@@ -76,7 +76,7 @@ TEST_F(BattleSceneTest, WithoutItsArtTheScreenOpensAndNamesEveryMissingFile)
     const std::string named[] = {
         "missing sprite sheet \"ui/battleUI.plist\"",
         "missing effect sheet \"effect/etherBall.png\"",
-        "missing sprite frame \"noticeBand.png\"",
+        "missing sprite frame \"noticeBG.png\"",
         "missing sprite frame \"btn_itemBox_n.png\"",
         "missing character map \"ui/numSpr.png\"",
     };
