@@ -322,14 +322,11 @@ void BattleScene::buildButtons()
 {
     ember::MenuItem* settings = makeButton("btn_setting_n.png", "btn_setting_s.png",
                                            [this](ember::Ref*) { optionLayer->toggleOption(); });
+    // Its picture follows the pause, whichever way it went on or off
+    // (onPauseChanged).
     pauseToggle = ember::MenuItemToggle::createWithCallback(
-        [this](ember::Ref*) {
-            optionLayer->pauseGame();
-            // A pause refused (the battle has ended) leaves the picture as
-            // it was.
-            pauseToggle->setSelectedIndex(optionLayer->isPaused() ? 1 : 0);
-        },
-        makeButton("btn_pause_n.png", "btn_pause_s.png"), makeButton("btn_play_n.png", "btn_play_s.png"));
+        [this](ember::Ref*) { optionLayer->pauseGame(); }, makeButton("btn_pause_n.png", "btn_pause_s.png"),
+        makeButton("btn_play_n.png", "btn_play_s.png"));
     settings->setName("battle.settings");
     pauseToggle->setName("battle.pause");
     buildSpeedToggle();
