@@ -34,7 +34,8 @@ public:
     virtual void liftPause() = 0;
     // A leave button, after its question: the battle in progress is stored
     // and the result screen follows, which goes on by the state given
-    // (1 world map, 4 title). Not once the battle has ended.
+    // (1 world map, 4 title); a pause is lifted first. Not once the battle
+    // has ended.
     virtual void leaveBattle(std::int32_t nextGameState) = 0;
     // The battle has reached an ending, which has its own way out: the
     // panel slides out with any question on it, and from now on it opens

@@ -253,8 +253,15 @@ TEST_F(BattleSceneTest, LeavingByThePausePanelStoresTheBattle)
     screen->board->battleGold = 40;
     screen->board->units.at(0)->battle.contribution = 20;
     screen->board->units.at(0)->skillsEnabled = false;
+    // The panel stood open when the game went to the background, which
+    // paused the fight; the way out lifts the pause, so that its fade runs.
+    screen->optionLayer->showOption(true, false);
+    ASSERT_TRUE(pauseBattleForBackground());
 
     screen->optionLayer->leaveBattle(kGameStateWorldMap);
+    EXPECT_FALSE(screen->optionLayer->isPaused());
+    EXPECT_FALSE(ember::Director::getInstance()->isPaused());
+    EXPECT_NE(ember::Director::getInstance()->getNextScene(), nullptr);
     EXPECT_EQ(game()->gameState, kGameStateWorldMap);
     ASSERT_TRUE(user->hasBattleProgress());
     const TempData& saved = *user->tempData;
