@@ -251,7 +251,7 @@ void victoryTour(Tour& t)
         t.waitUntil("the scroll to the next wave", [] { return boardIn(kBoardPanning); }, kWholeBattle,
                     GalleryView::kTick) &&
         t.takeLive("battle.scroll") && t.settle(3.0f) && t.takeLive("battle.fight") && t.tap("battle.pause") &&
-        t.settle(0.5f) && t.takeLive("battle.pause") && t.tap("pause.resume") &&
+        t.settle(0.5f) && t.takeLive("battle.pause") && t.tap("battle.pause") &&
         t.waitFor("battle.next", kWholeBattle) && t.settle(1.0f) && t.take("battle.won") &&
         t.tap("battle.next") && t.waitScreen(screenSceneName(ScreenId::Result), 30.0f) && t.settle(kOpening) &&
         t.tapWhile("result.screen") && t.waitFor("result.worldmap", 30.0f) && t.settle(kSlide) && t.take("result.won");

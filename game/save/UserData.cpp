@@ -99,7 +99,9 @@ void UserData::addGold(double amount)
 
 void UserData::addBlessCount(std::int32_t n)
 {
-    blessCount = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{blessCount} + n, 0, kMaxBlessCount));
+    // Summed wide, so that no amount wraps the count round.
+    blessCount = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{blessCount} + n, std::numeric_limits<std::int32_t>::min(), kMaxBlessCount));
 }
 
 std::int32_t UserData::getMaxEther() const

@@ -86,7 +86,9 @@ public:
     // Adds the whole part (floor) of the amount; negative amounts spend.
     void addGold(double amount);
     std::int32_t getBlessCount() const { return blessCount; }
-    // Between 0 and 50 whatever is added.
+    // Adds n (spending when negative), at most 50. There is no floor here:
+    // the screens test the count before they spend (a count below 1 means
+    // no blessing wherever it is read).
     void addBlessCount(std::int32_t n);
     // 2300 in an arena battle, else 500 + 100 x rank level.
     std::int32_t getMaxEther() const;

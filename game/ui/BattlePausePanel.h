@@ -21,21 +21,25 @@ public:
     virtual bool isShown() const = 0;
     // The settings button: opens a closed panel, closes an open one.
     virtual void toggleOption() = 0;
-    // The pause button: pauses the director and shows the pause panel (a
-    // dimmed screen under a card that resumes, retreats and switches music
-    // and sound), or the reverse. An ended battle does not pause.
+    // The pause button: pauses the director under the pause overlay (the
+    // screen dimmed, the word for the pause at its centre), or the reverse;
+    // at any time, also after the battle's end.
     virtual void pauseGame() = 0;
     virtual bool isPaused() const = 0;
     // The application went to the background during a fight: paused, and
     // it stays paused on return.
     virtual void pauseForBackground() = 0;
+    // Lifts a pause without a sound, for a way out, whose fade needs the
+    // director running.
+    virtual void liftPause() = 0;
     // A leave button, after its question: the battle in progress is stored
     // and the result screen follows, which goes on by the state given
-    // (1 world map, 4 title). Not once the battle has ended.
+    // (1 world map, 4 title); a pause is lifted first. Not once the battle
+    // has ended.
     virtual void leaveBattle(std::int32_t nextGameState) = 0;
     // The battle has reached an ending, which has its own way out: the
-    // panel slides out with any question on it, and from now on neither the
-    // panel nor the pause opens.
+    // panel slides out with any question on it, and from now on it opens
+    // only when forced (the pause still works).
     virtual void closeForBattleEnd() = 0;
 };
 
@@ -51,7 +55,6 @@ public:
     // Stores the battle in progress before the player leaves it.
     virtual void saveBattleProgress() = 0;
     // The pause went on or off (by any of its ways: the pause button, the
-    // pause panel, the back key, the application's going to the
-    // background).
+    // back key, the application's going to the background, a way out).
     virtual void onPauseChanged(bool paused) = 0;
 };

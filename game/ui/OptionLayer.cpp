@@ -1,5 +1,6 @@
-// The option panel's layout, its slide, the pause and the two switches.
-// The questions and the ways out are in OptionLayerLeave.cpp.
+// The option panel's layout, its slide and the two switches. The pause
+// overlay is in OptionLayerPause.cpp, the questions and the ways out in
+// OptionLayerLeave.cpp.
 #include "game/ui/ArtNodes.h"
 #include "game/ui/OptionLayer.h"
 
@@ -175,16 +176,6 @@ void OptionLayer::buildSwitches(ember::Node* panel)
     panel->addChild(menu, 6);
 }
 
-void OptionLayer::syncSwitches()
-{
-    for (ember::MenuItemToggle* music : {_musicSwitch, _pauseMusicSwitch}) {
-        if (music) music->setSelectedIndex(_gameData->bgmOn ? kSwitchOn : kSwitchOff);
-    }
-    for (ember::MenuItemToggle* effects : {_effectsSwitch, _pauseEffectsSwitch}) {
-        if (effects) effects->setSelectedIndex(_gameData->seOn ? kSwitchOn : kSwitchOff);
-    }
-}
-
 void OptionLayer::buildWebView()
 {
     _webView = ember::experimental::ui::WebView::create();
@@ -273,28 +264,11 @@ void OptionLayer::toggleOption()
     showOption(!_shown, false);
 }
 
-void OptionLayer::pauseGame()
-{
-    // An ending runs on to its own way out; paused under its banner it
-    // would offer a retreat from a battle already decided.
-    if (!_paused && battleHasEnded()) return;
-    playClickSound();
-    setPaused(!_paused);
-}
-
-void OptionLayer::pauseForBackground()
-{
-    // Always ends paused, also when the fight already was.
-    _paused = false;
-    pauseGame();
-}
-
 void OptionLayer::bgmToggleCallback(ember::Ref*)
 {
     playClickSound();
     const bool wasOn = _gameData->bgmOn;
     _gameData->setMusicOn(!wasOn);
-    syncSwitches();
     // Paused, not stopped: switching on again resumes the same track.
     if (wasOn) {
         gameServices().pauseMusic();
@@ -306,7 +280,6 @@ void OptionLayer::bgmToggleCallback(ember::Ref*)
 void OptionLayer::seToggleCallback(ember::Ref*)
 {
     _gameData->setEffectsOn(!_gameData->seOn);
-    syncSwitches();
     // Heard only when effects were just switched on.
     playClickSound();
 }

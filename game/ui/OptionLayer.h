@@ -7,7 +7,7 @@
 // The host adds the layer at z-order 200 at the centre of the visible area,
 // so the layer's (0, 0) is the screen's centre. On the battle screen it is
 // the screen's BattlePausePanel: leaving a battle stores it and goes through
-// the result screen.
+// the result screen, and an ended battle is left only by its own way out.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,6 @@
 
 namespace ember {
 class Label;
-class Menu;
-class MenuItem;
 class MenuItemSprite;
 class MenuItemToggle;
 class Node;
@@ -56,10 +54,11 @@ public:
     // The host's setting button.
     void toggleOption() override;
     // The battle's pause button: pauses the director under the overlay, or
-    // lifts both; not on a battle that has ended.
+    // lifts both (OptionLayerPause.cpp).
     void pauseGame() override;
     bool isPaused() const override { return _paused; }
     void pauseForBackground() override;
+    void liftPause() override;
     // Stores the battle and goes through the result screen, which then
     // opens the title (state 4) or the world map (state 1).
     void leaveBattle(std::int32_t nextGameState) override;
@@ -74,12 +73,6 @@ public:
     void bgmToggleCallback(ember::Ref* sender);
     void seToggleCallback(ember::Ref* sender);
     void webCloseCallback(ember::Ref* sender);
-    // Pause card buttons: resume, retreat (which asks on the card first),
-    // and the question's two answers.
-    void resumeCallback(ember::Ref* sender);
-    void retreatCallback(ember::Ref* sender);
-    void retreatCancelCallback(ember::Ref* sender);
-    void retreatConfirmCallback(ember::Ref* sender);
     // Question buttons.
     void pop_cancelCallback(ember::Ref* sender);
     void pop_titleCallback(ember::Ref* sender);
@@ -93,9 +86,6 @@ public:
     ember::MenuItemToggle* effectsSwitch() const { return _effectsSwitch; }
     ember::Node* pauseLabel() const { return _pauseLabel; }
     ember::Sprite* pauseBackdrop() const { return _pauseBackdrop; }
-    ember::Node* pauseCard() const { return _pauseCard; }
-    // The retreat question is showing on the pause card.
-    bool isAskingRetreat() const;
     PopupLayer* question() { return _question.get(); }
 
 private:
@@ -105,18 +95,11 @@ private:
     // A music or effects switch: index 0 on, 1 off.
     ember::MenuItemToggle* makeSwitch(bool on, void (OptionLayer::*callback)(ember::Ref*));
     void buildWebView();
+    // The dimming picture and the word for the pause, hidden until paused.
     void buildPauseOverlay();
-    // The card over the dimmed screen while paused (OptionLayerPause.cpp):
-    // its buttons page and its retreat question page.
-    void buildPauseCard();
-    void buildPauseButtons(ember::Node* card);
-    void buildRetreatQuestion(ember::Node* card);
-    void showRetreatQuestion(bool asking);
     // Pauses or resumes the director under the overlay, and tells the
     // battle.
     void setPaused(bool paused);
-    // Both copies of the music and effects switches show the settings.
-    void syncSwitches();
     void buildTouchBlocker();
     ember::MenuItemSprite* wideButton(std::int32_t textId, void (OptionLayer::*callback)(ember::Ref*));
     // The slide of the panel and the web view: in with a bounce, out above
@@ -140,12 +123,6 @@ private:
     ember::MenuItemSprite* _touchBlocker = nullptr;
     ember::MenuItemToggle* _musicSwitch = nullptr;
     ember::MenuItemToggle* _effectsSwitch = nullptr;
-    ember::Menu* _pauseShade = nullptr;
-    ember::Node* _pauseCard = nullptr;
-    ember::Node* _pauseButtons = nullptr;
-    ember::Node* _retreatQuestion = nullptr;
-    ember::MenuItemToggle* _pauseMusicSwitch = nullptr;
-    ember::MenuItemToggle* _pauseEffectsSwitch = nullptr;
     ember::experimental::ui::WebView* _webView = nullptr;
     ember::Size _visibleSize;
     ember::Vec2 _visibleOrigin;

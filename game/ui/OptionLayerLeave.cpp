@@ -98,6 +98,9 @@ void OptionLayer::leaveBattle(std::int32_t nextGameState)
 {
     // An ended battle is recorded as ended and leaves by its own way out.
     if (battleHasEnded()) return;
+    // Paused by the background with the panel open: the fade needs the
+    // director running.
+    liftPause();
     showOption(false, false);
     _gameData->gameState = nextGameState;
     auto* battle = dynamic_cast<OptionPanelBattle*>(getParent());

@@ -73,14 +73,16 @@ TEST_F(UserDataTest, GoldAddsWholeAmounts)
     EXPECT_EQ(data->getGold(), 11.0);
 }
 
-TEST_F(UserDataTest, BlessCountStaysBetweenZeroAndFifty)
+// At most 50, with no floor: the screens test the count before they spend.
+// No amount wraps it round.
+TEST_F(UserDataTest, BlessCountStopsAtFiftyAndHasNoFloor)
 {
     struct Case
     {
         std::int32_t start, added, result;
     };
-    for (const Case c : {Case{48, 5, 50}, {50, -1, 49}, {0, -1, 0}, {3, -10, 0}, {10, INT_MAX, 50},
-                         {10, INT_MIN, 0}}) {
+    for (const Case c : {Case{48, 5, 50}, {50, -1, 49}, {0, -1, -1}, {3, -10, -7}, {10, INT_MAX, 50},
+                         {10, INT_MIN, INT_MIN + 10}, {-5, INT_MIN, INT_MIN}}) {
         UserData* data = slot();
         data->blessCount = c.start;
         data->addBlessCount(c.added);

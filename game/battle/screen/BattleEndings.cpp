@@ -64,6 +64,13 @@ void loadEndingSheets(BoardArt& art, const GameData& gameData)
     art.loadSheet(gameData.captionSheet());
 }
 
+// A step of an ending lasts its time at the battle's speed, as the
+// divisor stands when the step starts.
+float atSpeed(const GameData& gameData, float seconds)
+{
+    return seconds * gameData.battleSpeed;
+}
+
 std::string number(std::int32_t value)
 {
     char text[16];
@@ -75,20 +82,22 @@ std::string number(std::int32_t value)
 
 void BattleScene::hideBattleHud()
 {
+    const float slide = atSpeed(*gameData, 0.2f);
     if (potionMenu) {
         for (ember::Node* child : potionMenu->getChildren()) {
-            child->runAction(ember::MoveBy::create(0.2f, ember::Vec2(0.0f, -400.0f)));
+            child->runAction(ember::MoveBy::create(slide, ember::Vec2(0.0f, -400.0f)));
             if (auto* box = dynamic_cast<ember::MenuItem*>(child)) box->setEnabled(false);
         }
     }
-    // Nothing of a running battle is offered after its end (no pause, no
-    // speed, no way out by the settings panel): the ending's own way out is
-    // a tap once the "next" notice shows.
+    // The settings panel's ways out would store the ended battle as one to
+    // fight on: it closes, with any question on it, and stays shut. The
+    // ending's own way out is a tap once the "next" notice shows; the pause
+    // and the speed button still work.
     optionLayer->closeForBattleEnd();
     const ember::Vec2 away(visibleSize.width / 2 - 174.0f, -200.0f);
     for (ember::Sprite* bar : {situationBlue, situationRed}) {
         bar->stopAllActions();
-        bar->runAction(ember::MoveTo::create(0.2f, away));
+        bar->runAction(ember::MoveTo::create(slide, away));
     }
     situationCursor->setOpacity(0);
 }
@@ -99,7 +108,8 @@ void BattleScene::showEndNotice(const std::string& frame, std::function<void()> 
     notice->setOpacity(0);
     notice->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(notice, 1000);
-    notice->runAction(ember::Sequence::create(ember::DelayTime::create(0.5f), ember::FadeIn::create(0.1f),
+    notice->runAction(ember::Sequence::create(ember::DelayTime::create(atSpeed(*gameData, 0.5f)),
+                                              ember::FadeIn::create(atSpeed(*gameData, 0.1f)),
                                               ember::CallFunc::create(std::move(then))));
 }
 
@@ -184,8 +194,10 @@ void BattleScene::showBattleArenaPoint()
     panel->setPosition(visibleSize.width / 2, visibleSize.height / 2 - 135.0f);
     panel->setOpacity(0);
     addChild(panel, 1001);
-    panel->runAction(ember::Sequence::create(ember::DelayTime::create(1.0f), ember::FadeIn::create(0.5f),
-                                             ember::DelayTime::create(4.0f),
+    auto seconds = [this](float at) { return atSpeed(*gameData, at); };
+    panel->runAction(ember::Sequence::create(ember::DelayTime::create(seconds(1.0f)),
+                                             ember::FadeIn::create(seconds(0.5f)),
+                                             ember::DelayTime::create(seconds(4.0f)),
                                              ember::CallFunc::create([this] { showNextNotice(); })));
 
     TextStyle style;
@@ -203,19 +215,22 @@ void BattleScene::showBattleArenaPoint()
     auto sound = [this](const char* path) { return ember::CallFunc::create([this, path] { playEffect(path); }); };
 
     ember::Node* before = addPoints("battle.points.before", number(standing.pointsBeforeLastBattle), kBeforeX);
-    before->runAction(
-        ember::Sequence::create(ember::DelayTime::create(2.0f), sound("sound/se_select.wav"), ember::FadeIn::create(0.5f)));
+    before->runAction(ember::Sequence::create(ember::DelayTime::create(seconds(2.0f)), sound("sound/se_select.wav"),
+                                              ember::FadeIn::create(seconds(0.5f))));
 
     // "+ " before a gain only; nothing gained or a loss shows as it stands.
     const std::string gainText = (standing.gainedPoints > 0 ? "+ " : "") + number(standing.gainedPoints);
     ember::Node* gain = addPoints("battle.points.change", gainText, kChangeX);
     gain->setColor(ember::Color3B(3, 211, 255));
-    gain->runAction(
-        ember::Sequence::create(ember::DelayTime::create(3.0f), sound("sound/se_ring.wav"), ember::FadeIn::create(0.5f)));
+    // The change shows for 2 s and goes, leaving before and after.
+    gain->runAction(ember::Sequence::create(ember::DelayTime::create(seconds(3.0f)), sound("sound/se_ring.wav"),
+                                            ember::FadeIn::create(seconds(0.5f)),
+                                            ember::DelayTime::create(seconds(2.0f)),
+                                            ember::FadeOut::create(seconds(0.5f))));
 
     ember::Node* after = addPoints("battle.points.after", number(standing.points), kAfterX);
-    after->runAction(
-        ember::Sequence::create(ember::DelayTime::create(4.0f), sound("sound/se_select.wav"), ember::FadeIn::create(0.5f)));
+    after->runAction(ember::Sequence::create(ember::DelayTime::create(seconds(4.0f)), sound("sound/se_select.wav"),
+                                             ember::FadeIn::create(seconds(0.5f))));
 
     addPointCaptions(panel);
 }
@@ -223,15 +238,22 @@ void BattleScene::showBattleArenaPoint()
 void BattleScene::addPointCaptions(ember::Node* panel)
 {
     // "Points" at the bar's left end, and what each figure is above it;
-    // they come with the bar.
-    auto showWithBar = [](ember::Node* caption) {
+    // they come with the bar, and the change's goes with its figure.
+    auto seconds = [this](float at) { return atSpeed(*gameData, at); };
+    auto showWithBar = [&](ember::Node* caption, bool goesWithTheChange) {
         caption->setOpacity(0);
-        caption->runAction(ember::Sequence::create(ember::DelayTime::create(1.0f), ember::FadeIn::create(0.5f)));
+        ember::FiniteTimeAction* comes = ember::Sequence::create(ember::DelayTime::create(seconds(1.0f)),
+                                                                 ember::FadeIn::create(seconds(0.5f)));
+        if (goesWithTheChange) {
+            comes = ember::Sequence::create(comes, ember::DelayTime::create(seconds(4.0f)),
+                                            ember::FadeOut::create(seconds(0.5f)));
+        }
+        caption->runAction(comes);
     };
     ember::Sprite* points = art.frameSprite("local_arenaPoints.png");
     points->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     points->setPosition(kPointsCaptionX, panel->getContentSize().height / 2);
-    showWithBar(points);
+    showWithBar(points, false);
     panel->addChild(points, 2);
 
     TextStyle style;
@@ -242,7 +264,7 @@ void BattleScene::addPointCaptions(ember::Node* panel)
                              std::pair{kNowText, kAfterX}}) {
         ember::Node* caption = makeLabel(gameData->getLocalString(textId), style);
         caption->setPosition(x, above);
-        showWithBar(caption);
+        showWithBar(caption, textId == kChangeText);
         panel->addChild(caption, 2);
     }
 }
@@ -259,8 +281,9 @@ void BattleScene::showNextNotice()
     ember::Sprite* next = art.frameSprite("notice_next.png");
     next->setPosition(visibleSize.width / 2, 100.0f);
     next->setOpacity(0);
+    const float blink = atSpeed(*gameData, 0.5f);
     next->runAction(ember::RepeatForever::create(
-        ember::Sequence::create(ember::FadeTo::create(0.5f, 255), ember::FadeTo::create(0.5f, 0))));
+        ember::Sequence::create(ember::FadeTo::create(blink, 255), ember::FadeTo::create(blink, 0))));
     addChild(next, 1001);
     // A tap anywhere leaves; the notice is where the screen inspector
     // points a scripted player.

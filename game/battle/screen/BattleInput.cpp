@@ -1,9 +1,11 @@
 // Touches and the back key on the battle screen. During the fight a
 // one-finger drag pans the board (a cancelled one stops); after the end,
 // once the "next" notice shows, a tap or the back key leaves; otherwise the
-// back key closes the settings panel or toggles the pause. Buttons are menu
-// items and take their touches before these handlers see them.
+// back key closes the settings panel or toggles the pause, as the pause
+// button does, whose picture follows the pause. Buttons are menu items and
+// take their touches before these handlers see them.
 #include "ember/2d/Director.h"
+#include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Touch.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
@@ -74,6 +76,14 @@ void BattleScene::leaveBattle()
     const bool arena = gameData->isArenaBattle;
     // When that screen cannot be built the ending stays tappable.
     if (!_input.leaveTo(screenAfterBattle(arena), arena ? kArenaFadeSeconds : kResultFadeSeconds)) return;
+    // The back key leaves a paused ending too: the fade runs only on a
+    // running director, and a pause left on would hold it for good.
+    optionLayer->liftPause();
     canLeave = false;
     playClickSound();
+}
+
+void BattleScene::onPauseChanged(bool paused)
+{
+    if (pauseToggle) pauseToggle->setSelectedIndex(paused ? 1 : 0);
 }

@@ -303,7 +303,7 @@ void BattleScene::buildVersusPlate()
     plate->setContentSize(ember::Size(text.width + 2 * kVersusPadding, text.height + kVersusPadding));
     plate->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     plate->setScale(std::min(1.0f, room / plate->getContentSize().width));
-    ember::Sprite* backing = art.frameSprite("noticeBG.png");
+    ember::Sprite* backing = art.frameSprite("versusPlate.png");
     const ember::Size picture = backing->getContentSize();
     if (picture.width > 0.0f && picture.height > 0.0f) {
         backing->setScale(plate->getContentSize().width / picture.width,
@@ -322,14 +322,11 @@ void BattleScene::buildButtons()
 {
     ember::MenuItem* settings = makeButton("btn_setting_n.png", "btn_setting_s.png",
                                            [this](ember::Ref*) { optionLayer->toggleOption(); });
+    // Its picture follows the pause, whichever way it went on or off
+    // (onPauseChanged).
     pauseToggle = ember::MenuItemToggle::createWithCallback(
-        [this](ember::Ref*) {
-            optionLayer->pauseGame();
-            // A pause refused (the battle has ended) leaves the picture as
-            // it was.
-            pauseToggle->setSelectedIndex(optionLayer->isPaused() ? 1 : 0);
-        },
-        makeButton("btn_pause_n.png", "btn_pause_s.png"), makeButton("btn_play_n.png", "btn_play_s.png"));
+        [this](ember::Ref*) { optionLayer->pauseGame(); }, makeButton("btn_pause_n.png", "btn_pause_s.png"),
+        makeButton("btn_play_n.png", "btn_play_s.png"));
     settings->setName("battle.settings");
     pauseToggle->setName("battle.pause");
     buildSpeedToggle();
@@ -408,7 +405,7 @@ void BattleScene::buildBannerWindow()
 
     // Soft at its ends and edges: a hard-edged band reads as a seam in the
     // ground.
-    noticeBg = art.frameSprite("noticeBand.png");
+    noticeBg = art.frameSprite("noticeBG.png");
     noticeBg->setPosition(band.size.width / 2, band.size.height / 2);
     const ember::Size picture = noticeBg->getContentSize();
     if (picture.width > 0 && picture.height > 0) {

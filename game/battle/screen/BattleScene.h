@@ -70,8 +70,8 @@ public:
 
     // Speed and potions (SpeedAndPotions.cpp) --------------------------------
 
-    // The speed button, after it moved to its next index; after the end it
-    // only moves back.
+    // The speed button, after it moved to its next index; at any time,
+    // also after the end.
     void changeBattleSpeed(ember::Ref* sender);
     // A potion box; the sender is the box.
     void usePotion(ember::Ref* sender);
@@ -92,8 +92,11 @@ public:
     void onTouchesCancelled(const std::vector<ember::Touch*>& touches, ember::Event* event) override;
     void onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember::Event* event) override;
     // After the end: to the result screen (the loading screen after an
-    // arena battle).
+    // arena battle), lifting a pause first.
     void leaveBattle();
+    // Keeps the pause button's picture in step with the pause, whichever
+    // way it went on or off.
+    void onPauseChanged(bool paused) override;
 
     // Start banner (BattleStartBanner.cpp) -----------------------------------
 
@@ -101,9 +104,6 @@ public:
     // Removes a node of the screen or of its banner (the end step of each
     // banner line).
     void removeNodeCallback(ember::Node* node);
-    // Hides the banner while paused (it stands still until the pause ends)
-    // and keeps the pause button's picture in step with the pause.
-    void onPauseChanged(bool paused) override;
 
     // Endings and progress (BattleEndings.cpp) -------------------------------
 
@@ -112,7 +112,7 @@ public:
     void battleArenaWin() override;
     void battleArenaLose() override;
     // Slides the potion boxes and the situation bar away, and closes the
-    // settings panel for good.
+    // settings panel for good (the pause and the speed button stay).
     void hideBattleHud();
     // The blinking "next" notice; from now on a tap leaves.
     void showNextNotice();

@@ -8,7 +8,6 @@
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
-#include "ember/2d/menu/MenuItemToggle.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/screen/BattleScene.h"
 #include "game/model/ArenaRecords.h"
@@ -98,10 +97,4 @@ void BattleScene::showBattleStartBar()
 void BattleScene::removeNodeCallback(ember::Node* node)
 {
     if (node && node->getParent()) node->removeFromParentAndCleanup(true);
-}
-
-void BattleScene::onPauseChanged(bool paused)
-{
-    if (bannerWindow) bannerWindow->setVisible(!paused);
-    if (pauseToggle) pauseToggle->setSelectedIndex(paused ? 1 : 0);
 }

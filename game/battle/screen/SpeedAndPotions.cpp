@@ -62,16 +62,11 @@ void BattleScene::buildSpeedToggle()
 
 void BattleScene::changeBattleSpeed(ember::Ref*)
 {
-    // An ended battle keeps the speed it ended at; the button keeps its tap
-    // and nothing more.
-    if (hasReachedEnding()) {
-        speedToggle->setSelectedIndex(speedIndexOf(gameData->battleSpeed));
-        return;
-    }
     playClickSound();
     const unsigned int index = speedToggle->getSelectedIndex();
     if (index >= std::size(kSpeedSteps)) return;
-    // The board reads the divisor every frame: the change is at once.
+    // The board reads the divisor every frame: the change is at once; the
+    // banners and the end's steps take it as they start.
     gameData->setBattleSpeed(kSpeedSteps[index].divisor);
 }
 

@@ -17,6 +17,7 @@
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/EventKeyboard.h"
+#include "ember/platform/UserDefault.h"
 #include "game/arena/ArenaClient.h"
 #include "game/battle/screen/BattleExit.h"
 #include "game/model/ArenaRecords.h"
@@ -317,11 +318,13 @@ TEST_F(BattleEndingsTest, AClearsAchievementsReachTheLocalGameService)
     GameKitHelper::destroyInstance();
 }
 
-// Once a battle has ended, whichever way, nothing of a running battle is
-// offered: no pause (button, back key or the window's going to the
-// background), no speed change, no way out by the settings panel or its
-// question, which go with the end.
-TEST_F(BattleEndingsTest, AnEndedBattleOffersNoPauseNoSpeedAndNoRetreat)
+// Once a battle has ended, whichever way, the pause (button and back key)
+// and the speed button work as during the fight, and the steps of the end
+// that start later follow the new speed; but nothing leaves the battle
+// except its own way out: the settings panel closes with its question and
+// stays shut, its leave is refused, and nothing is stored as a battle to
+// fight on. The way out is taken paused too.
+TEST_F(BattleEndingsTest, AfterTheEndThePauseAndSpeedWorkAndOnlyItsOwnWayOutLeaves)
 {
     struct Case
     {
@@ -329,18 +332,19 @@ TEST_F(BattleEndingsTest, AnEndedBattleOffersNoPauseNoSpeedAndNoRetreat)
         bool arena;
         bool partyFalls;
         std::int32_t gameState;
+        ScreenId next;
     };
     const Case cases[] = {
-        {"stage cleared", false, false, kGameStateWorldMap},
-        {"party wiped out", false, true, kGameStateWorldMap},
-        {"arena won", true, false, kGameStateArena},
-        {"arena lost", true, true, kGameStateArena},
+        {"stage cleared", false, false, kGameStateWorldMap, ScreenId::Result},
+        {"party wiped out", false, true, kGameStateWorldMap, ScreenId::Result},
+        {"arena won", true, false, kGameStateArena, ScreenId::Loading},
+        {"arena lost", true, true, kGameStateArena, ScreenId::Loading},
     };
     ember::Director* director = ember::Director::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         game()->isArenaBattle = false;
-        game()->battleSpeed = 1.0f;
+        game()->setBattleSpeed(1.0f);
         if (c.arena) meetOpponent("Tovan");
         BattleScene* screen = openScreen();
         auto* panel = dynamic_cast<OptionLayer*>(screen->optionLayer);
@@ -353,27 +357,96 @@ TEST_F(BattleEndingsTest, AnEndedBattleOffersNoPauseNoSpeedAndNoRetreat)
         playToTheEnd(screen->board, c.partyFalls);
         EXPECT_FALSE(panel->isShown());
         EXPECT_EQ(panel->question(), nullptr);
+        ASSERT_FALSE(screen->canLeave);
 
+        // The pause button pauses the ended battle under the overlay: the
+        // end stands still.
         screen->pauseToggle->activate();
-        pressBack();
-        EXPECT_FALSE(pauseBattleForBackground());
-        EXPECT_FALSE(panel->isPaused());
+        EXPECT_TRUE(panel->isPaused());
+        EXPECT_TRUE(director->isPaused());
+        EXPECT_EQ(screen->pauseToggle->getSelectedIndex(), 1u);
+        EXPECT_EQ(panel->pauseBackdrop()->getOpacity(), 255);
+        EXPECT_EQ(stepper->step(60), 0);
+        // The speed changes while paused, and is kept.
+        screen->speedToggle->activate();
+        EXPECT_EQ(screen->speedToggle->getSelectedIndex(), 1u);
+        EXPECT_EQ(game()->battleSpeed, 0.5f);
+        EXPECT_EQ(ember::UserDefault::getInstance()->getFloatForKey(kSettingBattleSpeed, -1.0f), 0.5f);
+        screen->pauseToggle->activate();
         EXPECT_FALSE(director->isPaused());
         EXPECT_EQ(screen->pauseToggle->getSelectedIndex(), 0u);
-        screen->speedToggle->activate();
-        EXPECT_EQ(screen->speedToggle->getSelectedIndex(), 0u);
-        EXPECT_EQ(game()->battleSpeed, 1.0f);
+        // The back key pauses before the way out opens, and lifts it again;
+        // the button's picture follows.
+        pressBack();
+        EXPECT_TRUE(director->isPaused());
+        EXPECT_EQ(screen->pauseToggle->getSelectedIndex(), 1u);
+        pressBack();
+        EXPECT_FALSE(director->isPaused());
+        EXPECT_EQ(screen->pauseToggle->getSelectedIndex(), 0u);
+        EXPECT_FALSE(pauseBattleForBackground()) << "the background pauses a fight only";
+
+        // Nothing but the ending's own way out leaves. (The case before
+        // left its fade pending on the director.)
+        ember::Scene* pending = director->getNextScene();
         panel->toggleOption();
-        panel->leaveBattle(kGameStateWorldMap);
         EXPECT_FALSE(panel->isShown());
+        panel->leaveBattle(kGameStateTitle);
         EXPECT_EQ(game()->gameState, c.gameState);
-        EXPECT_EQ(director->getNextScene(), nullptr);
+        EXPECT_EQ(director->getNextScene(), pending);
         EXPECT_FALSE(user->hasBattleProgress()) << "an ended battle is not stored to be fought on";
-        // (Its own way out: BackKeyPausesClosesTheOptionsOrLeavesAfterTheEnd
-        // and the touch tests.)
+
+        // The "next" notice starts after the speed change: it blinks at the
+        // new speed, from clear to whole in 0.25 s (at the old one, half
+        // way by then).
+        framesUntilLeave(screen);
+        ASSERT_TRUE(screen->canLeave);
+        ember::Node* next = screen->getChildByName("battle.next");
+        ASSERT_NE(next, nullptr);
+        stepper->step(15);
+        EXPECT_GT(next->getOpacity(), 200);
+
+        // Paused, the back key still leaves, and lifts the pause for the
+        // fade.
+        screen->pauseToggle->activate();
+        ASSERT_TRUE(director->isPaused());
+        pressBack();
+        EXPECT_FALSE(director->isPaused());
+        EXPECT_FALSE(screen->canLeave);
+        auto* fade = dynamic_cast<ember::TransitionScene*>(director->getNextScene());
+        ASSERT_NE(fade, nullptr);
+        EXPECT_NE(fade, pending);
+        EXPECT_EQ(fade->getInScene()->getName(), screenSceneName(c.next));
+        EXPECT_EQ(game()->gameState, c.gameState);
+        EXPECT_FALSE(user->hasBattleProgress());
         stepper.reset();
         game()->arenaOpponent.reset();
     }
+    game()->setBattleSpeed(1.0f);
+}
+
+// The steps of an ending last their times at the battle's speed: the end
+// notice (0.5 s, then a fade of 0.1 s) and a ranking match's points (the
+// way out 5.5 s after they start, the change gone after 6 s).
+TEST_F(BattleEndingsTest, TheEndsStepsFollowTheSpeedDivisor)
+{
+    for (const float divisor : {0.5f, 1.0f, 2.0f}) {
+        SCOPED_TRACE(divisor);
+        game()->setBattleSpeed(divisor);
+        BattleScene* screen = openScreen();
+        playToTheEnd(screen->board, false);
+        EXPECT_NEAR(framesUntilLeave(screen), 36 * divisor + 1, 2) << "the notice";
+
+        screen->canLeave = false;
+        screen->showBattleArenaPoint();
+        ember::Node* points = screen->getChildren().back();
+        EXPECT_NEAR(framesUntilLeave(screen, 800), 330 * divisor, 3) << "the points";
+        stepper->step(static_cast<int>(30 * divisor) + 2);
+        EXPECT_EQ(points->getChildByName("battle.points.change")->getOpacity(), 0) << "the change went";
+        EXPECT_EQ(points->getChildByName("battle.points.after")->getOpacity(), 255);
+        EXPECT_EQ(points->getChildByName("battle.points.before")->getOpacity(), 255);
+        stepper.reset();
+    }
+    game()->setBattleSpeed(1.0f);
 }
 
 TEST_F(BattleEndingsTest, BackKeyPausesClosesTheOptionsOrLeavesAfterTheEnd)
@@ -394,10 +467,12 @@ TEST_F(BattleEndingsTest, BackKeyPausesClosesTheOptionsOrLeavesAfterTheEnd)
     EXPECT_FALSE(screen->optionLayer->isShown());
     EXPECT_FALSE(director->isPaused());
 
-    // After the end the key no longer pauses; once the notice shows, it
+    // After the end the key still pauses until the notice shows; then it
     // leaves.
     killSide(board, kSidePlayer);
     stepper->runUntil([&] { return board->state == kBoardEnded; }, 5);
+    pressBack();
+    EXPECT_TRUE(director->isPaused());
     pressBack();
     EXPECT_FALSE(director->isPaused());
     EXPECT_EQ(director->getNextScene(), nullptr);

@@ -1,8 +1,8 @@
 // What lies over the battle on a headless GL view, with pictures of the
 // game's sizes (each sheet one flat colour): the wave banner in its band,
-// clear of the buttons and the unit panel at every window shape, and the
-// pause panel, which covers the screen, hides the banner, resumes, switches
-// the music and retreats after asking on its card.
+// clear of the buttons and the unit panel at every window shape, the
+// arena's names, and the pause, which dims the whole window and is lifted
+// by the pause button.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -46,7 +46,7 @@ const std::vector<Frame> kButtonFrames = {
     {"btn_close_n.png", 56, 56},     {"btn_close_s.png", 56, 56},
 };
 const std::vector<Frame> kBattleFrames = {
-    {"noticeBand.png", 96, 110},        {"battleEtherBar.png", 520, 70},      {"mapNameBanner.png", 230, 118},
+    {"noticeBG.png", 96, 110},          {"battleEtherBar.png", 520, 70},      {"mapNameBanner.png", 230, 118},
     {"battleUnitInfoBar.png", 236, 44}, {"toggle_unitInfoOn_n.png", 64, 48},  {"toggle_unitInfoOn_s.png", 64, 48},
     {"toggle_unitInfoOff_n.png", 64, 48}, {"toggle_unitInfoOff_s.png", 64, 48}, {"btn_skillOn.png", 40, 40},
     {"btn_skillOff.png", 40, 40},       {"btn_pause_n.png", 52, 52},          {"btn_pause_s.png", 52, 52},
@@ -56,7 +56,7 @@ const std::vector<Frame> kBattleFrames = {
     {"battle_situationParty.png", 28, 28}, {"battle_situationEnemy.png", 28, 28},
 };
 const std::vector<Frame> kPanelFrames = {
-    {"stopBG.png", 128, 96},       {"pauseBG.png", 400, 380}, {"optionBG.png", 560, 420},
+    {"stopBG.png", 128, 96}, {"optionBG.png", 560, 420},
     {"optionContents.png", 440, 112}, {"popupLayerBG.png", 128, 96},
 };
 
@@ -264,95 +264,63 @@ INSTANTIATE_TEST_SUITE_P(Names, VersusPlateTest,
                                          VersusNames{"Traveller", "SwiftOtter1736", false},
                                          VersusNames{"WWWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMMM", false}));
 
-TEST_F(BattleOverlayTest, PauseShowsAPanelOverTheScreenAndHidesTheBanner)
+// The pause dims the whole window, whatever its shape, under the word for
+// the pause at its centre; it takes no tap itself: the screen's buttons
+// stay where they were, and the pause button lifts it again.
+class PauseOverlayTest : public BattleOverlayTest, public testing::WithParamInterface<Size>
 {
-    BattleScene* screen = openBattle(960, 640);
+};
+
+TEST_P(PauseOverlayTest, DimsTheWholeWindowUnderItsWordAndThePauseButtonLiftsIt)
+{
+    const Size design = GetParam();
+    BattleScene* screen = openBattle(design.width, design.height);
     ASSERT_NE(screen, nullptr);
     frames(50);
-    const Vec2 speedButton(910, 364);
+    auto* panel = dynamic_cast<OptionLayer*>(screen->optionLayer);
+    ASSERT_NE(panel, nullptr);
+    const Vec2 speedButton = screen->speedToggle->convertToWorldSpace(
+        Vec2(screen->speedToggle->getContentSize().width / 2, screen->speedToggle->getContentSize().height / 2));
+    const std::vector<Vec2> corners = {Vec2(4, 4), Vec2(design.width - 4, 4), Vec2(4, design.height - 4),
+                                       Vec2(design.width - 4, design.height - 4)};
     ASSERT_TRUE(sameColour(colourAt(speedButton), kBattleColour)) << "the speed button shows";
-    ASSERT_TRUE(screen->bannerWindow->isVisible());
+    for (const Vec2& corner : corners) ASSERT_FALSE(sameColour(colourAt(corner), kPanelColour));
 
-    screen->pauseToggle->activate();
+    ASSERT_TRUE(tapListed("battle.pause"));
     frames(1);
     EXPECT_TRUE(director->isPaused());
+    EXPECT_TRUE(panel->isPaused());
     EXPECT_EQ(screen->pauseToggle->getSelectedIndex(), 1u) << "the button shows play";
-    EXPECT_FALSE(screen->bannerWindow->isVisible()) << "no banner stands frozen over the pause";
-    OptionLayer* panel = dynamic_cast<OptionLayer*>(screen->optionLayer);
-    ASSERT_NE(panel, nullptr);
-    EXPECT_TRUE(panel->pauseCard()->isVisible());
-    // The panel's shade lies over the whole screen, its card at the centre.
-    EXPECT_TRUE(sameColour(colourAt(speedButton), kPanelColour)) << "the shade covers the buttons";
-    EXPECT_TRUE(sameColour(colourAt(Vec2(480, 320)), kPanelColour));
-    EXPECT_TRUE(sameColour(colourAt(Vec2(20, 20)), kPanelColour));
-    // Only the card answers a tap.
-    for (const char* name : {"pause.resume", "pause.retreat", "pause.music", "pause.sound"}) {
-        EXPECT_TRUE(listed(name)) << name;
+    EXPECT_EQ(panel->pauseBackdrop()->getOpacity(), 255);
+    EXPECT_EQ(panel->pauseLabel()->getOpacity(), 255);
+    EXPECT_EQ(labelText(panel->pauseLabel()), "Paused");
+    const ember::Node* word = panel->pauseLabel();
+    const Vec2 wordAt = word->getParent()->convertToWorldSpace(word->getPosition());
+    EXPECT_FLOAT_EQ(wordAt.x, design.width / 2) << "the word stands at the window's centre";
+    EXPECT_FLOAT_EQ(wordAt.y, design.height / 2 + game()->labelOffsetY);
+    // The dimming picture lies over everything, the buttons too.
+    EXPECT_TRUE(sameColour(colourAt(speedButton), kPanelColour)) << "the dim covers the buttons";
+    for (const Vec2& corner : corners) {
+        EXPECT_TRUE(sameColour(colourAt(corner), kPanelColour)) << corner.x << ", " << corner.y;
     }
-    for (const char* name : {"battle.speed", "battle.settings", "battle.unitInfo"}) EXPECT_FALSE(listed(name)) << name;
+    EXPECT_TRUE(screen->bannerWindow->isVisible()) << "the banner stands still under the dim";
+    // Nothing of the pause takes a tap: the screen's buttons answer as
+    // before; the settings panel stays shut while paused.
+    for (const char* name : {"battle.pause", "battle.speed", "battle.settings"}) EXPECT_TRUE(listed(name)) << name;
+    ASSERT_TRUE(tapListed("battle.settings"));
+    EXPECT_FALSE(panel->isShown());
 
-    // Retreat asks on the card, and a no goes back to the buttons.
-    ASSERT_TRUE(tapListed("pause.retreat"));
-    EXPECT_TRUE(panel->isAskingRetreat());
-    EXPECT_TRUE(listed("pause.retreat.yes"));
-    EXPECT_FALSE(listed("pause.resume"));
-    ASSERT_TRUE(tapListed("pause.retreat.no"));
-    EXPECT_FALSE(panel->isAskingRetreat());
-    EXPECT_TRUE(director->isPaused());
-
-    ASSERT_TRUE(tapListed("pause.resume"));
+    ASSERT_TRUE(tapListed("battle.pause"));
     frames(1);
     EXPECT_FALSE(director->isPaused());
     EXPECT_FALSE(panel->isPaused());
     EXPECT_EQ(screen->pauseToggle->getSelectedIndex(), 0u);
-    EXPECT_TRUE(screen->bannerWindow->isVisible());
-    EXPECT_FALSE(panel->pauseCard()->isVisible());
+    EXPECT_EQ(panel->pauseBackdrop()->getOpacity(), 0);
+    EXPECT_EQ(panel->pauseLabel()->getOpacity(), 0);
     EXPECT_TRUE(sameColour(colourAt(speedButton), kBattleColour)) << "the screen shows again";
-    EXPECT_TRUE(listed("battle.speed"));
-
-    // The next pause opens on its buttons again, also after a question.
-    screen->pauseToggle->activate();
-    ASSERT_TRUE(tapListed("pause.retreat"));
-    screen->pauseToggle->activate();
-    screen->pauseToggle->activate();
-    EXPECT_FALSE(panel->isAskingRetreat());
 }
 
-TEST_F(BattleOverlayTest, TheCardsSwitchesAreTheSettingsPanelsOwn)
-{
-    BattleScene* screen = openBattle(960, 640);
-    ASSERT_NE(screen, nullptr);
-    auto* panel = dynamic_cast<OptionLayer*>(screen->optionLayer);
-    ASSERT_NE(panel, nullptr);
-    screen->pauseToggle->activate();
-    frames(1);
-    ASSERT_TRUE(game()->bgmOn);
-    ASSERT_TRUE(tapListed("pause.music"));
-    EXPECT_FALSE(game()->bgmOn);
-    EXPECT_EQ(panel->musicSwitch()->getSelectedIndex(), kSwitchOff) << "the settings panel shows it too";
-    ASSERT_TRUE(tapListed("pause.sound"));
-    EXPECT_FALSE(game()->seOn);
-    EXPECT_EQ(panel->effectsSwitch()->getSelectedIndex(), kSwitchOff);
-    EXPECT_TRUE(director->isPaused()) << "switching keeps the pause";
-}
-
-TEST_F(BattleOverlayTest, RetreatFromThePauseStoresTheBattleAndGoesThroughTheResult)
-{
-    BattleScene* screen = openBattle(960, 640);
-    ASSERT_NE(screen, nullptr);
-    framesUntil([&] { return screen->board->state == kBoardFighting; }, 600);
-    ASSERT_EQ(screen->board->state, kBoardFighting);
-    user->tempData->valid = false;
-    screen->pauseToggle->activate();
-    frames(1);
-    ASSERT_TRUE(tapListed("pause.retreat"));
-    ASSERT_TRUE(tapListed("pause.retreat.yes"));
-    EXPECT_FALSE(director->isPaused()) << "the way out fades, which needs the director running";
-    EXPECT_EQ(game()->gameState, kGameStateWorldMap);
-    EXPECT_TRUE(user->hasBattleProgress()) << "the battle was stored";
-    const std::string result = screenSceneName(ScreenId::Result);
-    framesUntil([&] { return director->getRunningScene()->getName() == result; }, 120);
-    EXPECT_EQ(director->getRunningScene()->getName(), result);
-}
+INSTANTIATE_TEST_SUITE_P(WindowShapes, PauseOverlayTest,
+                         testing::Values(Size(960, 640), Size(1024, 768), Size(1517, 640)));
 
 } // namespace

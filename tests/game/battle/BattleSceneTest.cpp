@@ -76,7 +76,7 @@ TEST_F(BattleSceneTest, WithoutItsArtTheScreenOpensAndNamesEveryMissingFile)
     const std::string named[] = {
         "missing sprite sheet \"ui/battleUI.plist\"",
         "missing effect sheet \"effect/etherBall.png\"",
-        "missing sprite frame \"noticeBand.png\"",
+        "missing sprite frame \"noticeBG.png\"",
         "missing sprite frame \"btn_itemBox_n.png\"",
         "missing character map \"ui/numSpr.png\"",
     };
@@ -253,8 +253,15 @@ TEST_F(BattleSceneTest, LeavingByThePausePanelStoresTheBattle)
     screen->board->battleGold = 40;
     screen->board->units.at(0)->battle.contribution = 20;
     screen->board->units.at(0)->skillsEnabled = false;
+    // The panel stood open when the game went to the background, which
+    // paused the fight; the way out lifts the pause, so that its fade runs.
+    screen->optionLayer->showOption(true, false);
+    ASSERT_TRUE(pauseBattleForBackground());
 
     screen->optionLayer->leaveBattle(kGameStateWorldMap);
+    EXPECT_FALSE(screen->optionLayer->isPaused());
+    EXPECT_FALSE(ember::Director::getInstance()->isPaused());
+    EXPECT_NE(ember::Director::getInstance()->getNextScene(), nullptr);
     EXPECT_EQ(game()->gameState, kGameStateWorldMap);
     ASSERT_TRUE(user->hasBattleProgress());
     const TempData& saved = *user->tempData;

@@ -167,6 +167,21 @@ TEST_F(OptionLayerTest, SwitchesShowAndPersistTheSettings)
 TEST_F(OptionLayerTest, PauseStopsTheDirectorUnderTheOverlay)
 {
     OptionLayer* layer = openPanel(kSceneBattle);
+    // The dimming picture over the whole screen and the word at its
+    // centre, above the panel, hidden until paused.
+    ember::Sprite* backdrop = layer->pauseBackdrop();
+    ember::Node* word = layer->pauseLabel();
+    EXPECT_EQ(backdrop->getParent(), layer);
+    EXPECT_EQ(word->getParent(), layer);
+    EXPECT_EQ(backdrop->getLocalZOrder(), 100);
+    EXPECT_EQ(word->getLocalZOrder(), 100);
+    EXPECT_EQ(backdrop->getPosition(), ember::Vec2(0, 0));
+    EXPECT_EQ(word->getPosition(), ember::Vec2(0, game()->labelOffsetY));
+    EXPECT_FLOAT_EQ(backdrop->getContentSize().width * backdrop->getScaleX(), 960);
+    EXPECT_FLOAT_EQ(backdrop->getContentSize().height * backdrop->getScaleY(), 640);
+    EXPECT_EQ(backdrop->getOpacity(), 0);
+    EXPECT_EQ(word->getOpacity(), 0);
+
     layer->pauseGame();
     EXPECT_TRUE(layer->isPaused());
     EXPECT_TRUE(director->isPaused());
