@@ -17,9 +17,12 @@ bool atLeastFourThirds(float width, float height)
 ember::Size designResolutionFor(const ember::Size& frameSize)
 {
     const float width = frameSize.width;
-    const float height = frameSize.height;
+    float height = frameSize.height;
     if (!(width > 0.0f && height > 0.0f) || !std::isfinite(width) || !std::isfinite(height)) return kBaseDesign;
-    if (!atLeastFourThirds(width, height)) return kBaseDesign;
+    // The widest 4:3 band of a narrower frame chooses: the frame shows it
+    // whole, with bars above and below, at the size a 4:3 window of that
+    // width would have it.
+    if (!atLeastFourThirds(width, height)) height = width * 3.0f / 4.0f;
     const float ratio = width / height;
     if (height <= 640.0f && ratio <= 1.5f) return kBaseDesign;
     const bool tallMultiple = static_cast<long long>(height) % 768 == 0;
