@@ -45,9 +45,6 @@ constexpr float kLeastRankBoxScale = 0.6f;
 // gap between two bottom buttons.
 constexpr float kEdgeButtonInset = 20.0f;
 constexpr float kBottomButtonGap = 4.0f;
-// The top of the bottom buttons (the menu at 2, the buttons 10 above it
-// and 64 high).
-constexpr float kListWindowBottom = 76.0f;
 // The middle of a 20-point figure's line above its baseline position.
 constexpr float kFigureLineMiddle = 11.0f;
 // "Now Loading...", while a list is asked for.

@@ -61,6 +61,15 @@ protected:
         (view->*handler)(static_cast<int>(at.size()), ids.data(), xs.data(), ys.data());
     }
 
+    // The full ranking's row pictures, 66 high as the game's.
+    void writeRankRowPictures()
+    {
+        popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
+                                  {{"btn_arena_rankNumBar_n.png", 760, 66},
+                                   {"btn_arena_rankNumBar_s.png", 760, 66},
+                                   {"btn_arena_rankNumBar_d.png", 760, 66}});
+    }
+
     // One finger from `from` by `step` `count` times, then lifted.
     void stroke(const Vec2& from, const Vec2& step, int count)
     {
@@ -457,10 +466,7 @@ TEST_F(ArenaListsTest, ThePlayersOwnRowInTheFullRankingStandsOutInGold)
 
 TEST_F(ArenaListsTest, ListsScrolledUpAreCutAtTheTopBarAndTakeNoTapThere)
 {
-    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"btn_arena_rankNumBar_n.png", 760, 66},
-                               {"btn_arena_rankNumBar_s.png", 760, 66},
-                               {"btn_arena_rankNumBar_d.png", 760, 66}});
+    writeRankRowPictures();
     popuptest::writeSheetInto(dir.path(), "ui/buttonList", {{"battle_topBar.png", 1140, 60}});
     ArenaScene* arena = openArena(BoardArt::Mode::Full);
     seconds(1.5f);
@@ -502,12 +508,45 @@ TEST_F(ArenaListsTest, ListsScrolledUpAreCutAtTheTopBarAndTakeNoTapThere)
     EXPECT_TRUE(arena->rankerInfoOpen) << "a row in the window still opens";
 }
 
+TEST_F(ArenaListsTest, AShortRankingDraggedUpComesBackIntoView)
+{
+    writeRankRowPictures();
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    seconds(1.5f);
+    arena->rankDetailCallback(nullptr);
+    RankDetailLayer* list = arena->rankDetailLayer;
+    ASSERT_NE(list, nullptr);
+    struct Case
+    {
+        int rows;
+        // The list comes back to its start while its rows fit above the
+        // bottom buttons, else until its last row stands on their top edge.
+        bool fit;
+    };
+    int rows = 0;
+    for (const Case c : {Case {3, true}, Case {9, false}}) {
+        for (; rows < c.rows; ++rows) game()->arenaRankList.push_back(entry("r" + std::to_string(rows), rows + 1, 9));
+        arena->appendRankRows();
+        seconds(1.0f);
+        ember::Node* last = findNamed(list, "arena.row." + std::to_string(c.rows - 1));
+        ASSERT_NE(last, nullptr);
+        const float atStart = last->convertToWorldSpace(Vec2::ZERO).y;
+        // Two strokes up by 400 points each: every row leaves the window.
+        stroke(Vec2(480.0f, 120.0f), Vec2(0.0f, 20.0f), 20);
+        stroke(Vec2(480.0f, 120.0f), Vec2(0.0f, 20.0f), 20);
+        EXPECT_GT(last->convertToWorldSpace(Vec2::ZERO).y, 640.0f) << c.rows << " rows: dragged out of sight";
+        seconds(4.0f);
+        EXPECT_EQ(list->scrollState, kListAtRest) << c.rows;
+        // The glide stops once a frame's step is a tenth of a point: 1.2
+        // points short of its end at 60 frames a second.
+        EXPECT_NEAR(last->convertToWorldSpace(Vec2::ZERO).y, c.fit ? atStart : kListWindowBottom, 1.5f)
+            << c.rows << " rows";
+    }
+}
+
 TEST_F(ArenaListsTest, ATapOnTheBottomBarNeverReachesARowUnderIt)
 {
-    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"btn_arena_rankNumBar_n.png", 760, 66},
-                               {"btn_arena_rankNumBar_s.png", 760, 66},
-                               {"btn_arena_rankNumBar_d.png", 760, 66}});
+    writeRankRowPictures();
     popuptest::writeSheetInto(dir.path(), "ui/buttonList", {{"battle_topBar.png", 1140, 60}});
     ArenaScene* arena = openArena(BoardArt::Mode::Full);
     seconds(1.5f);
