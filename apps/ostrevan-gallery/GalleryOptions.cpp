@@ -86,8 +86,10 @@ bool parseGalleryOptions(int argc, const char* const* argv, GalleryOptions& opti
 
 const std::vector<std::pair<int, int>>& gallerySizes()
 {
-    // 3:2, 4:3, 16:9, 16:10, a large 4:3 and 21:9.
+    // 3:2, 4:3, 16:9, 16:10, a large 4:3, 21:9, and two windows narrower
+    // than any layout, shown letterboxed: 5:4 and a tall one.
     static const std::vector<std::pair<int, int>> sizes = {{960, 640},   {1024, 768},  {1136, 640},
-                                                           {1280, 800},  {1600, 1200}, {2560, 1080}};
+                                                           {1280, 800},  {1600, 1200}, {2560, 1080},
+                                                           {1280, 1024}, {900, 1200}};
     return sizes;
 }

@@ -162,11 +162,15 @@ public:
     int windowWidth() const { return static_cast<int>(std::lround(_frame.width / _unit)); }
     int windowHeight() const { return static_cast<int>(std::lround(_frame.height / _unit)); }
 
-    // The part of the window the view draws into.
+    // The part of the window the view draws into: the pixels of the GL
+    // viewport, whose edges the view rounds from the bottom up. A letterbox
+    // of odd height leaves half a pixel at each side, and rounding the top
+    // edge down here instead would take in a row the view never draws.
     Box viewport() const
     {
-        const Box drawn{_viewport.getMinX() / _unit, _viewport.getMinY() / _unit, _viewport.getMaxX() / _unit,
-                        _viewport.getMaxY() / _unit};
+        const float bottom = std::round(_viewport.getMinY()), top = std::round(_viewport.getMaxY());
+        const Box drawn{std::round(_viewport.getMinX()) / _unit, (_frame.height - top) / _unit,
+                        std::round(_viewport.getMaxX()) / _unit, (_frame.height - bottom) / _unit};
         return drawn.intersect({0.0f, 0.0f, _frame.width / _unit, _frame.height / _unit});
     }
 

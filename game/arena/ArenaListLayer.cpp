@@ -59,6 +59,11 @@ bool ArenaListLayer::initList(std::int32_t length)
     return true;
 }
 
+float ArenaListLayer::farRest() const
+{
+    return static_cast<float>(listLength) + getContentSize().height;
+}
+
 void ArenaListLayer::scheduleGlide()
 {
     schedule(ember::schedule_selector(&ArenaListLayer::glide));
@@ -128,7 +133,10 @@ void ArenaListLayer::glide(float dt)
     const float a = std::min(limit - span, 0.0f);
     const float b = std::max(limit - span, 0.0f);
     float pull = 0.0f;
-    if (p > a && p + limit > span) {
+    if (vertical && p > farRest()) {
+        pull = (p - farRest()) * dt * -kGlideDamping;
+        dragVelocity = 0.0f;
+    } else if (p > a && p + limit > span) {
         pull = (p + a) * dt * -kGlideDamping;
         dragVelocity = 0.0f;
     } else if (p < b && p + limit < span) {

@@ -28,6 +28,9 @@ class UserData;
 // scrollState values.
 inline constexpr int kListAtRest = 0;
 inline constexpr int kListGliding = 2;
+// The top of the bottom buttons, where the screen's window over a vertical
+// list ends (the menu at 2, the buttons 10 above it and 64 high).
+inline constexpr float kListWindowBottom = 76.0f;
 
 // The drag factor of a vertical list at `y`: 1 in its range, below 1 above
 // it, above 1 below it (the glide brings it back).
@@ -79,6 +82,9 @@ protected:
 
     // The base layer and the shared fields; false when the layer fails.
     bool initList(std::int32_t length);
+    // The highest place a vertical list rests at: its length and a layer's
+    // height above its start.
+    virtual float farRest() const;
     // The glide every frame from now on.
     void scheduleGlide();
     // A row's button (tag `index`), which opens the details of the player

@@ -45,9 +45,6 @@ constexpr float kLeastRankBoxScale = 0.6f;
 // gap between two bottom buttons.
 constexpr float kEdgeButtonInset = 20.0f;
 constexpr float kBottomButtonGap = 4.0f;
-// The top of the bottom buttons (the menu at 2, the buttons 10 above it
-// and 64 high).
-constexpr float kListWindowBottom = 76.0f;
 // The middle of a 20-point figure's line above its baseline position.
 constexpr float kFigureLineMiddle = 11.0f;
 // "Now Loading...", while a list is asked for.
@@ -127,7 +124,9 @@ bool ArenaScene::init()
     if (!rankView) return false;
     rankView->ownerScene = this;
     rankView->setPosition(-700.0f, 0.0f);
-    addChild(makeListWindow(rankView), 16);
+    // The first bar at rest reaches a little into the top bar.
+    const auto firstBarTop = static_cast<float>(RankViewLayer::barTop(0, visibleSize.height));
+    addChild(makeListWindow(rankView, std::max(headerBottom, firstBarTop)), 16);
 
     dimmer = art.frameSprite("popupLayerBG.png");
     dimmer->setScale(30.0f, 10.0f);
@@ -152,15 +151,17 @@ void ArenaScene::onEnter()
     _input.listen(this, kListenerPriority);
 }
 
-ember::Node* ArenaScene::makeListWindow(ember::Node* list)
+ember::Node* ArenaScene::makeListWindow(ember::Node* list, float top)
 {
-    // A list shows above the bottom buttons: rows scrolled down are cut at
-    // their top edge instead of lying under them, and what is cut takes no
-    // tap. The list keeps the screen's coordinates.
+    // A list shows between the bottom buttons and the top bar: rows
+    // scrolled down are cut at their top edge instead of lying under the
+    // buttons, rows scrolled up at the top bar instead of lying over the
+    // title and the gold, and what is cut takes no tap. The list keeps the
+    // screen's coordinates.
     auto* window = ember::ui::Layout::create();
     window->setClippingEnabled(true);
     window->setClippingType(ember::ui::Layout::ClippingType::SCISSOR);
-    window->setContentSize(ember::Size(visibleSize.width, visibleSize.height - kListWindowBottom));
+    window->setContentSize(ember::Size(visibleSize.width, std::max(top - kListWindowBottom, 0.0f)));
     window->setPosition(ember::Vec2(0.0f, kListWindowBottom));
     ember::Node* origin = ember::Node::create();
     origin->setPosition(0.0f, -kListWindowBottom);
@@ -182,6 +183,7 @@ void ArenaScene::buildFrame()
     topBar->setScaleX(50.0f);
     topBar->setOpacity(80);
     placeNode(this, topBar, ember::Vec2(0.5f, 1.0f), ember::Vec2(origin.x + w / 2.0f, origin.y + h), 15);
+    headerBottom = origin.y + h - topBar->getContentSize().height * topBar->getScaleY();
     ember::Sprite* bottomBar = art.frameSprite("battle_topBar.png");
     bottomBar->setFlippedY(true);
     bottomBar->setScaleX(50.0f);

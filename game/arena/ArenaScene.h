@@ -190,6 +190,8 @@ public:
     RankerInfoLayer* rankerInfoLayer = nullptr;
     ArenaLoadingLayer* loadingLayer = nullptr;
     ember::Sprite* dimmer = nullptr;
+    // The lower edge of the top bar, which holds the title and the gold.
+    float headerBottom = 0.0f;
 
 protected:
     explicit ArenaScene(BoardArt::Mode artMode) : art(artMode, "arena") {}
@@ -199,8 +201,9 @@ protected:
 private:
     // Layout parts of init.
     void buildFrame();
-    // A window over the best list (its child) that cuts it at the bottom buttons.
-    ember::Node* makeListWindow(ember::Node* list);
+    // A window over a list (its child) that cuts it at the bottom buttons
+    // and at `top`.
+    ember::Node* makeListWindow(ember::Node* list, float top);
     void buildBottomMenu();
     void buildRankBox();
     void fitRankBoxBesideList();

@@ -247,7 +247,7 @@ void ArenaScene::rankDetailCallback(ember::Ref*)
         rankDetailLayer = RankDetailLayer::create(art.mode());
         if (!rankDetailLayer) return;
         rankDetailLayer->ownerScene = this;
-        addChild(makeListWindow(rankDetailLayer), 15);
+        addChild(makeListWindow(rankDetailLayer, headerBottom), 15);
     }
     rankView->setLocked(true);
     if (historyLayer) historyLayer->setLocked(true);

@@ -85,6 +85,18 @@ void RankDetailLayer::appendRankRows()
     if (ownerScene) ownerScene->hideLoadingLabel();
 }
 
+float RankDetailLayer::farRest() const
+{
+    // The scroll range counts a whole layer past the list's length, room
+    // to drag the last rows up and ask for the next page; at rest, though,
+    // a ranking short of that would stay with its page empty. It comes
+    // back until its last row stands on the window's bottom edge (to its
+    // start while every row fits).
+    const float range = ArenaListLayer::farRest();
+    if (rowsDrawn == 0) return range;
+    return std::min(range, std::max(0.0f, kListWindowBottom - _lastRowBottom));
+}
+
 void RankDetailLayer::addRow(int index, const ArenaRankEntry& entry)
 {
     ember::MenuItemSprite* row =
@@ -93,6 +105,7 @@ void RankDetailLayer::addRow(int index, const ArenaRankEntry& entry)
     menu->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
     menu->setPosition(rowPosition(index, visibleSize));
     addChild(menu, 2);
+    _lastRowBottom = convertToNodeSpace(row->convertToWorldSpace(ember::Vec2::ZERO)).y;
 
     // The flag inside the row's left end, the place and nickname right of
     // it, the points at the far end under their caption.

@@ -35,6 +35,12 @@ public:
 protected:
     explicit RankDetailLayer(BoardArt::Mode artMode) : ArenaListLayer(Axis::Vertical, artMode) {}
 
+    // No higher than where the last row stands on the window's bottom edge.
+    float farRest() const override;
+
 private:
     void addRow(int index, const ArenaRankEntry& entry);
+
+    // The lower edge of the last row, in the layer.
+    float _lastRowBottom = 0.0f;
 };

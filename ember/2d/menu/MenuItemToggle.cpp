@@ -40,6 +40,11 @@ bool MenuItemToggle::initWithCallback(const Callback& callback, const Vector<Men
     _subItems = items;
     _selectedIndex = UINT_MAX;
     setSelectedIndex(0);
+    // A menu tints and fades its items through the cascade; the toggle
+    // passes it on to the sub-item it shows, as a sprite item passes it to
+    // its images, or a fading menu would leave its toggles at full strength.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // A two-state (or n-state) button: a menu item that shows one of its
 // sub-items at a time and moves on to the next, wrapping, each time it is
 // activated. Only the shown sub-item is a child; the list holds them all.
+// The toggle's colour and opacity cascade to the shown sub-item.
 #pragma once
 
 #include <climits>

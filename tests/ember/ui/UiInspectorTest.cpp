@@ -314,6 +314,26 @@ TEST_F(UiInspectorTest, ClaimsKeepWholeBoxesShadesAndWhatTheyCover)
     EXPECT_EQ(inspector::viewWindowRect(), (PixelRect{0, 32, 128, 64}));
 }
 
+TEST_F(UiInspectorTest, TheViewsWindowRectIsThePixelsItDrawsAlsoBetweenBarsOfHalfPixels)
+{
+    // 64 x 30.5 points twice the size: 61 rows between bars of 33.5.
+    view->setDesignResolutionSize(kDesignWidth, 30.5f, ResolutionPolicy::SHOW_ALL);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 255, 255, 255), kDesignWidth, 30.5f));
+    show(scene);
+    // The rows the view drew, counted from the window's top.
+    const std::vector<uint8_t> column = view->readPixels(kWindow / 2, 0, 1, kWindow);
+    ASSERT_EQ(column.size(), size_t{kWindow} * 4);
+    int first = kWindow, last = -1;
+    for (int row = 0; row < kWindow; ++row) {
+        if (column[static_cast<size_t>(kWindow - 1 - row) * 4] < 128) continue;
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    ASSERT_EQ(last - first + 1, 61);
+    EXPECT_EQ(inspector::viewWindowRect(), (PixelRect{0, first, kWindow, 61}));
+}
+
 TEST_F(UiInspectorTest, NothingIsReachableWhileTheDispatcherIsOff)
 {
     show(makeLobby().scene);

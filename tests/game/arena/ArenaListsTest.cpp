@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "ArenaScreenTestSupport.h"
+#include "ember/ui/Layout.h"
 #include "ember/ui/UiInspector.h"
 #include "game/arena/HistoryMatchLayer.h"
 #include "game/arena/ArenaNodes.h"
@@ -58,6 +59,15 @@ protected:
             ys.push_back((640.0f - at[i].y) * view->getScaleY());
         }
         (view->*handler)(static_cast<int>(at.size()), ids.data(), xs.data(), ys.data());
+    }
+
+    // The full ranking's row pictures, 66 high as the game's.
+    void writeRankRowPictures()
+    {
+        popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
+                                  {{"btn_arena_rankNumBar_n.png", 760, 66},
+                                   {"btn_arena_rankNumBar_s.png", 760, 66},
+                                   {"btn_arena_rankNumBar_d.png", 760, 66}});
     }
 
     // One finger from `from` by `step` `count` times, then lifted.
@@ -454,12 +464,89 @@ TEST_F(ArenaListsTest, ThePlayersOwnRowInTheFullRankingStandsOutInGold)
     }
 }
 
+TEST_F(ArenaListsTest, ListsScrolledUpAreCutAtTheTopBarAndTakeNoTapThere)
+{
+    writeRankRowPictures();
+    popuptest::writeSheetInto(dir.path(), "ui/buttonList", {{"battle_topBar.png", 1140, 60}});
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    seconds(1.5f);
+    // The title and the gold stand on the top bar, 60 high.
+    ASSERT_FLOAT_EQ(arena->headerBottom, 580.0f);
+    auto windowTop = [](ember::Node* list) {
+        auto* window = dynamic_cast<ember::ui::Layout*>(list->getParent()->getParent());
+        return window ? window->getClippingRect().getMaxY() : -1.0f;
+    };
+    // The best list's first bar reaches 14 points into the bar at rest and
+    // keeps them; the full ranking's rows start below it.
+    EXPECT_FLOAT_EQ(windowTop(arena->rankView), 594.0f);
+
+    arena->rankDetailCallback(nullptr);
+    RankDetailLayer* list = arena->rankDetailLayer;
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < 25; ++i) game()->arenaRankList.push_back(entry("r" + std::to_string(i), i + 1, 50 - i));
+    arena->appendRankRows();
+    seconds(1.0f);
+    EXPECT_FLOAT_EQ(windowTop(list), 580.0f);
+
+    // Dragged up until the third row lies wholly over the top bar, beside
+    // the title.
+    ember::Node* under = findNamed(list, "arena.row.2");
+    ASSERT_NE(under, nullptr);
+    const float rowHeight = under->getContentSize().height;
+    const float rowBottom = under->convertToWorldSpace(Vec2::ZERO).y;
+    list->setPositionY(list->getPositionY() + 582.0f - rowBottom);
+    const Vec2 onBar(480.0f, 582.0f + rowHeight / 2.0f);
+    ASSERT_TRUE(ember::Rect(under->convertToWorldSpace(Vec2::ZERO), under->getContentSize()).containsPoint(onBar));
+
+    const auto listing = ember::ui::inspector::listScreen();
+    for (const auto& button : listing.buttons) EXPECT_NE(button.name, "arena.row.2") << "listed as tappable";
+    finger().tap(onBar);
+    EXPECT_FALSE(arena->rankerInfoOpen) << "the row over the top bar opened";
+    ember::Node* shown = findNamed(list, "arena.row.5");
+    ASSERT_NE(shown, nullptr);
+    finger().tap(shown->convertToWorldSpace(ember::Vec2(100.0f, rowHeight / 2.0f)));
+    EXPECT_TRUE(arena->rankerInfoOpen) << "a row in the window still opens";
+}
+
+TEST_F(ArenaListsTest, AShortRankingDraggedUpComesBackIntoView)
+{
+    writeRankRowPictures();
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    seconds(1.5f);
+    arena->rankDetailCallback(nullptr);
+    RankDetailLayer* list = arena->rankDetailLayer;
+    ASSERT_NE(list, nullptr);
+    struct Case
+    {
+        int rows;
+        // The list comes back to its start while its rows fit above the
+        // bottom buttons, else until its last row stands on their top edge.
+        bool fit;
+    };
+    int rows = 0;
+    for (const Case c : {Case {3, true}, Case {9, false}}) {
+        for (; rows < c.rows; ++rows) game()->arenaRankList.push_back(entry("r" + std::to_string(rows), rows + 1, 9));
+        arena->appendRankRows();
+        seconds(1.0f);
+        ember::Node* last = findNamed(list, "arena.row." + std::to_string(c.rows - 1));
+        ASSERT_NE(last, nullptr);
+        const float atStart = last->convertToWorldSpace(Vec2::ZERO).y;
+        // Two strokes up by 400 points each: every row leaves the window.
+        stroke(Vec2(480.0f, 120.0f), Vec2(0.0f, 20.0f), 20);
+        stroke(Vec2(480.0f, 120.0f), Vec2(0.0f, 20.0f), 20);
+        EXPECT_GT(last->convertToWorldSpace(Vec2::ZERO).y, 640.0f) << c.rows << " rows: dragged out of sight";
+        seconds(4.0f);
+        EXPECT_EQ(list->scrollState, kListAtRest) << c.rows;
+        // The glide stops once a frame's step is a tenth of a point: 1.2
+        // points short of its end at 60 frames a second.
+        EXPECT_NEAR(last->convertToWorldSpace(Vec2::ZERO).y, c.fit ? atStart : kListWindowBottom, 1.5f)
+            << c.rows << " rows";
+    }
+}
+
 TEST_F(ArenaListsTest, ATapOnTheBottomBarNeverReachesARowUnderIt)
 {
-    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"btn_arena_rankNumBar_n.png", 760, 66},
-                               {"btn_arena_rankNumBar_s.png", 760, 66},
-                               {"btn_arena_rankNumBar_d.png", 760, 66}});
+    writeRankRowPictures();
     popuptest::writeSheetInto(dir.path(), "ui/buttonList", {{"battle_topBar.png", 1140, 60}});
     ArenaScene* arena = openArena(BoardArt::Mode::Full);
     seconds(1.5f);

@@ -1,0 +1,98 @@
+// A menu fading in over black, drawn: its toggles fade with its sprite
+// items, whichever sub-item a toggle shows, also one it switches to
+// mid-fade.
+#include <gtest/gtest.h>
+
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/Layer.h"
+#include "ember/2d/Scene.h"
+#include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/menu/MenuItemToggle.h"
+#include "support/HeadlessScene.h"
+
+namespace ember {
+namespace {
+
+// A 20 x 20 square of one colour: an image that shows the opacity and
+// colour it is given.
+Node* square(const Color4B& color)
+{
+    return LayerColor::create(color, 20.0f, 20.0f);
+}
+
+MenuItemSprite* button(const Color4B& color)
+{
+    return MenuItemSprite::createWithCallback(square(color), square(color), nullptr);
+}
+
+const Color4B kOpaqueWhite(255, 255, 255, 255);
+const Color4B kOpaqueGreen(0, 255, 0, 255);
+// The middles of the plain button and of the toggle.
+const Vec2 kButtonAt(20.0f, 20.0f), kToggleAt(44.0f, 20.0f);
+
+class MenuFadeTest : public test::DrawSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        test::DrawSceneTest::SetUp();
+        if (!view) return;
+        useSteppedClock();
+        plain = button(kOpaqueWhite);
+        plain->setPosition(kButtonAt);
+        toggle = MenuItemToggle::createWithCallback(nullptr, button(kOpaqueWhite), button(kOpaqueGreen));
+        toggle->setPosition(kToggleAt);
+        menu = Menu::create(plain, toggle, nullptr);
+        menu->setPosition(Vec2::ZERO);
+        Scene* scene = Scene::create();
+        scene->addChild(menu);
+        director->runWithScene(scene);
+        frames(1);
+    }
+
+    // The brightness of the channel both squares light: the plain button's
+    // and the toggle's.
+    int plainLevel() const { return pixel(int(kButtonAt.x), int(kButtonAt.y)).g; }
+    int toggleLevel() const { return pixel(int(kToggleAt.x), int(kToggleAt.y)).g; }
+
+    Menu* menu = nullptr;
+    MenuItemSprite* plain = nullptr;
+    MenuItemToggle* toggle = nullptr;
+};
+
+TEST_F(MenuFadeTest, AToggleFadesWithItsMenuWhicheverSubItemItShows)
+{
+    // As a screen fades its menu in: clear first, then up over a second.
+    menu->setOpacity(0);
+    frames(1);
+    EXPECT_EQ(plainLevel(), 0);
+    EXPECT_EQ(toggleLevel(), 0) << "the toggle stays hidden with the menu";
+
+    menu->runAction(FadeTo::create(1.0f, 255));
+    frames(30);
+    const int halfway = plainLevel();
+    EXPECT_GT(halfway, 60);
+    EXPECT_LT(halfway, 200);
+    EXPECT_NEAR(toggleLevel(), halfway, 2) << "halfway, the toggle as faint as the button beside it";
+
+    // The other sub-item, shown mid-fade, joins in at the menu's strength.
+    toggle->setSelectedIndex(1);
+    frames(1);
+    EXPECT_EQ(pixel(int(kToggleAt.x), int(kToggleAt.y)).r, 0) << "the green sub-item shows";
+    EXPECT_NEAR(toggleLevel(), plainLevel(), 2);
+    EXPECT_GT(plainLevel(), halfway);
+
+    frames(40);
+    EXPECT_EQ(plainLevel(), 255);
+    EXPECT_EQ(toggleLevel(), 255);
+
+    // Tinting the menu tints the toggle's sub-item as well.
+    menu->setColor(Color3B(128, 128, 128));
+    frames(1);
+    EXPECT_NEAR(toggleLevel(), plainLevel(), 2);
+    EXPECT_LT(toggleLevel(), 140);
+}
+
+} // namespace
+} // namespace ember
