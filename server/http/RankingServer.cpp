@@ -28,8 +28,12 @@ using ErrorCode = boost::system::error_code;
 // the server is crowded, this long.
 constexpr std::chrono::milliseconds kAcceptPause {50};
 constexpr std::chrono::milliseconds kCrowdedPause {5};
-// Connections taken at once when one is accepted, at most.
+// Connections taken at once when one is accepted, at most: 256, and no more
+// than a sixteenth of the server's places, so that one batch cannot give
+// out enough places to make every connection look stalled (see
+// ConnectionRegistry) before any of them is served.
 constexpr std::size_t kAcceptBatch = 256;
+constexpr std::size_t kPlacesPerAccepted = 16;
 // How many connections gone make a burst (and at least half of those that
 // were open): their memory is then handed back to the system.
 constexpr std::size_t kBurst = 500;
@@ -182,7 +186,8 @@ void RankingServer::accept()
         // before this one comes round again, and meanwhile the queue of
         // waiting connections would fill and newcomers wait (or their
         // attempts be dropped).
-        for (std::size_t more = 0; more < kAcceptBatch && !core_->registry.crowded(); ++more) {
+        const std::size_t batch = std::clamp<std::size_t>(core_->limits.total / kPlacesPerAccepted, 1, kAcceptBatch);
+        for (std::size_t more = 0; more < batch && !core_->registry.crowded(); ++more) {
             tcp::socket next(asio::make_strand(network.events));
             network.acceptor.accept(next, error);
             if (error) break;
