@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Starts the arena's ranking server in the background on 127.0.0.1 at a
 # free port and prints the address to give the game, once it is serving:
-#   scripts/ranking-server.sh [--database FILE] [--pid-file FILE] [--build DIR] [--server PROGRAM]
-# FILE defaults to ranking.db in the user's data folder (so registrations
-# last from one run to the next); DIR, the build tree holding the server,
-# to build/release; PROGRAM, the server itself, to DIR/server/ostrevan-server.
-# The server's own output goes to the database's folder
-# (ranking-server.log); --pid-file receives its process id, for the caller
-# to stop it (SIGTERM) when done. Exits non-zero, printing nothing on
+#   scripts/ranking-server.sh [--database FILE] [--log FILE] [--pid-file FILE] [--build DIR] [--server PROGRAM]
+# The database defaults to ranking.db in the user's data folder (so
+# registrations last from one run to the next); DIR, the build tree holding
+# the server, to build/release; PROGRAM, the server itself, to
+# DIR/server/ostrevan-server. The server's own output goes to --log, by
+# default ranking-server.log beside the database (name another disk, so
+# that a disk filled by the database does not take the log with it);
+# --pid-file receives its process id, for the caller to stop it (SIGTERM or
+# SIGHUP) when done. Exits non-zero, printing nothing on
 # standard output, when the server does not start within RANKING_SERVER_START
 # seconds (120 by default: far more than it takes, even on a busy machine
 # with a sanitized build).
@@ -15,16 +17,18 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 database="${XDG_DATA_HOME:-$HOME/.local/share}/ostrevan/ranking.db"
+log=""
 pid_file=""
 build="$root/build/release"
 server=""
 while (($# > 0)); do
   case "$1" in
     --database) database="$2"; shift 2 ;;
+    --log) log="$2"; shift 2 ;;
     --pid-file) pid_file="$2"; shift 2 ;;
     --build) build="$2"; shift 2 ;;
     --server) server="$2"; shift 2 ;;
-    *) echo "usage: $0 [--database FILE] [--pid-file FILE] [--build DIR] [--server PROGRAM]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--database FILE] [--log FILE] [--pid-file FILE] [--build DIR] [--server PROGRAM]" >&2; exit 2 ;;
   esac
 done
 
@@ -34,7 +38,8 @@ if [[ ! -x "$server" ]]; then
   exit 1
 fi
 mkdir -p "$(dirname "$database")"
-log="$(dirname "$database")/ranking-server.log"
+[[ -n "$log" ]] || log="$(dirname "$database")/ranking-server.log"
+mkdir -p "$(dirname "$log")"
 : >"$log"
 
 # Detached from this script's output, so that "$(scripts/ranking-server.sh)"

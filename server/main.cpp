@@ -86,11 +86,15 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
     }
 
     // Blocked before the server's threads start, which inherit the mask, so
-    // that only the sigwait below takes them.
+    // that only the wait below takes them. A hangup (the terminal that
+    // started the server closing, or an operator's habit) stops it as
+    // cleanly as SIGTERM: the log is a file or a pipe the server does not
+    // reopen.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     // Connections are files: take every descriptor the system allows this
@@ -109,11 +113,17 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
                 server->baseAddress().c_str());
     std::fflush(stdout);
 
-    int received = 0;
-    sigwait(&signals, &received);
-    serverLog("stopping on signal %d", received);
+    // Until a signal comes, or the server cannot go on.
+    const timespec tick {0, 200'000'000};
+    int received = -1;
+    while (received < 0 && !server->wantsToStop()) received = sigtimedwait(&signals, nullptr, &tick);
+    if (received >= 0) {
+        serverLog("stopping on signal %d (%s)", received, sigabbrev_np(received));
+    } else {
+        serverLog("stopping: the database file is gone");
+    }
     server->stop();
-    return 0;
+    return received >= 0 ? 0 : 1;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <httplib.h>
 
+#include "server/http/ConnectionRegistry.h"
 #include "server/log/ServerLog.h"
 #include "server/storage/ConnectionPool.h"
 
@@ -42,7 +43,8 @@ public:
 
     server::ServiceReply send(const ArenaRequest& request, int source) override
     {
-        return service_.handle(request.command, request.body, sourceAddress(source));
+        return service_.handle(request.command, request.body,
+                               server::requesterOf(boost::asio::ip::make_address(sourceAddress(source))));
     }
     void pass(std::int64_t seconds) override { now_ += seconds; }
 

@@ -31,6 +31,12 @@ std::string loopbackAddress(int block, int index)
         + std::to_string(1 + index % 250);
 }
 
+std::string spreadLoopbackAddress(int block, int index)
+{
+    return "127." + std::to_string(block) + "." + std::to_string(index % 250) + "."
+        + std::to_string(1 + index / 250);
+}
+
 ArenaClient::ArenaClient(const Target& target, const std::string& source, Latencies& latencies)
     : http_(std::make_unique<httplib::Client>(target.host, target.port)), basePath_(target.basePath),
       latencies_(latencies)

@@ -34,6 +34,9 @@ struct Target
 // A loopback address of its own for user `index` of a block of addresses
 // (127.block.x.y; 250 users to a /24).
 std::string loopbackAddress(int block, int index);
+// The same, consecutive users in different /24s (127.block.y.x): each a
+// network of its own among any 250 in a row.
+std::string spreadLoopbackAddress(int block, int index);
 
 class ArenaClient
 {

@@ -22,7 +22,9 @@ constexpr auto kShortestMatch = 8050ms;
 constexpr int kEntries = 8;
 constexpr auto kEntryBack = std::chrono::seconds(600);
 constexpr int kRegistrationsPerHour = 10;
-// Loopback block of the players' own addresses (127.1.x.y).
+// Loopback block of the players' own addresses (127.1.x.y), each player in
+// a /24 of its own: they register at the same moment, and a network takes
+// only a share of a second's registrations.
 constexpr int kAddressBlock = 1;
 
 struct OpenMatch
@@ -36,7 +38,7 @@ class Player
 public:
     Player(int index, const PlayOptions& options, PlayerReport& report)
         : index_(index), options_(options), report_(report),
-          client_(options.target, loopbackAddress(kAddressBlock, index), report.latencies),
+          client_(options.target, spreadLoopbackAddress(kAddressBlock, index), report.latencies),
           random_(static_cast<unsigned>(index) * 7919u + 1u), party_(partyOf(random_))
     {}
 

@@ -63,7 +63,8 @@ bool addRecentRegistrations(const std::string& database, long count, std::string
 {
     const auto db = open(database, error);
     if (!db || !run(db.get(), "BEGIN IMMEDIATE", error)) return false;
-    const auto insert = prepare(db.get(), "INSERT INTO registrations (address, created_at) VALUES (?1, ?2)", error);
+    const auto insert = prepare(
+        db.get(), "INSERT INTO registrations (address, site, created_at) VALUES (?1, ?1, ?2)", error);
     if (!insert) return false;
     const std::int64_t now = unixNow();
     for (long i = 0; i < count; ++i) {

@@ -1,18 +1,17 @@
 #include "HostileClients.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+
+#include "LoopbackSocket.h"
 
 namespace ranking::load {
 
@@ -31,6 +30,8 @@ enum class Kind
     Trickle,
     Fields,
     Header,
+    // One request answered (and read), then silence.
+    Answered,
 };
 
 struct HeldConnection
@@ -41,40 +42,6 @@ struct HeldConnection
     std::string from;
     std::size_t sent = 0;
 };
-
-// The socket address of `text` (IPv4 or IPv6) and `port`; its length.
-socklen_t socketAddress(const std::string& text, int port, sockaddr_storage& address)
-{
-    address = {};
-    auto& v6 = reinterpret_cast<sockaddr_in6&>(address);
-    if (inet_pton(AF_INET6, text.c_str(), &v6.sin6_addr) == 1) {
-        v6.sin6_family = AF_INET6;
-        v6.sin6_port = htons(static_cast<std::uint16_t>(port));
-        return sizeof v6;
-    }
-    auto& v4 = reinterpret_cast<sockaddr_in&>(address);
-    inet_pton(AF_INET, text.c_str(), &v4.sin_addr);
-    v4.sin_family = AF_INET;
-    v4.sin_port = htons(static_cast<std::uint16_t>(port));
-    return sizeof v4;
-}
-
-// A connection from `from` to the server on loopback (IPv6 when `from` is).
-int connectFrom(const std::string& from, int port, bool blocking)
-{
-    sockaddr_storage local {};
-    sockaddr_storage remote {};
-    const socklen_t length = socketAddress(from, 0, local);
-    socketAddress(local.ss_family == AF_INET6 ? "::1" : "127.0.0.1", port, remote);
-    const int fd = ::socket(local.ss_family, SOCK_STREAM | SOCK_CLOEXEC | (blocking ? 0 : SOCK_NONBLOCK), 0);
-    if (fd < 0) return -1;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), length) != 0
-        || (::connect(fd, reinterpret_cast<sockaddr*>(&remote), length) != 0 && errno != EINPROGRESS)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // Sends everything on a blocking socket; false when the peer stopped
 // taking it (or its send timeout passed).
@@ -131,7 +98,7 @@ void HostileClients::start()
     running_ = true;
     if (options_.connections + options_.ipv6Connections > 0)
         threads_.emplace_back([this] { holdConnections(); });
-    threads_.emplace_back([this] { sendRefused(); });
+    if (options_.refusals) threads_.emplace_back([this] { sendRefused(); });
 }
 
 HostileReport HostileClients::stop()
@@ -157,8 +124,30 @@ void HostileClients::holdConnections()
         std::snprintf(name, sizeof name, "X-Pad-%02d: ", i);
         header += name + std::string(68, 'a') + "\r\n";
     }
+    const std::string asked = "POST " + options_.basePath
+        + "server_info_get HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
     const auto sentAtOnce = [&](Kind kind) -> const std::string* {
-        return kind == Kind::Fields ? &fields : kind == Kind::Header ? &header : nullptr;
+        switch (kind) {
+        case Kind::Fields:
+            return &fields;
+        case Kind::Header:
+            return &header;
+        case Kind::Answered:
+            return &asked;
+        default:
+            return nullptr;
+        }
+    };
+    const auto kindOf = [&](int index) {
+        switch (options_.mix) {
+        case HostileMix::UnfinishedHeaders:
+            return Kind::Header;
+        case HostileMix::AnsweredOnce:
+            return Kind::Answered;
+        case HostileMix::Mixed:
+            break;
+        }
+        return static_cast<Kind>(index % 3);
     };
 
     const int events = ::epoll_create1(EPOLL_CLOEXEC);
@@ -190,7 +179,7 @@ void HostileClients::holdConnections()
     };
     for (int i = 0; i < options_.connections + options_.ipv6Connections; ++i) {
         HeldConnection connection;
-        connection.kind = options_.mix == HostileMix::UnfinishedHeaders ? Kind::Header : static_cast<Kind>(i % 3);
+        connection.kind = kindOf(i);
         const int address = i % std::max(options_.addresses, 1);
         connection.from = i >= options_.connections ? "::1"
                                                     : "127." + std::to_string(kHostileBlock + address / 250)
@@ -302,7 +291,7 @@ void HostileClients::sendRefused()
         {"HTTP/1.1 without Host", 400,
          line + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body + smuggled, nullptr, 0},
     };
-    for (const auto& c : cases) refusals_.push_back({c.what, c.expected, 0, 0, {}});
+    for (const auto& c : cases) refusals_.push_back({c.what, c.expected, 0, 0, 0, {}});
 
     for (std::size_t attempt = 0; running_; ++attempt) {
         const Case& c = cases[attempt % cases.size()];
@@ -326,8 +315,10 @@ void HostileClients::sendRefused()
         const std::string status = "HTTP/1.1 " + std::to_string(c.expected) + " ";
         if (reply.rfind(status, 0) == 0 && reply.find("HTTP/1.", 1) == std::string::npos) {
             ++count.refused;
+        } else if (reply.empty()) {
+            ++count.unanswered;
         } else if (count.firstOther.empty()) {
-            count.firstOther = reply.empty() ? "no reply" : reply.substr(0, reply.find('\r'));
+            count.firstOther = reply.substr(0, reply.find('\r'));
         }
     }
 }

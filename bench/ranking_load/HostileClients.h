@@ -3,8 +3,9 @@
 //   of its own, that sit idle, trickle a header a byte at a time, or send
 //   a header of short fields that never ends (the mixed flood); or that
 //   each send a header of 7.7 KB, inside every limit, and never end it (the
-//   unfinished headers); each is opened again as soon as the server closes
-//   it;
+//   unfinished headers); or that each ask once, read the answer and then
+//   wait in silence (answered once); each is opened again as soon as the
+//   server closes it;
 // - optionally more of the same from the IPv6 loopback address, all in one
 //   /64;
 // - one client that keeps sending what the server must refuse: bodies past
@@ -28,6 +29,7 @@ enum class HostileMix
 {
     Mixed,
     UnfinishedHeaders,
+    AnsweredOnce,
 };
 
 struct HostileOptions
@@ -39,18 +41,23 @@ struct HostileOptions
     int addresses = 1;
     // From ::1; the server must listen on IPv6 too.
     int ipv6Connections = 0;
+    // Whether the client sending what must be refused runs too.
+    bool refusals = true;
 };
 
-// One kind of request the server must refuse: how often it was sent, and
-// how often the server answered it with the expected status and closed the
-// connection without answering anything sent after it.
+// One kind of request the server must refuse: how often it was sent, how
+// often the server answered it with the expected status and closed the
+// connection without answering anything sent after it, and how often it
+// closed the connection with no answer at all (a full server makes room
+// from connections that have not completed a request, this sender's too).
 struct RefusalCount
 {
     std::string what;
     int expected = 0;
     long sent = 0;
     long refused = 0;
-    std::string firstOther; // the first other outcome
+    long unanswered = 0;
+    std::string firstOther; // the first other answer
 };
 
 struct HostileReport

@@ -18,7 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The flood's addresses: 127.3.0.1 on, ten accounts each.
+// The flood's addresses: 127.3.0.1 on, ten accounts each, consecutive ones
+// in different /24s (a flood from many networks, which a network's share
+// of a second's registrations does not hold back).
 constexpr int kFloodBlock = 3;
 constexpr int kPlayerBlock = 9;
 constexpr int kPlayers = 4;
@@ -39,7 +41,8 @@ void flood(const FloodOptions& options, int client, std::atomic<long>& nextAddre
     for (long number = 0; Clock::now() < end;) {
         const long address = nextAddress++;
         ArenaClient http(options.target,
-                         loopbackAddress(kFloodBlock + static_cast<int>(address / 64000), static_cast<int>(address % 64000)),
+                         spreadLoopbackAddress(kFloodBlock + static_cast<int>(address / 62500),
+                                               static_cast<int>(address % 62500)),
                          report.latencies);
         for (int i = 0; i < kAccountsPerAddress && Clock::now() < end; ++i) {
             reply.SetObject();

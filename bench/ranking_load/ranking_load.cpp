@@ -7,16 +7,21 @@
 // arrive on fresh connections, and the hostile mix (HostileClients.h)
 // holds connections from many addresses and sends what must be refused.
 //
+// Players who ask only now and then (PacedPlayers.h), some alone and some
+// sharing an address or a network, keep one connection each beside them.
+//
 // It reports each command's latencies, whether every newcomer was served
 // and how soon, how many normal requests the server closed unanswered,
+// what the players who ask now and then lost by whom they share with,
 // what the hostile mix got, the server's memory, and whether every match
 // result was counted exactly once; it exits 1 when a normal request failed
 // or was closed unanswered (even if a retry then got its answer), a
-// newcomer went unserved, a refusal was not as it should be, or a result
-// was lost or doubled.
+// newcomer went unserved, players who share lost more than those alone, a
+// refusal was not as it should be, or a result was lost or doubled.
 //
 //   ranking_load [--clients 32] [--seconds 20] [--players 1000] [--hostile N] [--hostile-addresses M]
-//                [--hostile-mix mixed|headers] [--ipv6 N] [--server PROGRAM] [--database FILE]
+//                [--hostile-mix mixed|headers|answered] [--no-refusals] [--ipv6 N] [--server PROGRAM]
+//                [--database FILE]
 //                [--connections N] [--threads N] [--address http://host:port/]
 //                [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]
 //                [--server-log FILE]
@@ -56,6 +61,7 @@
 #include "RegistrationFlood.h"
 #include "HostileClients.h"
 #include "Newcomers.h"
+#include "PacedPlayers.h"
 #include "tests/server/ServerProcess.h"
 #include "server/protocol/JsonFields.h"
 #include "server/protocol/Replies.h"
@@ -74,6 +80,7 @@ struct Options
     int hostile = 0;
     int hostileAddresses = 0; // 0: one for every 20 connections
     HostileMix hostileMix = HostileMix::Mixed;
+    bool refusals = true;
     int ipv6 = 0;
     std::string server = RANKING_SERVER_EXECUTABLE;
     std::string database; // empty: a fresh one in a temporary folder
@@ -97,9 +104,14 @@ bool number(const char* text, Number& value)
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
-    if (argc % 2 == 0) return false;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string flag = argv[i];
+        if (flag == "--no-refusals") {
+            options.refusals = false;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) return false;
         const char* value = argv[i + 1];
         bool valid = true;
         if (flag == "--clients") {
@@ -114,8 +126,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             valid = number(value, options.hostileAddresses);
         } else if (flag == "--hostile-mix") {
             const std::string mix = value;
-            valid = mix == "mixed" || mix == "headers";
-            options.hostileMix = mix == "headers" ? HostileMix::UnfinishedHeaders : HostileMix::Mixed;
+            valid = mix == "mixed" || mix == "headers" || mix == "answered";
+            options.hostileMix = mix == "headers" ? HostileMix::UnfinishedHeaders
+                : mix == "answered"               ? HostileMix::AnsweredOnce
+                                                  : HostileMix::Mixed;
         } else if (flag == "--ipv6") {
             valid = number(value, options.ipv6);
         } else if (flag == "--server") {
@@ -360,7 +374,7 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: ranking_load [--clients N] [--seconds S] [--players N] [--hostile N] "
-            "[--hostile-addresses M] [--hostile-mix mixed|headers] [--ipv6 N]\n"
+            "[--hostile-addresses M] [--hostile-mix mixed|headers|answered] [--no-refusals] [--ipv6 N]\n"
             "                    [--server PROGRAM] [--database FILE] [--connections N] [--threads N] "
             "[--address http://host:port/]\n"
             "                    [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]\n"
@@ -480,6 +494,7 @@ int main(int argc, char** argv)
         hostileOptions.addresses = hostileAddresses;
         hostileOptions.mix = options.hostileMix;
         hostileOptions.ipv6Connections = ipv6 ? options.ipv6 : 0;
+        hostileOptions.refusals = options.refusals;
         hostile = std::make_unique<HostileClients>(hostileOptions);
         hostile->start();
         // The hostile connections take their places first: until as many
@@ -502,6 +517,8 @@ int main(int argc, char** argv)
     std::vector<PlayerReport> reports(static_cast<std::size_t>(options.clients));
     Newcomers newcomers(target, 100ms);
     newcomers.start();
+    PacedPlayers paced(target, 200ms);
+    paced.start();
     const auto start = Clock::now();
     play.end = start + std::chrono::seconds(options.seconds);
     std::vector<std::thread> players;
@@ -511,6 +528,7 @@ int main(int argc, char** argv)
     for (auto& player : players) player.join();
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     NewcomerReport arrivals = newcomers.stop();
+    const std::vector<PacedGroupReport> pacedGroups = paced.stop();
 
     HostileReport hostileReport;
     long memoryAfter = 0;
@@ -567,6 +585,17 @@ int main(int argc, char** argv)
     if (!arrivals.firstFailure.empty())
         std::fprintf(stderr, "first newcomer failure: %s\n", arrivals.firstFailure.c_str());
 
+    // Those who share lose no more than those alone: a point of the
+    // requests asked is left for chance (a request under way when the run
+    // ends, a reconnect that meets the flood at its peak).
+    bool sharingHeld = true;
+    std::printf("players asking server_info_get every 200 ms on one kept-alive connection each:\n");
+    for (const auto& group : pacedGroups) {
+        std::printf("  %s: %ld answered, %ld lost (%.1f %%)\n", group.what.c_str(), group.answered,
+                    group.lost, 100.0 * group.lostShare());
+        sharingHeld = sharingHeld && group.lostShare() <= pacedGroups.front().lostShare() + 0.01;
+    }
+
     bool refusalsHeld = true;
     if (hostile) {
         std::printf("hostile: %d connections from %d addresses, each in a /24 of its own (%s), opened again "
@@ -574,6 +603,8 @@ int main(int argc, char** argv)
                     options.hostile, hostileAddresses,
                     options.hostileMix == HostileMix::UnfinishedHeaders
                         ? "each a 7.7 KB header of 96 fields, within the limits, that never ends"
+                        : options.hostileMix == HostileMix::AnsweredOnce
+                        ? "each asking once, reading the answer and then waiting"
                         : "idle, trickling a header, or a header of short fields that never ends",
                     hostileReport.reopened);
         if (peaks) {
@@ -588,12 +619,15 @@ int main(int argc, char** argv)
                 "the server at most %ld at once\n",
                 options.ipv6, peaks ? peaks->held.ipv6 : 0L);
         }
-        std::printf("refused requests, from one address:\n");
+        // Never answered otherwise; closed unanswered (made to go for a
+        // newcomer while still sending) now and then at most.
+        if (!hostileReport.refusals.empty()) std::printf("refused requests, from one address:\n");
         for (const auto& refusal : hostileReport.refusals) {
-            std::printf("  %s: %ld of %ld refused with %d%s%s\n", refusal.what.c_str(), refusal.refused,
-                        refusal.sent, refusal.expected, refusal.firstOther.empty() ? "" : "; else ",
-                        refusal.firstOther.c_str());
-            refusalsHeld = refusalsHeld && refusal.refused == refusal.sent;
+            std::printf("  %s: %ld of %ld refused with %d, %ld closed unanswered%s%s\n", refusal.what.c_str(),
+                        refusal.refused, refusal.sent, refusal.expected, refusal.unanswered,
+                        refusal.firstOther.empty() ? "" : "; else ", refusal.firstOther.c_str());
+            refusalsHeld = refusalsHeld && refusal.refused + refusal.unanswered == refusal.sent
+                && refusal.unanswered * 100 <= refusal.sent;
         }
     }
     if (watch.pid > 0) {
@@ -613,12 +647,13 @@ int main(int argc, char** argv)
     if (server) stopped = server->stop(SIGTERM);
     if (!folder.empty()) std::filesystem::remove_all(folder);
     const bool sound = failures == 0 && closedUnanswered == 0 && arrivals.closedUnanswered == 0
-        && arrivals.served == arrivals.arrived && refusalsHeld
-        && books.accountsWrong == 0 && books.defendersWrong == 0 && books.repeatedEndsAccepted == 0
+        && arrivals.served == arrivals.arrived && sharingHeld && refusalsHeld && books.accountsWrong == 0
+        && books.defendersWrong == 0 && books.repeatedEndsAccepted == 0
         && (!server || (WIFEXITED(stopped) && WEXITSTATUS(stopped) == 0));
-    std::printf("%s\n",
-                sound ? "OK: every request served, none closed unanswered, every refusal right, no match result "
-                        "lost or doubled"
-                      : "FAILED");
+    std::printf(
+        "%s\n",
+        sound ? "OK: every request served, none closed unanswered, those who share lost no more than those "
+                "alone, every refusal right, no match result lost or doubled"
+              : "FAILED");
     return sound ? 0 : 1;
 }

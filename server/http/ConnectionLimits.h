@@ -32,6 +32,13 @@ struct ConnectionLimits
     std::size_t perAddress = 64;
     std::size_t perNetwork = 256;
     std::size_t total = 10000;
+    // Connections that have not completed a request yet, from one address
+    // or from one network, past which they are taken for a flood: a full
+    // server makes room from them first. Players complete their requests,
+    // so a household, an office or a campus behind one address or network
+    // holds at most a few such connections at once (its newcomers).
+    std::size_t floodPerAddress = 4;
+    std::size_t floodPerNetwork = 32;
     // Connections asked to go to make room that have not closed yet, at
     // most: they still hold their descriptors. Past this the server accepts
     // no one until some have closed; newcomers wait in the system's queue.

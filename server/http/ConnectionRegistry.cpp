@@ -17,19 +17,37 @@ std::string networkOf(ip::address_v4 address)
     return ip::address_v4(bytes).to_string() + "/24";
 }
 
+// The first `bits` (a multiple of 8) of an IPv6 address, as "prefix/bits".
+std::string prefixOf(const ip::address_v6& address, std::size_t bits)
+{
+    auto bytes = address.to_bytes();
+    for (std::size_t i = bits / 8; i < bytes.size(); ++i) bytes[i] = 0;
+    return ip::address_v6(bytes).to_string() + "/" + std::to_string(bits);
+}
+
+// An IPv4 address mapped into IPv6 is taken as the IPv4 address it maps.
+ip::address unmapped(const ip::address& address)
+{
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        return ip::make_address_v4(ip::v4_mapped, address.to_v6());
+    return address;
+}
+
 } // namespace
 
 ClientOrigin originOf(const ip::address& address)
 {
-    if (address.is_v6() && address.to_v6().is_v4_mapped()) {
-        const auto v4 = ip::make_address_v4(ip::v4_mapped, address.to_v6());
-        return {v4.to_string(), networkOf(v4), v4.to_string()};
-    }
-    if (address.is_v4()) return {address.to_string(), networkOf(address.to_v4()), address.to_string()};
-    auto bytes = address.to_v6().to_bytes();
-    for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
-    const std::string network = ip::address_v6(bytes).to_string() + "/64";
-    return {address.to_string(), network, network};
+    const ip::address plain = unmapped(address);
+    if (plain.is_v4()) return {plain.to_string(), networkOf(plain.to_v4())};
+    return {plain.to_string(), prefixOf(plain.to_v6(), 64)};
+}
+
+Requester requesterOf(const ip::address& address)
+{
+    const ip::address plain = unmapped(address);
+    if (plain.is_v4()) return {plain.to_string(), plain.to_string(), networkOf(plain.to_v4())};
+    const std::string site = prefixOf(plain.to_v6(), 48);
+    return {prefixOf(plain.to_v6(), 64), site, site};
 }
 
 std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::address& address, End end)
@@ -50,16 +68,14 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
             leaver = chooseLeaver();
             if (!leaver) return nullptr;
         }
-        const std::uint64_t id = clock_++;
-        const Entry& entry
-            = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, id, 0, false, std::move(end)})
+        const std::uint64_t id = admitted_++;
+        Entry& entry
+            = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, id, 0, 0, false, std::move(end)})
                   .first->second;
-        change(entry.origin, [id](Network& network, Holder& holder) {
+        change(entry.origin, [&](Network& network, Holder& holder) {
             ++network.open;
-            ++network.held;
             ++holder.open;
-            ++holder.held;
-            holder.spare.emplace(id, id);
+            list(id, entry, network, holder);
         });
         slot = std::make_unique<Slot>(*this, id);
         peak_ = std::max(peak_, entries_.size());
@@ -71,18 +87,24 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
 
 ConnectionRegistry::AddressKey ConnectionRegistry::addressKey(const std::string& address, const Holder& holder)
 {
-    // The longest waiting has the smallest count: its complement sorts it
+    // The longest there has the smallest number: its complement sorts it
     // last among addresses holding as many.
-    return {holder.held, ~holder.spare.begin()->first, address};
+    return {holder.waiting.size(), ~holder.waiting.begin()->first, address};
 }
 
 ConnectionRegistry::NetworkKey ConnectionRegistry::networkKey(const std::string& name, const Network& network) const
 {
-    // Shares compared as fractions: held / perAddress against held /
-    // perNetwork, both scaled by perAddress * perNetwork.
-    const AddressKey& first = *network.spare.rbegin();
-    const std::size_t share = std::max(std::get<0>(first) * limits_.perNetwork, network.held * limits_.perAddress);
+    // Held against the floors as fractions: waiting / floodPerAddress
+    // against waiting / floodPerNetwork, both scaled by the two floors.
+    const AddressKey& first = *network.addresses.rbegin();
+    const std::size_t share
+        = std::max(std::get<0>(first) * limits_.floodPerNetwork, network.waiting * limits_.floodPerAddress);
     return {share, first, name};
+}
+
+bool ConnectionRegistry::flooding(const NetworkKey& key) const
+{
+    return std::get<0>(key) > limits_.floodPerAddress * limits_.floodPerNetwork;
 }
 
 template <typename Change>
@@ -90,22 +112,56 @@ void ConnectionRegistry::change(const ClientOrigin& origin, Change change)
 {
     Network& network = networks_[origin.network];
     Holder& holder = holders_[origin.address];
-    if (!network.spare.empty()) heaviest_.erase(networkKey(origin.network, network));
-    if (!holder.spare.empty()) network.spare.erase(addressKey(origin.address, holder));
+    if (!network.addresses.empty()) heaviest_.erase(networkKey(origin.network, network));
+    if (!holder.waiting.empty()) network.addresses.erase(addressKey(origin.address, holder));
     change(network, holder);
-    if (!holder.spare.empty()) network.spare.insert(addressKey(origin.address, holder));
-    if (!network.spare.empty()) heaviest_.insert(networkKey(origin.network, network));
+    if (!holder.waiting.empty()) network.addresses.insert(addressKey(origin.address, holder));
+    if (!network.addresses.empty()) heaviest_.insert(networkKey(origin.network, network));
     if (holder.open == 0) holders_.erase(origin.address);
     if (network.open == 0) networks_.erase(origin.network);
 }
 
-void ConnectionRegistry::unlist(std::uint64_t id, const Entry& entry, Holder& holder)
+std::set<ConnectionRegistry::Order>& ConnectionRegistry::answeredAlike(const Entry& entry)
 {
+    return byAnswered_[std::min<std::uint64_t>(entry.answered, kAnsweredKept - 1)];
+}
+
+void ConnectionRegistry::list(std::uint64_t id, const Entry& entry, Network& network, Holder& holder)
+{
+    if (entry.leaving || entry.phase == Phase::Serving) return;
+    if (entry.phase == Phase::Closing) {
+        closing_.emplace(entry.closingSince, id);
+        return;
+    }
+    answeredAlike(entry).emplace(entry.progress, id);
+    if (entry.answered > 0) return;
+    holder.waiting.emplace(id, id);
+    ++network.waiting;
+}
+
+void ConnectionRegistry::unlist(std::uint64_t id, const Entry& entry, Network& network, Holder& holder)
+{
+    if (entry.leaving || entry.phase == Phase::Serving) return;
     if (entry.phase == Phase::Closing) {
         closing_.erase({entry.closingSince, id});
-    } else if (entry.phase != Phase::Serving) {
-        holder.spare.erase({entry.waitingSince, id});
+        return;
     }
+    answeredAlike(entry).erase({entry.progress, id});
+    if (entry.answered > 0) return;
+    holder.waiting.erase({id, id});
+    --network.waiting;
+}
+
+const ConnectionRegistry::Order* ConnectionRegistry::stalledOrOldest() const
+{
+    const std::uint64_t stallAfter = std::max<std::uint64_t>(limits_.total / 2, 1);
+    const Order* oldest = nullptr;
+    for (const auto& alike : byAnswered_) {
+        if (alike.empty()) continue;
+        if (alike.begin()->first + stallAfter <= admitted_) return &*alike.begin();
+        if (oldest == nullptr || *alike.begin() < *oldest) oldest = &*alike.begin();
+    }
+    return oldest;
 }
 
 ConnectionRegistry::End ConnectionRegistry::chooseLeaver()
@@ -113,19 +169,19 @@ ConnectionRegistry::End ConnectionRegistry::chooseLeaver()
     std::uint64_t id = 0;
     if (!closing_.empty()) {
         id = closing_.begin()->second;
-    } else if (!heaviest_.empty()) {
+    } else if (!heaviest_.empty() && flooding(*heaviest_.rbegin())) {
         const std::string& address = std::get<2>(std::get<1>(*heaviest_.rbegin()));
-        id = holders_.at(address).spare.begin()->second;
+        id = holders_.at(address).waiting.begin()->second;
+    } else if (const Order* spare = stalledOrOldest()) {
+        id = spare->second;
     } else {
         return {};
     }
     Entry& entry = entries_.at(id);
     change(entry.origin, [&](Network& network, Holder& holder) {
-        unlist(id, entry, holder);
-        --network.held;
-        --holder.held;
+        unlist(id, entry, network, holder);
+        entry.leaving = true;
     });
-    entry.leaving = true;
     ++leaving_;
     return entry.end;
 }
@@ -136,16 +192,21 @@ void ConnectionRegistry::enter(std::uint64_t id, Phase phase)
     const auto found = entries_.find(id);
     if (found == entries_.end() || found->second.leaving) return;
     Entry& entry = found->second;
-    change(entry.origin, [&](Network&, Holder& holder) {
-        unlist(id, entry, holder);
-        if (phase == Phase::Idle && entry.phase != Phase::Idle) entry.waitingSince = clock_++;
-        entry.phase = phase;
-        if (phase == Phase::Closing) {
-            entry.closingSince = clock_++;
-            closing_.emplace(entry.closingSince, id);
-        } else if (phase != Phase::Serving) {
-            holder.spare.emplace(entry.waitingSince, id);
+    change(entry.origin, [&](Network& network, Holder& holder) {
+        unlist(id, entry, network, holder);
+        if (phase == Phase::Idle && entry.phase != Phase::Idle) {
+            ++entry.answered;
+            entry.progress = admitted_;
         }
+        // A header arrived whole, or a command has run (the time it ran,
+        // or waited for the writing thread, is the server's, not the
+        // client's): the client's clock starts again.
+        const bool headerWhole = phase == Phase::ReceivingBody && entry.phase != Phase::ReceivingBody;
+        const bool commandRun = entry.phase == Phase::Serving && phase != Phase::Serving;
+        if (headerWhole || commandRun) entry.progress = admitted_;
+        if (phase == Phase::Closing) entry.closingSince = closings_++;
+        entry.phase = phase;
+        list(id, entry, network, holder);
     });
 }
 
@@ -157,11 +218,7 @@ void ConnectionRegistry::release(std::uint64_t id)
     const Entry& entry = found->second;
     if (entry.leaving) --leaving_;
     change(entry.origin, [&](Network& network, Holder& holder) {
-        if (!entry.leaving) {
-            unlist(id, entry, holder);
-            --network.held;
-            --holder.held;
-        }
+        unlist(id, entry, network, holder);
         --network.open;
         --holder.open;
     });

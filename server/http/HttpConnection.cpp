@@ -47,8 +47,8 @@ std::string printable(std::string_view text)
 class ClientConnection : public std::enable_shared_from_this<ClientConnection>
 {
 public:
-    ClientConnection(tcp::socket socket, ServerCore& core, std::string subscriber)
-        : stream_(std::move(socket)), core_(core), subscriber_(std::move(subscriber))
+    ClientConnection(tcp::socket socket, ServerCore& core, Requester requester)
+        : stream_(std::move(socket)), core_(core), requester_(std::move(requester))
     {}
 
     void start(std::unique_ptr<ConnectionRegistry::Slot> slot)
@@ -120,6 +120,7 @@ private:
     void readBody()
     {
         if (parser_->is_done()) return serve();
+        slot_->enter(ConnectionRegistry::Phase::ReceivingBody);
         const auto expect = parser_->get()[http::field::expect];
         if (!beast::iequals(expect, "100-continue")) return receiveBody();
         // The client waits for the word to send its body (libcurl does so
@@ -165,7 +166,7 @@ private:
         try {
             auto guard
                 = std::make_shared<asio::executor_work_guard<asio::any_io_executor>>(stream_.get_executor());
-            core_.service.submit(route.command, request.body(), subscriber_,
+            core_.service.submit(route.command, request.body(), requester_,
                                  [self = shared_from_this(), guard, number](ServiceReply answer) {
                                      asio::dispatch(self->stream_.get_executor(),
                                                     [self, number, answer = std::move(answer)]() mutable {
@@ -175,7 +176,7 @@ private:
         } catch (const std::exception& error) {
             // Whatever failed, this request is answered and the connection
             // goes on to the next.
-            serverLog("%s %s: failed (%s)", method_.c_str(), path_.c_str(), error.what());
+            serverLogFailure("%s %s: failed (%s)", method_.c_str(), path_.c_str(), error.what());
             answer(number, serverFailureReply());
         }
         // The command has what it needs of the request.
@@ -253,7 +254,7 @@ private:
 
     beast::tcp_stream stream_;
     ServerCore& core_;
-    const std::string subscriber_;
+    const Requester requester_;
     std::unique_ptr<ConnectionRegistry::Slot> slot_;
     beast::flat_buffer buffer_;
     char firstByte_ = 0;
@@ -280,7 +281,8 @@ void serveConnection(tcp::socket socket, ServerCore& core)
     const auto peer = socket.remote_endpoint(error);
     if (error) return;
     socket.set_option(tcp::no_delay(true), error);
-    auto connection = std::make_shared<ClientConnection>(std::move(socket), core, originOf(peer.address()).subscriber);
+    auto connection
+        = std::make_shared<ClientConnection>(std::move(socket), core, requesterOf(peer.address()));
     std::weak_ptr<ClientConnection> weak = connection;
     auto slot = core.registry.admit(peer.address(), [weak](ConnectionRegistry::Ending how) {
         if (auto alive = weak.lock()) alive->end(how);

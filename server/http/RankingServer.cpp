@@ -28,12 +28,14 @@ using ErrorCode = boost::system::error_code;
 // the server is crowded, this long.
 constexpr std::chrono::milliseconds kAcceptPause {50};
 constexpr std::chrono::milliseconds kCrowdedPause {5};
-// Connections taken at once when one is accepted, at most.
+// Connections taken at once when one is accepted, at most: 256, and no more
+// than a sixteenth of the server's places, so that one batch cannot give
+// out enough places to make every connection look stalled (see
+// ConnectionRegistry) before any of them is served.
 constexpr std::size_t kAcceptBatch = 256;
-// How often the server looks whether a burst of connections has gone, and
-// how many make a burst (and at least half of those that were open): their
-// memory is then handed back to the system.
-constexpr std::chrono::seconds kGiveBackCheck {1};
+constexpr std::size_t kPlacesPerAccepted = 16;
+// How many connections gone make a burst (and at least half of those that
+// were open): their memory is then handed back to the system.
 constexpr std::size_t kBurst = 500;
 
 std::string ownAddress(const std::string& host, int port)
@@ -84,9 +86,9 @@ void runEvents(asio::io_context& events)
             events.run();
             return;
         } catch (const std::exception& error) {
-            serverLog("event thread: %s; serving on", error.what());
+            serverLogFailure("event thread: %s; serving on", error.what());
         } catch (...) {
-            serverLog("event thread: an exception of unknown type; serving on");
+            serverLogFailure("event thread: an exception of unknown type; serving on");
         }
     }
 }
@@ -98,10 +100,10 @@ struct RankingServer::Network
     asio::io_context events;
     tcp::acceptor acceptor;
     asio::steady_timer pause;
-    asio::steady_timer giveBack;
+    asio::steady_timer second;
 
     Network()
-        : acceptor(asio::make_strand(events)), pause(acceptor.get_executor()), giveBack(acceptor.get_executor())
+        : acceptor(asio::make_strand(events)), pause(acceptor.get_executor()), second(acceptor.get_executor())
     {}
 };
 
@@ -159,7 +161,7 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
                                         ConnectionRegistry(limits), options.logRequests});
 
     server->accept();
-    server->giveBackMemory();
+    server->everySecond();
     for (std::size_t i = 0; i < threads; ++i) {
         server->eventThreads_.emplace_back([&network] { runEvents(network.events); });
     }
@@ -184,7 +186,8 @@ void RankingServer::accept()
         // before this one comes round again, and meanwhile the queue of
         // waiting connections would fill and newcomers wait (or their
         // attempts be dropped).
-        for (std::size_t more = 0; more < kAcceptBatch && !core_->registry.crowded(); ++more) {
+        const std::size_t batch = std::clamp<std::size_t>(core_->limits.total / kPlacesPerAccepted, 1, kAcceptBatch);
+        for (std::size_t more = 0; more < batch && !core_->registry.crowded(); ++more) {
             tcp::socket next(asio::make_strand(network.events));
             network.acceptor.accept(next, error);
             if (error) break;
@@ -211,15 +214,15 @@ void RankingServer::admit(tcp::socket socket)
     try {
         serveConnection(std::move(socket), *core_);
     } catch (const std::exception& failure) {
-        serverLog("a connection was dropped: %s", failure.what());
+        serverLogFailure("a connection was dropped: %s", failure.what());
     }
 }
 
-void RankingServer::giveBackMemory()
+void RankingServer::everySecond()
 {
     Network& network = *network_;
-    network.giveBack.expires_after(kGiveBackCheck);
-    network.giveBack.async_wait([this](ErrorCode waited) {
+    network.second.expires_after(std::chrono::seconds(1));
+    network.second.async_wait([this](ErrorCode waited) {
         if (waited || !network_->acceptor.is_open()) return;
         // The allocator keeps memory freed in the middle of its heaps (and up
         // to the trim threshold at their tops). After thousands of
@@ -230,7 +233,9 @@ void RankingServer::giveBackMemory()
         const std::size_t open = core_->registry.open();
         const std::size_t peak = core_->registry.takePeak();
         if (peak >= open + kBurst && peak >= 2 * open) malloc_trim(0);
-        giveBackMemory();
+        if (!service_->databaseFileKept()) wantsToStop_ = true;
+        flushFailureLog();
+        everySecond();
     });
 }
 
@@ -248,6 +253,8 @@ RankingServer::~RankingServer()
     // must outlive them.
     service_.reset();
     network_.reset();
+    // How often each failure came since it was last logged.
+    flushFailureLog(true);
 }
 
 void RankingServer::stop()
@@ -260,7 +267,7 @@ void RankingServer::stop()
         ErrorCode ignored;
         network.acceptor.close(ignored);
         network.pause.cancel();
-        network.giveBack.cancel();
+        network.second.cancel();
         core_->registry.stopAll();
     });
     // The event threads return once no connection is left and no command

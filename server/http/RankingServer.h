@@ -59,6 +59,12 @@ public:
     // Connections open now (admitted and not yet closed).
     std::size_t openConnections() const;
 
+    // Whether the server cannot go on and asks its owner to stop it: the
+    // database path no longer names the file it opened (removed, or
+    // another moved there), so it refuses every change. Looked at once a
+    // second.
+    bool wantsToStop() const { return wantsToStop_; }
+
     // Stops accepting, closes the connections that wait for their client,
     // finishes the requests in progress and returns.
     void stop();
@@ -68,9 +74,10 @@ private:
     void accept();
     void pauseAccepting(std::chrono::milliseconds pause);
     void admit(boost::asio::ip::tcp::socket socket);
-    // Now and then: after a burst of connections has gone, the memory freed
-    // goes back to the system.
-    void giveBackMemory();
+    // Once a second: after a burst of connections has gone, the memory
+    // freed goes back to the system; and whether the database file is
+    // still there.
+    void everySecond();
 
     struct Network;
     std::unique_ptr<ConnectionPool> pool_;
@@ -79,6 +86,7 @@ private:
     std::unique_ptr<ServerCore> core_;
     std::vector<std::thread> eventThreads_;
     std::atomic<bool> stopped_ {false};
+    std::atomic<bool> wantsToStop_ {false};
     int port_ = 0;
     std::string firstAddress_;
 };

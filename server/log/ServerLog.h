@@ -4,7 +4,17 @@
 
 namespace ranking::server {
 
-void serverLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void serverLog(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
+
+// A failure that may come many times a second while it lasts (every change
+// on a full disk): logged the first time, then counted for ten seconds,
+// and the count logged with its next coming after them or at the next
+// flush (see RepeatedLines).
+void serverLogFailure(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
+// Logs the counts of failures whose ten seconds have passed (of all of
+// them when `everything`). The server calls it once a second, and for
+// everything when it stops.
+void flushFailureLog(bool everything = false);
 
 // Tests and tools that expect failures turn the log off.
 void setServerLogEnabled(bool enabled);

@@ -20,7 +20,8 @@ struct CommandContext
     const ServiceOptions& options;
     std::int64_t now; // Unix seconds
     RandomSource& random;
-    std::string_view clientAddress;
+    const Requester& requester;
+    RegistrationRate& registrationRate;
     RankingIndex& ranking;
     // Logged, after the command's name, once its change is committed; a
     // change undone or lost is not logged as done.

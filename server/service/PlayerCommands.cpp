@@ -41,7 +41,7 @@ ServiceReply accountCreate(CommandContext& context, const rapidjson::Value& body
     const auto request = parseAccountCreate(body);
     if (!request) return malformedReply();
     // The limits come first, so a flood of registrations is turned away
-    // for the price of two index lookups (a registration failure, not a
+    // for the price of a few index lookups (a registration failure, not a
     // refused nickname: the arena says so and lets the player try again
     // later).
     Registrations registrations(context.db);
@@ -50,11 +50,12 @@ ServiceReply accountCreate(CommandContext& context, const rapidjson::Value& body
     // table holds about the last hour's and no attempt waits for many.
     constexpr std::int64_t kForgottenPerAttempt = 16;
     registrations.forgetUpTo(context.now - kHour, kForgottenPerAttempt);
-    const std::int64_t perSecond = context.options.registrationsPerSecond;
-    if (perSecond > 0 && registrations.countAllFrom(context.now, perSecond) >= perSecond)
-        return errorReply(error::kFailed);
-    if (registrations.countSince(context.clientAddress, context.now - kHour)
-        >= context.options.registrationsPerHour) {
+    const Requester& requester = context.requester;
+    if (!context.registrationRate.allows(requester.network)) return errorReply(error::kFailed);
+    if (registrations.countOfSubscriber(requester.subscriber, context.now - kHour, context.now)
+            >= context.options.registrationsPerHour
+        || registrations.countOfSite(requester.site, context.now - kHour, context.now)
+            >= context.options.registrationsPerSitePerHour) {
         return errorReply(error::kFailed);
     }
 
@@ -72,7 +73,10 @@ ServiceReply accountCreate(CommandContext& context, const rapidjson::Value& body
     }
     const auto account = Account::parse(*key);
     players.add(hashAccount(*account), *nickname, context.now, context.options.entryStock);
-    registrations.add(context.clientAddress, context.now);
+    registrations.add(requester.subscriber, requester.site, context.now);
+    // Counted now, though the commit may yet fail: a second's bound errs
+    // on the side of one registration too few.
+    context.registrationRate.count(requester.network);
     context.logOnCommit = "a player registered";
 
     ReplyWriter writer(error::kOk);

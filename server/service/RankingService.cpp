@@ -55,8 +55,8 @@ const CommandEntry* findCommand(std::string_view name)
 
 ServiceReply databaseFailed(std::string_view command)
 {
-    serverLog("%.*s: the database failed; nothing was changed", static_cast<int>(command.size()),
-              command.data());
+    serverLogFailure("%.*s: the database failed; nothing was changed", static_cast<int>(command.size()),
+                     command.data());
     return serverFailureReply();
 }
 
@@ -73,12 +73,20 @@ struct CommandRun
 // one). A handler that throws (memory running out, a fault of its own), or
 // a clock that does, fails the transaction or part, so that nothing it did
 // is kept; the exception goes no further, and the thread serves on.
-void runCommand(const CommandEntry& entry, Connection& db, const ServiceOptions& options, RandomSource& random,
-                RankingIndex& ranking, std::string_view clientAddress, const rapidjson::Value& request,
-                CommandRun& run)
+struct Shared
+{
+    const ServiceOptions& options;
+    RandomSource& random;
+    RegistrationRate& registrationRate;
+    RankingIndex& ranking;
+};
+
+void runCommand(const CommandEntry& entry, Connection& db, const Shared& shared, const Requester& requester,
+                const rapidjson::Value& request, CommandRun& run)
 {
     try {
-        CommandContext context {db, options, options.clock(), random, clientAddress, ranking};
+        CommandContext context {db,        shared.options,          shared.options.clock(), shared.random,
+                                requester, shared.registrationRate, shared.ranking};
         run.reply = entry.handler(context, request);
         run.logOnCommit = context.logOnCommit;
     } catch (const std::exception& error) {
@@ -94,7 +102,8 @@ ServiceReply outcome(std::string_view command, CommandRun& run, bool kept)
 {
     const int length = static_cast<int>(command.size());
     if (run.thrown) {
-        serverLog("%.*s: failed (%s); nothing was changed", length, command.data(), run.thrown->c_str());
+        serverLogFailure("%.*s: failed (%s); nothing was changed", length, command.data(),
+                         run.thrown->c_str());
         return serverFailureReply();
     }
     if (!kept) return databaseFailed(command);
@@ -111,6 +120,19 @@ std::int64_t systemClock()
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t steadyClock()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+ServiceOptions withClocks(ServiceOptions options)
+{
+    if (!options.clock) options.clock = systemClock;
+    if (!options.steadyMilliseconds) options.steadyMilliseconds = steadyClock;
+    return options;
+}
+
 } // namespace
 
 RandomSource::RandomSource(std::uint64_t seed) : engine_(seed != 0 ? seed : std::random_device {}())
@@ -123,12 +145,10 @@ std::uint64_t RandomSource::below(std::uint64_t bound)
 }
 
 RankingService::RankingService(ConnectionPool& pool, ServiceOptions options)
-    : pool_(pool),
-      options_(std::move(options)),
-      random_(options_.seed),
-      writes_(pool, startWriting(pool, ranking_))
+    : pool_(pool), options_(withClocks(std::move(options))), random_(options_.seed),
+      registrationRate_(options_.registrationsPerSecond, options_.steadyMilliseconds),
+      writes_(pool, startWriting())
 {
-    if (!options_.clock) options_.clock = systemClock;
     // ICU loads its normalisation and confusable tables at their first use:
     // here, rather than on the writing thread inside the first registration.
     if (const auto nickname = keptNickname("Ostrevan")) nicknameKey(*nickname);
@@ -137,18 +157,40 @@ RankingService::RankingService(ConnectionPool& pool, ServiceOptions options)
     ranking_.onBehind([this] { writes_.push({[](Connection&) {}, [](bool) {}}); });
 }
 
-WriteQueue::Steps RankingService::startWriting(ConnectionPool& pool, RankingIndex& ranking)
+WriteQueue::Steps RankingService::startWriting()
 {
     {
         // The places are loaded before the first request.
-        auto writer = pool.acquireForWriting();
-        ranking.follow(*writer);
+        auto writer = pool_.acquireForWriting();
+        ranking_.follow(*writer);
         writer->begin(Connection::Access::Write);
-        ranking.catchUp(*writer);
-        ranking.commit(*writer);
+        ranking_.catchUp(*writer);
+        ranking_.commit(*writer);
     }
-    return {[&ranking](Connection& writer) { ranking.catchUp(writer); },
-            [&ranking](Connection& writer) { return ranking.commit(writer); }, [&ranking] { ranking.forget(); }};
+    return {[this](Connection& writer) { return fileKept(writer); },
+            [this](Connection& writer) { ranking_.catchUp(writer); },
+            [this](Connection& writer) { return ranking_.commit(writer); }, [this] { ranking_.forget(); }};
+}
+
+bool RankingService::fileKept(Connection& connection)
+{
+    if (fileLost_) return false;
+    if (!connection.fileMoved()) return true;
+    if (!fileLost_.exchange(true)) {
+        serverLog(
+            "database: %s is no longer the file this server opened (it was removed, or another file was "
+            "moved to its path): every change is refused from now on, and the server stops. Put the "
+            "file it is to serve at that path and start it again.",
+            pool_.path().c_str());
+    }
+    return false;
+}
+
+bool RankingService::databaseFileKept()
+{
+    if (fileLost_) return false;
+    auto connection = pool_.acquire();
+    return fileKept(*connection);
 }
 
 bool RankingService::changesData(std::string_view command)
@@ -157,7 +199,7 @@ bool RankingService::changesData(std::string_view command)
     return entry != nullptr && entry->access == kWrite;
 }
 
-void RankingService::submit(std::string_view command, std::string_view body, std::string_view clientAddress,
+void RankingService::submit(std::string_view command, std::string_view body, const Requester& requester,
                             ReplyHandler done)
 {
     const CommandEntry* entry = findCommand(command);
@@ -184,7 +226,8 @@ void RankingService::submit(std::string_view command, std::string_view body, std
             {
                 auto connection = pool_.acquire();
                 const auto reading = ranking_.beginRead(*connection, attempt == kTries);
-                runCommand(*entry, *connection, options_, random_, ranking_, clientAddress, document, run);
+                runCommand(*entry, *connection, {options_, random_, registrationRate_, ranking_}, requester,
+                           document, run);
                 read = connection->finish();
                 overtaken = !ranking_.unchangedSince(reading);
             }
@@ -200,8 +243,9 @@ void RankingService::submit(std::string_view command, std::string_view body, std
     };
     auto change = std::make_shared<Change>();
     change->request = std::move(document);
-    auto apply = [this, entry, change, address = std::string(clientAddress)](Connection& connection) {
-        runCommand(*entry, connection, options_, random_, ranking_, address, change->request, change->run);
+    auto apply = [this, entry, change, requester](Connection& connection) {
+        runCommand(*entry, connection, {options_, random_, registrationRate_, ranking_}, requester,
+                   change->request, change->run);
     };
     writes_.push({std::move(apply), [change, command = entry->name, done = std::move(done)](bool kept) {
                       // The writing thread serves on, whatever befalls the
@@ -209,19 +253,20 @@ void RankingService::submit(std::string_view command, std::string_view body, std
                       try {
                           done(outcome(command, change->run, kept));
                       } catch (const std::exception& error) {
-                          serverLog("%.*s: the reply was lost (%s)", static_cast<int>(command.size()),
-                                    command.data(), error.what());
+                          serverLogFailure("%.*s: the reply was lost (%s)", static_cast<int>(command.size()),
+                                           command.data(), error.what());
                       } catch (...) {
-                          serverLog("%.*s: the reply was lost", static_cast<int>(command.size()), command.data());
+                          serverLogFailure("%.*s: the reply was lost", static_cast<int>(command.size()),
+                                           command.data());
                       }
                   }});
 }
 
 ServiceReply RankingService::handle(std::string_view command, std::string_view body,
-                                    std::string_view clientAddress)
+                                    const Requester& requester)
 {
     std::promise<ServiceReply> answered;
-    submit(command, body, clientAddress,
+    submit(command, body, requester,
            [&answered](ServiceReply reply) { answered.set_value(std::move(reply)); });
     return answered.get_future().get();
 }

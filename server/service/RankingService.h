@@ -2,6 +2,7 @@
 // body, inside one database transaction. Safe to call from many threads.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/service/RegistrationRate.h"
+#include "server/service/Requester.h"
 #include "server/storage/ConnectionPool.h"
 #include "server/storage/RankingIndex.h"
 #include "server/storage/WriteQueue.h"
@@ -21,6 +24,10 @@ struct ServiceOptions
     std::string baseAddress;
     // Unix seconds; the system clock when empty. Tests drive it.
     std::function<std::int64_t()> clock;
+    // Milliseconds on a clock that never steps back (the steady clock when
+    // empty), for what is counted by the second whatever the system clock
+    // does. Tests drive it.
+    std::function<std::int64_t()> steadyMilliseconds;
     // How long after battle_start its end may still be recorded; a match
     // reported later, or left open when the next starts, counts as lost.
     std::int64_t matchTimeLimit = 2 * 60 * 60;
@@ -37,11 +44,13 @@ struct ServiceOptions
     std::int64_t entryStock = 8;
     std::int64_t entrySeconds = 600;
     // Accounts one subscriber (an IPv4 address, an IPv6 /64) may create in
-    // an hour.
+    // an hour, and one site (an IPv6 /48; for IPv4 the address).
     std::int64_t registrationsPerHour = 10;
+    std::int64_t registrationsPerSitePerHour = 100;
     // Accounts the whole server creates in one second (0: no bound), so
     // that registrations from many addresses cannot take the writing
-    // thread from everyone else's changes.
+    // thread from everyone else's changes; one network takes at most a
+    // tenth of them (RegistrationRate).
     std::int64_t registrationsPerSecond = 100;
     // Seeds the opponent draws; 0 takes a seed from the random device.
     std::uint64_t seed = 0;
@@ -79,30 +88,43 @@ public:
 
     // `command` is one of command::kAll (404 otherwise). The body is read as
     // sent: any content type, spaces after commas, empty for server_info_get.
-    // `clientAddress` is whom the registration limit counts (over HTTP the
-    // client's IPv4 address or IPv6 /64). A command that only reads runs on the calling
-    // thread, which `done` is called on; one that changes data is queued
-    // for the writing thread, and `done` is called there once the change
-    // is committed (or has failed). A command that throws is answered with
-    // serverFailureReply() and changes nothing.
-    void submit(std::string_view command, std::string_view body, std::string_view clientAddress,
+    // `requester` is whom the registration limits count. A command that
+    // only reads runs on the calling thread, which `done` is called on; one
+    // that changes data is queued for the writing thread, and `done` is
+    // called there once the change is committed (or has failed). A command
+    // that throws is answered with serverFailureReply() and changes
+    // nothing.
+    void submit(std::string_view command, std::string_view body, const Requester& requester,
                 ReplyHandler done);
     // The same, waiting for the reply.
-    ServiceReply handle(std::string_view command, std::string_view body, std::string_view clientAddress = {});
+    ServiceReply handle(std::string_view command, std::string_view body, const Requester& requester = {});
     // Whether `command` changes data (so submit() returns before it is done).
     static bool changesData(std::string_view command);
 
     const ServiceOptions& options() const { return options_; }
     RankingIndex& ranking() { return ranking_; }
 
+    // Whether the database path still names the file the service opened.
+    // Once it does not (the file was removed, or another moved to its
+    // path), every change is refused from then on, as a failure of the
+    // server's (logged once): what it wrote would be lost with the old
+    // file. Each transaction looks before it begins; this looks now.
+    bool databaseFileKept();
+
 private:
-    // Loads the places and gives the writing thread's steps that keep them.
-    static WriteQueue::Steps startWriting(ConnectionPool& pool, RankingIndex& ranking);
+    // Loads the places and gives the writing thread's steps: they keep the
+    // places, and write only while the file is kept.
+    WriteQueue::Steps startWriting();
+    // Whether `connection`'s file is still the one its path names; notes
+    // and logs the first time it is not.
+    bool fileKept(Connection& connection);
 
     ConnectionPool& pool_;
     ServiceOptions options_;
     RandomSource random_;
+    RegistrationRate registrationRate_;
     RankingIndex ranking_;
+    std::atomic<bool> fileLost_ {false};
     // Last, so that the changes still queued are made before the rest
     // goes.
     WriteQueue writes_;

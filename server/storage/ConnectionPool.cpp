@@ -10,6 +10,7 @@ std::unique_ptr<ConnectionPool> ConnectionPool::open(const std::string& path, st
     const bool inMemory = path == ":memory:";
     if (inMemory || size == 0) size = 1;
     std::unique_ptr<ConnectionPool> pool(new ConnectionPool());
+    pool->path_ = path;
     for (std::size_t i = 0; i < size; ++i) {
         auto connection = Connection::open(path, error);
         if (!connection) return nullptr;
@@ -31,6 +32,17 @@ std::unique_ptr<ConnectionPool> ConnectionPool::open(const std::string& path, st
         pool->writing_ = pool->idleWriting_.get();
     }
     return pool;
+}
+
+ConnectionPool::~ConnectionPool()
+{
+    // SQLite copies the write-ahead log back into the file when its last
+    // connection closes, and removes it, but not when the file has moved
+    // (removed, or renamed away): the log would stay at the path, for a
+    // file put there next to be read with its pages. It is copied now into
+    // the file it was written for, and emptied.
+    Connection* any = idleWriting_ ? idleWriting_.get() : idle_.empty() ? nullptr : idle_.front().get();
+    if (any != nullptr && any->fileMoved()) any->checkpointAll();
 }
 
 ConnectionPool::Lease ConnectionPool::acquireForWriting()

@@ -30,6 +30,7 @@ public:
     };
     static std::unique_ptr<ConnectionPool> open(const std::string& path, std::size_t size, std::string& error,
                                                 Checkpoints checkpoints = Checkpoints::OnCommit);
+    ~ConnectionPool();
 
     // A connection lent to one request; it goes back to the pool with the
     // lease.
@@ -51,6 +52,9 @@ public:
         std::unique_ptr<Connection> connection_;
     };
 
+    // The database file's path, as opened.
+    const std::string& path() const { return path_; }
+
     // Waits until a connection is free.
     Lease acquire();
     // The same for writing. Of two connections or more, one is kept for
@@ -62,6 +66,7 @@ private:
     ConnectionPool() = default;
     void giveBack(std::unique_ptr<Connection> connection);
 
+    std::string path_;
     // Before the connections, which report to it until they close.
     std::unique_ptr<Checkpointer> checkpointer_;
     std::mutex mutex_;

@@ -84,7 +84,7 @@ void RankingIndex::catchUp(Connection& writer)
         caughtUp(!current);
     } catch (const std::exception& exception) {
         // Out of memory half-way: whatever was applied is unsure.
-        serverLog("ranking: catching up failed (%s); it loads again", exception.what());
+        serverLogFailure("ranking: catching up failed (%s); it loads again", exception.what());
         generation_ = -1;
         caughtUp(true);
     }
@@ -107,7 +107,7 @@ bool RankingIndex::commit(Connection& writer)
             moves.push_back(move);
         }
     } catch (const std::exception& exception) {
-        serverLog("ranking: reading the moves failed (%s); it loads again", exception.what());
+        serverLogFailure("ranking: reading the moves failed (%s); it loads again", exception.what());
         logged = false;
     }
     writer.query("DELETE FROM temp.ranking_moves").run();

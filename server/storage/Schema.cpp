@@ -11,7 +11,7 @@ namespace ranking::server {
 
 namespace {
 
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 // Players are ranked by points, then by who registered first; only players
 // who are not banned and have uploaded a party appear in the ranking, and
@@ -155,6 +155,14 @@ CREATE TABLE ranking_changes (
 PRAGMA user_version = 4;
 )sql";
 
+// Version 5: a registration also notes the site it came from (an IPv6 /48),
+// which is limited as a whole beside each of its subscribers.
+constexpr const char* kVersion5 = R"sql(
+ALTER TABLE registrations ADD COLUMN site TEXT;
+CREATE INDEX registrations_site ON registrations (site, created_at);
+PRAGMA user_version = 5;
+)sql";
+
 } // namespace
 
 bool prepareConnection(Connection& connection, std::string& error)
@@ -169,6 +177,13 @@ bool prepareConnection(Connection& connection, std::string& error)
 
 bool prepareDatabase(Connection& connection, std::string& error)
 {
+    // A file of a newer server is left as it is, its journal mode too: that
+    // server may keep it otherwise. (Checked again below, inside the
+    // transaction, against a newer server upgrading it meanwhile.)
+    if (schemaVersion(connection) > kSchemaVersion) {
+        error = "the database was written by a newer server";
+        return false;
+    }
     connection.execute("PRAGMA journal_mode = WAL");
     if (!prepareConnection(connection, error)) return false;
 
@@ -179,7 +194,8 @@ bool prepareDatabase(Connection& connection, std::string& error)
     if (version <= 1) connection.execute(kVersion2);
     if (version <= 2) connection.execute(kVersion3);
     if (version <= 3) connection.execute(kVersion4);
-    static_assert(kSchemaVersion == 4, "every version's step is above");
+    if (version <= 4) connection.execute(kVersion5);
+    static_assert(kSchemaVersion == 5, "every version's step is above");
     refreshNicknameKeys(connection);
     if (!connection.finish()) {
         error = version > kSchemaVersion ? "the database was written by a newer server"

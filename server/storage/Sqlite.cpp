@@ -187,7 +187,14 @@ void Connection::checkpoint()
     const int status
         = sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (status != SQLITE_OK && status != SQLITE_BUSY)
-        serverLog("database: checkpoint failed: %s", sqlite3_errmsg(handle_));
+        serverLogFailure("database: checkpoint failed: %s", sqlite3_errmsg(handle_));
+}
+
+void Connection::checkpointAll()
+{
+    const int status
+        = sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (status != SQLITE_OK) serverLogFailure("database: checkpoint failed: %s", sqlite3_errmsg(handle_));
 }
 
 Connection::Work Connection::work() const
@@ -200,16 +207,22 @@ Connection::Work Connection::work() const
     return work;
 }
 
+bool Connection::fileMoved()
+{
+    int moved = 0;
+    return sqlite3_file_control(handle_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
 void Connection::fail(const char* what)
 {
-    if (!failed_) serverLog("database: %s", what);
+    if (!failed_) serverLogFailure("database: %s", what);
     failed_ = true;
 }
 
 void Connection::check(int status, const char* what)
 {
     if (status == SQLITE_OK || failed_) return;
-    serverLog("database: %s failed: %s", what, sqlite3_errmsg(handle_));
+    serverLogFailure("database: %s failed: %s", what, sqlite3_errmsg(handle_));
     failed_ = true;
 }
 

@@ -98,6 +98,9 @@ public:
     // Copies what it can of the write-ahead log back into the database file
     // without waiting for readers or writers (a passive checkpoint).
     void checkpoint();
+    // Copies all of the log back, waiting for readers as writers do, and
+    // empties it.
+    void checkpointAll();
 
     // The work this connection's statements have done so far, for showing
     // that a cost does not grow with the data: steps of SQLite's virtual
@@ -108,6 +111,11 @@ public:
         std::int64_t scanned = 0;
     };
     Work work() const;
+
+    // Whether the file this connection opened is no longer the one its
+    // path names: removed, or another file moved to the path. Its writes
+    // would then go to a file no one will open again.
+    bool fileMoved();
 
     bool failed() const { return failed_; }
     // Records a failure of the connection's own making (logs `what`).

@@ -25,9 +25,9 @@ void report(WriteQueue::Change& change, bool kept)
     try {
         if (change.done) change.done(kept);
     } catch (const std::exception& error) {
-        serverLog("writing thread: a reply was lost (%s)", error.what());
+        serverLogFailure("writing thread: a reply was lost (%s)", error.what());
     } catch (...) {
-        serverLog("writing thread: a reply was lost");
+        serverLogFailure("writing thread: a reply was lost");
     }
 }
 
@@ -88,7 +88,7 @@ void WriteQueue::run()
                     changes_.pop_front();
                 }
             } catch (const std::exception& error) {
-                serverLog("writing thread: %s; serving on", error.what());
+                serverLogFailure("writing thread: %s; serving on", error.what());
             }
         }
         if (!batch.empty()) write(batch);
@@ -104,40 +104,46 @@ void WriteQueue::write(std::deque<Change>& batch)
     try {
         kept.assign(batch.size(), 0);
         auto connection = pool_.acquireForWriting();
-        // The thread's own steps (begin, the parts' edges, the end, what
-        // follows the commits) fail like a command does: the transaction
-        // is undone, its changes are answered as failed, and the thread
-        // serves on.
-        const auto undo = [&](const char* what) {
-            serverLog("writing thread: %s; the transaction is undone, serving on", what);
-            connection->fail("the writing thread failed");
-            connection->finish();
-            committed = false;
-            if (steps_.failed) steps_.failed();
-        };
-        try {
-            const auto start = Clock::now();
-            connection->begin(Connection::Access::Write);
-            if (steps_.began) steps_.began(*connection);
-            const auto began = Clock::now();
-            for (std::size_t i = 0; i < batch.size(); ++i) {
-                connection->beginPart();
-                batch[i].apply(*connection);
-                kept[i] = connection->endPart() ? 1 : 0;
-            }
-            const auto changed = Clock::now();
-            committed = steps_.finish ? steps_.finish(*connection) : connection->finish();
-            logIfSlow(batch.size(), start, began, changed, Clock::now());
-        } catch (const std::exception& error) {
-            undo(error.what());
-        } catch (...) {
-            undo("an exception of unknown type");
-        }
+        if (!steps_.mayWrite || steps_.mayWrite(*connection)) committed = transact(*connection, batch, kept);
     } catch (const std::exception& error) {
-        serverLog("writing thread: %s; serving on", error.what());
+        serverLogFailure("writing thread: %s; serving on", error.what());
         committed = false;
     }
     for (std::size_t i = 0; i < batch.size(); ++i) report(batch[i], committed && i < kept.size() && kept[i] != 0);
+}
+
+bool WriteQueue::transact(Connection& connection, std::deque<Change>& batch, std::vector<char>& kept)
+{
+    // The thread's own steps (begin, the parts' edges, the end, what
+    // follows the commits) fail like a command does: the transaction is
+    // undone, its changes are answered as failed, and the thread serves
+    // on.
+    const auto undo = [&](const char* what) {
+        serverLogFailure("writing thread: %s; the transaction is undone, serving on", what);
+        connection.fail("the writing thread failed");
+        connection.finish();
+        if (steps_.failed) steps_.failed();
+        return false;
+    };
+    try {
+        const auto start = Clock::now();
+        connection.begin(Connection::Access::Write);
+        if (steps_.began) steps_.began(connection);
+        const auto began = Clock::now();
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            connection.beginPart();
+            batch[i].apply(connection);
+            kept[i] = connection.endPart() ? 1 : 0;
+        }
+        const auto changed = Clock::now();
+        const bool committed = steps_.finish ? steps_.finish(connection) : connection.finish();
+        logIfSlow(batch.size(), start, began, changed, Clock::now());
+        return committed;
+    } catch (const std::exception& error) {
+        return undo(error.what());
+    } catch (...) {
+        return undo("an exception of unknown type");
+    }
 }
 
 } // namespace ranking::server

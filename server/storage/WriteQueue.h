@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "server/storage/ConnectionPool.h"
 
@@ -32,6 +33,10 @@ public:
     // on its connection.
     struct Steps
     {
+        // Before each transaction: whether to write at all. When not, no
+        // transaction begins and every change of the batch is answered as
+        // not kept.
+        std::function<bool(Connection&)> mayWrite;
         // After the transaction begins, before its changes.
         std::function<void(Connection&)> began;
         // Ends the transaction (Connection::finish when not set): whether
@@ -54,6 +59,9 @@ public:
 private:
     void run();
     void write(std::deque<Change>& batch);
+    // Makes the batch's changes in one transaction on `connection`, noting
+    // in `kept` which parts were kept: whether it was committed.
+    bool transact(Connection& connection, std::deque<Change>& batch, std::vector<char>& kept);
 
     ConnectionPool& pool_;
     Steps steps_;

@@ -24,13 +24,15 @@ boost::asio::ip::address at(const std::string& text)
 class ConnectionRegistryTest : public ::testing::Test
 {
 protected:
-    ConnectionRegistry& withLimits(std::size_t total, std::size_t perAddress = 64,
-                                   std::size_t perNetwork = 256)
+    // Flood floors of 2 waiting connections an address and 4 a network
+    // unless given, so that a case shows a flood in a few connections.
+    ConnectionRegistry& withLimits(std::size_t total, std::size_t floodPerAddress = 2,
+                                   std::size_t floodPerNetwork = 4)
     {
         ConnectionLimits limits;
         limits.total = total;
-        limits.perAddress = perAddress;
-        limits.perNetwork = perNetwork;
+        limits.floodPerAddress = floodPerAddress;
+        limits.floodPerNetwork = floodPerNetwork;
         registry_ = std::make_unique<ConnectionRegistry>(limits);
         return *registry_;
     }
@@ -49,6 +51,32 @@ protected:
     // A connection asked to go closes.
     void close(const std::string& name) { slots_.erase(name); }
 
+    // `name` goes through `phases`.
+    void act(const std::string& name, const std::vector<Phase>& phases)
+    {
+        for (Phase phase : phases) slots_.at(name)->enter(phase);
+    }
+
+    // A flood's connection from a network of its own closes when asked to
+    // go and comes back at once from another: `count` times, each new one
+    // going through `phases`.
+    void reconnectSpreadFlood(int count, int& next, const std::vector<Phase>& phases)
+    {
+        for (int i = 0; i < count; ++i, ++next) {
+            const std::string name = "flood-" + std::to_string(next);
+            ASSERT_NE(admit(name, spreadAddress(next)), nullptr) << name;
+            act(name, phases);
+            ASSERT_FALSE(evicted_.empty());
+            close(evicted_.back());
+        }
+    }
+
+    // Flood connection `index`'s address, each in a /24 of its own.
+    static std::string spreadAddress(int index)
+    {
+        return "10." + std::to_string(index / 250) + "." + std::to_string(index % 250) + ".1";
+    }
+
     std::unique_ptr<ConnectionRegistry> registry_;
     std::map<std::string, std::unique_ptr<ConnectionRegistry::Slot>> slots_;
     std::vector<std::string> evicted_;
@@ -65,15 +93,20 @@ struct Held
 
 const std::vector<Phase> kFresh;
 const std::vector<Phase> kUnfinishedHeader {Phase::Receiving};
+// A request whose header arrived whole; its body is on its way.
+const std::vector<Phase> kUploading {Phase::Receiving, Phase::ReceivingBody};
+// Its first request served, its reply still on its way (a reader that does
+// not read, or a command that waited long for the writing thread).
 const std::vector<Phase> kSlowReader {Phase::Receiving, Phase::Serving, Phase::Sending};
 // Answered, and waiting on a kept-alive connection for the next request.
 const std::vector<Phase> kKeptAlive {Phase::Receiving, Phase::Serving, Phase::Sending, Phase::Idle};
 const std::vector<Phase> kRefused {Phase::Receiving, Phase::Sending, Phase::Closing};
 
-TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhoeverHoldsTheMostOfItsShare)
+TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhatHasDoneLeast)
 {
-    // Shares of 4 an address and 8 a network: three of one address hold
-    // three quarters of theirs, five addresses of one network five eighths.
+    // Flood floors of 2 waiting connections an address and 4 a network;
+    // half the places given out since a connection came stall it, so here
+    // the first half of those listed have stalled when the arrival comes.
     const struct
     {
         const char* what;
@@ -83,132 +116,242 @@ TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhoeverHoldsTheMostOfItsS
         const char* arrival;
         const char* evicted;
     } cases[] = {
-        {"a newcomer beside an address holding three unfinished headers, which reconnects",
-         {{"flood-1", "10.0.0.1", kUnfinishedHeader},
-          {"flood-2", "10.0.0.1", kUnfinishedHeader},
-          {"flood-3", "10.0.0.1", kUnfinishedHeader},
-          {"newcomer", "10.9.0.1", kFresh}},
-         "10.0.0.1", "flood-1"},
-        {"the same, another newcomer arriving",
-         {{"flood-1", "10.0.0.1", kUnfinishedHeader},
-          {"flood-2", "10.0.0.1", kUnfinishedHeader},
-          {"flood-3", "10.0.0.1", kUnfinishedHeader},
-          {"newcomer", "10.9.0.1", kFresh}},
-         "10.9.1.1", "flood-1"},
-        {"a player's kept-alive connection between two requests",
-         {{"player", "10.9.0.1", kKeptAlive},
+        {"a flood from one address makes room from itself, not from a newcomer",
+         {{"newcomer", "10.9.0.1", kFresh},
           {"flood-1", "10.0.0.1", kUnfinishedHeader},
           {"flood-2", "10.0.0.1", kUnfinishedHeader},
           {"flood-3", "10.0.0.1", kUnfinishedHeader}},
-         "10.0.0.1", "flood-1"},
-        {"a network of many addresses, one connection each",
-         {{"player", "10.9.0.1", kKeptAlive},
+         "10.0.0.1",
+         "flood-1"},
+        {"the same, another newcomer arriving",
+         {{"newcomer", "10.9.0.1", kFresh},
+          {"flood-1", "10.0.0.1", kUnfinishedHeader},
+          {"flood-2", "10.0.0.1", kUnfinishedHeader},
+          {"flood-3", "10.0.0.1", kUnfinishedHeader}},
+         "10.9.1.1",
+         "flood-1"},
+        {"a network of many addresses, one connection each, past its floor",
+         {{"newcomer", "10.9.1.1", kFresh},
+          {"player", "10.9.0.1", kKeptAlive},
           {"flood-1", "10.0.0.1", kUnfinishedHeader},
           {"flood-2", "10.0.0.2", kUnfinishedHeader},
           {"flood-3", "10.0.0.3", kUnfinishedHeader},
-          {"newcomer", "10.9.1.1", kFresh}},
-         "10.0.0.4", "flood-1"},
+          {"flood-4", "10.0.0.4", kUnfinishedHeader},
+          {"flood-5", "10.0.0.5", kUnfinishedHeader}},
+         "10.0.0.6",
+         "flood-1"},
         {"many addresses of one IPv6 /64",
-         {{"player", "2001:db8:0:9::1", kKeptAlive},
+         {{"newcomer", "2001:db8:0:1::1", kFresh},
+          {"player", "2001:db8:0:9::1", kKeptAlive},
           {"flood-1", "2001:db8::1", kUnfinishedHeader},
           {"flood-2", "2001:db8::2", kUnfinishedHeader},
           {"flood-3", "2001:db8::3", kUnfinishedHeader},
-          {"newcomer", "2001:db8:0:1::1", kFresh}},
-         "2001:db8::4", "flood-1"},
-        {"a network holding more of its share than an address of another",
+          {"flood-4", "2001:db8::4", kUnfinishedHeader},
+          {"flood-5", "2001:db8::5", kUnfinishedHeader}},
+         "2001:db8::6",
+         "flood-1"},
+        {"the address most past its floor first",
          {{"pair-1", "10.0.1.1", kUnfinishedHeader},
           {"pair-2", "10.0.1.1", kUnfinishedHeader},
-          {"many-1", "10.0.0.1", kUnfinishedHeader},
-          {"many-2", "10.0.0.2", kUnfinishedHeader},
-          {"many-3", "10.0.0.3", kUnfinishedHeader},
-          {"many-4", "10.0.0.4", kUnfinishedHeader},
-          {"many-5", "10.0.0.5", kUnfinishedHeader}},
-         "10.9.0.1", "many-1"},
-        {"an address holding more of its share than a network of many",
-         {{"many-1", "10.0.0.1", kUnfinishedHeader},
-          {"many-2", "10.0.0.2", kUnfinishedHeader},
-          {"many-3", "10.0.0.3", kUnfinishedHeader},
-          {"many-4", "10.0.0.4", kUnfinishedHeader},
-          {"many-5", "10.0.0.5", kUnfinishedHeader},
-          {"three-1", "10.0.1.1", kUnfinishedHeader},
-          {"three-2", "10.0.1.1", kUnfinishedHeader},
-          {"three-3", "10.0.1.1", kUnfinishedHeader}},
-         "10.9.0.1", "three-1"},
-        {"within the address holding the most, the longest without an answer",
-         {{"answered", "10.0.0.1", kKeptAlive},
-          {"fresh", "10.0.0.1", kFresh},
-          {"header", "10.0.1.1", kUnfinishedHeader}},
-         "10.0.2.1", "fresh"},
-        {"all holding one each: the longest without an answer, whatever it does",
+          {"pair-3", "10.0.1.1", kUnfinishedHeader},
+          {"four-1", "10.0.2.1", kUnfinishedHeader},
+          {"four-2", "10.0.2.1", kUnfinishedHeader},
+          {"four-3", "10.0.2.1", kUnfinishedHeader},
+          {"four-4", "10.0.2.1", kUnfinishedHeader}},
+         "10.9.0.1",
+         "four-1"},
+        {"two players behind one address, answered, beside a flood spread one per /24",
+         {{"flood-1", "10.0.1.1", kUnfinishedHeader},
+          {"flood-2", "10.0.2.1", kUnfinishedHeader},
+          {"flood-3", "10.0.3.1", kUnfinishedHeader},
+          {"pair-1", "10.9.0.1", kKeptAlive},
+          {"pair-2", "10.9.0.1", kKeptAlive},
+          {"newcomer", "10.8.0.1", kFresh}},
+         "10.0.4.1",
+         "flood-1"},
+        {"five players of one /24, answered, beside the same",
+         {{"flood-1", "10.0.1.1", kUnfinishedHeader},
+          {"flood-2", "10.0.2.1", kUnfinishedHeader},
+          {"flood-3", "10.0.3.1", kUnfinishedHeader},
+          {"flood-4", "10.0.4.1", kUnfinishedHeader},
+          {"flood-5", "10.0.5.1", kUnfinishedHeader},
+          {"player-1", "10.9.0.1", kKeptAlive},
+          {"player-2", "10.9.0.2", kKeptAlive},
+          {"player-3", "10.9.0.3", kKeptAlive},
+          {"player-4", "10.9.0.4", kKeptAlive},
+          {"player-5", "10.9.0.5", kKeptAlive}},
+         "10.0.6.1",
+         "flood-1"},
+        {"a request whose header arrived whole stalls half a turn after that, not after it came",
+         {{"uploading", "10.0.1.1", kUploading},
+          {"header-1", "10.0.2.1", kUnfinishedHeader},
+          {"header-2", "10.0.3.1", kUnfinishedHeader},
+          {"header-3", "10.0.4.1", kUnfinishedHeader}},
+         "10.0.5.1",
+         "header-1"},
+        {"a command that ran long starts its client's clock again",
+         {{"served-late", "10.0.1.1", kSlowReader},
+          {"header-1", "10.0.2.1", kUnfinishedHeader},
+          {"header-2", "10.0.3.1", kUnfinishedHeader},
+          {"header-3", "10.0.4.1", kUnfinishedHeader}},
+         "10.0.5.1",
+         "header-1"},
+        {"one each, doing different things: the one longest without progress",
          {{"slow-reader", "10.0.0.1", kSlowReader},
           {"never-spoke", "10.0.1.1", kFresh},
           {"header", "10.0.2.1", kUnfinishedHeader},
           {"kept-alive", "10.0.3.1", kKeptAlive}},
-         "10.0.4.1", "slow-reader"},
+         "10.0.4.1",
+         "never-spoke"},
         {"one closing after a refusal goes before any other",
          {{"flood-1", "10.0.0.1", kUnfinishedHeader},
           {"flood-2", "10.0.0.1", kUnfinishedHeader},
+          {"flood-3", "10.0.0.1", kUnfinishedHeader},
           {"refused", "10.9.0.1", kRefused}},
-         "10.9.1.1", "refused"},
+         "10.9.1.1",
+         "refused"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         slots_.clear();
         evicted_.clear();
-        withLimits(c.held.size(), 4, 8);
+        withLimits(c.held.size());
         for (const auto& held : c.held) ASSERT_NE(admit(held.name, held.address), nullptr) << held.name;
-        for (const auto& held : c.held) {
-            for (Phase phase : held.phases) slots_[held.name]->enter(phase);
-        }
+        for (const auto& held : c.held) act(held.name, held.phases);
         ASSERT_NE(admit("arrival", c.arrival), nullptr);
         EXPECT_EQ(evicted_, (std::vector<std::string> {c.evicted}));
     }
 }
 
+TEST_F(ConnectionRegistryTest, PlayersWhoShareAnAddressOrANetworkOutlastAFloodSpreadOnePerNetwork)
+{
+    // The shape of a botnet: every hostile connection from a /24 of its
+    // own, each closed coming back at once from another, either never
+    // completing a request or completing one and then waiting. Players
+    // answered before the flood came and again since; then a newcomer. The
+    // server's own floors (4 and 32).
+    const struct
+    {
+        const char* what;
+        std::vector<const char*> players;
+    } layouts[] = {
+        {"one alone", {"10.200.0.1"}},
+        {"two behind one address", {"10.200.0.1", "10.200.0.1"}},
+        {"five in one /24", {"10.200.0.1", "10.200.0.2", "10.200.0.3", "10.200.0.4", "10.200.0.5"}},
+        {"eight in one /24",
+         {"10.200.0.1", "10.200.0.2", "10.200.0.3", "10.200.0.4", "10.200.0.5", "10.200.0.6", "10.200.0.7",
+          "10.200.0.8"}},
+    };
+    const struct
+    {
+        const char* what;
+        const std::vector<Phase>& phases;
+    } floods[] = {{"unfinished headers", kUnfinishedHeader}, {"answered once, then waiting", kKeptAlive}};
+    constexpr int kPlaces = 100;
+    for (const auto& flood : floods) {
+        for (const auto& layout : layouts) {
+            SCOPED_TRACE(std::string(flood.what) + ", " + layout.what);
+            slots_.clear();
+            evicted_.clear();
+            withLimits(kPlaces, 4, 32);
+            std::vector<std::string> players;
+            for (const char* address : layout.players) {
+                players.push_back("player-" + std::to_string(players.size()));
+                ASSERT_NE(admit(players.back(), address), nullptr);
+                act(players.back(), kKeptAlive);
+            }
+            int next = 0;
+            while (slots_.size() + 1 < kPlaces) {
+                const std::string name = "flood-" + std::to_string(next);
+                ASSERT_NE(admit(name, spreadAddress(next++)), nullptr);
+                act(name, flood.phases);
+            }
+            for (const auto& player : players) act(player, kKeptAlive);
+            ASSERT_NE(admit("newcomer", "10.201.0.1"), nullptr);
+            ASSERT_TRUE(evicted_.empty());
+
+            // Until half the server's places have gone to others: the
+            // newcomer has not sent its first byte yet.
+            reconnectSpreadFlood(kPlaces / 2 - 1, next, flood.phases);
+            for (const auto& gone : evicted_) EXPECT_EQ(gone.rfind("flood-", 0), 0u) << gone;
+            ASSERT_TRUE(slots_.count("newcomer"));
+            // Three more turns, the players idle all along: only the flood
+            // goes (and the newcomer that never spoke).
+            reconnectSpreadFlood(3 * kPlaces, next, flood.phases);
+            for (const auto& player : players) EXPECT_TRUE(slots_.count(player)) << player;
+        }
+    }
+}
+
+TEST_F(ConnectionRegistryTest, ANewcomerOutlastsConnectionsAnsweredBeforeItCame)
+{
+    // A flood that asks once, reads its answer and then waits, one
+    // connection per /24, each closed coming back at once.
+    constexpr int kPlaces = 100;
+    withLimits(kPlaces, 4, 32);
+    int next = 0;
+    while (slots_.size() + 1 < kPlaces) {
+        const std::string name = "flood-" + std::to_string(next);
+        ASSERT_NE(admit(name, spreadAddress(next++)), nullptr);
+        act(name, kKeptAlive);
+    }
+    ASSERT_NE(admit("newcomer", "10.201.0.1"), nullptr);
+    for (int i = 0; i + 1 < kPlaces / 2; ++i, ++next) {
+        const std::string name = "flood-" + std::to_string(next);
+        ASSERT_NE(admit(name, spreadAddress(next)), nullptr);
+        act(name, kKeptAlive);
+        EXPECT_EQ(evicted_.back(), "flood-" + std::to_string(i)) << "the oldest answer each time";
+        close(evicted_.back());
+    }
+    // A newcomer that has still not sent a byte after half the server's
+    // places went to others has stalled, and goes before the answered.
+    ASSERT_NE(admit("late", spreadAddress(next)), nullptr);
+    EXPECT_EQ(evicted_.back(), "newcomer");
+}
+
 TEST_F(ConnectionRegistryTest, AFloodReconnectingMakesRoomFromItselfNeverFromANewcomer)
 {
-    // Every place but one held by unfinished headers of one address; each
-    // one closed reconnects at once, from the same address, while a
-    // newcomer has not sent its first byte yet.
-    withLimits(4);
-    admit("flood-0", "10.0.0.1")->enter(Phase::Receiving);
-    admit("flood-1", "10.0.0.1")->enter(Phase::Receiving);
-    admit("flood-2", "10.0.0.1")->enter(Phase::Receiving);
+    // Every place but one held by unfinished headers of one address, more
+    // than its floor; each one closed reconnects at once, from the same
+    // address, while a newcomer has not sent its first byte yet.
+    withLimits(7, 4, 32);
     admit("newcomer", "10.9.0.1");
-    for (int i = 3; i < 12; ++i) {
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "flood-" + std::to_string(i);
+        admit(name, "10.0.0.1")->enter(Phase::Receiving);
+    }
+    for (int i = 6; i < 30; ++i) {
         const std::string name = "flood-" + std::to_string(i);
         ASSERT_NE(admit(name, "10.0.0.1"), nullptr) << name;
         slots_[name]->enter(Phase::Receiving);
-        ASSERT_EQ(evicted_.size(), static_cast<std::size_t>(i - 2));
-        EXPECT_NE(evicted_.back(), "newcomer");
+        ASSERT_EQ(evicted_.size(), static_cast<std::size_t>(i - 5));
+        EXPECT_EQ(evicted_.back(), "flood-" + std::to_string(i - 6)) << "the oldest of the flood each time";
         close(evicted_.back());
     }
-    EXPECT_EQ(evicted_.front(), "flood-0");
-    EXPECT_EQ(evicted_.back(), "flood-8") << "the oldest of the flood each time";
 }
 
-TEST_F(ConnectionRegistryTest, AmongEqualNetworksTheAddressHoldingTheMostGivesUpFirst)
+TEST_F(ConnectionRegistryTest, AmongFloodsTheOneMostPastItsFloorGivesUpFirst)
 {
-    withLimits(6);
-    // A player's kept-alive connection, waiting longest; then a flood from
-    // one address, and a second client with two, each in a network of its
-    // own.
-    admit("player", "10.0.1.1");
-    admit("flood-1", "10.0.2.1");
-    admit("flood-2", "10.0.2.1");
-    admit("flood-3", "10.0.2.1");
-    admit("pair-1", "10.0.3.1");
-    admit("pair-2", "10.0.3.1");
+    withLimits(9);
+    // Floors of 2 an address and 4 a network: an address holding 4 is
+    // twice past its floor, a network of 5 addresses holding one each a
+    // quarter past its own, an address holding 3 half past.
+    admit("four-1", "10.0.1.1");
+    admit("four-2", "10.0.1.1");
+    admit("four-3", "10.0.1.1");
+    admit("four-4", "10.0.1.1");
+    for (int i = 1; i <= 5; ++i) admit("many-" + std::to_string(i), "10.0.2." + std::to_string(i));
 
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const std::string name = "new-" + std::to_string(i);
-        ASSERT_NE(admit(name, "10.1.0." + std::to_string(i)), nullptr) << name;
+        ASSERT_NE(admit(name, "10.1." + std::to_string(i) + ".1"), nullptr) << name;
         slots_[name]->enter(Phase::Serving);
         close(evicted_.back());
     }
-    // The flood down to as many as the pair, then the longest waiting of
-    // those holding two, then the longest waiting of those holding one.
-    EXPECT_EQ(evicted_, (std::vector<std::string> {"flood-1", "flood-2", "pair-1", "player", "flood-3"}));
+    // The address down to the network's weight (4 of 2 against 5 of 4:
+    // 16 against 10, then 12, then 8), then the network, then the
+    // longest there.
+    EXPECT_EQ(evicted_, (std::vector<std::string> {"four-1", "four-2", "many-1", "four-3"}));
 }
 
 TEST_F(ConnectionRegistryTest, ARunningCommandIsNeverGivenUp)
@@ -262,7 +405,11 @@ TEST_F(ConnectionRegistryTest, TooManyLeavingAtOnceMakesTheServerCrowded)
 
 TEST_F(ConnectionRegistryTest, SharesCountPerAddressAndPerNetwork)
 {
-    withLimits(100, 2, 3);
+    ConnectionLimits limits;
+    limits.total = 100;
+    limits.perAddress = 2;
+    limits.perNetwork = 3;
+    registry_ = std::make_unique<ConnectionRegistry>(limits);
     const struct
     {
         const char* address;
@@ -297,13 +444,27 @@ TEST(ClientOriginTest, NetworksAreThePrefixesOfTheAddress)
     EXPECT_EQ(originOf(at("::1")).network, "::/64");
 }
 
-TEST(ClientOriginTest, ASubscriberIsAnIPv4AddressOrAnIPv6Network)
+TEST(ClientOriginTest, RegistrationsCountASubscriberASiteAndANetwork)
 {
-    EXPECT_EQ(originOf(at("192.168.7.42")).subscriber, "192.168.7.42");
-    EXPECT_EQ(originOf(at("::ffff:192.168.7.42")).subscriber, "192.168.7.42");
-    // Every address of one /64 registers as one subscriber.
-    EXPECT_EQ(originOf(at("2001:db8:1:2:3:4:5:6")).subscriber, "2001:db8:1:2::/64");
-    EXPECT_EQ(originOf(at("2001:db8:1:2:ffff::9")).subscriber, "2001:db8:1:2::/64");
+    const struct
+    {
+        const char* address;
+        Requester expected;
+    } cases[] = {
+        {"192.168.7.42", {"192.168.7.42", "192.168.7.42", "192.168.7.0/24"}},
+        {"::ffff:192.168.7.42", {"192.168.7.42", "192.168.7.42", "192.168.7.0/24"}},
+        // Every address of one /64 registers as one subscriber, every /64
+        // of one /48 as one site and one network.
+        {"2001:db8:1:2:3:4:5:6", {"2001:db8:1:2::/64", "2001:db8:1::/48", "2001:db8:1::/48"}},
+        {"2001:db8:1:2:ffff::9", {"2001:db8:1:2::/64", "2001:db8:1::/48", "2001:db8:1::/48"}},
+        {"2001:db8:1:7::9", {"2001:db8:1:7::/64", "2001:db8:1::/48", "2001:db8:1::/48"}},
+    };
+    for (const auto& c : cases) {
+        const Requester requester = requesterOf(at(c.address));
+        EXPECT_EQ(requester.subscriber, c.expected.subscriber) << c.address;
+        EXPECT_EQ(requester.site, c.expected.site) << c.address;
+        EXPECT_EQ(requester.network, c.expected.network) << c.address;
+    }
 }
 
 TEST(ConnectionLimitsTest, TheTotalFollowsTheDescriptorLimit)

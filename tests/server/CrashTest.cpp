@@ -8,8 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include <httplib.h>
-
 #include "ServerProcess.h"
 #include "ServerTestSupport.h"
 #include "server/protocol/JsonFields.h"
@@ -18,19 +16,6 @@
 
 namespace ranking::server::test {
 namespace {
-
-// Posts from a loopback address of its own to the server on `port`; the
-// reply's error, or empty when no reply came.
-std::string postFrom(int port, const std::string& from, const ArenaRequest& request,
-                     rapidjson::Document& reply)
-{
-    httplib::Client client("127.0.0.1", port);
-    client.set_interface(from);
-    const auto result = client.Post(("/" + std::string(request.command)).c_str(), request.body,
-                                    "application/x-www-form-urlencoded");
-    if (!result || !parseJsonObject(result->body, reply)) return {};
-    return readError(reply).value_or("?");
-}
 
 // An upload whose comment carries its number.
 ArenaRequest numberedUpload(const Account& account, long number)

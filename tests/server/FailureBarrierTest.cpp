@@ -107,7 +107,8 @@ TEST_F(FailureBarrierTest, AChangeThatThrowsIsUndoneAloneInTheTransactionItShare
     const std::vector<std::string> names = {"First", "Second", "Third", "Fourth"};
     std::vector<std::promise<ServiceReply>> replies(names.size());
     const auto ask = [&](std::size_t i) {
-        service.submit(command::kAccountCreate, request::accountCreate(names[i]).body, "10.0.0.1",
+        service.submit(command::kAccountCreate, request::accountCreate(names[i]).body,
+                       requesterAt("10.0.0.1"),
                        [&replies, i](ServiceReply reply) { replies[i].set_value(std::move(reply)); });
     };
     ask(0);
@@ -122,7 +123,9 @@ TEST_F(FailureBarrierTest, AChangeThatThrowsIsUndoneAloneInTheTransactionItShare
     for (const auto& name : names) {
         rapidjson::Document again;
         ASSERT_TRUE(parseJsonObject(
-            service.handle(command::kAccountCreate, request::accountCreate(name).body, "10.0.0.2").body,
+            service
+                .handle(command::kAccountCreate, request::accountCreate(name).body, requesterAt("10.0.0.2"))
+                .body,
             again));
         EXPECT_EQ(readError(again), name == "Third" ? "0" : "100") << name;
     }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -23,9 +24,12 @@ TEST_F(RankingServerTest, LauncherScriptPrintsTheAddressOfAServingServer)
 {
     const std::filesystem::path executable = RANKING_SERVER_EXECUTABLE;
     const std::string pidFile = (folder_ / "launched.pid").string();
+    // The log on its own (another disk, as an operator would put it).
+    const std::filesystem::path log = folder_ / "logs" / "ranking.log";
     const std::string command = std::string(RANKING_SERVER_SCRIPT) + " --build "
-                              + executable.parent_path().parent_path().string() + " --database "
-                              + (folder_ / "launched" / "ranking.db").string() + " --pid-file " + pidFile;
+        + executable.parent_path().parent_path().string() + " --database "
+        + (folder_ / "launched" / "ranking.db").string() + " --log " + log.string() + " --pid-file "
+        + pidFile;
     FILE* output = ::popen(command.c_str(), "r");
     ASSERT_NE(output, nullptr);
     char line[256] = {};
@@ -57,6 +61,12 @@ TEST_F(RankingServerTest, LauncherScriptPrintsTheAddressOfAServingServer)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_NE(::kill(pid, 0), 0) << "the launched server did not stop";
+
+    std::ifstream written(log);
+    const std::string lines((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("ostrevan-server: serving " + address), std::string::npos) << lines;
+    EXPECT_NE(lines.find("stopping on signal"), std::string::npos) << lines;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "launched" / "ranking-server.log"));
 }
 
 } // namespace

@@ -182,7 +182,7 @@ protected:
     rapidjson::Document ask(const ArenaRequest& request) { return askRaw(request.command, request.body); }
     rapidjson::Document askRaw(std::string_view command, const std::string& body)
     {
-        const ServiceReply reply = service_->handle(command, body, "10.0.0.1");
+        const ServiceReply reply = service_->handle(command, body, requesterAt("10.0.0.1"));
         rapidjson::Document json;
         EXPECT_TRUE(parseJsonObject(reply.body, json)) << reply.body;
         return json;
@@ -392,7 +392,7 @@ TEST_F(RankingPlacesTest, APageIsReadWholeFromOneSnapshotWhileChangesCommit)
     const auto join = [&](const std::string& joiner, std::promise<ServiceReply>& done) {
         const auto upload = request::myInfoModify(accountFor(std::stoi(joiner.substr(1))),
                                                   encodeRankData(sampleRankData()), encodeSaveData(sampleUnits()));
-        service_->submit(upload.command, upload.body, "10.0.0.1",
+        service_->submit(upload.command, upload.body, requesterAt("10.0.0.1"),
                          [&done](ServiceReply reply) { done.set_value(std::move(reply)); });
     };
     const auto expectDone = [](std::promise<ServiceReply>& done) {

@@ -4,6 +4,8 @@
 
 #include "RawConnection.h"
 #include "ServerTestSupport.h"
+#include "server/protocol/Commands.h"
+#include "server/protocol/JsonFields.h"
 #include "server/protocol/Replies.h"
 #include "server/storage/ConnectionPool.h"
 #include "server/storage/Registrations.h"
@@ -141,12 +143,87 @@ TEST_F(RankingServerTest, OneAddressRegistersOnlySoManyAccountsAnHour)
 TEST_F(RankingServerTest, TheWholeServerRegistersOnlySoManyAccountsASecond)
 {
     restart([](ServerOptions& options) { options.service.registrationsPerSecond = 3; });
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(createFrom(server_->port(), "127.0.1." + std::to_string(i + 1), "Player" + std::to_string(i)), "0");
-    // From an address of its own, still a failed registration.
-    EXPECT_EQ(createFrom(server_->port(), "127.0.1.9", "Player3"), "1");
-    now_ += 1;
-    EXPECT_EQ(createFrom(server_->port(), "127.0.1.9", "Player3"), "0");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(createFrom(server_->port(), "127.0." + std::to_string(i + 1) + ".1",
+                             "Player" + std::to_string(i)),
+                  "0");
+    }
+    // From a network of its own, still a failed registration.
+    EXPECT_EQ(createFrom(server_->port(), "127.0.9.1", "Player3"), "1");
+    steadyNow_ += 1000;
+    EXPECT_EQ(createFrom(server_->port(), "127.0.9.1", "Player3"), "0");
+}
+
+TEST_F(RankingServerTest, ANetworkTakesOnlyItsShareOfASecondsRegistrations)
+{
+    // A tenth of 20: two a second for each /24.
+    restart([](ServerOptions& options) { options.service.registrationsPerSecond = 20; });
+    EXPECT_EQ(createFrom(server_->port(), "127.0.5.1", "Player0"), "0");
+    EXPECT_EQ(createFrom(server_->port(), "127.0.5.2", "Player1"), "0");
+    EXPECT_EQ(createFrom(server_->port(), "127.0.5.3", "Player2"), "1") << "a third address of the same /24";
+    EXPECT_EQ(createFrom(server_->port(), "127.0.6.1", "Player2"), "0") << "another network meanwhile";
+    steadyNow_ += 1000;
+    EXPECT_EQ(createFrom(server_->port(), "127.0.5.3", "Player3"), "0");
+}
+
+TEST_F(RankingServerTest, AClockSetBackRefusesNoRegistration)
+{
+    restart([](ServerOptions& options) {
+        options.service.registrationsPerSecond = 3;
+        options.service.registrationsPerHour = 1;
+    });
+    // The second's bound reached, from three networks.
+    EXPECT_EQ(createFrom(server_->port(), "127.0.1.1", "Early0"), "0");
+    EXPECT_EQ(createFrom(server_->port(), "127.0.2.1", "Early1"), "0");
+    EXPECT_EQ(createFrom(server_->port(), "127.0.3.1", "Early2"), "0");
+    // The system clock is set back an hour; a second passes.
+    now_ -= 60 * 60;
+    steadyNow_ += 1000;
+    EXPECT_EQ(createFrom(server_->port(), "127.0.4.1", "Later0"), "0") << "a newcomer";
+    EXPECT_EQ(createFrom(server_->port(), "127.0.1.1", "Later1"), "0")
+        << "a registration dated after the clock counts against no one";
+    steadyNow_ += 1000;
+    EXPECT_EQ(createFrom(server_->port(), "127.0.1.1", "Later2"), "1") << "one made since does";
+}
+
+// One customer's IPv6 site rotating through the /64s of its /48, beside
+// another network's newcomer. The service is driven directly: loopback has
+// one IPv6 address here.
+TEST_F(RankingServerTest, OneIPv6SiteTakesOnlyItsShareWhileAnotherNetworkRegisters)
+{
+    server_.reset();
+    std::string error;
+    auto pool = ConnectionPool::open(databasePath_, 2, error);
+    ASSERT_TRUE(pool) << error;
+    ServiceOptions options;
+    options.clock = [this] { return now_.load(); };
+    options.steadyMilliseconds = [this] { return steadyNow_.load(); };
+    options.registrationsPerSecond = 100;
+    options.registrationsPerSitePerHour = 25;
+    RankingService service(*pool, options);
+    int nickname = 0;
+    const auto create = [&](const std::string& address) {
+        const ServiceReply reply = service.handle(
+            command::kAccountCreate, request::accountCreate("P" + std::to_string(nickname++)).body,
+            requesterAt(address));
+        rapidjson::Document json;
+        return parseJsonObject(reply.body, json) ? readError(json).value_or("none") : "none";
+    };
+    // Each second the site tries from 40 fresh /64s and the newcomer once:
+    // the site gets a tenth of the second's 100, until its 25 an hour.
+    std::vector<int> bySite;
+    for (int second = 0; second < 4; ++second) {
+        int made = 0;
+        for (int i = 0; i < 40; ++i) {
+            if (create("2001:db8:1:" + std::to_string(second * 40 + i) + "::1") == "0") ++made;
+        }
+        bySite.push_back(made);
+        EXPECT_EQ(create("2001:db8:2:" + std::to_string(second) + "::1"), "0") << "second " << second;
+        steadyNow_ += 1000;
+    }
+    EXPECT_EQ(bySite, (std::vector<int> {10, 10, 5, 0}));
+    now_ += 60 * 60;
+    EXPECT_EQ(create("2001:db8:1:ffff::1"), "0") << "an hour later";
 }
 
 // Registrations older than the hour go a few at a time, the oldest first,
@@ -166,7 +243,8 @@ TEST_F(RankingServerTest, OldRegistrationsAreForgottenWithoutAScan)
         // Half of them more than an hour old, the oldest first in time but
         // not in the table.
         const std::int64_t at = i % 2 == 0 ? kNow - kHour - 1 - i : kNow - i % 600;
-        registrations.add("10.0." + std::to_string(i % 200) + ".1", at);
+        const std::string address = "10.0." + std::to_string(i % 200) + ".1";
+        registrations.add(address, address, at);
     }
     ASSERT_TRUE(db->finish());
 
@@ -177,9 +255,8 @@ TEST_F(RankingServerTest, OldRegistrationsAreForgottenWithoutAScan)
     const auto before = db->work();
     db->begin(Connection::Access::Write);
     registrations.forgetUpTo(kNow - kHour, 16);
-    EXPECT_EQ(registrations.countSince("10.0.1.1", kNow - kHour), 15);
-    EXPECT_EQ(registrations.countAllFrom(kNow - 1, 3), 3) << "counted up to the bound";
-    EXPECT_EQ(registrations.countAllFrom(kNow - 1, 1000), 5);
+    EXPECT_EQ(registrations.countOfSubscriber("10.0.1.1", kNow - kHour, kNow), 15);
+    EXPECT_EQ(registrations.countOfSite("10.0.1.1", kNow - kHour, kNow), 15);
     ASSERT_TRUE(db->finish());
     EXPECT_EQ(db->work().scanned, before.scanned) << "no statement walked the whole table";
 

@@ -153,7 +153,7 @@ TEST_F(RankingServerTest, PlayersWhoseNamesNowLookAlikeKeepThemAndTheNamesAreTak
     auto db = Connection::open(path, error);
     auto version = db->query("PRAGMA user_version");
     ASSERT_TRUE(version.next());
-    EXPECT_EQ(version.integer(0), 4);
+    EXPECT_EQ(version.integer(0), 5);
 }
 
 // Matches recorded before they were numbered keep their order in both
@@ -199,6 +199,39 @@ TEST_F(RankingServerTest, HistoriesOfAnEarlierFileKeepTheirOrder)
     EXPECT_EQ(after[0].substr(after[0].size() - 1), "1");
     EXPECT_EQ(std::vector<std::string>(after.begin() + 1, after.end()),
               (std::vector<std::string> {"01-01 00:02 1", "01-01 00:02 2", "01-01 00:01 1"}));
+}
+
+// A file of a newer server is refused by the server and by every operator
+// command, and left as it was: its players, its version, its journal.
+TEST_F(RankingServerTest, ANewerServersFileIsRefusedAndLeftAsItWas)
+{
+    const std::string path = (folder_ / "newer.db").string();
+    {
+        std::string error;
+        auto db = Connection::open(path, error);
+        ASSERT_TRUE(db) << error;
+        db->execute(kVersion1);
+        db->execute("PRAGMA user_version = 99");
+        ASSERT_FALSE(db->failed());
+    }
+    const auto state = [&path] {
+        std::string error;
+        auto db = Connection::open(path, error);
+        auto mode = db->query("PRAGMA journal_mode");
+        const std::string journal = mode.next() ? mode.text(0) : "";
+        auto version = db->query("PRAGMA user_version");
+        return journal + " " + std::to_string(version.next() ? version.integer(0) : -1);
+    };
+    ASSERT_EQ(state(), "delete 99");
+
+    ServerOptions options;
+    options.databasePath = path;
+    std::string error;
+    EXPECT_FALSE(RankingServer::start(options, error));
+    EXPECT_NE(error.find("newer server"), std::string::npos) << error;
+    EXPECT_EQ(runServerProgram({"ban", path, "Alice"}), 1);
+    EXPECT_EQ(runServerProgram({"seed", path, "3"}), 1);
+    EXPECT_EQ(state(), "delete 99");
 }
 
 } // namespace

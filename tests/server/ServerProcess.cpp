@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -90,6 +91,22 @@ int ServerProcess::stop(int signal)
     if (pid_ <= 0) return -1;
     kill(pid_, signal);
     const int status = waitFor(pid_);
+    pid_ = -1;
+    return status;
+}
+
+int ServerProcess::waitForExit(std::chrono::milliseconds deadline)
+{
+    if (pid_ <= 0) return -1;
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) break;
+        if (ended < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= end) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     pid_ = -1;
     return status;
 }

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ public:
 
     // Sends `signal` and waits for the process to end; its wait status.
     int stop(int signal = SIGTERM);
+    // Waits for the process to end by itself; its wait status, or -1 when
+    // it is still running after `deadline` (a hang).
+    int waitForExit(std::chrono::milliseconds deadline);
 
     // Runs `executable` with `arguments` to its end, its output discarded;
     // its exit status, or -1 when it did not run or end normally.

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include "ServerProcess.h"
+#include "server/http/ConnectionRegistry.h"
 #include "server/log/ServerLog.h"
 #include "server/protocol/JsonFields.h"
 #include "server/protocol/Replies.h"
@@ -31,6 +32,7 @@ void RankingServerTest::restart(const std::function<void(ServerOptions&)>& adjus
     options.threads = 4;
     options.logRequests = false;
     options.service.clock = [this] { return now_.load(); };
+    options.service.steadyMilliseconds = [this] { return steadyNow_.load(); };
     options.service.seed = 7;
     if (adjust) adjust(options);
     std::string error;
@@ -99,6 +101,22 @@ Account RankingServerTest::registerWithParty(const std::string& nickname)
 int RankingServerTest::runServerProgram(const std::vector<std::string>& arguments)
 {
     return ServerProcess::run(RANKING_SERVER_EXECUTABLE, arguments);
+}
+
+std::string postFrom(int port, const std::string& from, const ArenaRequest& request,
+                     rapidjson::Document& reply)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_interface(from);
+    const auto result = client.Post(("/" + std::string(request.command)).c_str(), request.body,
+                                    "application/x-www-form-urlencoded");
+    if (!result || !parseJsonObject(result->body, reply)) return {};
+    return readError(reply).value_or("?");
+}
+
+Requester requesterAt(const std::string& address)
+{
+    return requesterOf(boost::asio::ip::make_address(address));
 }
 
 RankData sampleRankData()

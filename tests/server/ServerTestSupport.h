@@ -59,8 +59,19 @@ protected:
     std::filesystem::path folder_;
     std::string databasePath_;
     std::atomic<std::int64_t> now_ {1700000000};
+    // The clock that never steps back, in milliseconds: what is counted by
+    // the second goes by it.
+    std::atomic<std::int64_t> steadyNow_ {0};
     std::unique_ptr<RankingServer> server_;
 };
+
+// Posts from a loopback address of its own to a server on `port` (its
+// commands at "/"); the reply's error, or empty when no reply came.
+std::string postFrom(int port, const std::string& from, const ArenaRequest& request,
+                     rapidjson::Document& reply);
+
+// Whom the registration limits count for a client at `address`.
+Requester requesterAt(const std::string& address);
 
 RankData sampleRankData();
 std::vector<UnitBlock> sampleUnits();
