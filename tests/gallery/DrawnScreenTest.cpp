@@ -1,0 +1,39 @@
+#include "DrawnScreenTest.h"
+
+#include <filesystem>
+
+GalleryEnvironment* DrawnScreenTest::_environment = nullptr;
+
+void DrawnScreenTest::SetUpTestSuite()
+{
+    const std::string work = std::filesystem::path(::testing::TempDir()) / "drawn-screen-test";
+    _environment = new GalleryEnvironment(GAME_CONTENT_DIR, work, "en");
+}
+
+void DrawnScreenTest::TearDownTestSuite()
+{
+    delete _environment;
+    _environment = nullptr;
+}
+
+void DrawnScreenTest::SetUp()
+{
+    ASSERT_TRUE(_environment->ready()) << _environment->error();
+    std::string error;
+    view = GalleryView::open(kWidth, kHeight, _environment->resourceRoot(), &error);
+    if (!view) GTEST_SKIP() << "no GL ES context: " << error;
+    view->clear();
+    ASSERT_TRUE(_environment->resetGame(1, false)) << _environment->error();
+}
+
+void DrawnScreenTest::TearDown()
+{
+    view.reset();
+}
+
+std::optional<SurveyedLabel> DrawnScreenTest::surveyedLabel(const ScreenShot& shot, const std::string& text)
+{
+    for (const SurveyedLabel& label : shot.survey.labels)
+        if (label.text == text) return label;
+    return std::nullopt;
+}

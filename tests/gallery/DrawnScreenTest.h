@@ -1,0 +1,38 @@
+// Pieces of the game's screens drawn headless in a gallery view, with the
+// art the build generates and its tables, and measured as the gallery
+// measures a state: for what no gallery state can take, a notice on screen
+// for a moment, or a panel that shows a case only with data of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "GalleryEnvironment.h"
+#include "GalleryView.h"
+#include "ScreenChecks.h"
+
+class DrawnScreenTest : public ::testing::Test
+{
+protected:
+    // One game environment for the suite: the gallery's is one per process.
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    // A 960 x 640 view and a new game; skips where no GL ES context can be
+    // had.
+    void SetUp() override;
+    void TearDown() override;
+
+    // The label of the shot with that text, when the survey saw one.
+    static std::optional<SurveyedLabel> surveyedLabel(const ScreenShot& shot, const std::string& text);
+
+    static constexpr int kWidth = 960;
+    static constexpr int kHeight = 640;
+
+    std::unique_ptr<GalleryView> view;
+
+private:
+    static GalleryEnvironment* _environment;
+};
