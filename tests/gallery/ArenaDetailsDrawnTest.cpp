@@ -68,10 +68,14 @@ UnitRecord unitWithEmptyHalves()
     return unit;
 }
 
-class ArenaDetailsDrawnTest : public DrawnScreenTest
-{};
+// The narrowest window, where the side panels move in, and the widest.
+class ArenaDetailsDrawnTest : public DrawnScreenTest, public ::testing::WithParamInterface<std::pair<int, int>>
+{
+protected:
+    std::pair<int, int> viewSize() const override { return GetParam(); }
+};
 
-TEST_F(ArenaDetailsDrawnTest, EveryWordReadsAndNoBorderRunsUnderOne)
+TEST_P(ArenaDetailsDrawnTest, EveryWordReadsAndNoBorderRunsUnderOne)
 {
     // The sheets the arena screen loads under the details.
     GameData* game = GameData::getInstance();
@@ -141,5 +145,11 @@ TEST_F(ArenaDetailsDrawnTest, EveryWordReadsAndNoBorderRunsUnderOne)
     checkLabelOverlap(shot, findings);
     for (const Finding& finding : findings) ADD_FAILURE() << finding.check << " " << finding.subject << ": " << finding.detail;
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows, ArenaDetailsDrawnTest,
+                         ::testing::Values(std::pair{960, 640}, std::pair{3440, 1440}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 } // namespace

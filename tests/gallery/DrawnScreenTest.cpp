@@ -20,7 +20,8 @@ void DrawnScreenTest::SetUp()
 {
     ASSERT_TRUE(_environment->ready()) << _environment->error();
     std::string error;
-    view = GalleryView::open(kWidth, kHeight, _environment->resourceRoot(), &error);
+    const auto [width, height] = viewSize();
+    view = GalleryView::open(width, height, _environment->resourceRoot(), &error);
     if (!view) GTEST_SKIP() << "no GL ES context: " << error;
     view->clear();
     ASSERT_TRUE(_environment->resetGame(1, false)) << _environment->error();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "GalleryEnvironment.h"
 #include "GalleryView.h"
@@ -20,16 +21,15 @@ protected:
     // One game environment for the suite: the gallery's is one per process.
     static void SetUpTestSuite();
     static void TearDownTestSuite();
-    // A 960 x 640 view and a new game; skips where no GL ES context can be
-    // had.
+    // A view of viewSize() and a new game; skips where no GL ES context can
+    // be had.
     void SetUp() override;
     void TearDown() override;
+    // The window's pixels; the design resolution follows from them.
+    virtual std::pair<int, int> viewSize() const { return {960, 640}; }
 
     // The label of the shot with that text, when the survey saw one.
     static std::optional<SurveyedLabel> surveyedLabel(const ScreenShot& shot, const std::string& text);
-
-    static constexpr int kWidth = 960;
-    static constexpr int kHeight = 640;
 
     std::unique_ptr<GalleryView> view;
 

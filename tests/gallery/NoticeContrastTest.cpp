@@ -7,6 +7,7 @@
 
 #include "DrawnScreenTest.h"
 #include "GalleryShot.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Layer.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
@@ -41,7 +42,8 @@ TEST_P(NoticeContrastTest, ItsWordsReadOverAWhiteScreenThroughItsBox)
     PopupLayer* popup = notice.banner ? PopupLayer::createBlankPop(notice.text, notice.colour)
                                       : PopupLayer::createToast(notice.text, notice.colour, 5.0f);
     ASSERT_NE(popup, nullptr);
-    popup->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    const ember::Size visible = ember::Director::getInstance()->getVisibleSize();
+    popup->setPosition(visible.width / 2.0f, visible.height / 2.0f);
     scene->addChild(popup, kPopupZOrder);
     ASSERT_TRUE(view->show(scene));
     view->seconds(1.0f);
