@@ -111,8 +111,9 @@ TEST_P(ArenaDetailsDrawnTest, EveryWordReadsAndNoBorderRunsUnderOne)
         // formation and the class change page share, whose edges are
         // theirs to fit; under the bar's foot the panel's dark band shows.
         const bool onClassBar = label.node == details->classLevelLabel || label.node == details->classNameLabel;
-        if (!onClassBar)
+        if (!onClassBar) {
             EXPECT_LE(shadeUnder(shot, label), kMostShadeUnderWords) << label.subject << " at " << describe(label.textBox);
+        }
         const ember::Node* node = label.node;
         const bool macroHalf =
             std::count(details->conditionLabels.begin(), details->conditionLabels.end(), node) +
