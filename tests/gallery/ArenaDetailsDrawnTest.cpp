@@ -21,26 +21,6 @@
 
 namespace {
 
-// Under a word, what is drawn may shade a little (a picture's gradient), but
-// not from a panel's fill to its border or to another picture.
-constexpr double kMostShadeUnderWords = 1.6;
-
-// The farthest any pixel drawn under the label's letters lies from their
-// background's middle value, as a contrast ratio.
-double shadeUnder(const ScreenShot& shot, const SurveyedLabel& label)
-{
-    const PixelRect view{0, 0, shot.behindLabels.width, shot.behindLabels.height};
-    const Rgb middle = shot.behindLabels.median(intersection(label.textBox, label.clip));
-    double most = 1.0;
-    for (const PixelRect& letter : label.letters) {
-        const PixelRect inside = intersection(intersection(letter, label.clip), view);
-        for (int y = inside.y; y < rectBottom(inside); ++y)
-            for (int x = inside.x; x < rectRight(inside); ++x)
-                most = std::max(most, contrastRatio(shot.behindLabels.at(x, y), middle));
-    }
-    return most;
-}
-
 // A panel's two border lines lie within this many points of its edges.
 constexpr float kPanelBorder = 8.0f;
 

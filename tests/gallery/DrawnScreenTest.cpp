@@ -1,5 +1,6 @@
 #include "DrawnScreenTest.h"
 
+#include <algorithm>
 #include <filesystem>
 
 GalleryEnvironment* DrawnScreenTest::_environment = nullptr;
@@ -37,4 +38,18 @@ std::optional<SurveyedLabel> DrawnScreenTest::surveyedLabel(const ScreenShot& sh
     for (const SurveyedLabel& label : shot.survey.labels)
         if (label.text == text) return label;
     return std::nullopt;
+}
+
+double DrawnScreenTest::shadeUnder(const ScreenShot& shot, const SurveyedLabel& label)
+{
+    const PixelRect view{0, 0, shot.behindLabels.width, shot.behindLabels.height};
+    const Rgb middle = shot.behindLabels.median(intersection(label.textBox, label.clip));
+    double most = 1.0;
+    for (const PixelRect& letter : label.letters) {
+        const PixelRect inside = intersection(intersection(letter, label.clip), view);
+        for (int y = inside.y; y < rectBottom(inside); ++y)
+            for (int x = inside.x; x < rectRight(inside); ++x)
+                most = std::max(most, contrastRatio(shot.behindLabels.at(x, y), middle));
+    }
+    return most;
 }

@@ -30,6 +30,13 @@ protected:
 
     // The label of the shot with that text, when the survey saw one.
     static std::optional<SurveyedLabel> surveyedLabel(const ScreenShot& shot, const std::string& text);
+    // The farthest any pixel drawn under the label's letters lies from their
+    // background's middle value, as a contrast ratio: large where a frame's
+    // border or another picture's edge runs under the words.
+    static double shadeUnder(const ScreenShot& shot, const SurveyedLabel& label);
+    // Under a word, what is drawn may shade a little (a picture's gradient),
+    // but not from a panel's fill to its border or to another picture.
+    static constexpr double kMostShadeUnderWords = 1.6;
 
     std::unique_ptr<GalleryView> view;
 
