@@ -184,11 +184,6 @@ void RankerInfoLayer::buildUnitPanel()
                           ember::Vec2(cx - 28.0f, 218.0f + offset), 5);
     faceSprite = _art.frameSprite("face_holyKnight.png");
     placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f), ember::Vec2(cx, 255.0f), 2);
-    // Between the portrait and the bar: the portrait's foot, which the bar
-    // leaves showing under the class words, goes dark.
-    ember::Sprite* band = _art.frameSprite("arena_classBand.png");
-    band->setName("arena.classband");
-    placeNode(panel, band, ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 261.0f), 3);
 
     struct Figure
     {

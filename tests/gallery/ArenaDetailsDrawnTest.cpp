@@ -87,13 +87,7 @@ TEST_P(ArenaDetailsDrawnTest, EveryWordReadsAndNoBorderRunsUnderOne)
     int emptyHalves = 0;
     for (const SurveyedLabel& label : shot.survey.labels) {
         EXPECT_GE(labelContrast(shot, label), kMinTextContrast) << label.subject;
-        // The class words stand low on the class bar, a picture the
-        // formation and the class change page share, whose edges are
-        // theirs to fit; under the bar's foot the panel's dark band shows.
-        const bool onClassBar = label.node == details->classLevelLabel || label.node == details->classNameLabel;
-        if (!onClassBar) {
-            EXPECT_LE(shadeUnder(shot, label), kMostShadeUnderWords) << label.subject << " at " << describe(label.textBox);
-        }
+        EXPECT_LE(shadeUnder(shot, label), kMostShadeUnderWords) << label.subject << " at " << describe(label.textBox);
         const ember::Node* node = label.node;
         const bool macroHalf =
             std::count(details->conditionLabels.begin(), details->conditionLabels.end(), node) +
@@ -110,7 +104,7 @@ TEST_P(ArenaDetailsDrawnTest, EveryWordReadsAndNoBorderRunsUnderOne)
     std::vector<const ember::Node*> inside;
     for (const ember::Node* child : panel->getChildren())
         if (dynamic_cast<const ember::Sprite*>(child) && child != details->faceSprite &&
-            child->getName() != "arena.classbar" && child->getName() != "arena.classband")
+            child->getName() != "arena.classbar")
             inside.push_back(child);
     EXPECT_EQ(inside.size(), 9u) << "eight figures' captions and the level's";
     for (int part = 1; part <= 4; ++part) inside.push_back(details->getChildByName("arena.slot." + std::to_string(part)));

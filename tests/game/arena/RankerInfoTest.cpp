@@ -146,8 +146,7 @@ TEST_F(RankerInfoTest, TheDetailsLieOnABackdropOfTheirOwnSoNothingOfTheHubShows)
 TEST_F(RankerInfoTest, TheUnitPanelsTopStandsAsTheDesignPlacesIt)
 {
     popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"arena_detailInfo_1.png", 280, 380}, {"classLvBar.png", 200, 24},
-                               {"arena_classBand.png", 112, 24}});
+                              {{"arena_detailInfo_1.png", 280, 380}, {"classLvBar.png", 200, 40}});
     popuptest::writeSheetInto(dir.path(), "ui/infoFace", {{"face_holyKnight.png", 96, 96}});
     arena = openArena(BoardArt::Mode::Full);
     ASSERT_NE(arena, nullptr);
@@ -177,13 +176,10 @@ TEST_F(RankerInfoTest, TheUnitPanelsTopStandsAsTheDesignPlacesIt)
         EXPECT_EQ(placed.label->getPosition(), placed.position) << labelText(placed.label);
         EXPECT_EQ(placed.label->getAnchorPoint(), Vec2::ZERO) << labelText(placed.label);
     }
-    // The dark plate between the portrait and the bar hides the portrait's
-    // foot under the class words.
-    const ember::Node* band = panel->getChildByName("arena.classband");
-    ASSERT_NE(band, nullptr);
-    EXPECT_GT(band->getLocalZOrder(), details->faceSprite->getLocalZOrder());
-    EXPECT_LT(band->getLocalZOrder(), bar->getLocalZOrder());
-    EXPECT_LE(band->getBoundingBox().getMinY(), details->faceSprite->getBoundingBox().getMinY());
+    // The bar, drawn over the portrait's foot, is under the class words
+    // and over nothing else of the page.
+    EXPECT_GT(bar->getLocalZOrder(), details->faceSprite->getLocalZOrder());
+    EXPECT_LT(bar->getLocalZOrder(), details->classNameLabel->getLocalZOrder());
 }
 
 TEST_F(RankerInfoTest, ThePartyStandsOnTheBoardAtTheLayersPlaces)
