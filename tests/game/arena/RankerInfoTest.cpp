@@ -146,7 +146,7 @@ TEST_F(RankerInfoTest, TheDetailsLieOnABackdropOfTheirOwnSoNothingOfTheHubShows)
 TEST_F(RankerInfoTest, TheUnitPanelsTopStandsAsTheDesignPlacesIt)
 {
     popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"arena_detailInfo_1.png", 280, 380}, {"classLvBar.png", 200, 40}});
+                              {{"arena_detailInfo_1.png", 280, 380}, {"classLvBar.png", 200, 32}});
     popuptest::writeSheetInto(dir.path(), "ui/infoFace", {{"face_holyKnight.png", 96, 96}});
     arena = openArena(BoardArt::Mode::Full);
     ASSERT_NE(arena, nullptr);
