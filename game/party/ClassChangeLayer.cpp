@@ -47,6 +47,9 @@ const float kStarRowY[kStarRows] = {255.5f, 235.0f, 214.5f, 194.0f, 173.5f, 153.
 constexpr float kButtonStripTop = 77.0f;
 // Room kept between the page's pictures and the window's edges.
 constexpr float kEdgeMargin = 8.0f;
+// The info panel's picture leaves its left 20 points blank (its captions
+// stand right of them).
+constexpr float kInfoPanelBlankLeft = 20.0f;
 // The skill row reaches this far right of the centre (the last box's edge).
 constexpr float kSkillRowHalfWidth = 517.0f;
 // A picture stretched over the window reaches a little past it, so that
@@ -203,7 +206,10 @@ void ClassChangeLayer::buildInfoPanel()
     _art.loadSheet(gameData->captionSheet());
     ember::Sprite* panel = _art.frameSprite("classChangeInfo.png");
     panel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    panel->setPosition(w / 2 - 500.0f, h / 2 + 160.0f);
+    // 500 left of the middle. A window narrower than 960 points (a 5:4
+    // one) would put the class's values and price past its left edge:
+    // there the panel stops where its picture's blank strip ends.
+    panel->setPosition(std::max(w / 2 - 500.0f, -kInfoPanelBlankLeft), h / 2 + 160.0f);
     addChild(panel, kFrontZOrder);
     infoPanel = panel;
     for (int row = 0; row < kStarRows; ++row) {

@@ -170,6 +170,21 @@ TEST_F(ClassChangeTest, ThePageStandsAroundTheWindowsMiddle)
     view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
 }
 
+TEST_F(ClassChangeTest, OnA54WindowTheInfoPanelKeepsItsValuesInTheWindow)
+{
+    // 800 points wide: 500 left of the middle the values and the price
+    // would stand past the window's left edge.
+    view->setDesignResolutionSize(800, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+    ClassChangeLayer* page = ClassChangeLayer::create();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->infoPanel->getPosition(), Vec2(-20, kHeight / 2 + 160));
+    EXPECT_GE(page->priceLabel->convertToWorldSpace(Vec2::ZERO).x, 0.0f);
+    // The rest keeps its places beside the middle.
+    EXPECT_EQ(page->ringPositions[5], Vec2(800, kHeight / 2 + 52));
+    EXPECT_EQ(page->leftArrow->getParent()->getPosition(), Vec2(400, kHeight / 2 - 49));
+    view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+}
+
 TEST_F(ClassChangeTest, HeldArrowsTurnTheRingEveryTenthOfASecond)
 {
     ClassChangeLayer* page = openPage();
