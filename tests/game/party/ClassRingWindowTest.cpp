@@ -13,6 +13,7 @@
 
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/text/Label.h"
 #include "ember/math/AffineTransform.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
@@ -157,6 +158,32 @@ TEST_P(ClassRingWindowTest, EveryClassNameStandsOnTheBarBesideItsLevel)
         EXPECT_LE(name.getMaxX(), bar.getMaxX());
         page->rotateRight();
     }
+}
+
+TEST_P(ClassRingWindowTest, EveryLockedClassesConditionFitsItsBox)
+{
+    ClassChangeLayer* page = openPage();
+    ASSERT_NE(page, nullptr);
+    auto* condition = dynamic_cast<ember::Label*>(page->conditionLabel);
+    ASSERT_NE(condition, nullptr);
+    // Inside the box's frame, which reaches 8 in from its edges.
+    constexpr float kFrame = 8.0f;
+    const ember::Size box = page->lockBox->getContentSize();
+    int locked = 0;
+    for (int turn = 0; turn < kRingPlaces; ++turn, page->rotateRight()) {
+        const std::int32_t classId = page->selectedUnit->classId;
+        if (page->levelIn(classId) >= 1) continue;
+        ++locked;
+        condition->updateContent();
+        const std::vector<float>& lines = condition->getLinesWidth();
+        ASSERT_FALSE(lines.empty());
+        SCOPED_TRACE("class " + std::to_string(classId) + ": " + condition->getString());
+        // The lines stand centred on the box's middle.
+        EXPECT_LE(*std::max_element(lines.begin(), lines.end()), box.width - 2 * kFrame);
+        EXPECT_LE(condition->getTextDesiredHeight(), box.height - 2 * kFrame);
+        EXPECT_EQ(condition->getPosition(), Vec2(box.width / 2, box.height / 2));
+    }
+    EXPECT_GT(locked, 0);
 }
 
 TEST_P(ClassRingWindowTest, TheTutorialsDialogLiesAboveTheClassInFront)

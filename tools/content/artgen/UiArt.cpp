@@ -145,9 +145,10 @@ void drawBar(cairo_t* cr, const UiSpec& s)
         fillGradient(cr, 0, h, c.lighter(0.3), c.darker(0.15));
         return;
     }
-    // "rim=#rrggbb": a dark plate lit along its upper half only; the words
-    // the bar carries stand on its foot and hang a little below it, where
-    // no light edge crosses them.
+    // "rim=#rrggbb": a dark plate lit by a hairline along the edge of its
+    // upper half only; the words the bar carries stand on its foot, hang a
+    // little below it and reach up to a few points under its top, where no
+    // light line crosses them.
     if (s.attributes.has("rim")) {
         roundedRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
         fillGradient(cr, 0, h, c.lighter(0.06), c.darker(0.2));
@@ -155,8 +156,8 @@ void drawBar(cairo_t* cr, const UiSpec& s)
         cairo_save(cr);
         cairo_rectangle(cr, 0, 0, w, h / 2);
         cairo_clip(cr);
-        roundedRect(cr, 1.75, 1.75, w - 3.5, h - 3.5, h / 2 - 1.75);
-        stroke(cr, attrColour(s, "rim", "#ffffff"), 1.5);
+        roundedRect(cr, 1.5, 1.5, w - 3, h - 3, h / 2 - 1.5);
+        stroke(cr, attrColour(s, "rim", "#ffffff"), 1.0);
         cairo_restore(cr);
         return;
     }
