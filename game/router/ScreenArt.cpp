@@ -79,6 +79,9 @@ NextScreenArt::~NextScreenArt()
 
 void NextScreenArt::load(ScreenId screen)
 {
+    const std::size_t index = static_cast<std::size_t>(screen);
+    if (_asked.test(index)) return;
+    _asked.set(index);
     for (const ArtFile& art : screenArt(screen)) _preloader.add(art.file, art.format);
 }
 

@@ -5,6 +5,7 @@
 // the frame that builds it stays short.
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ public:
     NextScreenArt(const NextScreenArt&) = delete;
     NextScreenArt& operator=(const NextScreenArt&) = delete;
 
-    // Starts loading the screen's pictures (beside any asked for before).
+    // Starts loading the screen's pictures beside any asked for before;
+    // a screen asked for again is already under way.
     void load(ScreenId screen);
     // Everything asked for is in (or failed, logged): the screen can open.
     bool ready() const { return _preloader.isResident(); }
@@ -58,5 +60,6 @@ private:
     class Waiter;
 
     ember::TexturePreloader _preloader;
+    std::bitset<kScreenCount> _asked;
     Waiter* _waiter = nullptr;
 };

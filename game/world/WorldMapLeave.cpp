@@ -50,8 +50,9 @@ bool WorldMapScene::leaveTo(ScreenId screen, float seconds)
     return _input.leaveTo(screen, seconds);
 }
 
-void WorldMapScene::whenNextScreensArtIsIn(std::function<void()> leave)
+void WorldMapScene::whenArtIsIn(ScreenId screen, std::function<void()> leave)
 {
+    _nextArt.load(screen);
     _nextArt.whenReady(std::move(leave));
 }
 
@@ -61,7 +62,7 @@ void leaveForGate(WorldMapScene* owner)
         if (clearListenersAndFadeTo(ScreenId::DungeonGate, kGateFadeSeconds)) playLoopingMusic("sound/bgm_gate.mp3");
         return;
     }
-    owner->whenNextScreensArtIsIn([owner] {
+    owner->whenArtIsIn(ScreenId::DungeonGate, [owner] {
         if (owner->leaveTo(ScreenId::DungeonGate, kGateFadeSeconds)) playLoopingMusic("sound/bgm_gate.mp3");
     });
 }
@@ -83,8 +84,8 @@ void WorldMapScene::formationCallback(ember::Ref* sender)
     if (isInputLocked() || userData->tutorialProgress < kFormationOpensAt) return;
     playClickSound();
     disableSender(sender);
-    whenNextScreensArtIsIn(
-        [this, sender] { leaveFor(ScreenId::Formation, kSceneFormation, kScreenFadeSeconds, sender); });
+    whenArtIsIn(ScreenId::Formation,
+                [this, sender] { leaveFor(ScreenId::Formation, kSceneFormation, kScreenFadeSeconds, sender); });
 }
 
 void WorldMapScene::arenaCallback(ember::Ref* sender)

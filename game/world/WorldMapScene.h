@@ -84,9 +84,10 @@ public:
     // Fades to another screen through the screen's input: false (logged,
     // the screen staying with every listener) when it cannot be built.
     bool leaveTo(ScreenId screen, float seconds);
-    // Runs `leave` once the pictures of the screens this one leaves for are
-    // in (at once when they are), the player's input off meanwhile.
-    void whenNextScreensArtIsIn(std::function<void()> leave);
+    // Runs `leave` once the pictures of `screen` are in (at once when they
+    // are; asked for now when the map did not ask ahead), the player's
+    // input off meanwhile.
+    void whenArtIsIn(ScreenId screen, std::function<void()> leave);
 
     // Data ------------------------------------------------------------------
 
