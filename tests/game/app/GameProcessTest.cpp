@@ -1,12 +1,13 @@
 // The game's program as the player's system sees it while it runs: one
 // process under its own name, the executable it was started from, and the
 // environment it was given, nothing added (a child it starts inherits that
-// environment).
+// environment); installed set-group-ID too.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,10 +62,11 @@ std::vector<std::string> entriesMissingFrom(const std::vector<std::string>& in, 
 class RunningGame
 {
 public:
-    RunningGame(const ember::test::TempDir& folder, const std::vector<std::string>& environment)
+    RunningGame(const std::string& executable, const ember::test::TempDir& folder,
+                const std::vector<std::string>& environment)
         : _listing(folder.file("listing.json"))
     {
-        std::vector<std::string> arguments = {OSTREVAN_EXECUTABLE, "--headless", "--frames", "100000000", "--data-dir",
+        std::vector<std::string> arguments = {executable, "--headless", "--frames", "100000000", "--data-dir",
                                               folder.path(), "--ui-dump", _listing};
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -121,6 +124,39 @@ private:
     pid_t _pid = -1;
 };
 
+std::vector<std::string> ownEnvironment()
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+    return environment;
+}
+
+// A group the test may give a file of its own that is not its real group:
+// any for the superuser, else a supplementary one; -1 when there is none.
+gid_t anotherGroup()
+{
+    if (::geteuid() == 0) return ::getgid() == 0 ? 1 : 0;
+    std::vector<gid_t> groups(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+    if (!groups.empty()) groups.resize(std::size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    for (gid_t group : groups) {
+        if (group != ::getgid()) return group;
+    }
+    return gid_t(-1);
+}
+
+// Whether the kernel started the process in secure mode (the C library
+// then drops variables such as its tunables and LD_LIBRARY_PATH).
+bool startedSecure(pid_t pid)
+{
+    const std::string auxv = ember::test::readFile("/proc/" + std::to_string(pid) + "/auxv");
+    for (std::size_t at = 0; at + 2 * sizeof(unsigned long) <= auxv.size(); at += 2 * sizeof(unsigned long)) {
+        unsigned long pair[2];
+        std::memcpy(pair, auxv.data() + at, sizeof(pair));
+        if (pair[0] == AT_SECURE) return pair[1] != 0;
+    }
+    return false;
+}
+
 TEST(GameProcessTest, RunsOnceUnderItsOwnNameWithTheEnvironmentItWasGiven)
 {
     ASSERT_STRNE(OSTREVAN_EXECUTABLE, "");
@@ -129,12 +165,12 @@ TEST(GameProcessTest, RunsOnceUnderItsOwnNameWithTheEnvironmentItWasGiven)
     // The test's own environment, and a tunable of the C library's a
     // player might set, which the game keeps as given.
     std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        if (std::string(*entry).rfind("GLIBC_TUNABLES=", 0) != 0) environment.push_back(*entry);
+    for (const std::string& entry : ownEnvironment()) {
+        if (entry.rfind("GLIBC_TUNABLES=", 0) != 0) environment.push_back(entry);
     }
     environment.push_back("GLIBC_TUNABLES=glibc.malloc.check=0");
 
-    RunningGame game(folder, environment);
+    RunningGame game(OSTREVAN_EXECUTABLE, folder, environment);
     ASSERT_GT(game.pid(), 0) << "could not start " << OSTREVAN_EXECUTABLE;
     ASSERT_TRUE(game.waitUntilListing()) << ember::test::readFile(folder.file("output.txt"));
 
@@ -148,6 +184,29 @@ TEST(GameProcessTest, RunsOnceUnderItsOwnNameWithTheEnvironmentItWasGiven)
     const std::vector<std::string> seen = split(game.proc("environ"), '\0');
     EXPECT_EQ(entriesMissingFrom(environment, seen), std::vector<std::string>{}) << "added by the game";
     EXPECT_EQ(entriesMissingFrom(seen, environment), std::vector<std::string>{}) << "taken away by the game";
+}
+
+// Installed set-group-ID (a shared score folder's group, say) the game
+// starts in secure mode, and runs as it does otherwise.
+TEST(GameProcessTest, ASetGroupIdCopyStartsAndDraws)
+{
+    ASSERT_STRNE(OSTREVAN_EXECUTABLE, "");
+    const gid_t group = anotherGroup();
+    if (group == gid_t(-1)) GTEST_SKIP() << "no group but its own to give a copy";
+    ember::test::TempDir folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::filesystem::path executable(OSTREVAN_EXECUTABLE);
+    const std::string copy = folder.file(executable.filename().string());
+    ASSERT_TRUE(std::filesystem::copy_file(executable, copy));
+    std::filesystem::create_directory_symlink(executable.parent_path() / "Resources", folder.file("Resources"));
+    ASSERT_EQ(::chown(copy.c_str(), uid_t(-1), group), 0);
+    ASSERT_EQ(::chmod(copy.c_str(), S_ISGID | 0755), 0);
+
+    RunningGame game(copy, folder, ownEnvironment());
+    ASSERT_GT(game.pid(), 0) << "could not start " << copy;
+    if (!startedSecure(game.pid())) GTEST_SKIP() << "the temporary folder ignores set-group-ID bits";
+    ASSERT_TRUE(game.waitUntilListing()) << ember::test::readFile(folder.file("output.txt"));
+    EXPECT_EQ(game.proc("comm"), "ostrevan\n");
 }
 
 } // namespace
