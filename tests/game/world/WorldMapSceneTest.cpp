@@ -773,7 +773,12 @@ protected:
         EXPECT_EQ(heldPopup(), nullptr) << "the back key reached the map";
         EXPECT_FALSE(tapButton("worldmap.arena") && game()->sceneId == kSceneArena) << "the arena overtook the tap";
 
-        for (int frame = 0; frame < 4 * kRows && runningSceneName() != screenSceneName(screen); ++frame) frames(1);
+        // A row a frame once decoded: the loader thread is waited for, so a
+        // busy machine only makes the frames slower.
+        for (int frame = 0; frame < 4 * kRows && runningSceneName() != screenSceneName(screen); ++frame) {
+            textures->waitUntilDecoded();
+            frames(1);
+        }
         EXPECT_EQ(runningSceneName(), screenSceneName(screen));
         EXPECT_NE(textures->getTextureForKey(kFormationPicture), nullptr);
         EXPECT_NE(textures->getTextureForKey(kGatePicture), nullptr);
