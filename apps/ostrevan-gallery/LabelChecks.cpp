@@ -1,7 +1,9 @@
 // The label checks: contrast, letters hidden or cut, labels on top of each
 // other.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "ScreenChecks.h"
 
@@ -42,6 +44,52 @@ double bitmapContrast(const ScreenShot& shot, const SurveyedLabel& label, const 
     return best;
 }
 
+// A letter's own pixel: drawn over what lay behind it, in the label's
+// colour (edges, where the letter only tints the ground, and its shadow
+// are not).
+constexpr int kLetterCoreTolerance = 24;
+// The share of a label's letter pixels a line may cross before the text
+// counts as cut: a few pixels on a detail of the picture do not make it
+// unreadable, a line through every letter does.
+constexpr double kCrossingShare = 0.05;
+// Fewer letter pixels than this tell nothing.
+constexpr std::size_t kFewestLetterPixels = 12;
+
+// One letter pixel and what lies under it.
+struct LetterPixel
+{
+    int x = 0;
+    int y = 0;
+    double contrast = 0;
+    Rgb ground;
+};
+
+// Every letter pixel of the label, each once (letter boxes may overlap).
+std::vector<LetterPixel> letterPixels(const ScreenShot& shot, const SurveyedLabel& label, const PixelRect& area)
+{
+    std::vector<LetterPixel> pixels;
+    std::vector<bool> seen(static_cast<std::size_t>(area.width) * area.height, false);
+    for (const PixelRect& letter : label.letters) {
+        const PixelRect inside = intersection(letter, area);
+        for (int y = inside.y; y < rectBottom(inside); ++y) {
+            for (int x = inside.x; x < rectRight(inside); ++x) {
+                const std::size_t at = static_cast<std::size_t>(y - area.y) * area.width + (x - area.x);
+                if (seen[at]) continue;
+                seen[at] = true;
+                if (!shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) continue;
+                const Rgb ground = shot.behindLabels.at(x, y);
+                const Rgb ink = blend(label.fill, ground, label.alpha);
+                const Rgb drawn = shot.frame.at(x, y);
+                const double away =
+                    std::max({std::abs(drawn.r - ink.r), std::abs(drawn.g - ink.g), std::abs(drawn.b - ink.b)}) * 255.0;
+                if (away > kLetterCoreTolerance) continue;
+                pixels.push_back({x, y, contrastRatio(ink, ground), ground});
+            }
+        }
+    }
+    return pixels;
+}
+
 bool lettersOverlap(const SurveyedLabel& a, const SurveyedLabel& b)
 {
     for (const PixelRect& one : a.letters) {
@@ -73,11 +121,59 @@ double labelContrast(const ScreenShot& shot, const SurveyedLabel& label)
     return best;
 }
 
+std::optional<CrossedGround> crossedGround(const ScreenShot& shot, const SurveyedLabel& label)
+{
+    // Bitmap letters carry their own colours; an outline or glow reads on
+    // whatever it crosses.
+    if (label.bitmapLetters) return std::nullopt;
+    if (label.halo && contrastRatio(label.fill, *label.halo) >= kMinTextContrast) return std::nullopt;
+    const PixelRect area =
+        intersection(intersection(label.textBox, label.clip), {0, 0, shot.frame.width, shot.frame.height});
+    if (isEmpty(area)) return std::nullopt;
+    const std::vector<LetterPixel> pixels = letterPixels(shot, label, area);
+    if (pixels.size() < kFewestLetterPixels) return std::nullopt;
+
+    // Per column of the text, the highest and lowest letter pixel that
+    // reads: a pixel that does not, between them, lies on a line through
+    // the letters rather than on the ground at their edge.
+    std::vector<int> top(static_cast<std::size_t>(area.width), rectBottom(area));
+    std::vector<int> bottom(static_cast<std::size_t>(area.width), area.y - 1);
+    for (const LetterPixel& pixel : pixels) {
+        if (pixel.contrast < kMinTextContrast) continue;
+        const auto column = static_cast<std::size_t>(pixel.x - area.x);
+        top[column] = std::min(top[column], pixel.y);
+        bottom[column] = std::max(bottom[column], pixel.y);
+    }
+    std::vector<const LetterPixel*> crossed;
+    for (const LetterPixel& pixel : pixels) {
+        const auto column = static_cast<std::size_t>(pixel.x - area.x);
+        if (pixel.contrast < kMinTextContrast && top[column] < pixel.y && pixel.y < bottom[column])
+            crossed.push_back(&pixel);
+    }
+    const double share = static_cast<double>(crossed.size()) / static_cast<double>(pixels.size());
+    if (crossed.empty() || share < kCrossingShare) return std::nullopt;
+    const auto middle = crossed.begin() + static_cast<std::ptrdiff_t>(crossed.size() / 2);
+    std::nth_element(crossed.begin(), middle, crossed.end(),
+                     [](const LetterPixel* a, const LetterPixel* b) { return a->contrast < b->contrast; });
+    return CrossedGround{(*middle)->contrast, (*middle)->ground, share};
+}
+
 void checkLabelContrast(const ScreenShot& shot, std::vector<Finding>& findings)
 {
     for (const SurveyedLabel& label : shot.survey.labels) {
         const double contrast = labelContrast(shot, label);
-        if (contrast >= kMinTextContrast) continue;
+        if (contrast >= kMinTextContrast) {
+            // Readable on the ground around it; a line crossing its letters
+            // (a frame's edge, a bar's border) can still cut them.
+            const std::optional<CrossedGround> crossed = crossedGround(shot, label);
+            if (!crossed) continue;
+            findings.push_back({"contrast", label.subject,
+                                ratio(crossed->contrast) + ": " + label.fill.hex() + " on " + crossed->ground.hex() +
+                                    ", a line through " +
+                                    std::to_string(static_cast<int>(std::lround(crossed->share * 100))) +
+                                    "% of its letters at " + describe(label.textBox)});
+            continue;
+        }
         const Rgb background = shot.behindLabels.median(intersection(label.textBox, label.clip));
         std::string detail = ratio(contrast) + ": ";
         detail += label.bitmapLetters ? "bitmap letters" : label.fill.hex();

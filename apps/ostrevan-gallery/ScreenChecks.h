@@ -2,7 +2,8 @@
 // drawn pixels. Each finding names the check, the node and the numbers:
 //   contrast            a label's letters against what lies behind them,
 //                       under 4.5:1 (an outline or glow counts as what
-//                       lies behind)
+//                       lies behind), or against a line of the picture
+//                       crossing them (a frame's or a bar's edge)
 //   label-hidden        a label with nothing of it showing: drawn under
 //                       another picture
 //   label-cut           a label running past the window's edge (unless it
@@ -30,6 +31,7 @@
 // goes through that no tap can reach.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,5 +94,18 @@ void checkUncovered(const ScreenShot& shot, std::vector<Finding>& findings);
 bool showsAnywhere(const ScreenShot& shot, const PixelRect& area);
 // The label's contrast against what lies behind its letters.
 double labelContrast(const ScreenShot& shot, const SurveyedLabel& label);
+// A line of the picture through the label's letters (a frame's or a bar's
+// edge): letter pixels under 4.5:1 against what lies under them, with
+// letter pixels that read above and below them in their column, at least 5 %
+// of all. Their middle contrast, the ground under that pixel and their
+// share; none for bitmap letters, a label whose outline or glow carries it,
+// too few letter pixels to tell, or no such line.
+struct CrossedGround
+{
+    double contrast = 0;
+    Rgb ground;
+    double share = 0;
+};
+std::optional<CrossedGround> crossedGround(const ScreenShot& shot, const SurveyedLabel& label);
 // The text is an id rather than words.
 bool looksLikeInternalId(const std::string& text);

@@ -6,15 +6,12 @@
 #include <string>
 
 #include "ember/audio/SimpleAudioEngine.h"
-#include "ember/platform/linux/HugePageAllocator.h"
 #include "ember/platform/UserDefault.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/LaunchOptions.h"
 
 int main(int argc, char** argv)
 {
-    // Before anything else: the restart starts the program over.
-    ember::restartWithHugePageAllocator(argv);
     LaunchOptions options;
     std::string error;
     if (!parseLaunchOptions(argc, argv, options, error)) {

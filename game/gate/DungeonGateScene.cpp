@@ -28,6 +28,7 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/RewardDraws.h"
+#include "game/router/ScreenArt.h"
 #include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
 #include "game/ui/ArtNodes.h"
@@ -65,6 +66,13 @@ constexpr float kStageCardBlock = 150.0f;
 void registerDungeonGateScreen()
 {
     registerScreen(ScreenId::DungeonGate, [] { return DungeonGateScene::createScene(); });
+    registerScreenArt(ScreenId::DungeonGate, [] {
+        return std::vector<ArtFile>{{"ui/dungeonGate.plist"},
+                                    {"ui/buttonList.plist"},
+                                    {GameData::getInstance()->captionSheet()},
+                                    {"ui/popUp.plist"},
+                                    {"effect/fireFrameEff.png"}};
+    });
 }
 
 ember::Scene* DungeonGateScene::createScene()

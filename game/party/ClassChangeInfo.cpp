@@ -1,7 +1,6 @@
 // What the class change page shows of the class in front: stars, values,
 // weapon, special skill, the unit's level in it, its price, its skills and
 // the condition that opens it while locked.
-#include <algorithm>
 #include <string>
 
 #include "ember/2d/Sprite.h"
@@ -22,10 +21,6 @@ constexpr std::int32_t kAnyClassSkillText = 21011;
 constexpr std::int32_t kFirstWeaponText = 21250;
 constexpr std::int32_t kLockedText = 30132;
 constexpr float kOffScreenY = 2000.0f;
-// In the level bar: where the class name starts at the least, and its room
-// after the level.
-constexpr float kClassNameLeft = 60.0f;
-constexpr float kClassNameGap = 8.0f;
 
 // The text of the condition that opens a class; 0 for the two classes
 // every unit has.
@@ -48,11 +43,8 @@ void ClassChangeLayer::updateClassInfo()
     if (!owner || !owner->unit || !selectedUnit) return;
     const std::int32_t classId = selectedUnit->classId;
     const std::int32_t level = levelIn(classId);
-    setLabelText(levelLabel, "Lv " + std::to_string(level));
+    setLabelText(levelLabel, std::to_string(level));
     setLabelText(classNameLabel, getClassName(classId));
-    // The name starts clear of the level, however many digits it has.
-    const float levelRight = levelLabel->getPositionX() + levelLabel->getContentSize().width;
-    classNameLabel->setPositionX(std::max(kClassNameLeft, levelRight + kClassNameGap));
 
     const UnitParam param = gameData->tables().unitParam(classId);
     // Speed before critical, unlike the record.
@@ -103,10 +95,10 @@ void ClassChangeLayer::setOpenCondition(std::int32_t classId)
 {
     if (levelIn(classId) >= 1) {
         setLabelText(conditionLabel, std::string());
-        lockBox->setPosition(ringCentre.x, kOffScreenY);
+        lockBox->setPosition(visibleSize.width / 2, kOffScreenY);
         return;
     }
-    lockBox->setPosition(lockBoxPlace);
+    lockBox->setPosition(visibleSize.width / 2, visibleSize.height / 2 + kLockBoxRise);
     std::string text = gameData->getLocalString(kLockedText);
     if (const std::int32_t condition = openConditionText(classId); condition != 0) {
         text += gameData->getLocalString(condition);

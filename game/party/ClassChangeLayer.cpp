@@ -5,7 +5,6 @@
 #include "ember/math/AffineTransform.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 #include <string>
 
@@ -48,14 +47,14 @@ const float kStarRowY[kStarRows] = {255.5f, 235.0f, 214.5f, 194.0f, 173.5f, 153.
 constexpr float kButtonStripTop = 77.0f;
 // Room kept between the page's pictures and the window's edges.
 constexpr float kEdgeMargin = 8.0f;
-// The ring's floor is drawn for a ring 400 points to either side.
-constexpr float kCircleRingHalfWidth = 400.0f;
+// The info panel's picture leaves its left 20 points blank (its captions
+// stand right of them).
+constexpr float kInfoPanelBlankLeft = 20.0f;
 // The skill row reaches this far right of the centre (the last box's edge).
 constexpr float kSkillRowHalfWidth = 517.0f;
 // A picture stretched over the window reaches a little past it, so that
 // rounding leaves no line uncovered.
 constexpr float kShadeBleed = 4.0f;
-constexpr const char* kRingInsideName = "formation.classchange.inside";
 
 int ringZOrder(const ember::Vec2& position)
 {
@@ -168,13 +167,11 @@ bool ClassChangeLayer::init()
     price = 0;
     selectedUnit = nullptr;
     classUnits.clear();
+    ringPositions = classRingPlaces(visibleSize);
     buildInfoPanel();
-    placeRing();
 
     ember::Sprite* circle = _art.frameSprite("classCircle.png");
-    circle->setPosition(ringCentre.x, h / 2 + 68.0f);
-    // As wide as the ring it is the floor of.
-    circle->setScaleX(_ringHalfWidth / kCircleRingHalfWidth);
+    circle->setPosition(w / 2, h / 2 + 68.0f);
     addChild(circle, 2);
     circle->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(1.3f, 80), ember::FadeTo::create(1.3f, 255))));
@@ -190,7 +187,7 @@ bool ClassChangeLayer::init()
     rightArrow = arrow("formation.classchange.right");
     rightArrow->setPosition(120.0f, 0.0f);
     ember::Menu* arrows = ember::Menu::create(leftArrow, rightArrow);
-    arrows->setPosition(ringCentre.x, h / 2 - 49.0f);
+    arrows->setPosition(w / 2, h / 2 - 49.0f);
     addChild(arrows, kFrontZOrder);
 
     buildLevelBar();
@@ -200,36 +197,19 @@ bool ClassChangeLayer::init()
     return true;
 }
 
-void ClassChangeLayer::placeRing()
-{
-    const ClassRingLayout ring = layClassRing(visibleSize, infoPanel->getBoundingBox().getMaxX());
-    ringCentre = ring.centre;
-    ringPositions = ring.places;
-    ringScales = ring.scales;
-    _ringHalfWidth = ring.halfWidth;
-    // The lock box, and the tutorial's narrower word on the page, each as
-    // big as the room inside the ring lets it be.
-    constexpr ember::Size kLockBoxSize(340.0f, 120.0f);
-    constexpr ember::Size kTutorialWordSize(280.0f, 120.0f);
-    ringInsideBox = ringInside(ring, kLockBoxSize);
-    const ember::Rect word = ringInside(ring, kTutorialWordSize);
-    ringInsideNode = ember::Node::create();
-    ringInsideNode->setName(kRingInsideName);
-    ringInsideNode->setContentSize(word.size);
-    ringInsideNode->setPosition(word.origin);
-    addChild(ringInsideNode, 0);
-}
-
 void ClassChangeLayer::buildInfoPanel()
 {
+    const float w = visibleSize.width;
     const float h = visibleSize.height;
     const float offset = gameData->labelOffsetY;
     // The captions are printed on the panel in the player's language.
     _art.loadSheet(gameData->captionSheet());
     ember::Sprite* panel = _art.frameSprite("classChangeInfo.png");
     panel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    // Against the window's left edge, the ring in the room right of it.
-    panel->setPosition(kEdgeMargin, h / 2 + 160.0f);
+    // 500 left of the middle. A window narrower than 960 points (a 5:4
+    // one) would put the class's values and price past its left edge:
+    // there the panel stops where its picture's blank strip ends.
+    panel->setPosition(std::max(w / 2 - 500.0f, -kInfoPanelBlankLeft), h / 2 + 160.0f);
     addChild(panel, kFrontZOrder);
     infoPanel = panel;
     for (int row = 0; row < kStarRows; ++row) {
@@ -253,33 +233,25 @@ void ClassChangeLayer::buildInfoPanel()
 
 void ClassChangeLayer::buildLevelBar()
 {
+    const float w = visibleSize.width;
     const float h = visibleSize.height;
     const float offset = gameData->labelOffsetY;
     ember::Sprite* bar = _art.frameSprite("classLvBar.png");
-    bar->setPosition(ringCentre.x, h / 2 - 100.0f);
+    bar->setPosition(w / 2, h / 2 - 100.0f);
     addChild(bar, kFrontZOrder);
-    // Level and name along the bar's middle, the longest class names inside;
-    // raised by about half their descent, the letters keep off its lower
-    // border.
-    constexpr float kDescentLift = 2.0f;
-    const float middle = bar->getContentSize().height / 2 + kDescentLift;
-    const ember::Vec2 left(0.0f, 0.5f);
-    levelLabel = place(bar, _art.label("999", kTitleFont, styled(16.0f, true)), left, {16.0f, middle}, kLevelColour, 5);
-    classNameLabel = place(bar, languageLabel(_art, "Soldier", styled(16.0f, true)), left, {60.0f, middle + offset},
-                           kLevelColour, 5);
+    // Level and name stand on the bar's foot (its picture draws no border
+    // there for them to cross).
+    const ember::Vec2 bottomLeft(0.0f, 0.0f);
+    levelLabel = place(bar, _art.label("999", kTitleFont, styled(16.0f, true)), bottomLeft, {72.0f, -2.0f},
+                       kLevelColour, 5);
+    classNameLabel = place(bar, languageLabel(_art, "Soldier", styled(16.0f, true)), bottomLeft,
+                           {124.0f, offset - 6.0f}, kLevelColour, 5);
 
     lockBox = _art.frameSprite("classLockBox.png");
-    // Inside the ring, clear of its units; smaller where the ring is narrow.
-    const ember::Size drawn = lockBox->getContentSize();
-    if (drawn.width > 0.0f && drawn.height > 0.0f) {
-        lockBox->setScale(std::min(1.0f, std::min(ringInsideBox.size.width / drawn.width,
-                                                  ringInsideBox.size.height / drawn.height)));
-    }
-    lockBoxPlace = ringInsideBox.origin + ember::Vec2(ringInsideBox.size.width / 2, ringInsideBox.size.height / 2);
-    lockBox->setPosition(lockBoxPlace);
+    lockBox->setPosition(w / 2, h / 2 + kLockBoxRise);
     addChild(lockBox, kFrontZOrder);
     TextStyle condition = styled(14.0f);
-    condition.box = ember::Size(320.0f, 108.0f);
+    condition.box = ember::Size(400.0f, 200.0f);
     condition.horizontalAlignment = 1;
     condition.verticalAlignment = 1;
     const ember::Size box = lockBox->getContentSize();
@@ -322,12 +294,9 @@ void ClassChangeLayer::createClassUnits()
         const ember::Vec2 at = ringPositions[static_cast<std::size_t>(i)];
         Unit* unit = Unit::create(classId, kSidePlayer, kFirstUnitId + i, at, level, true);
         if (!unit) continue;
-        const float scale = ringScales[static_cast<std::size_t>(i)];
-        unit->setScale(scale);
         addChild(unit, ringZOrder(at));
         if (unit->selectShadow) {
             unit->selectShadow->setPosition(at);
-            unit->selectShadow->setScale(scale);
             addChild(unit->selectShadow, 10);
         }
         unit->playStandAnimation();
@@ -376,16 +345,11 @@ void ClassChangeLayer::rotate(int step)
         RingMark& mark = _marks[key];
         mark.place = (mark.place + step + kRingPlaces) % kRingPlaces;
         const ember::Vec2 to = ringPositions[static_cast<std::size_t>(mark.place)];
-        const float scale = ringScales[static_cast<std::size_t>(mark.place)];
-        const auto turn = [&] {
-            return ember::Spawn::create(ember::MoveTo::create(kRingTurnSeconds, to),
-                                        ember::ScaleTo::create(kRingTurnSeconds, scale));
-        };
         unit->stopAllActions();
-        unit->runAction(turn());
+        unit->runAction(ember::MoveTo::create(kRingTurnSeconds, to));
         if (unit->selectShadow) {
             unit->selectShadow->stopAllActions();
-            unit->selectShadow->runAction(turn());
+            unit->selectShadow->runAction(ember::MoveTo::create(kRingTurnSeconds, to));
         }
         unit->setLocalZOrder(ringZOrder(to));
     }

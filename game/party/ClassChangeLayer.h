@@ -32,6 +32,8 @@ class UserData;
 inline constexpr int kStarRows = 7;
 inline constexpr int kStarsPerRow = 5;
 inline constexpr int kSkillBoxes = 4;
+// The lock box stands this far above the window's middle while it shows.
+inline constexpr float kLockBoxRise = 136.0f;
 // The name of a skill above the unit's level in the class: a red that
 // still reads on its box.
 inline constexpr ember::Color3B kSkillOutOfReachColour(255, 130, 130);
@@ -95,25 +97,14 @@ public:
     // Where each skill box stands while its class has that many skills.
     std::array<ember::Vec2, kSkillBoxes> skillBoxPlaces{};
     ember::Sprite* lockBox = nullptr;
-    // Where the lock box shows while the class in front is locked.
-    ember::Vec2 lockBoxPlace;
     std::array<std::array<ember::Sprite*, kStarsPerRow>, kStarRows> stars{};
     // Class id - 1 of the class in front.
     int selectedIndex = 0;
     Unit* selectedUnit = nullptr;
     // Key class id - 1; the units are the page's children.
     std::map<int, Unit*> classUnits;
+    // The screen position of each ring place.
     std::array<ember::Vec2, kRingPlaces> ringPositions{};
-    // The scale a unit is drawn at in each place: smaller towards the back.
-    std::array<float, kRingPlaces> ringScales{};
-    // The ring's middle: the window's where the ring has room beside the
-    // info panel, else the middle of the room right of it.
-    ember::Vec2 ringCentre;
-    // Inside the ring, above the class in front: the locked class's
-    // condition shows in the first; the second, a node of its own name,
-    // holds the tutorial's word on the page.
-    ember::Rect ringInsideBox;
-    ember::Node* ringInsideNode = nullptr;
     // The info panel (stars, weight, range, weapon, skill, price).
     ember::Sprite* infoPanel = nullptr;
 
@@ -129,8 +120,6 @@ private:
     };
 
     void buildInfoPanel();
-    // The ring's places, middle and inside for the window.
-    void placeRing();
     void buildLevelBar();
     void buildSkillBoxes();
     void rotate(int step);
@@ -141,6 +130,5 @@ private:
     void showSkillBoxes(const Unit* unit, std::int32_t level);
 
     std::map<int, RingMark> _marks;
-    float _ringHalfWidth = 0.0f;
     BoardArt _art;
 };

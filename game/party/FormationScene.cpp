@@ -26,6 +26,7 @@
 #include "game/party/UnitListLayer.h"
 #include "game/party/UnitSet.h"
 #include "game/party/UnitStatus.h"
+#include "game/router/ScreenArt.h"
 #include "game/router/ScreenRouter.h"
 #include "game/save/UserData.h"
 #include "game/ui/FormationTutorial.h"
@@ -54,6 +55,16 @@ void slideIn(ember::Node* node, const ember::Vec2& to)
 void registerFormationScreen()
 {
     registerScreen(ScreenId::Formation, [] { return FormationScene::createScene(); });
+    // The screen's sheets, the roster's unit sheet and the status panel's
+    // faces and digits.
+    registerScreenArt(ScreenId::Formation, [] {
+        return std::vector<ArtFile>{{"ui/formation.plist"},
+                                    {"ui/buttonList.plist"},
+                                    {GameData::getInstance()->captionSheet()},
+                                    {"ui/infoFace.plist"},
+                                    {"ui/numSpr.png"},
+                                    {"unit/unit_simpleAni-hd.plist", Unit::kSheetPixelFormat}};
+    });
 }
 
 ember::Scene* FormationScene::createScene()

@@ -2,6 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+
+#include "ember/2d/Director.h"
+#include "ember/base/Ref.h"
+#include "ember/base/Scheduler.h"
+#include "game/router/ScreenChange.h"
 
 namespace {
 
@@ -26,7 +32,65 @@ std::vector<ArtFile> screenArt(ScreenId screen)
 
 void clearScreenArt() { lists().fill(ScreenArtList{}); }
 
+// Asks every frame whether the pictures are in, on the scheduler, for the
+// NextScreenArt that owns it.
+class NextScreenArt::Waiter : public ember::Ref
+{
+public:
+    explicit Waiter(const NextScreenArt& art) : _art(art) {}
+    ~Waiter() override { stop(); }
+
+    void wait(std::function<void()> then)
+    {
+        _then = std::move(then);
+        if (_aside) return;
+        _aside = std::make_unique<ListenersAside>();
+        ember::Director::getInstance()->getScheduler()->scheduleSelector(schedule_selector(&Waiter::poll), this, 0.0f,
+                                                                         ember::kRepeatForever, 0.0f, false);
+    }
+
+private:
+    void poll(float)
+    {
+        if (!_art.ready()) return;
+        _aside->putBack();
+        std::function<void()> then = std::move(_then);
+        stop();
+        then();
+    }
+
+    void stop()
+    {
+        if (!_aside) return;
+        _aside.reset();
+        ember::Director* director = ember::Director::getInstance();
+        if (director && director->getScheduler()) director->getScheduler()->unscheduleTarget(this);
+    }
+
+    const NextScreenArt& _art;
+    std::unique_ptr<ListenersAside> _aside;
+    std::function<void()> _then;
+};
+
+NextScreenArt::~NextScreenArt()
+{
+    if (_waiter) _waiter->release();
+}
+
 void NextScreenArt::load(ScreenId screen)
 {
+    const std::size_t index = static_cast<std::size_t>(screen);
+    if (_asked.test(index)) return;
+    _asked.set(index);
     for (const ArtFile& art : screenArt(screen)) _preloader.add(art.file, art.format);
+}
+
+void NextScreenArt::whenReady(std::function<void()> then)
+{
+    if (ready()) {
+        then();
+        return;
+    }
+    if (!_waiter) _waiter = new Waiter(*this);
+    _waiter->wait(std::move(then));
 }

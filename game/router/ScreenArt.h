@@ -5,6 +5,7 @@
 // the frame that builds it stays short.
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,16 +33,33 @@ std::vector<ArtFile> screenArt(ScreenId screen);
 // Forgets every list (tests start clean).
 void clearScreenArt();
 
-// The pictures of the screen a screen leaves for, loaded ahead while it
+// The pictures of the screens a screen leaves for, loaded ahead while it
 // shows. It waits for ready() frame by frame before it leaves.
 class NextScreenArt
 {
 public:
-    // Starts loading the screen's pictures.
+    NextScreenArt() = default;
+    ~NextScreenArt();
+    NextScreenArt(const NextScreenArt&) = delete;
+    NextScreenArt& operator=(const NextScreenArt&) = delete;
+
+    // Starts loading the screen's pictures beside any asked for before;
+    // a screen asked for again is already under way.
     void load(ScreenId screen);
     // Everything asked for is in (or failed, logged): the screen can open.
     bool ready() const { return _preloader.isResident(); }
 
+    // Runs `then` (a way off the screen, say) once everything is in: at once
+    // when it is; else in the first frame it is, with every listener of the
+    // player's input taken off meanwhile and put back just before `then`
+    // runs, so that nothing else the player does can overtake the answer. A
+    // later call replaces a waiting `then`; the wait ends with this object.
+    void whenReady(std::function<void()> then);
+
 private:
+    class Waiter;
+
     ember::TexturePreloader _preloader;
+    std::bitset<kScreenCount> _asked;
+    Waiter* _waiter = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "game/router/ScreenChange.h"
 
-#include <vector>
-
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Node.h"
@@ -22,55 +20,38 @@ bool replaceWith(ScreenId screen, float seconds)
     return true;
 }
 
-// The listeners the dispatcher would clear, each held with its node or its
-// fixed priority, so that all of them can be registered again as they were.
-class HeldListeners
-{
-public:
-    explicit HeldListeners(ember::EventDispatcher* dispatcher) : _dispatcher(dispatcher)
-    {
-        for (ember::EventListener* listener : dispatcher->getRemovableEventListeners()) {
-            ember::Node* node = listener->getAssociatedNode();
-            listener->retain();
-            if (node) node->retain();
-            _held.push_back({listener, node, listener->getFixedPriority()});
-        }
-    }
-    ~HeldListeners()
-    {
-        for (const Held& held : _held) {
-            held.listener->release();
-            if (held.node) held.node->release();
-        }
-    }
-    HeldListeners(const HeldListeners&) = delete;
-    HeldListeners& operator=(const HeldListeners&) = delete;
-
-    void registerAgain()
-    {
-        for (const Held& held : _held) {
-            if (held.listener->isRegistered()) continue;
-            if (held.node) {
-                _dispatcher->addEventListenerWithSceneGraphPriority(held.listener, held.node);
-            } else {
-                _dispatcher->addEventListenerWithFixedPriority(held.listener, held.fixedPriority);
-            }
-        }
-    }
-
-private:
-    struct Held
-    {
-        ember::EventListener* listener;
-        ember::Node* node;
-        int fixedPriority;
-    };
-
-    ember::EventDispatcher* _dispatcher;
-    std::vector<Held> _held;
-};
-
 } // namespace
+
+ListenersAside::ListenersAside() : _dispatcher(ember::Director::getInstance()->getEventDispatcher())
+{
+    for (ember::EventListener* listener : _dispatcher->getRemovableEventListeners()) {
+        ember::Node* node = listener->getAssociatedNode();
+        listener->retain();
+        if (node) node->retain();
+        _held.push_back({listener, node, listener->getFixedPriority()});
+    }
+    _dispatcher->removeAllEventListeners();
+}
+
+ListenersAside::~ListenersAside()
+{
+    for (const Held& held : _held) {
+        held.listener->release();
+        if (held.node) held.node->release();
+    }
+}
+
+void ListenersAside::putBack()
+{
+    for (const Held& held : _held) {
+        if (held.listener->isRegistered()) continue;
+        if (held.node) {
+            _dispatcher->addEventListenerWithSceneGraphPriority(held.listener, held.node);
+        } else {
+            _dispatcher->addEventListenerWithFixedPriority(held.listener, held.fixedPriority);
+        }
+    }
+}
 
 bool fadeToScreen(ScreenId screen, float seconds)
 {
@@ -79,11 +60,9 @@ bool fadeToScreen(ScreenId screen, float seconds)
 
 bool clearListenersAndFadeTo(ScreenId screen, float seconds)
 {
-    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
-    HeldListeners held(dispatcher);
-    dispatcher->removeAllEventListeners();
+    ListenersAside aside;
     if (fadeToScreen(screen, seconds)) return true;
-    held.registerAgain();
+    aside.putBack();
     return false;
 }
 

@@ -21,7 +21,6 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/StageProgress.h"
-#include "game/router/ScreenChange.h"
 #include "game/save/UserData.h"
 #include "game/ui/ScreenShade.h"
 #include "game/world/RegionMapTables.h"
@@ -29,7 +28,6 @@
 
 namespace {
 
-constexpr float kGateFadeSeconds = 0.5f;
 // Stage places are given 40 points above where the panel shows them.
 const ember::Vec2 kStageShift(0, -40);
 constexpr float kRoadHalfWidth = 5.0f;
@@ -266,7 +264,5 @@ void StateMapLayer::selectStageCallBack(ember::Ref* sender)
     if (!button || _closing) return;
     playClickSound();
     gameData->currentStage = button->getTag();
-    const bool left = ownerScene ? ownerScene->leaveTo(ScreenId::DungeonGate, kGateFadeSeconds)
-                                 : clearListenersAndFadeTo(ScreenId::DungeonGate, kGateFadeSeconds);
-    if (left) playLoopingMusic("sound/bgm_gate.mp3");
+    leaveForGate(ownerScene);
 }

@@ -167,7 +167,6 @@ private:
     // The pointer and the panel for the dialog that follows progress p.
     void arrangePointers(std::int32_t progress);
     void setPointer(const TutorialPointer& pointer);
-    void keepDialogInRing();
     void placeArrow(const ember::Rect& target);
     void placeDrag(const ember::Rect& from, const ember::Rect& to);
     void placeRing(const ember::Rect& target);
@@ -201,9 +200,6 @@ private:
     TutorialPointer _pointer;
     // Seconds since the pointer was set: the sway and the drag run on it.
     float _pointerClock = 0.0f;
-    // The dialog stands inside the class page's ring, which the window's
-    // shape moves and narrows: it keeps to the room the page names there.
-    bool _dialogInRing = false;
     bool _farewell = false;
     float _farewellShown = 0.0f;
     std::string _hint;

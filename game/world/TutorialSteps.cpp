@@ -156,7 +156,6 @@ void TutorialLayer::update(float dt)
         }
     }
 
-    if (_dialogInRing) keepDialogInRing();
     const std::optional<ember::Rect> target = targetBox(_pointer.target);
     const bool arrowShows = target && (_pointer.kind == Kind::Arrow || _pointer.kind == Kind::Drag);
     if (arrowShows && _pointer.kind == Kind::Arrow) placeArrow(*target);
@@ -170,20 +169,6 @@ void TutorialLayer::update(float dt)
     } else {
         hide(highlight);
     }
-}
-
-void TutorialLayer::keepDialogInRing()
-{
-    // The page names the room inside its ring, above the class in front; a
-    // narrow ring leaves less of it, and the dialog is drawn smaller there.
-    const std::optional<ember::Rect> inside = targetBox("formation.classchange.inside");
-    if (!inside) return;
-    const ember::Size size = narrowDialog->getContentSize();
-    if (size.width > 0.0f && size.height > 0.0f) {
-        narrowDialog->setScale(
-            std::min(1.0f, std::min(inside->size.width / size.width, inside->size.height / size.height)));
-    }
-    narrowDialog->setPosition(midX(*inside), midY(*inside));
 }
 
 void TutorialLayer::placeArrow(const ember::Rect& target)
@@ -268,8 +253,6 @@ void TutorialLayer::arrangePointers(std::int32_t progress)
 {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    _dialogInRing = false;
-    narrowDialog->setScale(1.0f);
     switch (progress) {
     case 14:
     case 16:
@@ -281,13 +264,10 @@ void TutorialLayer::arrangePointers(std::int32_t progress)
         narrowDialog->setOpacity(255);
         break;
     case 20:
-        // Inside the ring of classes, above the class in front (kept there
-        // once the page is in).
-        useLabel(narrowLabel);
-        showPanel(narrowDialog, ember::Vec2(w / 2, h / 2 + 116));
-        narrowDialog->setOpacity(255);
-        _dialogInRing = true;
-        keepDialogInRing();
+        // The class page's dialogs, wide, across its upper part.
+        useLabel(wideLabel);
+        showPanel(wideDialog, ember::Vec2(w / 2, h - 180));
+        wideDialog->setOpacity(255);
         break;
     default: break;
     }

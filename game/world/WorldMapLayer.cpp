@@ -19,7 +19,6 @@
 #include "game/model/GameServices.h"
 #include "game/model/StageProgress.h"
 #include "game/model/Stages.h"
-#include "game/router/ScreenChange.h"
 #include "game/save/UserData.h"
 #include "game/ui/ArtNodes.h"
 #include "game/ui/ScrollMenu.h"
@@ -32,7 +31,6 @@
 
 namespace {
 
-constexpr float kGateFadeSeconds = 0.5f;
 constexpr int kRegionButtonZ = 301;
 constexpr int kRegionMapZ = 100;
 const ember::Color3B kUnreachedTint(120, 120, 120);
@@ -207,9 +205,7 @@ void WorldMapLayer::selectStateCallBack(ember::Ref* sender)
     if (region == kEndlessRegion) {
         gameData->currentStage = 1;
         gameData->currentWave = getEndlessStartWave(userData->getDeepWaveRecord());
-        const bool left = ownerScene ? ownerScene->leaveTo(ScreenId::DungeonGate, kGateFadeSeconds)
-                                     : clearListenersAndFadeTo(ScreenId::DungeonGate, kGateFadeSeconds);
-        if (left) playLoopingMusic("sound/bgm_gate.mp3");
+        leaveForGate(ownerScene);
         return;
     }
     if (!ownerScene) return;

@@ -8,6 +8,7 @@
 #include "game/model/GameServices.h"
 #include "game/platform/GameKitWrapper.h"
 #include "game/router/ScreenArt.h"
+#include "game/router/ScreenChange.h"
 #include "game/save/UserData.h"
 #include "game/ui/FormationTutorial.h"
 #include "game/world/TutorialLayer.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr float kScreenFadeSeconds = 0.5f;
+constexpr float kGateFadeSeconds = 0.5f;
 constexpr float kRestartFadeSeconds = 0.3f;
 // The formation button works from the tutorial's first stop on.
 constexpr std::int32_t kFormationOpensAt = 2;
@@ -48,6 +50,23 @@ bool WorldMapScene::leaveTo(ScreenId screen, float seconds)
     return _input.leaveTo(screen, seconds);
 }
 
+void WorldMapScene::whenArtIsIn(ScreenId screen, std::function<void()> leave)
+{
+    _nextArt.load(screen);
+    _nextArt.whenReady(std::move(leave));
+}
+
+void leaveForGate(WorldMapScene* owner)
+{
+    if (!owner) {
+        if (clearListenersAndFadeTo(ScreenId::DungeonGate, kGateFadeSeconds)) playLoopingMusic("sound/bgm_gate.mp3");
+        return;
+    }
+    owner->whenArtIsIn(ScreenId::DungeonGate, [owner] {
+        if (owner->leaveTo(ScreenId::DungeonGate, kGateFadeSeconds)) playLoopingMusic("sound/bgm_gate.mp3");
+    });
+}
+
 bool WorldMapScene::leaveFor(ScreenId screen, std::int32_t sceneId, float seconds, ember::Ref* sender)
 {
     disableSender(sender);
@@ -64,7 +83,9 @@ void WorldMapScene::formationCallback(ember::Ref* sender)
 {
     if (isInputLocked() || userData->tutorialProgress < kFormationOpensAt) return;
     playClickSound();
-    leaveFor(ScreenId::Formation, kSceneFormation, kScreenFadeSeconds, sender);
+    disableSender(sender);
+    whenArtIsIn(ScreenId::Formation,
+                [this, sender] { leaveFor(ScreenId::Formation, kSceneFormation, kScreenFadeSeconds, sender); });
 }
 
 void WorldMapScene::arenaCallback(ember::Ref* sender)

@@ -118,6 +118,8 @@ bool WorldMapScene::init()
 
     gameData->setWorldMapScene(this);
     startTutorial();
+    _nextArt.load(ScreenId::Formation);
+    if (userData->tutorialProgress >= kTutorialFinished) _nextArt.load(ScreenId::DungeonGate);
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ember/2d/Layer.h"
+#include "game/router/ScreenArt.h"
 #include "game/router/ScreenRouter.h"
 #include "game/ui/BoardArt.h"
 #include "game/ui/PopupSlot.h"
@@ -36,9 +37,15 @@ class StateMapLayer;
 class TutorialLayer;
 class UserData;
 class WorldMapLayer;
+class WorldMapScene;
 
 // Registers the world map with the screen router.
 void registerWorldMapScreen();
+
+// To the dungeon gate of the stage the game data names, with its music:
+// through the world map `owner` once its next screens' pictures are in, or
+// straight away without one.
+void leaveForGate(WorldMapScene* owner);
 
 class WorldMapScene : public ember::Layer
 {
@@ -77,6 +84,10 @@ public:
     // Fades to another screen through the screen's input: false (logged,
     // the screen staying with every listener) when it cannot be built.
     bool leaveTo(ScreenId screen, float seconds);
+    // Runs `leave` once the pictures of `screen` are in (at once when they
+    // are; asked for now when the map did not ask ahead), the player's
+    // input off meanwhile.
+    void whenArtIsIn(ScreenId screen, std::function<void()> leave);
 
     // Data ------------------------------------------------------------------
 
@@ -139,6 +150,9 @@ private:
     static void disableSender(ember::Ref* sender);
 
     ScreenInput _input;
+    // The formation screen's pictures and, once the tutorial lets the player
+    // reach it, the dungeon gate's, loaded while the map shows.
+    NextScreenArt _nextArt;
     // The screen between its bars, where the map shows (empty without them).
     ember::Rect _mapBand;
     // The rank-up pop-up while the slot holds it (compared, never used).

@@ -82,6 +82,57 @@ TEST(BlankCheck, TextOnAPlainGroundIsNotBlank)
     EXPECT_EQ(findingsOf(checkBlankScreen, shot).size(), 1u);
 }
 
+// --- a label's letters against what lies under them ------------------------
+
+struct ContrastCase
+{
+    const char* what;
+    // Grey of the ground, and of a line of the picture two rows high from
+    // `lineRow` (none when equal to the ground); the letters fill rows 20
+    // to 29.
+    std::uint8_t ground;
+    std::uint8_t line;
+    int lineRow;
+    // Grey of the letters, and of an outline around them (none when 0).
+    std::uint8_t ink;
+    std::uint8_t outline;
+    bool readable;
+};
+
+class LabelContrastTest : public ::testing::TestWithParam<ContrastCase>
+{};
+
+TEST_P(LabelContrastTest, FailsLettersTooCloseToWhatLiesUnderThem)
+{
+    const ContrastCase& c = GetParam();
+    // Letters 30 x 10 from (10, 20): upright strokes every other column.
+    const PixelRect letters{10, 20, 30, 10};
+    ScreenShot shot;
+    shot.survey.view = kView;
+    SurveyedLabel label = labelAt(letters);
+    label.fill = {c.ink / 255.0, c.ink / 255.0, c.ink / 255.0};
+    if (c.outline != 0) label.halo = Rgb{c.outline / 255.0, c.outline / 255.0, c.outline / 255.0};
+    shot.survey.labels = {label};
+    shot.behindLabels = painted(filled(c.ground), {0, c.lineRow, kWidth, 2}, c.line);
+    shot.frame = shot.behindLabels;
+    for (int x = letters.x; x < rectRight(letters); x += 2) shot.frame = painted(shot.frame, {x, 20, 1, 10}, c.ink);
+    const std::vector<Finding> findings = findingsOf(checkLabelContrast, shot);
+    EXPECT_EQ(findings.size(), c.readable ? 0u : 1u) << c.what;
+    if (!findings.empty()) {
+        EXPECT_EQ(findings[0].check, "contrast");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grounds, LabelContrastTest,
+    ::testing::Values(ContrastCase{"light letters on a dark ground", 30, 30, 24, 230, 0, true},
+                      ContrastCase{"light letters on a light ground", 200, 200, 24, 230, 0, false},
+                      ContrastCase{"a light frame line through light letters", 30, 210, 24, 230, 0, false},
+                      ContrastCase{"a light line through their top rows", 30, 210, 21, 230, 0, false},
+                      ContrastCase{"a light edge under their foot only", 30, 210, 28, 230, 0, true},
+                      ContrastCase{"a dark line through light letters", 30, 0, 24, 230, 0, true},
+                      ContrastCase{"an outline carries them across the line", 30, 210, 24, 230, 1, true}));
+
 // --- text of the screen under an overlay --------------------------------
 
 constexpr PixelRect kLetters{10, 20, 30, 10};

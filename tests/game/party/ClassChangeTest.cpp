@@ -86,16 +86,21 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
     EXPECT_EQ(page->placeOf(25), 0);
     EXPECT_EQ(page->placeOf(1), 1);
     EXPECT_EQ(page->placeOf(24), 24);
-    // The ring's places mirror each other about its middle.
-    const Vec2 centre = page->ringCentre;
-    EXPECT_EQ(centre.y, kHeight / 2);
-    EXPECT_EQ(page->classUnits.at(24)->getPosition(), centre + Vec2(0, -63));
-    const Vec2 right = page->classUnits.at(0)->getPosition() - centre;
-    EXPECT_LT(right.y, -40.0f);
-    EXPECT_GT(right.x, 150.0f);
-    EXPECT_EQ(page->classUnits.at(0)->getLocalZOrder(),
-              1000 - static_cast<int>(page->classUnits.at(0)->getPosition().y));
-    EXPECT_EQ(page->classUnits.at(23)->getPosition(), centre + Vec2(-right.x, right.y));
+    // Each class at its place around the window's middle, at full size,
+    // nearer ones drawn in front.
+    const Vec2 middle(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(page->classUnits.at(24)->getPosition(), middle + Vec2(0, -63));
+    EXPECT_EQ(page->classUnits.at(0)->getPosition(), middle + Vec2(184, -48));
+    EXPECT_EQ(page->classUnits.at(23)->getPosition(), middle + Vec2(-184, -48));
+    for (const auto& [index, unit] : page->classUnits) {
+        SCOPED_TRACE("class " + std::to_string(index + 1));
+        EXPECT_EQ(unit->getPosition(), page->ringPositions[static_cast<std::size_t>(page->placeOf(index + 1))]);
+        EXPECT_EQ(unit->getScale(), 1.0f);
+        EXPECT_EQ(unit->getLocalZOrder(), 1000 - static_cast<int>(unit->getPosition().y));
+        ASSERT_NE(unit->selectShadow, nullptr);
+        EXPECT_EQ(unit->selectShadow->getPosition(), unit->getPosition());
+        EXPECT_EQ(unit->selectShadow->getScale(), 1.0f);
+    }
     // The unit's class is open at its level, the others are locked.
     EXPECT_EQ(page->price, kWizardCost * std::int64_t{9});
     EXPECT_EQ(page->classUnits.at(1)->sprite->getColor(), ember::Color3B(80, 80, 80));
@@ -103,7 +108,7 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
     // locked class never shows one, an open class shows it off the front.
     EXPECT_FALSE(page->levelLabelOf(25)->isVisible());
     EXPECT_EQ(labelText(page->levelLabelOf(25)), "Lv. 9");
-    EXPECT_EQ(labelText(page->levelLabel), "Lv 9");
+    EXPECT_EQ(labelText(page->levelLabel), "9");
     EXPECT_FALSE(page->levelLabelOf(1)->isVisible());
     page->rotateRight();
     EXPECT_EQ(frontClass(page), 1);
@@ -124,49 +129,59 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
     EXPECT_FALSE(game()->hasPartySelection);
 }
 
-TEST_F(ClassChangeTest, TheRingStandsInTheRoomRightOfTheInfoPanel)
+TEST_F(ClassChangeTest, ThePageStandsAroundTheWindowsMiddle)
 {
-    // Where the window has room for the ring beside the panel it stands in
-    // the window's middle; elsewhere in the middle of the room right of it,
-    // narrowed to fit.
+    // Whatever the window's width, the ring, the info panel, the arrows, the
+    // level bar and the lock box keep their places beside its middle.
     const struct
     {
-        float width;
-        bool inTheMiddle;
-    } windows[] = {{960, false}, {1024, false}, {1136, false}, {1517, true}};
-    popuptest::writeSheetInto(dir.path(), "local/en/btnTitle", {{"classChangeInfo.png", 248, 272}});
-    for (const auto& window : windows) {
-        view->setDesignResolutionSize(window.width, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+        int place;
+        Vec2 offset;
+    } ring[] = {{0, {0, -63}},   {1, {184, -48}},  {5, {400, 52}},   {9, {249, 174}}, {12, {35, 206}},
+                {13, {-35, 206}}, {17, {-309, 146}}, {20, {-400, 52}}, {21, {-375, 22}}, {24, {-184, -48}}};
+    for (const float width : {960.0f, 1024.0f, 1517.0f}) {
+        SCOPED_TRACE(width);
+        view->setDesignResolutionSize(width, kHeight, ember::ResolutionPolicy::SHOW_ALL);
         ClassChangeLayer* page = ClassChangeLayer::create();
         ASSERT_NE(page, nullptr);
-        const ember::Rect panel = page->infoPanel->getBoundingBox();
-        ASSERT_GT(panel.size.width, 200.0f) << "the panel's picture";
-        const Vec2 centre = page->ringCentre;
-        EXPECT_EQ(centre.y, kHeight / 2);
-        EXPECT_EQ(centre.x == window.width / 2, window.inTheMiddle) << window.width;
-        // The class in front as drawn, under the middle of the ring, and
-        // the ones behind it smaller.
-        EXPECT_EQ(page->ringPositions[0], centre + Vec2(0, -63)) << window.width;
-        EXPECT_EQ(page->ringScales[0], 1.0f);
-        EXPECT_LT(page->ringScales[12], page->ringScales[1]) << window.width;
-        for (int place = 0; place < kRingPlaces; ++place) {
-            const Vec2 at = page->ringPositions[static_cast<std::size_t>(place)];
-            const ember::Rect unit = ringUnitBox(at, page->ringScales[static_cast<std::size_t>(place)]);
-            EXPECT_GE(unit.getMinX(), 0.0f) << window.width << ", place " << place;
-            EXPECT_LE(unit.getMaxX(), window.width) << window.width << ", place " << place;
-            EXPECT_FALSE(unit.intersectsRect(panel)) << window.width << ", place " << place << " behind the panel";
-            // Its places mirror each other about its middle.
-            const Vec2 mirror = page->ringPositions[static_cast<std::size_t>((kRingPlaces - place) % kRingPlaces)];
-            EXPECT_NEAR(mirror.x - centre.x, centre.x - at.x, 0.01f) << window.width << ", place " << place;
+        const Vec2 middle(width / 2, kHeight / 2);
+        for (const auto& [place, offset] : ring) {
+            EXPECT_EQ(page->ringPositions[static_cast<std::size_t>(place)], middle + offset) << "place " << place;
         }
-        // The lock box and the tutorial's word stand inside it.
-        for (int place = 1; place < kRingPlaces; ++place) {
-            const auto at = static_cast<std::size_t>(place);
-            const ember::Rect unit = ringUnitBox(page->ringPositions[at], page->ringScales[at]);
-            EXPECT_FALSE(unit.intersectsRect(page->ringInsideBox)) << window.width << ", place " << place;
-            EXPECT_FALSE(unit.intersectsRect(page->ringInsideNode->getBoundingBox())) << window.width << ", place " << place;
-        }
+        EXPECT_EQ(page->infoPanel->getAnchorPoint(), Vec2(0, 1));
+        EXPECT_EQ(page->infoPanel->getPosition(), middle + Vec2(-500, 160));
+        EXPECT_EQ(page->leftArrow->getParent()->getPosition(), middle + Vec2(0, -49));
+        EXPECT_EQ(page->leftArrow->getPosition(), Vec2(-120, 0));
+        EXPECT_EQ(page->leftArrow->getScaleX(), -1.0f);
+        EXPECT_EQ(page->rightArrow->getPosition(), Vec2(120, 0));
+        const ember::Node* bar = page->levelLabel->getParent();
+        EXPECT_EQ(bar->getPosition(), middle + Vec2(0, -100));
+        EXPECT_EQ(page->levelLabel->getPosition(), Vec2(72, -2));
+        EXPECT_EQ(page->classNameLabel->getPosition(), Vec2(124, -6));
+        EXPECT_EQ(page->priceLabel->getPosition(), Vec2(72, 14));
+        // The lock box shows for a locked class only, above the middle.
+        page->setOpenCondition(4);
+        EXPECT_EQ(page->lockBox->getPosition(), middle + Vec2(0, 136));
+        EXPECT_EQ(page->lockBox->getScale(), 1.0f);
+        page->classLevels[3] = 1;
+        page->setOpenCondition(4);
+        EXPECT_EQ(page->lockBox->getPosition(), Vec2(width / 2, 2000));
     }
+    view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+}
+
+TEST_F(ClassChangeTest, OnA54WindowTheInfoPanelKeepsItsValuesInTheWindow)
+{
+    // 800 points wide: 500 left of the middle the values and the price
+    // would stand past the window's left edge.
+    view->setDesignResolutionSize(800, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+    ClassChangeLayer* page = ClassChangeLayer::create();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->infoPanel->getPosition(), Vec2(-20, kHeight / 2 + 160));
+    EXPECT_GE(page->priceLabel->convertToWorldSpace(Vec2::ZERO).x, 0.0f);
+    // The rest keeps its places beside the middle.
+    EXPECT_EQ(page->ringPositions[5], Vec2(800, kHeight / 2 + 52));
+    EXPECT_EQ(page->leftArrow->getParent()->getPosition(), Vec2(400, kHeight / 2 - 49));
     view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
 }
 
@@ -219,7 +234,7 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     // Its own class: cost 10 times level 7.
     EXPECT_EQ(page->price, 70);
     EXPECT_EQ(labelText(page->priceLabel), "70");
-    EXPECT_EQ(labelText(page->levelLabel), "Lv 7");
+    EXPECT_EQ(labelText(page->levelLabel), "7");
     EXPECT_EQ(labelText(page->classNameLabel), "Soldier");
     EXPECT_EQ(labelText(page->weaponLabel), "Swords");
     EXPECT_EQ(labelText(page->specialSkillLabel), "None");
@@ -236,10 +251,7 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     EXPECT_FALSE(screen->classChangeButton->isEnabled());
     EXPECT_LT(screen->classChangeButton->getNormalImage()->getDisplayedColor().r, 200);
     EXPECT_GE(screen->classChangeLabel->getDisplayedColor().r, 200);
-    // Inside the ring, above the class in front.
-    EXPECT_EQ(page->lockBox->getPosition(), page->lockBoxPlace);
-    EXPECT_EQ(page->lockBoxPlace.x, page->ringCentre.x);
-    EXPECT_GT(page->lockBoxPlace.y, page->ringPositions[0].y);
+    EXPECT_EQ(page->lockBox->getPosition(), Vec2(kWidth / 2, kHeight / 2 + 136));
     EXPECT_EQ(labelText(page->conditionLabel), "Locked: soldier and archer 6");
     EXPECT_EQ(page->skillNameLabels[0]->getColor(), kSkillOutOfReachColour);
     // Star values: 7 shows all five, 4 four, 0 none.

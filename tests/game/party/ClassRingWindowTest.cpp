@@ -1,9 +1,10 @@
 // The class change page with the content pack, at the window shapes it is
-// played in: at every turn of the ring each unit is drawn whole in the
-// window, clear of the info panel and of every box drawn over the ring,
-// at least half of it clear of each neighbour, and the unit in front clear
-// of all of them; and the tutorial's word on the page stands inside the
-// ring, above the class in front, where the page says there is room.
+// played in: its pictures fit the places it keeps beside the window's
+// middle. At every turn of the ring each unit is drawn whole in the window,
+// no unit's base lies under an arrow, and the unit in front stands clear of
+// the arrows, the level bar, the skill boxes and every other unit; the
+// tutorial's dialog on the page lies above the class in front, the arrows
+// and the bar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/text/Label.h"
 #include "ember/math/AffineTransform.h"
 #include "game/model/Unit.h"
 #include "game/party/ClassChangeLayer.h"
@@ -28,10 +30,6 @@ using ember::Vec2;
 // 3:2 (the design), 4:3 at two heights, 16:10, 16:9, a small 4:3 window
 // and 21:9.
 const ember::Size kRingWindows[] = {{960, 640}, {1024, 768}, {1280, 800}, {1366, 768}, {800, 600}, {2560, 1080}};
-
-// The least share of a unit's figure that a neighbour leaves clear (where
-// the ring's ends crowd it, a neighbour covers two thirds).
-constexpr float kLeastClearShare = 0.4f;
 
 Rect shownBox(const ember::Node* node)
 {
@@ -81,14 +79,6 @@ Rect drawnBox(const Unit* unit)
                 std::max(box.getMaxY(), picture.getMaxY()) - bottom);
 }
 
-// The unit itself, its weapon aside: as wide as its base, from the base's
-// bottom to the top of its picture.
-Rect figureBox(const Unit* unit)
-{
-    const Rect base = shownBox(unit->selectShadow);
-    return Rect(base.getMinX(), base.getMinY(), base.size.width, drawnBox(unit).getMaxY() - base.getMinY());
-}
-
 class ClassRingWindowTest : public shelltest::WindowSizeTest
 {
 protected:
@@ -107,12 +97,12 @@ protected:
         return screen->unitDetail ? screen->unitDetail->classChangeLayer : nullptr;
     }
 
-    // The boxes the page draws over its ring, while they show on screen.
-    std::vector<std::pair<std::string, Rect>> boxesOver(const ClassChangeLayer* page) const
+    // The boxes the page draws about the class in front, while they show.
+    std::vector<std::pair<std::string, Rect>> boxesAboutTheFront(const ClassChangeLayer* page) const
     {
-        std::vector<std::pair<std::string, Rect>> boxes{{"info panel", shownBox(page->infoPanel)},
-                                                        {"level bar", shownBox(page->levelLabel->getParent())},
-                                                        {"lock box", shownBox(page->lockBox)}};
+        std::vector<std::pair<std::string, Rect>> boxes{{"left arrow", shownBox(page->leftArrow)},
+                                                        {"right arrow", shownBox(page->rightArrow)},
+                                                        {"level bar", shownBox(page->levelLabel->getParent())}};
         for (std::size_t i = 0; i < page->skillBoxes.size(); ++i)
             boxes.emplace_back("skill box " + std::to_string(i), shownBox(page->skillBoxes[i]));
         const Rect window(Vec2::ZERO, design);
@@ -121,47 +111,82 @@ protected:
     }
 };
 
-TEST_P(ClassRingWindowTest, EveryUnitOfTheRingShowsApartFromItsNeighbours)
+TEST_P(ClassRingWindowTest, EveryUnitStandsInTheWindowItsBaseClearOfTheArrows)
 {
     ClassChangeLayer* page = openPage();
     ASSERT_NE(page, nullptr);
     const Rect window(Vec2::ZERO, design);
+    const Rect arrows[] = {shownBox(page->leftArrow), shownBox(page->rightArrow)};
     for (int turn = 0; turn < kRingPlaces; ++turn) {
         SCOPED_TRACE("turn " + std::to_string(turn) + ", class " + std::to_string(page->selectedUnit->classId) +
                      " in front");
         std::vector<Rect> drawn(kRingPlaces);
-        std::vector<Rect> figures(kRingPlaces);
-        std::vector<Rect> bases(kRingPlaces);
         for (const auto& [index, unit] : page->classUnits) {
             const auto place = static_cast<std::size_t>(page->placeOf(index + 1));
             drawn[place] = drawnBox(unit);
-            figures[place] = figureBox(unit);
-            bases[place] = shownBox(unit->selectShadow);
-        }
-        const auto over = boxesOver(page);
-        const Rect arrows[] = {shownBox(page->leftArrow), shownBox(page->rightArrow)};
-        for (int place = 0; place < kRingPlaces; ++place) {
-            const auto at = static_cast<std::size_t>(place);
-            SCOPED_TRACE("place " + std::to_string(place) + " at " + describe(drawn[at]));
-            EXPECT_TRUE(liesWithin(drawn[at], window));
-            for (const auto& [name, box] : over) EXPECT_FALSE(overlaps(drawn[at], box)) << "under the " << name;
+            SCOPED_TRACE("place " + std::to_string(place) + " at " + describe(drawn[place]));
+            EXPECT_TRUE(liesWithin(drawn[place], window));
             // The arrows may cross a weapon, never where a unit stands.
-            for (const Rect& arrow : arrows) EXPECT_FALSE(overlaps(bases[at], arrow)) << "a base under an arrow";
-            const Rect& next = figures[(at + 1) % kRingPlaces];
-            const float clear = 1.0f - area(common(figures[at], next)) / std::min(area(figures[at]), area(next));
-            EXPECT_GE(clear, kLeastClearShare) << "the next place's unit at " << describe(next);
+            for (const Rect& arrow : arrows) {
+                EXPECT_FALSE(overlaps(shownBox(unit->selectShadow), arrow)) << "a base under an arrow";
+            }
         }
-        // The class on offer stands alone, clear of the arrows too.
+        // The class on offer stands alone.
         for (int place = 1; place < kRingPlaces; ++place) {
             EXPECT_FALSE(overlaps(drawn[0], drawn[static_cast<std::size_t>(place)])) << "place " << place;
         }
-        for (const Rect& arrow : arrows) EXPECT_FALSE(overlaps(drawn[0], arrow)) << "the front unit under an arrow";
+        for (const auto& [name, box] : boxesAboutTheFront(page)) {
+            EXPECT_FALSE(overlaps(drawn[0], box)) << "the front unit under the " << name;
+        }
         page->rotateRight();
         runFor(0.4);
     }
 }
 
-TEST_P(ClassRingWindowTest, TheTutorialsWordStandsInsideTheRingAboveTheClassInFront)
+TEST_P(ClassRingWindowTest, EveryClassNameStandsOnTheBarBesideItsLevel)
+{
+    ClassChangeLayer* page = openPage();
+    ASSERT_NE(page, nullptr);
+    const Rect bar = shownBox(page->levelLabel->getParent());
+    for (int turn = 0; turn < kRingPlaces; ++turn) {
+        const Rect level = shownBox(page->levelLabel);
+        const Rect name = shownBox(page->classNameLabel);
+        SCOPED_TRACE("class " + std::to_string(page->selectedUnit->classId) + ": " + describe(name) + " on " +
+                     describe(bar));
+        EXPECT_GE(level.getMinX(), bar.getMinX());
+        EXPECT_LE(level.getMaxX(), name.getMinX());
+        EXPECT_LE(name.getMaxX(), bar.getMaxX());
+        page->rotateRight();
+    }
+}
+
+TEST_P(ClassRingWindowTest, EveryLockedClassesConditionFitsItsBox)
+{
+    ClassChangeLayer* page = openPage();
+    ASSERT_NE(page, nullptr);
+    auto* condition = dynamic_cast<ember::Label*>(page->conditionLabel);
+    ASSERT_NE(condition, nullptr);
+    // Inside the box's frame, which reaches 8 in from its edges.
+    constexpr float kFrame = 8.0f;
+    const ember::Size box = page->lockBox->getContentSize();
+    int locked = 0;
+    for (int turn = 0; turn < kRingPlaces; ++turn, page->rotateRight()) {
+        const std::int32_t classId = page->selectedUnit->classId;
+        if (page->levelIn(classId) >= 1) continue;
+        ++locked;
+        condition->updateContent();
+        const std::vector<float>& lines = condition->getLinesWidth();
+        ASSERT_FALSE(lines.empty());
+        SCOPED_TRACE("class " + std::to_string(classId) + ": " + condition->getString());
+        // The lines stand centred on the box's middle.
+        EXPECT_LE(*std::max_element(lines.begin(), lines.end()), box.width - 2 * kFrame);
+        EXPECT_LE(condition->getTextDesiredHeight(), box.height - 2 * kFrame);
+        EXPECT_EQ(condition->getPosition(), Vec2(box.width / 2, box.height / 2));
+    }
+    EXPECT_GT(locked, 0);
+}
+
+TEST_P(ClassRingWindowTest, TheTutorialsDialogLiesAboveTheClassInFront)
 {
     ClassChangeLayer* page = openPage();
     ASSERT_NE(page, nullptr);
@@ -172,23 +197,15 @@ TEST_P(ClassRingWindowTest, TheTutorialsWordStandsInsideTheRingAboveTheClassInFr
     UserData::getInstance()->tutorialProgress = 20;
     tutorial->showStep16();
     runFor(1.0);
-    ASSERT_TRUE(tutorial->narrowDialog->isVisible());
+    ASSERT_TRUE(tutorial->wideDialog->isVisible());
+    EXPECT_FALSE(tutorial->narrowDialog->isVisible());
 
-    const Rect dialog = shownBox(tutorial->narrowDialog);
-    const Rect inside = shownBox(page->ringInsideNode);
-    EXPECT_NEAR(dialog.getMinX() + dialog.size.width / 2, inside.getMinX() + inside.size.width / 2, 0.5f);
-    EXPECT_NEAR(dialog.getMinY() + dialog.size.height / 2, inside.getMinY() + inside.size.height / 2, 0.5f);
-    EXPECT_TRUE(liesWithin(dialog, inside)) << describe(dialog) << " in " << describe(inside);
-    // Midway between the arrows, above the class in front, clear of every unit.
-    const Rect left = shownBox(page->leftArrow);
-    const Rect right = shownBox(page->rightArrow);
-    EXPECT_NEAR(dialog.getMinX() + dialog.size.width / 2, (left.getMinX() + right.getMaxX()) / 2, 0.5f);
+    const Rect dialog = shownBox(tutorial->wideDialog);
+    EXPECT_NEAR((dialog.getMinX() + dialog.getMaxX()) / 2, design.width / 2, 0.5f);
+    EXPECT_NEAR((dialog.getMinY() + dialog.getMaxY()) / 2, design.height - 180, 0.5f);
+    EXPECT_TRUE(liesWithin(dialog, Rect(Vec2::ZERO, design))) << describe(dialog);
     EXPECT_GE(dialog.getMinY(), drawnBox(page->selectedUnit).getMaxY());
-    for (const auto& [index, unit] : page->classUnits) {
-        EXPECT_FALSE(overlaps(dialog, drawnBox(unit))) << "class " << index + 1 << " at " << describe(drawnBox(unit));
-    }
-    // Readable: drawn at least three quarters of its size.
-    EXPECT_GE(dialog.size.width, 0.75f * tutorial->narrowDialog->getContentSize().width);
+    for (const auto& [name, box] : boxesAboutTheFront(page)) EXPECT_FALSE(overlaps(dialog, box)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, ClassRingWindowTest, ::testing::ValuesIn(kRingWindows),

@@ -309,23 +309,15 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
     runFor(1.0);
     ASSERT_EQ(user()->tutorialProgress, 21);
     expectStep(Kind::None, "");
-    // The dialog stands clear of the ring of classes.
+    // The wide dialog across the page's upper part, above the class in
+    // front and the arrows that turn the ring.
     FormationScene* screen = runningLayer<FormationScene>();
     ClassChangeLayer* page = screen->unitDetail->classChangeLayer;
     ASSERT_NE(page, nullptr);
+    ASSERT_EQ(shownPanel(tutorial()), tutorial()->wideDialog);
     const Rect panel = worldBox(shownPanel(tutorial()));
-    for (const auto& [index, unit] : page->classUnits) {
-        SCOPED_TRACE("class " + std::to_string(index + 1));
-        // Its shadow on the ground, its head and the level over it.
-        if (unit->selectShadow) {
-            EXPECT_FALSE(overlaps(panel, worldBox(unit->selectShadow)));
-        }
-        EXPECT_FALSE(panel.containsPoint(unit->convertToWorldSpace(Vec2(0, kUnitHeight))));
-        const ember::Node* level = page->levelLabelOf(index + 1);
-        if (level && level->isVisible()) {
-            EXPECT_FALSE(overlaps(panel, worldBox(level)));
-        }
-    }
+    EXPECT_EQ(middle(panel), Vec2(design.width / 2, design.height - 180));
+    EXPECT_FALSE(panel.containsPoint(page->selectedUnit->convertToWorldSpace(Vec2(0, kUnitHeight))));
     for (const char* name : {"formation.classchange.left", "formation.classchange.right"}) {
         EXPECT_FALSE(overlaps(panel, *boxOf(name))) << name;
     }
@@ -563,8 +555,8 @@ TEST_P(NewPlayerTutorialTest, ARingUnitsLevelLiesOnItsBaseClearOfTheOthers)
     runFor(1.0);
     ClassChangeLayer* page = screen->unitDetail->classChangeLayer;
     ASSERT_NE(page, nullptr);
-    // The front class's level is the bar's, with its caption.
-    EXPECT_EQ(labelText(page->levelLabel), "Lv " + std::to_string(page->levelIn(page->selectedUnit->classId)));
+    // The front class's level is the bar's.
+    EXPECT_EQ(labelText(page->levelLabel), std::to_string(page->levelIn(page->selectedUnit->classId)));
     EXPECT_FALSE(overlaps(worldBox(page->levelLabel), worldBox(page->classNameLabel)));
     for (int turn = 0; turn < kRingPlaces; ++turn) {
         std::vector<std::pair<int, Rect>> shown;
@@ -592,9 +584,8 @@ TEST_P(NewPlayerTutorialTest, ARingUnitsLevelLiesOnItsBaseClearOfTheOthers)
             }
         }
         // A level waits only under a panel or where a neighbour's base is
-        // within its reach: half the ring's places at most; where a narrow
-        // window narrows the ring beside the panel, three quarters of them.
-        EXPECT_GE(shown.size(), design.width >= 1136.0f ? 12u : 6u);
+        // within its reach: half the ring's places at most.
+        EXPECT_GE(shown.size(), 12u);
         page->rotateRight();
         runFor(0.4);
     }

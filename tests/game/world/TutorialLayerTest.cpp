@@ -287,9 +287,11 @@ TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEndEachDialogWi
     user->tutorialProgress = 20;
     layer->showStep16();
     EXPECT_EQ(layer->dialogStep, 16);
-    walk({{21, "", Kind::None, &TutorialLayer::narrowDialog},
-          {22, "formation.back", Kind::Arrow, &TutorialLayer::narrowDialog},
-          {23, "formation.back", Kind::Arrow, &TutorialLayer::narrowDialog}});
+    // The class page's dialogs: the wide panel across its upper part.
+    EXPECT_EQ(layer->wideDialog->getPosition(), Vec2(480, 640 - 180));
+    walk({{21, "", Kind::None, &TutorialLayer::wideDialog},
+          {22, "formation.back", Kind::Arrow, &TutorialLayer::wideDialog},
+          {23, "formation.back", Kind::Arrow, &TutorialLayer::wideDialog}});
     EXPECT_EQ(stops, (std::vector<std::int32_t>{4, 7, 15, 19, 23}));
     EXPECT_EQ(user->tutorialProgress, 23);
     EXPECT_EQ(hint(), "formation.back");

@@ -17,9 +17,11 @@
 #include "ember/2d/text/Label.h"
 #include "ember/math/AffineTransform.h"
 #include "ember/platform/UserDefault.h"
+#include "ember/renderer/TextureCache.h"
 #include "game/ListeningScreen.h"
 #include "game/model/Stages.h"
 #include "game/platform/StorePage.h"
+#include "game/router/ScreenArt.h"
 #include "game/ui/BattleText.h"
 #include "game/ui/GoldDisplay.h"
 #include "game/ui/OptionLayer.h"
@@ -733,6 +735,90 @@ TEST_P(WorldMapSceneTest, AScreenThatCannotBeBuiltKeepsTheMap)
     finger().tap(Vec2(480, 320));
     EXPECT_EQ(*touches, 1);
 }
+
+// The next screens' pictures, loaded as the map opens, come a row a frame:
+// a way off the map tapped meanwhile waits for them with the player's input
+// off, then leaves, and the next screen takes input again.
+class NextScreensArtTest : public WorldMapSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldMapSceneTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* picture : {kFormationPicture, kGatePicture}) {
+            ASSERT_TRUE(ember::test::writeSolidPNG(dir.file(picture), 16, kRows, 90, 90, 90));
+        }
+        registerScreenArt(ScreenId::Formation, [] { return std::vector<ArtFile>{{kFormationPicture}}; });
+        registerScreenArt(ScreenId::DungeonGate, [] { return std::vector<ArtFile>{{kGatePicture}}; });
+        textures = director->getTextureCache();
+        budget = textures->getUploadBytesPerFrame();
+        textures->setUploadBytesPerFrame(1);
+    }
+    void TearDown() override
+    {
+        if (textures) textures->setUploadBytesPerFrame(budget);
+        WorldMapSceneTest::TearDown();
+    }
+
+    // After the tap that leaves for `screen`: the map stays, deaf to the
+    // back key and to the arena's button, until both pictures are in.
+    void expectWaitThenLeaveFor(ScreenId screen, const std::shared_ptr<int>& nextScreenTouches)
+    {
+        frames(30);
+        EXPECT_EQ(runningSceneName(), "World Map Scene");
+        EXPECT_EQ(game()->sceneId, kSceneWorldMap);
+        EXPECT_EQ(textures->getTextureForKey(kFormationPicture), nullptr) << "the pictures came too soon to test";
+        pressBack();
+        EXPECT_EQ(heldPopup(), nullptr) << "the back key reached the map";
+        EXPECT_FALSE(tapButton("worldmap.arena") && game()->sceneId == kSceneArena) << "the arena overtook the tap";
+
+        // A row a frame once decoded: the loader thread is waited for, so a
+        // busy machine only makes the frames slower.
+        for (int frame = 0; frame < 4 * kRows && runningSceneName() != screenSceneName(screen); ++frame) {
+            textures->waitUntilDecoded();
+            frames(1);
+        }
+        EXPECT_EQ(runningSceneName(), screenSceneName(screen));
+        EXPECT_NE(textures->getTextureForKey(kFormationPicture), nullptr);
+        EXPECT_NE(textures->getTextureForKey(kGatePicture), nullptr);
+        finger().tap(Vec2(480, 320));
+        EXPECT_EQ(*nextScreenTouches, 1) << "the next screen does not hear the player";
+    }
+
+    static constexpr const char* kFormationPicture = "formationPage.png";
+    static constexpr const char* kGatePicture = "gatePage.png";
+    static constexpr int kRows = 240;
+    ember::TextureCache* textures = nullptr;
+    std::size_t budget = 0;
+};
+
+TEST_P(NextScreensArtTest, TheFormationWaitsForItsPictures)
+{
+    const auto touches = gametest::registerListeningScreen(ScreenId::Formation);
+    openFinished();
+    ASSERT_TRUE(tapButton("worldmap.formation"));
+    EXPECT_EQ(takeCalls(), Calls{"effect sound/se_click1.wav"});
+    expectWaitThenLeaveFor(ScreenId::Formation, touches);
+    EXPECT_EQ(game()->sceneId, kSceneFormation);
+}
+
+TEST_P(NextScreensArtTest, TheGateWaitsForItsPictures)
+{
+    const auto touches = gametest::registerListeningScreen(ScreenId::DungeonGate);
+    openFinished();
+    ASSERT_TRUE(tapButton("worldmap.region.1"));
+    frames(30);
+    takeCalls();
+    ASSERT_TRUE(tapButton("worldmap.stage.1"));
+    EXPECT_EQ(takeCalls(), Calls{"effect sound/se_click1.wav"});
+    EXPECT_EQ(game()->currentStage, 1);
+    expectWaitThenLeaveFor(ScreenId::DungeonGate, touches);
+    EXPECT_EQ(takeCalls(), Calls{"music loop sound/bgm_gate.mp3"});
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, NextScreensArtTest, ::testing::Values(ScreenSize{960, 640}),
+                         worldtest::sizeName);
 
 TEST_P(WorldMapSceneTest, TheArenaOpensOnceTheTutorialIsDone)
 {

@@ -102,8 +102,20 @@ void drawPanel(cairo_t* cr, const UiSpec& s)
     const double r = s.attributes.number("radius", std::min({w, h, 80.0}) * 0.12);
     const double alpha = s.attributes.number("alpha", 1.0);
     box(cr, 2, 2, w - 4, h - 4, r, base.lighter(0.15).withAlpha(alpha), base.darker(0.2).withAlpha(alpha), kInk, 3);
-    roundedRect(cr, 6, 6, w - 12, h - 12, std::max(1.0, r - 4));
+    // "footer=N": the bottom N rows are a darker band whose top is the
+    // inner frame's foot; no light line runs lower, so what stands low in
+    // the band (a price) is crossed by none.
+    const double footer = std::clamp(s.attributes.number("footer", 0), 0.0, h - 12);
+    roundedRect(cr, 6, 6, w - 12, h - 12 - std::max(0.0, footer - 6), std::max(1.0, r - 4));
     stroke(cr, border, 2);
+    if (footer > 0) {
+        cairo_save(cr);
+        roundedRect(cr, 3.5, 3.5, w - 7, h - 7, r);
+        cairo_clip(cr);
+        cairo_rectangle(cr, 0, h - footer + 1, w, footer);
+        fill(cr, base.darker(0.45).withAlpha(alpha));
+        cairo_restore(cr);
+    }
     if (s.attributes.get("rows") != "") {
         const int rows = std::atoi(s.attributes.get("rows").c_str());
         for (int i = 1; i < rows; ++i) {
@@ -131,6 +143,22 @@ void drawBar(cairo_t* cr, const UiSpec& s)
     if (s.attributes.get("flat") == "1") {
         cairo_rectangle(cr, 0, 0, w, h);
         fillGradient(cr, 0, h, c.lighter(0.3), c.darker(0.15));
+        return;
+    }
+    // "rim=#rrggbb": a dark plate lit by a hairline along the edge of its
+    // upper half only; the words the bar carries stand on its foot, hang a
+    // little below it and reach up to a few points under its top, where no
+    // light line crosses them.
+    if (s.attributes.has("rim")) {
+        roundedRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
+        fillGradient(cr, 0, h, c.lighter(0.06), c.darker(0.2));
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, w, h / 2);
+        cairo_clip(cr);
+        roundedRect(cr, 1.5, 1.5, w - 3, h - 3, h / 2 - 1.5);
+        stroke(cr, attrColour(s, "rim", "#ffffff"), 1.0);
+        cairo_restore(cr);
         return;
     }
     roundedRect(cr, 1, 1, w - 2, h - 2, h / 2);
