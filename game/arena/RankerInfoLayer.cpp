@@ -28,11 +28,13 @@ const ember::Vec2 kOutOfSightPanel(0.0f, -900.0f);
 // The other player's units stand with this id: they are nobody's roster.
 constexpr std::int32_t kShownUnitId = 10000;
 constexpr float kSlotSize = 62.0f;
-// The unit panel's class bar: its centre's height, clear of the name line
-// under it and with room above for the portrait.
-constexpr float kClassBarY = 265.0f;
-// The first equipment slot's centre keeps its whole box in the window.
-constexpr float kFirstSlotLeast = kSlotSize / 2.0f + 2.0f;
+// The first equipment slot's centre from the unit panel's.
+constexpr float kFirstSlotFromPanel = -95.0f;
+// The wins, defeats and points, grey on the rank box's dark picture.
+const ember::Color3B kStandingFigureColor(150, 150, 150);
+// A pale plate under an empty macro half: from 6 left of its word and 4
+// above the word's top.
+const ember::Vec2 kEmptyPlateInset(-6.0f, 4.0f);
 
 // A panel's centre x, moved in as little as needed for the whole panel to
 // lie in the visible width: on narrow windows the design places the side
@@ -163,25 +165,25 @@ void RankerInfoLayer::buildUnitPanel()
     ember::Sprite* panel = _art.frameSprite("arena_detailInfo_1.png");
     placeNode(this, panel, ember::Vec2(0.5f, 0.5f),
               ember::Vec2(keptInside(w / 2.0f - 370.0f, panel, w), h / 2.0f - 30.0f), 2);
+    _unitPanelX = panel->getPositionX();
     const float cx = panel->getContentSize().width / 2.0f;
 
-    // The class bar between the name line and the portrait, which stands on
-    // it; level and class read across its middle.
+    // The class bar across the portrait's foot; level and class read on it.
     ember::Sprite* classBar = _art.frameSprite("classLvBar.png");
     classBar->setName("arena.classbar");
-    placeNode(panel, classBar, ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, kClassBarY), 4);
+    placeNode(panel, classBar, ember::Vec2(0.5f, 0.5f), ember::Vec2(cx, 270.0f), 4);
     classLevelLabel = placeNode(panel, colored(arenaNumberLabel(_art, "99", arenaShadowStyle(16.0f)), classColor),
-                            ember::Vec2(0.0f, 0.5f), ember::Vec2(cx - 56.0f, kClassBarY), 5);
+                            ember::Vec2::ZERO, ember::Vec2(cx - 56.0f, 260.0f), 5);
     classNameLabel = placeNode(panel, colored(languageLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
-                           ember::Vec2(0.0f, 0.5f), ember::Vec2(cx - 4.0f, kClassBarY + offset), 5);
-    // "Lv 26" ends left of the name.
-    levelLabel = placeNode(panel, arenaNumberLabel(_art, "Lv 9999", plain(20.0f)), ember::Vec2(1.0f, 0.0f),
-                       ember::Vec2(cx - 34.0f, 226.0f), 5);
+                           ember::Vec2::ZERO, ember::Vec2(cx - 4.0f, 256.0f + offset), 5);
+    // The unit's level, its caption ("Lv") before it.
+    levelLabel = placeNode(panel, arenaNumberLabel(_art, "9999", plain(20.0f)), ember::Vec2::ZERO,
+                       ember::Vec2(cx - 92.0f, 226.0f), 5);
+    addFigureCaption(_art, panel, "local_arenaLevel.png", cx - 94.0f, 226.0f + 12.0f);
     unitNameLabel = placeNode(panel, languageLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
                           ember::Vec2(cx - 28.0f, 218.0f + offset), 5);
     faceSprite = _art.frameSprite("face_holyKnight.png");
-    placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f),
-              ember::Vec2(cx, kClassBarY + classBar->getContentSize().height / 2.0f + 1.0f), 2);
+    placeNode(panel, faceSprite, ember::Vec2(0.5f, 0.0f), ember::Vec2(cx, 255.0f), 2);
 
     struct Figure
     {
@@ -219,7 +221,13 @@ void RankerInfoLayer::buildMacroPanel()
               ember::Vec2(keptInside(visibleSize.width / 2.0f + 370.0f, panel, visibleSize.width),
                           visibleSize.height / 2.0f - 30.0f),
               2);
-    for (int i = 0; i < 5; ++i) {
+    const auto emptyPlate = [&](const ember::Vec2& wordTopLeft) {
+        ember::Sprite* plate = _art.frameSprite("arena_macroEmpty.png");
+        placeNode(panel, plate, ember::Vec2(0.0f, 1.0f), wordTopLeft + kEmptyPlateInset, 1);
+        plate->setVisible(false);
+        return plate;
+    };
+    for (std::size_t i = 0; i < conditionLabels.size(); ++i) {
         const float top = 362.0f + offset - 70.0f * static_cast<float>(i);
         conditionLabels[i] =
             placeNode(panel, colored(languageLabel(_art, "condition: " + std::to_string(i + 1), plain(14.0f)),
@@ -228,6 +236,8 @@ void RankerInfoLayer::buildMacroPanel()
         actionLabels[i] = placeNode(
             panel, colored(languageLabel(_art, "process: " + std::to_string(i + 1), plain(14.0f)), {133, 225, 150}),
             ember::Vec2(0.0f, 1.0f), ember::Vec2(40.0f, top - 33.0f), 2);
+        emptyConditionPlates[i] = emptyPlate(conditionLabels[i]->getPosition());
+        emptyActionPlates[i] = emptyPlate(actionLabels[i]->getPosition());
     }
 }
 
@@ -246,7 +256,7 @@ void RankerInfoLayer::buildStanding()
     for (auto [label, y, caption] : {std::tuple{&winLabel, 44.0f, "local_arenaWins.png"},
                                      std::tuple{&defeatLabel, 24.0f, "local_arenaLosses.png"},
                                      std::tuple{&pointLabel, 4.0f, "local_arenaPoints.png"}}) {
-        *label = placeNode(score, colored(arenaNumberLabel(_art, "0", arenaShadowStyle(20.0f)), kArenaFigureColor),
+        *label = placeNode(score, colored(arenaNumberLabel(_art, "0", arenaShadowStyle(20.0f)), kStandingFigureColor),
                        ember::Vec2::ZERO, ember::Vec2(72.0f, y), 3);
         addFigureCaption(_art, score, caption, 68.0f, y + 11.0f);
     }
@@ -330,7 +340,8 @@ void RankerInfoLayer::hideItemPanel()
 
 ember::Vec2 RankerInfoLayer::equipmentSlot(std::int32_t part) const
 {
-    const auto x = static_cast<std::int32_t>(std::max(visibleSize.width / 2.0f - 465.0f, kFirstSlotLeast));
+    // Under the unit panel, wherever a narrow window moved it.
+    const auto x = static_cast<std::int32_t>(_unitPanelX + kFirstSlotFromPanel);
     const auto y = static_cast<std::int32_t>(visibleSize.height / 2.0f - 176.0f);
     return {static_cast<float>(x + 62 * part - 62), static_cast<float>(y)};
 }

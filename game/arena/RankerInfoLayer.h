@@ -76,6 +76,10 @@ public:
     ember::Node* passiveLabel = nullptr;
     std::array<ember::Node*, 5> conditionLabels{};
     std::array<ember::Node*, 5> actionLabels{};
+    // The pale plates under the macro halves, shown under an empty one
+    // (its dark grey word reads on them).
+    std::array<ember::Sprite*, 5> emptyConditionPlates{};
+    std::array<ember::Sprite*, 5> emptyActionPlates{};
     ember::Node* rankLabel = nullptr;
     ember::Node* winLabel = nullptr;
     ember::Node* defeatLabel = nullptr;
@@ -105,4 +109,6 @@ private:
 
     bool _shown = false;
     ember::Sprite* _backdrop = nullptr;
+    // Where the unit panel's centre stands: the equipment slots follow it.
+    float _unitPanelX = 0.0f;
 };

@@ -61,7 +61,7 @@ void RankerInfoLayer::showUnitStatus(Unit* unit)
     unit->updateStatus();
     setLabelText(classNameLabel, unit->className);
     setLabelText(classLevelLabel, std::to_string(unit->getLevel()));
-    setLabelText(levelLabel, "Lv " + std::to_string(unit->level));
+    setLabelText(levelLabel, std::to_string(unit->level));
     setLabelText(hpLabel, std::to_string(unit->maxHp));
     setLabelText(attackLabel, std::to_string(unit->attack));
     setLabelText(magicLabel, std::to_string(unit->magic));
@@ -77,11 +77,14 @@ void RankerInfoLayer::showUnitStatus(Unit* unit)
 void RankerInfoLayer::showUnitMacros(Unit* unit)
 {
     if (!unit) return;
-    for (int i = 0; i < kMacroSlotCount; ++i) {
-        // As on the player's own detail page: an empty half in a grey that
-        // reads on the dark panel.
-        showMacroCondition(conditionLabels[i], unit->macroConditions[i]);
-        showMacroAction(actionLabels[i], unit->macroActions[i]);
+    for (std::size_t i = 0; i < conditionLabels.size(); ++i) {
+        // An empty half's dark grey word on its pale plate.
+        const std::int32_t condition = unit->macroConditions[i];
+        const std::int32_t action = unit->macroActions[i];
+        showMacroCondition(conditionLabels[i], condition, kMacroEmptyOnPlateColour);
+        showMacroAction(actionLabels[i], action, kMacroEmptyOnPlateColour);
+        emptyConditionPlates[i]->setVisible(condition == 0);
+        emptyActionPlates[i]->setVisible(action == 0);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "game/gate/DungeonGateScene.h"
 #include "game/gate/GateModes.h"
 #include "game/gate/HireDraws.h"
-#include "game/gate/PriceCoin.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/TextFormat.h"
@@ -134,7 +133,6 @@ void HireUnitLayer::addCandidate(int slot)
     costLabels[index]->setPosition(233.0f, 28.0f);
     costLabels[index]->setColor(ember::Color3B(255, 180, 0));
     info->addChild(costLabels[index]);
-    costCoins[index] = addPriceCoin(_art, costLabels[index]);
 
     ember::Sprite* speech = _art.frameSprite("hireDialogPop.png");
     speech->setPosition(at + ember::Vec2(0.0f, 200.0f));

@@ -56,8 +56,6 @@ public:
     std::array<ember::Node*, kHireCandidates> classLabels{};
     std::array<ember::Node*, kHireCandidates> nameLabels{};
     std::array<ember::Node*, kHireCandidates> costLabels{};
-    // The coin before each cost.
-    std::array<ember::Node*, kHireCandidates> costCoins{};
     std::array<ember::Sprite*, kHireCandidates> speechBubbles{};
     std::array<ember::Sprite*, kHireCandidates> infoBubbles{};
     // The candidates still on the board; each one's unit id is its slot.

@@ -16,7 +16,6 @@
 #include "game/gate/DungeonGateScene.h"
 #include "game/gate/GateModes.h"
 #include "game/gate/ItemShopStock.h"
-#include "game/gate/PriceCoin.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/model/Item.h"
@@ -46,6 +45,10 @@ constexpr float kShelfHalfWidth = 420.0f;
 // The info box's picture ("shopInfoBG") is drawn at this size.
 const ember::Size kInfoBoxSize(460.0f, 176.0f);
 const ember::Vec2 kOutOfView(-900.0f, -900.0f);
+// A pack's "x10" in its icon.
+const ember::Vec2 kPackLabelPosition(44.0f, 12.0f);
+// The room between a price's coin and its number.
+constexpr float kCoinGap = 3.0f;
 const ember::Color3B kPriceColour(255, 180, 0);
 const ember::Color3B kRequirementColour(160, 241, 131);
 const ember::Color3B kStatsColour(133, 225, 255);
@@ -122,9 +125,9 @@ bool ItemShopLayer::init()
                 style.outline = 2;
                 style.shadow = true;
                 ember::Node* pack = _art.label("x10", kNumberFont, style);
-                // In the icon's lower right corner, whatever the icon's size.
-                pack->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-                pack->setPosition(consumable->icon->getContentSize().width - 2.0f, 2.0f);
+                // Centred on the icon's lower right quarter, where the
+                // consumables' pictures leave it room.
+                pack->setPosition(kPackLabelPosition);
                 consumable->icon->addChild(pack, 3);
             }
             items.pushBack(consumable);
@@ -155,7 +158,6 @@ void ItemShopLayer::placeItemIcon(Item* item, const ember::Vec2& position)
     if (!item || !item->icon || !item->iconShadow) return;
     item->icon->setPosition(position);
     item->iconShadow->setPosition(position);
-    item->showTypeBadgeOnIcon();
     addChild(item->icon, 3);
     addChild(item->iconShadow, 2);
 }
@@ -169,13 +171,13 @@ void ItemShopLayer::addPriceLabel(std::int32_t price, const ember::Vec2& positio
     ember::Sprite* coin = _art.frameSprite("priceCoin.png");
     // The coin and the number, centred together under the icon.
     const float coinWidth = coin->getContentSize().width;
-    const float width = coinWidth + kPriceCoinGap + label->getContentSize().width;
+    const float width = coinWidth + kCoinGap + label->getContentSize().width;
     const float left = std::trunc(position.x - width / 2);
     coin->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
     coin->setPosition(left, position.y);
     addChild(coin, 3);
     label->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    label->setPosition(left + coinWidth + kPriceCoinGap, position.y);
+    label->setPosition(left + coinWidth + kCoinGap, position.y);
     label->setColor(kPriceColour);
     addChild(label, 3);
 }

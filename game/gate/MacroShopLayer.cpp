@@ -13,7 +13,6 @@
 #include "game/gate/GatePages.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
-#include "game/gate/PriceCoin.h"
 #include "game/model/MacroCodePrices.h"
 #include "game/model/MacroNames.h"
 #include "game/model/TextFormat.h"
@@ -132,7 +131,6 @@ void MacroShopLayer::buildRows()
         rows.pushBack(row);
         nameLabels[static_cast<std::size_t>(i)] = name;
         priceLabels[static_cast<std::size_t>(i)] = price;
-        priceCoins[static_cast<std::size_t>(i)] = addPriceCoin(_art, price);
     }
     ember::Menu* menu = ember::Menu::createWithArray(rows);
     menu->setPosition(ember::Vec2::ZERO);
@@ -182,7 +180,6 @@ void MacroShopLayer::refreshPage()
         if (owned) setLabelText(priceLabels[row], "Sold Out");
         nameLabels[row]->setColor(owned ? kSoldColour : kNameColour);
         priceLabels[row]->setColor(owned ? kSoldColour : kPriceColour);
-        placePriceCoin(priceCoins[row], priceLabels[row], !owned);
         button->setEnabled(!owned);
     }
     setLabelText(pageLabel, formatPageLabel(page, pageCount));

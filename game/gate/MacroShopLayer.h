@@ -56,8 +56,6 @@ public:
     std::array<std::int32_t, kMacroShopRows> rowCodes{};
     std::array<ember::Node*, kMacroShopRows> nameLabels{};
     std::array<ember::Node*, kMacroShopRows> priceLabels{};
-    // The coin before each price (hidden on a sold-out row).
-    std::array<ember::Node*, kMacroShopRows> priceCoins{};
     ember::Node* pageLabel = nullptr;
     ember::MenuItem* previousButton = nullptr;
     ember::MenuItem* nextButton = nullptr;

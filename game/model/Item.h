@@ -58,8 +58,8 @@ public:
     // Builds the icon nodes (retained by the item until it goes).
     void createIcon();
     // Moves the type badge from the shadow onto the icon's top left corner,
-    // over the picture: under it, the picture hides all but a sliver of
-    // the badge. What a cell of the bag, the shop or the result calls.
+    // over the picture. What a cell of the bag calls; the shop and the
+    // result leave it on the shadow, where the pictures' cut corner shows it.
     void showTypeBadgeOnIcon();
     // The data name and icon image from the item table (the consumable
     // picture and "consume" for consumables).

@@ -297,7 +297,6 @@ void ResultScene::buildPacks()
         addChild(pack, 3);
         packSprites.pushBack(pack);
         Item* item = items.at(i);
-        item->showTypeBadgeOnIcon();
         // Without an icon (a stand-in item) the item still counts, unseen.
         rewardIcons.pushBack(item->icon ? item->icon : ember::Sprite::create());
         rewardShadows.pushBack(item->iconShadow ? item->iconShadow : ember::Sprite::create());

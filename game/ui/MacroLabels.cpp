@@ -31,16 +31,16 @@ void centreMacroLabel(ember::Node* label, const ember::Vec2& centre)
     label->setPosition(centre + ember::Vec2(0.0f, GameData::getInstance()->labelOffsetY));
 }
 
-void showMacroCondition(ember::Node* label, std::int32_t code)
+void showMacroCondition(ember::Node* label, std::int32_t code, const ember::Color3B& emptyColour)
 {
     if (!label) return;
     setLabelText(label, getMacroName(code));
-    label->setColor(code == 0 ? kMacroEmptyColour : kMacroConditionColour);
+    label->setColor(code == 0 ? emptyColour : kMacroConditionColour);
 }
 
-void showMacroAction(ember::Node* label, std::int32_t code)
+void showMacroAction(ember::Node* label, std::int32_t code, const ember::Color3B& emptyColour)
 {
     if (!label) return;
     setLabelText(label, getMacroDisplayName(code));
-    label->setColor(code == 0 ? kMacroEmptyColour : kMacroActionColour);
+    label->setColor(code == 0 ? emptyColour : kMacroActionColour);
 }

@@ -20,6 +20,9 @@ inline constexpr ember::Color3B kMacroConditionColour(133, 225, 255);
 inline constexpr ember::Color3B kMacroActionColour(133, 255, 150);
 // Muted, yet light enough to read on the dark macro buttons.
 inline constexpr ember::Color3B kMacroEmptyColour(168, 176, 192);
+// The design's dark grey, for an empty half written on a pale plate of its
+// own (another player's details).
+inline constexpr ember::Color3B kMacroEmptyOnPlateColour(50, 50, 50);
 
 // Left and top aligned in a box 48 high: 136 wide at size 13 in English,
 // 124 wide at size 14 in the other languages.
@@ -31,5 +34,7 @@ TextStyle macroButtonLabelStyle(float width);
 // label's parent's space).
 void centreMacroLabel(ember::Node* label, const ember::Vec2& centre);
 
-void showMacroCondition(ember::Node* label, std::int32_t code);
-void showMacroAction(ember::Node* label, std::int32_t code);
+// An empty half (code 0) is drawn in `emptyColour`.
+void showMacroCondition(ember::Node* label, std::int32_t code,
+                        const ember::Color3B& emptyColour = kMacroEmptyColour);
+void showMacroAction(ember::Node* label, std::int32_t code, const ember::Color3B& emptyColour = kMacroEmptyColour);

@@ -20,11 +20,13 @@ using ember::Vec2;
 
 namespace {
 
-// Opaque: what lies under a banner (an item's details, say) never shows
-// through its words.
-constexpr std::uint8_t kBannerOpacity = 255;
-// The space a notice banner keeps between its edge and its words.
-constexpr float kToastMargin = 20.0f;
+// The blank banner's and the toast's box lets a little of the screen show
+// through; its picture holds an opaque dark plate under the words, so that
+// they read over whatever the screen shows there.
+constexpr std::uint8_t kBannerOpacity = 220;
+// Their words, centred in the middle of the box's picture.
+const Size kBannerTextBox(330, 150);
+const Vec2 kBannerTextPosition(185, 100);
 const Color3B kRankUpColour(255, 216, 0);
 constexpr std::int32_t kTextRankUp = 30122;
 const Color3B kSaveFailureColour(255, 180, 0);
@@ -39,10 +41,7 @@ bool PopupLayer::initBlankPop(std::string text, const Color3B& color)
     addBox("noticePopBG2.png");
     slideBoxIn(0.0f, nullptr);
     popBG->setOpacity(kBannerOpacity);
-    // The words fill the banner, centred in it, whatever its size.
-    const Size banner = popBG->getContentSize();
-    addMessage(text, 16.0f, Size(banner.width - 2 * kToastMargin, banner.height - kToastMargin),
-               TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(banner.width / 2, banner.height / 2));
+    addMessage(text, 16.0f, kBannerTextBox, TextHAlignment::CENTER, TextVAlignment::CENTER, kBannerTextPosition);
     popLabel->setColor(color);
     return true;
 }
@@ -56,10 +55,7 @@ bool PopupLayer::initToast(std::string text, const Color3B& color, float delay)
     slideBoxIn(0.0f, ember::Sequence::create(
                          ember::DelayTime::create(delay),
                          ember::CallFuncN::create([this](ember::Node* sender) { removePopCallback(sender); })));
-    // The words fill the banner, centred in it, whatever its size.
-    const Size banner = popBG->getContentSize();
-    addMessage(text, 16.0f, Size(banner.width - 2 * kToastMargin, banner.height - kToastMargin),
-               TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(banner.width / 2, banner.height / 2));
+    addMessage(text, 16.0f, kBannerTextBox, TextHAlignment::CENTER, TextVAlignment::CENTER, kBannerTextPosition);
     popLabel->setColor(color);
     return true;
 }

@@ -143,10 +143,10 @@ TEST_F(RankerInfoTest, TheDetailsLieOnABackdropOfTheirOwnSoNothingOfTheHubShows)
     }
 }
 
-TEST_F(RankerInfoTest, ThePortraitStandsOnTheClassBarWhoseWordsReadAcrossItsMiddle)
+TEST_F(RankerInfoTest, TheUnitPanelsTopStandsAsTheDesignPlacesIt)
 {
     popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"arena_detailInfo_1.png", 256, 380}, {"classLvBar.png", 200, 24}});
+                              {{"arena_detailInfo_1.png", 280, 380}, {"classLvBar.png", 200, 32}});
     popuptest::writeSheetInto(dir.path(), "ui/infoFace", {{"face_holyKnight.png", 96, 96}});
     arena = openArena(BoardArt::Mode::Full);
     ASSERT_NE(arena, nullptr);
@@ -155,26 +155,31 @@ TEST_F(RankerInfoTest, ThePortraitStandsOnTheClassBarWhoseWordsReadAcrossItsMidd
     RankerInfoLayer* details = arena->rankerInfoLayer;
     ASSERT_NE(details, nullptr);
     const ember::Node* panel = details->faceSprite->getParent();
+    const float cx = panel->getContentSize().width / 2;
+    const float offset = game()->labelOffsetY;
     const ember::Node* bar = panel->getChildByName("arena.classbar");
     ASSERT_NE(bar, nullptr);
-    const auto box = [](const ember::Node* node) {
-        const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
-        return ember::Rect(a.x, a.y, node->getContentSize().width, node->getContentSize().height);
+    EXPECT_EQ(bar->getPosition(), Vec2(cx, 270));
+    EXPECT_EQ(bar->getLocalZOrder(), 4);
+    EXPECT_EQ(details->faceSprite->getPosition(), Vec2(cx, 255));
+    EXPECT_EQ(details->faceSprite->getAnchorPoint(), Vec2(0.5f, 0));
+    EXPECT_EQ(details->faceSprite->getLocalZOrder(), 2);
+    struct Placed
+    {
+        const ember::Node* label;
+        Vec2 position;
     };
-    const ember::Rect barBox = box(bar);
-    const ember::Rect face = box(details->faceSprite);
-    ASSERT_TRUE(details->faceSprite->isVisible());
-    ASSERT_EQ(face.size.height, 96.0f);
-    EXPECT_GE(face.getMinY(), barBox.getMaxY()) << "no part of the portrait under the bar";
-    EXPECT_LE(face.getMaxY(), box(panel).getMaxY()) << "the portrait stays on its panel";
-    EXPECT_LE(box(details->levelLabel).getMaxY(), barBox.getMinY()) << "the name line under the bar";
-    for (const ember::Node* words : {details->classLevelLabel, details->classNameLabel}) {
-        const ember::Rect text = box(words);
-        EXPECT_NEAR((text.getMinY() + text.getMaxY()) / 2, (barBox.getMinY() + barBox.getMaxY()) / 2,
-                    2.0f + std::abs(game()->labelOffsetY));
-        EXPECT_GE(text.getMinX(), barBox.getMinX());
-        EXPECT_LE(text.getMaxX(), barBox.getMaxX());
+    for (const Placed& placed : {Placed{details->classLevelLabel, {cx - 56, 260}},
+                                 Placed{details->classNameLabel, {cx - 4, 256 + offset}},
+                                 Placed{details->levelLabel, {cx - 92, 226}},
+                                 Placed{details->unitNameLabel, {cx - 28, 218 + offset}}}) {
+        EXPECT_EQ(placed.label->getPosition(), placed.position) << labelText(placed.label);
+        EXPECT_EQ(placed.label->getAnchorPoint(), Vec2::ZERO) << labelText(placed.label);
     }
+    // The bar, drawn over the portrait's foot, is under the class words
+    // and over nothing else of the page.
+    EXPECT_GT(bar->getLocalZOrder(), details->faceSprite->getLocalZOrder());
+    EXPECT_LT(bar->getLocalZOrder(), details->classNameLabel->getLocalZOrder());
 }
 
 TEST_F(RankerInfoTest, ThePartyStandsOnTheBoardAtTheLayersPlaces)
@@ -190,9 +195,10 @@ TEST_F(RankerInfoTest, ThePartyStandsOnTheBoardAtTheLayersPlaces)
     EXPECT_EQ(corner->row, 3);
     EXPECT_EQ(corner->centre + details->boardOrigin, Vec2(448, 316));
     EXPECT_EQ(details->tiles.at(0)->centre + details->boardOrigin, Vec2(508, 166));
-    // 62 apart in a row; the first moved in from x 15 so that its whole box
-    // shows in a 960-wide window.
-    const Vec2 slots[] = {{33, 144}, {95, 144}, {157, 144}, {219, 144}};
+    // 62 apart in a row under the unit panel, the first 95 left of its
+    // middle: at the design's place, since the stand-in panel needs no
+    // room.
+    const Vec2 slots[] = {{15, 144}, {77, 144}, {139, 144}, {201, 144}};
     for (int part = 1; part <= 4; ++part) EXPECT_EQ(details->equipmentSlot(part), slots[part - 1]) << part;
 
     // A point inside a diamond's edges hits it; one at its corner does not.
@@ -241,16 +247,26 @@ TEST_F(RankerInfoTest, TheUnitPanelShowsTheSelectedUnit)
     RankerInfoLayer* details = openDetails();
     replyAbout("Rival");
     Unit* soldier = details->units.at(0);
-    EXPECT_EQ(labelText(details->levelLabel), "Lv 12");
+    EXPECT_EQ(labelText(details->levelLabel), "12");
     EXPECT_EQ(labelText(details->classLevelLabel), std::to_string(soldier->getLevel()));
     EXPECT_EQ(labelText(details->unitNameLabel), "Unit 1");
     EXPECT_EQ(labelText(details->hpLabel), std::to_string(soldier->maxHp));
     EXPECT_EQ(labelText(details->defenceLabel), defencePercentText(soldier->defence, soldier->equipDefence));
     EXPECT_EQ(labelText(details->conditionLabels[0]), getMacroName(0));
-    // An empty half reads on the dark panel, as on the player's own page.
-    EXPECT_EQ(details->conditionLabels[0]->getColor(), kMacroEmptyColour);
+    // An empty half in the design's dark grey, on its pale plate; a filled
+    // one on the panel.
+    EXPECT_EQ(details->conditionLabels[0]->getColor(), ember::Color3B(50, 50, 50));
+    EXPECT_TRUE(details->emptyConditionPlates[0]->isVisible());
     EXPECT_EQ(labelText(details->actionLabels[0]), getMacroName(2001));
     EXPECT_EQ(details->actionLabels[0]->getColor(), kMacroActionColour);
+    EXPECT_FALSE(details->emptyActionPlates[0]->isVisible());
+    for (std::size_t i = 0; i < details->conditionLabels.size(); ++i) {
+        for (const auto& [label, plate] : {std::pair{details->conditionLabels[i], details->emptyConditionPlates[i]},
+                                           std::pair{details->actionLabels[i], details->emptyActionPlates[i]}}) {
+            EXPECT_LT(plate->getLocalZOrder(), label->getLocalZOrder());
+            EXPECT_EQ(plate->getPosition(), label->getPosition() + Vec2(-6, 4)) << "from 6 left of the word, 4 above it";
+        }
+    }
     // The stand-in art has no face pictures: no face rather than a wrong one.
     EXPECT_FALSE(details->faceSprite->isVisible());
     // The worn items' icons in their slots.

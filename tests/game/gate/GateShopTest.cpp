@@ -1,8 +1,8 @@
 // Touch scripts of the gate's panels on a headless view: the item shop's
 // shelves, the consumable slots filled and sold back from, the macro shop's
 // pages and the hire board, each checking the gold, the slots, the
-// inventory, the owned codes, the roster and the slot file, and the coins
-// beside the prices.
+// inventory, the owned codes, the roster and the slot file, and the prices
+// drawn as bare numbers.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -42,19 +42,22 @@ Vec2 consumableAt(int column)
 
 using Slots = std::array<std::pair<std::int32_t, std::int32_t>, kQuickSlotCount>;
 
-// A price reads as gold: a shown coin just left of its number, on its line.
-void expectCoinBefore(const ember::Node* coin, const ember::Node* price)
+// A price is its number alone, as the panels' design draws it: no small
+// picture (a coin) stands left of it on its line.
+void expectPriceAlone(const ember::Node* price)
 {
-    ASSERT_NE(coin, nullptr);
-    ASSERT_EQ(coin->getParent(), price->getParent());
-    EXPECT_TRUE(coin->isVisible()) << labelText(price);
-    const ember::Rect coinBox = coin->getBoundingBox();
+    const ember::Node* parent = price->getParent();
+    ASSERT_NE(parent, nullptr);
     const ember::Rect priceBox = price->getBoundingBox();
-    EXPECT_GT(coinBox.size.width, 0.0f);
-    EXPECT_LE(coinBox.getMaxX(), priceBox.getMinX()) << labelText(price);
-    EXPECT_GE(coinBox.getMaxX(), priceBox.getMinX() - 6.0f) << labelText(price);
-    EXPECT_FLOAT_EQ(coinBox.getMinY() + coinBox.size.height / 2, priceBox.getMinY() + priceBox.size.height / 2)
-        << labelText(price);
+    for (const ember::Node* sibling : parent->getChildren()) {
+        if (sibling == price || !dynamic_cast<const ember::Sprite*>(sibling)) continue;
+        const ember::Rect box = sibling->getBoundingBox();
+        const float line = (priceBox.getMinY() + priceBox.getMaxY()) / 2.0f;
+        const bool onItsLine = box.getMinY() <= line && box.getMaxY() >= line;
+        const bool beforeIt = box.getMaxX() <= priceBox.getMinX() + 1.0f;
+        EXPECT_FALSE(onItsLine && beforeIt && box.size.width < parent->getContentSize().width / 2)
+            << labelText(price) << ": a picture of " << box.size.width << " at " << box.getMinX();
+    }
 }
 
 class GateShopTest : public GateTest
@@ -114,8 +117,12 @@ TEST_F(GateShopTest, TheShelvesHoldTheStagesStockAndTheConsumables)
     EXPECT_EQ(axe->icon->getPosition(), equipmentAt(6));
     EXPECT_EQ(axe->icon->getTag(), 6);
     EXPECT_EQ(shop->items.getIndex(axe), 6) << "each column's equipment before its consumable";
-    // Every offer shows its type badge over its picture.
-    for (Item* item : shop->items) EXPECT_EQ(item->typeIcon->getParent(), item->icon) << item->itemId;
+    // Every offer's type badge rides on its shadow, drawn behind its
+    // picture (whose corner leaves it room).
+    for (Item* item : shop->items) {
+        EXPECT_EQ(item->typeIcon->getParent(), item->iconShadow) << item->itemId;
+        EXPECT_LT(item->iconShadow->getLocalZOrder(), item->icon->getLocalZOrder()) << item->itemId;
+    }
     ASSERT_EQ(consumables.size(), 8u);
     for (int column = 0; column < kShopColumns; ++column) {
         Item* consumable = consumables[static_cast<std::size_t>(column)];
@@ -123,6 +130,14 @@ TEST_F(GateShopTest, TheShelvesHoldTheStagesStockAndTheConsumables)
         EXPECT_EQ(consumable->count, column % 2 ? 10 : 1);
         EXPECT_EQ(consumable->icon->getPosition(), consumableAt(column));
         EXPECT_EQ(consumable->icon->getTag(), column + kShopColumns);
+        // A pack says so on its icon: "x10" centred at (44, 12).
+        std::vector<const ember::Node*> packLabels;
+        for (const ember::Node* child : consumable->icon->getChildren())
+            if (labelText(child) == "x10") packLabels.push_back(child);
+        ASSERT_EQ(packLabels.size(), column % 2 ? 1u : 0u) << column;
+        if (packLabels.empty()) continue;
+        EXPECT_EQ(packLabels[0]->getPosition(), Vec2(44.0f, 12.0f));
+        EXPECT_EQ(packLabels[0]->getAnchorPoint(), Vec2(0.5f, 0.5f));
     }
 }
 
@@ -293,7 +308,7 @@ TEST_F(GateShopTest, TheMacroShopPagesThroughTheUnownedCodes)
     EXPECT_EQ(labelText(shop->pageLabel), "1 / 13");
     EXPECT_EQ(shop->rowCodes[0], 1106);
     EXPECT_EQ(labelText(shop->priceLabels[2]), "2000") << "1108";
-    for (std::size_t row = 0; row < kMacroShopRows; ++row) expectCoinBefore(shop->priceCoins[row], shop->priceLabels[row]);
+    for (ember::Node* price : shop->priceLabels) expectPriceAlone(price);
     // Every row's slot (46 high) lies between the header and footer strips
     // (84 high), its name on one line.
     for (int row = 0; row < kMacroShopRows; ++row) {
@@ -373,7 +388,11 @@ TEST_F(GateShopTest, TheHireBoardDrawsItsCandidatesFromTheRandomSource)
     EXPECT_EQ(labelText(board->speechLabels[1]), "error: 32050");
     // The soldier costs 10: 1240 to hire.
     EXPECT_EQ(labelText(board->costLabels[2]), "1240");
-    for (std::size_t slot = 0; slot < kHireCandidates; ++slot) expectCoinBefore(board->costCoins[slot], board->costLabels[slot]);
+    for (ember::Node* cost : board->costLabels) {
+        expectPriceAlone(cost);
+        EXPECT_EQ(cost->getPosition(), Vec2(233.0f, 28.0f));
+        EXPECT_EQ(cost->getAnchorPoint(), Vec2(1.0f, 0.5f));
+    }
     EXPECT_EQ(labelText(board->classLabels[2]), board->candidates.at(2)->className);
     for (int slot = 0; slot < kHireCandidates; ++slot) {
         EXPECT_EQ(board->candidates.at(static_cast<std::size_t>(slot))->getPosition(),
@@ -487,8 +506,6 @@ TEST_F(GateShopTest, ABoughtCodeReadsSoldOutAndIsSaved)
     EXPECT_TRUE(std::is_sorted(user->ownedMacroCodes.begin(), user->ownedMacroCodes.end()));
     EXPECT_EQ(std::count(user->ownedMacroCodes.begin(), user->ownedMacroCodes.end(), 1108), 1);
     EXPECT_EQ(labelText(shop->priceLabels[2]), "Sold Out");
-    EXPECT_FALSE(shop->priceCoins[2]->isVisible()) << "no coin without a price";
-    expectCoinBefore(shop->priceCoins[1], shop->priceLabels[1]);
     EXPECT_EQ(shop->nameLabels[2]->getColor(), ember::Color3B(100, 100, 100));
     EXPECT_FALSE(canTap("macroshop.row.2"));
     EXPECT_TRUE(canTap("macroshop.row.1"));
@@ -502,13 +519,18 @@ TEST_F(GateShopTest, ABoughtCodeReadsSoldOutAndIsSaved)
     ASSERT_TRUE(tapButton("macroshop.row.3"));
     answer(true);
     EXPECT_EQ(lastToast(), "Not enough gold");
-    // The notice's box hides the panel under its words.
+    // The notice's box at the opacity of its design (its picture keeps the
+    // words readable over the panel: NoticeContrastTest).
+    int notices = 0;
     for (ember::Node* child : gate->getChildren()) {
         auto* notice = dynamic_cast<PopupLayer*>(child);
-        if (notice && notice != gate->popup.get() && notice->popBG) {
-            EXPECT_EQ(notice->popBG->getDisplayedOpacity(), 255);
+        // The toast: the one pop-up without a dim background.
+        if (notice && !notice->popLayerBG && notice->popBG) {
+            EXPECT_EQ(notice->popBG->getDisplayedOpacity(), 220);
+            ++notices;
         }
     }
+    EXPECT_EQ(notices, 1);
     EXPECT_EQ(user->gold, 500);
     EXPECT_EQ(std::count(user->ownedMacroCodes.begin(), user->ownedMacroCodes.end(), 1109), 0);
 }

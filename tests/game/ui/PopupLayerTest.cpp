@@ -145,10 +145,11 @@ TEST_F(PopupTest, AToastStaysHalfASecondPlusItsDelayPlusHalfASecondAndLetsTouche
         ASSERT_NE(toast, nullptr);
         EXPECT_EQ(toast->popLayerBG, nullptr) << "no dim";
         EXPECT_EQ(toast->popLabel->getColor(), ember::Color3B(107, 218, 255));
-        // The words stand in the middle of their banner.
-        const ember::Size banner = toast->popBG->getContentSize();
-        EXPECT_EQ(toast->popLabel->getPosition(),
-                  Vec2(banner.width / 2, banner.height / 2 + game()->labelOffsetY));
+        // The words in a 330 x 150 box centred at (185, 100) of the box,
+        // which lets a little of the screen show through.
+        EXPECT_EQ(toast->popLabel->getPosition(), Vec2(185, 100 + game()->labelOffsetY));
+        EXPECT_EQ(toast->popLabel->getDimensions(), ember::Size(330, 150));
+        EXPECT_EQ(toast->popBG->getOpacity(), 220);
         seconds(0.6f);
         tap(popuptest::kScreenCorner);
         EXPECT_EQ(hostTaps, 1) << "the screen below keeps its touches";
@@ -169,7 +170,8 @@ TEST_F(PopupTest, ABlankBannerIsNeverReadyAndClosesBothWays)
     seconds(2.0f);
     EXPECT_FALSE(banner->isPopReady);
     EXPECT_EQ(banner->popBG->getPosition(), Vec2(0, 0));
-    EXPECT_EQ(banner->popBG->getOpacity(), 255) << "opaque: nothing shows through its words";
+    EXPECT_EQ(banner->popBG->getOpacity(), 220);
+    EXPECT_EQ(banner->popLabel->getPosition(), Vec2(185, 100 + game()->labelOffsetY));
     EXPECT_EQ(banner->popLayerBG->getOpacity(), 120);
     tap(popuptest::kScreenCorner);
     EXPECT_EQ(hostTaps, 0) << "the banner blocks the screen";

@@ -38,7 +38,7 @@ struct Frame
 inline const std::vector<Frame>& popupFrames()
 {
     static const std::vector<Frame> frames = {
-        {"popupLayerBG.png", 128, 96},   {"noticePopBG.png", 384, 300},    {"noticePopBG2.png", 520, 90},
+        {"popupLayerBG.png", 128, 96},   {"noticePopBG.png", 384, 300},    {"noticePopBG2.png", 370, 200},
         {"arena_noticeBG.png", 520, 320}, {"3btnPopBG.png", 560, 320},      {"btn_arenaOK_n.png", 180, 60},
         {"btn_arenaOK_s.png", 180, 60},   {"btn_random_n.png", 64, 52},     {"btn_random_s.png", 64, 52},
         {"rankupArrowBG.png", 320, 96},

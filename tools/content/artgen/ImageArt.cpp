@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "Random.h"
 #include "UiArt.h"
@@ -54,6 +56,28 @@ Rgb tierColour(double strength)
                                 Rgb::hex("#b060f0")};
     const int t = std::clamp(int(strength * 5), 0, 4);
     return tiers[t];
+}
+
+// An item's type badge (24 points, round) hangs from its shadow, the
+// 64-point slot picture centred under the icon, with its top left corner at
+// (-6, 64) of the slot's, and is drawn behind the icon: from a 60-point
+// icon's top left corner its centre lies at (4, 10). The icon's frame is
+// cut away around it, so that the badge shows in the corner.
+void cutBadgeCorner(cairo_t* cr, int size, const Rgb& rim)
+{
+    const double s = size / 60.0;
+    const double x = 4 * s, y = 10 * s, radius = 13 * s;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    ellipse(cr, x, y, radius, radius);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    roundedRect(cr, 2, 2, size - 4, size - 4, size * 0.16);
+    cairo_clip(cr);
+    ellipse(cr, x, y, radius + 1, radius + 1);
+    stroke(cr, rim, 2);
+    cairo_restore(cr);
 }
 
 } // namespace
@@ -128,6 +152,7 @@ Canvas drawItemIcon(const std::string& kind, double strength, int seed, int size
         drawWeaponShape(cr, kind, look);
     }
     cairo_restore(cr);
+    cutBadgeCorner(cr, size, metal);
     return canvas;
 }
 
@@ -293,9 +318,20 @@ bool drawImage(const std::string& style, const Record& a, int w, int h, Canvas* 
     } else if (style == "slot") {
         roundedRect(cr, 3, 3, w - 6, h - 6, w * 0.15);
         fill(cr, Rgb{0, 0, 0, 0.35});
+        // "open=x:y:w:h": the dashed edge leaves that corner of the slot to
+        // a word written across it.
+        cairo_save(cr);
+        if (const std::vector<std::string> open = splitList(a.get("open"), ':'); open.size() == 4) {
+            cairo_rectangle(cr, 0, 0, w, h);
+            cairo_rectangle(cr, std::atof(open[0].c_str()), std::atof(open[1].c_str()), std::atof(open[2].c_str()),
+                            std::atof(open[3].c_str()));
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_clip(cr);
+        }
         roundedRect(cr, 3, 3, w - 6, h - 6, w * 0.15);
         cairo_set_dash(cr, (const double[]){6, 4}, 2, 0);
         stroke(cr, Rgb{1, 1, 1, 0.5}, 2);
+        cairo_restore(cr);
     } else if (style == "vignette") {
         // Opaque at the rim, clear in the middle: it darkens the map's edge.
         paintPattern(cr, cairo_pattern_create_radial(w / 2.0, h / 2.0, w * 0.3, w / 2.0, h / 2.0, w * 0.72),
