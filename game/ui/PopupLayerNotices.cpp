@@ -73,7 +73,7 @@ bool PopupLayer::init(std::string message, std::string buttonText, const Callbac
 {
     if (!beginVariant()) return false;
     openFrame("noticePopBG.png", dim ? kDimLight : 0);
-    addMessage(message, 18.0f, Size(330, 150), TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(192, 162));
+    addMessage(message, 18.0f, Size(330, 150), TextHAlignment::LEFT, TextVAlignment::CENTER, Vec2(192, 162));
     addButtons("smallBtn_n.png", "smallBtn_s.png", {{std::move(buttonText), &callback, Vec2::ZERO, "popup.ok"}},
                kButtonMenu);
     return true;
@@ -91,7 +91,7 @@ bool PopupLayer::init(std::string message, std::string firstText, std::string se
         slideBoxIn(0.0f, becomeReady());
     else
         showBoxAtRest();
-    addMessage(message, 18.0f, Size(340, 150), TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(192, 162));
+    addMessage(message, 18.0f, Size(340, 150), TextHAlignment::LEFT, TextVAlignment::CENTER, Vec2(192, 162));
     addButtons("smallBtn_n.png", "smallBtn_s.png",
                {{std::move(firstText), &first, kLeftButton, "popup.no"},
                 {std::move(secondText), &second, kRightButton, "popup.yes"}},
@@ -130,7 +130,7 @@ bool PopupLayer::initArenaNoti(std::string message, std::string buttonText, cons
 {
     if (!beginVariant()) return false;
     openFrame("arena_noticeBG.png", kDimLight);
-    addMessage(message, 18.0f, Size(320, 250), TextHAlignment::CENTER, TextVAlignment::CENTER, Vec2(185, 200));
+    addMessage(message, 18.0f, Size(320, 250), TextHAlignment::LEFT, TextVAlignment::CENTER, Vec2(185, 200));
     addButtons("btn_arenaOK_n.png", "btn_arenaOK_s.png",
                {{std::move(buttonText), &callback, Vec2::ZERO, "popup.ok"}}, Vec2(185, 46));
     return true;

@@ -30,8 +30,8 @@ TEST_F(PopupTest, AQuestionSlidesInAndIsReadyAfterHalfASecond)
     EXPECT_FALSE(popup->isPopReady);
     ASSERT_NE(popup->popLabel, nullptr);
     EXPECT_EQ(popup->popLabel->getString(), "Leave?");
-    // Short lines of a question read centred in the box.
-    EXPECT_EQ(popup->popLabel->getHorizontalAlignment(), ember::TextHAlignment::CENTER);
+    // A question's lines start at the box's left edge, as a notice's do.
+    EXPECT_EQ(popup->popLabel->getHorizontalAlignment(), ember::TextHAlignment::LEFT);
     EXPECT_TRUE(popup->editText.empty());
     EXPECT_EQ(popup->editBox, nullptr);
 
@@ -198,6 +198,8 @@ TEST_F(PopupTest, ANoticeWithoutDimIsTransparentButStillBlocks)
         hostTaps = 0;
         PopupLayer* notice = show(PopupLayer::createNotice("Thanks", "OK", counting(ok), dim));
         ASSERT_NE(notice, nullptr);
+        ASSERT_NE(notice->popLabel, nullptr);
+        EXPECT_EQ(notice->popLabel->getHorizontalAlignment(), ember::TextHAlignment::LEFT);
         seconds(0.6f);
         EXPECT_EQ(notice->popLayerBG->getOpacity(), dim ? 120 : 0);
         tap(popuptest::kScreenCorner);
@@ -244,17 +246,21 @@ TEST_F(PopupTest, TheOtherVariantsPlaceTheirButtonsAndNameThem)
             make;
         // Button names and where they are on the screen.
         std::vector<std::pair<std::string, Vec2>> buttons;
+        ember::TextHAlignment message;
     };
     const Case cases[] = {
         {"arena notice",
          [](auto& a, auto&, auto&) { return PopupLayer::createArenaNoti("Won", "OK", a); },
-         {{"popup.ok", {405, 206}}}},
+         {{"popup.ok", {405, 206}}},
+         ember::TextHAlignment::LEFT},
         {"three buttons",
          [](auto& a, auto& b, auto& c) { return PopupLayer::createThreeButton("Fight?", "A", "B", "C", a, b, c); },
-         {{"popup.first", {394, 325}}, {"popup.second", {394, 265}}, {"popup.third", {394, 205}}}},
+         {{"popup.first", {394, 325}}, {"popup.second", {394, 265}}, {"popup.third", {394, 205}}},
+         ember::TextHAlignment::LEFT},
         {"rank-up notice",
          [](auto& a, auto&, auto&) { return PopupLayer::createRankUp(3, 4, "OK", a); },
-         {{"popup.ok", popuptest::kNoticeOk}}},
+         {{"popup.ok", popuptest::kNoticeOk}},
+         ember::TextHAlignment::CENTER},
     };
     for (const Case& c : cases) {
         std::vector<std::string> pressed;
@@ -263,6 +269,8 @@ TEST_F(PopupTest, TheOtherVariantsPlaceTheirButtonsAndNameThem)
         };
         PopupLayer* popup = show(c.make(record, record, record));
         ASSERT_NE(popup, nullptr) << c.what;
+        ASSERT_NE(popup->popLabel, nullptr) << c.what;
+        EXPECT_EQ(popup->popLabel->getHorizontalAlignment(), c.message) << c.what;
         seconds(0.6f);
         EXPECT_TRUE(popup->isPopReady) << c.what;
 
