@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <optional>
+
+#include "support/ChildProcessWait.h"
 
 extern char** environ;
 
@@ -98,17 +100,10 @@ int ServerProcess::stop(int signal)
 int ServerProcess::waitForExit(std::chrono::milliseconds deadline)
 {
     if (pid_ <= 0) return -1;
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    int status = 0;
-    for (;;) {
-        const pid_t ended = waitpid(pid_, &status, WNOHANG);
-        if (ended == pid_) break;
-        if (ended < 0 && errno != EINTR) return -1;
-        if (std::chrono::steady_clock::now() >= end) return -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const std::optional<int> status = ember::test::waitForChildExit(pid_, deadline);
+    if (!status) return -1;
     pid_ = -1;
-    return status;
+    return *status;
 }
 
 int ServerProcess::run(const std::string& executable, const std::vector<std::string>& arguments)

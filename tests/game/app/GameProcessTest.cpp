@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/ChildProcessWait.h"
 #include "ember/platform/TempDir.h"
 
 extern char** environ;
@@ -100,18 +100,14 @@ public:
     // frames. False when it ended (or hung) first.
     bool waitUntilListing()
     {
-        const auto deadline = std::chrono::steady_clock::now() + kMostWait;
-        while (std::chrono::steady_clock::now() < deadline) {
-            struct stat listed{};
-            if (::stat(_listing.c_str(), &listed) == 0 && listed.st_size > 0) return true;
-            int status = 0;
-            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
-                _pid = -1;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        const auto listed = [this] {
+            struct stat listing{};
+            return ::stat(_listing.c_str(), &listing) == 0 && listing.st_size > 0;
+        };
+        const std::string folder = std::filesystem::path(_listing).parent_path().string();
+        const ember::test::ChildWait outcome = ember::test::waitForFolderState(_pid, folder, listed, kMostWait);
+        if (outcome == ember::test::ChildWait::kChildEnded) _pid = -1;
+        return outcome == ember::test::ChildWait::kReady;
     }
 
     std::string proc(const std::string& entry) const
