@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "support/ChildProcessWait.h"
+#include "tests/support/ChildProcessWait.h"
 
 extern char** environ;
 
