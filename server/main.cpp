@@ -22,7 +22,8 @@ constexpr const char* kUsage
     = "usage:\n"
       "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N]\n"
       "                        [--per-address N] [--per-network N] [--connections N]\n"
-      "                        [--registrations-per-second N] [--quiet]\n"
+      "                        [--registrations-per-second N] [--registrations-per-address N]\n"
+      "                        [--registrations-per-site N] [--quiet]\n"
       "  ostrevan-server ban DATABASE NICKNAME\n"
       "  ostrevan-server unban DATABASE NICKNAME\n"
       "  ostrevan-server close DATABASE\n"
@@ -79,6 +80,12 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
         } else if (flag == "--registrations-per-second") {
             valid = parseNumber(value, options.service.registrationsPerSecond)
                 && options.service.registrationsPerSecond >= 0;
+        } else if (flag == "--registrations-per-address") {
+            valid = parseNumber(value, options.service.registrationsPerHour)
+                && options.service.registrationsPerHour >= 1;
+        } else if (flag == "--registrations-per-site") {
+            valid = parseNumber(value, options.service.registrationsPerSitePerHour)
+                && options.service.registrationsPerSitePerHour >= 1;
         } else {
             valid = false;
         }
