@@ -23,7 +23,7 @@ constexpr const char* kUsage
       "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N]\n"
       "                        [--per-address N] [--per-network N] [--connections N]\n"
       "                        [--registrations-per-second N] [--registrations-per-address N]\n"
-      "                        [--registrations-per-site N] [--quiet]\n"
+      "                        [--registrations-per-site N] [--practice-opponents N] [--quiet]\n"
       "  ostrevan-server ban DATABASE NICKNAME\n"
       "  ostrevan-server unban DATABASE NICKNAME\n"
       "  ostrevan-server close DATABASE\n"
@@ -54,6 +54,7 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
 {
     ServerOptions options;
     options.databasePath = database;
+    int practiceOpponents = 0;
     for (std::size_t i = 0; i < flags.size(); ++i) {
         const std::string_view flag = flags[i];
         if (flag == "--quiet") {
@@ -86,6 +87,9 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
         } else if (flag == "--registrations-per-site") {
             valid = parseNumber(value, options.service.registrationsPerSitePerHour)
                 && options.service.registrationsPerSitePerHour >= 1;
+        } else if (flag == "--practice-opponents") {
+            valid = parseNumber(value, practiceOpponents) && practiceOpponents >= 0
+                && practiceOpponents <= 1000;
         } else {
             valid = false;
         }
@@ -113,6 +117,7 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
     }
 
     std::string error;
+    if (!makePracticeArena(database, practiceOpponents, error)) return finish(false, error);
     auto server = RankingServer::start(options, error);
     if (!server) return finish(false, error);
     // The line a launcher reads the port from.
