@@ -36,6 +36,19 @@ struct FloodReport
     Latencies latencies;
 };
 
+// The flood's clients' reports as one.
+FloodReport merged(const std::vector<FloodReport>& parts)
+{
+    FloodReport total;
+    for (const auto& part : parts) {
+        total.accepted += part.accepted;
+        total.refused += part.refused;
+        total.failed += part.failed;
+        total.latencies.merge(part.latencies);
+    }
+    return total;
+}
+
 // One registration under a fresh nickname, counted by how it was answered;
 // whether an account was made.
 bool registerOnce(ArenaClient& http, const std::string& nickname, FloodReport& report)
@@ -192,13 +205,7 @@ bool floodRegistrations(const FloodOptions& options)
     }
     for (auto& thread : threads) thread.join();
 
-    FloodReport total;
-    for (const auto& part : floods) {
-        total.accepted += part.accepted;
-        total.refused += part.refused;
-        total.failed += part.failed;
-        total.latencies.merge(part.latencies);
-    }
+    const FloodReport total = merged(floods);
     Latencies writes;
     long playerFailures = 0;
     for (int i = 0; i < kPlayers; ++i) {
@@ -254,12 +261,7 @@ bool floodFromManyNetworks(const NetworkFloodOptions& options)
     const auto stopped = Clock::now();
     for (auto& thread : threads) thread.join();
 
-    FloodReport total;
-    for (const auto& part : floods) {
-        total.accepted += part.accepted;
-        total.refused += part.refused;
-        total.failed += part.failed;
-    }
+    const FloodReport total = merged(floods);
     const double ranFor = std::chrono::duration<double>(stopped - start).count();
     std::printf(
         "network flood: %d /24s from %d clients for %.1f s: %ld registered (%.0f a second), %ld refused, "
