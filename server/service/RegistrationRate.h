@@ -53,9 +53,10 @@ public:
     static constexpr std::int64_t kRecentSeconds = 60;
     // The IPv6 prefix whose addresses count as one network.
     static constexpr unsigned short kIpv6NetworkBits = 32;
-    // At most this many active networks are remembered (a few megabytes);
-    // past that, a network not remembered counts as not active.
-    static constexpr std::size_t kRememberedNetworks = 1 << 18;
+    // At most this many active networks are remembered (about 9 MB); past
+    // that, a network not remembered counts as not active: a flood that
+    // brings that many could take the reserve with far fewer anyway.
+    static constexpr std::size_t kRememberedNetworks = 1 << 16;
 
 private:
     // Starts a new second's counts when the clock has moved on, and
