@@ -1,5 +1,10 @@
 #include "server/admin/Admin.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -121,11 +126,16 @@ bool seedOpponents(const std::string& databasePath, int count, std::uint64_t see
 
 bool makePracticeArena(const std::string& databasePath, int count, std::string& error)
 {
-    std::error_code lookup;
-    if (count <= 0 || std::filesystem::exists(databasePath, lookup) || lookup) {
-        if (lookup) error = "cannot tell whether " + databasePath + " exists: " + lookup.message();
-        return !lookup;
+    if (count <= 0) return true;
+    // Claimed before anything is written, so that a file someone else
+    // makes meanwhile is theirs, left alone like any that exists.
+    const int claimed = ::open(databasePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (claimed < 0) {
+        if (errno == EEXIST) return true;
+        error = "cannot make " + databasePath + ": " + std::strerror(errno);
+        return false;
     }
+    ::close(claimed);
     constexpr std::uint64_t kSeed = 1;
     const bool made = changeDatabase(databasePath, error, [&](Connection& db) {
         std::mt19937_64 random(kSeed);
@@ -139,12 +149,18 @@ bool makePracticeArena(const std::string& databasePath, int count, std::string& 
                 return rung.point;
             });
     });
-    if (made) {
-        serverLog("database: %s is new; it holds %d practice opponents (\"%s\" and on) for a player on this "
-                  "machine",
-                  databasePath.c_str(), count, SeededPlayers(kSeed).practiceNickname(0).c_str());
+    if (!made) {
+        // The file this made, empty of opponents, goes: the next start
+        // makes it again rather than find it and leave it empty.
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(databasePath + suffix, ignored);
+        return false;
     }
-    return made;
+    serverLog(
+        "database: %s is new; it holds %d practice opponents (\"%s\" and on) for a player on this machine",
+        databasePath.c_str(), count, SeededPlayers(kSeed).practiceNickname(0).c_str());
+    return true;
 }
 
 } // namespace ranking::server

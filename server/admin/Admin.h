@@ -29,7 +29,8 @@ bool seedOpponents(const std::string& databasePath, int count, std::uint64_t see
 // and notes their count in the setting below (they are the file's first
 // players). A file that exists is left as it is, however few players it
 // holds: a server's players are never joined by practice ones; none when
-// `count` is 0. True when done or left alone.
+// `count` is 0. True when done or left alone; false (with `error` set) when
+// the file could not be made whole, and then nothing is left at the path.
 bool makePracticeArena(const std::string& databasePath, int count, std::string& error);
 
 // The setting that marks a file made with practice opponents: their count.

@@ -90,6 +90,11 @@ TEST_F(RankingServerTest, PracticeOpponentsGoOnlyIntoANewFile)
     ASSERT_EQ(made.size(), 12u) << "made once";
     for (const auto& name : made) EXPECT_EQ(name.rfind("CPU ", 0), 0u) << name;
     EXPECT_TRUE(playersIn(databasePath_).empty()) << "the running server's file, with no players yet";
+
+    const std::filesystem::path nowhere = folder_ / "missing" / "ranking.db";
+    EXPECT_FALSE(makePracticeArena(nowhere.string(), 12, error));
+    EXPECT_NE(error.find(nowhere.string()), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
 
 TEST_F(RankingServerTest, TheExecutableServesOnTheAddressItPrints)
