@@ -22,7 +22,8 @@ constexpr const char* kUsage
     = "usage:\n"
       "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N]\n"
       "                        [--per-address N] [--per-network N] [--connections N]\n"
-      "                        [--registrations-per-second N] [--quiet]\n"
+      "                        [--registrations-per-second N] [--registrations-per-address N]\n"
+      "                        [--registrations-per-site N] [--practice-opponents N] [--quiet]\n"
       "  ostrevan-server ban DATABASE NICKNAME\n"
       "  ostrevan-server unban DATABASE NICKNAME\n"
       "  ostrevan-server close DATABASE\n"
@@ -53,6 +54,7 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
 {
     ServerOptions options;
     options.databasePath = database;
+    int practiceOpponents = 0;
     for (std::size_t i = 0; i < flags.size(); ++i) {
         const std::string_view flag = flags[i];
         if (flag == "--quiet") {
@@ -79,6 +81,15 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
         } else if (flag == "--registrations-per-second") {
             valid = parseNumber(value, options.service.registrationsPerSecond)
                 && options.service.registrationsPerSecond >= 0;
+        } else if (flag == "--registrations-per-address") {
+            valid = parseNumber(value, options.service.registrationsPerHour)
+                && options.service.registrationsPerHour >= 1;
+        } else if (flag == "--registrations-per-site") {
+            valid = parseNumber(value, options.service.registrationsPerSitePerHour)
+                && options.service.registrationsPerSitePerHour >= 1;
+        } else if (flag == "--practice-opponents") {
+            valid = parseNumber(value, practiceOpponents) && practiceOpponents >= 0
+                && practiceOpponents <= 1000;
         } else {
             valid = false;
         }
@@ -106,6 +117,7 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
     }
 
     std::string error;
+    if (!makePracticeArena(database, practiceOpponents, error)) return finish(false, error);
     auto server = RankingServer::start(options, error);
     if (!server) return finish(false, error);
     // The line a launcher reads the port from.

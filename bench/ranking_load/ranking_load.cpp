@@ -24,12 +24,12 @@
 //                [--database FILE]
 //                [--connections N] [--threads N] [--address http://host:port/]
 //                [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]
-//                [--server-log FILE]
+//                [--network-flood NETWORKS] [--server-log FILE]
 //
 // --recent-registrations writes N registrations of the last hour into the
-// file before the server starts; --registration-flood and --history-depth
-// run their scenario (RegistrationFlood.h, HistoryDepth.h) instead of the
-// players' run.
+// file before the server starts; --registration-flood, --network-flood and
+// --history-depth run their scenario (RegistrationFlood.h, HistoryDepth.h)
+// instead of the players' run.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -91,6 +91,7 @@ struct Options
     long recentRegistrations = 0;
     int registrationFlood = 0;
     long historyDepth = 0;
+    int networkFlood = 0;
     std::string serverLog; // where the started server logs; nowhere when empty
 };
 
@@ -148,6 +149,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             valid = number(value, options.recentRegistrations);
         } else if (flag == "--registration-flood") {
             valid = number(value, options.registrationFlood);
+        } else if (flag == "--network-flood") {
+            valid = number(value, options.networkFlood) && options.networkFlood <= 4000;
         } else if (flag == "--history-depth") {
             valid = number(value, options.historyDepth) && options.historyDepth >= 100;
         } else {
@@ -378,7 +381,7 @@ int main(int argc, char** argv)
             "                    [--server PROGRAM] [--database FILE] [--connections N] [--threads N] "
             "[--address http://host:port/]\n"
             "                    [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]\n"
-            "                    [--server-log FILE]\n");
+            "                    [--network-flood NETWORKS] [--server-log FILE]\n");
         return 2;
     }
     raiseFileLimit();
@@ -467,9 +470,11 @@ int main(int argc, char** argv)
     printLoadAverage("at the start");
     const long memoryAtStart = watch.pid > 0 ? watch.residentKiB() : 0;
 
-    if (options.registrationFlood > 0 || options.historyDepth > 0) {
+    if (options.registrationFlood > 0 || options.historyDepth > 0 || options.networkFlood > 0) {
         const std::string runTag = std::to_string(std::random_device {}() % 10000);
-        const bool held = options.registrationFlood > 0
+        const bool held = options.networkFlood > 0
+            ? floodFromManyNetworks({target, options.networkFlood, 16, options.seconds, runTag})
+            : options.registrationFlood > 0
             ? floodRegistrations({target, options.registrationFlood, options.seconds, runTag})
             : readDeepHistory({target, database, options.historyDepth, options.seconds, runTag});
         printLoadAverage("at the end");
