@@ -159,24 +159,48 @@ TEST_F(EffectsOnEveryRendererTest, ACrowdedMomentShowsEveryEffect)
     }
 }
 
-// A target line plays its sixteen frames to the end, shown the whole time.
-TEST_F(EffectsOnEveryRendererTest, ATargetLineShowsItsWholeLife)
+// Effects with a life of their own show, whole, to its end: a target line
+// its sixteen frames of 0.04 s; an earthquake's crack its 0.25 s fade-in,
+// 10 s and 1.25 s fade-out (fixed times).
+TEST_F(EffectsOnEveryRendererTest, TimedEffectsShowTheirWholeLife)
 {
+    struct Kind
+    {
+        const char* name;
+        std::function<ember::Node*(BattleBoard*)> show;
+        int framesWhole; // still shown at full opacity after so many frames
+        int framesGone;  // and gone so many frames later
+    };
+    const Kind kinds[] = {
+        {"target line",
+         [](BattleBoard* board) {
+             Unit* unit = board->units.at(0);
+             unit->battle.target = board->units.at(1);
+             board->showTargetLine(unit);
+             return board->effectSprites.back();
+         },
+         36, 4},
+        {"earthquake crack",
+         [](BattleBoard* board) {
+             board->drawEarthquake(board->units.at(0), kEarthquake);
+             return board->effectSprites.back();
+         },
+         15 + 600 - 10, 10 + 75 + 10},
+    };
     for (const char* renderer : kRenderers) {
-        SCOPED_TRACE(renderer);
-        BattleBoard* board = boardDrawnBy(renderer);
-        Unit* unit = board->units.at(0);
-        unit->battle.target = board->units.at(1);
-        board->showTargetLine(unit);
-        ember::Node* line = board->effectSprites.back();
-        line->retain();
-        // 16 frames of 0.04 s: 38 steps of 1/60 s.
-        stepper->step(36);
-        EXPECT_TRUE(showing(line));
-        stepper->step(4);
-        EXPECT_EQ(line->getParent(), nullptr);
-        line->release();
-        stepper.reset();
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(renderer) + ", " + kind.name);
+            BattleBoard* board = boardDrawnBy(renderer);
+            ember::Node* node = kind.show(board);
+            node->retain();
+            stepper->step(kind.framesWhole);
+            EXPECT_TRUE(showing(node));
+            EXPECT_EQ(node->getOpacity(), 255);
+            stepper->step(kind.framesGone);
+            EXPECT_EQ(node->getParent(), nullptr);
+            node->release();
+            stepper.reset();
+        }
     }
 }
 
@@ -193,26 +217,6 @@ TEST_F(EffectsOnEveryRendererTest, EveryEtherBurstShows)
             shown += showing(screen->getChildren().back());
         }
         EXPECT_EQ(shown, 20u);
-        stepper.reset();
-    }
-}
-
-// The ground crack fades in over 0.25 s, stays 10 s and fades out over
-// 1.25 s, at every speed.
-TEST_F(EffectsOnEveryRendererTest, TheGroundCrackOfAnEarthquakeLingersTenSeconds)
-{
-    for (const char* renderer : kRenderers) {
-        SCOPED_TRACE(renderer);
-        BattleBoard* board = boardDrawnBy(renderer);
-        board->drawEarthquake(board->units.at(0), kEarthquake);
-        ember::Node* crack = board->effectSprites.back();
-        crack->retain();
-        stepper->step(15 + 600 - 10);
-        EXPECT_EQ(crack->getParent(), board);
-        EXPECT_EQ(crack->getOpacity(), 255);
-        stepper->step(10 + 75 + 10);
-        EXPECT_EQ(crack->getParent(), nullptr);
-        crack->release();
         stepper.reset();
     }
 }
