@@ -169,7 +169,7 @@ TEST_F(EffectsOnEveryRendererTest, TimedEffectsShowTheirWholeLife)
         const char* name;
         std::function<ember::Node*(BattleBoard*)> show;
         int framesWhole; // still shown at full opacity after so many frames
-        int framesGone;  // and gone so many frames later
+        int framesGone; // and gone so many frames later
     };
     const Kind kinds[] = {
         {"target line",
