@@ -18,7 +18,6 @@
 #include "ember/2d/Layer.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/BattleHost.h"
-#include "game/battle/board/ShownAtOnce.h"
 #include "game/model/ArenaMatchReport.h"
 #include "game/ui/BattlePausePanel.h"
 #include "game/ui/BoardArt.h"
@@ -172,9 +171,6 @@ public:
     // Null where the image is missing.
     ember::SpriteBatchNode* etherBallBatch = nullptr;
     ember::SpriteBatchNode* etherBombBatch = nullptr;
-    // Ether bursts all land on the ether gauge: drawn in software, a few
-    // at once show as much as many.
-    ShownAtOnce shownEtherBursts{kMostEtherBurstsShown};
     // Where the screen's nodes come from.
     BoardArt art;
 

@@ -84,7 +84,6 @@ void BattleScene::drawEtherBomb(const ember::Vec2& screenPoint)
         ember::CallFuncN::create([this](ember::Node* node) { removeNodeCallback(node); })));
     addChild(burst, 100);
     burst->setPosition(screenPoint);
-    if (board && board->lightEffects && !shownEtherBursts.admit(burst)) burst->setVisible(false);
 }
 
 void BattleScene::showNewMacroBanner(std::int32_t code)
