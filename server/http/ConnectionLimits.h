@@ -5,7 +5,30 @@
 #include <chrono>
 #include <cstddef>
 
+#include "server/http/TokenBucket.h"
+
 namespace ranking::server {
+
+// Requests each circle of clients may send (see RequestBudget): a
+// connection, an address, a network (an IPv4 /24, an IPv6 /64) and an
+// IPv6 site (a /48). A rate of 0 a second is no budget.
+struct RequestBudgets
+{
+    BudgetRate connection;
+    BudgetRate address;
+    BudgetRate network;
+    BudgetRate site;
+};
+
+// The budgets for `perAddress` requests a second from one address: a
+// connection a quarter of it, a network four times, an IPv6 site eight
+// times; each may spend four seconds' worth at once. 0: no budget.
+constexpr RequestBudgets budgetsFor(double perAddress)
+{
+    constexpr double kBurstSeconds = 4;
+    const auto rate = [](double perSecond) { return BudgetRate {perSecond * kBurstSeconds, perSecond}; };
+    return {rate(perAddress / 4), rate(perAddress), rate(perAddress * 4), rate(perAddress * 8)};
+}
 
 struct ConnectionLimits
 {
@@ -39,6 +62,25 @@ struct ConnectionLimits
     // holds at most a few such connections at once (its newcomers).
     std::size_t floodPerAddress = 4;
     std::size_t floodPerNetwork = 32;
+    // A connection with no command run for this long has stalled (or once
+    // half the places have been given out since, if that comes first): a
+    // full server makes room from stalled connections first, those that
+    // ran fewest commands first. Counted in time, so how fast a flood
+    // reconnects does not decide how long a paused player keeps its place.
+    std::chrono::milliseconds stallAfter {1000};
+    // Requests a connection, an address and its networks may send (see
+    // RequestBudget). None by default: the executable sets them
+    // (--requests-per-second); servers inside tests and tools ask freely.
+    RequestBudgets budget;
+    // Writes waiting for the writing thread at once, at most; past that a
+    // write is refused at once (503), so no write waits behind more than
+    // these. A quarter more are kept for clients that have asked little
+    // lately (every budget of theirs at least half full), so that a flood
+    // holding the rest does not refuse a player's write.
+    std::size_t queuedWrites = 256;
+    // Bytes of request bodies held at once in all, from a body's header to
+    // its reply: past it a body is refused (503) before it is read.
+    std::size_t bodyMemory = 64 * 1024 * 1024;
     // Connections asked to go to make room that have not closed yet, at
     // most: they still hold their descriptors. Past this the server accepts
     // no one until some have closed; newcomers wait in the system's queue.

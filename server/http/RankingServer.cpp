@@ -157,8 +157,8 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
     ConnectionLimits limits = options.limits;
     // The event threads' connections, the writer's and the checkpointer's.
     fitToFileLimit(limits, threads + 2);
-    server->core_.reset(new ServerCore {limits, Routes(pathOf(server->baseAddress())), *server->service_,
-                                        ConnectionRegistry(limits), options.logRequests});
+    server->core_ = std::make_unique<ServerCore>(limits, Routes(pathOf(server->baseAddress())), *server->service_,
+                                                 options.logRequests, options.steadyMilliseconds);
 
     server->accept();
     server->everySecond();
@@ -242,6 +242,16 @@ void RankingServer::everySecond()
 std::size_t RankingServer::openConnections() const
 {
     return core_ ? core_->registry.open() : 0;
+}
+
+std::size_t RankingServer::writesWaiting() const
+{
+    return core_ ? core_->writes.held() : 0;
+}
+
+std::size_t RankingServer::bodyBytesHeld() const
+{
+    return core_ ? core_->bodies.held() : 0;
 }
 
 RankingServer::~RankingServer()
