@@ -125,10 +125,6 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
     std::string error;
     auto server = RankingServer::start(options, error);
     if (!server) return finish(false, error);
-    serverLog("serving %s: %zu requests a second from one address (0: no budget), %zu writes queued at most, "
-              "%zu MiB of request bodies at most",
-              server->firstAddress().c_str(), static_cast<std::size_t>(requestsPerSecond),
-              options.limits.queuedWrites, bodyMemoryMiB);
     // The line a launcher reads the port from.
     std::printf("ostrevan-server: serving %s (base %s)\n", server->firstAddress().c_str(),
                 server->baseAddress().c_str());

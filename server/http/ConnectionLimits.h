@@ -11,23 +11,30 @@ namespace ranking::server {
 
 // Requests each circle of clients may send (see RequestBudget): a
 // connection, an address, a network (an IPv4 /24, an IPv6 /64) and an
-// IPv6 site (a /48). A rate of 0 a second is no budget.
+// IPv6 site (a /48). A rate of 0 a second is no budget. `writes` is no
+// budget but a measure: the writes an address has asked for lately,
+// refused ones included; one whose measure is less than half full is not
+// given the places kept for clients that asked little.
 struct RequestBudgets
 {
     BudgetRate connection;
     BudgetRate address;
     BudgetRate network;
     BudgetRate site;
+    BudgetRate writes;
 };
 
 // The budgets for `perAddress` requests a second from one address: a
 // connection a quarter of it, a network four times, an IPv6 site eight
-// times; each may spend four seconds' worth at once. 0: no budget.
+// times; each may spend four seconds' worth at once. Writes are measured
+// at a thirty-second of it, eight at once (the arena sends two or three on
+// a visit, one more at a match's start and end). 0: no budget.
 constexpr RequestBudgets budgetsFor(double perAddress)
 {
     constexpr double kBurstSeconds = 4;
     const auto rate = [](double perSecond) { return BudgetRate {perSecond * kBurstSeconds, perSecond}; };
-    return {rate(perAddress / 4), rate(perAddress), rate(perAddress * 4), rate(perAddress * 8)};
+    return {rate(perAddress / 4), rate(perAddress), rate(perAddress * 4), rate(perAddress * 8),
+            {perAddress / 4, perAddress / 32}};
 }
 
 struct ConnectionLimits
@@ -72,11 +79,14 @@ struct ConnectionLimits
     // RequestBudget). None by default: the executable sets them
     // (--requests-per-second); servers inside tests and tools ask freely.
     RequestBudgets budget;
-    // Writes waiting for the writing thread at once, at most; past that a
-    // write is refused at once (503), so no write waits behind more than
-    // these. A quarter more are kept for clients that have asked little
-    // lately (every budget of theirs at least half full), so that a flood
-    // holding the rest does not refuse a player's write.
+    // Writes waiting for the writing thread at once, at most, and no more
+    // than a sixteenth of the places (fitQueuedWrites); past that a write
+    // is refused at once (503) and its connection closed, so no write waits
+    // behind more than these, and a flood that keeps a write waiting on
+    // every connection it holds is refused on nearly all of them, which
+    // then make room first. A quarter more are kept for clients that have
+    // asked little lately (every budget of theirs at least half full), so
+    // that a flood holding the rest does not refuse a player's write.
     std::size_t queuedWrites = 256;
     // Bytes of request bodies held at once in all, from a body's header to
     // its reply: past it a body is refused (503) before it is read.
@@ -100,6 +110,13 @@ constexpr void fitToFiles(ConnectionLimits& limits, std::size_t fileLimit, std::
     const std::size_t sixteenth = room / 16 > 0 ? room / 16 : 1;
     limits.leaving = room > limits.total + sixteenth ? room - limits.total : sixteenth;
     if (limits.total > room - limits.leaving) limits.total = room - limits.leaving;
+}
+
+// No more writes waiting than a sixteenth of the places.
+constexpr void fitQueuedWrites(ConnectionLimits& limits)
+{
+    const std::size_t sixteenth = limits.total / 16 > 0 ? limits.total / 16 : 1;
+    if (limits.queuedWrites > sixteenth) limits.queuedWrites = sixteenth;
 }
 
 } // namespace ranking::server

@@ -82,7 +82,7 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
         }
         const std::uint64_t id = admitted_++;
         Entry& entry
-            = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, now, id, 0, 0, false, std::move(end)})
+            = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, now, id, 0, 0, false, false, std::move(end)})
                   .first->second;
         change(entry.origin, [&](Network& network, Holder& holder) {
             ++network.open;
@@ -159,7 +159,7 @@ void ConnectionRegistry::list(std::uint64_t id, const Entry& entry, Network& net
         closing_.emplace(entry.closingSince, id);
         return;
     }
-    alike(entry).emplace(entry.progress, id);
+    (entry.heavy ? heavy_ : alike(entry)).emplace(entry.progress, id);
     if (entry.commands > 0) return;
     holder.waiting.emplace(id, id);
     ++network.waiting;
@@ -172,7 +172,7 @@ void ConnectionRegistry::unlist(std::uint64_t id, const Entry& entry, Network& n
         closing_.erase({entry.closingSince, id});
         return;
     }
-    alike(entry).erase({entry.progress, id});
+    (entry.heavy ? heavy_ : alike(entry)).erase({entry.progress, id});
     if (entry.commands > 0) return;
     holder.waiting.erase({id, id});
     --network.waiting;
@@ -203,6 +203,8 @@ ConnectionRegistry::End ConnectionRegistry::chooseLeaver(std::int64_t now)
     } else if (!heaviest_.empty() && flooding(*heaviest_.rbegin())) {
         const std::string& address = std::get<2>(std::get<1>(*heaviest_.rbegin()));
         id = holders_.at(address).waiting.begin()->second;
+    } else if (!heavy_.empty()) {
+        id = heavy_.begin()->second;
     } else if (const Order* spare = stalledOrOldest(now)) {
         id = spare->second;
     } else {
@@ -236,6 +238,12 @@ void ConnectionRegistry::ran(std::uint64_t id)
         entry.progress = std::max(entry.progress, now);
         entry.admittedBefore = admitted_;
     });
+}
+
+void ConnectionRegistry::weigh(std::uint64_t id, bool heavy)
+{
+    std::lock_guard lock(mutex_);
+    changeEntry(id, [&](Entry& entry) { entry.heavy = heavy; });
 }
 
 void ConnectionRegistry::release(std::uint64_t id)

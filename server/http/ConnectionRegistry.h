@@ -95,6 +95,9 @@ public:
         // after its admission (an unknown path, a refusal or a header
         // arriving is none).
         void ran() { registry_.ran(id_); }
+        // Whether its last request found a budget of its client's (its
+        // own, its address's or a network's) less than half full.
+        void weigh(bool heavy) { registry_.weigh(id_, heavy); }
 
     private:
         ConnectionRegistry& registry_;
@@ -119,9 +122,12 @@ public:
     //    holding more such connections than a flood's floor (the most past
     //    its floor first, then the longest there): a flood from few
     //    addresses pays for its own reconnects;
-    // 3. one that has stalled, the fewest commands run first, then the
+    // 3. one whose last request found a budget of its client's less than
+    //    half full (a client asking far faster than a player does, however
+    //    cheap its commands), the longest without progress first;
+    // 4. one that has stalled, the fewest commands run first, then the
     //    longest stalled;
-    // 4. the one whose last progress is oldest.
+    // 5. the one whose last progress is oldest.
     // One whose command is running never goes; one whose command waits for
     // the writing thread may. So a player, which asks again and again,
     // outlasts every stalled connection that has done less (a flood that
@@ -165,6 +171,7 @@ private:
         std::int64_t closingSince = 0;
         // Its commands run.
         std::uint64_t commands = 0;
+        bool heavy = false;
         bool leaving = false;
         End end;
     };
@@ -195,6 +202,7 @@ private:
 
     void enter(std::uint64_t id, Phase phase);
     void ran(std::uint64_t id);
+    void weigh(std::uint64_t id, bool heavy);
     void release(std::uint64_t id);
     // Changes what an origin's address and network hold, keeping the order
     // of those to give up current; one that holds nothing is forgotten
@@ -233,6 +241,9 @@ private:
     std::set<NetworkKey> heaviest_;
     // Connections closing after a refusal, the first first.
     std::set<Order> closing_;
+    // Connections of clients that spent more than half a budget, by their
+    // last progress.
+    std::set<Order> heavy_;
     // The connections that could go, by their commands run (the last
     // holding all that ran that many or more), each by its last progress.
     static constexpr std::size_t kCommandsKept = 16;

@@ -155,6 +155,7 @@ private:
         const RequestBudget::Verdict verdict = core_.budget.charge(budget_, origin_);
         if (!verdict.allowed) return refuse({429, refusalReason(429), wholeSeconds(verdict.retryAfter)});
         light_ = verdict.light;
+        slot_->weigh(!verdict.light);
         if (!parser_->is_done()) {
             // A chunked body's length is not known: it may take the limit
             // (past which the parser refuses it as it comes).
@@ -211,7 +212,8 @@ private:
         // connection's strand. Meanwhile the connection may be asked to go.
         const bool writes = RankingService::changesData(route.command);
         if (writes) {
-            write_ = core_.writes.take(1, light_ ? core_.writes.ceiling() / 4 : 0);
+            const bool fewWrites = core_.budget.fewWrites(origin_);
+            write_ = core_.writes.take(1, light_ && fewWrites ? core_.writes.ceiling() / 4 : 0);
             if (!write_) return refuse({503, "the queue of writes full", 1});
         }
         serving_ = true;

@@ -42,6 +42,19 @@ void RequestBudget::forgetFull(std::int64_t now)
     sweepAt_ = std::max(kFirstSweep, 2 * held_.size());
 }
 
+bool RequestBudget::fewWrites(const ClientOrigin& origin)
+{
+    if (!limited(rates_.writes)) return true;
+    const std::int64_t now = now_();
+    std::lock_guard lock(mutex_);
+    if (held_.size() >= sweepAt_) forgetFull(now);
+    // Kept apart from the address's request budget.
+    TokenBucket& written = heldFor("w " + origin.address, rates_.writes, now).bucket;
+    const double level = written.level(rates_.writes, now);
+    written.take(rates_.writes, now);
+    return level - 1 >= rates_.writes.burst / 2;
+}
+
 RequestBudget::Verdict RequestBudget::charge(TokenBucket& connection, const ClientOrigin& origin)
 {
     const std::int64_t now = now_();

@@ -41,6 +41,10 @@ public:
     // Takes one request from the connection's budget and from its
     // origin's; from none of them when any is spent.
     Verdict charge(TokenBucket& connection, const ClientOrigin& origin);
+    // Counts a write `origin` asks for, whatever becomes of it: whether
+    // its address has asked for few writes lately (its measure still at
+    // least half full).
+    bool fewWrites(const ClientOrigin& origin);
 
 private:
     struct Held

@@ -17,11 +17,13 @@ using Phase = ConnectionRegistry::Phase;
 using Ending = ConnectionRegistry::Ending;
 
 // What a connection does: enters a phase, having had a command of its own
-// run just before when `ran`.
+// run just before when `ran`, having found its client's budget less than
+// half full when `heavy`.
 struct Step
 {
     Phase phase;
     bool ran = false;
+    bool heavy = false;
 };
 
 boost::asio::ip::address at(const std::string& text)
@@ -72,6 +74,7 @@ protected:
     void act(const std::string& name, const std::vector<Step>& steps)
     {
         for (const Step& step : steps) {
+            if (step.heavy) slots_.at(name)->weigh(true);
             if (step.ran) slots_.at(name)->ran();
             slots_.at(name)->enter(step.phase);
         }
@@ -130,6 +133,8 @@ const std::vector<Step> kSixteenNotFound = [] {
     for (int i = 0; i < 16; ++i) steps.insert(steps.end(), {{Phase::Receiving}, {Phase::Sending}, {Phase::Idle}});
     return steps;
 }();
+// Answered, from a client asking far faster than players do.
+const std::vector<Step> kBusy {{Phase::Receiving, false, true}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
 // A write waiting for the writing thread.
 const std::vector<Step> kQueuedWrite {{Phase::Receiving}, {Phase::ReceivingBody}, {Phase::Queued}};
 
@@ -228,6 +233,13 @@ TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhatHasDoneLeast)
           {"player", "10.0.4.1", kKeptAlive}},
          "10.0.5.1",
          "not-found"},
+        {"one of a client that spent more than half a budget goes before players, however recent its command",
+         {{"player-1", "10.0.1.1", kKeptAlive},
+          {"player-2", "10.0.2.1", kKeptAlive},
+          {"busy", "10.0.3.1", kBusy},
+          {"player-3", "10.0.4.1", kKeptAlive}},
+         "10.0.5.1",
+         "busy"},
         {"a write waiting for the writing thread may go like any other",
          {{"queued", "10.0.1.1", kQueuedWrite},
           {"player-1", "10.0.2.1", kKeptAlive},

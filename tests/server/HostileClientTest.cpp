@@ -404,7 +404,7 @@ TEST_F(HostileClientTest, AClientPastItsBudgetIsRefusedAtOnceAndNoCommandRuns)
     // Bursts of 3 a connection and 4 an address, one more each a second,
     // on a clock the test moves.
     restart([this](ServerOptions& options) {
-        options.limits.budget = {{3, 1}, {4, 1}, {}, {}};
+        options.limits.budget = {{3, 1}, {4, 1}, {}, {}, {}};
         options.steadyMilliseconds = [this] { return steadyNow_.load(); };
     });
     const std::string info = posted(request::serverInfoGet());
@@ -461,22 +461,33 @@ TEST_F(HostileClientTest, AWriteFindingTheQueueFullIsRefusedAtOnce)
 
 TEST_F(HostileClientTest, AConnectionWhoseWriteWaitsMakesRoomForANewcomer)
 {
+    // 32 places (so two writes may wait), every connection stalled at once:
+    // the fewest commands run go first.
     restart([](ServerOptions& options) {
-        options.limits.total = 2;
+        options.limits.total = 32;
         options.limits.idle = 10min;
+        options.limits.stallAfter = 0ms;
     });
     const Account alice = registerWithParty("Alice");
     ASSERT_TRUE(eventually([&] { return server_->openConnections() == 0; }));
+    // Thirty places held by connections that each ran a command.
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 30; ++i) {
+        held.push_back(std::make_unique<RawConnection>(server_->port(), "127.0.8." + std::to_string(i + 1)));
+        held.back()->send(posted(request::serverInfoGet()));
+        held.back()->readUntil("server_addr");
+        ASSERT_EQ(held.back()->status(), 200);
+    }
 
     std::string error;
     auto other = Connection::open(databasePath_, error);
     ASSERT_TRUE(other) << error;
     other->begin(Connection::Access::Write);
-    // Both places held by connections whose writes wait.
-    RawConnection first(server_->port(), "127.0.8.1");
+    // The last two places held by connections whose writes wait.
+    RawConnection first(server_->port(), "127.0.9.1");
     first.send(posted(request::myAwayInfoModify(alice)));
     ASSERT_TRUE(eventually([&] { return server_->writesWaiting() == 1; }));
-    RawConnection second(server_->port(), "127.0.8.2");
+    RawConnection second(server_->port(), "127.0.9.2");
     second.send(posted(request::myAwayInfoModify(alice)));
     ASSERT_TRUE(eventually([&] { return server_->writesWaiting() == 2; }));
 

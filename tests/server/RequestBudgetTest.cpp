@@ -34,7 +34,7 @@ class RequestBudgetTest : public ::testing::Test
 protected:
     // Bursts of 2 a connection, 3 an address, 4 a network, 6 a site; each
     // refills one a second.
-    RequestBudget budget_ {RequestBudgets {{2, 1}, {3, 1}, {4, 1}, {6, 1}}, [this] { return now_; }};
+    RequestBudget budget_ {RequestBudgets {{2, 1}, {3, 1}, {4, 1}, {6, 1}, {4, 1}}, [this] { return now_; }};
     std::int64_t now_ = 0;
 
     // Requests allowed of `count` sent on a new connection from `address`.
@@ -95,7 +95,7 @@ TEST_F(RequestBudgetTest, ARefusalTakesNothingAndSaysWhenToComeBack)
 
 TEST_F(RequestBudgetTest, AClientIsLightWhileEveryBudgetOfItsIsAtLeastHalfFull)
 {
-    RequestBudget roomy {RequestBudgets {{10, 1}, {10, 1}, {40, 1}, {80, 1}}, [this] { return now_; }};
+    RequestBudget roomy {RequestBudgets {{10, 1}, {10, 1}, {40, 1}, {80, 1}, {}}, [this] { return now_; }};
     TokenBucket connection = roomy.connectionBudget();
     std::vector<bool> light;
     for (int i = 0; i < 7; ++i) light.push_back(roomy.charge(connection, from("10.0.0.1")).light);
@@ -112,7 +112,7 @@ TEST(RequestBudgetsTest, ForgettingBudgetsKeepsThoseStillSpent)
     // its burst before them is still short of it after the twenty seconds.
     std::int64_t now = 0;
     const BudgetRate slow {3, 0.1};
-    RequestBudget budget {RequestBudgets {slow, slow, {}, {}}, [&] { return now; }};
+    RequestBudget budget {RequestBudgets {slow, slow, {}, {}, {}}, [&] { return now; }};
     const auto allowedOf = [&](int count, const std::string& address) {
         TokenBucket connection = budget.connectionBudget();
         int allowed = 0;
@@ -125,6 +125,19 @@ TEST(RequestBudgetsTest, ForgettingBudgetsKeepsThoseStillSpent)
         ASSERT_EQ(allowedOf(1, address), 1) << address;
     }
     EXPECT_EQ(allowedOf(3, "10.9.9.9"), 2);
+}
+
+TEST_F(RequestBudgetTest, WritesAskedForAreMeasuredRefusedOrNot)
+{
+    // Four at once, one more a second: light while at least half is left.
+    std::vector<bool> few;
+    for (int i = 0; i < 4; ++i) few.push_back(budget_.fewWrites(from("10.0.0.1")));
+    EXPECT_EQ(few, (std::vector<bool> {true, true, false, false}));
+    // Another address of the same /24 is measured on its own.
+    EXPECT_TRUE(budget_.fewWrites(from("10.0.0.2")));
+    // One every two seconds stays light.
+    now_ += 4000;
+    for (int i = 0; i < 10; ++i, now_ += 2000) EXPECT_TRUE(budget_.fewWrites(from("10.0.0.1"))) << i;
 }
 
 TEST(RequestBudgetsTest, NoRateIsNoBudget)
@@ -144,6 +157,8 @@ TEST(RequestBudgetsTest, TheShippedProportions)
     EXPECT_DOUBLE_EQ(budgets.address.perSecond, 32);
     EXPECT_DOUBLE_EQ(budgets.network.perSecond, 128);
     EXPECT_DOUBLE_EQ(budgets.site.perSecond, 256);
+    EXPECT_DOUBLE_EQ(budgets.writes.perSecond, 1);
+    EXPECT_DOUBLE_EQ(budgets.writes.burst, 8);
     EXPECT_DOUBLE_EQ(budgetsFor(0).address.perSecond, 0);
 }
 
