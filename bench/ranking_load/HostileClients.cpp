@@ -39,6 +39,8 @@ enum class Kind
     Writer,
     // Sixteen requests to no command at once, read, then silence.
     Mimic,
+    // Two large uploads in flight, topped up as they are answered.
+    Uploader,
 };
 
 // Requests a writer keeps in flight, and a mimic sends at once.
@@ -160,6 +162,14 @@ void HostileClients::holdConnections()
         + std::to_string(awayBody.size()) + "\r\n\r\n" + awayBody;
     std::string writes;
     for (int i = 0; i < kPipelined; ++i) writes += write;
+    // An upload of two 75 KB texts: 150 KB to hold until its reply.
+    const std::string bigBody = R"({"account":")" + std::string(32, 'f') + R"(","rank_data":")"
+        + std::string(75 * 1024, '1') + R"(","save_data":")" + std::string(75 * 1024, '1') + R"("})";
+    const std::string upload = "POST " + options_.basePath
+        + "my_info_modify HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+          "Content-Length: "
+        + std::to_string(bigBody.size()) + "\r\n\r\n" + bigBody;
+    const std::string uploads = upload + upload;
     std::string notFound;
     for (int i = 0; i < kPipelined; ++i) notFound += "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const auto sentAtOnce = [&](Kind kind) -> const std::string* {
@@ -174,6 +184,8 @@ void HostileClients::holdConnections()
             return &writes;
         case Kind::Mimic:
             return &notFound;
+        case Kind::Uploader:
+            return &uploads;
         default:
             return nullptr;
         }
@@ -188,6 +200,8 @@ void HostileClients::holdConnections()
             return Kind::Writer;
         case HostileMix::Mimics:
             return Kind::Mimic;
+        case HostileMix::Bodies:
+            return Kind::Uploader;
         case HostileMix::Mixed:
             break;
         }
@@ -280,12 +294,18 @@ void HostileClients::holdConnections()
                     }
                     continue;
                 }
-                // A writer sends another write for each one answered.
+                // A writer sends another write for each one answered, an
+                // uploader another upload once both are out.
                 if (connection.kind == Kind::Writer) {
                     const long more = headersEnded(connection.tail, scratch, static_cast<std::size_t>(n));
                     for (long i = 0; i < more; ++i)
                         ::send(connection.fd, write.data(), write.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                     writesAnswered_ += more;
+                } else if (connection.kind == Kind::Uploader
+                           && headersEnded(connection.tail, scratch, static_cast<std::size_t>(n)) > 0
+                           && connection.sent == uploads.size()) {
+                    connection.sent = uploads.size() - upload.size();
+                    watch(index, EPOLL_CTL_MOD);
                 }
             }
             const std::string* text = sentAtOnce(connection.kind);

@@ -9,7 +9,8 @@
 //   exist) topped up, so that a write of theirs is nearly always waiting
 //   for the writing thread (writers); or that each send sixteen requests to
 //   no command at once (`GET /`, answered 404), read the answers and then
-//   wait (mimics: answers that cost the server nothing); each is opened
+//   wait (mimics: answers that cost the server nothing); or that each keep
+//   two uploads of 150 KB in flight (bodies); each is opened
 //   again as soon as the server closes it, at most so many a second when
 //   asked;
 // - optionally more of the same from the IPv6 loopback address, all in one
@@ -38,6 +39,9 @@ enum class HostileMix
     AnsweredOnce,
     Writers,
     Mimics,
+    // Each keeping two uploads of 150 KB in flight (a party's texts at
+    // their longest, of an account no one has).
+    Bodies,
 };
 
 struct HostileOptions

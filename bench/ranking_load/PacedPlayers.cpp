@@ -28,9 +28,9 @@ constexpr int kGroupSize = 8;
 // is lost.
 constexpr auto kAnswerWithin = 10s;
 
-// Reads one whole reply from a blocking socket: true when it came with
-// status 200; its body in `body`.
-bool readReply(int fd, const Clock::time_point deadline, std::string& body)
+// Reads one whole reply from a blocking socket: its status (0 when none
+// came), its body in `body`.
+int readReply(int fd, const Clock::time_point deadline, std::string& body)
 {
     std::string received;
     char buffer[4096];
@@ -43,14 +43,14 @@ bool readReply(int fd, const Clock::time_point deadline, std::string& body)
                 : std::strtoul(received.c_str() + length + 16, nullptr, 10);
             if (received.size() >= header + 4 + size) {
                 body = received.substr(header + 4, size);
-                return received.rfind("HTTP/1.1 200 ", 0) == 0;
+                return received.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(received.c_str() + 9) : 0;
             }
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd ready {fd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return 0;
         const auto n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) return false;
+        if (n <= 0) return 0;
         received.append(buffer, static_cast<std::size_t>(n));
     }
 }
@@ -65,15 +65,16 @@ std::string post(const std::string& basePath, const ArenaRequest& request)
 
 } // namespace
 
-PacedPlayers::PacedPlayers(const Target& target, std::chrono::milliseconds every, std::chrono::milliseconds seldom)
-    : target_(target), answered_(5), lost_(5), times_(5)
+PacedPlayers::PacedPlayers(const Target& target, std::chrono::milliseconds every, std::chrono::milliseconds seldom,
+                           std::chrono::milliseconds writing)
+    : target_(target), answered_(5), lost_(5), refused_(5), times_(5)
 {
     const auto ms = [](std::chrono::milliseconds t) { return std::to_string(t.count()) + " ms"; };
     for (const std::string& what :
          {"each alone on a /24, every " + ms(every), "two behind one address, every " + ms(every),
           "eight in one /24, every " + ms(every), "each alone on a /24, every " + ms(seldom),
-          "writing their away figures, each alone, every " + ms(seldom)}) {
-        groups_.push_back({what, 0, 0, {}});
+          "writing their away figures, each alone, every " + ms(writing)}) {
+        groups_.push_back({what, 0, 0, 0, {}});
     }
     const auto address = [](int block, int third, int fourth) {
         return "127." + std::to_string(block) + "." + std::to_string(third) + "." + std::to_string(fourth);
@@ -83,7 +84,7 @@ PacedPlayers::PacedPlayers(const Target& target, std::chrono::milliseconds every
         members_.push_back({1, address(kSharingBlock, i / 2, 1), every});
         members_.push_back({2, address(kSharingBlock, 100, 1 + i), every});
         members_.push_back({3, address(kLoneBlock, kGroupSize + i, 1), seldom});
-        if (i < kGroupSize / 2) members_.push_back({4, address(kLoneBlock, 2 * kGroupSize + i, 1), seldom, true});
+        if (i < kGroupSize / 2) members_.push_back({4, address(kLoneBlock, 2 * kGroupSize + i, 1), writing, true});
     }
 }
 
@@ -106,6 +107,7 @@ std::vector<PacedGroupReport> PacedPlayers::stop()
     for (std::size_t g = 0; g < groups_.size(); ++g) {
         groups_[g].answered = answered_[g];
         groups_[g].lost = lost_[g];
+        groups_[g].refused = refused_[g];
         groups_[g].milliseconds = times_[g];
     }
     return groups_;
@@ -141,13 +143,15 @@ void PacedPlayers::ask(const Member& member)
         const auto start = Clock::now();
         const bool sent = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL)
             == static_cast<ssize_t>(request.size());
-        if (sent && readReply(fd, start + kAnswerWithin, body) && body.find(R"("error":"0")") != std::string::npos) {
+        const int status = sent ? readReply(fd, start + kAnswerWithin, body) : 0;
+        if (status == 200 && body.find(R"("error":"0")") != std::string::npos) {
             ++answered_[member.group];
             std::lock_guard lock(timesMutex_);
             times_[member.group].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
             continue;
         }
         ++lost_[member.group];
+        if (status != 0) ++refused_[member.group];
         ::close(fd);
         fd = -1;
     }

@@ -27,6 +27,8 @@ struct PacedGroupReport
     std::string what;
     long answered = 0;
     long lost = 0;
+    // Of those lost, answered with a refusal (the rest closed unanswered).
+    long refused = 0;
     // Milliseconds from sending to the whole reply, of those answered.
     std::vector<double> milliseconds;
 
@@ -43,8 +45,10 @@ public:
     // Groups of eight connections asking server_info_get every `every`:
     // each alone on a /24 of its own; two behind each of four addresses;
     // eight addresses of one /24; then eight alone asking every `seldom`;
-    // then four alone writing every `seldom`.
-    PacedPlayers(const Target& target, std::chrono::milliseconds every, std::chrono::milliseconds seldom);
+    // then four alone writing every `writing` (far more often than the
+    // arena writes, within the server's idle time).
+    PacedPlayers(const Target& target, std::chrono::milliseconds every, std::chrono::milliseconds seldom,
+                 std::chrono::milliseconds writing);
     ~PacedPlayers();
 
     void start();
@@ -66,6 +70,7 @@ private:
     std::vector<Member> members_;
     std::vector<std::atomic<long>> answered_;
     std::vector<std::atomic<long>> lost_;
+    std::vector<std::atomic<long>> refused_;
     std::mutex timesMutex_;
     std::vector<std::vector<double>> times_;
     std::atomic<bool> running_ {false};

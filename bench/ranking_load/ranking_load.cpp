@@ -24,7 +24,7 @@
 // any player asking now and then lost a request.
 //
 //   ranking_load [--clients 32] [--seconds 20] [--players 1000] [--hostile N] [--hostile-addresses M]
-//                [--hostile-mix mixed|headers|answered|writer|mimic] [--hostile-rate N] [--no-refusals]
+//                [--hostile-mix mixed|headers|answered|writer|mimic|bodies] [--hostile-rate N] [--no-refusals]
 //                [--ipv6 N] [--server PROGRAM] [--database FILE] [--requests-per-second N]
 //                [--connections N] [--threads N] [--address http://host:port/]
 //                [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]
@@ -138,11 +138,13 @@ bool parseOptions(int argc, char** argv, Options& options)
             valid = number(value, options.hostileAddresses);
         } else if (flag == "--hostile-mix") {
             const std::string mix = value;
-            valid = mix == "mixed" || mix == "headers" || mix == "answered" || mix == "writer" || mix == "mimic";
+            valid = mix == "mixed" || mix == "headers" || mix == "answered" || mix == "writer" || mix == "mimic"
+                || mix == "bodies";
             options.hostileMix = mix == "headers" ? HostileMix::UnfinishedHeaders
                 : mix == "answered"               ? HostileMix::AnsweredOnce
                 : mix == "writer"                 ? HostileMix::Writers
                 : mix == "mimic"                  ? HostileMix::Mimics
+                : mix == "bodies"                 ? HostileMix::Bodies
                                                   : HostileMix::Mixed;
         } else if (flag == "--hostile-rate") {
             valid = number(value, options.hostileRate);
@@ -392,8 +394,8 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: ranking_load [--clients N] [--seconds S] [--players N] [--hostile N] "
-            "[--hostile-addresses M] [--hostile-mix mixed|headers|answered|writer|mimic] [--hostile-rate N]\n"
-            "                    [--no-refusals] [--ipv6 N] [--server PROGRAM] [--database FILE] "
+            "[--hostile-addresses M] [--hostile-mix mixed|headers|answered|writer|mimic|bodies]\n"
+            "                    [--hostile-rate N] [--no-refusals] [--ipv6 N] [--server PROGRAM] [--database FILE] "
             "[--requests-per-second N]\n"
             "                    [--connections N] [--threads N] [--address http://host:port/]\n"
             "                    [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]\n"
@@ -537,7 +539,7 @@ int main(int argc, char** argv)
     std::vector<PlayerReport> reports(static_cast<std::size_t>(options.clients));
     Newcomers newcomers(target, 100ms);
     newcomers.start();
-    PacedPlayers paced(target, 200ms, 2s);
+    PacedPlayers paced(target, 200ms, 2s, 4s);
     paced.start();
     const auto start = Clock::now();
     play.end = start + std::chrono::seconds(options.seconds);
@@ -619,8 +621,9 @@ int main(int argc, char** argv)
     for (std::size_t g = 0; g < pacedGroups.size(); ++g) {
         auto group = pacedGroups[g];
         std::sort(group.milliseconds.begin(), group.milliseconds.end());
-        std::printf("  %s: %ld answered, %ld lost (%.1f %%); reply p50 %.1f ms, p99 %.1f ms, worst %.1f ms\n",
-                    group.what.c_str(), group.answered, group.lost, 100.0 * group.lostShare(),
+        std::printf("  %s: %ld answered, %ld lost (%.1f %%; %ld of them refused); reply p50 %.1f ms, p99 %.1f ms, "
+                    "worst %.1f ms\n",
+                    group.what.c_str(), group.answered, group.lost, 100.0 * group.lostShare(), group.refused,
                     Latencies::percentile(group.milliseconds, 0.5), Latencies::percentile(group.milliseconds, 0.99),
                     group.milliseconds.empty() ? 0.0 : group.milliseconds.back());
         if (g < 3) sharingHeld = sharingHeld && group.lostShare() <= pacedGroups.front().lostShare() + 0.01;
@@ -640,6 +643,8 @@ int main(int argc, char** argv)
                         ? "each keeping sixteen writes of an unknown account's away figures in flight"
                         : options.hostileMix == HostileMix::Mimics
                         ? "each sending sixteen GET / at once, reading the 404s and then waiting"
+                        : options.hostileMix == HostileMix::Bodies
+                        ? "each keeping two uploads of 150 KB in flight"
                         : "idle, trickling a header, or a header of short fields that never ends",
                     hostileReport.reopened);
         if (options.hostileRate > 0) std::printf("  opened again at most %d times a second\n", options.hostileRate);

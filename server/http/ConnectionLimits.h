@@ -27,14 +27,15 @@ struct RequestBudgets
 // The budgets for `perAddress` requests a second from one address: a
 // connection a quarter of it, a network four times, an IPv6 site eight
 // times; each may spend four seconds' worth at once. Writes are measured
-// at a thirty-second of it, eight at once (the arena sends two or three on
-// a visit, one more at a match's start and end). 0: no budget.
+// at a sixty-fourth of it, eight at once (the arena sends two or three on a
+// visit, one more at a match's start and end, a match lasting more than
+// eight seconds). 0: no budget.
 constexpr RequestBudgets budgetsFor(double perAddress)
 {
     constexpr double kBurstSeconds = 4;
     const auto rate = [](double perSecond) { return BudgetRate {perSecond * kBurstSeconds, perSecond}; };
     return {rate(perAddress / 4), rate(perAddress), rate(perAddress * 4), rate(perAddress * 8),
-            {perAddress / 4, perAddress / 32}};
+            {perAddress / 4, perAddress / 64}};
 }
 
 struct ConnectionLimits

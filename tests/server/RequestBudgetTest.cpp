@@ -157,7 +157,7 @@ TEST(RequestBudgetsTest, TheShippedProportions)
     EXPECT_DOUBLE_EQ(budgets.address.perSecond, 32);
     EXPECT_DOUBLE_EQ(budgets.network.perSecond, 128);
     EXPECT_DOUBLE_EQ(budgets.site.perSecond, 256);
-    EXPECT_DOUBLE_EQ(budgets.writes.perSecond, 1);
+    EXPECT_DOUBLE_EQ(budgets.writes.perSecond, 0.5);
     EXPECT_DOUBLE_EQ(budgets.writes.burst, 8);
     EXPECT_DOUBLE_EQ(budgetsFor(0).address.perSecond, 0);
 }
