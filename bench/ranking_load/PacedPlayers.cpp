@@ -67,14 +67,14 @@ std::string post(const std::string& basePath, const ArenaRequest& request)
 
 PacedPlayers::PacedPlayers(const Target& target, std::chrono::milliseconds every, std::chrono::milliseconds seldom,
                            std::chrono::milliseconds writing)
-    : target_(target), answered_(5), lost_(5), refused_(5), times_(5)
+    : target_(target), answered_(5), lost_(5), refused_(5), refusal_(5), times_(5)
 {
     const auto ms = [](std::chrono::milliseconds t) { return std::to_string(t.count()) + " ms"; };
     for (const std::string& what :
          {"each alone on a /24, every " + ms(every), "two behind one address, every " + ms(every),
           "eight in one /24, every " + ms(every), "each alone on a /24, every " + ms(seldom),
           "writing their away figures, each alone, every " + ms(writing)}) {
-        groups_.push_back({what, 0, 0, 0, {}});
+        groups_.push_back({what, 0, 0, 0, 0, {}});
     }
     const auto address = [](int block, int third, int fourth) {
         return "127." + std::to_string(block) + "." + std::to_string(third) + "." + std::to_string(fourth);
@@ -108,6 +108,7 @@ std::vector<PacedGroupReport> PacedPlayers::stop()
         groups_[g].answered = answered_[g];
         groups_[g].lost = lost_[g];
         groups_[g].refused = refused_[g];
+        groups_[g].refusal = refusal_[g];
         groups_[g].milliseconds = times_[g];
     }
     return groups_;
@@ -151,7 +152,10 @@ void PacedPlayers::ask(const Member& member)
             continue;
         }
         ++lost_[member.group];
-        if (status != 0) ++refused_[member.group];
+        if (status != 0) {
+            ++refused_[member.group];
+            refusal_[member.group] = status;
+        }
         ::close(fd);
         fd = -1;
     }

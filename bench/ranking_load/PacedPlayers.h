@@ -27,8 +27,10 @@ struct PacedGroupReport
     std::string what;
     long answered = 0;
     long lost = 0;
-    // Of those lost, answered with a refusal (the rest closed unanswered).
+    // Of those lost, answered with a refusal (the rest closed unanswered),
+    // and the status of the last such.
     long refused = 0;
+    int refusal = 0;
     // Milliseconds from sending to the whole reply, of those answered.
     std::vector<double> milliseconds;
 
@@ -71,6 +73,7 @@ private:
     std::vector<std::atomic<long>> answered_;
     std::vector<std::atomic<long>> lost_;
     std::vector<std::atomic<long>> refused_;
+    std::vector<std::atomic<int>> refusal_;
     std::mutex timesMutex_;
     std::vector<std::vector<double>> times_;
     std::atomic<bool> running_ {false};

@@ -621,9 +621,10 @@ int main(int argc, char** argv)
     for (std::size_t g = 0; g < pacedGroups.size(); ++g) {
         auto group = pacedGroups[g];
         std::sort(group.milliseconds.begin(), group.milliseconds.end());
-        std::printf("  %s: %ld answered, %ld lost (%.1f %%; %ld of them refused); reply p50 %.1f ms, p99 %.1f ms, "
+        std::printf("  %s: %ld answered, %ld lost (%.1f %%; %ld of them refused%s); reply p50 %.1f ms, p99 %.1f ms, "
                     "worst %.1f ms\n",
                     group.what.c_str(), group.answered, group.lost, 100.0 * group.lostShare(), group.refused,
+                    group.refused > 0 ? (", the last with " + std::to_string(group.refusal)).c_str() : "",
                     Latencies::percentile(group.milliseconds, 0.5), Latencies::percentile(group.milliseconds, 0.99),
                     group.milliseconds.empty() ? 0.0 : group.milliseconds.back());
         if (g < 3) sharingHeld = sharingHeld && group.lostShare() <= pacedGroups.front().lostShare() + 0.01;

@@ -212,8 +212,14 @@ private:
         // connection's strand. Meanwhile the connection may be asked to go.
         const bool writes = RankingService::changesData(route.command);
         if (writes) {
-            const bool fewWrites = core_.budget.fewWrites(origin_);
-            write_ = core_.writes.take(1, light_ && fewWrites ? core_.writes.ceiling() / 4 : 0);
+            // Quiet: every budget at least half full, and either a command
+            // of this connection's ran before and its address asked for
+            // few writes lately (half its measure left), or a new
+            // connection whose address asked for none lately (a flood
+            // refused on every new connection never is).
+            const RequestBudget::WritesLeft left = core_.budget.countWrite(origin_);
+            const bool quiet = light_ && (commandsRun_ > 0 ? left.after >= 0.5 : left.before >= 1);
+            write_ = core_.writes.take(1, quiet ? core_.writes.ceiling() / 4 : 0);
             if (!write_) return refuse({503, "the queue of writes full", 1});
         }
         serving_ = true;
@@ -250,7 +256,10 @@ private:
         if (number != awaited_) return;
         awaited_ = 0;
         write_.release();
-        if (answer.status == 200 || answer.status == 500) slot_->ran();
+        if (answer.status == 200 || answer.status == 500) {
+            slot_->ran();
+            ++commandsRun_;
+        }
         if (!stream_.socket().is_open()) return;
         reply(answer.status, std::move(answer.body), true);
     }
@@ -341,6 +350,7 @@ private:
     unsigned version_ = 11;
     bool keepAlive_ = false;
     std::uint64_t requests_ = 0; // served on this connection
+    std::uint64_t commandsRun_ = 0;
     std::uint64_t awaited_ = 0; // the request whose answer is awaited, or 0
     bool serving_ = false; // a command runs or waits, or its reply is being sent
     bool stopping_ = false;

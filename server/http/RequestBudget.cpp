@@ -42,17 +42,17 @@ void RequestBudget::forgetFull(std::int64_t now)
     sweepAt_ = std::max(kFirstSweep, 2 * held_.size());
 }
 
-bool RequestBudget::fewWrites(const ClientOrigin& origin)
+RequestBudget::WritesLeft RequestBudget::countWrite(const ClientOrigin& origin)
 {
-    if (!limited(rates_.writes)) return true;
+    if (!limited(rates_.writes)) return {};
     const std::int64_t now = now_();
     std::lock_guard lock(mutex_);
     if (held_.size() >= sweepAt_) forgetFull(now);
     // Kept apart from the address's request budget.
     TokenBucket& written = heldFor("w " + origin.address, rates_.writes, now).bucket;
-    const double level = written.level(rates_.writes, now);
+    const double before = written.level(rates_.writes, now);
     written.take(rates_.writes, now);
-    return level - 1 >= rates_.writes.burst / 2;
+    return {before / rates_.writes.burst, written.level(rates_.writes, now) / rates_.writes.burst};
 }
 
 RequestBudget::Verdict RequestBudget::charge(TokenBucket& connection, const ClientOrigin& origin)

@@ -41,10 +41,15 @@ public:
     // Takes one request from the connection's budget and from its
     // origin's; from none of them when any is spent.
     Verdict charge(TokenBucket& connection, const ClientOrigin& origin);
-    // Counts a write `origin` asks for, whatever becomes of it: whether
-    // its address has asked for few writes lately (its measure still at
-    // least half full).
-    bool fewWrites(const ClientOrigin& origin);
+    // Counts a write `origin` asks for, whatever becomes of it: how much
+    // of its address's measure of writes was left before it and is left
+    // after it, as shares of the whole (1 when writes are not measured).
+    struct WritesLeft
+    {
+        double before = 1;
+        double after = 1;
+    };
+    WritesLeft countWrite(const ClientOrigin& origin);
 
 private:
     struct Held
