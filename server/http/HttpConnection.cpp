@@ -212,13 +212,17 @@ private:
         // connection's strand. Meanwhile the connection may be asked to go.
         const bool writes = RankingService::changesData(route.command);
         if (writes) {
-            // Quiet: every budget at least half full, and either a command
-            // of this connection's ran before and its address asked for
-            // few writes lately (half its measure left), or a new
-            // connection whose address asked for none lately (a flood
-            // refused on every new connection never is).
+            // Quiet: a client that waits for each reply before it asks
+            // again (the arena does; a flood keeping writes in flight
+            // sends the next before this one is answered), every budget at
+            // least half full, and either a command of this connection's
+            // ran before and its address asked for few writes lately (half
+            // its measure left), or a new connection whose address asked
+            // for none lately.
+            if (buffer_.size() > 0) pipelined_ = true;
             const RequestBudget::WritesLeft left = core_.budget.countWrite(origin_);
-            const bool quiet = light_ && (commandsRun_ > 0 ? left.after >= 0.5 : left.before >= 1);
+            const bool quiet
+                = light_ && !pipelined_ && (commandsRun_ > 0 ? left.after >= 0.5 : left.before >= 1);
             write_ = core_.writes.take(1, quiet ? core_.writes.ceiling() / 4 : 0);
             if (!write_) return refuse({503, "the queue of writes full", 1});
         }
@@ -351,6 +355,8 @@ private:
     bool keepAlive_ = false;
     std::uint64_t requests_ = 0; // served on this connection
     std::uint64_t commandsRun_ = 0;
+    // Whether the client sent a request before the last was answered.
+    bool pipelined_ = false;
     std::uint64_t awaited_ = 0; // the request whose answer is awaited, or 0
     bool serving_ = false; // a command runs or waits, or its reply is being sent
     bool stopping_ = false;

@@ -440,11 +440,18 @@ TEST_F(HostileClientTest, AWriteFindingTheQueueFullIsRefusedAtOnce)
     auto other = Connection::open(databasePath_, error);
     ASSERT_TRUE(other) << error;
     other->begin(Connection::Access::Write);
-    // With no budget every client has asked little: the four places and
-    // the one more kept for such clients.
+    // With no budget every client has asked little: the four places, then
+    // the one more kept for quiet clients, which one that sends its next
+    // request before this one is answered is not.
     std::vector<std::future<HttpReply>> writes;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         writes.push_back(std::async(std::launch::async, [&] { return post(request::myAwayInfoModify(alice)); }));
+    ASSERT_TRUE(eventually([&] { return server_->writesWaiting() == 4; }));
+    RawConnection pipelining(server_->port());
+    pipelining.send(posted(request::myAwayInfoModify(alice)) + posted(request::myAwayInfoModify(alice)));
+    EXPECT_TRUE(pipelining.waitForClose());
+    EXPECT_EQ(pipelining.status(), 503) << pipelining.received();
+    writes.push_back(std::async(std::launch::async, [&] { return post(request::myAwayInfoModify(alice)); }));
     ASSERT_TRUE(eventually([&] { return server_->writesWaiting() == 5; }));
 
     RawConnection refused(server_->port());
