@@ -1,5 +1,6 @@
-// What one client connection may take of the server: bytes, time and, per
-// address, connections. See server/README.md for the numbers and why.
+// What one client connection may take of the server: bytes, time, requests
+// and, per address, connections; and what all of them may take together.
+// See server/README.md for the numbers and why.
 #pragma once
 
 #include <chrono>
@@ -63,11 +64,11 @@ struct ConnectionLimits
     std::size_t perAddress = 64;
     std::size_t perNetwork = 256;
     std::size_t total = 10000;
-    // Connections that have not completed a request yet, from one address
+    // Connections that have not had a command run yet, from one address
     // or from one network, past which they are taken for a flood: a full
-    // server makes room from them first. Players complete their requests,
-    // so a household, an office or a campus behind one address or network
-    // holds at most a few such connections at once (its newcomers).
+    // server makes room from them first. Players' commands run, so a
+    // household, an office or a campus behind one address or network holds
+    // at most a few such connections at once (its newcomers).
     std::size_t floodPerAddress = 4;
     std::size_t floodPerNetwork = 32;
     // A connection with no command run for this long has stalled (or once

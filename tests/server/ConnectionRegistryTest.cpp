@@ -592,6 +592,21 @@ TEST(ClientOriginTest, RegistrationsCountASubscriberASiteAndANetwork)
     }
 }
 
+TEST(ConnectionLimitsTest, WritesWaitingAreAtMostASixteenthOfThePlaces)
+{
+    const auto fitted = [](std::size_t total, std::size_t queuedWrites) {
+        ConnectionLimits limits;
+        limits.total = total;
+        limits.queuedWrites = queuedWrites;
+        fitQueuedWrites(limits);
+        return limits.queuedWrites;
+    };
+    EXPECT_EQ(fitted(10000, 256), 256u);
+    EXPECT_EQ(fitted(300, 256), 18u);
+    EXPECT_EQ(fitted(10, 256), 1u);
+    EXPECT_EQ(fitted(10000, 4), 4u);
+}
+
 TEST(ConnectionLimitsTest, TheTotalFollowsTheDescriptorLimit)
 {
     const auto fitted = [](std::size_t fileLimit) {
