@@ -86,12 +86,15 @@ struct ConnectionLimits
     // is refused at once (503) and its connection closed, so no write waits
     // behind more than these, and a flood that keeps a write waiting on
     // every connection it holds is refused on nearly all of them, which
-    // then make room first. A quarter more are kept for quiet clients (one
-    // that waits for each reply before it asks again, every budget of its
-    // at least half full, and an address that has asked for few writes
-    // lately; for the first command of a connection, none at all), so that
-    // a flood holding the rest does not refuse a player's write.
+    // then make room first.
     std::size_t queuedWrites = 256;
+    // More places beside those, kept for quiet clients (one that waits for
+    // each reply before it asks again, every budget of its at least half
+    // full, and an address that has asked for few writes lately; for the
+    // first command of a connection, none at all), so that a flood holding
+    // the rest does not refuse a player's write. Not lowered with the
+    // places: quiet clients are few by their own measure.
+    std::size_t quietWrites = 64;
     // Bytes of request bodies held at once in all, from a body's header to
     // its reply: past it a body is refused (503) before it is read.
     std::size_t bodyMemory = 64 * 1024 * 1024;

@@ -206,8 +206,8 @@ private:
 
         // A command that reads runs here (the request is whole: nothing
         // waits for the client); one that changes data waits for the
-        // service's writing thread, behind at most so many others (a
-        // quarter more for a client that has asked little lately), and the
+        // service's writing thread, behind at most so many others (more for
+        // a quiet client), and the
         // guard keeps the event loop alive until its reply is back on this
         // connection's strand. Meanwhile the connection may be asked to go.
         const bool writes = RankingService::changesData(route.command);
@@ -223,7 +223,7 @@ private:
             const RequestBudget::WritesLeft left = core_.budget.countWrite(origin_);
             const bool quiet
                 = light_ && !pipelined_ && (commandsRun_ > 0 ? left.after >= 0.5 : left.before >= 1);
-            write_ = core_.writes.take(1, quiet ? core_.writes.ceiling() / 4 : 0);
+            write_ = core_.writes.take(1, quiet ? core_.limits.quietWrites : 0);
             if (!write_) return refuse({503, "the queue of writes full", 1});
         }
         serving_ = true;

@@ -432,7 +432,10 @@ TEST_F(HostileClientTest, AClientPastItsBudgetIsRefusedAtOnceAndNoCommandRuns)
 
 TEST_F(HostileClientTest, AWriteFindingTheQueueFullIsRefusedAtOnce)
 {
-    restart([](ServerOptions& options) { options.limits.queuedWrites = 4; });
+    restart([](ServerOptions& options) {
+        options.limits.queuedWrites = 4;
+        options.limits.quietWrites = 1;
+    });
     const Account alice = registerWithParty("Alice");
 
     // Another process holds the write lock: the writes wait behind it.
