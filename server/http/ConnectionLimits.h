@@ -90,10 +90,9 @@ struct ConnectionLimits
     std::size_t queuedWrites = 256;
     // More places beside those, kept for quiet clients (one that waits for
     // each reply before it asks again, every budget of its at least half
-    // full, and an address that has asked for few writes lately; for the
-    // first command of a connection, none at all), so that a flood holding
-    // the rest does not refuse a player's write. Not lowered with the
-    // places: quiet clients are few by their own measure.
+    // full, and an address that has asked for few writes lately), so that
+    // a flood holding the rest does not refuse a player's write. Not
+    // lowered with the places: quiet clients are few by their own measure.
     std::size_t quietWrites = 64;
     // Bytes of request bodies held at once in all, from a body's header to
     // its reply: past it a body is refused (503) before it is read.

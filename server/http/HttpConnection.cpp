@@ -215,14 +215,10 @@ private:
             // Quiet: a client that waits for each reply before it asks
             // again (the arena does; a flood keeping writes in flight
             // sends the next before this one is answered), every budget at
-            // least half full, and either a command of this connection's
-            // ran before and its address asked for few writes lately (half
-            // its measure left), or a new connection whose address asked
-            // for none lately.
+            // least half full, and an address that asked for few writes
+            // lately (half its measure left).
             if (buffer_.size() > 0) pipelined_ = true;
-            const RequestBudget::WritesLeft left = core_.budget.countWrite(origin_);
-            const bool quiet
-                = light_ && !pipelined_ && (commandsRun_ > 0 ? left.after >= 0.5 : left.before >= 1);
+            const bool quiet = light_ && !pipelined_ && core_.budget.countWrite(origin_) >= 0.5;
             write_ = core_.writes.take(1, quiet ? core_.limits.quietWrites : 0);
             if (!write_) return refuse({503, "the queue of writes full", 1});
         }
@@ -260,10 +256,7 @@ private:
         if (number != awaited_) return;
         awaited_ = 0;
         write_.release();
-        if (answer.status == 200 || answer.status == 500) {
-            slot_->ran();
-            ++commandsRun_;
-        }
+        if (answer.status == 200 || answer.status == 500) slot_->ran();
         if (!stream_.socket().is_open()) return;
         reply(answer.status, std::move(answer.body), true);
     }
@@ -354,7 +347,6 @@ private:
     unsigned version_ = 11;
     bool keepAlive_ = false;
     std::uint64_t requests_ = 0; // served on this connection
-    std::uint64_t commandsRun_ = 0;
     // Whether the client sent a request before the last was answered.
     bool pipelined_ = false;
     std::uint64_t awaited_ = 0; // the request whose answer is awaited, or 0

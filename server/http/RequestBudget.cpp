@@ -42,17 +42,16 @@ void RequestBudget::forgetFull(std::int64_t now)
     sweepAt_ = std::max(kFirstSweep, 2 * held_.size());
 }
 
-RequestBudget::WritesLeft RequestBudget::countWrite(const ClientOrigin& origin)
+double RequestBudget::countWrite(const ClientOrigin& origin)
 {
-    if (!limited(rates_.writes)) return {};
+    if (!limited(rates_.writes)) return 1;
     const std::int64_t now = now_();
     std::lock_guard lock(mutex_);
     if (held_.size() >= sweepAt_) forgetFull(now);
     // Kept apart from the address's request budget.
     TokenBucket& written = heldFor("w " + origin.address, rates_.writes, now).bucket;
-    const double before = written.level(rates_.writes, now);
     written.take(rates_.writes, now);
-    return {before / rates_.writes.burst, written.level(rates_.writes, now) / rates_.writes.burst};
+    return written.level(rates_.writes, now) / rates_.writes.burst;
 }
 
 RequestBudget::Verdict RequestBudget::charge(TokenBucket& connection, const ClientOrigin& origin)

@@ -42,14 +42,9 @@ public:
     // origin's; from none of them when any is spent.
     Verdict charge(TokenBucket& connection, const ClientOrigin& origin);
     // Counts a write `origin` asks for, whatever becomes of it: how much
-    // of its address's measure of writes was left before it and is left
-    // after it, as shares of the whole (1 when writes are not measured).
-    struct WritesLeft
-    {
-        double before = 1;
-        double after = 1;
-    };
-    WritesLeft countWrite(const ClientOrigin& origin);
+    // of its address's measure of writes is left after it, as a share of
+    // the whole (1 when writes are not measured).
+    double countWrite(const ClientOrigin& origin);
 
 private:
     struct Held

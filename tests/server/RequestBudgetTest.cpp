@@ -131,13 +131,13 @@ TEST_F(RequestBudgetTest, WritesAskedForAreMeasuredRefusedOrNot)
 {
     // Four at once, one more a second.
     std::vector<double> after;
-    for (int i = 0; i < 5; ++i) after.push_back(budget_.countWrite(from("10.0.0.1")).after);
+    for (int i = 0; i < 5; ++i) after.push_back(budget_.countWrite(from("10.0.0.1")));
     EXPECT_EQ(after, (std::vector<double> {0.75, 0.5, 0.25, 0, 0}));
     // Another address of the same /24 is measured on its own.
-    EXPECT_DOUBLE_EQ(budget_.countWrite(from("10.0.0.2")).before, 1);
-    // One every two seconds leaves it full before each.
+    EXPECT_DOUBLE_EQ(budget_.countWrite(from("10.0.0.2")), 0.75);
+    // One every two seconds leaves it three quarters full after each.
     now_ += 4000;
-    for (int i = 0; i < 10; ++i, now_ += 2000) EXPECT_DOUBLE_EQ(budget_.countWrite(from("10.0.0.1")).before, 1) << i;
+    for (int i = 0; i < 10; ++i, now_ += 2000) EXPECT_DOUBLE_EQ(budget_.countWrite(from("10.0.0.1")), 0.75) << i;
 }
 
 TEST(RequestBudgetsTest, NoRateIsNoBudget)
