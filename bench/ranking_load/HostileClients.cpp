@@ -91,12 +91,15 @@ bool readable(int fd, std::chrono::milliseconds wait)
     return ::poll(&ready, 1, static_cast<int>(wait.count())) > 0;
 }
 
-// Reads until the peer closes or `wait` passes with nothing new.
-std::string readToClose(int fd, std::chrono::milliseconds wait)
+// Reads until the peer closes, however long a busy server takes, or until
+// `going` turns false (the run is over): a reply still on its way then is
+// not taken for one that never comes.
+std::string readToClose(int fd, const std::atomic<bool>& going)
 {
     std::string received;
     char buffer[4096];
-    while (readable(fd, wait)) {
+    while (going) {
+        if (!readable(fd, 100ms)) continue;
         const auto n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         received.append(buffer, static_cast<std::size_t>(n));
@@ -400,10 +403,10 @@ void HostileClients::sendRefused()
         for (std::size_t i = 0; sent && i < c.pieces && running_ && !readable(fd, 0ms); ++i) {
             sent = sendAll(fd, c.next(i));
         }
-        const std::string reply = readToClose(fd, 2000ms);
+        const std::string reply = readToClose(fd, running_);
         ::close(fd);
         // An attempt cut short by the end of the run counts for nothing.
-        if (reply.empty() && !running_) break;
+        if (!running_) break;
         ++count.sent;
         const std::string status = "HTTP/1.1 " + std::to_string(c.expected) + " ";
         if (reply.rfind(status, 0) == 0 && reply.find("HTTP/1.", 1) == std::string::npos) {

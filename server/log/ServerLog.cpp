@@ -77,6 +77,14 @@ void serverLogRefusal(const char* format, ...) noexcept
     va_end(args);
 }
 
+void serverLogFrequent(const char* format, ...) noexcept
+{
+    va_list args;
+    va_start(args, format);
+    logLine(true, format, args);
+    va_end(args);
+}
+
 void flushFailureLog(bool everything)
 {
     failures().flush(everything);
