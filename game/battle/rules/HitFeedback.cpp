@@ -157,8 +157,10 @@ Unit* BattleBoard::firstUnitInBox(const ember::Vec2& point, const Unit* exclude)
 
 void BattleBoard::showBattleMessage(std::int32_t kind, const ember::Vec2& point)
 {
-    // The words come in the player's language.
-    art.loadSheet(gameData->captionSheet());
+    // The mark frames are looked up by name among the board's sheets; the
+    // words on them are drawn in the player's language, in the caption
+    // sheet the board loads with its art.
+    art.loadSheet("ui/buffList.plist");
     ember::Sprite* mark = art.frameSprite(messageFrame(kind));
     // Named by its frame, so tools can tell the marks apart without art.
     mark->setName(messageFrame(kind));
