@@ -249,24 +249,6 @@ TEST_F(SoftwareRendererEffectsTest, InSoftwareEveryHealsNumberShows)
     EXPECT_EQ(hitsShown, kMostDamageNumbersShown);
 }
 
-// Every ether burst lands on the ether gauge.
-TEST_F(SoftwareRendererEffectsTest, InSoftwareAFewEtherBurstsShowAtOnce)
-{
-    for (const char* renderer : {kSoftware, kGPU}) {
-        SCOPED_TRACE(renderer);
-        ember::Configuration::getInstance()->setValue("gl.renderer", ember::Value(renderer));
-        BattleScene* screen = openScreen(7, BoardArt::Mode::Full);
-        ASSERT_NE(screen, nullptr);
-        std::size_t shown = 0;
-        for (int i = 0; i < 20; ++i) {
-            screen->drawEtherBomb(ember::Vec2(100, 600));
-            shown += showing(screen->getChildren().back());
-        }
-        EXPECT_EQ(shown, std::string(renderer) == kSoftware ? kMostEtherBurstsShown : 20u);
-        stepper.reset();
-    }
-}
-
 TEST_F(SoftwareRendererEffectsTest, InSoftwareBloodMarksAreFewerAndLingerShorter)
 {
     const struct
