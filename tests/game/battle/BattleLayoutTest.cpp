@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BattleWindowTestSupport.h"
+#include "game/NodeLayoutSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemToggle.h"
@@ -42,12 +43,9 @@ struct Placement
 
 void expectPlacedAtStart(const Placement& p)
 {
+    nodelayout::expectPlaced(p.what, p.node, p.parent, p.z, p.anchor, p.start);
+    if (!p.node) return;
     SCOPED_TRACE(p.what);
-    ASSERT_NE(p.node, nullptr);
-    EXPECT_EQ(p.node->getParent(), p.parent);
-    EXPECT_EQ(p.node->getLocalZOrder(), p.z);
-    EXPECT_EQ(p.node->getAnchorPoint(), p.anchor);
-    EXPECT_EQ(p.node->getPosition(), p.start);
     EXPECT_FLOAT_EQ(p.node->getScaleX(), p.scale.x);
     EXPECT_FLOAT_EQ(p.node->getScaleY(), p.scale.y);
     if (p.opacity) {
@@ -55,22 +53,7 @@ void expectPlacedAtStart(const Placement& p)
     }
 }
 
-// A text's font size, outline, shadow (offset (2, -2)) and its blur, as
-// the stand-in of a missing font keeps them.
-void expectTextStyle(const std::string& what, const ember::Node* label, float size, int outline, bool shadow,
-                     int blur)
-{
-    SCOPED_TRACE(what);
-    const TextStyle* style = standInStyle(label);
-    ASSERT_NE(style, nullptr) << "the tests draw no font";
-    EXPECT_FLOAT_EQ(style->fontSize, size);
-    EXPECT_EQ(style->outline, outline);
-    EXPECT_EQ(style->shadow, shadow);
-    if (shadow) {
-        EXPECT_EQ(style->shadowOffset, Size(2, -2));
-        EXPECT_EQ(style->shadowBlur, blur);
-    }
-}
+using nodelayout::expectTextStyle;
 
 // The screen's child at this z-order whose kind is T (the first when
 // several).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BattleWindowTestSupport.h"
+#include "game/NodeLayoutSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "game/model/ArenaRecords.h"
@@ -132,13 +133,7 @@ TEST_P(VersusLineTest, TheMatchsNamesDropInOnOneLine)
     EXPECT_EQ(names->getAnchorPoint(), Vec2(1, 1));
     EXPECT_EQ(names->getPosition(), Vec2(design.width - 240, design.height + 300));
     EXPECT_TRUE(names->getChildren().empty()) << "no plate of its own";
-    if (const TextStyle* style = standInStyle(names)) {
-        EXPECT_FLOAT_EQ(style->fontSize, 18.0f);
-        EXPECT_EQ(style->outline, 2);
-        EXPECT_TRUE(style->shadow);
-        EXPECT_EQ(style->shadowOffset, Size(2, -2));
-        EXPECT_EQ(style->shadowBlur, 3);
-    }
+    nodelayout::expectTextStyle("the names", names, 18, 2, true, 3);
     frames(30);
     EXPECT_GT(names->getPosition().y, design.height - 14) << "still on its way after half a second";
     frames(32);

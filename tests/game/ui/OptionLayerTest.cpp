@@ -10,6 +10,7 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/2d/text/Label.h"
 #include "ember/platform/UserDefault.h"
+#include "game/NodeLayoutSupport.h"
 #include "game/battle/BattleTestSupport.h"
 #include "game/ui/BattleText.h"
 #include "game/ui/OptionLayer.h"
@@ -165,14 +166,7 @@ TEST_F(OptionLayerTest, EveryNodeStandsWhereTheLayoutPutsIt)
         {"shade menu", shadeMenu, layer, 2, {0, 0}, middle},
         {"shade", layer->touchBlocker(), shadeMenu, 0, {0, 2000}, middle},
     };
-    for (const Placed& p : placed) {
-        SCOPED_TRACE(p.what);
-        ASSERT_NE(p.node, nullptr);
-        EXPECT_EQ(p.node->getParent(), p.parent);
-        EXPECT_EQ(p.node->getLocalZOrder(), p.z);
-        EXPECT_EQ(p.node->getPosition(), p.position);
-        EXPECT_EQ(p.node->getAnchorPoint(), p.anchor);
-    }
+    for (const Placed& p : placed) nodelayout::expectPlaced(p.what, p.node, p.parent, p.z, p.anchor, p.position);
     // The community page waits above the screen, where one is made.
     for (ember::Node* child : layer->getChildren()) {
         if (child->getLocalZOrder() != 10) continue;
@@ -187,17 +181,9 @@ TEST_F(OptionLayerTest, EveryNodeStandsWhereTheLayoutPutsIt)
         // The version in its own font; the pause word white, shadowed and
     // outlined; both hidden pause nodes; the shade 10 x 8 times its picture.
     EXPECT_EQ(labelText(version), "ver 1.033");
-    if (const TextStyle* style = standInStyle(version)) {
-        EXPECT_FLOAT_EQ(style->fontSize, 20.0f);
-        EXPECT_TRUE(style->shadow);
-    }
+    nodelayout::expectTextStyle("version", version, 20, 0, true, 0);
     EXPECT_EQ(layer->pauseLabel()->getColor(), ember::Color3B::WHITE);
-    if (const TextStyle* style = standInStyle(layer->pauseLabel())) {
-        EXPECT_FLOAT_EQ(style->fontSize, 24.0f);
-        EXPECT_EQ(style->outline, 2);
-        EXPECT_TRUE(style->shadow);
-        EXPECT_EQ(style->shadowOffset, ember::Size(2, -2));
-    }
+    nodelayout::expectTextStyle("pause word", layer->pauseLabel(), 24, 2, true, 0);
     EXPECT_EQ(layer->pauseBackdrop()->getOpacity(), 0);
     EXPECT_EQ(layer->pauseLabel()->getOpacity(), 0);
     EXPECT_EQ(layer->touchBlocker()->getOpacity(), 0);
@@ -215,10 +201,7 @@ TEST_F(OptionLayerTest, EveryNodeStandsWhereTheLayoutPutsIt)
         EXPECT_EQ(word->getPosition(), ember::Vec2(button->getContentSize().width / 2,
                                                    button->getContentSize().height / 2 - 4 + offset));
         EXPECT_EQ(word->getAnchorPoint(), middle);
-        if (const TextStyle* style = standInStyle(word)) {
-            EXPECT_FLOAT_EQ(style->fontSize, 24.0f);
-            EXPECT_TRUE(style->shadow);
-        }
+        nodelayout::expectTextStyle(name, word, 24, 0, true, 0);
     }
 }
 
