@@ -54,3 +54,9 @@ std::string labelText(const ember::Node* label)
     if (const auto* standIn = dynamic_cast<const TextStandIn*>(label)) return standIn->text;
     return {};
 }
+
+const TextStyle* standInStyle(const ember::Node* label)
+{
+    const auto* standIn = dynamic_cast<const TextStandIn*>(label);
+    return standIn ? &standIn->style : nullptr;
+}

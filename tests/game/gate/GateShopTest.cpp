@@ -218,7 +218,7 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     EXPECT_EQ(user->gold, 0);
     EXPECT_EQ(slots(), (Slots{{{5001, 11}, {0, 0}, {0, 0}, {0, 0}}}));
     EXPECT_EQ(slotButton(1), "11");
-    EXPECT_EQ(slotButton(2), "0");
+    EXPECT_EQ(slotButton(2), "") << "an empty slot shows no count";
     EXPECT_EQ(callsOf("effect sound/equip_potion.wav").size(), 2u);
     EXPECT_NE(slotFile(), before);
     EXPECT_EQ(gametest::slotOnDisk(), static_cast<const SaveSlot&>(*user)) << "saved with each purchase";
@@ -243,7 +243,7 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     ASSERT_TRUE(tapButton("gate.slot.2"));
     EXPECT_EQ(user->gold, 160 + 1200);
     EXPECT_EQ(slots(), (Slots{{{5001, 10}, {0, 0}, {0, 0}, {0, 0}}}));
-    EXPECT_EQ(slotButton(2), "0");
+    EXPECT_EQ(slotButton(2), "");
     EXPECT_EQ(gametest::slotOnDisk(), static_cast<const SaveSlot&>(*user)) << "saved with each sale";
     // An empty slot is still tapped: it tells what the slots are for, and nothing changes.
     ASSERT_TRUE(tapButton("gate.slot.2"));
@@ -673,7 +673,7 @@ TEST_F(GateShopTest, APotionBoughtOrSoldThatCannotBeSavedIsUndone)
         EXPECT_EQ(static_cast<const SaveSlot&>(*user), before);
         EXPECT_EQ(lastToast(), "Not saved; try again");
         EXPECT_TRUE(callsOf("effect sound/equip_potion.wav").empty());
-        EXPECT_EQ(slotButton(1), std::to_string(c.before[0].second));
+        EXPECT_EQ(slotButton(1), c.before[0].second > 0 ? std::to_string(c.before[0].second) : "");
         settle();
         EXPECT_EQ(labelText(gate->goldDisplay->amountLabel()), "2600");
         writes.unblock();

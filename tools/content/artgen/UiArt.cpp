@@ -125,10 +125,13 @@ void drawPanel(cairo_t* cr, const UiSpec& s)
         }
     }
     if (!textOf(s).empty()) {
+        // "ribbon=f": the title's ribbon spans that share of the width,
+        // centred (0.6 by default).
+        const double ribbon = std::clamp(s.attributes.number("ribbon", 0.6), 0.1, 0.9);
         const double barH = std::min(44.0, h * 0.18);
-        roundedRect(cr, w * 0.2, 10, w * 0.6, barH, barH / 2);
+        roundedRect(cr, w * (1 - ribbon) / 2, 10, w * ribbon, barH, barH / 2);
         fillOutlined(cr, border.darker(0.2), kInk, 2);
-        label(cr, s, w / 2, 10 + barH / 2, w * 0.55, barH * 0.6, Rgb{1, 1, 1});
+        label(cr, s, w / 2, 10 + barH / 2, w * (ribbon - 0.05), barH * 0.6, Rgb{1, 1, 1});
     }
     if (s.attributes.has("tiles")) drawTileGrid(cr, s);
     if (s.attributes.has("slots")) drawSlotFrames(cr, s);
