@@ -68,6 +68,8 @@ constexpr float kEnterCaptionLeftOfMiddle = 2.0f;
 constexpr float kTorchY = 150.0f;
 constexpr float kLeftTorchFromMiddle = -143.0f;
 constexpr float kRightTorchFromMiddle = 115.0f;
+// A consumable slot's count, from the slot's lower left corner.
+const ember::Vec2 kSlotCountAt(74.0f, 14.0f);
 // On the bless board.
 constexpr float kBlessCountY = 94.0f;
 constexpr float kBlessTextY = 60.0f;
@@ -391,6 +393,12 @@ void DungeonGateScene::buildSlotMenu()
         _art, visibleSize.width, "gate.slot.", [this](ember::Ref* sender) { sellConsumable(sender); }));
     slotMenu->setPosition(0.0f, -200.0f);
     addChild(slotMenu, 8);
+    // At the gate the row stands on the window's bottom edge, each count's
+    // lower right corner at (74, 14) in its box.
+    for (ember::Node* button : slotMenu->getChildren()) {
+        button->setPositionY(0.0f);
+        if (ember::Node* count = button->getChildByTag(kSlotCountTag)) count->setPosition(kSlotCountAt);
+    }
 }
 
 bool DungeonGateScene::buildPanels()

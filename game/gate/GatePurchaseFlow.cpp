@@ -164,4 +164,11 @@ void DungeonGateScene::sellConsumable(ember::Ref* sender)
 void DungeonGateScene::refreshConsumableSlots()
 {
     refreshConsumableSlotButtons(slotMenu, *userData);
+    if (!slotMenu) return;
+    // An empty slot (disabled) hides its count.
+    for (ember::Node* child : slotMenu->getChildren()) {
+        auto* button = dynamic_cast<ember::MenuItem*>(child);
+        ember::Node* count = button ? button->getChildByTag(kSlotCountTag) : nullptr;
+        if (count) count->setOpacity(button->isEnabled() ? 255 : 0);
+    }
 }
