@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "GateTestSupport.h"
@@ -125,25 +126,27 @@ protected:
         return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
     }
 
-    // The gate at a design size, with the panel of a button open and settled.
-    void openAt(const ember::Size& size, const std::string& panel = "")
+    // The gate opened at every design size, the panel of a button open and
+    // settled (none for the hub), checked in a window W x H.
+    void atEveryDesignSize(const std::string& panel, const std::function<void(float w, float h)>& check)
     {
-        view->setDesignResolutionSize(size.width, size.height, ember::ResolutionPolicy::SHOW_ALL);
-        openGate();
-        ASSERT_NE(gate, nullptr);
-        if (panel.empty()) return;
-        ASSERT_TRUE(tapButton(panel));
-        settle();
+        for (const ember::Size& size : designSizes()) {
+            SCOPED_TRACE(sizeName(size));
+            view->setDesignResolutionSize(size.width, size.height, ember::ResolutionPolicy::SHOW_ALL);
+            openGate();
+            ASSERT_NE(gate, nullptr);
+            if (!panel.empty()) {
+                ASSERT_TRUE(tapButton(panel));
+                settle();
+            }
+            check(size.width, size.height);
+        }
     }
 };
 
 TEST_F(GateLayoutTest, TheHub)
 {
-    for (const ember::Size& size : designSizes()) {
-        SCOPED_TRACE(sizeName(size));
-        openAt(size);
-        const float w = size.width;
-        const float h = size.height;
+    atEveryDesignSize("", [this](float w, float h) {
         const float x0 = std::trunc(-w / 2);
         const float y0 = std::trunc(h - 118);
         const ember::Size board = gate->gateBoard->getContentSize();
@@ -203,16 +206,12 @@ TEST_F(GateLayoutTest, TheHub)
         std::sort(onTheDoor.begin(), onTheDoor.end(),
                   [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
         EXPECT_EQ(onTheDoor, (std::vector<Vec2>{{-143, 150}, {-2, 130}, {0, door.height / 2}, {115, 150}}));
-    }
+    });
 }
 
 TEST_F(GateLayoutTest, TheItemShop)
 {
-    for (const ember::Size& size : designSizes()) {
-        SCOPED_TRACE(sizeName(size));
-        openAt(size, "gate.itemshop");
-        const float w = size.width;
-        const float h = size.height;
+    atEveryDesignSize("gate.itemshop", [this](float w, float h) {
         const float x0 = std::trunc(w / 2 - 363);
         const float y0 = std::trunc(h / 2 + 40);
         ItemShopLayer* shop = gate->itemShop;
@@ -273,17 +272,13 @@ TEST_F(GateLayoutTest, TheItemShop)
             {"description", shop->consumableDescription, {14, 190}, topLeft, std::nullopt, text},
             {"consumable price", shop->consumablePrice, {14, 8}, kLowerLeft, std::nullopt, price},
             {"equipment box", shop->equipBox, {-900, -900}, kLowerLeft},
-        });
-    }
+    });
+    });
 }
 
 TEST_F(GateLayoutTest, TheMacroShop)
 {
-    for (const ember::Size& size : designSizes()) {
-        SCOPED_TRACE(sizeName(size));
-        openAt(size, "gate.macroshop");
-        const float w = size.width;
-        const float h = size.height;
+    atEveryDesignSize("gate.macroshop", [this](float w, float h) {
         MacroShopLayer* shop = gate->macroShop;
         std::vector<Placed> table = {
             {"macro shop", shop, {0, 0}, kCentre, 6},
@@ -305,16 +300,12 @@ TEST_F(GateLayoutTest, TheMacroShop)
         }
         EXPECT_FLOAT_EQ(shop->previousButton->getScaleX(), -1.0f);
         expectPlaced(table);
-    }
+    });
 }
 
 TEST_F(GateLayoutTest, TheHireBoard)
 {
-    for (const ember::Size& size : designSizes()) {
-        SCOPED_TRACE(sizeName(size));
-        openAt(size, "gate.hire");
-        const float w = size.width;
-        const float h = size.height;
+    atEveryDesignSize("gate.hire", [this](float w, float h) {
         HireUnitLayer* board = gate->hirePanel;
         ASSERT_EQ(board->candidates.size(), 3u);
         std::vector<Placed> table = {
@@ -344,16 +335,12 @@ TEST_F(GateLayoutTest, TheHireBoard)
         tapAt(Vec2(w / 2, h / 2 - 80));
         expectPlaced({{"cursor on the middle one", board->cursor, {w / 2 - 3, h / 2 - 40}, kCentre},
                       {"glow on it", board->glow, {w / 2 - 3, h / 2 + 2}, kCentre}});
-    }
+    });
 }
 
 TEST_F(GateLayoutTest, TheMessages)
 {
-    for (const ember::Size& size : designSizes()) {
-        SCOPED_TRACE(sizeName(size));
-        openAt(size, "gate.dialog");
-        const float w = size.width;
-        const float h = size.height;
+    atEveryDesignSize("gate.dialog", [this](float w, float h) {
         DialogLayer* dialog = gate->dialog;
         expectPlaced({
             {"messages", dialog, {0, 0}, kCentre, 6},
@@ -366,9 +353,9 @@ TEST_F(GateLayoutTest, TheMessages)
             {"left page button", dialog->leftButton, {-360, h / 2}, kCentre},
             {"right page button", dialog->rightButton, {360, h / 2}, kCentre},
             {"page buttons", dialog->leftButton->getParent(), {w / 2, 0}, kCentre, 4},
-        });
-        EXPECT_FLOAT_EQ(dialog->leftButton->getScaleX(), -1.0f);
-    }
+    });
+    EXPECT_FLOAT_EQ(dialog->leftButton->getScaleX(), -1.0f);
+    });
 }
 
 } // namespace
