@@ -3,7 +3,6 @@
 // panels and the bless boards; init ends by bringing in the hub.
 #include "game/gate/DungeonGateScene.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
