@@ -81,7 +81,7 @@ inline const std::map<std::string, ember::Size>& frameSizes()
         {"bless_toggle_on.png", {100, 60}},   {"bless_toggle_off.png", {100, 60}},
         {"btn_checkToggle_n.png", {40, 40}},  {"btn_checkToggle_s.png", {40, 40}},
         {"btn_itemBox_n.png", {80, 80}},      {"btn_itemBox_s.png", {80, 80}},
-        {"blankSelectBtn.png", {100, 100}},   {"itemTable.png", {840, 150}},
+        {"blankSelectBtn.png", {100, 100}},   {"itemTable.png", {860, 150}},
         {"itemInfoBG.png", {290, 220}},       {"itemInfoBG2.png", {290, 220}},
         {"macroShopBtn_n.png", {600, 56}},    {"macroShopBtn_s.png", {600, 56}},
         {"macroShopBtn_d.png", {600, 56}},    {"btn_nextSelect_n.png", {60, 80}},
