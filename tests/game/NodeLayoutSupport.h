@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "ember/2d/Node.h"
@@ -30,28 +31,14 @@ inline void expectTextStyle(const std::string& what, const ember::Node* label, f
                             int blur)
 {
     SCOPED_TRACE(what);
-    if (const TextStyle* style = standInStyle(label)) {
-        EXPECT_FLOAT_EQ(style->fontSize, size);
-        EXPECT_EQ(style->outline, outline);
-        EXPECT_EQ(style->shadow, shadow);
-        if (shadow) {
-            EXPECT_EQ(style->shadowOffset, ember::Size(2, -2));
-            EXPECT_EQ(style->shadowBlur, blur);
-        }
-        return;
-    }
-    const auto* drawn = dynamic_cast<const ember::Label*>(label);
-    ASSERT_NE(drawn, nullptr) << "not a text";
-    EXPECT_FLOAT_EQ(drawn->getTTFConfig().fontSize, size);
-    if (outline > 0) {
-        EXPECT_FLOAT_EQ(drawn->getOutlineSize(), static_cast<float>(outline));
-    } else {
-        EXPECT_LE(drawn->getOutlineSize(), 0.0f);
-    }
-    EXPECT_EQ(drawn->isShadowEnabled(), shadow);
-    if (shadow) {
-        EXPECT_EQ(drawn->getShadowOffset(), ember::Size(2, -2));
-    }
+    const std::optional<TextStyle> style = labelStyle(label);
+    ASSERT_TRUE(style) << "not a text";
+    EXPECT_FLOAT_EQ(style->fontSize, size);
+    EXPECT_EQ(style->outline, outline);
+    EXPECT_EQ(style->shadow, shadow);
+    if (!shadow) return;
+    EXPECT_EQ(style->shadowOffset, ember::Size(2, -2));
+    if (!dynamic_cast<const ember::Label*>(label)) EXPECT_EQ(style->shadowBlur, blur);
 }
 
 } // namespace nodelayout
