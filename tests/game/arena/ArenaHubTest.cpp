@@ -339,48 +339,10 @@ TEST_F(ArenaHubTest, TheCommentBoxAndTheEntryButtonRestWhileDetailsAreShown)
     EXPECT_TRUE(services.calls.empty()) << "not even a click";
 }
 
-TEST_F(ArenaHubTest, TheShareOfPlayersAboveReadsAsTopPercent)
-{
-    gametest::FixtureTables tables = saveTables();
-    tables.texts.push_back({30666, "Top %d%%", "Top %d%%", "Top %d%%"});
-    writeTables(tables);
-    ASSERT_TRUE(game()->loadDataTables());
-    // Only the language's font: the share's words are drawn in it, not in
-    // the figures' font, which has no Korean or Japanese letters.
-    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
-    std::filesystem::create_directories(dir.file("fonts"));
-    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
-    ArenaScene* arena = openArena(BoardArt::Mode::Full);
-    ArenaStandingView standing;
-    standing.rankText = "7";
-    standing.rankPercent = 25;
-    arena->showStanding(standing);
-    EXPECT_EQ(labelText(arena->rankPercentLabel), "Top 25%");
-    const auto* drawn = dynamic_cast<const ember::Label*>(arena->rankPercentLabel);
-    ASSERT_NE(drawn, nullptr) << "drawn in the language's font";
-    EXPECT_EQ(drawn->getTTFConfig().fontFilePath, game()->fontPath);
-    standing.rankText = "Unranked";
-    standing.rankPercent = 0;
-    arena->showStanding(standing);
-    EXPECT_EQ(labelText(arena->rankPercentLabel), "") << "nothing to show when unranked";
-}
-
-// The word shown while a list is asked for is the player's language's.
-TEST_F(ArenaHubTest, TheLoadingWordIsInThePlayersLanguage)
-{
-    gametest::FixtureTables tables = saveTables();
-    tables.texts.push_back({30680, "Now Loading...", "Bulleooneun jung...", "Yomikomi chuu..."});
-    writeTables(tables);
-    ASSERT_TRUE(game()->loadDataTables());
-    game()->language = 1; // Korean
-    ArenaScene* arena = openArena();
-    EXPECT_EQ(labelText(arena->loadingLabel), "Bulleooneun jung...");
-}
-
-// A place reads as its figure in the figures' font; no place yet, as the
-// language's word in the language's font, which has its letters.
-TEST_F(ArenaHubTest, NoPlaceYetReadsInThePlayersLanguage)
+// The standing's words are the screen's own, in every language: the share
+// of players as "(N%)" and no place yet as "Unranked", both in the figures'
+// font; "Now Loading..." while a list is asked for.
+TEST_F(ArenaHubTest, TheStandingsWordsAreTheScreensOwnInEveryLanguage)
 {
     const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
@@ -389,20 +351,31 @@ TEST_F(ArenaHubTest, NoPlaceYetReadsInThePlayersLanguage)
         std::filesystem::copy_file(font, dir.file(name), std::filesystem::copy_options::overwrite_existing);
     game()->language = 1; // Korean
     ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    EXPECT_EQ(labelText(arena->loadingLabel), "Now Loading...");
     const auto* rank = dynamic_cast<const ember::Label*>(arena->rankLabel);
+    const auto* percent = dynamic_cast<const ember::Label*>(arena->rankPercentLabel);
     ASSERT_NE(rank, nullptr);
-    EXPECT_EQ(labelText(rank), "Sunwi eopseum");
-    EXPECT_EQ(rank->getTTFConfig().fontFilePath, game()->fontPath);
-
-    ArenaStandingView standing;
-    standing.ranking = 5;
-    arena->showStanding(standing);
-    EXPECT_EQ(labelText(rank), "5");
+    ASSERT_NE(percent, nullptr);
     EXPECT_EQ(rank->getTTFConfig().fontFilePath, kArenaNumberFont);
-    standing.ranking = 0;
-    arena->showStanding(standing);
-    EXPECT_EQ(labelText(rank), "Sunwi eopseum");
-    EXPECT_EQ(rank->getTTFConfig().fontFilePath, game()->fontPath);
+    EXPECT_EQ(percent->getTTFConfig().fontFilePath, kArenaNumberFont);
+    EXPECT_EQ(labelText(rank), "Unranked");
+
+    struct Case
+    {
+        std::int32_t ranking;
+        std::int32_t percent;
+        const char* rankText;
+        const char* percentText;
+    };
+    for (const Case& c : {Case{7, 25, "7", "(25%)"}, Case{1, 1, "1", "(1%)"}, Case{0, 0, "Unranked", ""}}) {
+        ArenaStandingView standing;
+        standing.ranking = c.ranking;
+        standing.rankPercent = c.percent;
+        arena->showStanding(standing);
+        EXPECT_EQ(labelText(rank), c.rankText);
+        EXPECT_EQ(labelText(percent), c.percentText);
+        EXPECT_EQ(rank->getTTFConfig().fontFilePath, kArenaNumberFont);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "game/arena/ArenaScene.h"
+#include "game/model/ArenaRecords.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 
@@ -69,5 +70,17 @@ protected:
 private:
     float _designWidth;
 };
+
+// A row of one of the lists: a player of Korea whose comment is "Hi".
+inline ArenaRankEntry rankEntry(const std::string& nickname, std::int32_t ranking, std::int32_t point)
+{
+    ArenaRankEntry made;
+    made.nickname = nickname;
+    made.ranking = ranking;
+    made.point = point;
+    made.nation = "kr";
+    made.comment = "Hi";
+    return made;
+}
 
 } // namespace arenatest
