@@ -16,6 +16,7 @@
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
+#include "game/ui/PopupTestSupport.h"
 
 namespace {
 
@@ -58,6 +59,37 @@ TEST_P(ArenaWidthTest, HomeButtonsSlideInAtTheirPlacesAndTheRankBoxDropsIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ArenaWidthTest, testing::Values(960.0f, 1136.0f));
+
+// The 853-point design (windows narrower than 4:3) is too narrow for the
+// hub's places: the rank box would lie under the best list, which is drawn
+// over it and lets a tap through to its entry button, and the history and
+// ranking buttons on the formation and world buttons. There the box stands
+// smaller against the right edge and the two buttons move in.
+class NarrowArenaTest : public ArenaScreenTest
+{
+protected:
+    NarrowArenaTest() : ArenaScreenTest(853.0f) {}
+};
+
+TEST_F(NarrowArenaTest, TheRankBoxAndTheModeButtonsKeepClearOfTheirNeighbours)
+{
+    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
+                              {{"arena_rankInfoBG.png", 400, 700}, {"arena_rankListBar.png", 524, 166}});
+    popuptest::writeSheetInto(dir.path(), "ui/buttonList",
+                              {{"btn_shot_n.png", 200, 64}, {"btn_shot_s.png", 200, 64}});
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    ASSERT_NE(arena, nullptr);
+    seconds(1.5f);
+    const ember::Rect box = arena->rankInfoBox->getBoundingBox();
+    EXPECT_LT(arena->rankInfoBox->getScale(), 1.0f);
+    EXPECT_GE(box.getMinX(), 524.0f) << "clear of the best list";
+    EXPECT_LE(box.getMaxX(), 853.0f) << "inside the window";
+    EXPECT_EQ(arena->rankInfoBox->getPositionY(), 400.0f);
+    EXPECT_LT(arena->modeButtonOffset, 242);
+    EXPECT_FALSE(
+        arena->formationButton->getBoundingBox().intersectsRect(arena->historyButton->getBoundingBox()));
+    EXPECT_FALSE(arena->worldButton->getBoundingBox().intersectsRect(arena->rankingButton->getBoundingBox()));
+}
 
 class ArenaHubTest : public ArenaScreenTest
 {

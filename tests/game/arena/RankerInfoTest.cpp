@@ -264,6 +264,59 @@ TEST_F(RankerInfoTest, ARequirementAboveTheUnitsLevelShowsRed)
     EXPECT_EQ(details->itemInfoLabel->getColor(), ember::Color3B::RED);
 }
 
+// On the 853-point design the unit panel's place leaves its head slot
+// wholly outside the window, and the macro panel's and the comment box's
+// words would run past its right edge: those three move in until they lie
+// inside it. The standing's box keeps its place, its figures inside the
+// window; only their captions, left of them, are left out.
+class NarrowRankerInfoTest : public ArenaScreenTest
+{
+protected:
+    NarrowRankerInfoTest() : ArenaScreenTest(853.0f) {}
+};
+
+TEST_F(NarrowRankerInfoTest, ThePanelsWhosePlacesLeaveTheWindowMoveIn)
+{
+    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
+                              {{"arena_detailInfo_1.png", 220, 380},
+                               {"arena_detailInfo_2.png", 220, 380},
+                               {"arena_introBox.png", 240, 114},
+                               {"arena_rankScore.png", 210, 120},
+                               {"arena_nickNameBar.png", 300, 48}});
+    std::string captions = game()->captionSheet();
+    captions.resize(captions.size() - std::string(".plist").size());
+    popuptest::writeSheetInto(dir.path(), captions,
+                              {{"local_arenaRank.png", 64, 28},
+                               {"local_arenaWins.png", 64, 28},
+                               {"local_arenaLosses.png", 64, 28},
+                               {"local_arenaPoints.png", 64, 28}});
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    ASSERT_NE(arena, nullptr);
+    arena->requestPlayerInfo("Rival");
+    seconds(0.5f);
+    RankerInfoLayer* details = arena->rankerInfoLayer;
+    ASSERT_NE(details, nullptr);
+    struct Case
+    {
+        const char* what;
+        const ember::Node* node;
+        float x;
+    };
+    for (const Case& c : {Case {"unit panel", details->levelLabel->getParent(), 110.0f},
+                          Case {"macro panel", details->conditionLabels[0]->getParent(), 853.0f - 110.0f},
+                          Case {"comment box", details->commentLabel->getParent(), 853.0f - 120.0f},
+                          Case {"standing", details->rankLabel->getParent(), 853.0f / 2.0f - 372.0f},
+                          Case {"nickname bar", details->nicknameLabel->getParent(), 853.0f / 2.0f}}) {
+        EXPECT_EQ(c.node->getPositionX(), c.x) << c.what;
+    }
+    for (int part = 1; part <= 4; ++part)
+        EXPECT_EQ(details->equipmentSlot(part), Vec2(15.0f + 62.0f * static_cast<float>(part - 1), 144))
+            << part;
+    const ember::Node* standing = details->rankLabel->getParent();
+    EXPECT_EQ(standing->getChildrenCount(), 4u) << "the four figures, without their captions";
+    EXPECT_GE(standing->convertToWorldSpace(details->rankLabel->getPosition()).x, 0.0f);
+}
+
 TEST_F(RankerInfoTest, ScriptedPlayersFindTheTilesAndTheEquipmentSlots)
 {
     openDetails();
