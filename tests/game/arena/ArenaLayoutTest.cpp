@@ -112,17 +112,14 @@ protected:
                                    {"itemInfoBG.png", 290, 220},
                                    {"selectCursor.png", 40, 40}});
         popuptest::writeSheetInto(dir.path(), "ui/infoFace", {{"face_holyKnight.png", 96, 96}});
-        std::string captions = game()->captionSheet();
-        captions.resize(captions.size() - std::string(".plist").size());
-        popuptest::writeSheetInto(dir.path(), captions,
-                                  {{"title_arena.png", 150, 44},
-                                   {"local_arenaEnter.png", 220, 64},
-                                   {"arena_rankSpr.png", 66, 60},
-                                   {"arena_rankingSpr.png", 156, 40},
-                                   {"arena_friendlySpr.png", 156, 40},
-                                   {"arena_loading.png", 320, 60},
-                                   {"arena_winSpr.png", 120, 48},
-                                   {"arena_loseSpr.png", 120, 48}});
+        writeCaptionSheet({{"title_arena.png", 150, 44},
+                           {"local_arenaEnter.png", 220, 64},
+                           {"arena_rankSpr.png", 66, 60},
+                           {"arena_rankingSpr.png", 156, 40},
+                           {"arena_friendlySpr.png", 156, 40},
+                           {"arena_loading.png", 320, 60},
+                           {"arena_winSpr.png", 120, 48},
+                           {"arena_loseSpr.png", 120, 48}});
     }
 
     // The first child of `parent` drawn from `frame` (after `skip` others).

@@ -9,12 +9,14 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "ArenaTestSupport.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "game/arena/ArenaScene.h"
 #include "game/model/ArenaRecords.h"
+#include "game/ui/PopupTestSupport.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 
@@ -63,6 +65,9 @@ protected:
 
     // The running scene's name ("Arena Scene", "World Map Scene", ...).
     std::string runningSceneName() const;
+
+    // The player's language's caption sheet, holding these pictures.
+    void writeCaptionSheet(const std::vector<popuptest::Frame>& frames);
 
     LocalRankingServer local;
     ember::Director::Clock::time_point clock{};

@@ -283,13 +283,10 @@ TEST_F(NarrowRankerInfoTest, ThePanelsWhosePlacesLeaveTheWindowMoveIn)
                                {"arena_introBox.png", 240, 114},
                                {"arena_rankScore.png", 210, 120},
                                {"arena_nickNameBar.png", 300, 48}});
-    std::string captions = game()->captionSheet();
-    captions.resize(captions.size() - std::string(".plist").size());
-    popuptest::writeSheetInto(dir.path(), captions,
-                              {{"local_arenaRank.png", 64, 28},
-                               {"local_arenaWins.png", 64, 28},
-                               {"local_arenaLosses.png", 64, 28},
-                               {"local_arenaPoints.png", 64, 28}});
+    writeCaptionSheet({{"local_arenaRank.png", 64, 28},
+                       {"local_arenaWins.png", 64, 28},
+                       {"local_arenaLosses.png", 64, 28},
+                       {"local_arenaPoints.png", 64, 28}});
     ArenaScene* arena = openArena(BoardArt::Mode::Full);
     ASSERT_NE(arena, nullptr);
     arena->requestPlayerInfo("Rival");
