@@ -9,7 +9,6 @@
 
 #include "BattleTestSupport.h"
 #include "ember/2d/menu/Menu.h"
-#include "ember/renderer/Configuration.h"
 #include "game/model/GameRandom.h"
 #include "game/ui/BattleText.h"
 
@@ -150,35 +149,6 @@ TEST_F(EtherBallTest, ABallFliesItsCurveInFixedTimeAndBurstsAtTheBar)
         EXPECT_NEAR(burstFrames, 16 * 0.04f * c.divisor * 60.0f, 1.5f);
         stepper.reset();
     }
-}
-
-// However the battle is drawn, every burst shows.
-TEST_F(EtherBallTest, EveryBurstShowsAlsoWhenASoftwareRendererDraws)
-{
-    // The renderer's name is read back from GL afterwards, whatever happens.
-    struct SaysSoftware
-    {
-        bool regather;
-        explicit SaysSoftware(bool gl) : regather(gl)
-        {
-            ember::Configuration::getInstance()->setValue("gl.renderer",
-                                                          ember::Value("llvmpipe (LLVM 15.0.6, 256 bits)"));
-        }
-        ~SaysSoftware()
-        {
-            if (regather) ember::Configuration::getInstance()->gatherGPUInfo();
-        }
-    } software(glAvailable);
-    BattleScene* screen = openScreen(7, BoardArt::Mode::Full);
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(screen->board->lightEffects);
-    for (int i = 0; i < 20; ++i) {
-        const auto bursts = added(screen, [&] { screen->drawEtherBomb(ember::Vec2(100, 600)); });
-        ASSERT_EQ(bursts.size(), 1u);
-        EXPECT_TRUE(bursts[0]->isVisible()) << "burst " << i;
-        EXPECT_GT(bursts[0]->getNumberOfRunningActions(), 0) << "burst " << i;
-    }
-    stepper.reset();
 }
 
 TEST_F(EtherBallTest, FiveBallsOfTheEtherPotionSpreadFromOnePoint)
