@@ -168,9 +168,11 @@ protected:
         }
         writeSheet("ui/buttonList", buttons);
 
-        writeSheet("ui/tutorial", {{"tutorialPopBG.png", 780, 190},
-                                         {"tutorialPopBG2.png", 280, 120},
-                                         {"tutorialArrow.png", 96, 64}});
+        writeSheet("ui/tutorial", {{"tutorialPopBG.png", 770, 120},
+                                   {"tutorialPopBG2.png", 240, 184},
+                                   {"tutorialArrow.png", 96, 64},
+                                   {"tutorialAccent.png", 97, 97},
+                                   {"tutorialMacroMove.png", 300, 180}});
         std::vector<Frame> grades = {{"grade_vagabond.png", 96, 96}};
         for (int n = 1; n <= 6; ++n) {
             for (const char* metal : {"bronze", "silver", "golden"}) {
