@@ -164,7 +164,6 @@ TEXT_ID_RANGES = [
     (34001, 34001),  # prologue
     (30410, 30419),  # game-service achievement and leaderboard names
     (40001, 40204),  # random and starting unit names
-    (30650, 30655),  # result screen: why a pane is empty
     (30660, 30662),  # battle pause panel
     (30663, 30666),  # arena points captions, rank share
     (30680, 30681),  # arena: the word while a list loads, no place yet
@@ -226,7 +225,6 @@ TEXT_BOXES = [
     ((33015, 33019), 750, 160, 18),
     ((34001, 34001), 1000, 600, 20),  # prologue
     ((30174, 30174), 800, 400, 24),   # epilogue
-    ((30650, 30655), 232, 110, 18),   # result pane lines (the narrower pane)
     ((30660, 30661), 280, 40, 24),    # pause card buttons
     ((30662, 30662), 360, 100, 20),   # pause card retreat question
     ((30663, 30665), 120, 24, 15),    # arena points captions
