@@ -163,7 +163,6 @@ TEXT_ID_RANGES = [
     (34001, 34001),  # prologue
     (30410, 30419),  # game-service achievement and leaderboard names
     (40001, 40204),  # random and starting unit names
-    (30650, 30655),  # result screen: why a pane is empty
     (30660, 30662),  # battle pause panel
     (30663, 30666),  # arena points captions, rank share
     (30680, 30681),  # arena: the word while a list loads, no place yet
@@ -217,15 +216,13 @@ TEXT_BOXES = [
     ((30133, 30155), 400, 170, 14),   # class lock box, under its prefix line
     ((31101, 31130), 500, 370, 16),   # gate message body
     ((32001, 32050), 200, 100, 16),   # hire candidate's speech card
-    ((33001, 33002), 730, 126, 18),   # tutorial, wide panel
-    ((33003, 33005), 256, 104, 18),   # tutorial, narrow panel
-    ((33006, 33011), 730, 126, 18),
-    ((33012, 33014), 256, 104, 18),
-    ((33015, 33015), 730, 126, 18),
-    ((33016, 33019), 256, 104, 18),
+    ((33001, 33002), 750, 160, 18),   # tutorial, wide panel
+    ((33003, 33005), 216, 350, 18),   # tutorial, narrow panel
+    ((33006, 33011), 750, 160, 18),
+    ((33012, 33014), 216, 350, 18),
+    ((33015, 33019), 750, 160, 18),
     ((34001, 34001), 1000, 600, 20),  # prologue
     ((30174, 30174), 800, 400, 24),   # epilogue
-    ((30650, 30655), 232, 110, 18),   # result pane lines (the narrower pane)
     ((30660, 30661), 280, 40, 24),    # pause card buttons
     ((30662, 30662), 360, 100, 20),   # pause card retreat question
     ((30663, 30665), 120, 24, 15),    # arena points captions
