@@ -4,7 +4,6 @@
 // inventory. Also the screen's touches: the first tap hurries the reveal.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
@@ -41,28 +40,6 @@ bool readsBefore(const Item* a, const Item* b)
     const float halfHeight = a->icon->getContentSize().height / 2;
     if (std::fabs(pa.y - pb.y) > halfHeight) return pa.y > pb.y;
     return pa.x < pb.x;
-}
-
-// The item's bonuses above 0, a line each, then its special skill's text.
-std::string bonusText(const Item& item, GameData& gameData)
-{
-    struct Line
-    {
-        const char* format;
-        std::int32_t value;
-    };
-    const Line lines[] = {{"HP +%d\n", item.hp},         {"Att +%d\n", item.attack},
-                          {"Mag +%d\n", item.magic},      {"Def +%d%%\n", item.defence},
-                          {"M-Def +%d%%\n", item.magicDefence}, {"Speed +%d\n", item.speed}};
-    std::string text;
-    for (const Line& line : lines) {
-        if (line.value <= 0) continue;
-        char formatted[48];
-        std::snprintf(formatted, sizeof formatted, line.format, line.value);
-        text += formatted;
-    }
-    if (const std::int32_t skill = specialSkillText(item.specialSkill)) text += gameData.getLocalString(skill);
-    return text;
 }
 
 std::int64_t sellPriceSum(const ember::Vector<Item*>& items)
@@ -238,7 +215,7 @@ void ResultScene::setItemInfo(Item* item)
     setLabelText(itemNameLabel, item->name);
     itemNameLabel->setColor(getItemGradeColour(item->level));
     setLabelText(itemInfoLabel, getItemRequirementText(*item));
-    setLabelText(itemStatLabel, bonusText(*item, *gameData));
+    setLabelText(itemStatLabel, getItemStatsText(*item));
     setLabelText(itemPriceLabel,
                  formatText(gameData->getLocalString(kSellPriceText), {TextValue(std::int64_t{item->getSellPrice()})}));
 }

@@ -149,7 +149,6 @@ TEXT_ID_RANGES = [
     (21376, 21378),  # result or progress not saved; records left out of a loaded save
     (21379, 21379),  # the arena history before the first match
     (21390, 21390),  # an earlier copy of the save loaded (title notice)
-    (21392, 21397),  # item info boxes: the bonus words
     (30188, 30188),  # credits: the subtitle under the game's name
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
