@@ -123,9 +123,9 @@ GameServiceSummary GameKitHelper::summary() const
         }
         summary.achievements.push_back({std::string(name), percent});
     }
-    if (const auto best = record.bestScores.find(gameServiceIdentifier(kDeepWaveLeaderboard));
-        best != record.bestScores.end()) {
-        summary.bestScore = best->second;
+    if (const auto scores = record.topScores.find(gameServiceIdentifier(kDeepWaveLeaderboard));
+        scores != record.topScores.end()) {
+        summary.topScores = scores->second;
     }
     return summary;
 }

@@ -1,13 +1,16 @@
 // The game service's achievement and leaderboard views. A desktop has no
 // views of the service's own, so the game's pop-up layer shows one small
 // pop-up of its own, listing the achievements with their per cent and the
-// best deep-wave score, through this host. Main thread only.
+// best deep-wave scores, through this host. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+// The places a leaderboard lists (and the local service keeps).
+inline constexpr std::size_t kLeaderboardPlaces = 5;
 
 // What the pop-up lists.
 struct GameServiceSummary
@@ -21,8 +24,9 @@ struct GameServiceSummary
     };
     // Every achievement of the game, in kAchievementNames' order.
     std::vector<Achievement> achievements;
-    // The deep-wave leaderboard's best score; none before the first report.
-    std::optional<std::int64_t> bestScore;
+    // The deep-wave leaderboard's best scores, best first; empty before the
+    // first report.
+    std::vector<std::int64_t> topScores;
 };
 
 // Which view was asked for (the title screen has a button for each).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "game/platform/JsonFile.h"
 #include "game/save/SaveFiles.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr const char* kAchievementsMember = "achievements";
 constexpr const char* kScoresMember = "bestScores";
+constexpr const char* kTopScoresMember = "topScores";
 // Far above a record of every achievement and leaderboard there is.
 constexpr std::size_t kMaxRecordFileBytes = 1024 * 1024;
 
@@ -37,6 +39,11 @@ std::string recordProblem(const rapidjson::Document& document)
     if (problem.empty()) {
         problem = check(kScoresMember, [](const rapidjson::Value& v) { return v.IsInt64(); });
     }
+    if (problem.empty()) {
+        problem = check(kTopScoresMember, [](const rapidjson::Value& v) {
+            return v.IsArray() && std::all_of(v.Begin(), v.End(), [](const rapidjson::Value& s) { return s.IsInt64(); });
+        });
+    }
     return problem;
 }
 
@@ -55,25 +62,66 @@ rapidjson::Value& memberOf(rapidjson::Document& document, const char* name)
     return document[name];
 }
 
-// Sets the entry when `better` says the new value beats the stored one;
-// true when the record holds the report afterwards.
-template <typename Number>
-bool store(const GameServiceReport& report, const char* member, Number value,
-           bool (*better)(const rapidjson::Value& stored, Number value))
+// Runs the report past the hook and lets `update` change the record, which
+// is written when it changed; true when the record holds the report.
+bool store(const GameServiceReport& report, const std::function<bool(rapidjson::Document&)>& update)
 {
     if (reportHook() && !reportHook()(report)) return false;
     rapidjson::Document document = readRecord();
-    rapidjson::Value& entries = memberOf(document, member);
-    const auto key = rapidjson::StringRef(report.identifier.data(), report.identifier.size());
-    const auto stored = entries.FindMember(key);
-    if (stored != entries.MemberEnd()) {
-        if (!better(stored->value, value)) return true;
-        stored->value = rapidjson::Value(value);
-    } else {
-        entries.AddMember(rapidjson::Value(report.identifier.c_str(), document.GetAllocator()),
-                          rapidjson::Value(value), document.GetAllocator());
-    }
+    if (!update(document)) return true;
     return writeJsonFile(LocalGameService::filePath(), document);
+}
+
+// Sets the member's entry to `value` unless the stored one is as high;
+// true when it changed.
+template <typename Number>
+bool raise(rapidjson::Document& document, const char* member, const std::string& key, Number value)
+{
+    rapidjson::Value& entries = memberOf(document, member);
+    const auto stored = entries.FindMember(rapidjson::StringRef(key.data(), key.size()));
+    if (stored == entries.MemberEnd()) {
+        entries.AddMember(rapidjson::Value(key.c_str(), document.GetAllocator()), rapidjson::Value(value),
+                          document.GetAllocator());
+        return true;
+    }
+    if (!(stored->value.template Get<Number>() < value)) return false;
+    stored->value = rapidjson::Value(value);
+    return true;
+}
+
+// The leaderboard's kept scores, best first: its list, or its best score
+// alone in a record written before lists were kept.
+std::vector<std::int64_t> topScoresOf(rapidjson::Document& document, const std::string& key)
+{
+    std::vector<std::int64_t> scores;
+    const auto name = rapidjson::StringRef(key.data(), key.size());
+    const rapidjson::Value& lists = memberOf(document, kTopScoresMember);
+    if (const auto list = lists.FindMember(name); list != lists.MemberEnd()) {
+        for (const rapidjson::Value& score : list->value.GetArray()) scores.push_back(score.GetInt64());
+    } else if (const rapidjson::Value& bests = memberOf(document, kScoresMember); bests.HasMember(name)) {
+        scores.push_back(bests.FindMember(name)->value.GetInt64());
+    }
+    std::sort(scores.begin(), scores.end(), std::greater<>());
+    if (scores.size() > kLeaderboardPlaces) scores.resize(kLeaderboardPlaces);
+    return scores;
+}
+
+// Adds the score to the leaderboard's kept scores; true when it made the
+// list.
+bool placeScore(rapidjson::Document& document, const std::string& key, std::int64_t score)
+{
+    std::vector<std::int64_t> scores = topScoresOf(document, key);
+    if (scores.size() == kLeaderboardPlaces && score <= scores.back()) return false;
+    scores.insert(std::upper_bound(scores.begin(), scores.end(), score, std::greater<>()), score);
+    if (scores.size() > kLeaderboardPlaces) scores.pop_back();
+
+    rapidjson::Document::AllocatorType& allocator = document.GetAllocator();
+    rapidjson::Value list(rapidjson::kArrayType);
+    for (const std::int64_t kept : scores) list.PushBack(rapidjson::Value(kept), allocator);
+    rapidjson::Value& lists = memberOf(document, kTopScoresMember);
+    lists.RemoveMember(rapidjson::StringRef(key.data(), key.size()));
+    lists.AddMember(rapidjson::Value(key.c_str(), allocator), list, allocator);
+    return true;
 }
 
 } // namespace
@@ -96,6 +144,12 @@ GameServiceRecord load()
     for (const auto& entry : memberOf(document, kScoresMember).GetObject()) {
         record.bestScores[entry.name.GetString()] = entry.value.GetInt64();
     }
+    std::vector<std::string> leaderboards;
+    for (const auto& entry : memberOf(document, kTopScoresMember).GetObject())
+        leaderboards.emplace_back(entry.name.GetString());
+    for (const auto& entry : record.bestScores) leaderboards.push_back(entry.first);
+    for (const std::string& leaderboard : leaderboards)
+        record.topScores[leaderboard] = topScoresOf(document, leaderboard);
     return record;
 }
 
@@ -103,16 +157,18 @@ bool reportAchievement(const std::string& identifier, float percent)
 {
     if (std::isnan(percent)) return false;
     percent = std::clamp(percent, 0.0f, 100.0f);
-    return store<float>(
-        {identifier, false, percent, 0}, kAchievementsMember, percent,
-        [](const rapidjson::Value& stored, float value) { return stored.GetFloat() < value; });
+    return store({identifier, false, percent, 0}, [&](rapidjson::Document& document) {
+        return raise(document, kAchievementsMember, identifier, percent);
+    });
 }
 
 bool reportScore(const std::string& identifier, std::int64_t score)
 {
-    return store<std::int64_t>(
-        {identifier, true, 0, score}, kScoresMember, score,
-        [](const rapidjson::Value& stored, std::int64_t value) { return stored.GetInt64() < value; });
+    return store({identifier, true, 0, score}, [&](rapidjson::Document& document) {
+        // The list first: it reads the best score of a record that has none.
+        const bool placed = placeScore(document, identifier, score);
+        return raise(document, kScoresMember, identifier, score) || placed;
+    });
 }
 
 void setReportHook(std::function<bool(const GameServiceReport&)> hook)

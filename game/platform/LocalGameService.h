@@ -1,7 +1,8 @@
 // The game service on a desktop, which has none: the local player's record
 // in "gameService/localPlayer.json" under the per-user data folder, with
 // each achievement's per cent complete (never lowered) and each
-// leaderboard's best score. Logging in always succeeds. A report that cannot
+// leaderboard's best score and best few scores, the places a leaderboard
+// lists for its one player. Logging in always succeeds. A report that cannot
 // be written fails as one to an unreachable service would. Main thread only.
 #pragma once
 
@@ -9,6 +10,9 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "game/platform/GameServiceViews.h"
 
 struct GameServiceRecord
 {
@@ -16,6 +20,10 @@ struct GameServiceRecord
     std::map<std::string, float> achievements;
     // Identifier -> best score.
     std::map<std::string, std::int64_t> bestScores;
+    // Identifier -> the best scores reported, best first, at most
+    // kLeaderboardPlaces (a record written before these were kept lists its
+    // best score alone).
+    std::map<std::string, std::vector<std::int64_t>> topScores;
 };
 
 // One report as it reaches the service.
@@ -37,8 +45,8 @@ GameServiceRecord load();
 // Raises the achievement to the per cent (kept within 0 to 100); a lower or
 // equal one changes nothing. False when the report cannot be stored.
 bool reportAchievement(const std::string& identifier, float percent);
-// Keeps the score when it beats the best one. False when it cannot be
-// stored.
+// Keeps the score when it beats the best one, and among the best
+// kLeaderboardPlaces. False when it cannot be stored.
 bool reportScore(const std::string& identifier, std::int64_t score);
 
 // Sees every report before it is stored; returning false fails it, as an

@@ -1,6 +1,6 @@
 // The title screen's pop-ups: the battle question, the cloud questions and
-// the copies they start, and the achievements list of the game-service
-// panel.
+// the copies they start, and the achievements and leaderboard lists of the
+// game-service panel.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -32,11 +32,11 @@ constexpr float kRebuildFade = 0.5f;
 // Lets the progress pop-up show before the frame that does the copy.
 constexpr float kCopyDelay = 1.0f;
 constexpr float kToastSeconds = 3.0f;
-// The achievements' list: its width, its type's largest scale and the
-// height it may take on the pop-up between the heading and the button.
-constexpr float kAchievementListWidth = 340.0f;
-constexpr float kAchievementListScale = 0.85f;
-constexpr float kAchievementListRoom = 180.0f;
+// The game-service lists: their width, their type's largest scale and the
+// height they may take on the pop-up between the heading and the button.
+constexpr float kServiceListWidth = 340.0f;
+constexpr float kServiceListScale = 0.85f;
+constexpr float kServiceListRoom = 180.0f;
 const ember::Color3B kWarningRed(255, 56, 56);
 const ember::Color3B kToastOrange(255, 180, 0);
 
@@ -64,11 +64,16 @@ std::string achievementsText(const GameServiceSummary& summary)
     return text;
 }
 
-// The leaderboard's name and the best score ("-" before the first).
+// The leaderboard's name over its places, each with its score ("-" for a
+// place not yet taken).
 std::string leaderboardText(const GameServiceSummary& summary)
 {
-    return GameData::getInstance()->getLocalString(kDeepWaveLeaderboardTitle) + "  "
-           + (summary.bestScore ? std::to_string(*summary.bestScore) : "-");
+    std::string text = GameData::getInstance()->getLocalString(kDeepWaveLeaderboardTitle);
+    for (std::size_t place = 0; place < kLeaderboardPlaces; ++place) {
+        text += "\n" + std::to_string(place + 1) + ".  "
+                + (place < summary.topScores.size() ? std::to_string(summary.topScores[place]) : "-");
+    }
+    return text;
 }
 
 } // namespace
@@ -212,14 +217,13 @@ void TitleScene::showGameServiceView(GameServiceView view, const GameServiceSumm
     PopupLayer* notice = PopupLayer::createNotice(achievements ? achievementsText(summary) : leaderboardText(summary),
                                                   gameData->getLocalString(kTextButtonYes),
                                                   [this](ember::Ref* sender) { pop_closeCallback(sender); }, true);
-    // Nine lines of achievements: a message box as tall as its lines, in
-    // type small enough to fit them whole between the heading and the button.
-    if (achievements && notice && notice->popLabel) {
+    // A list of lines: a message box as tall as its lines, in type small
+    // enough to fit them whole between the heading and the button.
+    if (notice && notice->popLabel) {
         ember::Label* list = notice->popLabel;
-        list->setDimensions(kAchievementListWidth, 0);
+        list->setDimensions(kServiceListWidth, 0);
         const float height = list->getContentSize().height;
-        list->setScale(height > 0 ? std::min(kAchievementListScale, kAchievementListRoom / height)
-                                  : kAchievementListScale);
+        list->setScale(height > 0 ? std::min(kServiceListScale, kServiceListRoom / height) : kServiceListScale);
         list->setPositionY(155 + gameData->labelOffsetY);
     }
     if (notice && notice->popBG) {

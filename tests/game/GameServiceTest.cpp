@@ -140,6 +140,23 @@ TEST_F(GameServiceTest, AchievementsAreNeverLowered)
     // The model names the leaderboard as it names achievements.
     gameServices().reportScore("deepDarkWave", 52);
     EXPECT_EQ(LocalGameService::load().bestScores.at(id("deepDarkWave")), 52);
+    // It lists its best few, best first: a score below them all, once the
+    // places are taken, changes nothing.
+    for (const std::int64_t score : {10, 45, 60, 5})
+        reportScore(id("deepDarkWave"), score);
+    const std::vector<std::int64_t> places = {60, 52, 45, 45, 30};
+    EXPECT_EQ(LocalGameService::load().topScores.at(id("deepDarkWave")), places);
+}
+
+TEST_F(GameServiceTest, ARecordWithOnlyABestScoreListsItFirst)
+{
+    std::filesystem::create_directories(saveFolder() + "/gameService");
+    ember::test::writeFile(LocalGameService::filePath(), "{\"bestScores\": {\"" + id("deepDarkWave") + "\": 40}}");
+    EXPECT_EQ(LocalGameService::load().topScores.at(id("deepDarkWave")), std::vector<std::int64_t>{40});
+    reportScore(id("deepDarkWave"), 12);
+    const std::vector<std::int64_t> places = {40, 12};
+    EXPECT_EQ(LocalGameService::load().topScores.at(id("deepDarkWave")), places);
+    EXPECT_EQ(LocalGameService::load().bestScores.at(id("deepDarkWave")), 40);
 }
 
 TEST_F(GameServiceTest, UntakenReportsAreCachedAndSentAfterTheNextLogin)
@@ -200,6 +217,7 @@ TEST_F(GameServiceTest, DamagedFilesAreSetAsideAndReadAsEmpty)
         {"record with a text per cent", record, "{\"achievements\": {\"a\": \"5\"}}"},
         {"record above 100 per cent", record, "{\"achievements\": {\"a\": 100.5}}"},
         {"record with a fraction of a score", record, "{\"bestScores\": {\"a\": 1.5}}"},
+        {"record with a listed score that is text", record, "{\"topScores\": {\"a\": [3, \"2\"]}}"},
         {"record larger than any", record, "{\"achievements\": {}}" + std::string(1024 * 1024, ' ')},
         {"cache of noise", cache, std::string("\x93\x01\xff garbage", 12)},
         {"cache without its list", cache, "{}"},
@@ -227,7 +245,7 @@ TEST_F(GameServiceTest, DamagedFilesAreSetAsideAndReadAsEmpty)
     }
 }
 
-TEST_F(GameServiceTest, ViewsListEveryAchievementAndTheBestScore)
+TEST_F(GameServiceTest, ViewsListEveryAchievementAndTheBestScores)
 {
     RecordedViews views;
     showAchievements();
@@ -236,7 +254,7 @@ TEST_F(GameServiceTest, ViewsListEveryAchievementAndTheBestScore)
     showLeaderboard();
     ASSERT_EQ(views.shown.size(), 1u);
     EXPECT_EQ(views.shown[0].first, GameServiceView::kLeaderboard);
-    EXPECT_EQ(views.shown[0].second.bestScore, std::nullopt);
+    EXPECT_TRUE(views.shown[0].second.topScores.empty());
 
     unlockAchievement(id("firstClassChange"));
     reportAchievementProgress(id("openAllClass"), 5, 25);
@@ -248,7 +266,7 @@ TEST_F(GameServiceTest, ViewsListEveryAchievementAndTheBestScore)
     ASSERT_EQ(views.shown.size(), 2u);
     EXPECT_EQ(views.shown[1].first, GameServiceView::kAchievements);
     const GameServiceSummary& summary = views.shown[1].second;
-    EXPECT_EQ(summary.bestScore, 77);
+    EXPECT_EQ(summary.topScores, std::vector<std::int64_t>{77});
     std::vector<std::pair<std::string, float>> listed;
     for (const auto& achievement : summary.achievements)
         listed.emplace_back(achievement.name, achievement.percent);

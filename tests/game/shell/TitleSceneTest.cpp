@@ -394,8 +394,11 @@ TEST_F(TitleSceneTest, GameServicePanelSlidesAndShowsTheAchievements)
     ASSERT_TRUE(tap("title.gamecenter"));
     runFor(0.2);
     ASSERT_TRUE(tap("title.leaderboard"));
-    EXPECT_EQ(message(title->openPopup()), "Deepest Wave  42");
+    // The leaderboard's name over its places, the untaken ones marked.
+    EXPECT_EQ(message(title->openPopup()), "Deepest Wave\n1.  42\n2.  -\n3.  -\n4.  -\n5.  -");
     EXPECT_NE(heading(), nullptr);
+    list = title->openPopup()->popLabel;
+    EXPECT_GE(list->getContentSize().height, 6 * list->getLineHeight() - 1.0f) << "lines cut at the top and bottom";
 }
 
 class TitleCloudTest : public TitleSceneTest
