@@ -359,8 +359,10 @@ bool drawImage(const std::string& style, const Record& a, int w, int h, Canvas* 
         t.fontFile = a.get("font");
         t.size = h * 0.8;
         t.colour = colour;
-        t.outline = kInk;
-        t.outlineWidth = std::max(1.5, h / 18.0);
+        // "outline=#rrggbb" and "outlineWidth=N" (in the picture's pixels)
+        // for numbers that stand over moving ground rather than a plate.
+        t.outline = a.get("outline") != "" ? Rgb::hex(a.get("outline")) : kInk;
+        t.outlineWidth = a.number("outlineWidth", std::max(1.5, h / 18.0));
         for (int i = 0; i < 12; ++i) drawTextCentred(cr, glyphs[i], cell * (i + 0.5), h / 2.0, t);
     } else {
         UiSpec ui{style, "", w, h, a, "", ""};
