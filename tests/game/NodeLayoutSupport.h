@@ -38,7 +38,9 @@ inline void expectTextStyle(const std::string& what, const ember::Node* label, f
     EXPECT_EQ(style->shadow, shadow);
     if (!shadow) return;
     EXPECT_EQ(style->shadowOffset, ember::Size(2, -2));
-    if (!dynamic_cast<const ember::Label*>(label)) EXPECT_EQ(style->shadowBlur, blur);
+    if (!dynamic_cast<const ember::Label*>(label)) {
+        EXPECT_EQ(style->shadowBlur, blur);
+    }
 }
 
 } // namespace nodelayout

@@ -259,7 +259,9 @@ TEST(SaveStream, ValuesAfterTheEndMarkComeWithTheCheck)
         Values read;
         const std::string problem = readTail(c.bytes, read);
         EXPECT_EQ(problem.empty(), c.reads) << c.what << ": " << problem;
-        if (c.reads) EXPECT_EQ(read, c.tail) << c.what;
+        if (c.reads) {
+            EXPECT_EQ(read, c.tail) << c.what;
+        }
     }
 
     // No more values than a stream keeps.

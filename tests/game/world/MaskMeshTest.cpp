@@ -121,7 +121,9 @@ TEST(MaskMeshTest, CutToARectangleKeepsTheAlphaInsideAndNothingOutside)
             continue;
         }
         EXPECT_EQ(kept.triangles, whole.triangles) << p.x << ", " << p.y;
-        if (kept.triangles > 0) EXPECT_NEAR(kept.alpha, whole.alpha, 1e-4f) << p.x << ", " << p.y;
+        if (kept.triangles > 0) {
+            EXPECT_NEAR(kept.alpha, whole.alpha, 1e-4f) << p.x << ", " << p.y;
+        }
     }
     EXPECT_TRUE(clippedMesh(mesh, ember::Rect(2, 2, 1, 1)).empty()) << "a rectangle beside the mesh keeps nothing";
 }

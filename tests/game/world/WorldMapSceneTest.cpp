@@ -84,9 +84,6 @@ ember::Node* namedNode(ember::Node* root, const std::string& name)
     return nullptr;
 }
 
-float midX(const ember::Rect& box) { return (box.getMinX() + box.getMaxX()) / 2; }
-float midY(const ember::Rect& box) { return (box.getMinY() + box.getMaxY()) / 2; }
-
 // Where the map's picture lies on the screen.
 ember::Rect mapBox(WorldMapScene* screen)
 {
@@ -102,12 +99,6 @@ void placeLeftEdge(WorldMapScene* screen, float x, float y)
     layer->setPosition(layer->getPosition().x + x - mapBox(screen).getMinX(), y);
 }
 
-bool contains(const ember::Rect& outer, const ember::Rect& inner)
-{
-    constexpr float slack = 0.5f;
-    return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack
-        && inner.getMinY() >= outer.getMinY() - slack && inner.getMaxY() <= outer.getMaxY() + slack;
-}
 
 class WorldMapSceneTest : public worldtest::WorldTest, public ::testing::WithParamInterface<ScreenSize>
 {
@@ -557,10 +548,14 @@ TEST_P(WorldMapSceneTest, TheScreenStandsAsLaidOut)
     for (const Placed& p : placed) {
         SCOPED_TRACE(p.what);
         ASSERT_NE(p.node, nullptr);
-        if (p.anchor != kAnyAnchor) EXPECT_EQ(p.node->getAnchorPoint(), p.anchor);
+        if (p.anchor != kAnyAnchor) {
+            EXPECT_EQ(p.node->getAnchorPoint(), p.anchor);
+        }
         EXPECT_EQ(p.node->getPosition(), p.position);
         EXPECT_EQ(p.node->getLocalZOrder(), p.z);
-        if (p.scale > 0) EXPECT_EQ(p.node->getScale(), p.scale);
+        if (p.scale > 0) {
+            EXPECT_EQ(p.node->getScale(), p.scale);
+        }
     }
     EXPECT_EQ(top->getScaleX(), 50.0f);
     EXPECT_EQ(bottom->getScaleX(), 50.0f);
