@@ -41,8 +41,6 @@ constexpr std::int32_t kTutorialOverlayProgress = 2;
 constexpr float kDetailViewWidth = 1000.0f;
 // The detail view's panels stand centred this far above the window's middle.
 constexpr float kDetailPanelsRaise = 15.0f;
-// Room kept between the gold's bar and a page laid out under it.
-constexpr float kGoldBarClearance = 6.0f;
 
 // Waits 0.5 s, then moves in 0.2 s.
 void slideIn(ember::Node* node, const ember::Vec2& to)
@@ -145,7 +143,7 @@ bool FormationScene::init()
     // It lies over the status panel, only in the detail view.
     fitToDetailView(itemTypeSelectLayer, ember::Vec2::ZERO, true);
 
-    macroFolderLayer = MacroFolderLayer::create(detailScale, goldBarBottom() - kGoldBarClearance);
+    macroFolderLayer = MacroFolderLayer::create();
     if (!macroFolderLayer) return false;
     macroFolderLayer->owner = unitDetail;
     macroFolderLayer->setPosition(-2000.0f, 0.0f);
@@ -266,11 +264,6 @@ void FormationScene::buildGoldLabel()
     goldLabel->setColor(ember::Color3B(255, 204, 0));
     addChild(goldLabel, kGoldZ);
     refreshGoldLabel();
-}
-
-float FormationScene::goldBarBottom() const
-{
-    return goldBar ? goldBar->getBoundingBox().getMinY() : visibleSize.height;
 }
 
 void FormationScene::refreshGoldLabel()

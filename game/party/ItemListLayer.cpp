@@ -118,7 +118,6 @@ void ItemListLayer::placeIcons(Item* item, const ember::Vec2& point)
         item->iconShadow->setPosition(point);
         addChild(item->iconShadow, kShadowZOrder);
     }
-    item->showTypeBadgeOnIcon();
 }
 
 bool ItemListLayer::pageLocked() const

@@ -164,13 +164,15 @@ void UnitDetail::buildMacroBars()
         bar->addChild(menu, 3, kBarMenuTag);
 
         char text[32];
-        for (auto [button, format, tag] : {std::tuple{condition, "condition: %d", kConditionLabelTag},
-                                           std::tuple{action, "process: %d", kActionLabelTag}}) {
+        for (auto [button, format, tag, plateTag] :
+             {std::tuple{condition, "condition: %d", kConditionLabelTag, kConditionPlateTag},
+              std::tuple{action, "process: %d", kActionLabelTag, kActionPlateTag}}) {
             std::snprintf(text, sizeof text, format, i + 1);
-            ember::Node* label =
-                languageLabel(art, text, macroButtonLabelStyle(button->getContentSize().width));
-            centreMacroLabel(label, button->getPosition());
+            ember::Node* label = languageLabel(art, text, macroLabelStyle());
+            placeMacroLabel(label, button->getPosition(), button->getContentSize());
             bar->addChild(label, 3, tag);
+            ember::Sprite* plate = addEmptyMacroPlate(art, kEmptyMacroPlate, label, kEmptyMacroPlateInset, 3);
+            if (plate) plate->setTag(plateTag);
         }
         nameMacroBar(bar, i);
     }
@@ -277,8 +279,8 @@ void UnitDetail::redrawMacroBars()
         ember::Sprite* bar = macroBars.at(static_cast<std::size_t>(i));
         const std::int32_t condition = unit->macroConditions[i];
         const std::int32_t action = unit->macroActions[i];
-        showMacroCondition(bar->getChildByTag(kConditionLabelTag), condition);
-        showMacroAction(bar->getChildByTag(kActionLabelTag), action);
+        showMacroCondition(bar->getChildByTag(kConditionLabelTag), condition, bar->getChildByTag(kConditionPlateTag));
+        showMacroAction(bar->getChildByTag(kActionLabelTag), action, bar->getChildByTag(kActionPlateTag));
         storeCode(barButton(bar, kConditionButtonTag), condition);
         storeCode(barButton(bar, kActionButtonTag), action);
     }

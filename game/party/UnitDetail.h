@@ -52,6 +52,11 @@ inline constexpr int kConditionButtonTag = 1001;
 inline constexpr int kActionButtonTag = 1002;
 inline constexpr int kConditionLabelTag = 2001;
 inline constexpr int kActionLabelTag = 2002;
+// The pale plates under an empty half's word.
+inline constexpr int kConditionPlateTag = 2011;
+inline constexpr int kActionPlateTag = 2012;
+inline constexpr const char* kEmptyMacroPlate = "macroEmptyPlate.png";
+inline const ember::Vec2 kEmptyMacroPlateInset(-4.0f, 3.0f);
 inline constexpr int kGripTag = 3000;
 
 // Where a bar's handle and its two halves stand on it, and how far a

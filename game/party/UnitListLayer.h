@@ -30,7 +30,6 @@ inline constexpr float kRosterLength = 6900.0f;
 inline constexpr int kRosterNameTag = 101;
 inline constexpr int kRosterLevelTag = 102;
 inline constexpr int kRosterRatioTag = 103;
-inline constexpr int kRosterRatioCaptionTag = 104;
 
 // A roster unit's name as its label shows it ("%-8s"): padded with spaces
 // to 8 bytes.
