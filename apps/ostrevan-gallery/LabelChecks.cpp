@@ -64,10 +64,11 @@ struct LetterPixel
     Rgb ground;
 };
 
-// Every letter pixel of the label, each once (letter boxes may overlap).
-std::vector<LetterPixel> letterPixels(const ScreenShot& shot, const SurveyedLabel& label, const PixelRect& area)
+// Calls `visit` (x, y) for every pixel of the label's letters within
+// `area`, each once (letter boxes may overlap).
+template <typename Visit>
+void forEachLetterPixel(const SurveyedLabel& label, const PixelRect& area, Visit&& visit)
 {
-    std::vector<LetterPixel> pixels;
     std::vector<bool> seen(static_cast<std::size_t>(area.width) * area.height, false);
     for (const PixelRect& letter : label.letters) {
         const PixelRect inside = intersection(letter, area);
@@ -76,17 +77,26 @@ std::vector<LetterPixel> letterPixels(const ScreenShot& shot, const SurveyedLabe
                 const std::size_t at = static_cast<std::size_t>(y - area.y) * area.width + (x - area.x);
                 if (seen[at]) continue;
                 seen[at] = true;
-                if (!shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) continue;
-                const Rgb ground = shot.behindLabels.at(x, y);
-                const Rgb ink = blend(label.fill, ground, label.alpha);
-                const Rgb drawn = shot.frame.at(x, y);
-                const double away =
-                    std::max({std::abs(drawn.r - ink.r), std::abs(drawn.g - ink.g), std::abs(drawn.b - ink.b)}) * 255.0;
-                if (away > kLetterCoreTolerance) continue;
-                pixels.push_back({x, y, contrastRatio(ink, ground), ground});
+                visit(x, y);
             }
         }
     }
+}
+
+// Every letter pixel of the label that shows in its colour.
+std::vector<LetterPixel> letterPixels(const ScreenShot& shot, const SurveyedLabel& label, const PixelRect& area)
+{
+    std::vector<LetterPixel> pixels;
+    forEachLetterPixel(label, area, [&](int x, int y) {
+        if (!shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) return;
+        const Rgb ground = shot.behindLabels.at(x, y);
+        const Rgb ink = blend(label.fill, ground, label.alpha);
+        const Rgb drawn = shot.frame.at(x, y);
+        const double away =
+            std::max({std::abs(drawn.r - ink.r), std::abs(drawn.g - ink.g), std::abs(drawn.b - ink.b)}) * 255.0;
+        if (away > kLetterCoreTolerance) return;
+        pixels.push_back({x, y, contrastRatio(ink, ground), ground});
+    });
     return pixels;
 }
 
@@ -176,26 +186,17 @@ std::optional<CoveredLetters> coveredLetters(const ScreenShot& shot, const Surve
     if (isEmpty(area)) return CoveredLetters{};
     CoveredLetters result;
     std::vector<int> underPicture(label.picturesOver.size(), 0);
-    std::vector<bool> seen(static_cast<std::size_t>(area.width) * area.height, false);
-    for (const PixelRect& letter : label.letters) {
-        const PixelRect inside = intersection(letter, area);
-        for (int y = inside.y; y < rectBottom(inside); ++y) {
-            for (int x = inside.x; x < rectRight(inside); ++x) {
-                const std::size_t at = static_cast<std::size_t>(y - area.y) * area.width + (x - area.x);
-                if (seen[at]) continue;
-                seen[at] = true;
-                // A letter's core, not its faint edge: a picture drawn at
-                // part strength over the text (a dimming overlay) takes the
-                // edge under the threshold without hiding anything.
-                if (!lifted.differs(shot.behindLabels, x, y, kLetterCoreStep)) continue;
-                ++result.letterPixels;
-                if (shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) continue;
-                ++result.covered;
-                for (std::size_t i = 0; i < label.picturesOver.size(); ++i)
-                    if (liesWithin({x, y, 1, 1}, label.picturesOver[i].first)) ++underPicture[i];
-            }
-        }
-    }
+    forEachLetterPixel(label, area, [&](int x, int y) {
+        // A letter's core, not its faint edge: a picture drawn at part
+        // strength over the text (a dimming overlay) takes the edge under
+        // the threshold without hiding anything.
+        if (!lifted.differs(shot.behindLabels, x, y, kLetterCoreStep)) return;
+        ++result.letterPixels;
+        if (shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) return;
+        ++result.covered;
+        for (std::size_t i = 0; i < label.picturesOver.size(); ++i)
+            if (liesWithin({x, y, 1, 1}, label.picturesOver[i].first)) ++underPicture[i];
+    });
     const auto most = std::max_element(underPicture.begin(), underPicture.end());
     if (most != underPicture.end() && *most > 0)
         result.picture = label.picturesOver[static_cast<std::size_t>(most - underPicture.begin())].second;

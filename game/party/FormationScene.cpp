@@ -36,8 +36,11 @@ namespace {
 constexpr int kListenerPriority = 1;
 constexpr float kLeaveFadeSeconds = 0.3f;
 constexpr std::int32_t kTutorialOverlayProgress = 2;
-// The detail view from the macro panel's left edge to the sort button's
-// right one, with a little room at both window edges.
+// The detail view, as its layout places it, reaches from the action picker's
+// buttons and the skill list's words (about 500 left of the middle) to the
+// sort button's right end (494 right of it): on a narrower window (960 points
+// and the 853-point design) it is drawn smaller about the panels' middle, so
+// that no word or control leaves the window.
 constexpr float kDetailViewWidth = 1000.0f;
 // The detail view's panels stand centred this far above the window's middle.
 constexpr float kDetailPanelsRaise = 15.0f;
@@ -129,8 +132,8 @@ bool FormationScene::init()
     unitDetail->owner = this;
     unitDetail->createMacroOverlays();
     unitDetail->setPosition(-1.5f * w, 0.0f);
-    // Parked, its inventory panel would still reach over the board: it shows
-    // only in the detail view.
+    // Parked, its inventory panel would still reach into a window of 960
+    // points or less: it shows only in the detail view.
     unitDetail->setVisible(false);
     addChild(unitDetail, 10);
     unitDetail->locked = true;
@@ -224,11 +227,11 @@ void FormationScene::buildButtons()
 
     confirmButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
     confirmButton->setPosition(w / 2 + 300.0f, 10.0f);
-    // Detail and back stand whole in the window's bottom corners, as far in
-    // as confirm and discharge.
-    detailButton->setAnchorPoint(ember::Vec2(0.0f, 0.0f));
+    // Detail and back stand with their middles 20 in from the window's
+    // edges: half of each lies past the edge, its caption on the half inside.
+    detailButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     detailButton->setPosition(-w / 2 - 300.0f, 10.0f);
-    backButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+    backButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     backButton->setPosition(w / 2 + 300.0f, 10.0f);
     classChangeButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     classChangeButton->setPosition(0.0f, -100.0f);
@@ -238,7 +241,7 @@ void FormationScene::buildButtons()
     slideIn(detailButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
 
     addCaption(art, confirmButton, "local_confirm.png");
-    addCaption(art, detailButton, "local_detail.png");
+    addCaption(art, detailButton, "local_detail.png", ember::Vec2(1.0f, 0.0f), ember::Vec2(398.0f, 0.0f));
     addCaption(art, backButton, "local_back.png");
     classChangeLabel = addCaption(art, classChangeButton, "local_class.png");
     addCaption(art, dischargeButton, "local_discharge.png");
@@ -298,7 +301,6 @@ void FormationScene::openInDetailView()
     unitDetail->macroPanel->setPosition(w / 2 - 131.0f, h / 2 + 15.0f);
     unitDetail->inventoryPanel->setPosition(w / 2 + 135.0f, h / 2 + 15.0f);
     dimmer->setOpacity(220);
-    titleSprite->setOpacity(0);
     unitDetail->layoutMacroBars();
     unitSet->unitListLayer->setPosition(4000.0f, 0.0f);
     unitDetail->locked = false;

@@ -69,14 +69,6 @@ inline const ember::Vec2 kBarActionCentre(251.0f, 47.0f);
 
 inline constexpr std::int32_t kNoEditingSlot = -99;
 
-// How much taller the macro and inventory panels stand on a window taller
-// than 640 points (a 4:3 one): they reach the bottom buttons, the bars
-// spread and the bag shows more rows.
-inline float detailPanelGrowth(float visibleHeight)
-{
-    return visibleHeight > 640.0f ? visibleHeight - 640.0f : 0.0f;
-}
-
 class UnitDetail : public ember::Layer
 {
 public:

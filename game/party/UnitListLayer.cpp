@@ -63,16 +63,6 @@ ember::Vec2 UnitListLayer::slotPosition(int index, float height)
     return ember::Vec2(380.0f + 130.0f * static_cast<float>(index), std::trunc(height - 196.0f));
 }
 
-std::pair<float, float> UnitListLayer::shownSpan(float width)
-{
-    // A unit the window's edge would cut stays out of sight (and out of
-    // reach) until the strip is scrolled.
-    const float firstSlotX = slotPosition(0, 0.0f).x;
-    const float spacing = slotPosition(1, 0.0f).x - firstSlotX;
-    const float wholeSlots = std::max(1.0f, std::floor((width - (firstSlotX - spacing / 2)) / spacing));
-    return {kStripLeftEdge, firstSlotX - spacing / 2 + spacing * wholeSlots};
-}
-
 bool UnitListLayer::init()
 {
     if (!Layer::init()) return false;

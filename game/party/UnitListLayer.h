@@ -44,9 +44,6 @@ public:
 
     // Slot i at (380 + 130 i, trunc(H - 196)).
     static ember::Vec2 slotPosition(int index, float height);
-    // The window that shows the strip, from its left edge to the right
-    // edge of the last slot a window `width` wide shows whole.
-    static std::pair<float, float> shownSpan(float width);
 
     // The unit of roster record i at slot i; false past the roster.
     bool addRosterUnit(int index);

@@ -62,27 +62,14 @@ TEST_F(FormationRosterTest, EachUnitsDecorationsStandWhereTheLayoutPutsThem)
     const ember::Node* level = unit->sprite->getChildByTag(kRosterLevelTag);
     const ember::Node* name = unit->sprite->getChildByTag(kRosterNameTag);
     ASSERT_TRUE(ratio && level && name);
-    struct Case
-    {
-        const char* what;
-        const ember::Node* node;
-        Vec2 position;
-        Vec2 anchor;
-        int z;
-        float scale;
-    };
-    const Case cases[] = {
-        {"weight", ratio, c + Vec2(42, -46), {0.4f, 0}, 3, 0.5f},
-        {"join mark", unit->joinMark, c, {0.5f, 0.5f}, 3, 1},
-        {"name", name, {c.x, c.y - 60}, {0.5f, 0.5f}, 2, 1},
-        {"level", level, c + Vec2(-28, -46), {0, 0}, 3, 0.5f},
-    };
-    for (const Case& k : cases) {
-        EXPECT_EQ(k.node->getPosition(), k.position) << k.what;
-        EXPECT_EQ(k.node->getAnchorPoint(), k.anchor) << k.what;
-        EXPECT_EQ(k.node->getLocalZOrder(), k.z) << k.what;
-        EXPECT_FLOAT_EQ(k.node->getScale(), k.scale) << k.what;
-    }
+    formationtest::expectPlaced({
+        {"weight", ratio, c + Vec2(42, -46), {0.4f, 0}, 3},
+        {"join mark", unit->joinMark, c, {0.5f, 0.5f}, 3},
+        {"name", name, {c.x, c.y - 60}, {0.5f, 0.5f}, 2},
+        {"level", level, c + Vec2(-28, -46), {0, 0}, 3},
+    });
+    EXPECT_FLOAT_EQ(ratio->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ(level->getScale(), 0.5f);
     EXPECT_EQ(ratio->getOpacity(), 180);
     EXPECT_EQ(ratio->getColor(), ember::Color3B(0, 198, 255));
     // The level plate: the one other picture on the body at z-order 2.

@@ -81,16 +81,7 @@ TEST_F(UnitStatusTest, ThePanelStandsWhereItsLayoutPutsIt)
     const float half = kWidth / 2;
     const Vec2 face(half, 120);
     const ember::Color3B classColour(0, 191, 254);
-    struct Case
-    {
-        const char* what;
-        const ember::Node* node;
-        Vec2 position;
-        Vec2 anchor;
-        // -1: a button, ordered by its menu.
-        int z;
-    };
-    const Case cases[] = {
+    formationtest::expectPlaced({
         {"class bar", panel->classBar, {half - 2, 134}, {0.5f, 0.5f}, 4},
         {"class level", panel->classLevelLabel, {half - 56, 124}, {0, 0}, 5},
         {"class name", panel->classNameLabel, {half - 4, 119}, {0, 0}, 5},
@@ -115,13 +106,7 @@ TEST_F(UnitStatusTest, ThePanelStandsWhereItsLayoutPutsIt)
         {"item requirement", panel->itemRequirementLabel, {14, 190}, {0, 1}, 2},
         {"item bonus", panel->itemBonusLabel, {14, 104}, {0, 1}, 2},
         {"item price", panel->itemSellPriceLabel, {14, 8}, {0, 0}, 2},
-    };
-    for (const Case& c : cases) {
-        ASSERT_NE(c.node, nullptr) << c.what;
-        EXPECT_EQ(c.node->getPosition(), c.position) << c.what;
-        EXPECT_EQ(c.node->getAnchorPoint(), c.anchor) << c.what;
-        if (c.z >= 0) EXPECT_EQ(c.node->getLocalZOrder(), c.z) << c.what;
-    }
+    });
     EXPECT_EQ(panel->classLevelLabel->getColor(), classColour);
     EXPECT_EQ(panel->classNameLabel->getColor(), classColour);
     EXPECT_EQ(panel->specialSkillLabel->getColor(), ember::Color3B(152, 245, 104));
