@@ -22,12 +22,20 @@ constexpr const char* kUsage
     = "usage:\n"
       "  ostrevan-server serve DATABASE [--host HOST] [--port PORT] [--base URL] [--threads N]\n"
       "                        [--per-address N] [--per-network N] [--connections N]\n"
-      "                        [--registrations-per-second N] [--quiet]\n"
+      "                        [--registrations-per-second N] [--registrations-per-address N]\n"
+      "                        [--registrations-per-site N] [--practice-opponents N]\n"
+      "                        [--requests-per-second N] [--queued-writes N] [--body-memory MIB]\n"
+      "                        [--log-requests] [--quiet]\n"
       "  ostrevan-server ban DATABASE NICKNAME\n"
       "  ostrevan-server unban DATABASE NICKNAME\n"
       "  ostrevan-server close DATABASE\n"
       "  ostrevan-server open DATABASE\n"
       "  ostrevan-server seed DATABASE COUNT [--seed N]\n";
+
+// Requests a second one client address may send (see budgetsFor): far
+// above the arena's few requests a screen, and four players asking every
+// 200 ms behind one address still within it.
+constexpr double kRequestsPerSecond = 32;
 
 template <typename Number>
 bool parseNumber(std::string_view text, Number& value)
@@ -53,10 +61,14 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
 {
     ServerOptions options;
     options.databasePath = database;
+    int practiceOpponents = 0;
+    double requestsPerSecond = kRequestsPerSecond;
+    std::size_t bodyMemoryMiB = options.limits.bodyMemory >> 20;
     for (std::size_t i = 0; i < flags.size(); ++i) {
         const std::string_view flag = flags[i];
-        if (flag == "--quiet") {
-            options.logRequests = false;
+        // No line per request is the default; --quiet still says so.
+        if (flag == "--quiet" || flag == "--log-requests") {
+            options.logRequests = flag == "--log-requests";
             continue;
         }
         if (i + 1 >= flags.size()) return usage();
@@ -76,14 +88,31 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
             valid = parseNumber(value, options.limits.perNetwork) && options.limits.perNetwork >= 1;
         } else if (flag == "--connections") {
             valid = parseNumber(value, options.limits.total) && options.limits.total >= 1;
+        } else if (flag == "--requests-per-second") {
+            valid = parseNumber(value, requestsPerSecond) && requestsPerSecond >= 0;
+        } else if (flag == "--queued-writes") {
+            valid = parseNumber(value, options.limits.queuedWrites) && options.limits.queuedWrites >= 1;
+        } else if (flag == "--body-memory") {
+            valid = parseNumber(value, bodyMemoryMiB) && bodyMemoryMiB >= 1 && bodyMemoryMiB <= (1u << 20);
         } else if (flag == "--registrations-per-second") {
             valid = parseNumber(value, options.service.registrationsPerSecond)
                 && options.service.registrationsPerSecond >= 0;
+        } else if (flag == "--registrations-per-address") {
+            valid = parseNumber(value, options.service.registrationsPerHour)
+                && options.service.registrationsPerHour >= 1;
+        } else if (flag == "--registrations-per-site") {
+            valid = parseNumber(value, options.service.registrationsPerSitePerHour)
+                && options.service.registrationsPerSitePerHour >= 1;
+        } else if (flag == "--practice-opponents") {
+            valid = parseNumber(value, practiceOpponents) && practiceOpponents >= 0
+                && practiceOpponents <= 1000;
         } else {
             valid = false;
         }
         if (!valid) return usage();
     }
+    options.limits.budget = budgetsFor(requestsPerSecond);
+    options.limits.bodyMemory = bodyMemoryMiB << 20;
 
     // Blocked before the server's threads start, which inherit the mask, so
     // that only the wait below takes them. A hangup (the terminal that
@@ -106,6 +135,7 @@ int serve(const std::string& database, const std::vector<std::string_view>& flag
     }
 
     std::string error;
+    if (!makePracticeArena(database, practiceOpponents, error)) return finish(false, error);
     auto server = RankingServer::start(options, error);
     if (!server) return finish(false, error);
     // The line a launcher reads the port from.

@@ -11,6 +11,7 @@
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/screen/BattleScene.h"
 #include "game/model/GameData.h"
+#include "game/save/UserData.h"
 
 namespace {
 
@@ -221,9 +222,13 @@ void worldTour(Tour& t)
         t.settle(kSlide) && t.take("worldmap.leave", true);
 }
 
-// The dungeon gate of stage 1-1 and its four panels.
+// The dungeon gate of stage 1-1 and its four panels; the macro shop first
+// with the codes a new game lacks, then with every code owned.
 void gateTour(Tour& t)
 {
+    UserData* user = UserData::getInstance();
+    const std::vector<std::int32_t> everyCode = user->ownedMacroCodes;
+    user->ownedMacroCodes = {0, 1101, 1102, 1103, 1104, 1105};
     t.open(ScreenId::DungeonGate) && t.settle(kOpening) && t.take("gate") &&
         t.tap("gate.dialog") && t.settle(kSlide) && t.take("gate.messages") && t.tap("gate.back") &&
         t.settle(kSlide) && t.tap("gate.itemshop") && t.settle(kSlide) && t.take("gate.itemshop") &&
@@ -231,7 +236,12 @@ void gateTour(Tour& t)
         t.waitFor("popup.yes") && t.settle(kSlide) && t.take("gate.itemshop.question", true) &&
         t.tap("popup.no") && t.waitGone("popup.no") && t.tap("gate.back") && t.settle(kSlide) &&
         t.tap("gate.macroshop") && t.settle(kSlide) && t.take("gate.macroshop") && t.tap("gate.back") &&
-        t.settle(kSlide) && t.tap("gate.hire") && t.settle(kSlide) && t.take("gate.hire");
+        t.settle(kSlide) && t.tap("gate.hire") && t.settle(kSlide) && t.take("gate.hire") &&
+        [&] {
+            user->ownedMacroCodes = everyCode;
+            return true;
+        }() && t.open(ScreenId::DungeonGate) && t.settle(kOpening) && t.tap("gate.macroshop") &&
+        t.settle(kSlide) && t.take("gate.macroshop.empty");
 }
 
 // The formation screen of a grown party and its pages.
@@ -313,7 +323,7 @@ const std::vector<TourPlan>& galleryTours()
          SaveSetup::Veteran,
          false,
          {"gate", "gate.messages", "gate.itemshop", "gate.itemshop.selected", "gate.itemshop.question",
-          "gate.macroshop", "gate.hire"},
+          "gate.macroshop", "gate.hire", "gate.macroshop.empty"},
          gateTour},
         {"party", SaveSetup::Veteran, false, formationPageStates(""), partyTour},
         {"victory",

@@ -10,7 +10,7 @@
 //   drawn_battle_bench [--stage full|waves] [--lp-threads N] [--cores N] [--divisor D]
 //                      [--csv FILE] [--window N] [--most-frames N] [--resources DIR]
 //                      [--no-coverage] [--breakdown] [--dump-frames N,N,... [--dump-dir DIR]]
-//                      [--rectangles] [--whole-effects]
+//                      [--rectangles]
 //
 // --lp-threads sets LP_NUM_THREADS (llvmpipe's rasteriser threads) and
 // --cores pins the process to its first N allowed cores, both before the GL
@@ -22,8 +22,7 @@
 // run while nothing drawn changes) and, with --dump-dir, writes the frame as
 // a binary PPM. --rectangles draws the effect sheets' frames and the map
 // pieces as whole rectangles, as before they drew only what shows: the
-// same pixels at a higher cost. --whole-effects tells the battle its GL
-// renderer is not a software one, so it draws every effect as on a GPU.
+// same pixels at a higher cost.
 // Then what the battle first used after frame 0 (the frame its screen
 // enters): textures, GL programs, files and draw states. Exits 1 when the
 // hashes differ or nothing could be drawn, 4 when any of the battle's art
@@ -50,7 +49,6 @@
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/platform/linux/HeadlessGLView.h"
-#include "ember/renderer/Configuration.h"
 #include "ember/renderer/TextureCache.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/replay/BattleStateHash.h"
@@ -80,7 +78,6 @@ struct Options
     float divisor = 1.0f;
     std::string stage = "full";
     bool rectangles = false;
-    bool wholeEffects = false;
 };
 
 bool parse(int argc, char** argv, Options* options)
@@ -93,7 +90,6 @@ bool parse(int argc, char** argv, Options* options)
         if (arg == "--divisor" && value) options->divisor = static_cast<float>(std::atof(argv[++i]));
         else if (arg == "--stage" && value) options->stage = argv[++i];
         else if (arg == "--rectangles") options->rectangles = true;
-        else if (arg == "--whole-effects") options->wholeEffects = true;
         else return false;
     }
     return !options->frames.resources.empty() && (options->stage == "full" || options->stage == "waves");
@@ -112,8 +108,6 @@ std::vector<Frame> fightDrawn(const Options& options, FirstUses& uses, std::uint
     const auto buildStart = std::chrono::steady_clock::now();
     const std::string& resources = options.frames.resources;
     if (options.rectangles) rectangleframes::loadWithoutMeshes(rectangleframes::effectSheets(resources));
-    // The battle asks the configuration which renderer draws.
-    if (options.wholeEffects) ember::Configuration::getInstance()->setValue("gl.renderer", ember::Value("a GPU"));
     GameRandom::shared().seed(replaystage::kSeed);
     BattleScene* screen = BattleScene::create(BoardArt::Mode::Full);
     *buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - buildStart).count();
@@ -166,8 +160,8 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!parse(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: drawn_battle_bench [--stage full|waves] [--divisor D] [--rectangles] "
-                             "[--whole-effects] %s\n", drawnframes::kUsage);
+        std::fprintf(stderr, "usage: drawn_battle_bench [--stage full|waves] [--divisor D] [--rectangles] %s\n",
+                     drawnframes::kUsage);
         return 2;
     }
     std::string cores;

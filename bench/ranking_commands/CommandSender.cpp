@@ -136,8 +136,9 @@ std::unique_ptr<CommandSender> shippedServer(const std::string& executable, cons
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> arguments {executable,  "serve", databasePath, "--port", "0", "--quiet",
-                                           "--registrations-per-second", "0"};
+    // The benchmark asks back to back from one address: no request budget.
+    std::vector<std::string> arguments {executable, "serve", databasePath, "--port", "0", "--quiet",
+                                        "--registrations-per-second", "0", "--requests-per-second", "0"};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

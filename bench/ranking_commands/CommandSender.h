@@ -31,7 +31,7 @@ public:
 std::unique_ptr<CommandSender> inProcessService(const std::string& databasePath, int threads,
                                                 std::int64_t now, std::string& error);
 
-// Starts `executable serve DATABASE --port 0 --quiet` and talks to it on
+// Starts `executable serve DATABASE --port 0 --requests-per-second 0 ...` and talks to it on
 // 127.0.0.1; the server is stopped with the sender.
 std::unique_ptr<CommandSender> shippedServer(const std::string& executable, const std::string& databasePath,
                                              std::string& error);

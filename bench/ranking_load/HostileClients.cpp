@@ -9,9 +9,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <functional>
 
 #include "LoopbackSocket.h"
+#include "server/protocol/Account.h"
+#include "server/protocol/RequestBodies.h"
 
 namespace ranking::load {
 
@@ -32,7 +35,16 @@ enum class Kind
     Header,
     // One request answered (and read), then silence.
     Answered,
+    // Sixteen cheap writes in flight, topped up as they are answered.
+    Writer,
+    // Sixteen requests to no command at once, read, then silence.
+    Mimic,
+    // Two large uploads in flight, topped up as they are answered.
+    Uploader,
 };
+
+// Requests a writer keeps in flight, and a mimic sends at once.
+constexpr int kPipelined = 16;
 
 struct HeldConnection
 {
@@ -41,7 +53,23 @@ struct HeldConnection
     Kind kind = Kind::Idle;
     std::string from;
     std::size_t sent = 0;
+    // A writer's last bytes read, in case the blank line ending a reply's
+    // header (the bodies hold none) is cut between two reads.
+    std::string tail;
+    // Closed, waiting for its turn to be opened again.
+    bool waitingTurn = false;
 };
+
+// Blank lines ending a header in `bytes`, read after `tail`; `tail` then
+// holds the last bytes.
+long headersEnded(std::string& tail, const char* bytes, std::size_t count)
+{
+    const std::string seen = tail + std::string(bytes, count);
+    long ended = 0;
+    for (auto at = seen.find("\r\n\r\n"); at != std::string::npos; at = seen.find("\r\n\r\n", at + 4)) ++ended;
+    tail = seen.substr(seen.size() > 3 ? seen.size() - 3 : 0);
+    return ended;
+}
 
 // Sends everything on a blocking socket; false when the peer stopped
 // taking it (or its send timeout passed).
@@ -63,12 +91,15 @@ bool readable(int fd, std::chrono::milliseconds wait)
     return ::poll(&ready, 1, static_cast<int>(wait.count())) > 0;
 }
 
-// Reads until the peer closes or `wait` passes with nothing new.
-std::string readToClose(int fd, std::chrono::milliseconds wait)
+// Reads until the peer closes, however long a busy server takes, or until
+// `going` turns false (the run is over): a reply still on its way then is
+// not taken for one that never comes.
+std::string readToClose(int fd, const std::atomic<bool>& going)
 {
     std::string received;
     char buffer[4096];
-    while (readable(fd, wait)) {
+    while (going) {
+        if (!readable(fd, 100ms)) continue;
         const auto n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) break;
         received.append(buffer, static_cast<std::size_t>(n));
@@ -106,7 +137,7 @@ HostileReport HostileClients::stop()
     running_ = false;
     for (auto& thread : threads_) thread.join();
     threads_.clear();
-    return {reopened_, refusals_};
+    return {reopened_, writesAnswered_, refusals_};
 }
 
 void HostileClients::holdConnections()
@@ -126,6 +157,24 @@ void HostileClients::holdConnections()
     }
     const std::string asked = "POST " + options_.basePath
         + "server_info_get HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    // The away figures of an account no one has: a lookup and "2".
+    const std::string awayBody(request::myAwayInfoModify(*Account::parse(std::string(32, 'f'))).body);
+    const std::string write = "POST " + options_.basePath
+        + "my_away_info_modify HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+          "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+        + std::to_string(awayBody.size()) + "\r\n\r\n" + awayBody;
+    std::string writes;
+    for (int i = 0; i < kPipelined; ++i) writes += write;
+    // An upload of two 75 KB texts: 150 KB to hold until its reply.
+    const std::string bigBody = R"({"account":")" + std::string(32, 'f') + R"(","rank_data":")"
+        + std::string(75 * 1024, '1') + R"(","save_data":")" + std::string(75 * 1024, '1') + R"("})";
+    const std::string upload = "POST " + options_.basePath
+        + "my_info_modify HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+          "Content-Length: "
+        + std::to_string(bigBody.size()) + "\r\n\r\n" + bigBody;
+    const std::string uploads = upload + upload;
+    std::string notFound;
+    for (int i = 0; i < kPipelined; ++i) notFound += "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const auto sentAtOnce = [&](Kind kind) -> const std::string* {
         switch (kind) {
         case Kind::Fields:
@@ -134,6 +183,12 @@ void HostileClients::holdConnections()
             return &header;
         case Kind::Answered:
             return &asked;
+        case Kind::Writer:
+            return &writes;
+        case Kind::Mimic:
+            return &notFound;
+        case Kind::Uploader:
+            return &uploads;
         default:
             return nullptr;
         }
@@ -144,6 +199,12 @@ void HostileClients::holdConnections()
             return Kind::Header;
         case HostileMix::AnsweredOnce:
             return Kind::Answered;
+        case HostileMix::Writers:
+            return Kind::Writer;
+        case HostileMix::Mimics:
+            return Kind::Mimic;
+        case HostileMix::Bodies:
+            return Kind::Uploader;
         case HostileMix::Mixed:
             break;
         }
@@ -169,13 +230,32 @@ void HostileClients::holdConnections()
         connection.fd = connectFrom(connection.from, options_.port, false);
         connection.opened = std::chrono::steady_clock::now();
         connection.sent = 0;
+        connection.tail.clear();
         if (connection.fd >= 0) watch(index, EPOLL_CTL_ADD);
+    };
+    // Reopened at once, or at most so many a second: those waiting their
+    // turn go in order.
+    std::deque<std::size_t> waitingTurn;
+    const auto pacingStart = std::chrono::steady_clock::now();
+    long paced = 0;
+    const auto reopenWaiting = [&] {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pacingStart).count();
+        while (!waitingTurn.empty()
+               && (options_.reopenRate <= 0 || paced < static_cast<long>(seconds * options_.reopenRate))) {
+            held[waitingTurn.front()].waitingTurn = false;
+            open(waitingTurn.front());
+            waitingTurn.pop_front();
+            ++paced;
+            ++reopened_;
+        }
     };
     const auto closeAndReopen = [&](std::size_t index) {
         if (held[index].fd >= 0) ::close(held[index].fd);
         held[index].fd = -1;
-        open(index);
-        ++reopened_;
+        if (held[index].waitingTurn) return;
+        held[index].waitingTurn = true;
+        waitingTurn.push_back(index);
+        reopenWaiting();
     };
     for (int i = 0; i < options_.connections + options_.ipv6Connections; ++i) {
         HeldConnection connection;
@@ -196,24 +276,40 @@ void HostileClients::holdConnections()
     auto tick = std::chrono::steady_clock::now() + kTick;
     while (running_) {
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(tick - std::chrono::steady_clock::now());
-        const int count = ::epoll_wait(events, ready.data(), static_cast<int>(ready.size()),
-                                       static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
+        const auto timeout = waitingTurn.empty() ? std::max<std::chrono::milliseconds::rep>(wait.count(), 0) : 1;
+        const int count = ::epoll_wait(events, ready.data(), static_cast<int>(ready.size()), static_cast<int>(timeout));
+        reopenWaiting();
         const auto now = std::chrono::steady_clock::now();
         for (int e = 0; e < count; ++e) {
             const auto index = static_cast<std::size_t>(ready[e].data.u64);
             HeldConnection& connection = held[index];
             if (connection.fd < 0) continue;
-            char scratch[512];
-            if ((ready[e].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0
-                && ::recv(connection.fd, scratch, sizeof scratch, MSG_DONTWAIT) <= 0) {
-                if (now - connection.opened < kTick) {
-                    ::close(connection.fd);
-                    connection.fd = -1;
-                    refused.push_back(index);
-                } else {
-                    closeAndReopen(index);
+            char scratch[4096];
+            if ((ready[e].events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0) {
+                const auto n = ::recv(connection.fd, scratch, sizeof scratch, MSG_DONTWAIT);
+                if (n <= 0) {
+                    if (now - connection.opened < kTick) {
+                        ::close(connection.fd);
+                        connection.fd = -1;
+                        refused.push_back(index);
+                    } else {
+                        closeAndReopen(index);
+                    }
+                    continue;
                 }
-                continue;
+                // A writer sends another write for each one answered, an
+                // uploader another upload once both are out.
+                if (connection.kind == Kind::Writer) {
+                    const long more = headersEnded(connection.tail, scratch, static_cast<std::size_t>(n));
+                    for (long i = 0; i < more; ++i)
+                        ::send(connection.fd, write.data(), write.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    writesAnswered_ += more;
+                } else if (connection.kind == Kind::Uploader
+                           && headersEnded(connection.tail, scratch, static_cast<std::size_t>(n)) > 0
+                           && connection.sent == uploads.size()) {
+                    connection.sent = uploads.size() - upload.size();
+                    watch(index, EPOLL_CTL_MOD);
+                }
             }
             const std::string* text = sentAtOnce(connection.kind);
             if ((ready[e].events & EPOLLOUT) != 0 && text != nullptr) {
@@ -307,10 +403,10 @@ void HostileClients::sendRefused()
         for (std::size_t i = 0; sent && i < c.pieces && running_ && !readable(fd, 0ms); ++i) {
             sent = sendAll(fd, c.next(i));
         }
-        const std::string reply = readToClose(fd, 2000ms);
+        const std::string reply = readToClose(fd, running_);
         ::close(fd);
         // An attempt cut short by the end of the run counts for nothing.
-        if (reply.empty() && !running_) break;
+        if (!running_) break;
         ++count.sent;
         const std::string status = "HTTP/1.1 " + std::to_string(c.expected) + " ";
         if (reply.rfind(status, 0) == 0 && reply.find("HTTP/1.", 1) == std::string::npos) {

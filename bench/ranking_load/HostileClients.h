@@ -4,8 +4,15 @@
 //   a header of short fields that never ends (the mixed flood); or that
 //   each send a header of 7.7 KB, inside every limit, and never end it (the
 //   unfinished headers); or that each ask once, read the answer and then
-//   wait in silence (answered once); each is opened again as soon as the
-//   server closes it;
+//   wait in silence (answered once); or that each keep a pipeline of
+//   sixteen cheap writes (the away figures of an account that does not
+//   exist) topped up, so that a write of theirs is nearly always waiting
+//   for the writing thread (writers); or that each send sixteen requests to
+//   no command at once (`GET /`, answered 404), read the answers and then
+//   wait (mimics: answers that cost the server nothing); or that each keep
+//   two uploads of 150 KB in flight (bodies); each is opened
+//   again as soon as the server closes it, at most so many a second when
+//   asked;
 // - optionally more of the same from the IPv6 loopback address, all in one
 //   /64;
 // - one client that keeps sending what the server must refuse: bodies past
@@ -30,6 +37,11 @@ enum class HostileMix
     Mixed,
     UnfinishedHeaders,
     AnsweredOnce,
+    Writers,
+    Mimics,
+    // Each keeping two uploads of 150 KB in flight (a party's texts at
+    // their longest, of an account no one has).
+    Bodies,
 };
 
 struct HostileOptions
@@ -43,6 +55,9 @@ struct HostileOptions
     int ipv6Connections = 0;
     // Whether the client sending what must be refused runs too.
     bool refusals = true;
+    // Connections opened again a second, at most; 0: as fast as the server
+    // closes them.
+    int reopenRate = 0;
 };
 
 // One kind of request the server must refuse: how often it was sent, how
@@ -63,6 +78,7 @@ struct RefusalCount
 struct HostileReport
 {
     long reopened = 0; // closed by the server and opened again
+    long writesAnswered = 0; // the writers' writes answered (any status)
     std::vector<RefusalCount> refusals;
 };
 
@@ -87,6 +103,7 @@ private:
     std::atomic<bool> running_ {false};
     std::atomic<long> held_ {0};
     std::atomic<long> reopened_ {0};
+    std::atomic<long> writesAnswered_ {0};
     std::vector<RefusalCount> refusals_;
     std::vector<std::thread> threads_;
 };

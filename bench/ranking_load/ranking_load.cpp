@@ -8,28 +8,38 @@
 // holds connections from many addresses and sends what must be refused.
 //
 // Players who ask only now and then (PacedPlayers.h), some alone and some
-// sharing an address or a network, keep one connection each beside them.
+// sharing an address or a network, some pausing longer and some writing,
+// keep one connection each beside them.
 //
 // It reports each command's latencies, whether every newcomer was served
 // and how soon, how many normal requests the server closed unanswered,
-// what the players who ask now and then lost by whom they share with,
-// what the hostile mix got, the server's memory, and whether every match
-// result was counted exactly once; it exits 1 when a normal request failed
-// or was closed unanswered (even if a retry then got its answer), a
-// newcomer went unserved, players who share lost more than those alone, a
-// refusal was not as it should be, or a result was lost or doubled.
+// what the players who ask now and then lost by whom they share with and
+// how long they pause, how soon their writes were answered, what the
+// hostile mix got, the server's memory, and whether every match result was
+// counted exactly once; it exits 1 when a normal request failed or was
+// closed unanswered (even if a retry then got its answer), a newcomer went
+// unserved, players who share lost more than those alone, a refusal was not
+// as it should be, or a result was lost or doubled; and, under the writers
+// and the mimics (floods a budget and a bounded write queue answer), when
+// any player asking now and then lost a request.
 //
 //   ranking_load [--clients 32] [--seconds 20] [--players 1000] [--hostile N] [--hostile-addresses M]
-//                [--hostile-mix mixed|headers|answered] [--no-refusals] [--ipv6 N] [--server PROGRAM]
-//                [--database FILE]
+//                [--hostile-mix mixed|headers|answered|writer|mimic|bodies] [--hostile-rate N] [--no-refusals]
+//                [--ipv6 N] [--server PROGRAM] [--database FILE] [--requests-per-second N]
 //                [--connections N] [--threads N] [--address http://host:port/]
 //                [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]
-//                [--server-log FILE]
+//                [--network-flood NETWORKS] [--server-log FILE]
+//
+// --clients 0 runs no players asking back to back. Those ask far faster
+// than the arena does: the server started here has no request budget
+// unless --requests-per-second gives it one (the shipped server's is 32).
+// --hostile-rate caps how many hostile connections are opened again a
+// second.
 //
 // --recent-registrations writes N registrations of the last hour into the
-// file before the server starts; --registration-flood and --history-depth
-// run their scenario (RegistrationFlood.h, HistoryDepth.h) instead of the
-// players' run.
+// file before the server starts; --registration-flood, --network-flood and
+// --history-depth run their scenario (RegistrationFlood.h, HistoryDepth.h)
+// instead of the players' run.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -80,7 +90,9 @@ struct Options
     int hostile = 0;
     int hostileAddresses = 0; // 0: one for every 20 connections
     HostileMix hostileMix = HostileMix::Mixed;
+    int hostileRate = 0; // reopened a second at most; 0: no cap
     bool refusals = true;
+    long requestsPerSecond = 0; // the started server's budget; 0: none
     int ipv6 = 0;
     std::string server = RANKING_SERVER_EXECUTABLE;
     std::string database; // empty: a fresh one in a temporary folder
@@ -91,6 +103,7 @@ struct Options
     long recentRegistrations = 0;
     int registrationFlood = 0;
     long historyDepth = 0;
+    int networkFlood = 0;
     std::string serverLog; // where the started server logs; nowhere when empty
 };
 
@@ -115,7 +128,7 @@ bool parseOptions(int argc, char** argv, Options& options)
         const char* value = argv[i + 1];
         bool valid = true;
         if (flag == "--clients") {
-            valid = number(value, options.clients) && options.clients > 0;
+            valid = number(value, options.clients);
         } else if (flag == "--seconds") {
             valid = number(value, options.seconds) && options.seconds > 0;
         } else if (flag == "--players") {
@@ -126,10 +139,18 @@ bool parseOptions(int argc, char** argv, Options& options)
             valid = number(value, options.hostileAddresses);
         } else if (flag == "--hostile-mix") {
             const std::string mix = value;
-            valid = mix == "mixed" || mix == "headers" || mix == "answered";
+            valid = mix == "mixed" || mix == "headers" || mix == "answered" || mix == "writer" || mix == "mimic"
+                || mix == "bodies";
             options.hostileMix = mix == "headers" ? HostileMix::UnfinishedHeaders
                 : mix == "answered"               ? HostileMix::AnsweredOnce
+                : mix == "writer"                 ? HostileMix::Writers
+                : mix == "mimic"                  ? HostileMix::Mimics
+                : mix == "bodies"                 ? HostileMix::Bodies
                                                   : HostileMix::Mixed;
+        } else if (flag == "--hostile-rate") {
+            valid = number(value, options.hostileRate);
+        } else if (flag == "--requests-per-second") {
+            valid = number(value, options.requestsPerSecond);
         } else if (flag == "--ipv6") {
             valid = number(value, options.ipv6);
         } else if (flag == "--server") {
@@ -148,6 +169,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             valid = number(value, options.recentRegistrations);
         } else if (flag == "--registration-flood") {
             valid = number(value, options.registrationFlood);
+        } else if (flag == "--network-flood") {
+            valid = number(value, options.networkFlood) && options.networkFlood <= 4000;
         } else if (flag == "--history-depth") {
             valid = number(value, options.historyDepth) && options.historyDepth >= 100;
         } else {
@@ -374,11 +397,12 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: ranking_load [--clients N] [--seconds S] [--players N] [--hostile N] "
-            "[--hostile-addresses M] [--hostile-mix mixed|headers|answered] [--no-refusals] [--ipv6 N]\n"
-            "                    [--server PROGRAM] [--database FILE] [--connections N] [--threads N] "
-            "[--address http://host:port/]\n"
+            "[--hostile-addresses M] [--hostile-mix mixed|headers|answered|writer|mimic|bodies]\n"
+            "                    [--hostile-rate N] [--no-refusals] [--ipv6 N] [--server PROGRAM] [--database FILE] "
+            "[--requests-per-second N]\n"
+            "                    [--connections N] [--threads N] [--address http://host:port/]\n"
             "                    [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]\n"
-            "                    [--server-log FILE]\n");
+            "                    [--network-flood NETWORKS] [--server-log FILE]\n");
         return 2;
     }
     raiseFileLimit();
@@ -419,7 +443,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "ranking_load: %s\n", error.c_str());
             return 1;
         }
-        std::vector<std::string> arguments = {"--quiet"};
+        std::vector<std::string> arguments = {"--requests-per-second", std::to_string(options.requestsPerSecond)};
         if (ipv6) arguments.insert(arguments.end(), {"--host", "::"});
         if (options.connections > 0)
             arguments.insert(arguments.end(), {"--connections", std::to_string(options.connections)});
@@ -467,9 +491,11 @@ int main(int argc, char** argv)
     printLoadAverage("at the start");
     const long memoryAtStart = watch.pid > 0 ? watch.residentKiB() : 0;
 
-    if (options.registrationFlood > 0 || options.historyDepth > 0) {
+    if (options.registrationFlood > 0 || options.historyDepth > 0 || options.networkFlood > 0) {
         const std::string runTag = std::to_string(std::random_device {}() % 10000);
-        const bool held = options.registrationFlood > 0
+        const bool held = options.networkFlood > 0
+            ? floodFromManyNetworks({target, options.networkFlood, 16, options.seconds, runTag})
+            : options.registrationFlood > 0
             ? floodRegistrations({target, options.registrationFlood, options.seconds, runTag})
             : readDeepHistory({target, database, options.historyDepth, options.seconds, runTag});
         printLoadAverage("at the end");
@@ -495,6 +521,7 @@ int main(int argc, char** argv)
         hostileOptions.mix = options.hostileMix;
         hostileOptions.ipv6Connections = ipv6 ? options.ipv6 : 0;
         hostileOptions.refusals = options.refusals;
+        hostileOptions.reopenRate = options.hostileRate;
         hostile = std::make_unique<HostileClients>(hostileOptions);
         hostile->start();
         // The hostile connections take their places first: until as many
@@ -517,7 +544,7 @@ int main(int argc, char** argv)
     std::vector<PlayerReport> reports(static_cast<std::size_t>(options.clients));
     Newcomers newcomers(target, 100ms);
     newcomers.start();
-    PacedPlayers paced(target, 200ms);
+    PacedPlayers paced(target, 200ms, 2s, 4s);
     paced.start();
     const auto start = Clock::now();
     play.end = start + std::chrono::seconds(options.seconds);
@@ -526,6 +553,7 @@ int main(int argc, char** argv)
         players.emplace_back(playArena, i, std::cref(play), std::ref(reports[static_cast<std::size_t>(i)]));
     }
     for (auto& player : players) player.join();
+    std::this_thread::sleep_until(play.end);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     NewcomerReport arrivals = newcomers.stop();
     const std::vector<PacedGroupReport> pacedGroups = paced.stop();
@@ -585,15 +613,27 @@ int main(int argc, char** argv)
     if (!arrivals.firstFailure.empty())
         std::fprintf(stderr, "first newcomer failure: %s\n", arrivals.firstFailure.c_str());
 
-    // Those who share lose no more than those alone: a point of the
-    // requests asked is left for chance (a request under way when the run
-    // ends, a reconnect that meets the flood at its peak).
+    // Those who share lose no more than those alone at the same pace: a
+    // point of the requests asked is left for chance (a request under way
+    // when the run ends, a reconnect that meets the flood at its peak).
+    // Under the floods a budget and a bounded write queue answer, no player
+    // asking now and then loses anything: what each loses with no flood.
+    const bool answeredFlood = hostile && (options.hostileMix == HostileMix::Writers
+                                           || options.hostileMix == HostileMix::Mimics);
     bool sharingHeld = true;
-    std::printf("players asking server_info_get every 200 ms on one kept-alive connection each:\n");
-    for (const auto& group : pacedGroups) {
-        std::printf("  %s: %ld answered, %ld lost (%.1f %%)\n", group.what.c_str(), group.answered,
-                    group.lost, 100.0 * group.lostShare());
-        sharingHeld = sharingHeld && group.lostShare() <= pacedGroups.front().lostShare() + 0.01;
+    bool pacedHeld = true;
+    std::printf("players on one kept-alive connection each (server_info_get, or their away figures):\n");
+    for (std::size_t g = 0; g < pacedGroups.size(); ++g) {
+        auto group = pacedGroups[g];
+        std::sort(group.milliseconds.begin(), group.milliseconds.end());
+        std::printf("  %s: %ld answered, %ld lost (%.1f %%; %ld of them refused%s); reply p50 %.1f ms, p99 %.1f ms, "
+                    "worst %.1f ms\n",
+                    group.what.c_str(), group.answered, group.lost, 100.0 * group.lostShare(), group.refused,
+                    group.refused > 0 ? (", the last with " + std::to_string(group.refusal)).c_str() : "",
+                    Latencies::percentile(group.milliseconds, 0.5), Latencies::percentile(group.milliseconds, 0.99),
+                    group.milliseconds.empty() ? 0.0 : group.milliseconds.back());
+        if (g < 3) sharingHeld = sharingHeld && group.lostShare() <= pacedGroups.front().lostShare() + 0.01;
+        if (answeredFlood) pacedHeld = pacedHeld && group.lost == 0 && group.answered > 0;
     }
 
     bool refusalsHeld = true;
@@ -605,8 +645,17 @@ int main(int argc, char** argv)
                         ? "each a 7.7 KB header of 96 fields, within the limits, that never ends"
                         : options.hostileMix == HostileMix::AnsweredOnce
                         ? "each asking once, reading the answer and then waiting"
+                        : options.hostileMix == HostileMix::Writers
+                        ? "each keeping sixteen writes of an unknown account's away figures in flight"
+                        : options.hostileMix == HostileMix::Mimics
+                        ? "each sending sixteen GET / at once, reading the 404s and then waiting"
+                        : options.hostileMix == HostileMix::Bodies
+                        ? "each keeping two uploads of 150 KB in flight"
                         : "idle, trickling a header, or a header of short fields that never ends",
                     hostileReport.reopened);
+        if (options.hostileRate > 0) std::printf("  opened again at most %d times a second\n", options.hostileRate);
+        if (options.hostileMix == HostileMix::Writers)
+            std::printf("  writes answered (any status): %ld\n", hostileReport.writesAnswered);
         if (peaks) {
             std::printf(
                 "  open on the server (those asked to go that had not closed yet included): at most %ld "
@@ -647,7 +696,7 @@ int main(int argc, char** argv)
     if (server) stopped = server->stop(SIGTERM);
     if (!folder.empty()) std::filesystem::remove_all(folder);
     const bool sound = failures == 0 && closedUnanswered == 0 && arrivals.closedUnanswered == 0
-        && arrivals.served == arrivals.arrived && sharingHeld && refusalsHeld && books.accountsWrong == 0
+        && arrivals.served == arrivals.arrived && sharingHeld && pacedHeld && refusalsHeld && books.accountsWrong == 0
         && books.defendersWrong == 0 && books.repeatedEndsAccepted == 0
         && (!server || (WIFEXITED(stopped) && WEXITSTATUS(stopped) == 0));
     std::printf(

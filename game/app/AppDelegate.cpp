@@ -28,7 +28,7 @@
 namespace {
 
 // The window's title.
-constexpr const char* kViewName = "Ostrevan";
+constexpr const char* kViewName = "Tarvossa 2";
 
 } // namespace
 

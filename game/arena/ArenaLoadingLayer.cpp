@@ -21,9 +21,6 @@
 namespace {
 
 constexpr float kSecondsToBattle = 5.0f;
-// The match kind's words fit the 60-point top bar, centred in it.
-constexpr float kMatchKindScale = 0.8f;
-constexpr float kMatchKindBelowTop = 30.0f;
 constexpr float kBattleFadeSeconds = 0.3f;
 // What the screen inspector calls the versus screen, a layer of the arena's.
 constexpr const char* kVersusScreenName = "Arena Versus";
@@ -81,6 +78,7 @@ void ArenaLoadingLayer::reloadImageAndStart()
 
     ember::Sprite* sign = _art.frameSprite("arena_vsSpr.png");
     sign->setName("arena.versus.sign");
+    versusSign = sign;
     sign->setPosition(w / 2.0f, h + 100.0f);
     addChild(sign, 3);
     sign->runAction(ember::Sequence::create(
@@ -150,19 +148,16 @@ void ArenaLoadingLayer::landSign()
     const bool friendly = gameData->arenaMatchMode == kArenaFriendlyMatch;
     ember::Sprite* kind = _art.frameSprite(friendly ? "arena_friendlySpr.png" : "arena_rankingSpr.png");
     kind->setName(friendly ? "arena_friendlySpr.png" : "arena_rankingSpr.png");
-    // The screen's heading, in the top bar's free middle: under the sign
-    // it would lie over the units at the boards' inner ends.
-    kind->setScale(kMatchKindScale);
-    kind->setPosition(visibleSize.width / 2.0f, visibleSize.height - kMatchKindBelowTop);
+    // On the sign that just landed.
+    kind->setPosition(150.0f, 68.0f);
     kind->setOpacity(0);
-    addChild(kind, 3);
+    versusSign->addChild(kind, 2);
     kind->runAction(ember::FadeIn::create(0.4f));
     matchKindSprite = kind;
     GameData::getInstance()->playEffect("sound/se_title.wav");
 
-    // Under the two boards, clear of their frames.
     ember::Sprite* loading = _art.frameSprite("arena_loading.png");
-    loading->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f - 292.0f);
+    loading->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f - 240.0f);
     loading->setOpacity(0);
     addChild(loading, 2);
     loading->runAction(ember::RepeatForever::create(

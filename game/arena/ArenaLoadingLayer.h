@@ -1,6 +1,6 @@
 // The versus screen between the arena and an arena battle: both players'
 // nicknames, flags and rankings, both parties on two formation boards, the
-// VS sign, and the kind of match as the heading. It saves the slot and,
+// VS sign with the kind of match on it. It saves the slot and,
 // five seconds later, opens the battle through the loading screen.
 // Starting a match uses up no entry.
 //
@@ -37,7 +37,9 @@ public:
     ember::Node* opponentNicknameLabel = nullptr;
     ember::Node* playerRankLabel = nullptr;
     ember::Node* opponentRankLabel = nullptr;
-    // The heading of the match kind, once the sign has landed.
+    // The VS sign, once the versus screen is built, and the match kind on
+    // it once it has landed.
+    ember::Node* versusSign = nullptr;
     ember::Node* matchKindSprite = nullptr;
     bool started = false;
 

@@ -2,16 +2,13 @@
 
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
-#include "ember/2d/text/Label.h"
-#include "ember/platform/FileUtils.h"
+#include "game/arena/ArenaStandingView.h"
 #include "game/model/ClassTable.h"
 #include "game/model/GameData.h"
 
 namespace {
 
 constexpr const char* kEmptyFlagFrame = "nation_empty.png";
-// "Unranked": a place not yet earned.
-constexpr std::int32_t kTextUnranked = 30681;
 
 bool hasFrame(const std::string& name)
 {
@@ -34,18 +31,7 @@ ember::Node* arenaRankLabel(BoardArt& art, std::int32_t ranking, const TextStyle
 
 void showArenaRank(ember::Node* label, std::int32_t ranking)
 {
-    const GameData* game = GameData::getInstance();
-    const bool placed = ranking > 0;
-    if (auto* drawn = dynamic_cast<ember::Label*>(label)) {
-        ember::TTFConfig config = drawn->getTTFConfig();
-        const std::string font = placed ? std::string(kArenaNumberFont) : game->fontPath;
-        // A font that cannot be read keeps the one the label has.
-        if (config.fontFilePath != font && ember::FileUtils::getInstance()->isFileExist(font)) {
-            config.fontFilePath = font;
-            drawn->setTTFConfig(config);
-        }
-    }
-    setLabelText(label, placed ? std::to_string(ranking) : game->getLocalString(kTextUnranked));
+    setLabelText(label, arenaRankText(ranking));
 }
 
 TextStyle arenaRankStyle(float fontSize, int outline)

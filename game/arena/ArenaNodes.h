@@ -23,16 +23,15 @@ class Sprite;
 inline constexpr const char* kArenaSheet = "ui/arenaBattle.plist";
 inline constexpr const char* kArenaNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
 
-// The gold of places and rankings, and the light grey of the smaller
-// figures (light enough to read on the grey bars and dark panels).
+// The gold of places and rankings, and the grey of the smaller figures
+// (wins, defeats, points, the entry timer); the pictures under them are
+// dark enough for it to read.
 inline const ember::Color3B kArenaRankColor(245, 212, 89);
-inline const ember::Color3B kArenaFigureColor(215, 215, 215);
-// The flag pictures' width: a nickname beside one starts clear of it.
-inline constexpr float kArenaFlagWidth = 48.0f;
+inline const ember::Color3B kArenaFigureColor(150, 150, 150);
 // On a nickname bar: the flag's centre at its left end, the nickname right
-// of the flag.
-inline constexpr float kBarFlagX = 28.0f;
-inline constexpr float kBarNicknameX = kBarFlagX + kArenaFlagWidth / 2.0f + 8.0f;
+// of the flag (the flag pictures are narrow enough to end before it).
+inline constexpr float kBarFlagX = 24.0f;
+inline constexpr float kBarNicknameX = 44.0f;
 
 // The middle of a 32-point place's line above the label's bottom, where
 // its caption is centred.
@@ -42,9 +41,8 @@ inline constexpr const char* kArenaRankCaption = "local_arenaRank.png";
 
 // A label in the number font.
 ember::Node* arenaNumberLabel(BoardArt& art, const std::string& text, const TextStyle& style);
-// A label of a place: the figure in the number font, or for no place
-// (below 1) the language's word for it in the language's font, which has
-// its letters. showArenaRank shows another place on it.
+// A label of a place in the number font: the figure, or "Unranked" for no
+// place (below 1). showArenaRank shows another place on it.
 ember::Node* arenaRankLabel(BoardArt& art, std::int32_t ranking, const TextStyle& style);
 void showArenaRank(ember::Node* label, std::int32_t ranking);
 // The style of a place or ranking: gold, outlined, with a soft shadow.

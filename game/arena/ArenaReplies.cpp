@@ -153,9 +153,9 @@ void onHistory(std::string_view tag, const std::string& error, const rapidjson::
     if (error != kOk) return;
     auto rows = ranking::parseHistoryList(reply);
     if (!rows) return dropped(tag, "has a malformed history");
-    // A null list is a history without matches: the strip is drawn all the
-    // same, and says so.
     GameData::getInstance()->arenaHistoryList = takeRows(std::move(rows->rows));
+    // A null list ends there: nothing more is drawn.
+    if (rows->ended) return;
     if (ArenaScreenListener* screen = arenaScreen()) screen->showHistory();
 }
 

@@ -37,8 +37,8 @@ namespace {
 constexpr int kListenerPriority = 1;
 // Wider screens set the history and ranking buttons further apart.
 constexpr float kWideScreen = 1100.0f;
-// The least room between the best list and the rank box, and the box's
-// right edge and the window's; how small the box may stand to keep it.
+// On the 853-point design: the room left between the rank box and the
+// window's right edge, and how small the box may stand to keep it.
 constexpr float kRankBoxMargin = 8.0f;
 constexpr float kLeastRankBoxScale = 0.6f;
 // The formation and world buttons' distance from the edges, and the least
@@ -47,8 +47,6 @@ constexpr float kEdgeButtonInset = 20.0f;
 constexpr float kBottomButtonGap = 4.0f;
 // The middle of a 20-point figure's line above its baseline position.
 constexpr float kFigureLineMiddle = 11.0f;
-// "Now Loading...", while a list is asked for.
-constexpr std::int32_t kTextNowLoading = 30680;
 
 } // namespace
 
@@ -228,9 +226,10 @@ void ArenaScene::buildBottomMenu()
     goldDisplay = GoldDisplay::create(art);
     if (goldDisplay) addChild(goldDisplay, 17);
 
-    // On a window narrower than the design's, the history and ranking
-    // buttons move in as far as needed to keep off the formation and world
-    // buttons at the edges.
+    // On the 853-point design the history and ranking buttons would lie on
+    // the formation and world buttons (a tap meant for one pressing the
+    // other): there they move in as far as needed to keep off them. On
+    // every wider design they stand at their offset.
     const float room = visibleSize.width / 2.0f - kEdgeButtonInset - formationButton->getContentSize().width -
                        kBottomButtonGap;
     modeButtonOffset = std::min(modeButtonOffset, static_cast<int>(room));
@@ -246,17 +245,10 @@ void ArenaScene::buildRankBox()
 {
     rankInfoBox = art.frameSprite("arena_rankInfoBG.png");
     fitRankBoxBesideList();
-    placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(rankBoxX, hiddenRankBoxY()), 4);
+    placeNode(this, rankInfoBox, ember::Vec2(0.5f, 0.5f), ember::Vec2(rankBoxX, visibleSize.height / 2.0f + 700.0f),
+              4);
     buildEntryButton(rankInfoBox);
     buildStandingLabels(rankInfoBox);
-}
-
-float ArenaScene::hiddenRankBoxY() const
-{
-    // Above the window, also a tall one, where no edge of it shows.
-    const float h = visibleSize.height;
-    const float half = rankInfoBox->getContentSize().height * rankInfoBox->getScaleY() / 2.0f;
-    return std::max(h / 2.0f + 700.0f, h + half + 10.0f);
 }
 
 void ArenaScene::fitRankBoxBesideList()
@@ -264,9 +256,12 @@ void ArenaScene::fitRankBoxBesideList()
     const float w = visibleSize.width;
     rankBoxX = w - 230.0f;
     const float box = rankInfoBox->getContentSize().width;
-    const float list = RankViewLayer::kBarInset + art.frameSprite("arena_rankListBar.png")->getContentSize().width;
-    if (box <= 0.0f || rankBoxX - box / 2.0f >= list + kRankBoxMargin) return;
-    // A 4:3 window: the box stands smaller, against the right edge.
+    const float list = art.frameSprite("arena_rankListBar.png")->getContentSize().width;
+    if (box <= 0.0f || rankBoxX - box / 2.0f >= list) return;
+    // Only on the 853-point design does the box's place lie under the best
+    // list, which is drawn over it: the standing would be hidden, and a tap
+    // on a bar's right end would start a ranking match through the entry
+    // button under it. There the box stands smaller, against the right edge.
     const float scale = std::clamp((w - list - 2.0f * kRankBoxMargin) / box, kLeastRankBoxScale, 1.0f);
     rankInfoBox->setScale(scale);
     rankBoxX = w - kRankBoxMargin - box * scale / 2.0f;
@@ -319,9 +314,7 @@ void ArenaScene::buildStandingLabels(ember::Node* box)
                           ember::Vec2(90.0f, 258.0f), 3);
     rankLabel->setColor(kArenaRankColor);
     addFigureCaption(art, box, kArenaRankCaption, 84.0f, 258.0f + kArenaRankLineMiddle);
-    // Words with the figure ("Top 7%", "상위 7%"): the language's font, which
-    // has their letters.
-    rankPercentLabel = placeNode(box, languageLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
+    rankPercentLabel = placeNode(box, arenaNumberLabel(art, "", arenaRankStyle(16.0f, 1)), ember::Vec2(1.0f, 0.0f),
                                  ember::Vec2(286.0f, 274.0f), 3);
     rankPercentLabel->setColor(kArenaRankColor);
     for (auto [label, y, caption] : {std::tuple{&winLabel, 228.0f, "local_arenaWins.png"},
@@ -334,9 +327,10 @@ void ArenaScene::buildStandingLabels(ember::Node* box)
     }
     TextStyle timer = arenaShadowStyle(20.0f);
     timer.outline = 2;
-    // Over the entry button, which would hide it: it stands among the flames.
+    // Under the entry button, whose picture leaves its top band clear where
+    // the timer stands among the flames.
     entryTimerLabel = placeNode(box, arenaNumberLabel(art, "", timer), ember::Vec2(0.5f, 0.0f),
-                            ember::Vec2(154.0f, 512.0f + arenaFontOffset()), 3);
+                            ember::Vec2(154.0f, 512.0f + arenaFontOffset()), 1);
     entryTimerLabel->setColor(kArenaFigureColor);
 }
 
@@ -344,7 +338,7 @@ void ArenaScene::addLoadingLabel()
 {
     TextStyle style = arenaShadowStyle(20.0f);
     style.outline = 3;
-    loadingLabel = placeNode(this, languageLabel(art, gameData->getLocalString(kTextNowLoading), style),
+    loadingLabel = placeNode(this, languageLabel(art, "Now Loading...", style),
                              ember::Vec2(0.5f, 0.5f), ember::Vec2(visibleSize.width / 2.0f, -100.0f), 50);
     loadingLabel->setOpacity(0);
     loadingLabel->runAction(ember::RepeatForever::create(

@@ -52,9 +52,10 @@ inline constexpr int kArenaRanking = 6;
 inline constexpr int kArenaDetails = 7;
 inline constexpr int kArenaBattleLoading = 8;
 
-// Where another player's details lie: over the hub, the dimmer and the
-// frame (17), under the bottom buttons (18).
-inline constexpr int kRankerInfoZ = 17;
+// Where another player's details lie: over the hub, the dimmer, the frame
+// and the bottom buttons (the back and friendly buttons keep taking their
+// taps: the details have no input of their own).
+inline constexpr int kRankerInfoZ = 18;
 
 // The tag of the entry refill's question.
 inline constexpr int kRefillQuestionTag = 509;
@@ -169,8 +170,8 @@ public:
     ember::SpriteBatchNode* fireBatch = nullptr;
     ember::Sprite* background = nullptr;
     ember::Sprite* rankInfoBox = nullptr;
-    // The rank box's x: w - 230, or against the right edge on a window too
-    // narrow for it beside the best list.
+    // The rank box's x: w - 230, or against the right edge on the 853-point
+    // design, too narrow for it beside the best list.
     float rankBoxX = 0.0f;
     ember::Sprite* flagSprite = nullptr;
     ember::MenuItemSprite* formationButton = nullptr;
@@ -207,8 +208,6 @@ private:
     void buildBottomMenu();
     void buildRankBox();
     void fitRankBoxBesideList();
-    // Where the rank box waits while another mode is shown.
-    float hiddenRankBoxY() const;
     void buildEntryButton(ember::Node* box);
     void buildStandingLabels(ember::Node* box);
     void addLoadingLabel();

@@ -113,7 +113,7 @@ void ArenaScene::changeModeLayer(int newMode)
     hideMenuButtons();
     rankInfoBox->stopAllActions();
     rankView->stopAllActions();
-    rankInfoBox->setPosition(rankBoxX, hiddenRankBoxY());
+    rankInfoBox->setPosition(rankBoxX, h / 2.0f + 700.0f);
     rankView->setPosition(-700.0f, 0.0f);
 
     if (newMode == kArenaHome) {
@@ -200,8 +200,6 @@ void ArenaScene::requestPlayerInfo(const std::string& nickname)
     if (!rankerInfoLayer) return;
     rankerInfoLayer->ownerScene = this;
     rankerInfoLayer->nickname = nickname;
-    // Over everything of the hub, its own backdrop included, but under the
-    // bottom buttons (back and friendly) that act on it.
     addChild(rankerInfoLayer, kRankerInfoZ);
     rankerInfoLayer->setPosition(0.0f, visibleSize.height);
     rankerInfoLayer->runAction(ember::MoveTo::create(kLayerSlideSeconds, ember::Vec2::ZERO));

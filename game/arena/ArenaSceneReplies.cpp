@@ -24,12 +24,10 @@ constexpr std::int32_t kTextNicknameTaken = 21348;
 constexpr std::int32_t kTextRegistrationFailed = 21354;
 constexpr std::int32_t kTextWelcome = 21351;
 constexpr std::int32_t kTextAwayResults = 21353;
-constexpr std::int32_t kTextTopPercent = 30666;
 constexpr std::int32_t kTextMatchCannotStart = 21355;
 // The nickname pop-up comes back after the toast of a refusal.
 constexpr float kRegistrationRetryDelay = 2.0f;
-// Notices stay long enough to be read: a refusal's until the pop-up is back.
-constexpr float kToastSeconds = kRegistrationRetryDelay;
+constexpr float kToastSeconds = 1.0f;
 constexpr int kToastZOrder = 2000;
 const ember::Color3B kToastColor(107, 218, 255);
 
@@ -152,9 +150,8 @@ void ArenaScene::showStanding(const ArenaStandingView& standing)
 {
     setLabelText(nicknameLabel, standing.nickname);
     showArenaRank(rankLabel, standing.ranking);
-    setLabelText(rankPercentLabel, standing.rankPercent > 0 ? formatText(gameData->getLocalString(kTextTopPercent),
-                                                                        {TextValue(std::int64_t{standing.rankPercent})})
-                                                          : std::string());
+    setLabelText(rankPercentLabel,
+                 standing.rankPercent > 0 ? "(" + std::to_string(standing.rankPercent) + "%)" : std::string());
     setLabelText(winLabel, std::to_string(standing.win));
     setLabelText(defeatLabel, std::to_string(standing.defeat));
     setLabelText(pointLabel, std::to_string(standing.point));

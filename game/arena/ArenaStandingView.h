@@ -14,7 +14,7 @@ struct ArenaStandingView
     // The place, 0 when unranked.
     std::int32_t ranking = 0;
     // 0 when unranked, else the place as a share of all ranked players,
-    // in whole percent (the screen writes "Top N%").
+    // in whole percent (the screen writes "(N%)").
     std::int32_t rankPercent = 0;
     std::int32_t win = 0;
     std::int32_t defeat = 0;

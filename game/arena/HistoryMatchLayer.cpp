@@ -14,10 +14,7 @@
 namespace {
 
 constexpr std::int32_t kHistoryLength = 6000;
-constexpr std::int32_t kTextNoMatchesYet = 21379;
 const ember::Vec2 kMiniatureOrigin(158.0f, 92.0f);
-// Light enough to read on the record box.
-const ember::Color3B kHistoryTextColor(200, 200, 200);
 
 } // namespace
 
@@ -47,24 +44,8 @@ void HistoryMatchLayer::showHistory()
     // Every visit asks again: the new boxes replace the old ones.
     for (ember::Node* box : boxes) box->removeFromParent();
     boxes.clear();
-    if (emptyNotice) {
-        emptyNotice->removeFromParent();
-        emptyNotice = nullptr;
-    }
     const std::vector<ArenaRankEntry> entries = gameData->arenaHistoryList;
     for (std::size_t i = 0; i < entries.size(); ++i) boxes.push_back(makeBox(static_cast<int>(i), entries[i]));
-    if (entries.empty()) showEmptyNotice();
-}
-
-void HistoryMatchLayer::showEmptyNotice()
-{
-    // An empty strip would read as a screen that failed to load.
-    TextStyle style = arenaShadowStyle(22.0f);
-    style.box = ember::Size(std::min(600.0f, visibleSize.width - 80.0f), 0.0f);
-    style.horizontalAlignment = 1;
-    emptyNotice = languageLabel(art, gameData->getLocalString(kTextNoMatchesYet), style);
-    emptyNotice->setPosition(visibleSize.width / 2.0f, visibleSize.height / 2.0f + arenaFontOffset());
-    addChild(emptyNotice, 1);
 }
 
 ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)
@@ -83,16 +64,16 @@ ember::Node* HistoryMatchLayer::makeBox(int index, const ArenaRankEntry& entry)
     addFigureCaption(art, box, kArenaRankCaption, 84.0f, 324.0f + kArenaRankLineMiddle);
 
     ember::Sprite* flag = makeFlagSprite(art, entry.nation);
-    flag->setPosition(kBarFlagX, 374.0f);
+    flag->setPosition(28.0f, 374.0f);
     box->addChild(flag, 2);
 
     ember::Node* nickname = languageLabel(art, entry.nickname, arenaShadowStyle(22.0f));
     nickname->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    nickname->setPosition(kBarNicknameX, 372.0f);
+    nickname->setPosition(45.0f, 372.0f);
     box->addChild(nickname, 2);
 
     ember::Node* text = languageLabel(art, entry.historyText, arenaShadowStyle(18.0f));
-    text->setColor(kHistoryTextColor);
+    text->setColor(ember::Color3B::GRAY);
     text->setAnchorPoint(ember::Vec2::ZERO);
     text->setPosition(17.0f, 298.0f);
     box->addChild(text, 2);

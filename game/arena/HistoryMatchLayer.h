@@ -15,17 +15,14 @@ public:
     static HistoryMatchLayer* create(BoardArt::Mode artMode = BoardArt::Mode::Full);
     bool init() override;
 
-    // Draws GameData's history in place of the boxes drawn before; with no
-    // match in it, a line that says so.
+    // Draws GameData's history in place of the boxes drawn before.
     void showHistory();
 
     std::vector<ember::Node*> boxes;
-    ember::Node* emptyNotice = nullptr;
 
 protected:
     explicit HistoryMatchLayer(BoardArt::Mode artMode) : ArenaListLayer(Axis::Horizontal, artMode) {}
 
 private:
     ember::Node* makeBox(int index, const ArenaRankEntry& entry);
-    void showEmptyNotice();
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "ember/2d/DrawNode.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/arena/ArenaClient.h"
@@ -18,26 +17,10 @@ constexpr std::int32_t kFirstLength = 800;
 // The scroll range counts this much per row (rows stand 70 apart).
 constexpr std::int32_t kRowLength = 65;
 constexpr std::int32_t kExtraRowsPerPage = 2;
-// The points stand this far in from the row's right end, their caption
-// this far (room for seven digits between).
-constexpr float kPointsInset = 24.0f;
-constexpr float kPointsCaptionInset = 130.0f;
-// The frame of the player's own row, this far inside the row's edge.
-constexpr float kOwnRowFrameInset = 3.0f;
-
-// A gold frame just inside a row, over a faint gold wash.
-ember::Node* ownRowFrame(const ember::Size& row)
-{
-    ember::DrawNode* frame = ember::DrawNode::create();
-    frame->setName(RankDetailLayer::kOwnRowFrameName);
-    const ember::Color4F gold(kArenaRankColor, 1.0f);
-    const ember::Vec2 corners[] = {{kOwnRowFrameInset, kOwnRowFrameInset},
-                                   {row.width - kOwnRowFrameInset, kOwnRowFrameInset},
-                                   {row.width - kOwnRowFrameInset, row.height - kOwnRowFrameInset},
-                                   {kOwnRowFrameInset, row.height - kOwnRowFrameInset}};
-    frame->drawPolygon(corners, 4, ember::Color4F(kArenaRankColor, 0.12f), 1.5f, gold);
-    return frame;
-}
+// On a row: the flag, the place and nickname, the points.
+const ember::Vec2 kRowFlag(25.0f, 40.0f);
+const ember::Vec2 kRowName(52.0f, 34.0f);
+const ember::Vec2 kRowPoints(330.0f, 38.0f);
 
 } // namespace
 
@@ -107,32 +90,23 @@ void RankDetailLayer::addRow(int index, const ArenaRankEntry& entry)
     addChild(menu, 2);
     _lastRowBottom = convertToNodeSpace(row->convertToWorldSpace(ember::Vec2::ZERO)).y;
 
-    // The flag inside the row's left end, the place and nickname right of
-    // it, the points at the far end under their caption.
-    const float middle = row->getContentSize().height / 2.0f;
+    // The row number is the row's place in the list, not the entry's
+    // ranking.
     ember::Sprite* flag = makeFlagSprite(art, entry.nation);
-    flag->setPosition(kBarFlagX, middle);
+    flag->setPosition(kRowFlag);
     row->addChild(flag, 2);
 
     ember::Node* name =
         languageLabel(art, std::to_string(index + 1) + ". " + entry.nickname, arenaShadowStyle(22.0f));
     name->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    name->setPosition(kBarNicknameX, middle + arenaFontOffset());
+    name->setPosition(kRowName);
     row->addChild(name, 2);
 
     ember::Node* points = arenaNumberLabel(art, std::to_string(entry.point), arenaShadowStyle(22.0f));
     points->setColor(kArenaFigureColor);
-    points->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
-    points->setPosition(row->getContentSize().width - kPointsInset, middle);
+    points->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
+    points->setPosition(kRowPoints);
     row->addChild(points, 3);
-    addFigureCaption(art, row, "local_arenaPoints.png", row->getContentSize().width - kPointsCaptionInset, middle);
-
-    // The player's own row stands out: gold words in a gold frame.
-    if (!entry.nickname.empty() && entry.nickname == userData->nickname) {
-        name->setColor(kArenaRankColor);
-        points->setColor(kArenaRankColor);
-        row->addChild(ownRowFrame(row->getContentSize()), 1);
-    }
 }
 
 void RankDetailLayer::touchEnded()

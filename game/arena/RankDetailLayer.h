@@ -26,8 +26,6 @@ public:
 
     // The row's place in the layer.
     static ember::Vec2 rowPosition(int index, const ember::Size& visibleSize);
-    // The frame on the player's own row.
-    static constexpr const char* kOwnRowFrameName = "arena.row.own";
 
     std::int32_t rowsDrawn = 0;
     std::int32_t extraRows = 0;

@@ -1,12 +1,10 @@
 #include "game/arena/RankViewLayer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/Camera.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/arena/ArenaNodes.h"
@@ -19,28 +17,13 @@ namespace {
 // The length of the scroll range, whatever the number of bars.
 constexpr std::int32_t kBestListLength = 2600;
 constexpr float kBarStart = -700.0f;
-// The bars' height, the first one's top below the window's, the least gap
-// between two, and the top of the bottom buttons, above which they show.
-constexpr float kBarHeight = 154.0f;
+// The first bar's top below the window's, and the step between two bars.
 constexpr float kFirstBarBelowTop = 46.0f;
-constexpr float kLeastBarGap = 8.0f;
-constexpr float kListFloor = 76.0f;
+constexpr float kBarStep = 182.0f;
 // On the bar: the flag and the nickname right of it, in its top band.
-const ember::Vec2 kFlagCentre(174.0f, 134.0f);
-constexpr float kNicknameGap = 8.0f;
+const ember::Vec2 kFlagCentre(174.0f, 148.0f);
+const ember::Vec2 kNicknamePlace(196.0f, 146.0f);
 const ember::Vec2 kMiniatureOrigin(190.0f, 42.0f);
-// The comment box stands under the nickname's line, which a long name (16
-// letters) runs along above it; its words keep their shape.
-constexpr float kCommentBoxBottom = 20.0f;
-constexpr float kCommentBoxTop = 118.0f;
-
-// The design x that the window's left edge shows at height y.
-float windowLeftEdge(float y)
-{
-    const ember::Camera* camera = ember::Camera::getDefaultCamera();
-    if (!camera) return 0.0f;
-    return std::max(0.0f, -camera->projectGL(ember::Vec3(0.0f, y, 0.0f)).x);
-}
 
 } // namespace
 
@@ -63,11 +46,7 @@ bool RankViewLayer::init()
 
 int RankViewLayer::barTop(int index, float visibleHeight)
 {
-    const float room = visibleHeight - kFirstBarBelowTop - kListFloor;
-    const int whole = std::max(1, static_cast<int>((room + kLeastBarGap) / (kBarHeight + kLeastBarGap)));
-    const float spacing = whole > 1 ? kBarHeight + (room - kBarHeight * static_cast<float>(whole)) / static_cast<float>(whole - 1)
-                                    : kBarHeight + kLeastBarGap;
-    return static_cast<int>(visibleHeight - kFirstBarBelowTop - std::trunc(spacing) * static_cast<float>(index));
+    return static_cast<int>(std::trunc(visibleHeight - kFirstBarBelowTop - kBarStep * static_cast<float>(index)));
 }
 
 void RankViewLayer::showBestList()
@@ -93,18 +72,15 @@ void RankViewLayer::showBestList()
 ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
 {
     const auto y = static_cast<float>(barTop(index, visibleSize.height));
-    // The bars settle a little in from the window's left edge, their detail
-    // buttons whole. The perspective camera shows a little less than the
-    // design width, so on a wide window the edge lies a point or more right
-    // of 0 (whole points: a fraction of one is not seen).
-    const float left = std::floor(windowLeftEdge(y)) + kBarInset;
+    // The bars fly in from the left one after the other, overshoot by 30
+    // points and settle.
     ember::Sprite* bar = art.frameSprite("arena_rankListBar.png");
     bar->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    bar->setPosition(left + kBarStart, y);
+    bar->setPosition(kBarStart, y);
     addChild(bar, 2);
     bar->runAction(ember::Sequence::create(ember::DelayTime::create(0.05f * static_cast<float>(index)),
-                                           ember::MoveTo::create(0.2f, ember::Vec2(left + 30.0f, y)),
-                                           ember::MoveTo::create(0.05f, ember::Vec2(left, y))));
+                                           ember::MoveTo::create(0.2f, ember::Vec2(30.0f, y)),
+                                           ember::MoveTo::create(0.05f, ember::Vec2(0.0f, y))));
     const float offset = arenaFontOffset();
 
     ember::Node* place = arenaNumberLabel(art, std::to_string(index + 1), arenaRankStyle(32.0f));
@@ -113,36 +89,31 @@ ember::Node* RankViewLayer::makeBar(int index, const ArenaRankEntry& entry)
     place->setPosition(80.0f, 116.0f);
     bar->addChild(place, 1000);
 
-    // The flag inside the bar's top edge, the nickname clear of it.
     ember::Sprite* flag = makeFlagSprite(art, entry.nation);
     flag->setPosition(kFlagCentre);
     bar->addChild(flag, 2);
 
     ember::Node* nickname = languageLabel(art, entry.nickname, arenaShadowStyle(22.0f));
     nickname->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    nickname->setPosition(kFlagCentre.x + kArenaFlagWidth / 2.0f + kNicknameGap, kFlagCentre.y + offset);
-    bar->addChild(nickname, 5);
+    nickname->setPosition(kNicknamePlace.x, kNicknamePlace.y + offset);
+    bar->addChild(nickname, 2);
 
+    // The comment box's picture leaves its lowest rows clear: the points
+    // under its left end read whole.
     ember::Node* points = arenaNumberLabel(art, std::to_string(entry.point), arenaShadowStyle(20.0f));
     points->setColor(kArenaFigureColor);
     points->setAnchorPoint(ember::Vec2::ZERO);
     points->setPosition(304.0f, 7.0f);
-    // Above the comment box, whose lower edge would cover its figures' tops.
-    bar->addChild(points, 4);
+    bar->addChild(points, 3);
     addFigureCaption(art, bar, "local_arenaPoints.png", 300.0f, 18.0f);
 
     ember::Sprite* commentBox = art.frameSprite("arena_introBox.png");
     commentBox->setAnchorPoint(ember::Vec2::ZERO);
-    commentBox->setPosition(274.0f, kCommentBoxBottom);
+    commentBox->setPosition(274.0f, 20.0f);
     bar->addChild(commentBox, 3);
     ember::Node* comment = languageLabel(art, entry.comment, arenaCommentStyle());
     const ember::Size box = commentBox->getContentSize();
     comment->setPosition(box.width / 2.0f + 12.0f, box.height / 2.0f + 2.0f + offset);
-    if (box.height > kCommentBoxTop - kCommentBoxBottom) {
-        const float squeeze = (kCommentBoxTop - kCommentBoxBottom) / box.height;
-        commentBox->setScaleY(squeeze);
-        comment->setScaleY(1.0f / squeeze);
-    }
     commentBox->addChild(comment, 2);
 
     addDetailButton(bar, "arena.best." + std::to_string(index), index, entry.nickname, ember::Vec2::ZERO);

@@ -19,12 +19,8 @@ public:
     // glides from here on (an empty list still springs back).
     void showBestList();
 
-    // The top edge of bar i on a screen of this height: the bars stand as
-    // far apart as lets the most of them show whole above the bottom
-    // buttons, and never closer than a small gap.
+    // The top edge of bar i on a screen of this height.
     static int barTop(int index, float visibleHeight);
-    // How far in from the window's left edge the bars rest.
-    static constexpr float kBarInset = 12.0f;
 
     // The bars drawn, by list index (null for a hidden entry's gap).
     std::vector<ember::Node*> bars;

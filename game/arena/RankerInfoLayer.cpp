@@ -22,9 +22,6 @@
 namespace {
 
 const ember::Vec2 kOutOfSightCursor(2000.0f, 1000.0f);
-constexpr float kBoardLift = 16.0f;
-// The details' backdrop: the arena's picture, darkened.
-const ember::Color3B kBackdropShade(96, 90, 100);
 const ember::Vec2 kOutOfSightPanel(0.0f, -900.0f);
 // The other player's units stand with this id: they are nobody's roster.
 constexpr std::int32_t kShownUnitId = 10000;
@@ -38,8 +35,11 @@ const ember::Color3B kStandingFigureColor(150, 150, 150);
 const ember::Vec2 kEmptyPlateInset(-6.0f, 4.0f);
 
 // A panel's centre x, moved in as little as needed for the whole panel to
-// lie in the visible width: on narrow windows the design places the side
-// panels partly outside it.
+// lie in the visible width. Only the 853-point design needs it: there the
+// unit panel's place puts its head slot wholly outside the window (the
+// head item could be neither seen nor tapped), and the macro panel's and
+// the comment box's words would run past its right edge. On every wider
+// design the pictures fit their places and nothing moves.
 float keptInside(float centreX, const ember::Node* panel, float visibleWidth)
 {
     const float half = panel->getContentSize().width / 2.0f;
@@ -85,19 +85,15 @@ bool RankerInfoLayer::init()
     if (!initBoard()) return false;
     selectedUnit = nullptr;
     touchPoint = ember::Vec2::ZERO;
-    // The board stands a little higher than the design's, its frame clear
-    // of the friendly button under it.
-    boardOrigin = ember::Vec2(visibleSize.width / 2.0f + 28.0f, visibleSize.height / 2.0f - 110.0f + kBoardLift);
+    boardOrigin = ember::Vec2(visibleSize.width / 2.0f + 28.0f, visibleSize.height / 2.0f - 110.0f);
 
     _art.loadSheet(kArenaSheet);
     _art.loadSheet("ui/infoFace.plist");
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    buildBackdrop();
-    placeNode(this, _art.frameSprite("formationBoard.png"), ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f, h / 2.0f - 100.0f + kBoardLift),
-          2);
+    placeNode(this, _art.frameSprite("formationBoard.png"), ember::Vec2(0.5f, 0.5f),
+              ember::Vec2(w / 2.0f, h / 2.0f - 100.0f), 2);
     buildUnitPanel();
-    buildEquipmentSlots();
     buildMacroPanel();
     buildStanding();
     buildItemPanel();
@@ -105,34 +101,6 @@ bool RankerInfoLayer::init()
     placeNode(this, cursor, ember::Vec2(0.5f, 0.5f), kOutOfSightCursor, 1000);
     addTapTargets();
     return true;
-}
-
-void RankerInfoLayer::buildBackdrop()
-{
-    // A page of its own: nothing of the hub under it shows between the
-    // panels. The arena's own picture, darker, with the window's width
-    // covered whatever its shape.
-    ember::Sprite* backdrop = _art.frameSprite("arenaBG.png");
-    backdrop->setColor(kBackdropShade);
-    const ember::Size picture = backdrop->getContentSize();
-    if (picture.width > 0.0f && picture.height > 0.0f) {
-        const float scale = std::max({1.0f, visibleSize.width / picture.width, visibleSize.height / picture.height});
-        backdrop->setScale(scale);
-    }
-    placeNode(this, backdrop, ember::Vec2(0.5f, 1.0f), ember::Vec2(visibleSize.width / 2.0f, visibleSize.height), 0);
-    _backdrop = backdrop;
-}
-
-void RankerInfoLayer::buildEquipmentSlots()
-{
-    // Drawn empty; the worn items' icons lie on them.
-    const char* frames[kEquipSlotCount] = {"arena_slotHead.png", "arena_slotBody.png", "arena_slotWeapon.png",
-                                           "arena_slotAccessory.png"};
-    for (std::int32_t part = 1; part <= kEquipSlotCount; ++part) {
-        ember::Sprite* slot = _art.frameSprite(frames[part - 1]);
-        slot->setName("arena.slot." + std::to_string(part));
-        placeNode(this, slot, ember::Vec2(0.5f, 0.5f), equipmentSlot(part), 3);
-    }
 }
 
 void RankerInfoLayer::addTapTargets()
@@ -177,10 +145,8 @@ void RankerInfoLayer::buildUnitPanel()
                             ember::Vec2::ZERO, ember::Vec2(cx - 56.0f, 260.0f), 5);
     classNameLabel = placeNode(panel, colored(languageLabel(_art, "Soldier", arenaShadowStyle(16.0f)), classColor),
                            ember::Vec2::ZERO, ember::Vec2(cx - 4.0f, 256.0f + offset), 5);
-    // The unit's level, its caption ("Lv") before it.
     levelLabel = placeNode(panel, arenaNumberLabel(_art, "9999", plain(20.0f)), ember::Vec2::ZERO,
                        ember::Vec2(cx - 92.0f, 226.0f), 5);
-    addFigureCaption(_art, panel, "local_arenaLevel.png", cx - 94.0f, 226.0f + 12.0f);
     unitNameLabel = placeNode(panel, languageLabel(_art, "Unit Name", plain(20.0f)), ember::Vec2::ZERO,
                           ember::Vec2(cx - 28.0f, 218.0f + offset), 5);
     faceSprite = _art.frameSprite("face_holyKnight.png");
@@ -203,8 +169,9 @@ void RankerInfoLayer::buildUnitPanel()
         {&criticalLabel, cx + 108.0f, 158.0f, "local_arenaCritical.png"},
         {&rangeLabel, cx + 108.0f, 137.0f, "local_arenaRange.png"},
     };
-    // Each column's captions stand left of its widest figures (five digits).
-    constexpr float kCaptionGap = 52.0f;
+    // Each column's captions end left of its widest figures (five digits in
+    // the right column, four in the left).
+    constexpr float kCaptionGap = 46.0f;
     for (const Figure& figure : figures) {
         *figure.label = placeNode(panel, arenaNumberLabel(_art, "99", plain(16.0f)), ember::Vec2(1.0f, 0.0f),
                               ember::Vec2(figure.x, figure.y), 2);
@@ -244,19 +211,26 @@ void RankerInfoLayer::buildStanding()
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     const float offset = arenaFontOffset();
+    // The standing's figures lie inside the window at the box's place on
+    // every design; only their captions (ours, left of them) may not, on
+    // the 853-point design, and are left out there.
     ember::Sprite* score = _art.frameSprite("arena_rankScore.png");
-    placeNode(this, score, ember::Vec2(0.5f, 0.5f),
-              ember::Vec2(keptInside(w / 2.0f - 372.0f, score, w), h / 2.0f + 222.0f), 2);
+    placeNode(this, score, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 372.0f, h / 2.0f + 222.0f), 2);
+    const float scoreLeft = score->getPositionX() - score->getContentSize().width / 2.0f;
+    const auto caption = [&](const std::string& frame, float rightEdge, float lineY) {
+        ember::Node* shown = addFigureCaption(_art, score, frame, rightEdge, lineY);
+        if (scoreLeft + rightEdge - shown->getContentSize().width < 0.0f) shown->removeFromParent();
+    };
     rankLabel = placeNode(score,
                           colored(arenaRankLabel(_art, 0, arenaRankStyle(32.0f)), kArenaRankColor),
                           ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
-    addFigureCaption(_art, score, kArenaRankCaption, 68.0f, 70.0f + kArenaRankLineMiddle);
-    for (auto [label, y, caption] : {std::tuple{&winLabel, 44.0f, "local_arenaWins.png"},
-                                     std::tuple{&defeatLabel, 24.0f, "local_arenaLosses.png"},
-                                     std::tuple{&pointLabel, 4.0f, "local_arenaPoints.png"}}) {
+    caption(kArenaRankCaption, 68.0f, 70.0f + kArenaRankLineMiddle);
+    for (auto [label, y, frame] : {std::tuple{&winLabel, 44.0f, "local_arenaWins.png"},
+                                   std::tuple{&defeatLabel, 24.0f, "local_arenaLosses.png"},
+                                   std::tuple{&pointLabel, 4.0f, "local_arenaPoints.png"}}) {
         *label = placeNode(score, colored(arenaNumberLabel(_art, "0", arenaShadowStyle(20.0f)), kStandingFigureColor),
                        ember::Vec2::ZERO, ember::Vec2(72.0f, y), 3);
-        addFigureCaption(_art, score, caption, 68.0f, y + 11.0f);
+        caption(frame, 68.0f, y + 11.0f);
     }
 
     ember::Sprite* commentBox = _art.frameSprite("arena_introBox.png");
@@ -310,7 +284,8 @@ void RankerInfoLayer::showPlayerInfo()
     if (player->nickname != nickname) return;
     _shown = true;
     setLabelText(nicknameLabel, player->nickname);
-    showArenaRank(rankLabel, player->ranking);
+    // The figure as the server gave it: 0 for a player not ranked yet.
+    setLabelText(rankLabel, std::to_string(player->ranking));
     setLabelText(winLabel, std::to_string(player->win));
     setLabelText(defeatLabel, std::to_string(player->defeat));
     setLabelText(pointLabel, std::to_string(player->point));

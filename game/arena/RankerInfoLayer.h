@@ -47,8 +47,6 @@ public:
     // Whether the details of the player asked about are shown, so that a
     // friendly match can be fought against them.
     bool hasPlayer() const { return _shown; }
-    // The page's own backdrop, under everything else of the layer.
-    ember::Sprite* backdrop() const { return _backdrop; }
 
     // The player asked about; only a reply about them is shown.
     std::string nickname;
@@ -96,8 +94,6 @@ protected:
 
 private:
     // Layout parts of init.
-    void buildBackdrop();
-    void buildEquipmentSlots();
     void buildUnitPanel();
     void buildMacroPanel();
     void buildStanding();
@@ -108,7 +104,7 @@ private:
     void hideItemPanel();
 
     bool _shown = false;
-    ember::Sprite* _backdrop = nullptr;
-    // Where the unit panel's centre stands: the equipment slots follow it.
+    // Where the unit panel's centre stands: the equipment slots follow it
+    // (the panel's picture draws their sockets).
     float _unitPanelX = 0.0f;
 };

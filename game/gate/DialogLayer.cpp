@@ -1,10 +1,8 @@
 #include "game/gate/DialogLayer.h"
 
-#include <algorithm>
 #include <new>
 
 #include "ember/2d/Director.h"
-#include "ember/2d/Sprite.h"
 #include "ember/base/Log.h"
 #include "ember/base/StringUtils.h"
 #include "ember/ui/UiInspector.h"
@@ -20,14 +18,13 @@ namespace {
 constexpr std::int32_t kTitleTextBase = 31000;
 constexpr std::int32_t kBodyTextBase = 31100;
 constexpr float kTypingInterval = 0.01f;
-// The page board fills the band between the header and the footer (84
-// each), at most its picture's height; the title and the text stand inside
-// its top edge.
-constexpr float kBarHeight = 84.0f;
-constexpr float kBoardMargin = 10.0f;
-constexpr float kBoardTallest = 450.0f;
-constexpr float kTitleBelowTop = 22.0f;
-constexpr float kTextBelowTop = 72.0f;
+// The page's column starts 250 left of the middle; the title stands on a
+// line 216 above the middle, the text hangs from 190 above it.
+constexpr float kColumnLeftOfMiddle = 250.0f;
+constexpr float kTitleAboveMiddle = 216.0f;
+constexpr float kTextAboveMiddle = 190.0f;
+const ember::Size kPageTextBox(500.0f, 500.0f);
+const ember::Color3B kPageTitleColour(255, 168, 0);
 
 } // namespace
 
@@ -69,32 +66,22 @@ bool DialogLayer::init()
     leftButton = buttons.left;
     rightButton = buttons.right;
 
-    // The page lies on a board that holds its title and its text, between
-    // the page buttons and clear of the footer's buttons.
-    ember::Sprite* board = pageBoard = _art.frameSprite("dialogPageBG.png");
-    const float boardHeight = std::min(kBoardTallest, h - 2 * (kBarHeight + kBoardMargin));
-    board->setCenterRectNormalized(ember::Rect(0.1f, 0.1f, 0.8f, 0.8f));
-    board->setContentSize(ember::Size(board->getContentSize().width, boardHeight));
-    board->setPosition(w / 2, h / 2);
-    addChild(board, -1);
-    const float boardTop = h / 2 + boardHeight / 2;
-
     TextStyle titleStyle;
     titleStyle.fontSize = 24;
     titleStyle.shadow = true;
     titleLabel = _art.label("Message Title", gameData->fontPath, titleStyle);
-    titleLabel->setColor(ember::Color3B(255, 168, 0));
-    titleLabel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    titleLabel->setPosition(w / 2 - 250.0f, boardTop - kTitleBelowTop + offset);
+    titleLabel->setColor(kPageTitleColour);
+    titleLabel->setAnchorPoint(ember::Vec2(0.0f, 0.0f));
+    titleLabel->setPosition(w / 2 - kColumnLeftOfMiddle, h / 2 + kTitleAboveMiddle + offset);
     addChild(titleLabel);
 
     TextStyle textStyle;
     textStyle.fontSize = 16;
-    textStyle.box = ember::Size(500.0f, boardHeight - kTextBelowTop - kBoardMargin);
+    textStyle.box = kPageTextBox;
     textStyle.shadow = true;
     textLabel = _art.label("", gameData->fontPath, textStyle);
     textLabel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    textLabel->setPosition(w / 2 - 250.0f, boardTop - kTextBelowTop + offset);
+    textLabel->setPosition(w / 2 - kColumnLeftOfMiddle, h / 2 + kTextAboveMiddle + offset);
     addChild(textLabel);
 
     pageLabel = addPageLabel(this, _art, formatPageLabel(page, pageCount));
@@ -169,9 +156,9 @@ bool DialogLayer::updatePageCount()
     const int stageIndex = UserData::getStageIndex(gameData->currentMapIndex, gameData->currentStage);
     const std::int32_t unlocked = userData->hireStep;
     const std::int32_t pages = unlockedDialogPages(unlocked, stageIndex);
+    // The panel opens on the newest page.
     pageCount = pages;
-    // The first page not read yet, else the first: pages read in order.
-    page = unlocked < pages ? std::max(1, unlocked + 1) : 1;
+    page = pages;
     if (unlocked >= pages) return false;
     userData->hireStep = pages;
     return true;

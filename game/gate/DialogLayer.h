@@ -62,8 +62,6 @@ public:
     std::u16string fullText;
     ember::MenuItem* leftButton = nullptr;
     ember::MenuItem* rightButton = nullptr;
-    // The board the page lies on, as tall as the window's band allows.
-    ember::Sprite* pageBoard = nullptr;
     ember::Node* titleLabel = nullptr;
     ember::Node* textLabel = nullptr;
     ember::Node* pageLabel = nullptr;

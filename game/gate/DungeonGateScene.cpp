@@ -3,7 +3,6 @@
 // panels and the bless boards; init ends by bringing in the hub.
 #include "game/gate/DungeonGateScene.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -40,26 +39,39 @@ namespace {
 // The gate hears touches and keys before the layers it adds.
 constexpr int kListenerPriority = 1;
 
-const ember::Color3B kTitleColour(236, 220, 190);
+const ember::Color3B kStageTitleColour(177, 177, 177);
+const ember::Color3B kHeadingColour(211, 174, 130);
 const ember::Color3B kRecordColour(255, 195, 33);
 const ember::Color3B kRewardColour(100, 183, 255);
+const ember::Color3B kVibrationColour(166, 166, 166);
 
-// The long buttons' captions start a little in from the button's left end;
-// the vibration text starts right of its check box and fills the strip.
-constexpr float kLongCaptionInset = 24.0f;
-constexpr float kVibrationTextX = 92.0f;
-constexpr float kVibrationTextWidth = 196.0f;
-// The bless text wraps inside the bless board.
-constexpr float kBlessTextWidth = 176.0f;
-// The gate board's bands: the stage's name at the top, the vibration strip
-// at the bottom; the door stands between them.
-constexpr float kGateNameBand = 64.0f;
-// The stage's name is drawn without an outline: around Hangul strokes at
-// this size an outline fills the gaps and runs the letters together.
-constexpr float kStageNameSize = 22.0f;
-constexpr float kGateOptionBand = 80.0f;
-// The stage card's two columns of words, centred in its height.
-constexpr float kStageCardBlock = 150.0f;
+// A long button's caption starts 20 left of the button's middle.
+constexpr float kLongCaptionLeftOfMiddle = 20.0f;
+// On the gate board, from its lower left corner (labels' lines move up by
+// the language's offset).
+constexpr float kStageTitleY = 484.0f;
+constexpr float kRecordHeadingY = 272.0f;
+constexpr float kRecordY = 242.0f;
+constexpr float kRecordGap = 10.0f;
+constexpr float kRewardHeadingY = 206.0f;
+constexpr float kRewardListY = 144.0f;
+const ember::Size kRewardListBox(200.0f, 100.0f);
+constexpr float kOptionLineY = 88.0f;
+constexpr float kCheckBoxX = 60.0f;
+const ember::Vec2 kVibrationTextAt(42.0f, 86.0f);
+const ember::Size kVibrationTextBox(220.0f, 100.0f);
+constexpr float kGateButtonY = 420.0f;
+// On the gate button, from its lower left corner and its middle.
+constexpr float kEnterCaptionY = 130.0f;
+constexpr float kEnterCaptionLeftOfMiddle = 2.0f;
+constexpr float kTorchY = 150.0f;
+constexpr float kLeftTorchFromMiddle = -143.0f;
+constexpr float kRightTorchFromMiddle = 115.0f;
+// On the bless board.
+constexpr float kBlessCountY = 94.0f;
+constexpr float kBlessTextY = 60.0f;
+const ember::Size kBlessTextBox(220.0f, 86.0f);
+constexpr float kBlessToggleY = 54.0f;
 
 } // namespace
 
@@ -134,7 +146,6 @@ bool DungeonGateScene::init()
     if (goldDisplay) addChild(goldDisplay, 17);
     buildGateBoard();
     fillGateBoard();
-    buildStageCard();
     _art.loadSheet("ui/popUp.plist");
     buildOptionStrip();
     buildSlotMenu();
@@ -158,10 +169,12 @@ ember::Node* DungeonGateScene::makeLabel(const std::string& text, const TextStyl
     return languageLabel(_art, text, style);
 }
 
-ember::Node* DungeonGateScene::makeBoardLabel(const std::string& text, float fontSize, const ember::Color3B& colour)
+ember::Node* DungeonGateScene::makeBoardLabel(const std::string& text, float fontSize, const ember::Color3B& colour,
+                                              bool outlined)
 {
     TextStyle style;
     style.fontSize = fontSize;
+    style.outline = outlined ? 2 : 0;
     style.shadow = true;
     style.shadowBlur = 3;
     ember::Node* label = makeLabel(text, style);
@@ -179,7 +192,6 @@ void DungeonGateScene::buildFrame()
     addChild(title, 17);
 
     ember::Sprite* top = _art.frameSprite("titleBG_top.png");
-    barHeight = top->getContentSize().height;
     top->setScaleX(50.0f);
     top->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
     top->setPosition(w / 2 + visibleOrigin.x, h + visibleOrigin.y);
@@ -237,7 +249,7 @@ void DungeonGateScene::buildMainMenu()
         ember::Node* label = makeLabel(gameData->getLocalString(21274 + i), captionStyle);
         label->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
         captionY = std::trunc(size.height / 2 - 4.0f + gameData->labelOffsetY);
-        label->setPosition(kLongCaptionInset, captionY);
+        label->setPosition(std::trunc(size.width / 2 - kLongCaptionLeftOfMiddle), captionY);
         button->addChild(label);
         longButtons[i] = button;
     }
@@ -269,35 +281,28 @@ void DungeonGateScene::buildGateBoard()
 {
     const GateHubLayout layout = hubLayout();
     gateBoard = _art.frameSprite("dungeonGateBG.png");
-    // Only the middle stretches: the border keeps its width at any height.
-    gateBoard->setCenterRectNormalized(ember::Rect(0.1f, 0.1f, 0.8f, 0.8f));
-    gateBoard->setContentSize(layout.gateBoardSize);
-    gateBoard->setPosition(layout.gateBoard.x, visibleSize.height / 2 + 700.0f);
+    gateBoard->setPosition(layout.gateBoard.x, layout.hiddenBoardY);
     addChild(gateBoard, 4);
-    const ember::Size boardSize = gateBoard->getContentSize();
 
     fireBatch = _art.retainedSheet("effect/fireFrameEff.png");
     gateButton = makeButton("btn_dungeonGate_n.png", "btn_dungeonGate_s.png", "gate.enter",
                             [this](ember::Ref* sender) { enterDungeon(sender); });
     const ember::Size size = gateButton->getContentSize();
+    const float middle = size.width / 2;
     ember::Sprite* glow = _art.frameSprite("btn_dungeonGate_glow.png");
     glow->setBlendFunc(ember::BlendFunc::ADDITIVE);
-    glow->setPosition(size.width / 2, size.height / 2);
+    glow->setPosition(middle, size.height / 2);
     glow->setOpacity(0);
     glow->runAction(ember::RepeatForever::create(
         ember::Sequence::create(ember::FadeTo::create(1.5f, 220), ember::FadeTo::create(1.5f, 50))));
     gateButton->addChild(glow, 2);
     ember::Sprite* enter = _art.frameSprite("local_enter.png");
-    enter->setPosition(size.width / 2 - 2.0f, size.height - 90.0f);
+    enter->setPosition(middle - kEnterCaptionLeftOfMiddle, kEnterCaptionY);
     gateButton->addChild(enter, 2);
-    const float torchY = size.height - 70.0f;
-    addTorchFire(ember::Vec2(size.width / 2 - 118.0f, torchY), gateButton);
-    addTorchFire(ember::Vec2(size.width / 2 + 118.0f, torchY), gateButton);
-    // The door stands between the stage's name and the vibration strip.
-    const float doorTop = boardSize.height - kGateNameBand;
-    const float doorBottom = kGateOptionBand;
+    addTorchFire(ember::Vec2(middle + kLeftTorchFromMiddle, kTorchY), gateButton);
+    addTorchFire(ember::Vec2(middle + kRightTorchFromMiddle, kTorchY), gateButton);
     ember::Menu* menu = ember::Menu::create(gateButton);
-    menu->setPosition(boardSize.width / 2, std::max(doorBottom + size.height / 2, (doorTop + doorBottom) / 2));
+    menu->setPosition(gateBoard->getContentSize().width / 2, kGateButtonY);
     gateBoard->addChild(menu, 2);
 }
 
@@ -305,54 +310,37 @@ void DungeonGateScene::fillGateBoard()
 {
     const int region = gameData->currentMapIndex;
     const int stage = gameData->currentStage;
-    const ember::Size boardSize = gateBoard->getContentSize();
-    stageTitleLabel = makeBoardLabel(getGateStageTitle(region, stage), kStageNameSize, kTitleColour);
-    stageTitleLabel->setPosition(boardSize.width / 2, boardSize.height - kGateNameBand / 2 + gameData->labelOffsetY);
-    gateBoard->addChild(stageTitleLabel, 10);
-}
-
-void DungeonGateScene::buildStageCard()
-{
-    const int region = gameData->currentMapIndex;
-    const int stage = gameData->currentStage;
-    const GateHubLayout layout = hubLayout();
-    stageCard = _art.frameSprite("stageCardBG.png");
-    stageCard->setCenterRectNormalized(ember::Rect(0.1f, 0.1f, 0.8f, 0.8f));
-    stageCard->setContentSize(layout.stageCard.size);
-    stageCard->setPosition(-400.0f, layout.stageCardCentre().y);
-    addChild(stageCard, 4);
-
-    // Two columns, their block centred in the card's height.
-    const ember::Size size = stageCard->getContentSize();
-    const float left = size.width / 4 + 4.0f;
-    const float right = size.width * 3 / 4 - 4.0f;
-    const float top = size.height / 2 + kStageCardBlock / 2;
+    const float middle = gateBoard->getContentSize().width / 2;
     const float dy = gameData->labelOffsetY;
-    const auto place = [this](ember::Node* node, float x, float y) {
-        node->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
-        node->setPosition(x, y);
-        stageCard->addChild(node, 10);
+    const auto place = [this](ember::Node* label, const ember::Vec2& anchor, float x, float y) {
+        label->setAnchorPoint(anchor);
+        label->setPosition(x, y);
+        gateBoard->addChild(label, 10);
     };
-    place(_art.frameSprite("local_bestRecord.png"), left, top - 16.0f);
+    const ember::Vec2 centre(0.5f, 0.5f);
+
+    stageTitleLabel = makeBoardLabel(getGateStageTitle(region, stage), 14, kStageTitleColour, true);
+    place(stageTitleLabel, centre, middle, dy + kStageTitleY);
+    place(makeBoardLabel("Best Record", 14, kHeadingColour, true), centre, middle, dy + kRecordHeadingY);
     if (region == kEndlessRegion) {
-        recordLabel = makeBoardLabel(formatDeepWaveRecord(userData->getDeepWaveRecord()), 20, kRecordColour);
-        place(recordLabel, left, dy + top - 60.0f);
+        recordLabel = makeBoardLabel(formatDeepWaveRecord(userData->getDeepWaveRecord()), 18, kRecordColour, false);
+        place(recordLabel, centre, middle, dy + kRecordY);
     } else {
         const std::int32_t record = userData->getStageRecord(region, stage);
-        recordLabel = makeBoardLabel(formatStageRecord(record, getStageWaveCount(region, stage)), 20,
-                                     kRecordColour);
-        place(recordLabel, left, dy + top - 54.0f);
-        // A stage never reached reads 0:00, as it always has.
+        recordLabel = makeBoardLabel(formatStageRecord(record, getStageWaveCount(region, stage)), 18, kRecordColour,
+                                     false);
+        place(recordLabel, ember::Vec2(1.0f, 0.5f), middle - kRecordGap, dy + kRecordY);
+        // A stage never reached reads 0:00.
         const int index = UserData::getStageIndex(region, stage);
         const std::int32_t time = record < 0 ? 0 : userData->stageBestTime[static_cast<std::size_t>(index)];
-        timeLabel = makeBoardLabel(formatBestTime(time), 20, kRecordColour);
-        place(timeLabel, left, dy + top - 84.0f);
+        timeLabel = makeBoardLabel(formatBestTime(time), 18, kRecordColour, false);
+        place(timeLabel, ember::Vec2(0.0f, 0.5f), middle + kRecordGap, dy + kRecordY);
     }
-    place(_art.frameSprite("local_rewardItems.png"), right, top - 16.0f);
+    place(makeBoardLabel("Reward Items", 14, kHeadingColour, true), centre, middle, dy + kRewardHeadingY);
 
     TextStyle rewardStyle;
-    rewardStyle.fontSize = 16;
-    rewardStyle.box = ember::Size(size.width / 2 - 16.0f, 90.0f);
+    rewardStyle.fontSize = 14;
+    rewardStyle.box = kRewardListBox;
     rewardStyle.horizontalAlignment = 1;
     rewardStyle.verticalAlignment = 0;
     rewardStyle.shadow = true;
@@ -360,18 +348,16 @@ void DungeonGateScene::buildStageCard()
     const int stageIndex = UserData::getStageIndex(region, stage);
     rewardLabel = makeLabel(getRewardListText(getRewardGroups(stageIndex, gameData->rewardGroups)), rewardStyle);
     rewardLabel->setColor(kRewardColour);
-    rewardLabel->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
-    rewardLabel->setPosition(right, dy + top - 36.0f);
-    stageCard->addChild(rewardLabel, 10);
+    place(rewardLabel, centre, middle, dy + kRewardListY);
 }
 
 void DungeonGateScene::buildOptionStrip()
 {
-    const float centre = gateBoard->getContentSize().width / 2;
+    const float middle = gateBoard->getContentSize().width / 2;
     ember::Sprite* strip = _art.frameSprite("popupLayerBG.png");
     strip->setScale(1.95f, 0.31f);
     strip->setOpacity(180);
-    strip->setPosition(centre, kGateOptionBand / 2);
+    strip->setPosition(middle, kOptionLineY);
     gateBoard->addChild(strip, 11);
 
     vibrationToggle = ember::MenuItemToggle::createWithCallback(
@@ -383,18 +369,18 @@ void DungeonGateScene::buildOptionStrip()
     vibrationToggle->setName("gate.vibration");
     if (gameData->isEndViberator) vibrationToggle->setSelectedIndex(1);
     ember::Menu* menu = ember::Menu::create(vibrationToggle);
-    menu->setPosition(60.0f, kGateOptionBand / 2);
+    menu->setPosition(kCheckBoxX, kOptionLineY);
     gateBoard->addChild(menu, 12);
 
     TextStyle style;
     style.fontSize = 14;
-    style.box = ember::Size(kVibrationTextWidth, 100.0f);
+    style.box = kVibrationTextBox;
     style.verticalAlignment = 1;
     style.outline = 1;
     ember::Node* text = makeLabel(gameData->getLocalString(21375), style);
-    text->setColor(ember::Color3B::GRAY);
+    text->setColor(kVibrationColour);
     text->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    text->setPosition(kVibrationTextX, gameData->labelOffsetY + kGateOptionBand / 2 - 2.0f);
+    text->setPosition(kVibrationTextAt.x, gameData->labelOffsetY + kVibrationTextAt.y);
     gateBoard->addChild(text, 13);
 }
 
@@ -404,13 +390,6 @@ void DungeonGateScene::buildSlotMenu()
         _art, visibleSize.width, "gate.slot.", [this](ember::Ref* sender) { sellConsumable(sender); }));
     slotMenu->setPosition(0.0f, -200.0f);
     addChild(slotMenu, 8);
-    // What the row is, left of its first slot.
-    if (ember::Node* first = slotMenu->getChildByTag(1)) {
-        ember::Sprite* caption = _art.frameSprite("local_potionSlots.png");
-        caption->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
-        caption->setPosition(-6.0f, first->getContentSize().height / 2);
-        first->addChild(caption, 10);
-    }
 }
 
 bool DungeonGateScene::buildPanels()
@@ -439,9 +418,8 @@ bool DungeonGateScene::buildPanels()
 void DungeonGateScene::buildBlessBoards()
 {
     const GateHubLayout layout = hubLayout();
-    const float hiddenY = visibleSize.height / 2 + 700.0f;
     blessBoard = _art.frameSprite("bless_BG.png");
-    blessBoard->setPosition(layout.blessBoard.x, hiddenY);
+    blessBoard->setPosition(layout.blessBoard.x, layout.hiddenBoardY);
     addChild(blessBoard, 4);
     const ember::Size size = blessBoard->getContentSize();
     ember::Sprite* box = _art.frameSprite("bless_blackBox.png");
@@ -453,24 +431,20 @@ void DungeonGateScene::buildBlessBoards()
     blessCountLabel = _art.charMapLabel("ui/numSpr2.png", 30, 46, '.', count);
     blessCountLabel->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     blessCountLabel->setScale(0.75f);
-    blessCountLabel->setPosition(size.width / 2, 94.0f);
+    blessCountLabel->setPosition(size.width / 2, kBlessCountY);
     blessBoard->addChild(blessCountLabel, 5);
-    // What the count counts: the blessings left.
-    ember::Sprite* caption = _art.frameSprite("local_blessings.png");
-    caption->setPosition(size.width / 2, size.height - 30.0f);
-    blessBoard->addChild(caption, 5);
     TextStyle style;
     style.fontSize = 14;
-    style.box = ember::Size(kBlessTextWidth, 86.0f);
+    style.box = kBlessTextBox;
     style.horizontalAlignment = 1;
     style.verticalAlignment = 1;
     style.shadow = true;
     blessTextLabel = makeLabel(gameData->getLocalString(30182), style);
-    blessTextLabel->setPosition(size.width / 2, gameData->labelOffsetY + 60.0f);
+    blessTextLabel->setPosition(size.width / 2, gameData->labelOffsetY + kBlessTextY);
     blessBoard->addChild(blessTextLabel, 5);
 
     blessToggleBoard = _art.frameSprite("bless_toggleBG.png");
-    blessToggleBoard->setPosition(layout.blessToggle.x, hiddenY);
+    blessToggleBoard->setPosition(layout.blessToggle.x, layout.hiddenBoardY);
     addChild(blessToggleBoard, 3);
     blessToggle = ember::MenuItemToggle::createWithCallback(
         [this](ember::Ref* sender) { toggleBless(sender); },
@@ -480,7 +454,7 @@ void DungeonGateScene::buildBlessBoards()
                                                      _art.frameSprite("bless_toggle_off.png"), nullptr));
     blessToggle->setName("gate.bless");
     ember::Menu* menu = ember::Menu::create(blessToggle);
-    menu->setPosition(blessToggleBoard->getContentSize().width / 2, 54.0f);
+    menu->setPosition(blessToggleBoard->getContentSize().width / 2, kBlessToggleY);
     blessToggleBoard->addChild(menu, 2);
     if (gameData->isBlessResult(userData->getBlessCount())) {
         showBlessAura(true);

@@ -145,8 +145,6 @@ public:
     ember::Sprite* inventoryFullNotice = nullptr;
     ember::Sprite* background = nullptr;
     ember::Sprite* gateBoard = nullptr;
-    // Under the long buttons: the stage's best record and reward groups.
-    ember::Sprite* stageCard = nullptr;
     ember::Sprite* newPageMark = nullptr;
     ember::Node* stageTitleLabel = nullptr;
     ember::Node* recordLabel = nullptr;
@@ -163,11 +161,9 @@ public:
     PopupSlot popup;
     // The stage is not one of the campaign's: the gate only leaves.
     bool leavingForWorldMap = false;
-    // The header's height, which the bottom bar mirrors.
-    float barHeight = 0;
 
     // Where the hub's parts stand in this window.
-    GateHubLayout hubLayout() const { return GateHubLayout(visibleSize, barHeight); }
+    GateHubLayout hubLayout() const { return GateHubLayout(visibleSize); }
 
 private:
     // Layout parts of init.
@@ -175,7 +171,6 @@ private:
     void buildMainMenu();
     void buildGateBoard();
     void fillGateBoard();
-    void buildStageCard();
     void buildOptionStrip();
     void buildSlotMenu();
     bool buildPanels();
@@ -184,8 +179,10 @@ private:
     ember::MenuItem* makeButton(const std::string& normalFrame, const std::string& selectedFrame,
                                 const std::string& name, const std::function<void(ember::Ref*)>& callback);
     ember::Node* makeLabel(const std::string& text, const TextStyle& style);
-    // The board label style: shadow (2, -2) blurred 3.
-    ember::Node* makeBoardLabel(const std::string& text, float fontSize, const ember::Color3B& colour);
+    // The board's labels: a black shadow (2, -2) blurred 3, and with
+    // `outlined` a black outline of 2 as well.
+    ember::Node* makeBoardLabel(const std::string& text, float fontSize, const ember::Color3B& colour,
+                                bool outlined);
 
     // Mode parts (GateModes.cpp).
     void stopAndHideMovingParts();

@@ -18,8 +18,6 @@ constexpr float kFireCell = 64.0f;
 constexpr int kFireCellsPerRow = 8;
 constexpr int kFireCells = 64;
 constexpr float kFireFrameSeconds = 0.02f;
-// From the fire's centre down to its bowl's: the bowl's rim just over the fire's base.
-constexpr float kBrazierDrop = 38.0f;
 
 } // namespace
 
@@ -53,11 +51,11 @@ void DungeonGateScene::showBlessAura(bool show)
 void DungeonGateScene::dropBlessToggle(bool drop)
 {
     if (!drop) return;
-    const ember::Vec2 shown = hubLayout().blessToggle;
+    const GateHubLayout layout = hubLayout();
     blessToggleBoard->stopAllActions();
-    blessToggleBoard->setPosition(shown + ember::Vec2(0.0f, 80.0f));
-    blessToggleBoard->runAction(ember::Sequence::create(ember::MoveTo::create(0.2f, shown - ember::Vec2(0.0f, 20.0f)),
-                                                        ember::MoveTo::create(0.05f, shown)));
+    blessToggleBoard->setPosition(layout.blessToggleFrom);
+    blessToggleBoard->runAction(ember::Sequence::create(ember::MoveTo::create(0.2f, layout.blessToggleDip),
+                                                        ember::MoveTo::create(0.05f, layout.blessToggle)));
 }
 
 void DungeonGateScene::addTorchFire(const ember::Vec2& position, ember::Node* parent)
@@ -69,8 +67,4 @@ void DungeonGateScene::addTorchFire(const ember::Vec2& position, ember::Node* pa
         _art.cellAnimation(texture, kFireCell, kFireCellsPerRow, 0, kFireCells, kFireFrameSeconds)));
     fire->setPosition(position);
     parent->addChild(fire, 5);
-    // The fire burns in a bowl standing in front of its foot.
-    ember::Sprite* bowl = _art.frameSprite("gateBrazier.png");
-    bowl->setPosition(position - ember::Vec2(0.0f, kBrazierDrop));
-    parent->addChild(bowl, 6);
 }

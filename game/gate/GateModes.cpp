@@ -20,7 +20,6 @@
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
 #include "game/save/UserData.h"
-#include "game/ui/ArtNodes.h"
 #include "game/ui/PopupLayer.h"
 
 namespace {
@@ -29,7 +28,6 @@ constexpr float kHubOpacity = 255;
 constexpr float kPanelOpacity = 125;
 const ember::Vec2 kPanelHidden(0.0f, 1000.0f);
 const ember::Vec2 kSlotMenuHidden(0.0f, -200.0f);
-const ember::Vec2 kSlotMenuShown(0.0f, 12.0f);
 const ember::Vec2 kNoticeHidden(-200.0f, 110.0f);
 const ember::Vec2 kNoticeShown(130.0f, 110.0f);
 
@@ -37,20 +35,14 @@ const ember::Vec2 kNoticeShown(130.0f, 110.0f);
 struct ButtonPlaces
 {
     ember::Vec2 leftHidden, leftShown, rightHidden, rightShown;
-    GateHubLayout layout;
-    float menuX;
 
     explicit ButtonPlaces(const DungeonGateScene& gate)
         : leftHidden(-300.0f - gate.visibleSize.width / 2, 10.0f),
           leftShown(20.0f - gate.visibleSize.width / 2, 10.0f),
           rightHidden(gate.visibleSize.width / 2 + 300.0f, 10.0f),
-          rightShown(gate.visibleSize.width / 2 - 20.0f, 10.0f), layout(gate.hubLayout()),
-          menuX(gate.visibleSize.width / 2)
+          rightShown(gate.visibleSize.width / 2 - 20.0f, 10.0f)
     {
     }
-    // Shown whole at the left edge, in the band under the header.
-    ember::Vec2 longShown(int i) const { return layout.longButton(i) - ember::Vec2(menuX, 2.0f); }
-    ember::Vec2 longHidden(int i) const { return longShown(i) - ember::Vec2(400.0f, 0.0f); }
 };
 
 } // namespace
@@ -83,9 +75,7 @@ void DungeonGateScene::changeModeLayer(int newMode)
         break;
     case kGateItemShop:
         bringButton(buyButton, 0.2f, places.rightShown);
-        // The slots rise clear of the window's bottom edge, like the buttons beside them.
-        slotMenu->runAction(ember::Sequence::create(ember::DelayTime::create(0.1f),
-                                                    ember::MoveTo::create(0.6f, kSlotMenuShown)));
+        slidePanelDown(slotMenu);
         if (itemShop) slidePanelDown(itemShop);
         setBuyEnabled(false);
         refreshConsumableSlots();
@@ -110,19 +100,18 @@ void DungeonGateScene::stopAndHideMovingParts()
 {
     const ButtonPlaces places(*this);
     const GateHubLayout layout = hubLayout();
-    const float hiddenY = visibleSize.height / 2 + 700.0f;
+    const float hiddenY = layout.hiddenBoardY;
     const std::pair<ember::Node*, ember::Vec2> parts[] = {
         {formationButton, places.leftHidden},
         {backButton, places.leftHidden},
         {worldButton, places.rightHidden},
         {buyButton, places.rightHidden},
         {hireButton, places.rightHidden},
-        {longButtons[0], places.longHidden(0)},
-        {longButtons[1], places.longHidden(1)},
-        {longButtons[2], places.longHidden(2)},
-        {longButtons[3], places.longHidden(3)},
+        {longButtons[0], layout.longButtonHidden(0)},
+        {longButtons[1], layout.longButtonHidden(1)},
+        {longButtons[2], layout.longButtonHidden(2)},
+        {longButtons[3], layout.longButtonHidden(3)},
         {gateBoard, {layout.gateBoard.x, hiddenY}},
-        {stageCard, {-400.0f, layout.stageCardCentre().y}},
         {blessBoard, {layout.blessBoard.x, hiddenY}},
         {blessToggleBoard, {layout.blessToggle.x, hiddenY}},
         {dialog, kPanelHidden},
@@ -143,23 +132,20 @@ void DungeonGateScene::enterHub()
 {
     if (dialog) dialog->clearPageText();
     const ButtonPlaces places(*this);
+    const GateHubLayout layout = hubLayout();
     bringButton(formationButton, 0.5f, places.leftShown);
     bringButton(worldButton, 0.5f, places.rightShown);
-    for (int i = 0; i < 4; ++i) bringButton(longButtons[i], 0.04f * static_cast<float>(i + 1), places.longShown(i));
+    for (int i = 0; i < 4; ++i) bringButton(longButtons[i], 0.04f * static_cast<float>(i + 1), layout.longButton(i));
 
     // Each board drops a little past its place and settles back.
-    const GateHubLayout layout = hubLayout();
     gateBoard->runAction(ember::Sequence::create(
-        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, layout.gateBoard - ember::Vec2(0.0f, 40.0f)),
+        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, layout.gateBoardDrop),
         ember::CallFunc::create([this] { gameData->playEffect("sound/se_dungeonDoor.wav"); }),
         ember::MoveTo::create(0.1f, layout.gateBoard)));
     blessBoard->runAction(ember::Sequence::create(
-        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, layout.blessBoard - ember::Vec2(0.0f, 40.0f)),
+        ember::DelayTime::create(0.5f), ember::MoveTo::create(0.5f, layout.blessBoardDrop),
         ember::CallFunc::create([this] { dropBlessToggle(userData->getBlessCount() >= 1); }),
         ember::MoveTo::create(0.1f, layout.blessBoard)));
-    const ember::Vec2 cardShown = layout.stageCardCentre();
-    stageCard->runAction(
-        ember::Sequence::create(ember::DelayTime::create(0.3f), ember::MoveTo::create(0.2f, cardShown)));
     if (userData->inventory.size() >= static_cast<std::size_t>(kMaxInventoryItems)) {
         inventoryFullNotice->runAction(
             ember::Sequence::create(ember::DelayTime::create(1.0f), ember::MoveTo::create(0.2f, kNoticeShown)));
@@ -182,7 +168,13 @@ void DungeonGateScene::bringButton(ember::Node* button, float delay, const ember
 
 void DungeonGateScene::setButtonEnabled(ember::MenuItem* button, ember::Sprite* caption, bool enabled)
 {
-    setButtonEnabledLook(dynamic_cast<ember::MenuItemSprite*>(button), caption, enabled);
+    // Disabled, the button goes dark, its caption darker still (it takes
+    // the button's colour too).
+    static const ember::Color3B kDisabledButton(50, 50, 50);
+    static const ember::Color3B kDisabledCaption(100, 100, 100);
+    button->setEnabled(enabled);
+    button->setColor(enabled ? ember::Color3B::WHITE : kDisabledButton);
+    if (caption) caption->setColor(enabled ? ember::Color3B::WHITE : kDisabledCaption);
 }
 
 void DungeonGateScene::setBuyEnabled(bool enabled)

@@ -15,41 +15,32 @@ inline constexpr int kConfirmEquipment = 505;
 inline constexpr int kConfirmMacroCode = 506;
 inline constexpr int kConfirmHire = 507;
 
-// Sizes of the hub's pictures the layout places.
-inline constexpr float kHubMargin = 8.0f;
-inline constexpr float kGateBoardWidth = 320.0f;
-inline constexpr float kGateBoardTallest = 600.0f;
-inline constexpr float kLongButtonWidth = 300.0f;
-inline constexpr float kLongButtonHeight = 56.0f;
-inline constexpr float kLongButtonPitch = 64.0f;
-inline constexpr float kBlessBoardHeight = 220.0f;
-inline constexpr float kBlessToggleHeight = 86.0f;
-inline constexpr float kStageCardTallest = 240.0f;
-
-// Where the hub's parts stand once in place, from the visible size and the
-// height of the header (and of the bottom bar, its mirror). Everything lies
-// in the band between the two bars: the long buttons at the left edge with
-// the stage card under them, the gate board at the right edge, as tall as
-// the band allows, and the bless boards in the middle column, so that no
-// part lies under a bar or over another at any window size.
+// Where the hub's moving parts stand in a window of the visible size:
+// once in place, on the way in and out of view. The long buttons hang in
+// the main menu, which stands at (w/2, 2).
 struct GateHubLayout
 {
-    GateHubLayout(const ember::Size& visible, float barHeight);
+    explicit GateHubLayout(const ember::Size& visible);
 
-    float bandBottom = 0;
-    float bandTop = 0;
-    // Centres.
     ember::Vec2 gateBoard;
+    // Where the gate board drops to before it settles up at its place.
+    ember::Vec2 gateBoardDrop;
     ember::Vec2 blessBoard;
+    ember::Vec2 blessBoardDrop;
     ember::Vec2 blessToggle;
-    ember::Size gateBoardSize;
-    // The card under the long buttons, in screen points.
-    ember::Rect stageCard;
+    // The bless toggle board falls in from above its place, dips below it
+    // and settles.
+    ember::Vec2 blessToggleFrom;
+    ember::Vec2 blessToggleDip;
+    // The boards wait above the window while out of view.
+    float hiddenBoardY = 0;
 
-    // The centre of long button i, in screen points.
     ember::Vec2 longButton(int i) const;
-    ember::Vec2 stageCardCentre() const
-    {
-        return stageCard.origin + ember::Vec2(stageCard.size.width / 2, stageCard.size.height / 2);
-    }
+    ember::Vec2 longButtonHidden(int i) const;
+
+private:
+    // The long buttons' column: trunc(-w/2) and trunc(h - 118) from the
+    // main menu's origin.
+    float _x0 = 0;
+    float _y0 = 0;
 };

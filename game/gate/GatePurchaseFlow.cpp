@@ -23,11 +23,10 @@
 
 namespace {
 
-// Warm on the dark banner, and long enough to be read whole.
-const ember::Color3B kToastColour(255, 214, 110);
-constexpr float kToastSeconds = 2.5f;
+const ember::Color3B kToastColour(107, 218, 255);
+// How long a notice stays once it has dropped in.
+constexpr float kToastSeconds = 1.0f;
 constexpr std::int32_t kHiredText = 21295;
-constexpr std::int32_t kSlotsExplainedText = 21391;
 
 void disable(ember::Ref* sender)
 {
@@ -158,10 +157,6 @@ void DungeonGateScene::sellConsumable(ember::Ref* sender)
         const SaveSlot before = *userData;
         userData->addGold(sellOneConsumable(*userData, slot));
         if (savePurchase(before)) gameData->playEffect("sound/equip_potion.wav");
-    } else {
-        // An empty slot tells what the slots are for.
-        playClickSound();
-        showToast(gameData->getLocalString(kSlotsExplainedText));
     }
     refreshConsumableSlots();
 }
@@ -169,9 +164,4 @@ void DungeonGateScene::sellConsumable(ember::Ref* sender)
 void DungeonGateScene::refreshConsumableSlots()
 {
     refreshConsumableSlotButtons(slotMenu, *userData);
-    // At the gate an empty slot still answers a tap.
-    if (!slotMenu) return;
-    for (ember::Node* child : slotMenu->getChildren()) {
-        if (auto* button = dynamic_cast<ember::MenuItem*>(child)) button->setEnabled(true);
-    }
 }

@@ -1,6 +1,5 @@
 #include "game/gate/ItemShopLayer.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -32,23 +31,29 @@ constexpr const char* kNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
 constexpr int kNothingSelected = -99;
 // Half the side of an offer's square hit box.
 constexpr float kHitHalf = 64.0f;
-// The shelves stand apart from the middle of the screen, and the info box
-// of the selected offer opens in the band between them: it covers no other
-// offer and no price.
-constexpr float kShelfFromMiddle = 152.0f;
-constexpr float kIconAboveShelf = 14.0f;
-constexpr float kPriceBelowShelf = 40.0f;
-constexpr float kColumnStep = 105.0f;
+// The shelves stand 100 above and below the middle of the screen. The first
+// column stands 363 left of the middle; icons step 105 to the right and
+// their prices 109, so each price sits a little further right under its
+// icon than the one before.
+constexpr float kShelfFromMiddle = 100.0f;
 constexpr float kFirstColumnFromMiddle = 363.0f;
-// The shelf's half width: the info box stays within it.
-constexpr float kShelfHalfWidth = 420.0f;
-// The info box's picture ("shopInfoBG") is drawn at this size.
-const ember::Size kInfoBoxSize(460.0f, 176.0f);
+constexpr float kRowsAboveMiddle = 40.0f;
+constexpr float kIconFromRows = 100.0f;
+constexpr float kIconStep = 105.0f;
+constexpr float kPriceInset = 20.0f;
+constexpr float kPriceStep = 109.0f;
+constexpr float kEquipmentPriceAboveRows = 38.0f;
+constexpr float kConsumablePriceBelowRows = 160.0f;
+// The info box opens left of the selected offer, or right of it for the two
+// leftmost columns, whose left has no room.
+constexpr float kBoxLeftOfIcon = 290.0f;
+constexpr float kBoxRightOfIcon = 80.0f;
+constexpr float kBoxBelowMiddle = 100.0f;
+constexpr int kColumnsWithBoxOnTheRight = 2;
 const ember::Vec2 kOutOfView(-900.0f, -900.0f);
+const ember::Vec2 kBoxesAtCreation(-1000.0f, -900.0f);
 // A pack's "x10" in its icon.
 const ember::Vec2 kPackLabelPosition(44.0f, 12.0f);
-// The room between a price's coin and its number.
-constexpr float kCoinGap = 3.0f;
 const ember::Color3B kPriceColour(255, 180, 0);
 const ember::Color3B kRequirementColour(160, 241, 131);
 const ember::Color3B kStatsColour(133, 225, 255);
@@ -91,14 +96,12 @@ bool ItemShopLayer::init()
 
     selectedTag = kNothingSelected;
     stageIndex = getShopStageIndex(gameData->currentMapIndex, gameData->currentStage);
-    // Every stage offers level 1 at least, whatever the roll left there.
-    const std::int32_t level = std::max(gameData->shopItemLevel[static_cast<std::size_t>(stageIndex)], 1);
+    const std::int32_t level = gameData->shopItemLevel[static_cast<std::size_t>(stageIndex)];
     const float x0 = std::trunc(w / 2 - kFirstColumnFromMiddle);
-    const float equipmentY = std::trunc(h / 2 + kShelfFromMiddle);
-    const float consumableY = std::trunc(h / 2 - kShelfFromMiddle);
+    const float y0 = std::trunc(h / 2 + kRowsAboveMiddle);
     for (int column = 0; column < kShopColumns; ++column) {
-        // Each price stands centred under its icon.
-        const float iconX = x0 + kColumnStep * static_cast<float>(column);
+        const float iconX = x0 + kIconStep * static_cast<float>(column);
+        const float priceX = x0 + kPriceInset + kPriceStep * static_cast<float>(column);
 
         const std::int32_t stockId = getStockItemId(column);
         Item* equipment = Item::createWithId(stockId, level);
@@ -109,8 +112,8 @@ bool ItemShopLayer::init()
         }
         if (equipment) {
             items.pushBack(equipment);
-            placeItemIcon(equipment, ember::Vec2(iconX, equipmentY + kIconAboveShelf));
-            addPriceLabel(equipment->getBuyPrice(), ember::Vec2(iconX, equipmentY - kPriceBelowShelf));
+            placeItemIcon(equipment, ember::Vec2(iconX, y0 + kIconFromRows));
+            addPriceLabel(equipment->getBuyPrice(), ember::Vec2(priceX, y0 + kEquipmentPriceAboveRows));
             equipment->icon->setTag(column);
             equipment->icon->setName("itemshop.item." + std::to_string(column));
             ember::ui::inspector::markTapTarget(equipment->icon);
@@ -125,15 +128,13 @@ bool ItemShopLayer::init()
                 style.outline = 2;
                 style.shadow = true;
                 ember::Node* pack = _art.label("x10", kNumberFont, style);
-                // Centred on the icon's lower right quarter, where the
-                // consumables' pictures leave it room.
                 pack->setPosition(kPackLabelPosition);
                 consumable->icon->addChild(pack, 3);
             }
             items.pushBack(consumable);
-            placeItemIcon(consumable, ember::Vec2(iconX, consumableY + kIconAboveShelf));
+            placeItemIcon(consumable, ember::Vec2(iconX, y0 - kIconFromRows));
             addPriceLabel(getPurchaseTotal(consumable->getBuyPrice(), consumable->count),
-                          ember::Vec2(iconX, consumableY - kPriceBelowShelf));
+                          ember::Vec2(priceX, y0 - kConsumablePriceBelowRows));
             consumable->icon->setTag(column + kShopColumns);
             consumable->icon->setName("itemshop.item." + std::to_string(column + kShopColumns));
             ember::ui::inspector::markTapTarget(consumable->icon);
@@ -142,9 +143,6 @@ bool ItemShopLayer::init()
 
     buildInfoBoxes();
     buildBuyButton();
-    hint = _art.frameSprite("local_shopHint.png");
-    hint->setPosition(w / 2, h / 2);
-    addChild(hint, 2);
     return true;
 }
 
@@ -168,16 +166,8 @@ void ItemShopLayer::addPriceLabel(std::int32_t price, const ember::Vec2& positio
     style.fontSize = 16;
     style.shadow = true;
     ember::Node* label = _art.label(std::to_string(price), kNumberFont, style);
-    ember::Sprite* coin = _art.frameSprite("priceCoin.png");
-    // The coin and the number, centred together under the icon.
-    const float coinWidth = coin->getContentSize().width;
-    const float width = coinWidth + kCoinGap + label->getContentSize().width;
-    const float left = std::trunc(position.x - width / 2);
-    coin->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    coin->setPosition(left, position.y);
-    addChild(coin, 3);
-    label->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    label->setPosition(left + coinWidth + kCoinGap, position.y);
+    label->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
+    label->setPosition(position);
     label->setColor(kPriceColour);
     addChild(label, 3);
 }
@@ -199,49 +189,42 @@ ember::Node* ItemShopLayer::addBoxLabel(ember::Sprite* box, const std::string& t
 
 namespace {
 
-// Inside an info box: the name and the price share the top row; under them
-// the requirements (or a consumable's description) on the left and the
-// bonuses on the right.
-constexpr float kBoxMargin = 14.0f;
-constexpr float kTopRowBelowTop = 10.0f;
-constexpr float kColumnsBelowTop = 40.0f;
-constexpr float kRequirementWidth = 200.0f;
-constexpr float kStatsX = 230.0f;
+// Inside an info box, from its lower left corner: the name stands on the
+// top line and the text (requirements, or a consumable's description)
+// hangs from it; an equipment's bonuses hang from the middle; the price
+// stands on the bottom line.
+const ember::Vec2 kInfoNameLine(14.0f, 190.0f);
+const ember::Vec2 kInfoStatsTop(14.0f, 104.0f);
+const ember::Vec2 kInfoPriceLine(14.0f, 8.0f);
+const ember::Size kInfoTextBox(165.0f, 300.0f);
+const ember::Size kInfoStatsBox(165.0f, 200.0f);
+const ember::Vec2 kStandsOn(0.0f, 0.0f);
+const ember::Vec2 kHangsFrom(0.0f, 1.0f);
 
 } // namespace
 
-ember::Sprite* ItemShopLayer::addInfoBox(const std::string& frame, ember::Node*& name, ember::Node*& text,
-                                         ember::Node*& price)
+ember::Sprite* ItemShopLayer::addInfoBox(const std::string& frame, const ember::Color3B& nameColour,
+                                         ember::Node*& name, ember::Node*& text, ember::Node*& price)
 {
-    const ember::Vec2 topLeft(0.0f, 1.0f);
-    const ember::Vec2 topRight(1.0f, 1.0f);
     ember::Sprite* box = _art.frameSprite(frame);
     box->setAnchorPoint(ember::Vec2::ZERO);
-    box->setPosition(-1000.0f, -900.0f);
+    box->setPosition(kBoxesAtCreation);
     addChild(box, 31);
-    const ember::Size size = kInfoBoxSize;
-    const float topRow = size.height - kTopRowBelowTop;
-    const float columns = size.height - kColumnsBelowTop;
-    name = addBoxLabel(box, "Item Name", 18, ember::Size(), {kBoxMargin, topRow}, topLeft, ember::Color3B::WHITE);
-    price = addBoxLabel(box, "Sell Price: 100", 16, ember::Size(), {size.width - kBoxMargin, topRow}, topRight,
-                        kPriceColour);
-    // A consumable's description has the whole width; equipment shares it
-    // with the bonuses (setItemInfo narrows it).
-    text = addBoxLabel(box, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units", 14,
-                       {size.width - 2 * kBoxMargin, 0.0f}, {kBoxMargin, columns}, topLeft, kRequirementColour);
+    name = addBoxLabel(box, "Item Name", 18, ember::Size(), kInfoNameLine, kStandsOn, nameColour);
+    text = addBoxLabel(box, "Requied Lv: 99\nNormal Grade\nPart Name\nAll Units", 14, kInfoTextBox, kInfoNameLine,
+                       kHangsFrom, kRequirementColour);
+    price = addBoxLabel(box, "Sell Price: 100", 16, ember::Size(), kInfoPriceLine, kStandsOn, kPriceColour);
     return box;
 }
 
 void ItemShopLayer::buildInfoBoxes()
 {
-    equipBox = addInfoBox("shopInfoBG.png", equipName, equipRequirements, equipPrice);
-    if (auto* requirements = dynamic_cast<ember::Label*>(equipRequirements))
-        requirements->setDimensions(kRequirementWidth, 0.0f);
-    const ember::Size size = kInfoBoxSize;
-    equipStats = addBoxLabel(equipBox, "HP +100\nAtt +10\nDef +10\nSpeed +1", 14,
-                             {size.width - kStatsX - kBoxMargin, 0.0f}, {kStatsX, size.height - kColumnsBelowTop},
-                             ember::Vec2(0.0f, 1.0f), kStatsColour);
-    consumableBox = addInfoBox("shopInfoBG.png", consumableName, consumableDescription, consumablePrice);
+    // The equipment's name takes its grade's colour when it is shown.
+    equipBox = addInfoBox("itemInfoBG.png", ember::Color3B::WHITE, equipName, equipRequirements, equipPrice);
+    equipStats = addBoxLabel(equipBox, "HP +100\nAtt +10\nDef +10\nSpeed +1", 16, kInfoStatsBox, kInfoStatsTop, kHangsFrom,
+                             kStatsColour);
+    consumableBox =
+        addInfoBox("itemInfoBG2.png", ember::Color3B::WHITE, consumableName, consumableDescription, consumablePrice);
 }
 
 void ItemShopLayer::buildBuyButton()
@@ -282,22 +265,17 @@ bool ItemShopLayer::onTouch(const ember::Vec2& location)
     const ember::Vec2 at = hit->icon->getPosition();
     buyButton->setPosition(at);
     selectedTag = hit->icon->getTag();
-    const bool consumable = hit->type == kItemConsumable;
-    ember::Sprite* box = consumable ? consumableBox : equipBox;
-    // Centred under (or over) the offer, within the shelves' width.
-    const ember::Size boxSize = kInfoBoxSize;
-    const float middle = visibleSize.width / 2;
-    const float boxX = std::clamp(at.x - boxSize.width / 2, middle - kShelfHalfWidth,
-                                  middle + kShelfHalfWidth - boxSize.width);
-    const ember::Vec2 boxAt(std::trunc(boxX), std::trunc(visibleSize.height / 2 - boxSize.height / 2));
+    const bool boxOnTheRight = selectedTag % kShopColumns < kColumnsWithBoxOnTheRight;
+    const ember::Vec2 boxAt(boxOnTheRight ? at.x + kBoxRightOfIcon : at.x - kBoxLeftOfIcon,
+                            visibleSize.height / 2 - kBoxBelowMiddle);
     buyButton->setEnabled(true);
     if (gate) gate->setBuyEnabled(true);
     selectedItem = hit;
     setItemInfo(hit);
     playClickSound();
-    box->setPosition(boxAt);
+    const bool consumable = hit->type == kItemConsumable;
+    (consumable ? consumableBox : equipBox)->setPosition(boxAt);
     (consumable ? equipBox : consumableBox)->setPosition(kOutOfView);
-    hint->setVisible(false);
     return true;
 }
 
@@ -309,7 +287,6 @@ void ItemShopLayer::resetSelection()
     selectedTag = kNothingSelected;
     if (gate) gate->setBuyEnabled(false);
     selectedItem = nullptr;
-    if (hint) hint->setVisible(true);
 }
 
 void ItemShopLayer::setItemInfo(Item* item)

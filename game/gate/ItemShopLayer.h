@@ -1,9 +1,8 @@
 // The dungeon gate's item shop: two shelves, eight pieces of equipment of
 // the stage's shop group at its item level, and the four consumables
 // singly and by ten. A tap selects an offer (the panel's buy button with
-// its bouncing cursor moves onto it and an info box opens between the
-// shelves, next to it); a second tap there, or the gate's buy button, buys
-// it through the gate.
+// its bouncing cursor moves onto it and an info box opens beside it); a
+// second tap there, or the gate's buy button, buys it through the gate.
 // The offers are made once, with the gate, and stay until it goes.
 #pragma once
 
@@ -58,8 +57,6 @@ public:
     Item* selectedItem = nullptr;
     ember::Sprite* cursor = nullptr;
     ember::MenuItem* buyButton = nullptr;
-    // In the band between the shelves while no offer is picked.
-    ember::Sprite* hint = nullptr;
     ember::Sprite* equipBox = nullptr;
     ember::Sprite* consumableBox = nullptr;
     ember::Node* equipName = nullptr;
@@ -73,8 +70,8 @@ public:
 private:
     void buildInfoBoxes();
     // An info box out of view with its name, main text and price labels.
-    ember::Sprite* addInfoBox(const std::string& frame, ember::Node*& name, ember::Node*& text,
-                              ember::Node*& price);
+    ember::Sprite* addInfoBox(const std::string& frame, const ember::Color3B& nameColour, ember::Node*& name,
+                              ember::Node*& text, ember::Node*& price);
     void buildBuyButton();
     // A label of the language font in an info box.
     ember::Node* addBoxLabel(ember::Sprite* box, const std::string& text, float fontSize,

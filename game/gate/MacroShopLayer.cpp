@@ -22,25 +22,16 @@
 namespace {
 
 constexpr const char* kNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
-// Light enough to read on the bar's dark half and on its gloss.
-const ember::Color3B kNameColour(178, 228, 255);
+const ember::Color3B kNameColour(0, 162, 255);
 const ember::Color3B kPriceColour(255, 180, 0);
 const ember::Color3B kSoldColour(100, 100, 100);
 
-// The rows stand between the header and the footer strips (84 high), each
-// in a slot a little taller than its bar.
-constexpr float kStripHeight = 84.0f;
-constexpr float kRowStep = 46.0f;
-constexpr float kNameX = 24.0f;
-
-// A code's name on one line: the names carry line breaks for the narrow
-// macro bars, but a shop row and its question have the room.
-std::string oneLineMacroName(std::int32_t code)
-{
-    std::string name = getMacroName(code);
-    std::replace(name.begin(), name.end(), '\n', ' ');
-    return name;
-}
+// Ten rows 56 apart, the first 240 above the middle of the screen; in each
+// the name stands at its left and the price ends at 570.
+constexpr float kFirstRowAboveMiddle = 240.0f;
+constexpr float kRowStep = 56.0f;
+const ember::Vec2 kRowNameAt(65.0f, 16.0f);
+const ember::Vec2 kRowPriceAt(570.0f, 22.0f);
 
 bool contains(const std::vector<std::int32_t>& codes, std::int32_t code)
 {
@@ -104,27 +95,25 @@ void MacroShopLayer::buildRows()
 {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
+    TextStyle style;
+    style.fontSize = 20;
+    style.shadow = true;
     for (int i = 0; i < kMacroShopRows; ++i) {
         ember::MenuItem* row = ember::MenuItemSprite::create(
             _art.frameSprite("macroShopBtn_n.png"), _art.frameSprite("macroShopBtn_s.png"),
             _art.frameSprite("macroShopBtn_d.png"), [this](ember::Ref* sender) { onCodeButton(sender); });
-        const float rowHeight = row->getContentSize().height;
-        row->setPosition(w / 2, h - kStripHeight - kRowStep / 2 - kRowStep * static_cast<float>(i));
+        row->setPosition(w / 2, h / 2 + kFirstRowAboveMiddle - kRowStep * static_cast<float>(i));
         row->setName("macroshop.row." + std::to_string(i));
 
-        TextStyle nameStyle;
-        nameStyle.fontSize = 20;
-        nameStyle.shadow = true;
-        nameStyle.outline = 2;
-        ember::Node* name = _art.label("MacroName", gameData->fontPath, nameStyle);
-        name->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-        name->setPosition(kNameX, rowHeight / 2 + gameData->labelOffsetY);
+        ember::Node* name = _art.label("MacroName", gameData->fontPath, style);
+        name->setAnchorPoint(ember::Vec2(0.0f, 0.0f));
+        name->setPosition(kRowNameAt.x, kRowNameAt.y + gameData->labelOffsetY);
         name->setColor(kNameColour);
         row->addChild(name);
 
-        ember::Node* price = _art.label("999", kNumberFont, nameStyle);
-        price->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
-        price->setPosition(570.0f, rowHeight / 2);
+        ember::Node* price = _art.label("999", kNumberFont, style);
+        price->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+        price->setPosition(kRowPriceAt);
         price->setColor(kPriceColour);
         row->addChild(price);
 
@@ -146,15 +135,10 @@ void MacroShopLayer::buildCodeList()
         nextButton->setVisible(false);
     }
     if (codes.empty()) {
-        // No pages to count: one centred line says why.
-        pageLabel->setVisible(false);
         TextStyle style;
         style.fontSize = 24;
         style.shadow = true;
-        style.box = ember::Size(visibleSize.width - 200.0f, 0.0f);
-        style.horizontalAlignment = 1;
         noCodesNotice = _art.label(gameData->getLocalString(21292), gameData->fontPath, style);
-        noCodesNotice->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
         noCodesNotice->setPosition(visibleSize.width / 2, visibleSize.height / 2 + gameData->labelOffsetY);
         addChild(noCodesNotice, 2);
     }
@@ -174,7 +158,7 @@ void MacroShopLayer::refreshPage()
         const std::int32_t code = codes[static_cast<std::size_t>(index)];
         button->setVisible(true);
         rowCodes[row] = code;
-        setLabelText(nameLabels[row], oneLineMacroName(code));
+        setLabelText(nameLabels[row], getMacroName(code));
         setLabelText(priceLabels[row], std::to_string(getCodePrice(code)));
         const bool owned = contains(userData->ownedMacroCodes, code);
         if (owned) setLabelText(priceLabels[row], "Sold Out");
@@ -207,7 +191,7 @@ void MacroShopLayer::onCodeButton(ember::Ref* sender)
     selectedCode = code;
     if (!gate) return;
     gate->showPurchaseConfirm(
-        formatText(gameData->getLocalString(21293), {oneLineMacroName(code), std::int64_t{getCodePrice(code)}}),
+        formatText(gameData->getLocalString(21293), {getMacroName(code), std::int64_t{getCodePrice(code)}}),
         kConfirmMacroCode);
 }
 

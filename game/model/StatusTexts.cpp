@@ -1,5 +1,6 @@
 #include "game/model/StatusTexts.h"
 
+#include <cstdio>
 #include <string>
 
 #include "game/model/GameData.h"
@@ -11,13 +12,6 @@
 namespace {
 
 constexpr std::int32_t kTextNoSpecialSkill = 30001;
-// The words of an item's bonus lines.
-constexpr std::int32_t kTextHp = 21392;
-constexpr std::int32_t kTextAttack = 21393;
-constexpr std::int32_t kTextMagic = 21394;
-constexpr std::int32_t kTextDefence = 21395;
-constexpr std::int32_t kTextMagicDefence = 21396;
-constexpr std::int32_t kTextSpeed = 21397;
 
 struct Grade
 {
@@ -96,24 +90,23 @@ std::string getItemRequirementText(const Item& item)
 
 std::string getItemStatsText(const Item& item)
 {
+    // The bonus lines read the same in every language.
     struct Line
     {
         std::int32_t value;
-        std::int32_t word;
-        const char* unit;
+        const char* format;
     };
     const Line lines[] = {
-        {item.hp, kTextHp, ""},
-        {item.attack, kTextAttack, ""},
-        {item.magic, kTextMagic, ""},
-        {item.defence, kTextDefence, "%"},
-        {item.magicDefence, kTextMagicDefence, "%"},
-        {item.speed, kTextSpeed, ""},
+        {item.hp, "HP +%d\n"},         {item.attack, "Att +%d\n"},
+        {item.magic, "Mag +%d\n"},     {item.defence, "Def +%d%%\n"},
+        {item.magicDefence, "M-Def +%d%%\n"}, {item.speed, "Speed +%d\n"},
     };
     std::string text;
     for (const Line& line : lines) {
         if (line.value <= 0) continue;
-        text += localText(line.word) + " +" + std::to_string(line.value) + line.unit + "\n";
+        char formatted[48];
+        std::snprintf(formatted, sizeof formatted, line.format, line.value);
+        text += formatted;
     }
     return text + localText(specialSkillText(item.specialSkill));
 }

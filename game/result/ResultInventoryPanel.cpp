@@ -27,14 +27,7 @@ namespace {
 
 constexpr std::int32_t kSellQuestionText = 30112;
 constexpr std::int32_t kSellPriceText = 21035;
-// The pick-mode button: a check box at 70 % inside its left end; the
-// caption picture sets its word right of it.
-constexpr float kPickCheckScale = 0.7f;
-constexpr float kPickCheckInset = 2.0f;
 const ember::Vec2 kPanelHidden(-500.0f, -500.0f);
-// The button row's menu stands this far below the reward pane's floor (its
-// buttons 46 to 52 above the menu).
-constexpr float kInventoryRowBelowFloor = 7.0f;
 
 // Whether a's icon comes before b's in reading order: a row higher up
 // first (rows differ by more than half an icon's height), then from the
@@ -65,25 +58,20 @@ void ResultScene::buildInventoryMenu()
     trashButton->setName("result.trash");
     trashButton->setPosition(28, 46);
 
-    // The check box stands small at the button's left end, the caption's
-    // word right of it, so that neither covers the other.
+    // A check box and the caption, both at the state's origin.
     auto pickState = [this](const char* checkFrame) {
         ember::MenuItem* state = makeButton("btn_small_n.png", "btn_small_s.png", "", nullptr);
-        ember::Sprite* check = art.frameSprite(checkFrame);
-        check->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-        check->setScale(kPickCheckScale);
-        check->setPosition(kPickCheckInset, state->getContentSize().height / 2);
-        state->addChild(check);
-        ember::Sprite* caption = art.frameSprite("local_select.png");
-        caption->setAnchorPoint(ember::Vec2::ZERO);
-        caption->setPosition(ember::Vec2::ZERO);
-        state->addChild(caption);
+        for (const char* frame : {checkFrame, "local_select.png"}) {
+            ember::Sprite* sprite = art.frameSprite(frame);
+            sprite->setAnchorPoint(ember::Vec2::ZERO);
+            sprite->setPosition(ember::Vec2::ZERO);
+            state->addChild(sprite);
+        }
         return state;
     };
-    ember::MenuItem* pickOff = pickState("btn_checkToggle_n.png");
-    ember::MenuItem* pickOn = pickState("btn_checkToggle_s.png");
     selectToggle = ember::MenuItemToggle::createWithCallback([this](ember::Ref* sender) { onSelectToggle(sender); },
-                                                             pickOff, pickOn);
+                                                             pickState("btn_checkToggle_n.png"),
+                                                             pickState("btn_checkToggle_s.png"));
     selectToggle->setName("result.select");
     selectToggle->setPosition(118, 52);
 
@@ -97,10 +85,8 @@ void ResultScene::buildInventoryMenu()
     sortButton->setPosition(314, 52);
 
     ember::Menu* menu = ember::Menu::create(trashButton, selectToggle, allButton, sortButton);
-    // Along the reward pane's floor, however tall the pane.
-    menu->setPosition(visibleSize.width / 2 - 180, resultPanes(visibleSize).rewards.getMinY() - kInventoryRowBelowFloor);
+    menu->setPosition(visibleSize.width / 2 - 180, visibleSize.height - 573);
     inventoryMenu = menu;
-    menu->setCascadeOpacityEnabled(true);
     fadeInLater(menu);
     addChild(menu, 12);
 }
@@ -226,7 +212,6 @@ void ResultScene::showItemInfo(Item* item)
 void ResultScene::setItemInfo(Item* item)
 {
     if (!item) return;
-    // The same texts as the gate's item shop shows.
     setLabelText(itemNameLabel, item->name);
     itemNameLabel->setColor(getItemGradeColour(item->level));
     setLabelText(itemInfoLabel, getItemRequirementText(*item));
@@ -274,6 +259,4 @@ void ResultScene::sellPickedItems()
     // The kept items close the gaps in the order they stood in.
     rewards->orderRewardItems(readsBefore);
     sortInvenItemIcon();
-    itemsSold = true;
-    refreshRewardPane();
 }

@@ -57,7 +57,7 @@ void ResultScene::buildLeavingButtons()
                              [this](ember::Ref* sender) { retryStage(sender); });
     retryButton->setName("result.retry");
     if (rewards->nextStageOpen()) {
-        const float spread = leavingButtonSpread(w, retryButton->getContentSize().width);
+        const float spread = leavingButtonSpread(w);
         retryButton->setAnchorPoint(ember::Vec2::ZERO);
         slideIn(retryButton, ember::Vec2(-spread, -100), ember::Vec2(-spread, 10));
         nextButton = makeButton("btn_shot_n.png", "btn_shot_s.png", "local_next.png",

@@ -2,6 +2,7 @@
 // and the clock, the gold, the rank points, the packs one every 12 frames,
 // then the unit rows and the buttons. A tap (skipAnimation) finishes each
 // remaining step in a single frame.
+#include <algorithm>
 #include <cstdio>
 
 #include "ember/2d/ActionInstant.h"
@@ -53,22 +54,21 @@ void ResultScene::revealWaves()
     const std::int32_t wavesCleared = rewards->wavesCleared();
     std::int32_t shown = 0;
     if (stageWaves > 0) {
-        // Points of the gauge's picture per wave.
-        const float perWave = kWaveGaugePicture / static_cast<float>(stageWaves);
+        // Points of the gauge per wave.
+        const float perWave = kWaveGaugeLength / static_cast<float>(stageWaves);
         if (skipAnimation) {
             shown = wavesCleared;
             counter = static_cast<std::int32_t>(perWave * static_cast<float>(shown));
         } else {
             shown = static_cast<std::int32_t>(static_cast<float>(counter) / perWave);
         }
-        // An endless result (whose scale is below the waves done) fills
-        // the gauge and no more.
-        const float height = std::min(static_cast<float>(counter), kWaveGaugePicture);
-        // The gauge rises from its foot: it shows the lower part of its
-        // picture, the cursor riding on top.
-        waveGauge->setTextureRect(ember::Rect(0, kWaveGaugePicture - height, kGaugeWidth, height));
+        // An endless result hurried past its scale (more waves done than
+        // the scale holds) fills the gauge and no more: the picture ends
+        // there.
+        const float length = std::min(static_cast<float>(counter), kWaveGaugeLength);
+        waveGauge->setTextureRect(ember::Rect(0, 0, kGaugeWidth, length));
         setLabelText(waveLabel, std::to_string(shown));
-        waveCursor->setPosition(visibleSize.width / 2 - 369, waveGaugeFoot() + height * waveGauge->getScaleY());
+        waveCursor->setPosition(visibleSize.width / 2 - 369, visibleSize.height - 160 - length);
     }
     frameTick = 0;
     counter += kGaugeStep;
@@ -130,7 +130,6 @@ void ResultScene::revealPacks()
         packSprites.clear();
         rewardIcons.clear();
         rewardShadows.clear();
-        refreshRewardPane();
     }
 }
 
@@ -144,7 +143,6 @@ void ResultScene::revealUnitsAndButtons()
     const ember::Vector<Unit*>& ranked = rewards->buildRankedUnits();
     const std::size_t rows = std::min<std::size_t>(ranked.size(), kRankedUnitsLevelled);
     for (std::size_t row = 0; row < rows; ++row) addUnitRow(ranked.at(row), static_cast<int>(row));
-    noteUnitPane(rows);
     step = kResultButtonsIn;
     buildLeavingButtons();
     // The three best level up here (their rows show the new level as the
@@ -165,7 +163,7 @@ void ResultScene::placeClickHint()
         clickHint->setPosition(0, -500);
     } else {
         // Over the trash button.
-        clickHint->setPosition(visibleSize.width / 2 - 152, inventoryMenu->getPositionY() + 30);
+        clickHint->setPosition(visibleSize.width / 2 - 152, visibleSize.height - 543);
     }
 }
 

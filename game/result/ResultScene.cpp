@@ -32,9 +32,6 @@ constexpr int kListenerPriority = 1;
 constexpr const char* kNumberFont = "fonts/Trebuchet MS Bold Italic.ttf";
 const ember::Color3B kStageTitleGrey(177, 177, 177);
 const ember::Vec2 kHidden(0.0f, -500.0f);
-// The wave caption and the stage's wave count, one above the other left of
-// the gauge.
-constexpr float kWaveMarksLeftOfCentre = 397.0f;
 
 } // namespace
 
@@ -90,7 +87,6 @@ bool ResultScene::init()
     art.loadSheet(gameData->captionSheet());
 
     buildHeader();
-    buildPanes();
     buildWaveGauge();
     buildCounts();
     rewards = std::make_unique<BattleRewards>(_draw);
@@ -120,10 +116,6 @@ void ResultScene::onEnter()
     _listening = true;
     _input.listen(this, kListenerPriority);
     buildInventoryMenu();
-    // Without reward items there is nothing for its buttons to act on.
-    const bool holdsItems = !rewards->rewardItems().empty();
-    inventoryMenu->setVisible(holdsItems);
-    inventoryMenu->setEnabled(holdsItems);
 }
 
 ember::Node* ResultScene::makeLabel(const std::string& text, const TextStyle& style)
@@ -195,60 +187,29 @@ void ResultScene::buildHeader()
     fadeInLater(stageTitle);
     addChild(stageTitle, 3);
 
-    // The clock stands above the gauge's top, clear of the wave cursor.
     timeLabel = makeNumberLabel("0:00:00", 20);
     timeLabel->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-    timeLabel->setPosition(w / 2 - 234, h - 132);
+    timeLabel->setPosition(w / 2 - 234, h - 154);
     fadeInLater(timeLabel);
     addChild(timeLabel, 3);
 
     const std::string total = region == kEndlessRegion
                                   ? "???"
                                   : std::to_string(getStageWaveCount(region, gameData->currentStage));
-    // The stage's wave count stands under its caption left of the gauge's
-    // top, which the gauge fills upward to; the cursor's own count rides
-    // on the right.
     ember::Node* waveTotal = makeNumberLabel(total, 20);
-    waveTotal->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
-    waveTotal->setPosition(w / 2 - kWaveMarksLeftOfCentre, waveGaugeFoot() + waveGaugeLength(h) - 27);
+    waveTotal->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+    waveTotal->setPosition(w / 2 - 234, h - 544);
     fadeInLater(waveTotal);
     addChild(waveTotal, 3);
-
-    addCaptions();
-}
-
-void ResultScene::addCaptions()
-{
-    const float w = visibleSize.width;
-    const float h = visibleSize.height;
-    struct Caption
-    {
-        const char* frame;
-        ember::Vec2 anchor;
-        ember::Vec2 position;
-    };
-    const Caption captions[] = {
-        {gameData->stageCleared ? "local_resultClear.png" : "local_resultFailed.png", {0.5f, 1.0f}, {w / 2, h - 6}},
-        {"local_resultTime.png", {0.0f, 0.0f}, {w / 2 - 360, h - 130}},
-        {"local_resultWaves.png", {0.5f, 0.5f}, {w / 2 - kWaveMarksLeftOfCentre, waveGaugeFoot() + waveGaugeLength(h) - 2}},
-        {"local_resultGold.png", {0.0f, 0.0f}, {w / 2 - 154, h - 96}},
-        {"local_resultPoints.png", {0.0f, 0.0f}, {w / 2 - 154, h - 142}},
-    };
-    for (const Caption& caption : captions) {
-        ember::Sprite* sprite = art.frameSprite(caption.frame);
-        sprite->setAnchorPoint(caption.anchor);
-        sprite->setPosition(caption.position);
-        fadeInLater(sprite);
-        addChild(sprite, 3);
-    }
 }
 
 void ResultScene::buildWaveGauge()
 {
     const float w = visibleSize.width;
+    const float h = visibleSize.height;
     waveCursor = art.frameSprite("resultWaveCursor.png");
     waveCursor->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    waveCursor->setPosition(w / 2 - 369, waveGaugeFoot());
+    waveCursor->setPosition(w / 2 - 369, h - 160);
     fadeInLater(waveCursor);
     addChild(waveCursor, 4);
 
@@ -259,12 +220,10 @@ void ResultScene::buildWaveGauge()
     fadeInLater(waveLabel);
     waveCursor->addChild(waveLabel, 4);
 
-    // The picture holds a whole stage in kWaveGaugePicture points; the
-    // gauge stretches it over the pane's height.
+    // Hangs from its top and grows downward as the waves count up.
     waveGauge = art.sprite("ui/resultGauge.png");
-    waveGauge->setAnchorPoint(ember::Vec2::ZERO);
-    waveGauge->setPosition(w / 2 - 368, waveGaugeFoot());
-    waveGauge->setScaleY(waveGaugeLength(visibleSize.height) / kWaveGaugePicture);
+    waveGauge->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+    waveGauge->setPosition(w / 2 - 368, h - 159);
     waveGauge->setTextureRect(ember::Rect::ZERO);
     fadeInLater(waveGauge);
     addChild(waveGauge, 3);

@@ -119,14 +119,6 @@ public:
     void removeRewardIcon(Item* item);
     bool isPicked(const Item* item) const;
 
-    // Panes and their lines (ResultPanes.cpp) -------------------------------------
-
-    // The line of the unit pane when the reveal brought no row.
-    void noteUnitPane(std::size_t rows);
-    // The reward pane: its buttons while it holds items, else one line
-    // saying why it is empty.
-    void refreshRewardPane();
-
     // Pop-ups (ResultSaleQuestion.cpp) --------------------------------------------
 
     // A yes/no question; the answer reaches the two callbacks below.
@@ -187,11 +179,6 @@ public:
     ember::Node* itemPriceLabel = nullptr;
     // The trash, pick, all and sort buttons' menu.
     ember::Menu* inventoryMenu = nullptr;
-    // The lines of the empty panes, when shown.
-    ember::Node* unitPaneNote = nullptr;
-    ember::Node* rewardPaneNote = nullptr;
-    // Some reward items were sold here.
-    bool itemsSold = false;
     // The open sale question, if any.
     PopupSlot popup;
     BoardArt art;
@@ -202,19 +189,12 @@ protected:
 private:
     // Layout parts of init (ResultScene.cpp).
     void buildHeader();
-    // The screen's title and the captions beside its counts, from the
-    // language's caption sheet.
-    void addCaptions();
     void buildWaveGauge();
     void buildCounts();
     void buildPacks();
     void buildInfoPanel();
     void buildClickHint();
     void buildBlessSparkle();
-    // The panes behind the groups (ResultPanes.cpp).
-    void buildPanes();
-    // `note` replaced by the text centred in the pane; the new note.
-    ember::Node* showPaneNote(ember::Node* note, std::int32_t textId, const ember::Rect& pane);
     // A label in the language font, or in the numbers' font.
     ember::Node* makeLabel(const std::string& text, const TextStyle& style);
     ember::Node* makeNumberLabel(const std::string& text, float fontSize);

@@ -1,19 +1,13 @@
-// The credit texts: names and roles read the same in every language, the
-// subtitle under the game's name is the player's own.
+// The credit texts: English, the same in every language.
 #include "game/shell/EndingScene.h"
 
 #include <array>
 
-#include "game/model/GameData.h"
-
 namespace {
-
-constexpr std::int32_t kTitleCredit = 1;
-constexpr std::int32_t kTextSubtitle = 30188;
 
 constexpr std::array<const char*, 24> kCredits = {
     "",
-    "OSTREVAN\n",
+    "OSTREVAN\n(The Tarvossa Chronicles, Part 2)",
     "Producer & Director\n\nHalvard Quist",
     "Game Design\n\nHalvard Quist\nMirela Sandoval",
     "Balance Design\n\nMirela Sandoval\nTobiah Renn",
@@ -47,7 +41,5 @@ constexpr std::array<const char*, 24> kCredits = {
 std::string EndingScene::getCreditText(std::int32_t index)
 {
     if (index < 0 || index >= static_cast<std::int32_t>(kCredits.size())) return "";
-    std::string text = kCredits[static_cast<std::size_t>(index)];
-    if (index == kTitleCredit) text += GameData::getInstance()->getLocalString(kTextSubtitle);
-    return text;
+    return kCredits[static_cast<std::size_t>(index)];
 }

@@ -22,8 +22,6 @@ public:
     static ember::Scene* createScene();
     static EndingScene* create();
     bool init() override;
-    // Fades each credit in as it clears the bottom edge and out before the top.
-    void update(float dt) override;
 
     void showNextCredit(ember::Node* sender);
     void moveCredit(ember::Node* label);

@@ -17,11 +17,11 @@ namespace {
 constexpr std::int32_t kPrologueText = 34001;
 constexpr float kTypingInterval = 0.1f;
 constexpr float kLeaveDelay = 1.0f;
-// A measure a reader's eye follows without losing the line: about
-// seventy letters of the 20-point font.
-constexpr float kTextWidth = 700.0f;
-constexpr float kTextMargin = 20.0f;
-constexpr float kPromptY = 64.0f;
+const ember::Size kTextBox(1000.0f, 600.0f);
+constexpr float kTextTopInset = 54.0f;
+constexpr float kPromptY = 100.0f;
+// The least room left beside the text on a window too narrow for its box.
+constexpr float kNarrowMargin = 12.0f;
 
 std::string toUtf8(const std::u16string& text)
 {
@@ -49,22 +49,24 @@ bool PrologueScene::init()
     setUpStory(ember::CallFunc::create([this] { startText(); }));
     leaveAllowed = false;
 
-    // A column of reading width, centred; on a screen narrower than it the
-    // box keeps 20 points from each edge instead of running off both.
-    const float textWidth = std::min(kTextWidth, visibleSize.width - 2.0f * kTextMargin);
+    // The box hangs from its top left corner, centred on the screen. On a
+    // window narrower than the box its left-aligned lines would begin past
+    // the left edge: there the whole text is drawn smaller, so that it keeps
+    // its lines and stays inside the window.
     TextStyle style;
     style.fontSize = 20.0f;
-    style.box = ember::Size(textWidth, 600.0f);
+    style.box = kTextBox;
     style.shadow = true;
     textLabel = art.label("", gameData->fontPath, style);
     textLabel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    textLabel->setPosition((visibleSize.width - textWidth) / 2.0f,
-                           visibleSize.height - 54.0f + gameData->labelOffsetY);
+    const float scale = std::min(1.0f, (visibleSize.width - 2.0f * kNarrowMargin) / kTextBox.width);
+    textLabel->setScale(scale);
+    textLabel->setPosition(visibleSize.width / 2.0f - kTextBox.width * scale / 2.0f,
+                           visibleSize.height - kTextTopInset + gameData->labelOffsetY);
     addChild(textLabel, 4);
 
     prompt = art.frameSprite("enterWorld.png");
     prompt->setOpacity(0);
-    // Low, clear of the text's last lines.
     prompt->setPosition(visibleSize.width / 2.0f, kPromptY);
     addChild(prompt, 4);
 

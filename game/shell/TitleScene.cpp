@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "ember/platform/UserDefault.h"
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
@@ -185,20 +184,16 @@ void TitleScene::buildStartMenu()
     // Named for what it does on this save.
     start->setName(userData->tutorialProgress < 1 ? "title.start" : "title.continue");
     fadeInLater(start, 2.0f, 0.2f);
-    ember::Menu* menu = ember::Menu::create(start);
-    menu->setPosition(winSize.width / 2, 120);
-    addChild(menu, 3);
-    // The store button only where a store page is set: a button that opens
-    // nothing is not shown.
-    if (ember::UserDefault::getInstance()->getStringForKey(kSettingStorePage, "").empty()) return;
+    // Without a store page set the store button opens nothing (logged).
     ember::MenuItemSprite* store
         = button("btn_moreGamesHD_n.png", "btn_moreGamesHD_s.png", &TitleScene::moreGamesCallback);
-    // In line with the start button above it.
-    store->setPosition(0, 0);
+    store->setPosition(-5, 0);
     addCentredCaption(store, "local_moreGames.png");
     store->setName("title.moregames");
     fadeInLater(store, 2.2f, 0.2f);
-    menu->addChild(store);
+    ember::Menu* menu = ember::Menu::create(start, store);
+    menu->setPosition(winSize.width / 2, 120);
+    addChild(menu, 3);
 }
 
 void TitleScene::addCentredCaption(ember::Node* button, const char* caption)

@@ -1,5 +1,6 @@
 #include "game/ui/BattleText.h"
 
+#include <algorithm>
 #include <new>
 
 #include "ember/2d/Node.h"
@@ -53,4 +54,20 @@ std::string labelText(const ember::Node* label)
     if (const auto* drawn = dynamic_cast<const ember::Label*>(label)) return drawn->getString();
     if (const auto* standIn = dynamic_cast<const TextStandIn*>(label)) return standIn->text;
     return {};
+}
+
+std::optional<TextStyle> labelStyle(const ember::Node* label)
+{
+    if (const auto* standIn = dynamic_cast<const TextStandIn*>(label)) return standIn->style;
+    const auto* drawn = dynamic_cast<const ember::Label*>(label);
+    if (!drawn) return std::nullopt;
+    TextStyle style;
+    style.fontSize = drawn->getTTFConfig().fontSize;
+    style.box = drawn->getDimensions();
+    style.horizontalAlignment = static_cast<int>(drawn->getHorizontalAlignment());
+    style.verticalAlignment = static_cast<int>(drawn->getVerticalAlignment());
+    style.outline = std::max(drawn->getTTFConfig().outlineSize, static_cast<int>(drawn->getOutlineSize()));
+    style.shadow = drawn->isShadowEnabled();
+    style.shadowOffset = drawn->getShadowOffset();
+    return style;
 }

@@ -5,6 +5,7 @@
 // makes the labels.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ember/math/Geometry.h"
@@ -37,3 +38,6 @@ ember::Node* makeTextStandIn(const std::string& text, const TextStyle& style);
 void setLabelText(ember::Node* label, const std::string& text);
 // The text of a label or of a stand-in; empty for any other node.
 std::string labelText(const ember::Node* label);
+// The style a label or a stand-in shows its text in (a label's font size,
+// box, alignment, outline and shadow); none for any other node.
+std::optional<TextStyle> labelStyle(const ember::Node* label);

@@ -11,9 +11,8 @@
 
 namespace {
 
-// The row stands this far above the bottom edge, so that the round slots
-// show whole.
-constexpr float kSlotRowLift = 4.0f;
+// The count's lower right corner in its button.
+const ember::Vec2 kCountCorner(74.0f, 14.0f);
 
 } // namespace
 
@@ -29,13 +28,11 @@ ember::Vector<ember::MenuItem*> makeConsumableSlotButtons(BoardArt& art, float v
         button->setTag(kQuickSlotCount - i);
         button->setName(namePrefix + std::to_string(kQuickSlotCount - i));
         button->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-        button->setPosition(rightEdge - static_cast<float>(i) * button->getContentSize().width, kSlotRowLift);
+        button->setPosition(rightEdge - static_cast<float>(i) * button->getContentSize().width, 0.0f);
         ember::Node* count = art.charMapLabel("ui/numSpr.png", 44, 82, '.', "0");
         count->setScale(0.4f);
         count->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
-        // In the box's lower right corner, whatever the box's size: never
-        // over the next box.
-        count->setPosition(button->getContentSize().width - 4.0f, 4.0f);
+        count->setPosition(kCountCorner);
         button->addChild(count, 10, kSlotCountTag);
         buttons.pushBack(button);
     }
@@ -59,9 +56,9 @@ void refreshConsumableSlotButtons(ember::Node* row, SaveSlot& slots)
         ember::Node* label = button->getChildByTag(kSlotCountTag);
         if (count < 1 || id == 0) {
             button->setEnabled(false);
-            // An empty slot says it holds none.
+            // An empty slot shows no count.
             setLabelText(label, "0");
-            if (label) label->setOpacity(255);
+            if (label) label->setOpacity(0);
             continue;
         }
         button->setEnabled(true);

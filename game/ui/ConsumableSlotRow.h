@@ -25,7 +25,7 @@ inline constexpr int kSlotShadowTag = 4;
 inline constexpr int kSlotCountTag = 1000;
 
 // The four buttons, rightmost first (tags 4 to 1), each with its count label
-// ("0"), placed side by side with their lower right corners just above y 0 and the
+// ("0"), placed side by side with their lower right corners on y 0 and the
 // rightmost ending 184 points right of the centre of a screen
 // `visibleWidth` wide. Each is named `namePrefix` and its tag ("gate.slot.1")
 // and calls `onTap` with itself.
@@ -34,6 +34,6 @@ ember::Vector<ember::MenuItem*> makeConsumableSlotButtons(BoardArt& art, float v
                                                           const std::function<void(ember::Ref*)>& onTap);
 
 // Redraws the buttons held by `row` from the slots, and empties the spent
-// slots (count below 1) on the way. Every slot shows its count, an empty
-// one 0.
+// slots (count below 1) on the way. A filled slot shows its count; an
+// empty one is disabled and its count hidden.
 void refreshConsumableSlotButtons(ember::Node* row, SaveSlot& slots);

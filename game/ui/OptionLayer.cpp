@@ -4,8 +4,8 @@
 #include "game/ui/ArtNodes.h"
 #include "game/ui/OptionLayer.h"
 
+#include <algorithm>
 #include <string>
-#include <utility>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionEase.h"
@@ -32,14 +32,17 @@ constexpr std::int32_t kQuitText = 30118;
 
 // Above the screen, where the panel and the web view wait.
 constexpr float kHiddenLift = 1000.0f;
-// The two switches' rows on the panel, and where their captions end.
+// The two switches' rows on the panel (their captions are in the panel's
+// contents picture).
 constexpr float kSwitchX = 350.0f;
 constexpr float kMusicRowY = 316.0f;
 constexpr float kEffectsRowY = 267.0f;
-constexpr float kCaptionRight = 290.0f;
 constexpr float kSlideDip = -50.0f;
 constexpr std::uint8_t kShadeOpacity = 180;
-
+// The shade's picture drawn 10 times as wide and 8 times as high, or
+// larger where that would not cover a wider window.
+constexpr float kShadeScaleX = 10.0f;
+constexpr float kShadeScaleY = 8.0f;
 
 } // namespace
 
@@ -82,25 +85,16 @@ void OptionLayer::buildPanel()
     addChild(_panel, 5);
     const ember::Size panelSize = _panel->getContentSize();
 
-    // In the panel's lower right corner, clear of the title's ribbon and the buttons.
     ember::Node* version = createVersionLabel(_art);
-    version->setAnchorPoint({1.0f, 0.0f});
-    version->setScale(0.8f);
-    version->setPosition(panelSize.width - 20, 14);
+    version->setAnchorPoint({0.0f, 1.0f});
+    version->setPosition(30, panelSize.height - 40);
     _panel->addChild(version, 2);
 
-    // The switches' board lies behind their two rows, clear of the buttons.
+    // The switches' captions, in the language.
     ember::Sprite* captions = _art.frameSprite("optionContents.png");
-    captions->setPosition(panelSize.width / 2, (kMusicRowY + kEffectsRowY) / 2);
+    captions->setName("option.captions");
+    captions->setPosition(panelSize.width / 2, panelSize.height / 2);
     _panel->addChild(captions, 4);
-    const std::pair<const char*, float> rows[] = {{"music", kMusicRowY}, {"sound", kEffectsRowY}};
-    for (const auto& [name, y] : rows) {
-        ember::Sprite* caption = _art.frameSprite(std::string("local_") + name + ".png");
-        caption->setName(std::string("option.caption.") + name);
-        caption->setAnchorPoint({1.0f, 0.5f});
-        caption->setPosition(kCaptionRight, y);
-        _panel->addChild(caption, 5);
-    }
 
     buildWideButtons(_panel);
     buildSwitches(_panel);
@@ -126,18 +120,18 @@ void OptionLayer::buildWideButtons(ember::Node* panel)
 {
     const float ox = _visibleOrigin.x;
     const float oy = _visibleOrigin.y;
-    // Close first; the ways out below it, leaving the game the lowest.
+    // Close the lowest; the ways out above it.
     ember::MenuItemSprite* back = wideButton(kCloseText, &OptionLayer::closeCallback);
-    back->setPosition(ox, oy + 180);
+    back->setPosition(ox, oy + 50);
     back->setName("option.back");
     ember::MenuItemSprite* toTitle = wideButton(kToTitleText, &OptionLayer::titleCallback);
-    toTitle->setPosition(ox, oy + 115);
+    toTitle->setPosition(ox, oy + 120);
     toTitle->setName("option.title");
     // The label is chosen now; the question when the button is pressed.
     const bool onWorldMap = _gameData->sceneId == kSceneWorldMap;
     ember::MenuItemSprite* third
         = wideButton(onWorldMap ? kQuitText : kToWorldMapText, &OptionLayer::worldMapCallback);
-    third->setPosition(ox, oy + 50);
+    third->setPosition(ox, oy + 180);
     third->setName(onWorldMap ? "option.exit" : "option.worldmap");
     auto* close = ember::MenuItemSprite::createWithCallback(
         _art.frameSprite("btn_close_n.png"), _art.frameSprite("btn_close_s.png"),
@@ -199,6 +193,8 @@ void OptionLayer::buildTouchBlocker()
 {
     _touchBlocker = createScreenShade(_art.frameSprite("popupLayerBG.png"), _art.frameSprite("popupLayerBG.png"),
                                       [](ember::Ref*) {}, "option.shade");
+    _touchBlocker->setScale(std::max(kShadeScaleX, _touchBlocker->getScaleX()),
+                            std::max(kShadeScaleY, _touchBlocker->getScaleY()));
     _touchBlocker->setOpacity(0);
     _touchBlocker->setPosition(0, 2000);
     ember::Menu* menu = ember::Menu::create(_touchBlocker);

@@ -74,9 +74,10 @@ void OptionLayer::pop_worldMapCallback(ember::Ref* sender)
     leaveTo(kGameStateWorldMap, false);
 }
 
-void OptionLayer::pop_exitCallback(ember::Ref* sender)
+void OptionLayer::pop_exitCallback(ember::Ref*)
 {
-    disablePressedItem(sender);
+    // No click and the button left as it is: the listeners go at once, so
+    // no second tap can reach it.
     _question.close();
     gameServices().stopMusic();
     clearListenersAndFadeTo(ScreenId::Exit, kExitFade);

@@ -18,14 +18,10 @@ constexpr int kPauseZ = 100;
 
 void OptionLayer::buildPauseOverlay()
 {
-    // Stretched over the visible area, whatever the window's shape: the
-    // picture is one flat shade, so a small one drawn large shows the same.
+    // Drawn at its own size: the picture is large enough to cover every
+    // window's design area from the layer's centre.
     _pauseBackdrop = _art.frameSprite("stopBG.png");
     _pauseBackdrop->setPosition(0, 0);
-    const ember::Size picture = _pauseBackdrop->getContentSize();
-    if (picture.width > 0 && picture.height > 0) {
-        _pauseBackdrop->setScale(_visibleSize.width / picture.width, _visibleSize.height / picture.height);
-    }
     _pauseBackdrop->setOpacity(0);
     addChild(_pauseBackdrop, kPauseZ);
 

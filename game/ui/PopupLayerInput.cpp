@@ -30,33 +30,22 @@ constexpr int kStockNameCount = 200;
 constexpr float kNameBoxWidth = 292.0f;
 constexpr float kWideBoxWidth = 330.0f;
 constexpr float kTextBoxHeight = 40.0f;
-// The most the hosts keep, in UTF-16 units (fewer when the text starts with
-// a CJK character): the box stops there, so a long paste cannot swamp it.
-constexpr int kNameLength = 8;
-constexpr int kCommentLength = 70;
-constexpr int kNicknameLength = 16;
 
 } // namespace
 
 bool PopupLayer::initNamePop(std::string initialText, const Callback& first, const Callback& second)
 {
-    if (!initInput(kTextNameTitle, kNameBoxWidth, std::move(initialText), first, second, 0.0f, true)) return false;
-    editBox->setMaxLength(kNameLength);
-    return true;
+    return initInput(kTextNameTitle, kNameBoxWidth, std::move(initialText), first, second, 0.0f, true);
 }
 
 bool PopupLayer::initCommentPop(std::string initialText, const Callback& first, const Callback& second)
 {
-    if (!initInput(kTextCommentTitle, kWideBoxWidth, std::move(initialText), first, second, 0.0f, false)) return false;
-    editBox->setMaxLength(kCommentLength);
-    return true;
+    return initInput(kTextCommentTitle, kWideBoxWidth, std::move(initialText), first, second, 0.0f, false);
 }
 
 bool PopupLayer::initNicknamePop(std::string initialText, const Callback& first, const Callback& second, float delay)
 {
-    if (!initInput(kTextNicknameTitle, kWideBoxWidth, std::move(initialText), first, second, delay, false)) return false;
-    editBox->setMaxLength(kNicknameLength);
-    return true;
+    return initInput(kTextNicknameTitle, kWideBoxWidth, std::move(initialText), first, second, delay, false);
 }
 
 bool PopupLayer::initInput(std::int32_t titleText, float boxWidth, std::string initialText, const Callback& first,

@@ -12,7 +12,6 @@
 #include "ember/2d/ActionMotion.h"
 #include "ember/2d/Animation.h"
 #include "ember/2d/Director.h"
-#include "ember/2d/DrawNode.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/Menu.h"
@@ -30,12 +29,8 @@ namespace {
 
 // Stage places are given 40 points above where the panel shows them.
 const ember::Vec2 kStageShift(0, -40);
-constexpr float kRoadHalfWidth = 5.0f;
 constexpr int kFlagFrames = 17;
 constexpr float kFlagFrameSeconds = 0.05f;
-// The gold bar's band at the screen's top stays in sight over the map.
-constexpr float kGoldBandHeight = 44.0f;
-constexpr float kPanelMargin = 4.0f;
 
 } // namespace
 
@@ -79,12 +74,9 @@ void StateMapLayer::showStateMap(int shownRegion)
     _art.loadSheet("ui/buttonList.plist");
 
     panel = _art.frameSprite("stateBG.png");
-    const float room = h - kGoldBandHeight - 2 * kPanelMargin;
-    panel->setScale(std::min(1.0f, room / panel->getContentSize().height));
-    const ember::Vec2 rest = restingPlace();
     panel->setPosition(w / 2, 2 * h);
-    panel->runAction(ember::Sequence::create(ember::MoveTo::create(0.3f, rest - ember::Vec2(0, 50)),
-                                             ember::MoveTo::create(0.05f, rest)));
+    panel->runAction(ember::Sequence::create(ember::MoveTo::create(0.3f, ember::Vec2(w / 2, h / 2 - 50)),
+                                             ember::MoveTo::create(0.05f, ember::Vec2(w / 2, h / 2))));
     addChild(panel, 2);
 
     // The backdrop covers the screen: a tap outside the panel's buttons
@@ -104,7 +96,6 @@ void StateMapLayer::showStateMap(int shownRegion)
 
     const std::span<const std::int32_t> records = userData->stageBestWave;
     const std::vector<ember::Vec2> places = getStagePositions();
-    addRoute(places);
     bool engaged = false;
     for (std::size_t i = 0; i < places.size(); ++i) {
         const int stage = static_cast<int>(i) + 1;
@@ -112,12 +103,6 @@ void StateMapLayer::showStateMap(int shownRegion)
         addStage(stage, places[i] + kStageShift, cleared, !cleared && !engaged);
         if (!cleared) engaged = true;
     }
-}
-
-ember::Vec2 StateMapLayer::restingPlace() const
-{
-    // Centred in the band under the gold bar.
-    return ember::Vec2(visibleSize.width / 2, (visibleSize.height - kGoldBandHeight) / 2);
 }
 
 void StateMapLayer::addPanelTop()
@@ -151,20 +136,6 @@ void StateMapLayer::addPanelTop()
     regionPicture = _art.frameSprite(picture);
     regionPicture->setPosition(panelSize.width / 2, panelSize.height / 2 - 40);
     panel->addChild(regionPicture, 2);
-}
-
-void StateMapLayer::addRoute(const std::vector<ember::Vec2>& places)
-{
-    // The road runs from stage to stage, so that the markers stand on it
-    // whatever the region's picture.
-    const ember::Color4F road(232 / 255.0f, 216 / 255.0f, 168 / 255.0f, 0.85f);
-    const ember::Color4F edge(0.0f, 0.0f, 0.0f, 0.0f);
-    ember::DrawNode* route = ember::DrawNode::create();
-    for (std::size_t i = 1; i < places.size(); ++i) {
-        const ember::Vec2 leg[] = {places[i - 1] + kStageShift, places[i] + kStageShift};
-        route->drawPolygon(leg, 2, edge, kRoadHalfWidth, road);
-    }
-    panel->addChild(route, 2);
 }
 
 void StateMapLayer::addStage(int stage, const ember::Vec2& place, bool cleared, bool engage)
@@ -248,7 +219,7 @@ void StateMapLayer::closeCallBack(ember::Ref*)
     const float h = visibleSize.height;
     if (backdrop) backdrop->runAction(ember::FadeTo::create(0.2f, 0));
     if (!panel) return;
-    panel->runAction(ember::Sequence::create(ember::MoveTo::create(0.1f, restingPlace() - ember::Vec2(0, 50)),
+    panel->runAction(ember::Sequence::create(ember::MoveTo::create(0.1f, ember::Vec2(w / 2, h / 2 - 50)),
                                              ember::MoveTo::create(0.4f, ember::Vec2(w / 2, 2 * h)),
                                              ember::CallFunc::create([this] {
                                                  WorldMapScene* owner = ownerScene;

@@ -55,10 +55,6 @@ protected:
 
 private:
     void addPanelTop();
-    // The road through the stages, under their markers.
-    // Where the dropped panel stands.
-    ember::Vec2 restingPlace() const;
-    void addRoute(const std::vector<ember::Vec2>& places);
     void addStage(int stage, const ember::Vec2& place, bool cleared, bool engage);
     // The waving flag of a cleared stage.
     void addFlag(const ember::Vec2& place);

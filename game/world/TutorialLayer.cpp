@@ -10,9 +10,7 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/Director.h"
-#include "ember/2d/DrawNode.h"
 #include "ember/2d/EventDispatcher.h"
-#include "ember/2d/Layer.h"
 #include "ember/2d/Sprite.h"
 #include "ember/base/EventListenerTouch.h"
 #include "ember/base/Log.h"
@@ -32,19 +30,12 @@ constexpr float kTypingInterval = 0.01f;
 constexpr float kStartDelay = 1.0f;
 constexpr float kDialogFadeSeconds = 0.5f;
 const ember::Vec2 kHidden(-500, -500);
-// The text in the middle of its panel's height, a margin all round.
-const ember::Size kWideTextBox(730, 126);
-const ember::Size kNarrowTextBox(256, 104);
+constexpr float kDialogFontSize = 18.0f;
+// The texts hang from this far below their panel's top edge.
+constexpr float kTextBelowTop = 45.0f;
+const ember::Size kWideTextBox(750, 160);
+const ember::Size kNarrowTextBox(216, 350);
 constexpr const char* kNextButton = "tutorial.next";
-// The dialogs shown over the unit's detail page.
-constexpr std::int32_t kFirstDetailStep = 6;
-constexpr std::int32_t kLastDetailStep = 15;
-// The stops where the player acts on the detail page itself (an item worn,
-// the class button): the panel goes so that it hides nothing there, and
-// the pointer leads.
-constexpr std::array<std::int32_t, 2> kDetailStops = {15, 19};
-const ember::Color4B kPageShadeColour(0, 0, 0, 110);
-constexpr const char* kPageShade = "tutorial.shade";
 
 } // namespace
 
@@ -77,10 +68,8 @@ bool TutorialLayer::init()
     wideDialog = addHiddenSprite("tutorialPopBG.png", true);
     narrowDialog = addHiddenSprite("tutorialPopBG2.png", true);
     arrow = addHiddenSprite("tutorialArrow.png", false);
-    pageShade = addPageShade();
-    highlight = ember::DrawNode::create();
-    hide(highlight);
-    addChild(highlight, 1);
+    highlight = addHiddenSprite("tutorialAccent.png", true);
+    macroMovePicture = addHiddenSprite("tutorialMacroMove.png", true);
     wideLabel = addDialogLabel(wideDialog, kWideTextBox);
     narrowLabel = addDialogLabel(narrowDialog, kNarrowTextBox);
     currentLabel = wideLabel;
@@ -113,37 +102,6 @@ ember::Sprite* TutorialLayer::addHiddenSprite(const std::string& frame, bool tra
     return sprite;
 }
 
-ember::Node* TutorialLayer::addPageShade()
-{
-    ember::Director* director = ember::Director::getInstance();
-    ember::LayerColor* shade = ember::LayerColor::create(kPageShadeColour, visibleSize.width, visibleSize.height);
-    shade->setPosition(director->getVisibleOrigin());
-    shade->setName(kPageShade);
-    shade->setVisible(false);
-    // Under the panels, the arrow and the ring.
-    addChild(shade, 0);
-    auto* listener = ember::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this, shade](ember::Touch*, ember::Event*) {
-        if (!shade->isVisible()) return false;
-        touchDialog();
-        return true;
-    };
-    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, shade);
-    return shade;
-}
-
-void TutorialLayer::updatePageShade()
-{
-    const bool shows = waitingForTap && dialogStep >= kFirstDetailStep && dialogStep <= kLastDetailStep;
-    if (shows == pageShade->isVisible()) return;
-    pageShade->setVisible(shows);
-    if (shows)
-        ember::ui::inspector::markModal(pageShade);
-    else
-        ember::ui::inspector::clearMark(pageShade);
-}
-
 void TutorialLayer::takeTapsOn(ember::Sprite* panel)
 {
     // The host hands the tutorial the taps it gets, but a button or a bar
@@ -151,7 +109,7 @@ void TutorialLayer::takeTapsOn(ember::Sprite* panel)
     auto* listener = ember::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this, panel](ember::Touch* touch, ember::Event*) {
-        if (!(waitingForTap || _farewell) || !panel->isVisible()) return false;
+        if (!(waitingForTap || _farewell) || isHidden(panel)) return false;
         const ember::Vec2 local = panel->convertToNodeSpace(touch->getLocation());
         if (!ember::Rect(ember::Vec2::ZERO, panel->getContentSize()).containsPoint(local)) return false;
         if (_farewell) {
@@ -178,13 +136,12 @@ void TutorialLayer::listenForFarewellTaps()
 ember::Node* TutorialLayer::addDialogLabel(ember::Sprite* panel, const ember::Size& box)
 {
     TextStyle style;
-    style.fontSize = 18;
+    style.fontSize = kDialogFontSize;
     style.box = box;
-    style.verticalAlignment = 1;
     ember::Node* label = _art.label("", gameData->fontPath, style);
-    label->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
+    label->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
     const ember::Size size = panel->getContentSize();
-    label->setPosition(size.width / 2, size.height / 2 + gameData->labelOffsetY);
+    label->setPosition(size.width / 2, size.height - kTextBelowTop + gameData->labelOffsetY);
     panel->addChild(label, 1);
     return label;
 }
@@ -199,19 +156,22 @@ void TutorialLayer::setProgress(std::int32_t value)
     userData->tutorialProgress = value;
 }
 
+bool TutorialLayer::isHidden(const ember::Node* piece)
+{
+    return !piece->isVisible();
+}
+
 void TutorialLayer::hide(ember::Node* node)
 {
     node->setPosition(kHidden);
+    // Out of sight is also out of the screen inspector's listing.
     node->setVisible(false);
 }
 
-void TutorialLayer::showPanel(ember::Sprite* panel, const ember::Vec2& at)
+void TutorialLayer::show(ember::Node* node, const ember::Vec2& at)
 {
-    ember::Sprite* other = panel == wideDialog ? narrowDialog : wideDialog;
-    other->stopAllActions();
-    hide(other);
-    panel->setPosition(at);
-    panel->setVisible(true);
+    node->setPosition(at);
+    node->setVisible(true);
 }
 
 void TutorialLayer::setWaitingForTap(bool waiting)
@@ -224,7 +184,6 @@ void TutorialLayer::setWaitingForTap(bool waiting)
             ember::ui::inspector::clearMark(panel);
         }
     }
-    updatePageShade();
 }
 
 void TutorialLayer::setHint(const std::string& name, const std::string& drop)
@@ -232,9 +191,11 @@ void TutorialLayer::setHint(const std::string& name, const std::string& drop)
     // Another screen's hint is not ours to clear.
     if (name.empty() && ember::ui::inspector::getHint() != _hint) {
         _hint.clear();
+        _hintDrop.clear();
         return;
     }
     _hint = name;
+    _hintDrop = drop;
     ember::ui::inspector::setHint(name, drop);
 }
 
@@ -242,6 +203,11 @@ void TutorialLayer::useLabel(ember::Node* label)
 {
     currentLabel = label;
     setLabelText(label, "");
+}
+
+ember::Sprite* TutorialLayer::currentPanel() const
+{
+    return currentLabel == narrowLabel ? narrowDialog : wideDialog;
 }
 
 void TutorialLayer::fadeInDialog(ember::Sprite* panel)
@@ -257,13 +223,11 @@ void TutorialLayer::startTutorial(float)
     const std::int32_t start = progress();
     if (start == 0) {
         useLabel(wideLabel);
-        showPanel(wideDialog, ember::Vec2(visibleSize.width / 2, visibleSize.height - 228));
+        show(wideDialog, ember::Vec2(visibleSize.width / 2, visibleSize.height - 228));
         fadeInDialog(wideDialog);
     } else if (start == 2) {
         useLabel(narrowLabel);
-        // Under the roster's names at the right, above the board's tiles:
-        // the arrow runs from the one to the other.
-        showPanel(narrowDialog, ember::Vec2(visibleSize.width - 165, visibleSize.height - 308));
+        show(narrowDialog, ember::Vec2(visibleSize.width - 150, 300));
         dialogStep = 3;
         setProgress(3);
         fadeInDialog(narrowDialog);
@@ -287,26 +251,17 @@ void TutorialLayer::nextGetMainDialog()
     shownText.clear();
     const std::int32_t at = progress();
     if (isTutorialStopPoint(at)) {
-        // The text and the pointer shown stay; the host moves the tutorial
-        // on.
+        // The text and the arrow shown stay; the host moves the tutorial on.
         setTypingState(kTutorialStopped);
         dialogStep = 1;
         setWaitingForTap(false);
-        if (std::find(kDetailStops.begin(), kDetailStops.end(), at) != kDetailStops.end()) {
-            for (ember::Sprite* panel : {wideDialog, narrowDialog}) {
-                panel->stopAllActions();
-                hide(panel);
-            }
-        }
-        // A stop with a pointer of its own shows it.
-        if (const TutorialPointer own = tutorialPointer(at); own.kind != TutorialPointer::Kind::None)
-            setPointer(own);
+        // A stop that asks for something of its own says so.
+        if (const TutorialHint own = tutorialHint(at); !own.target.empty()) setHint(own.target, own.drop);
         if (onStopPoint) onStopPoint(at);
         return;
     }
     setProgress(at + 1);
     arrangePointers(at);
-    updatePageShade();
     const std::string text = gameData->getLocalString(kFirstDialogText + dialogStep);
     fullText.clear();
     if (!ember::StringUtils::UTF8ToUTF16(text, fullText)) {
@@ -347,27 +302,31 @@ bool TutorialLayer::touchDialog()
 
 void TutorialLayer::showStep4()
 {
+    resetArrow();
     dialogStep = 4;
     setWaitingForTap(true);
     nextGetMainDialog();
+    hide(arrow);
 }
 
 void TutorialLayer::detailOK()
 {
+    resetArrow();
+    hide(arrow);
     dialogStep = 6;
-    setPointer({});
+    narrowDialog->stopAllActions();
+    hide(narrowDialog);
     useLabel(wideLabel);
     shownText.clear();
     fullText.clear();
-    // Along the bottom, over the buttons this part does not use: the five
-    // macro bars it talks about stay in sight.
-    const float half = wideDialog->getContentSize().height / 2;
-    showPanel(wideDialog, ember::Vec2(visibleSize.width / 2, half + 4));
+    show(wideDialog, ember::Vec2(visibleSize.width / 2, visibleSize.height - 420));
     fadeInDialog(wideDialog);
 }
 
 void TutorialLayer::showStep13()
 {
+    resetArrow();
+    hide(arrow);
     dialogStep = 13;
     nextGetMainDialog();
     setWaitingForTap(true);
@@ -375,6 +334,8 @@ void TutorialLayer::showStep13()
 
 void TutorialLayer::showStep16()
 {
+    resetArrow();
+    hide(arrow);
     dialogStep = 16;
     nextGetMainDialog();
     setWaitingForTap(true);
@@ -386,28 +347,38 @@ void TutorialLayer::finishTutorial()
     nextGetMainDialog();
     setProgress(kTutorialFinished);
     setWaitingForTap(false);
-    // The farewell stands where the first dialog of this screen stood and
-    // goes by itself; a tap on it is its own.
-    useLabel(narrowLabel);
-    narrowDialog->stopAllActions();
-    narrowDialog->setOpacity(255);
-    showPanel(narrowDialog, ember::Vec2(visibleSize.width - 165, visibleSize.height - 308));
-    ember::ui::inspector::markTapTarget(narrowDialog);
+    // The last text types out where the dialog stands, then goes by itself
+    // or at a tap; a tap on it is its own.
+    ember::ui::inspector::markTapTarget(currentPanel());
     _farewell = true;
     _farewellShown = 0.0f;
     setTypingState(typingState);
+}
+
+void TutorialLayer::update(float dt)
+{
+    if (!_farewell || typingState == kTutorialTyping) return;
+    _farewellShown += dt;
+    const float fade = (_farewellShown - kFarewellSeconds) / kFarewellFadeSeconds;
+    if (fade >= 1.0f) {
+        endFarewell();
+    } else if (fade > 0.0f) {
+        const auto opacity = static_cast<std::uint8_t>(255.0f * (1.0f - fade));
+        currentPanel()->setOpacity(opacity);
+        currentLabel->setOpacity(opacity);
+    }
 }
 
 void TutorialLayer::endFarewell()
 {
     if (!_farewell) return;
     _farewell = false;
-    for (ember::Sprite* panel : {wideDialog, narrowDialog}) {
-        panel->stopAllActions();
-        ember::ui::inspector::clearMark(panel);
-        hide(panel);
+    for (ember::Sprite* piece : {wideDialog, narrowDialog, arrow, highlight, macroMovePicture}) {
+        piece->stopAllActions();
+        ember::ui::inspector::clearMark(piece);
+        hide(piece);
     }
-    setPointer({});
+    setHint("");
     setTypingState(kTutorialStopped);
     ember::ui::inspector::noteChange();
 }

@@ -1,25 +1,26 @@
 // The guided first play: an overlay with a dialog panel whose text types
-// itself letter by letter, and an arrow or a ring that points at what the
-// text talks about. It runs on the world map (texts 33001 and 33002) and on
-// the formation screen (the rest, up to 33019). The host adds it at z-order
-// 1000, hands it the taps that begin while the tutorial is active
-// (touchDialog) and calls an entry point when the player has done what a
-// dialog asked for.
+// itself letter by letter, and an arrow, a highlight and a picture that
+// point at the parts of the screen the text talks about. It runs on the
+// world map (texts 33001 and 33002) and on the formation screen (the rest,
+// up to 33019). The host adds it at z-order 1000, hands it the taps that
+// begin while the tutorial is active (touchDialog) and calls an entry point
+// when the player has done what a dialog asked for.
 //
 // Its only memory is the save slot's tutorial progress, 0 to 26 (26:
 // finished). At the stop points 2, 4, 7, 15, 19, 23 and 26 the dialog stops
 // and waits for the host instead of advancing. The layer writes the
 // progress as it moves and never saves the slot.
 //
-// The pointers aim at the host's nodes by their names (the names the
-// screen inspector lists), wherever the layout puts them, and follow them
-// every frame; each dialog shows its own pointer and nothing of the one
-// before. The last dialog goes on a tap or after a few seconds.
+// A tap on a dialog panel is the tutorial's alone: it never reaches a
+// button of the host under the panel. The last dialog goes on a tap or a
+// few seconds after it is typed out, with every piece of the overlay: it
+// would otherwise keep covering what lies under it for the rest of the
+// visit. The screen inspector is told what each dialog asks the player to
+// use (by the host's node names), for the scripted player.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "ember/2d/Layer.h"
@@ -27,7 +28,7 @@
 #include "game/ui/FormationTutorial.h"
 
 namespace ember {
-class DrawNode;
+class FiniteTimeAction;
 class Sprite;
 }
 
@@ -50,40 +51,16 @@ inline constexpr float kFarewellFadeSeconds = 0.3f;
 // Whether the dialog stops at this progress and waits for the host.
 bool isTutorialStopPoint(std::int32_t progress);
 
-// What the tutorial points at during the dialog that follows progress p.
-struct TutorialPointer
+// What the dialog that follows progress p asks the player to use, by the
+// host's node names (the screen inspector's): a node to tap, or to drag to
+// `drop`. Empty where the dialog only talks; a stop point keeps the hint of
+// the dialog before it, unless it has one of its own.
+struct TutorialHint
 {
-    enum class Kind
-    {
-        // Nothing points.
-        None,
-        // An arrow beside the target, swaying toward it.
-        Arrow,
-        // An arrow that moves from the target to `dropTarget`, again and
-        // again: a drag shown.
-        Drag,
-        // A ring around the target.
-        Ring,
-    };
-    // Where an arrow stands beside its target (it points the other way).
-    enum class Side
-    {
-        Right,
-        Left,
-        Above,
-    };
-
-    Kind kind = Kind::None;
-    // Inspector names of the nodes pointed at.
     std::string target;
-    std::string dropTarget;
-    Side side = Side::Right;
+    std::string drop;
 };
-
-// The pointer of the dialog that follows progress p (TutorialSteps.cpp); a
-// stop point keeps the pointer of the dialog before it, unless it has one
-// of its own.
-TutorialPointer tutorialPointer(std::int32_t progress);
+TutorialHint tutorialHint(std::int32_t progress);
 
 // The first node of the name under `root` whose every ancestor up to root
 // shows (a hidden page hides what it holds); null without one.
@@ -113,8 +90,8 @@ public:
     void showStep13() override;
     void showStep16() override;
     void finishTutorial() override;
-    // Moves a drag shown to the unit and the tile; nothing while no drag
-    // shows.
+    // While units are being placed: the inspector's hint names the next
+    // unit to drag and a free tile.
     void showPlacing(const std::string& unit, const std::string& tile) override;
     // The overlay's node, for the formation screen to add.
     ember::Node* node() override { return this; }
@@ -123,18 +100,15 @@ public:
     void startTutorial(float delay);
     void nextGetMainDialog();
     void typeDialog(float dt);
-    // Aims the pointer at where its target stands now; runs the last
-    // dialog's time.
+    // Runs the last dialog's time.
     void update(float dt) override;
     // Also tells the screen inspector while text is being typed out.
     void setTypingState(std::int32_t state);
 
-    // What the pointer shows now, and the point of the arrow (its tip, in
-    // the layer's space) while one shows.
-    const TutorialPointer& pointer() const { return _pointer; }
-    std::optional<ember::Vec2> arrowTip() const;
     // The last dialog is on screen.
     bool showingFarewell() const { return _farewell; }
+    // Whether a piece of the overlay is out of sight at (-500, -500).
+    static bool isHidden(const ember::Node* piece);
 
     // Called with the progress when the dialog reaches a stop point; the
     // host may point the player at what comes next.
@@ -146,11 +120,8 @@ public:
     ember::Sprite* wideDialog = nullptr;
     ember::Sprite* narrowDialog = nullptr;
     ember::Sprite* arrow = nullptr;
-    // Dims and stops the unit's page while a dialog there waits for its
-    // tap: a tap anywhere moves the dialog on.
-    ember::Node* pageShade = nullptr;
-    // A frame drawn around what a dialog rings, as large as it is.
-    ember::DrawNode* highlight = nullptr;
+    ember::Sprite* highlight = nullptr;
+    ember::Sprite* macroMovePicture = nullptr;
     ember::Node* wideLabel = nullptr;
     ember::Node* narrowLabel = nullptr;
     ember::Node* currentLabel = nullptr;
@@ -164,24 +135,27 @@ protected:
     TutorialLayer() = default;
 
 private:
-    // The pointer and the panel for the dialog that follows progress p.
+    // The arrow, highlight, picture and panel for the dialog that follows
+    // progress p (TutorialSteps.cpp).
     void arrangePointers(std::int32_t progress);
-    void setPointer(const TutorialPointer& pointer);
-    void placeArrow(const ember::Rect& target);
-    void placeDrag(const ember::Rect& from, const ember::Rect& to);
-    void placeRing(const ember::Rect& target);
-    // The named node's box in the layer's space, while it shows.
-    std::optional<ember::Rect> targetBox(const std::string& name) const;
+    // The arrow shown at a point, turned and mirrored as given.
+    void showArrow(const ember::Vec2& at, float rotation, bool mirrored);
+    // The arrow moving by `offset` and back, 0.4 s each way, for ever.
+    void swayArrow(const ember::Vec2& offset);
+    // The arrow showing a drag: from `from`, `move`, fade out, and again.
+    void showDragArrow(const ember::Vec2& from, ember::FiniteTimeAction* move, float fadeSeconds);
+    // The arrow's actions stopped.
+    void resetArrow();
+    // The highlight fading in to 120 at a point.
+    void showHighlight(const ember::Vec2& at);
     void setWaitingForTap(bool waiting);
-    // The page shade shows while a dialog of the unit's page waits.
-    void updatePageShade();
-    ember::Node* addPageShade();
-    // Moves a node out of sight.
+    // Moves a piece out of sight, or back into it at a point.
     static void hide(ember::Node* node);
-    // Shows one of the two panels at a point, the other hidden.
-    void showPanel(ember::Sprite* panel, const ember::Vec2& at);
+    static void show(ember::Node* node, const ember::Vec2& at);
     // Makes the label current (with empty text).
     void useLabel(ember::Node* label);
+    // The panel the current label belongs to.
+    ember::Sprite* currentPanel() const;
     // Fades the panel in, then shows the next dialog and waits for a tap.
     void fadeInDialog(ember::Sprite* panel);
     void setProgress(std::int32_t progress);
@@ -197,10 +171,8 @@ private:
     void setHint(const std::string& name, const std::string& drop = "");
 
     BoardArt _art;
-    TutorialPointer _pointer;
-    // Seconds since the pointer was set: the sway and the drag run on it.
-    float _pointerClock = 0.0f;
     bool _farewell = false;
     float _farewellShown = 0.0f;
     std::string _hint;
+    std::string _hintDrop;
 };

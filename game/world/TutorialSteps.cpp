@@ -1,79 +1,39 @@
-// What the tutorial points at for each dialog, and how its arrow and ring
-// stand beside, move between and ring the nodes they point at.
-#include <algorithm>
-#include <cmath>
+// How the tutorial's arrow, highlight, picture and panels stand for each
+// dialog, and what each dialog asks the player to use.
 #include <string>
 #include <utility>
-#include <vector>
 
-#include "ember/2d/DrawNode.h"
-#include "ember/2d/Scene.h"
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
-#include "ember/math/AffineTransform.h"
 #include "game/model/NewGame.h"
 #include "game/world/TutorialLayer.h"
 
 namespace {
 
-// The arrow's art points left; its tip lies this far from its centre.
-constexpr float kArrowTip = 24.0f;
-// Room between the tip and what it points at, and the sway toward it.
-constexpr float kArrowGap = 4.0f;
-constexpr float kSwayDistance = 16.0f;
 constexpr float kSwaySeconds = 0.4f;
-// A shown drag: the move, then a fade before it starts again.
-constexpr float kDragSeconds = 1.4f;
-constexpr float kDragFadeSeconds = 0.4f;
-// The cursor of a shown drag points up and to the left.
+// The arrow of a shown drag is turned to point down and to the left.
 constexpr float kDragArrowRotation = 45.0f;
-// The ring stands this far outside what it rings, its corners rounded; it
-// fades in, then glows brighter and dimmer.
-constexpr float kRingMargin = 6.0f;
-constexpr float kRingCorner = 10.0f;
-constexpr float kRingWidth = 2.0f;
-constexpr float kRingFadeSeconds = 0.4f;
-constexpr float kRingGlowSeconds = 0.6f;
-constexpr int kRingCornerSteps = 5;
+constexpr float kHighlightFadeSeconds = 0.4f;
+constexpr std::uint8_t kHighlightOpacity = 120;
+constexpr float kPictureFadeSeconds = 0.4f;
 
-using Kind = TutorialPointer::Kind;
-using Side = TutorialPointer::Side;
-
-TutorialPointer arrowAt(const char* target, Side side)
+TutorialHint tapHint(const char* target)
 {
-    return {Kind::Arrow, target, "", side};
+    return {target, ""};
 }
 
-TutorialPointer dragFrom(const char* target, std::string dropTarget)
+TutorialHint dragHint(const char* target, std::string drop)
 {
-    return {Kind::Drag, target, std::move(dropTarget), Side::Right};
+    return {target, std::move(drop)};
 }
 
 // The board's node for a tile, as the formation screen names it.
 std::string tileName(const BoardTile& tile)
 {
     return "formation.tile." + std::to_string(tile.column) + "." + std::to_string(tile.row);
-}
-
-TutorialPointer ringAround(const char* target)
-{
-    return {Kind::Ring, target, "", Side::Right};
-}
-
-float midX(const ember::Rect& box)
-{
-    return box.origin.x + box.size.width / 2;
-}
-
-float midY(const ember::Rect& box)
-{
-    return box.origin.y + box.size.height / 2;
-}
-
-// 0 to 1 in `half` seconds and back in as many, again and again.
-float pingPong(float seconds, float half)
-{
-    const float phase = std::fmod(seconds, 2 * half) / half;
-    return phase <= 1.0f ? phase : 2.0f - phase;
 }
 
 } // namespace
@@ -88,188 +48,141 @@ const ember::Node* findShownNode(const ember::Node* node, const std::string& nam
     return nullptr;
 }
 
-TutorialPointer tutorialPointer(std::int32_t progress)
+TutorialHint tutorialHint(std::int32_t progress)
 {
     switch (progress) {
     // "Tap the formation button."
-    case 1: return arrowAt("worldmap.formation", Side::Right);
+    case 1: return tapHint("worldmap.formation");
     // The units dragged from the roster onto the board.
-    case 3: return dragFrom("formation.roster.0", tileName(kTutorialTiles[0]));
-    case 6: return arrowAt("formation.detail", Side::Right);
-    // The top bar, then its two halves.
-    case 9: return ringAround("macro.slot.1");
-    case 10: return ringAround("macro.slot.1.condition");
-    case 11: return ringAround("macro.slot.1.action");
-    // A bar's handle, and the first item of the bag, ringed while the page
-    // lies shaded under the dialog; the item's drag is shown once the page
-    // is the player's.
-    case 13: return ringAround("macro.slot.2.grip");
-    case 14: return ringAround("formation.items.cell.0");
-    case 15: return dragFrom("formation.items.cell.0", "formation.portrait");
-    case 17: return arrowAt("formation.levelup", Side::Above);
-    case 18: return arrowAt("formation.classchange", Side::Right);
+    case 3: return dragHint("formation.roster.0", tileName(kTutorialTiles[0]));
+    case 6: return tapHint("formation.detail");
+    // The first item of the bag worn by the unit shown.
+    case 15: return dragHint("formation.items.cell.0", "formation.portrait");
+    case 17: return tapHint("formation.levelup");
+    case 18: return tapHint("formation.classchange");
     case 21:
-    case 22: return arrowAt("formation.back", Side::Left);
+    case 22: return tapHint("formation.back");
     default: return {};
     }
 }
 
-void TutorialLayer::setPointer(const TutorialPointer& pointer)
-{
-    _pointer = pointer;
-    _pointerClock = 0.0f;
-    arrow->setOpacity(255);
-    setHint(pointer.target, pointer.dropTarget);
-    update(0.0f);
-}
-
 void TutorialLayer::showPlacing(const std::string& unit, const std::string& tile)
 {
-    if (_pointer.kind != Kind::Drag || unit.empty() || tile.empty()) return;
-    if (_pointer.target == unit && _pointer.dropTarget == tile) return;
-    setPointer({Kind::Drag, unit, tile, Side::Right});
+    // Only while the hint is a drag onto the board.
+    if (_hintDrop.empty() || unit.empty() || tile.empty() || progress() > 4) return;
+    setHint(unit, tile);
 }
 
-std::optional<ember::Rect> TutorialLayer::targetBox(const std::string& name) const
+void TutorialLayer::resetArrow()
 {
-    if (name.empty()) return std::nullopt;
-    const ember::Node* root = getScene();
-    const ember::Node* found = findShownNode(root ? root : getParent(), name);
-    if (!found) return std::nullopt;
-    const ember::Rect local(ember::Vec2::ZERO, found->getContentSize());
-    const ember::Rect world = ember::RectApplyTransform(local, found->getNodeToWorldTransform());
-    return ember::RectApplyTransform(world, getWorldToNodeTransform());
+    arrow->stopAllActions();
 }
 
-void TutorialLayer::update(float dt)
+void TutorialLayer::showArrow(const ember::Vec2& at, float rotation, bool mirrored)
 {
-    _pointerClock += dt;
-    if (_farewell && typingState != kTutorialTyping) {
-        _farewellShown += dt;
-        const float fade = (_farewellShown - kFarewellSeconds) / kFarewellFadeSeconds;
-        if (fade >= 1.0f) {
-            endFarewell();
-        } else if (fade > 0.0f) {
-            const auto opacity = static_cast<std::uint8_t>(255.0f * (1.0f - fade));
-            narrowDialog->setOpacity(opacity);
-            narrowLabel->setOpacity(opacity);
-        }
-    }
-
-    const std::optional<ember::Rect> target = targetBox(_pointer.target);
-    const bool arrowShows = target && (_pointer.kind == Kind::Arrow || _pointer.kind == Kind::Drag);
-    if (arrowShows && _pointer.kind == Kind::Arrow) placeArrow(*target);
-    if (arrowShows && _pointer.kind == Kind::Drag) {
-        const std::optional<ember::Rect> drop = targetBox(_pointer.dropTarget);
-        placeDrag(*target, drop ? *drop : *target);
-    }
-    if (!arrowShows) hide(arrow);
-    if (target && _pointer.kind == Kind::Ring) {
-        placeRing(*target);
-    } else {
-        hide(highlight);
-    }
-}
-
-void TutorialLayer::placeArrow(const ember::Rect& target)
-{
-    const float sway = kSwayDistance * pingPong(_pointerClock, kSwaySeconds);
-    const float reach = kArrowTip + kArrowGap + sway;
-    arrow->setVisible(true);
+    arrow->setFlippedX(mirrored);
+    arrow->setRotation(rotation);
     arrow->setOpacity(255);
-    switch (_pointer.side) {
-    case Side::Right:
-        arrow->setFlippedX(false);
-        arrow->setRotation(0);
-        arrow->setPosition(target.getMaxX() + reach, midY(target));
-        break;
-    case Side::Left:
-        arrow->setFlippedX(true);
-        arrow->setRotation(0);
-        arrow->setPosition(target.getMinX() - reach, midY(target));
-        break;
-    case Side::Above:
-        arrow->setFlippedX(false);
-        arrow->setRotation(-90);
-        arrow->setPosition(midX(target), target.getMaxY() + reach);
-        break;
-    }
+    show(arrow, at);
 }
 
-void TutorialLayer::placeDrag(const ember::Rect& from, const ember::Rect& to)
+void TutorialLayer::swayArrow(const ember::Vec2& offset)
 {
-    const float cycle = std::fmod(_pointerClock, kDragSeconds + kDragFadeSeconds);
-    const float moved = std::min(cycle / kDragSeconds, 1.0f);
-    const float faded = std::max(0.0f, (cycle - kDragSeconds) / kDragFadeSeconds);
-    const ember::Vec2 start(midX(from), midY(from));
-    const ember::Vec2 end(midX(to), midY(to));
-    const ember::Vec2 tip = start + (end - start) * moved;
-    // Turned 45 degrees clockwise, the tip lies up and left of the centre.
-    const float corner = kArrowTip * std::sqrt(0.5f);
-    arrow->setVisible(true);
-    arrow->setFlippedX(false);
-    arrow->setRotation(kDragArrowRotation);
-    arrow->setPosition(tip + ember::Vec2(corner, -corner));
-    arrow->setOpacity(static_cast<std::uint8_t>(255.0f * (1.0f - faded)));
+    arrow->runAction(ember::RepeatForever::create(ember::Sequence::create(
+        ember::MoveBy::create(kSwaySeconds, offset), ember::MoveBy::create(kSwaySeconds, -offset))));
 }
 
-void TutorialLayer::placeRing(const ember::Rect& target)
+void TutorialLayer::showDragArrow(const ember::Vec2& from, ember::FiniteTimeAction* move, float fadeSeconds)
 {
-    const ember::Size size(target.size.width + 2 * kRingMargin, target.size.height + 2 * kRingMargin);
-    // A rounded rectangle, corner by corner, counter-clockwise.
-    std::vector<ember::Vec2> outline;
-    const ember::Vec2 centres[4] = {{size.width - kRingCorner, kRingCorner},
-                                    {size.width - kRingCorner, size.height - kRingCorner},
-                                    {kRingCorner, size.height - kRingCorner},
-                                    {kRingCorner, kRingCorner}};
-    for (int corner = 0; corner < 4; ++corner) {
-        for (int step = 0; step <= kRingCornerSteps; ++step) {
-            const float angle = static_cast<float>(M_PI) / 2 *
-                                (static_cast<float>(corner - 1) + static_cast<float>(step) / kRingCornerSteps);
-            outline.push_back(centres[corner] + ember::Vec2(std::cos(angle), std::sin(angle)) * kRingCorner);
-        }
-    }
-    const float fadeIn = std::min(_pointerClock / kRingFadeSeconds, 1.0f);
-    const float glow = 1.0f - 0.3f * pingPong(_pointerClock, kRingGlowSeconds);
-    highlight->clear();
-    highlight->drawPolygon(outline.data(), static_cast<int>(outline.size()), ember::Color4F(0, 0, 0, 0),
-                           kRingWidth, ember::Color4F(1.0f, 0.88f, 0.38f, fadeIn * glow));
-    highlight->setContentSize(size);
-    highlight->setPosition(target.origin - ember::Vec2(kRingMargin, kRingMargin));
-    highlight->setVisible(true);
+    ember::Sprite* shown = arrow;
+    arrow->runAction(ember::RepeatForever::create(ember::Sequence::create(
+        move, ember::FadeOut::create(fadeSeconds), ember::CallFunc::create([shown, from] {
+            shown->setPosition(from);
+            shown->setOpacity(255);
+        }))));
 }
 
-std::optional<ember::Vec2> TutorialLayer::arrowTip() const
+void TutorialLayer::showHighlight(const ember::Vec2& at)
 {
-    if (!arrow->isVisible()) return std::nullopt;
-    const ember::Size size = arrow->getContentSize();
-    // The art points left; mirrored, right.
-    const float tipX = arrow->isFlippedX() ? size.width / 2 + kArrowTip : size.width / 2 - kArrowTip;
-    const ember::Vec2 world = arrow->convertToWorldSpace(ember::Vec2(tipX, size.height / 2));
-    return convertToNodeSpace(world);
+    highlight->stopAllActions();
+    highlight->setOpacity(0);
+    show(highlight, at);
+    highlight->runAction(ember::FadeTo::create(kHighlightFadeSeconds, kHighlightOpacity));
 }
 
-void TutorialLayer::arrangePointers(std::int32_t progress)
+void TutorialLayer::arrangePointers(std::int32_t p)
 {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    switch (progress) {
-    case 14:
-    case 16:
-    case 18:
-        // Over the macro panel, which these dialogs do not talk about: the
-        // unit, its bag and the buttons below stay in sight.
-        useLabel(narrowLabel);
-        showPanel(narrowDialog, ember::Vec2(150, h / 2 - 20));
-        narrowDialog->setOpacity(255);
+    switch (p) {
+    case 1:
+        show(arrow, ember::Vec2(300, 40));
+        swayArrow(ember::Vec2(20, 0));
         break;
-    case 20:
-        // The class page's dialogs, wide, across its upper part.
+    case 3: {
+        const ember::Vec2 from(w / 2 + 28, h - 228);
+        arrow->setRotation(kDragArrowRotation);
+        show(arrow, from);
+        showDragArrow(from, ember::MoveTo::create(1.4f, ember::Vec2(w / 2 + 128, h - 548)), 0.4f);
+        // The caller waits for the tap again once the dialog is up.
+        setWaitingForTap(false);
+        break;
+    }
+    case 6:
+        showArrow(ember::Vec2(300, 40), 0, arrow->isFlippedX());
+        swayArrow(ember::Vec2(20, 0));
+        break;
+    case 9:
+        showArrow(ember::Vec2(w / 2 - 172, h / 2 + 202), 0, arrow->isFlippedX());
+        swayArrow(ember::Vec2(20, 0));
+        break;
+    case 10:
+        resetArrow();
+        hide(arrow);
+        showHighlight(ember::Vec2(w / 2 - 420, h / 2 + 40));
+        break;
+    case 11: showHighlight(ember::Vec2(w / 2 - 250, h / 2 + 40)); break;
+    case 12:
+        highlight->stopAllActions();
+        highlight->setOpacity(0);
+        hide(highlight);
+        resetArrow();
+        hide(arrow);
+        macroMovePicture->setOpacity(0);
+        show(macroMovePicture, ember::Vec2(w / 2 - 148, h / 2 + 100));
+        macroMovePicture->runAction(ember::FadeIn::create(kPictureFadeSeconds));
+        break;
+    case 13: hide(macroMovePicture); break;
+    case 14: {
+        hide(wideDialog);
+        useLabel(narrowLabel);
+        show(narrowDialog, ember::Vec2(150, 300));
+        resetArrow();
+        const ember::Vec2 from(w / 2 + 380, h / 2 + 180);
+        showArrow(from, kDragArrowRotation, false);
+        showDragArrow(from, ember::MoveBy::create(2.8f, ember::Vec2(-380, -320)), 0.6f);
+        break;
+    }
+    case 17:
+        resetArrow();
+        showArrow(ember::Vec2(w / 2 + 180, h / 2 - 100), -90, false);
+        swayArrow(ember::Vec2(0, 20));
+        break;
+    case 18:
+        hide(narrowDialog);
         useLabel(wideLabel);
-        showPanel(wideDialog, ember::Vec2(w / 2, h - 180));
-        wideDialog->setOpacity(255);
+        show(wideDialog, ember::Vec2(w / 2, h - 180));
+        resetArrow();
+        showArrow(ember::Vec2(w / 2 + 150, 40), 0, false);
+        swayArrow(ember::Vec2(20, 0));
+        break;
+    case 22:
+        resetArrow();
+        showArrow(ember::Vec2(w - 300, 40), 0, true);
+        swayArrow(ember::Vec2(-20, 0));
         break;
     default: break;
     }
-    setPointer(tutorialPointer(progress));
+    const TutorialHint hint = tutorialHint(p);
+    setHint(hint.target, hint.drop);
 }

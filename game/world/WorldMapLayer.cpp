@@ -23,7 +23,6 @@
 #include "game/ui/ArtNodes.h"
 #include "game/ui/ScrollMenu.h"
 #include "game/world/MapMotion.h"
-#include "game/world/OpenSea.h"
 #include "game/world/RegionMapTables.h"
 #include "game/world/StateMapLayer.h"
 #include "game/world/WorldMapBlur.h"
@@ -35,15 +34,14 @@ constexpr int kRegionButtonZ = 301;
 constexpr int kRegionMapZ = 100;
 const ember::Color3B kUnreachedTint(120, 120, 120);
 const ember::Vec2 kEndlessEffectPosition(1560, 1100);
-// A region button's face (120 x 80): the name above the row of stars.
-constexpr float kNameY = 50.0f;
-// Clear of the face's rounded rim, as wide as an outlined letter or two.
-constexpr float kNameInset = 12.0f;
+// On a region button: its name, the row of stars and the mark of a
+// region cleared.
+constexpr float kNameX = 60.0f;
+constexpr float kNameY = 46.0f;
+constexpr float kStarX = 60.0f;
 constexpr float kStarY = 20.0f;
-constexpr float kStarPitch = 21.0f;
-// How far the open sea reaches beyond the map, in map points: more than the
-// widest design width at the smallest zoom, past any drag or glide.
-constexpr float kOpenSeaReach = 8192.0f;
+constexpr float kStarPitch = 22.0f;
+const ember::Vec2 kClearedMark(100.0f, 80.0f);
 
 } // namespace
 
@@ -84,10 +82,7 @@ bool WorldMapLayer::init()
     // software rasteriser less.
     map->setBlendFunc(ember::BlendFunc::DISABLE);
     addChild(map, 1);
-    if (ember::Sprite* sea = makeOpenSea(map, kOpenSeaReach)) {
-        sea->setName("worldmap.sea");
-        map->addChild(sea, -1);
-    }
+    _mapPicture = map;
 
     // The buttons' places suit a 1024 x 768 screen.
     const ember::Vec2 shift((1024 - size.width) / 2, (768 - size.height) / 2);
@@ -120,20 +115,18 @@ void WorldMapLayer::addRegion(int region, const ember::Vec2& mapCentre, const em
     ember::MenuItem* button = addRegionButton(region, shift, 1.5f);
     bool allCleared = true;
     const int stages = getRegionStageCount(region);
-    // A row of stars centred under the name: gold for a stage cleared, an
-    // outlined grey one (readable on water too) for a stage still to clear.
-    const float centre = button->getContentSize().width / 2;
-    const float firstX = centre - kStarPitch * static_cast<float>(stages - 1) / 2;
+    // One star a stage, black until the stage is cleared.
     for (int stage = 1; stage <= stages; ++stage) {
         const bool cleared = isStageCleared(region, stage, findStageRecord(records, region, stage));
-        ember::Sprite* star = _art.frameSprite(cleared ? "stageStarSpr.png" : "stageStarEmptySpr.png");
-        star->setPosition(firstX + kStarPitch * static_cast<float>(stage - 1), kStarY);
+        ember::Sprite* star = _art.frameSprite("stageStarSpr.png");
+        star->setPosition(kStarX + kStarPitch * static_cast<float>(stage - 1), kStarY);
+        if (!cleared) star->setColor(ember::Color3B::BLACK);
         allCleared = allCleared && cleared;
         button->addChild(star, 2);
     }
     if (allCleared) {
         ember::Sprite* cleared = _art.frameSprite("clearedSpr.png");
-        cleared->setPosition(button->getContentSize().width - 16.0f, button->getContentSize().height);
+        cleared->setPosition(kClearedMark);
         button->addChild(cleared, 2);
     }
 }
@@ -161,11 +154,8 @@ ember::MenuItem* WorldMapLayer::addRegionButton(int region, const ember::Vec2& s
     style.outline = 2;
     style.shadow = true;
     ember::Node* label = _art.label(getStateName(region), gameData->fontPath, style);
-    // Centred on the button, and never wider than it.
-    const ember::Size size = button->getContentSize();
-    label->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
-    label->setPosition(size.width / 2, kNameY + labelLift * gameData->labelOffsetY);
-    shrinkToWidth(label, size.width - 2 * kNameInset);
+    label->setAnchorPoint(ember::Vec2(0, 0.5f));
+    label->setPosition(kNameX, kNameY + labelLift * gameData->labelOffsetY);
     button->addChild(label, 2);
 
     // The map under the button still takes the drag that starts on it.
@@ -228,9 +218,13 @@ ember::Rect WorldMapLayer::mapOnScreen() const
     return ember::RectApplyAffineTransform(_mapArea, getNodeToParentAffineTransform());
 }
 
-void WorldMapLayer::followWithBlur()
+void WorldMapLayer::moveFollowersWithMap()
 {
-    if (blurLayer) blurLayer->setPosition(getPosition());
+    for (ember::Node* follower : {static_cast<ember::Node*>(blurLayer), seaLayer}) {
+        if (!follower) continue;
+        follower->setPosition(getPosition());
+        follower->setScale(getScale());
+    }
 }
 
 void WorldMapLayer::followFingers(const std::vector<ember::Touch*>& touches)
@@ -270,7 +264,7 @@ void WorldMapLayer::touchesMoved(const std::vector<ember::Touch*>& touches)
         const float distance = fingerDistance();
         setScale(pinchMapScale(getScale(), pinchDistance, distance));
         pinchDistance = distance;
-        if (blurLayer) blurLayer->setScale(getScale());
+        moveFollowersWithMap();
     } else if (_fingers.size() == 1 && touches.size() == 1) {
         const ember::Touch* touch = touches.front();
         const ember::Vec2 previous = ember::Director::getInstance()->convertToGL(touch->getPreviousLocationInView());
@@ -287,7 +281,7 @@ void WorldMapLayer::panBy(const ember::Vec2& step)
     setPosition(getPosition() + moved);
     glideVelocity = -step;
     mapPosition = getPosition();
-    followWithBlur();
+    moveFollowersWithMap();
 }
 
 void WorldMapLayer::touchesEnded(const std::vector<ember::Touch*>& touches)
@@ -298,7 +292,7 @@ void WorldMapLayer::touchesEnded(const std::vector<ember::Touch*>& touches)
     if (!touches.empty()) releasePoint = touches.front()->getLocation();
     scrollState = kMapGliding;
     mapPosition = getPosition();
-    followWithBlur();
+    moveFollowersWithMap();
 }
 
 void WorldMapLayer::touchesCancelled(const std::vector<ember::Touch*>& touches)
@@ -312,7 +306,7 @@ void WorldMapLayer::zoomBy(int steps)
 {
     if (!isTutorialFinished() || inputLocked || steps == 0) return;
     setScale(zoomMapScale(getScale(), static_cast<float>(steps)));
-    if (blurLayer) blurLayer->setScale(getScale());
+    moveFollowersWithMap();
 }
 
 void WorldMapLayer::scrollUpdate(float dt)
@@ -325,5 +319,5 @@ void WorldMapLayer::scrollUpdate(float dt)
     glideVelocity = frame.velocity;
     if (frame.stopped) scrollState = kMapIdle;
     setPosition(getPosition() + frame.step);
-    followWithBlur();
+    moveFollowersWithMap();
 }

@@ -2,8 +2,7 @@
 // region the player has reached has a button with its name and one star
 // per stage (black until cleared, a mark once all are); the others are
 // darkened and have none; the endless region appears once the last stage of
-// region 14 is cleared. Around the map lies its open sea, so no window shape
-// and no map position shows anything else. The screen forwards its touches
+// region 14 is cleared. The screen forwards its touches
 // here: a drag pans the map (slowing as an edge of the map comes inside the
 // screen), two fingers down zoom (however their events come), and after the
 // finger lifts the map glides on and springs back until its edges lie
@@ -23,6 +22,7 @@
 namespace ember {
 class Menu;
 class MenuItem;
+class Sprite;
 class Touch;
 }
 
@@ -85,6 +85,12 @@ public:
     float pinchDistance = 1.0f;
     WorldMapScene* ownerScene = nullptr;
     WorldMapBlur* blurLayer = nullptr;
+    // The open sea under the map, kept at its position and scale as the
+    // blur is.
+    ember::Node* seaLayer = nullptr;
+
+    // The map's picture (null without one).
+    ember::Sprite* mapPicture() const { return _mapPicture; }
 
 protected:
     WorldMapLayer() = default;
@@ -98,7 +104,8 @@ private:
     // Moves the map (and the blur with it) by a step, along each axis by
     // the share the edges allow.
     void panBy(const ember::Vec2& step);
-    void followWithBlur();
+    // The blur and the sea follow the map's position and scale.
+    void moveFollowersWithMap();
     // Where the map's picture lies on the screen: the layer scales about
     // its centre and the picture does not start at the layer's origin, so
     // the layer's position alone does not say where its edges are.
@@ -110,6 +117,7 @@ private:
     float fingerDistance() const;
 
     BoardArt _art;
+    ember::Sprite* _mapPicture = nullptr;
     // The map's picture in the layer's coordinates.
     ember::Rect _mapArea;
     std::vector<ember::Menu*> _regionMenus;

@@ -22,10 +22,6 @@ constexpr std::int32_t kReviewNowText = 10005;
 constexpr std::int32_t kReviewRegion = 2;
 constexpr std::int32_t kReviewStage = 2;
 
-// Right of the crown in the panel's top row.
-constexpr float kRankCaptionX = 46.0f;
-constexpr float kRankCaptionBelowTop = 23.0f;
-
 } // namespace
 
 void WorldMapScene::addRank()
@@ -42,10 +38,9 @@ void WorldMapScene::addRank()
     addChild(rankBadge, 15);
 
     ember::Sprite* points = art.frameSprite("rankPoint.png");
-    // Hung from its top: the picture's lower half is the plate for the points.
-    points->setAnchorPoint(ember::Vec2(0, 1));
-    points->setPosition(-130, h - 30);
-    points->runAction(ember::MoveTo::create(0.4f, ember::Vec2(130, h - 30)));
+    points->setAnchorPoint(ember::Vec2(0, 0.1f));
+    points->setPosition(-130, h - 70);
+    points->runAction(ember::MoveTo::create(0.4f, ember::Vec2(130, h - 70)));
     addChild(points, 15);
 
     if (storedLevel < level) {
@@ -62,13 +57,8 @@ void WorldMapScene::addRank()
     rankPointLabel = makeNumberLabel(getRankPointsText(userData->rankPoints));
     rankPointLabel->setAnchorPoint(ember::Vec2(0, 1));
     rankPointLabel->setScale(0.75f);
-    rankPointLabel->setPosition(34, 42);
+    rankPointLabel->setPosition(34, -6);
     points->addChild(rankPointLabel, 16);
-    // The crown's row says what the points count.
-    ember::Sprite* caption = art.frameSprite("local_rankPoints.png");
-    caption->setAnchorPoint(ember::Vec2(0, 0.5f));
-    caption->setPosition(kRankCaptionX, points->getContentSize().height - kRankCaptionBelowTop);
-    points->addChild(caption, 16);
 }
 
 void WorldMapScene::promoteRank(std::int32_t level)

@@ -32,19 +32,24 @@
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapBlur.h"
 #include "game/world/WorldMapLayer.h"
+#include "game/world/WorldMapSea.h"
 
 namespace {
 
 constexpr int kListenerPriority = 1;
+constexpr int kSeaZ = 1;
+constexpr int kParticlesZ = 2;
+constexpr int kMapZ = 7;
+constexpr int kBlurZ = 9;
 constexpr const char* kMaskImage = "ui/maskingBG.png";
 constexpr float kCloudDelay = 0.5f;
 constexpr float kCloudSeconds = 1.2f;
 constexpr int kTutorialZ = 1000;
 // The formation button waits for the clouds to begin parting.
 constexpr float kFormationDelay = 0.5f;
-constexpr float kArenaRight = 170.0f;
-constexpr float kArenaBottom = 4.0f;
-constexpr float kArenaWordY = 24.0f;
+// The arena button and its glow stand on this line, below the screen's
+// bottom edge.
+constexpr float kArenaY = -14.0f;
 
 } // namespace
 
@@ -94,8 +99,12 @@ bool WorldMapScene::init()
     const ember::Vec2 origin = director->getVisibleOrigin();
     screenCentre = ember::Vec2(origin.x + visibleSize.width / 2, origin.y + visibleSize.height / 2);
 
-    // No ambient particles: under the opaque map, which covers the screen,
-    // they would cost every frame and never show.
+    // Between the sea and the map: they show where the map leaves the
+    // screen to the sea.
+    ember::Node* particles = art.particle("particle/titleParticle.plist");
+    particles->setName("worldmap.particles");
+    particles->setPosition(screenCentre);
+    addChild(particles, kParticlesZ);
     servicePanelShown = false;
 
     registerListeners();
@@ -185,12 +194,21 @@ void WorldMapScene::addMap()
     worldMap->mapPosition = worldMap->getPosition();
     worldMap->ownerScene = this;
     worldMap->drawOnlyWithin(_mapBand);
-    addChild(worldMap, 7);
+    addChild(worldMap, kMapZ);
+
+    // Under the particles, so that no window shape and no map position shows
+    // the screen's clear colour around the map.
+    if (WorldMapSea* sea = WorldMapSea::create(worldMap->mapPicture())) {
+        sea->setPosition(worldMap->getPosition());
+        sea->drawOnlyWithin(_mapBand);
+        worldMap->seaLayer = sea;
+        addChild(sea, kSeaZ);
+    }
 
     if (WorldMapBlur* blur = WorldMapBlur::create()) {
         blur->setPosition(worldMap->getPosition());
         worldMap->blurLayer = blur;
-        addChild(blur, 9);
+        addChild(blur, kBlurZ);
         // Through the masking image stretched over the screen: the map sharp
         // in the middle, blurred toward the rim.
         blur->showThrough(kMaskImage, ember::Rect(0, 0, visibleSize.width, visibleSize.height));
@@ -260,11 +278,6 @@ void WorldMapScene::addEtherCapacity()
     etherLabel->setScale(0.5f);
     etherLabel->setPosition(230, 35);
     ether->addChild(etherLabel, 16);
-    // What the number is: the ether a battle can hold.
-    ember::Sprite* caption = art.frameSprite("local_maxEther.png");
-    caption->setAnchorPoint(ember::Vec2(0, 0.5f));
-    caption->setPosition(40, ether->getContentSize().height / 2);
-    ether->addChild(caption, 16);
 }
 
 void WorldMapScene::addButtons()
@@ -296,22 +309,17 @@ void WorldMapScene::addButtons()
     ember::MenuItem* arena = makeButton("btn_arena_n.png", "btn_arena_s.png", "worldmap.arena",
                                         [this](ember::Ref* sender) { arenaCallback(sender); });
     arena->setAnchorPoint(ember::Vec2(1, 0));
-    // Crossed swords alone do not say where the button leads.
-    ember::Sprite* arenaWord = art.frameSprite("local_arenaButton.png");
-    arenaWord->setPosition(arena->getContentSize().width / 2, kArenaWordY);
-    arena->addChild(arenaWord, 1);
     arenaMenu = ember::Menu::create(arena);
-    // The button stands whole on the bottom strip, its glow around it.
-    const ember::Size arenaSize = arena->getContentSize();
-    const ember::Vec2 glowAt(w - kArenaRight - arenaSize.width / 2, kArenaBottom + arenaSize.height / 2);
-    arenaMenu->setPosition(w + 80, kArenaBottom);
-    arenaMenu->runAction(ember::Sequence::create(ember::MoveTo::create(0.5f, ember::Vec2(w - kArenaRight, kArenaBottom)),
-                                                 ember::CallFunc::create([this, glowAt] {
+    arenaMenu->setPosition(w + 80, kArenaY);
+    // Once the button has arrived its glow pulses behind it.
+    arenaMenu->runAction(ember::Sequence::create(ember::MoveTo::create(0.5f, ember::Vec2(w - 170, kArenaY)),
+                                                 ember::CallFunc::create([this, w] {
                                                      ember::Sprite* glow = art.frameSprite("btn_arena_glow.png");
                                                      glow->setName("arenaGlow");
                                                      glow->setOpacity(0);
                                                      glow->setBlendFunc(ember::BlendFunc::ADDITIVE);
-                                                     glow->setPosition(glowAt);
+                                                     glow->setAnchorPoint(ember::Vec2(0.5f, 0));
+                                                     glow->setPosition(w - 250, kArenaY);
                                                      addChild(glow, 19);
                                                      glow->runAction(ember::RepeatForever::create(
                                                          ember::Sequence::create(ember::FadeTo::create(0.5f, 250),
@@ -333,9 +341,6 @@ void WorldMapScene::addButtons()
     ember::MenuItem* leaderboard = makeButton("btn_leader_n.png", "btn_leader_s.png", "worldmap.leaderboard",
                                               [this](ember::Ref* sender) { leaderboardCallback(sender); });
     leaderboard->setAnchorPoint(ember::Vec2(1, 1));
-    // Captioned as on the title: the symbols alone do not say what they open.
-    addSideCaption(art, achievements, "local_achieve.png");
-    addSideCaption(art, leaderboard, "local_leader.png");
     servicePanel = ember::Menu::create(achievements, leaderboard);
     servicePanel->setAnchorPoint(ember::Vec2(1, 0.5f));
     servicePanel->setPosition(w + 300, 220);

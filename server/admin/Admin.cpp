@@ -1,10 +1,18 @@
 #include "server/admin/Admin.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <system_error>
 
+#include "server/admin/SeededParties.h"
 #include "server/admin/SeededPlayers.h"
+#include "server/log/ServerLog.h"
 #include "server/protocol/PartyCodec.h"
 #include "server/service/AccountKeys.h"
 #include "server/storage/ConnectionPool.h"
@@ -34,26 +42,38 @@ bool changeDatabase(const std::string& path, std::string& error, const std::func
     return done;
 }
 
-// Names of the seeded units: players see them on the details page, so
-// they read as names, not as record ids (at most eight letters, as the
-// game's own names).
-constexpr const char* kUnitNames[] = {"Aldric", "Brenna", "Corwin", "Dagny",  "Edmund", "Freya",  "Garrick",
-                                      "Hilde",  "Ivor",   "Jorun",  "Kestrel", "Linnea", "Magnus", "Nessa"};
-
-UnitBlock seededUnit(std::mt19937_64& random, const ArenaFormationSlot& slot, std::int32_t unitId,
-                     std::size_t nameIndex)
+// Adds `count` seeded players, numbered from 0, with the nicknames
+// `nickname` gives and the points and party `draw` makes, registered
+// before anyone (time 0); false (with `error` set) when the transaction is
+// to be rolled back.
+bool addSeededPlayers(Connection& db, int count, std::string& error,
+                      const std::function<std::string(std::uint64_t)>& nickname,
+                      const std::function<std::int64_t(std::uint64_t, SeededParty&)>& draw)
 {
-    UnitBlock unit;
-    unit.classId = slot.classId;
-    unit.unitId = unitId;
-    unit.level = std::uniform_int_distribution<std::int32_t>(1, 99)(random);
-    unit.column = slot.column;
-    unit.row = slot.row;
-    unit.classLevels[static_cast<std::size_t>(slot.classId - 1)] = 1;
-    unit.conditions.fill(1101);
-    unit.actions.fill(2001);
-    unit.name = kUnitNames[nameIndex % std::size(kUnitNames)];
-    return unit;
+    Players players(db);
+    std::uint64_t number = 0;
+    for (int added = 0; added < count; ++number) {
+        // A name someone registered already goes to the next number.
+        const std::string name = nickname(number);
+        if (players.nicknameTaken(name)) continue;
+        const auto key = newAccountKey();
+        if (!key) {
+            error = "no random bits for an account";
+            return false;
+        }
+        SeededParty party;
+        const std::int64_t point = draw(number, party);
+        players.addRanked(hashAccount(*Account::parse(*key)), name, 0, point,
+                          intsToString(encodeRankData(party.rankData)),
+                          intsToString(encodeSaveData(party.units)));
+        if (db.failed()) {
+            error = "the database failed; nothing was changed";
+            return false;
+        }
+        ++added;
+    }
+    Settings(db).raiseRankingGeneration();
+    return true;
 }
 
 } // namespace
@@ -90,50 +110,57 @@ bool setClosed(const std::string& databasePath, bool closed, std::string& error)
 bool seedOpponents(const std::string& databasePath, int count, std::uint64_t seed, std::string& error)
 {
     return changeDatabase(databasePath, error, [&](Connection& db) {
-        Players players(db);
         std::mt19937_64 random(seed);
         const SeededPlayers names(seed);
-        constexpr const char* kNations[] = {"kr", "jp", "us", "fr", "de"};
-        std::uint64_t number = 0;
-        for (int added = 0; added < count; ++number) {
-            // A name someone registered already goes to the next number.
-            const std::string nickname = names.nickname(number);
-            if (players.nicknameTaken(nickname)) continue;
-            const auto key = newAccountKey();
-            if (!key) {
-                error = "no random bits for an account";
-                return false;
-            }
-            // One to four units on distinct tiles of the board.
-            std::vector<int> tiles(PartyLimits::kMaxPlaced);
-            for (int i = 0; i < PartyLimits::kMaxPlaced; ++i) tiles[static_cast<std::size_t>(i)] = i;
-            std::shuffle(tiles.begin(), tiles.end(), random);
-            RankData rankData;
-            std::vector<UnitBlock> units;
-            const int placed = std::uniform_int_distribution<int>(1, 4)(random);
-            for (int i = 0; i < placed; ++i) {
-                const int tile = tiles[static_cast<std::size_t>(i)];
-                const ArenaFormationSlot slot {tile % PartyLimits::kColumns, tile / PartyLimits::kColumns,
-                                               std::uniform_int_distribution<std::int32_t>(1, 25)(random)};
-                rankData.formation.push_back(slot);
-                units.push_back(seededUnit(random, slot, 10001 + i,
-                                           static_cast<std::size_t>(number) * PartyLimits::kMaxPlaced +
-                                               static_cast<std::size_t>(i)));
-            }
-            rankData.nation = kNations[random() % std::size(kNations)];
-            rankData.comment = std::string(names.intro(number, rankData.nation));
-            const auto point = std::uniform_int_distribution<std::int64_t>(0, 2000)(random);
-            players.addRanked(hashAccount(*Account::parse(*key)), nickname, 0, point,
-                              intsToString(encodeRankData(rankData)), intsToString(encodeSaveData(units)));
-            if (db.failed()) {
-                error = "the database failed; nothing was changed";
-                return false;
-            }
-            ++added;
-        }
-        Settings(db).raiseRankingGeneration();
-        return true;
+        return addSeededPlayers(
+            db, count, error, [&](std::uint64_t number) { return names.nickname(number); },
+            [&](std::uint64_t number, SeededParty& party) {
+                // One to four units of any level, at any points.
+                const std::vector<int> tiles = shuffledTiles(random);
+                const int placed = std::uniform_int_distribution<int>(1, 4)(random);
+                party = drawParty(random, tiles, {placed, 1, 99}, names, number);
+                return std::uniform_int_distribution<std::int64_t>(0, 2000)(random);
+            });
     });
+}
+
+bool makePracticeArena(const std::string& databasePath, int count, std::string& error)
+{
+    if (count <= 0) return true;
+    // Claimed before anything is written, so that a file someone else
+    // makes meanwhile is theirs, left alone like any that exists.
+    const int claimed = ::open(databasePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (claimed < 0) {
+        if (errno == EEXIST) return true;
+        error = "cannot make " + databasePath + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(claimed);
+    constexpr std::uint64_t kSeed = 1;
+    const bool made = changeDatabase(databasePath, error, [&](Connection& db) {
+        std::mt19937_64 random(kSeed);
+        const SeededPlayers names(kSeed);
+        Settings(db).setValue(kPracticeOpponentsSetting, count);
+        return addSeededPlayers(
+            db, count, error, [&](std::uint64_t number) { return names.practiceNickname(number); },
+            [&](std::uint64_t number, SeededParty& party) {
+                const PracticeRung rung = practiceRung(static_cast<int>(number));
+                party = drawParty(random, shuffledTiles(random), rung.shape, names, number);
+                return rung.point;
+            });
+    });
+    if (!made) {
+        // The file this made, empty of opponents, goes: the next start
+        // makes it again rather than find it and leave it empty.
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(databasePath + suffix, ignored);
+        return false;
+    }
+    serverLog(
+        "database: %s is new; it holds %d practice opponents (\"%s\" and on) for a player on this machine",
+        databasePath.c_str(), count, SeededPlayers(kSeed).practiceNickname(0).c_str());
+    return true;
 }
 
 } // namespace ranking::server

@@ -22,4 +22,18 @@ bool setClosed(const std::string& databasePath, bool closed, std::string& error)
 // thrown away. The same seed gives the same players.
 bool seedOpponents(const std::string& databasePath, int count, std::uint64_t seed, std::string& error);
 
+// For a player alone on their own machine, whose arena would otherwise have
+// no one to fight: when there is no file at `databasePath` yet, makes it
+// with `count` practice opponents, a ladder of parties from one unit of the
+// first levels up (SeededParties), named "CPU " and a seeded player's name,
+// and notes their count in the setting below (they are the file's first
+// players). A file that exists is left as it is, however few players it
+// holds: a server's players are never joined by practice ones; none when
+// `count` is 0. True when done or left alone; false (with `error` set) when
+// the file could not be made whole, and then nothing is left at the path.
+bool makePracticeArena(const std::string& databasePath, int count, std::string& error);
+
+// The setting that marks a file made with practice opponents: their count.
+inline constexpr std::string_view kPracticeOpponentsSetting = "practice_opponents";
+
 } // namespace ranking::server

@@ -87,6 +87,11 @@ std::string SeededPlayers::nickname(std::uint64_t number) const
     return name;
 }
 
+std::string SeededPlayers::practiceNickname(std::uint64_t number) const
+{
+    return "CPU " + nickname(number);
+}
+
 std::string_view SeededPlayers::intro(std::uint64_t number, std::string_view nation) const
 {
     const std::uint64_t value = mixed(_seed, number + 1);

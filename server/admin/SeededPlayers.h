@@ -24,6 +24,8 @@ public:
     // apart, and every one is within the arena's 16 letters up to past
     // two thousand million; the seed decides the order of the pairings.
     std::string nickname(std::uint64_t number) const;
+    // The same marked as a practice opponent: "CPU SwiftOtter".
+    std::string practiceNickname(std::uint64_t number) const;
 
     // A short intro in the language of the player's nation: Korean for
     // "kr", Japanese for "jp", English for the rest.

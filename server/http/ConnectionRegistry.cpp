@@ -1,6 +1,7 @@
 #include "server/http/ConnectionRegistry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -35,11 +36,17 @@ ip::address unmapped(const ip::address& address)
 
 } // namespace
 
+std::int64_t steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 ClientOrigin originOf(const ip::address& address)
 {
     const ip::address plain = unmapped(address);
-    if (plain.is_v4()) return {plain.to_string(), networkOf(plain.to_v4())};
-    return {plain.to_string(), prefixOf(plain.to_v6(), 64)};
+    if (plain.is_v4()) return {plain.to_string(), networkOf(plain.to_v4()), {}};
+    return {plain.to_string(), prefixOf(plain.to_v6(), 64), prefixOf(plain.to_v6(), 48)};
 }
 
 Requester requesterOf(const ip::address& address)
@@ -50,9 +57,14 @@ Requester requesterOf(const ip::address& address)
     return {prefixOf(plain.to_v6(), 64), site, site};
 }
 
+ConnectionRegistry::ConnectionRegistry(const ConnectionLimits& limits, Clock milliseconds)
+    : limits_(limits), now_(milliseconds ? std::move(milliseconds) : Clock(steadyMilliseconds))
+{}
+
 std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::address& address, End end)
 {
     ClientOrigin origin = originOf(address);
+    const std::int64_t now = now_();
     End leaver;
     std::unique_ptr<Slot> slot;
     {
@@ -65,12 +77,12 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
         }
         if (entries_.size() - leaving_ >= limits_.total) {
             if (leaving_ >= limits_.leaving) return nullptr;
-            leaver = chooseLeaver();
+            leaver = chooseLeaver(now);
             if (!leaver) return nullptr;
         }
         const std::uint64_t id = admitted_++;
         Entry& entry
-            = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, id, 0, 0, false, std::move(end)})
+            = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, now, id, 0, 0, false, false, std::move(end)})
                   .first->second;
         change(entry.origin, [&](Network& network, Holder& holder) {
             ++network.open;
@@ -89,7 +101,7 @@ ConnectionRegistry::AddressKey ConnectionRegistry::addressKey(const std::string&
 {
     // The longest there has the smallest number: its complement sorts it
     // last among addresses holding as many.
-    return {holder.waiting.size(), ~holder.waiting.begin()->first, address};
+    return {holder.waiting.size(), ~holder.waiting.begin()->second, address};
 }
 
 ConnectionRegistry::NetworkKey ConnectionRegistry::networkKey(const std::string& name, const Network& network) const
@@ -121,9 +133,23 @@ void ConnectionRegistry::change(const ClientOrigin& origin, Change change)
     if (network.open == 0) networks_.erase(origin.network);
 }
 
-std::set<ConnectionRegistry::Order>& ConnectionRegistry::answeredAlike(const Entry& entry)
+template <typename Change>
+bool ConnectionRegistry::changeEntry(std::uint64_t id, Change change)
 {
-    return byAnswered_[std::min<std::uint64_t>(entry.answered, kAnsweredKept - 1)];
+    const auto found = entries_.find(id);
+    if (found == entries_.end() || found->second.leaving) return false;
+    Entry& entry = found->second;
+    this->change(entry.origin, [&](Network& network, Holder& holder) {
+        unlist(id, entry, network, holder);
+        change(entry);
+        list(id, entry, network, holder);
+    });
+    return true;
+}
+
+std::set<ConnectionRegistry::Order>& ConnectionRegistry::alike(const Entry& entry)
+{
+    return byCommands_[std::min<std::uint64_t>(entry.commands, kCommandsKept - 1)];
 }
 
 void ConnectionRegistry::list(std::uint64_t id, const Entry& entry, Network& network, Holder& holder)
@@ -133,8 +159,8 @@ void ConnectionRegistry::list(std::uint64_t id, const Entry& entry, Network& net
         closing_.emplace(entry.closingSince, id);
         return;
     }
-    answeredAlike(entry).emplace(entry.progress, id);
-    if (entry.answered > 0) return;
+    (entry.heavy ? heavy_ : alike(entry)).emplace(entry.progress, id);
+    if (entry.commands > 0) return;
     holder.waiting.emplace(id, id);
     ++network.waiting;
 }
@@ -146,25 +172,30 @@ void ConnectionRegistry::unlist(std::uint64_t id, const Entry& entry, Network& n
         closing_.erase({entry.closingSince, id});
         return;
     }
-    answeredAlike(entry).erase({entry.progress, id});
-    if (entry.answered > 0) return;
+    (entry.heavy ? heavy_ : alike(entry)).erase({entry.progress, id});
+    if (entry.commands > 0) return;
     holder.waiting.erase({id, id});
     --network.waiting;
 }
 
-const ConnectionRegistry::Order* ConnectionRegistry::stalledOrOldest() const
+bool ConnectionRegistry::stalled(const Order& order, std::int64_t now) const
 {
-    const std::uint64_t stallAfter = std::max<std::uint64_t>(limits_.total / 2, 1);
+    const std::uint64_t turn = std::max<std::uint64_t>(limits_.total / 2, 1);
+    return order.first <= now - limits_.stallAfter.count() || entries_.at(order.second).admittedBefore + turn <= admitted_;
+}
+
+const ConnectionRegistry::Order* ConnectionRegistry::stalledOrOldest(std::int64_t now) const
+{
     const Order* oldest = nullptr;
-    for (const auto& alike : byAnswered_) {
+    for (const auto& alike : byCommands_) {
         if (alike.empty()) continue;
-        if (alike.begin()->first + stallAfter <= admitted_) return &*alike.begin();
+        if (stalled(*alike.begin(), now)) return &*alike.begin();
         if (oldest == nullptr || *alike.begin() < *oldest) oldest = &*alike.begin();
     }
     return oldest;
 }
 
-ConnectionRegistry::End ConnectionRegistry::chooseLeaver()
+ConnectionRegistry::End ConnectionRegistry::chooseLeaver(std::int64_t now)
 {
     std::uint64_t id = 0;
     if (!closing_.empty()) {
@@ -172,7 +203,9 @@ ConnectionRegistry::End ConnectionRegistry::chooseLeaver()
     } else if (!heaviest_.empty() && flooding(*heaviest_.rbegin())) {
         const std::string& address = std::get<2>(std::get<1>(*heaviest_.rbegin()));
         id = holders_.at(address).waiting.begin()->second;
-    } else if (const Order* spare = stalledOrOldest()) {
+    } else if (!heavy_.empty()) {
+        id = heavy_.begin()->second;
+    } else if (const Order* spare = stalledOrOldest(now)) {
         id = spare->second;
     } else {
         return {};
@@ -183,31 +216,34 @@ ConnectionRegistry::End ConnectionRegistry::chooseLeaver()
         entry.leaving = true;
     });
     ++leaving_;
+    ++evicted_;
     return entry.end;
 }
 
 void ConnectionRegistry::enter(std::uint64_t id, Phase phase)
 {
     std::lock_guard lock(mutex_);
-    const auto found = entries_.find(id);
-    if (found == entries_.end() || found->second.leaving) return;
-    Entry& entry = found->second;
-    change(entry.origin, [&](Network& network, Holder& holder) {
-        unlist(id, entry, network, holder);
-        if (phase == Phase::Idle && entry.phase != Phase::Idle) {
-            ++entry.answered;
-            entry.progress = admitted_;
-        }
-        // A header arrived whole, or a command has run (the time it ran,
-        // or waited for the writing thread, is the server's, not the
-        // client's): the client's clock starts again.
-        const bool headerWhole = phase == Phase::ReceivingBody && entry.phase != Phase::ReceivingBody;
-        const bool commandRun = entry.phase == Phase::Serving && phase != Phase::Serving;
-        if (headerWhole || commandRun) entry.progress = admitted_;
-        if (phase == Phase::Closing) entry.closingSince = closings_++;
+    changeEntry(id, [&](Entry& entry) {
+        if (phase == Phase::Closing && entry.phase != Phase::Closing) entry.closingSince = closings_++;
         entry.phase = phase;
-        list(id, entry, network, holder);
     });
+}
+
+void ConnectionRegistry::ran(std::uint64_t id)
+{
+    const std::int64_t now = now_();
+    std::lock_guard lock(mutex_);
+    changeEntry(id, [&](Entry& entry) {
+        ++entry.commands;
+        entry.progress = std::max(entry.progress, now);
+        entry.admittedBefore = admitted_;
+    });
+}
+
+void ConnectionRegistry::weigh(std::uint64_t id, bool heavy)
+{
+    std::lock_guard lock(mutex_);
+    changeEntry(id, [&](Entry& entry) { entry.heavy = heavy; });
 }
 
 void ConnectionRegistry::release(std::uint64_t id)
@@ -239,6 +275,12 @@ std::size_t ConnectionRegistry::open() const
 {
     std::lock_guard lock(mutex_);
     return entries_.size();
+}
+
+std::uint64_t ConnectionRegistry::evicted() const
+{
+    std::lock_guard lock(mutex_);
+    return evicted_;
 }
 
 bool ConnectionRegistry::crowded() const

@@ -27,10 +27,13 @@ namespace ranking::server {
 // address and its network (an IPv4 /24, an IPv6 /64; an IPv4 address mapped
 // into IPv6 counts as IPv4). One machine or one home rarely holds more than
 // one network, while a few hundred addresses of one are cheap to come by.
+// An IPv6 client's site, the /48 one customer is handed, is where the
+// request budgets draw their widest circle; IPv4 has none (empty).
 struct ClientOrigin
 {
     std::string address;
     std::string network;
+    std::string site;
 };
 ClientOrigin originOf(const boost::asio::ip::address& address);
 
@@ -40,28 +43,36 @@ ClientOrigin originOf(const boost::asio::ip::address& address);
 // network (the /24; the /48 for IPv6).
 Requester requesterOf(const boost::asio::ip::address& address);
 
+// Milliseconds on the steady clock: the connections' own time.
+std::int64_t steadyMilliseconds();
+
 class ConnectionRegistry
 {
 public:
-    explicit ConnectionRegistry(const ConnectionLimits& limits) : limits_(limits) {}
+    // Milliseconds on a clock that never steps back.
+    using Clock = std::function<std::int64_t()>;
 
-    // What a connection is doing. Entering `Idle` from any other phase means
-    // its last request was answered whole; entering `ReceivingBody`, that
-    // its request's header arrived whole; leaving `Serving`, that its
-    // command has run.
+    // `milliseconds` tells when a connection last made progress (the
+    // steady clock when empty; tests drive it).
+    explicit ConnectionRegistry(const ConnectionLimits& limits, Clock milliseconds = {});
+
+    // What a connection is doing. A command that waits for the writing
+    // thread is `Queued`: the connection may be asked to go meanwhile (its
+    // reply is then never sent); one that runs is `Serving`.
     enum class Phase
     {
         Idle,
         Closing,
         Receiving,
         ReceivingBody,
+        Queued,
         Sending,
         Serving,
     };
 
     // How the server asks a connection to go: `Stop` (the server stops) lets
     // a request under way be answered first; `Evict` (its place is wanted)
-    // closes it at once unless its command is running.
+    // closes it at once.
     enum class Ending
     {
         Stop,
@@ -80,6 +91,13 @@ public:
         Slot& operator=(const Slot&) = delete;
 
         void enter(Phase phase) { registry_.enter(id_, phase); }
+        // A command of its own has run: the only progress a client makes
+        // after its admission (an unknown path, a refusal or a header
+        // arriving is none).
+        void ran() { registry_.ran(id_); }
+        // Whether its last request found a budget of its client's (its
+        // own, its address's or a network's) less than half full.
+        void weigh(bool heavy) { registry_.weigh(id_, heavy); }
 
     private:
         ConnectionRegistry& registry_;
@@ -93,25 +111,31 @@ public:
     // `end` is how the connection is asked to go.
     //
     // Who goes is weighed by what a connection has done, not by whom it
-    // shares an address or a network with. Its last progress is when it
-    // was admitted, when its request's header arrived whole, when its
-    // command had run (the time that took is the server's), or when a
-    // request of its own was answered; it has stalled once half the
-    // server's places have been given out since. In this order:
+    // shares an address or a network with. Its last progress is its
+    // admission or the last command of its own that ran; it has stalled
+    // once the limits' `stallAfter` has passed since, or half the server's
+    // places have been given out since, whichever comes first (so a flood
+    // turning the places over faster than that still stalls before the
+    // players who keep asking). In this order:
     // 1. one closing after a refusal (its exchange is over);
-    // 2. one that has not completed a request, of an address or a network
+    // 2. one that has not had a command run, of an address or a network
     //    holding more such connections than a flood's floor (the most past
     //    its floor first, then the longest there): a flood from few
     //    addresses pays for its own reconnects;
-    // 3. one that has stalled, the fewest requests answered first, then the
+    // 3. one whose last request found a budget of its client's less than
+    //    half full (a client asking far faster than a player does, however
+    //    cheap its commands), the longest without progress first;
+    // 4. one that has stalled, the fewest commands run first, then the
     //    longest stalled;
-    // 4. the one whose last progress is oldest.
-    // One whose command is running never goes. So a player, which asks
-    // again and again, outlasts every stalled connection that has done less
-    // (a flood that never completes a request, or completes one and waits),
-    // wherever it comes from, and players sharing an address or a network
-    // weigh no more than one alone; a connection just admitted, which has
-    // had no time to send a byte, is the last to go until it has stalled.
+    // 5. the one whose last progress is oldest.
+    // One whose command is running never goes; one whose command waits for
+    // the writing thread may. So a player, which asks again and again,
+    // outlasts every stalled connection that has done less (a flood that
+    // never has a command run, however many requests it sends, or has one
+    // run and waits), wherever it comes from, and players sharing an
+    // address or a network weigh no more than one alone; a connection just
+    // admitted, which has had no time to send a byte, is the last to go
+    // until it has stalled.
     std::unique_ptr<Slot> admit(const boost::asio::ip::address& address, End end);
 
     // Asks every open connection to stop.
@@ -121,6 +145,8 @@ public:
     std::size_t open() const;
     // The most open at once since the last call (or since the start).
     std::size_t takePeak();
+    // Connections asked to go to make room since the start.
+    std::uint64_t evicted() const;
 
     // Whether a newcomer would find the server full with as many
     // connections leaving as the limits allow: it is not admitted until
@@ -128,26 +154,29 @@ public:
     bool crowded() const;
 
 private:
-    // (a count of the registry's own, id): the lowest goes first. Counts
-    // of admissions and closings rather than times, so the same arrivals
-    // always make the same connection go.
-    using Order = std::pair<std::uint64_t, std::uint64_t>;
+    // (a time or a count of the registry's own, id): the lowest goes
+    // first; connections that progressed in the same millisecond go oldest
+    // first.
+    using Order = std::pair<std::int64_t, std::uint64_t>;
 
     struct Entry
     {
         ClientOrigin origin;
         Phase phase = Phase::Idle;
-        // Connections admitted by the time of its last progress.
-        std::uint64_t progress = 0;
+        // When it last made progress (milliseconds), and the connections
+        // admitted by then.
+        std::int64_t progress = 0;
+        std::uint64_t admittedBefore = 0;
         // When it began closing (an event count).
-        std::uint64_t closingSince = 0;
-        // Its requests answered whole.
-        std::uint64_t answered = 0;
+        std::int64_t closingSince = 0;
+        // Its commands run.
+        std::uint64_t commands = 0;
+        bool heavy = false;
         bool leaving = false;
         End end;
     };
     // What an address holds: open counts against its share; `waiting` are
-    // its connections that have not completed a request and could go.
+    // its connections that have not had a command run and could go.
     struct Holder
     {
         std::size_t open = 0;
@@ -172,45 +201,60 @@ private:
     bool flooding(const NetworkKey& key) const;
 
     void enter(std::uint64_t id, Phase phase);
+    void ran(std::uint64_t id);
+    void weigh(std::uint64_t id, bool heavy);
     void release(std::uint64_t id);
     // Changes what an origin's address and network hold, keeping the order
     // of those to give up current; one that holds nothing is forgotten
     // (locked).
     template <typename Change>
     void change(const ClientOrigin& origin, Change change);
-    // The order of those answered as often as `entry`.
-    std::set<Order>& answeredAlike(const Entry& entry);
+    // Changes a connection, taking it out of the orders to give up and
+    // putting it back as it then is (locked); false when it has gone or is
+    // leaving.
+    template <typename Change>
+    bool changeEntry(std::uint64_t id, Change change);
+    // The order of those that ran as many commands as `entry`.
+    std::set<Order>& alike(const Entry& entry);
     // Puts a connection in, or takes it out of, the orders to give up, as
     // its phase says (locked).
     void list(std::uint64_t id, const Entry& entry, Network& network, Holder& holder);
     void unlist(std::uint64_t id, const Entry& entry, Network& network, Holder& holder);
-    // The connection that has stalled having answered the fewest requests,
-    // else the one whose last progress is oldest; null when none could go
+    // Whether the connection at `order` in the orders to give up has
+    // stalled (locked).
+    bool stalled(const Order& order, std::int64_t now) const;
+    // The connection that has stalled having run the fewest commands, else
+    // the one whose last progress is oldest; null when none could go
     // (locked).
-    const Order* stalledOrOldest() const;
+    const Order* stalledOrOldest(std::int64_t now) const;
     // Picks the connection to give up and marks it leaving (locked).
-    End chooseLeaver();
+    End chooseLeaver(std::int64_t now);
 
     const ConnectionLimits limits_;
+    const Clock now_;
     mutable std::mutex mutex_;
     std::unordered_map<std::uint64_t, Entry> entries_;
     std::unordered_map<std::string, Holder> holders_;
     std::unordered_map<std::string, Network> networks_;
-    // Networks holding connections that have not completed a request; the
+    // Networks holding connections that have not had a command run; the
     // last goes first.
     std::set<NetworkKey> heaviest_;
     // Connections closing after a refusal, the first first.
     std::set<Order> closing_;
-    // The connections that could go, by their requests answered (the last
-    // holding all answered that often or more), each by its last progress.
-    static constexpr std::size_t kAnsweredKept = 16;
-    std::array<std::set<Order>, kAnsweredKept> byAnswered_;
+    // Connections of clients that spent more than half a budget, by their
+    // last progress.
+    std::set<Order> heavy_;
+    // The connections that could go, by their commands run (the last
+    // holding all that ran that many or more), each by its last progress.
+    static constexpr std::size_t kCommandsKept = 16;
+    std::array<std::set<Order>, kCommandsKept> byCommands_;
     std::size_t leaving_ = 0;
     std::size_t peak_ = 0;
-    // Connections admitted so far (each one's id is its number), and
-    // closings so far.
+    // Connections admitted so far (each one's id is its number), closings
+    // and evictions so far.
     std::uint64_t admitted_ = 0;
-    std::uint64_t closings_ = 0;
+    std::int64_t closings_ = 0;
+    std::uint64_t evicted_ = 0;
 };
 
 } // namespace ranking::server

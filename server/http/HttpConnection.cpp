@@ -1,5 +1,6 @@
 #include "server/http/HttpConnection.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -33,22 +34,49 @@ constexpr std::size_t kHeaderRead = 4096;
 constexpr std::size_t kDrainRead = 16 * 1024;
 
 // Paths and methods come from the client: control bytes must not reach the
-// log, where they could forge lines.
+// log, where they could forge lines. A query string is the client's to fill
+// and no command reads it: it is left out.
 std::string printable(std::string_view text)
 {
     constexpr std::size_t kLongest = 200;
-    std::string out(text.substr(0, kLongest));
+    std::string out(text.substr(0, std::min(text.find('?'), kLongest)));
     for (auto& c : out) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }
     return out;
 }
 
+// Why a request is refused, for the log's counts.
+const char* refusalReason(int status)
+{
+    switch (status) {
+    case 413: return "a body past its limit";
+    case 429: return "a client past its request budget";
+    case 431: return "a header past its limit";
+    case 501: return "a transfer coding not served";
+    default: return "a request that is not HTTP or whose end is in doubt";
+    }
+}
+
+// Refused at once, and when to try again (seconds).
+struct Refusal
+{
+    int status = 0;
+    const char* reason = nullptr;
+    std::int64_t retryAfter = 0;
+};
+
+std::int64_t wholeSeconds(std::int64_t milliseconds)
+{
+    return std::max<std::int64_t>(1, (milliseconds + 999) / 1000);
+}
+
 class ClientConnection : public std::enable_shared_from_this<ClientConnection>
 {
 public:
-    ClientConnection(tcp::socket socket, ServerCore& core, Requester requester)
-        : stream_(std::move(socket)), core_(core), requester_(std::move(requester))
+    ClientConnection(tcp::socket socket, ServerCore& core, ClientOrigin origin, Requester requester)
+        : stream_(std::move(socket)), core_(core), origin_(std::move(origin)), requester_(std::move(requester)),
+          budget_(core.budget.connectionBudget())
     {}
 
     void start(std::unique_ptr<ConnectionRegistry::Slot> slot)
@@ -59,11 +87,13 @@ public:
 
     // From any thread. Stopping, a connection waiting for bytes closes at
     // once and one whose request is being served answers it first; evicted,
-    // it closes at once unless its command is running.
+    // it closes at once (a command that reads runs on this strand, so none
+    // is running then; a write waiting for the writing thread is never
+    // answered, whether or not it is kept).
     void end(ConnectionRegistry::Ending how)
     {
         asio::post(stream_.get_executor(), [self = shared_from_this(), how] {
-            if (how == ConnectionRegistry::Ending::Evict && !self->running_) return self->close();
+            if (how == ConnectionRegistry::Ending::Evict) return self->close();
             self->stopping_ = true;
             if (!self->serving_) self->stream_.cancel();
         });
@@ -104,8 +134,8 @@ private:
     void readHeader()
     {
         switch (header_->read(*parser_, buffer_)) {
-        case HeaderReader::Outcome::Done: return readBody();
-        case HeaderReader::Outcome::Refused: return refuse(header_->status());
+        case HeaderReader::Outcome::Done: return admitRequest();
+        case HeaderReader::Outcome::Refused: return refuse({header_->status()});
         case HeaderReader::Outcome::NeedMore: break;
         }
         // A client gone, or out of time, has no one to read an answer.
@@ -115,6 +145,26 @@ private:
                                     self->buffer_.commit(bytes);
                                     self->readHeader();
                                 });
+    }
+
+    // The header is whole: the request is weighed against the client's
+    // budgets and the memory its body would take before a byte of its body
+    // is read.
+    void admitRequest()
+    {
+        const RequestBudget::Verdict verdict = core_.budget.charge(budget_, origin_);
+        if (!verdict.allowed) return refuse({429, refusalReason(429), wholeSeconds(verdict.retryAfter)});
+        light_ = verdict.light;
+        slot_->weigh(!verdict.light);
+        if (!parser_->is_done()) {
+            // A chunked body's length is not known: it may take the limit
+            // (past which the parser refuses it as it comes).
+            const auto length = parser_->content_length();
+            const std::size_t limit = core_.limits.bodyBytes;
+            body_ = core_.bodies.take(length && *length < limit ? static_cast<std::size_t>(*length) : limit);
+            if (!body_) return refuse({503, "the memory for request bodies spent", 1});
+        }
+        readBody();
     }
 
     void readBody()
@@ -138,7 +188,7 @@ private:
     {
         stream_.expires_after(core_.limits.body);
         http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
-            if (error) return self->refuse(refusalStatus(error));
+            if (error) return self->refuse({refusalStatus(error)});
             self->serve();
         });
     }
@@ -151,15 +201,29 @@ private:
         method_ = printable(std::string_view(request.method_string().data(), request.method_string().size()));
         path_ = printable(std::string_view(request.target().data(), request.target().size()));
         const Routes::Outcome route = core_.routes.resolve(request);
+        // No command: answered, and no progress of the client's.
         if (route.status != 200) return reply(route.status, {}, false);
 
         // A command that reads runs here (the request is whole: nothing
-        // waits for the client); one that changes data runs on the
-        // service's writing thread, and the guard keeps the event loop
-        // alive until its reply is back on this connection's strand.
+        // waits for the client); one that changes data waits for the
+        // service's writing thread, behind at most so many others (more for
+        // a quiet client), and the
+        // guard keeps the event loop alive until its reply is back on this
+        // connection's strand. Meanwhile the connection may be asked to go.
+        const bool writes = RankingService::changesData(route.command);
+        if (writes) {
+            // Quiet: a client that waits for each reply before it asks
+            // again (the arena does; a flood keeping writes in flight
+            // sends the next before this one is answered), every budget at
+            // least half full, and an address that asked for few writes
+            // lately (half its measure left).
+            if (buffer_.size() > 0) pipelined_ = true;
+            const bool quiet = light_ && !pipelined_ && core_.budget.countWrite(origin_) >= 0.5;
+            write_ = core_.writes.take(1, quiet ? core_.limits.quietWrites : 0);
+            if (!write_) return refuse({503, "the queue of writes full", 1});
+        }
         serving_ = true;
-        running_ = true;
-        slot_->enter(ConnectionRegistry::Phase::Serving);
+        slot_->enter(writes ? ConnectionRegistry::Phase::Queued : ConnectionRegistry::Phase::Serving);
         stream_.expires_never();
         const std::uint64_t number = ++requests_;
         awaited_ = number;
@@ -184,23 +248,29 @@ private:
     }
 
     // A request is answered once: a late answer to one already answered as
-    // failed is dropped.
+    // failed is dropped. A command ran when the service answered it (a
+    // failure of the server's own included), not when the request was
+    // malformed. A connection asked to go meanwhile sends nothing.
     void answer(std::uint64_t number, ServiceReply answer)
     {
         if (number != awaited_) return;
         awaited_ = 0;
+        write_.release();
+        if (answer.status == 200 || answer.status == 500) slot_->ran();
+        if (!stream_.socket().is_open()) return;
         reply(answer.status, std::move(answer.body), true);
     }
 
-    void reply(int status, std::string body, bool json)
+    void reply(int status, std::string body, bool json, std::int64_t retryAfter = 0)
     {
         serving_ = true;
-        running_ = false;
+        body_.release();
         slot_->enter(ConnectionRegistry::Phase::Sending);
         response_ = {};
         response_.result(static_cast<unsigned>(status));
         response_.version(version_);
         if (json) response_.set(http::field::content_type, "application/json; charset=utf-8");
+        if (retryAfter > 0) response_.set(http::field::retry_after, std::to_string(retryAfter));
         response_.body() = std::move(body);
         response_.keep_alive(keepAlive_ && !stopping_);
         response_.prepare_payload();
@@ -215,14 +285,19 @@ private:
         });
     }
 
-    // Answers a request that cannot be read to its end, then closes.
-    void refuse(int status)
+    // Answers a request that cannot be read to its end, or is past a limit
+    // or a budget, then closes: a client refused once asks again on a new
+    // connection. Refusals are counted, not logged one by one.
+    void refuse(const Refusal& refusal)
     {
-        if (status == 0) return close();
+        if (refusal.status == 0) return close();
+        serverLogRefusal("refused with %d: %s", refusal.status,
+                         refusal.reason != nullptr ? refusal.reason : refusalReason(refusal.status));
         keepAlive_ = false;
         method_ = "-";
         path_ = "-";
-        reply(status, {}, false);
+        parser_.reset();
+        reply(refusal.status, {}, false, refusal.retryAfter);
     }
 
     void linger()
@@ -254,7 +329,14 @@ private:
 
     beast::tcp_stream stream_;
     ServerCore& core_;
+    const ClientOrigin origin_;
     const Requester requester_;
+    TokenBucket budget_;
+    // Whether the request being served came from a client that has asked
+    // little lately.
+    bool light_ = false;
+    SharedAllowance::Share body_;
+    SharedAllowance::Share write_;
     std::unique_ptr<ConnectionRegistry::Slot> slot_;
     beast::flat_buffer buffer_;
     char firstByte_ = 0;
@@ -265,9 +347,10 @@ private:
     unsigned version_ = 11;
     bool keepAlive_ = false;
     std::uint64_t requests_ = 0; // served on this connection
+    // Whether the client sent a request before the last was answered.
+    bool pipelined_ = false;
     std::uint64_t awaited_ = 0; // the request whose answer is awaited, or 0
-    bool serving_ = false; // a command runs or its reply is being sent
-    bool running_ = false; // a command runs
+    bool serving_ = false; // a command runs or waits, or its reply is being sent
     bool stopping_ = false;
     std::string method_;
     std::string path_;
@@ -281,14 +364,26 @@ void serveConnection(tcp::socket socket, ServerCore& core)
     const auto peer = socket.remote_endpoint(error);
     if (error) return;
     socket.set_option(tcp::no_delay(true), error);
-    auto connection
-        = std::make_shared<ClientConnection>(std::move(socket), core, requesterOf(peer.address()));
+    auto connection = std::make_shared<ClientConnection>(std::move(socket), core, originOf(peer.address()),
+                                                         requesterOf(peer.address()));
     std::weak_ptr<ClientConnection> weak = connection;
     auto slot = core.registry.admit(peer.address(), [weak](ConnectionRegistry::Ending how) {
         if (auto alive = weak.lock()) alive->end(how);
     });
     // Not admitted: the socket closes with the connection, unanswered.
-    if (slot) connection->start(std::move(slot));
+    if (!slot) {
+        serverLogRefusal("a connection closed unanswered: its address or network holds its share, or no place "
+                         "could be made");
+        return;
+    }
+    connection->start(std::move(slot));
 }
+
+ServerCore::ServerCore(const ConnectionLimits& limits, Routes routes, RankingService& service, bool logRequests,
+                       const ConnectionRegistry::Clock& milliseconds)
+    : limits(limits), routes(std::move(routes)), service(service), registry(limits, milliseconds),
+      budget(limits.budget, milliseconds ? milliseconds : steadyMilliseconds), writes(limits.queuedWrites),
+      bodies(limits.bodyMemory), logRequests(logRequests)
+{}
 
 } // namespace ranking::server

@@ -10,7 +10,9 @@
 
 #include "server/http/ConnectionLimits.h"
 #include "server/http/ConnectionRegistry.h"
+#include "server/http/RequestBudget.h"
 #include "server/http/RequestFraming.h"
+#include "server/http/SharedAllowance.h"
 #include "server/service/RankingService.h"
 
 namespace ranking::server {
@@ -18,11 +20,20 @@ namespace ranking::server {
 // What every connection shares.
 struct ServerCore
 {
-    ConnectionLimits limits;
-    Routes routes;
+    // `milliseconds`: the clock the registry and the budgets go by (the
+    // steady clock when empty).
+    ServerCore(const ConnectionLimits& limits, Routes routes, RankingService& service, bool logRequests,
+               const ConnectionRegistry::Clock& milliseconds);
+
+    const ConnectionLimits limits;
+    const Routes routes;
     RankingService& service;
     ConnectionRegistry registry;
-    bool logRequests = true;
+    RequestBudget budget;
+    // Writes waiting for the writing thread; bytes of request bodies held.
+    SharedAllowance writes;
+    SharedAllowance bodies;
+    const bool logRequests;
 };
 
 // Serves requests on an accepted socket until the client leaves, a limit

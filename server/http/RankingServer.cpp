@@ -157,9 +157,14 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
     ConnectionLimits limits = options.limits;
     // The event threads' connections, the writer's and the checkpointer's.
     fitToFileLimit(limits, threads + 2);
-    server->core_.reset(new ServerCore {limits, Routes(pathOf(server->baseAddress())), *server->service_,
-                                        ConnectionRegistry(limits), options.logRequests});
+    fitQueuedWrites(limits);
+    server->core_ = std::make_unique<ServerCore>(limits, Routes(pathOf(server->baseAddress())), *server->service_,
+                                                 options.logRequests, options.steadyMilliseconds);
 
+    serverLog("serving %s: %zu connections, %.0f requests a second from one address (0: no budget), %zu writes "
+              "waiting, %zu MiB of request bodies, at most",
+              server->firstAddress_.c_str(), limits.total, limits.budget.address.perSecond, limits.queuedWrites,
+              limits.bodyMemory >> 20);
     server->accept();
     server->everySecond();
     for (std::size_t i = 0; i < threads; ++i) {
@@ -242,6 +247,16 @@ void RankingServer::everySecond()
 std::size_t RankingServer::openConnections() const
 {
     return core_ ? core_->registry.open() : 0;
+}
+
+std::size_t RankingServer::writesWaiting() const
+{
+    return core_ ? core_->writes.held() : 0;
+}
+
+std::size_t RankingServer::bodyBytesHeld() const
+{
+    return core_ ? core_->bodies.held() : 0;
 }
 
 RankingServer::~RankingServer()

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,9 +39,13 @@ struct ServerOptions
     // connections and run the commands that only read. 0: one per core.
     // The commands that change data run on one writing thread of their own.
     std::size_t threads = 0;
-    // Bytes, times and connections one client may take.
+    // Bytes, times, connections and requests one client may take.
     ConnectionLimits limits;
-    bool logRequests = true;
+    // A line per request (its method, path and status).
+    bool logRequests = false;
+    // Milliseconds on a clock that never steps back, by which connections
+    // stall and request budgets refill; the steady clock when empty.
+    std::function<std::int64_t()> steadyMilliseconds;
     // Clock, draws and match rules; the base address is filled in.
     ServiceOptions service;
 };
@@ -58,6 +64,10 @@ public:
     const std::string& baseAddress() const { return service_->options().baseAddress; }
     // Connections open now (admitted and not yet closed).
     std::size_t openConnections() const;
+    // Writes waiting for the writing thread (or running) now, and bytes of
+    // request bodies held.
+    std::size_t writesWaiting() const;
+    std::size_t bodyBytesHeld() const;
 
     // Whether the server cannot go on and asks its owner to stop it: the
     // database path no longer names the file it opened (removed, or

@@ -29,7 +29,10 @@ void RepeatedLines::add(const std::string& line)
         ++seen.more;
         return;
     }
-    write(line, seen);
+    // The count stands on a line of its own, so that every line of the log
+    // is either one coming or a count of comings not written.
+    if (seen.more > 0) write(line, seen);
+    sink_(line);
     seen = {now, 0};
 }
 

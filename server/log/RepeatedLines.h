@@ -1,9 +1,10 @@
 // Lines that may come many times a second while something keeps failing
 // (every change on a full disk fails): each line is written the first time
 // it comes; the same line again within the window after is only counted,
-// and the count is written once the window has passed, with the line's next
-// coming or at the next flush. So a failure that lasts is a line and a
-// count every window, not a line per request.
+// and the count is written on a line of its own once the window has
+// passed, before the line's next coming or at the next flush. So a failure
+// that lasts is a line and a count every window, not a line per request,
+// and every line written is either one coming or a count of comings.
 #pragma once
 
 #include <chrono>

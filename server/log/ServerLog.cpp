@@ -69,6 +69,22 @@ void serverLogFailure(const char* format, ...) noexcept
     va_end(args);
 }
 
+void serverLogRefusal(const char* format, ...) noexcept
+{
+    va_list args;
+    va_start(args, format);
+    logLine(true, format, args);
+    va_end(args);
+}
+
+void serverLogFrequent(const char* format, ...) noexcept
+{
+    va_list args;
+    va_start(args, format);
+    logLine(true, format, args);
+    va_end(args);
+}
+
 void flushFailureLog(bool everything)
 {
     failures().flush(everything);

@@ -11,6 +11,14 @@ void serverLog(const char* format, ...) noexcept __attribute__((format(printf, 1
 // and the count logged with its next coming after them or at the next
 // flush (see RepeatedLines).
 void serverLogFailure(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
+// A client's request refused (past a limit or a budget), or a connection
+// closed unanswered: counted as failures are, so a flood of them is a line
+// and a count every ten seconds, not a line per request.
+void serverLogRefusal(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
+// An event that may come many times a second under a flood (a player
+// registered): counted as failures are, so the log stays a few lines a
+// minute whatever comes.
+void serverLogFrequent(const char* format, ...) noexcept __attribute__((format(printf, 1, 2)));
 // Logs the counts of failures whose ten seconds have passed (of all of
 // them when `everything`). The server calls it once a second, and for
 // everything when it stops.

@@ -108,8 +108,8 @@ ServiceReply outcome(std::string_view command, CommandRun& run, bool kept)
     }
     if (!kept) return databaseFailed(command);
     if (!run.logOnCommit.empty()) {
-        serverLog("%.*s: %.*s", length, command.data(), static_cast<int>(run.logOnCommit.size()),
-                  run.logOnCommit.data());
+        serverLogFrequent("%.*s: %.*s", length, command.data(), static_cast<int>(run.logOnCommit.size()),
+                          run.logOnCommit.data());
     }
     return std::move(run.reply);
 }

@@ -49,8 +49,8 @@ struct ServiceOptions
     std::int64_t registrationsPerSitePerHour = 100;
     // Accounts the whole server creates in one second (0: no bound), so
     // that registrations from many addresses cannot take the writing
-    // thread from everyone else's changes; one network takes at most a
-    // tenth of them (RegistrationRate).
+    // thread from everyone else's changes; shared among the networks
+    // asking, so that none is kept out (RegistrationRate).
     std::int64_t registrationsPerSecond = 100;
     // Seeds the opponent draws; 0 takes a seed from the random device.
     std::uint64_t seed = 0;

@@ -31,21 +31,30 @@ void report(WriteQueue::Change& change, bool kept)
     }
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Every change waits for the transaction before it: one that takes long is
-// worth a line, with where its time went.
-void logIfSlow(std::size_t changes, Clock::time_point start, Clock::time_point began, Clock::time_point changed,
-               Clock::time_point ended)
-{
-    constexpr auto kSlow = std::chrono::milliseconds(100);
-    if (ended - start < kSlow) return;
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    serverLog("writing thread: a transaction of %zu changes took %.0f ms (begin %.0f, changes %.0f, commit %.0f)",
-              changes, ms(ended - start), ms(began - start), ms(changed - began), ms(ended - changed));
-}
-
 } // namespace
+
+void WriteQueue::logIfSlow(std::size_t changes, Clock::time_point start, Clock::time_point began,
+                           Clock::time_point changed, Clock::time_point ended) noexcept
+{
+    // Every change waits for the transaction before it: one that takes long
+    // is worth a line, with where its time went. While they keep coming (a
+    // machine out of processors) one line in ten seconds, with how many
+    // were not written since.
+    constexpr auto kSlow = std::chrono::milliseconds(100);
+    constexpr auto kQuiet = std::chrono::seconds(10);
+    if (ended - start < kSlow) return;
+    if (slowLogged_ && ended - *slowLogged_ < kQuiet) {
+        ++slowUnlogged_;
+        return;
+    }
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    serverLog("writing thread: a transaction of %zu changes took %.0f ms (begin %.0f, changes %.0f, commit %.0f; "
+              "%ld more over %lld ms since the last such line)",
+              changes, ms(ended - start), ms(began - start), ms(changed - began), ms(ended - changed), slowUnlogged_,
+              static_cast<long long>(kSlow.count()));
+    slowLogged_ = ended;
+    slowUnlogged_ = 0;
+}
 
 WriteQueue::WriteQueue(ConnectionPool& pool, Steps steps)
     : pool_(pool), steps_(std::move(steps)), thread_([this] { run(); })

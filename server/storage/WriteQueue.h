@@ -5,10 +5,12 @@
 // the commit that keeps it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -57,11 +59,16 @@ public:
     void push(Change change);
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     void run();
     void write(std::deque<Change>& batch);
     // Makes the batch's changes in one transaction on `connection`, noting
     // in `kept` which parts were kept: whether it was committed.
     bool transact(Connection& connection, std::deque<Change>& batch, std::vector<char>& kept);
+    // Logs a transaction that took long (on the writing thread).
+    void logIfSlow(std::size_t changes, Clock::time_point start, Clock::time_point began, Clock::time_point changed,
+                   Clock::time_point ended) noexcept;
 
     ConnectionPool& pool_;
     Steps steps_;
@@ -69,6 +76,10 @@ private:
     std::condition_variable queued_;
     std::deque<Change> changes_;
     bool stopping_ = false;
+    // The writing thread's: when a slow transaction was last logged, and
+    // how many have not been since.
+    std::optional<Clock::time_point> slowLogged_;
+    long slowUnlogged_ = 0;
     std::thread thread_;
 };
 

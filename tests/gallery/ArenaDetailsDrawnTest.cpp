@@ -48,7 +48,7 @@ UnitRecord unitWithEmptyHalves()
     return unit;
 }
 
-// The narrowest window, where the side panels move in, and the widest.
+// The narrowest window of the design's own places, and the widest.
 class ArenaDetailsDrawnTest : public DrawnScreenTest, public ::testing::WithParamInterface<std::pair<int, int>>
 {
 protected:
@@ -97,8 +97,7 @@ TEST_P(ArenaDetailsDrawnTest, EveryWordReadsAndNoBorderRunsUnderOne)
     }
     EXPECT_EQ(emptyHalves, 6) << "each empty half surveyed";
 
-    // The figures' captions and the equipment slots lie within the unit
-    // panel's borders.
+    // The figures' captions lie within the unit panel's borders.
     const ember::Node* panel = details->levelLabel->getParent();
     const ember::Rect panelBox = worldBox(panel);
     std::vector<const ember::Node*> inside;
@@ -106,8 +105,7 @@ TEST_P(ArenaDetailsDrawnTest, EveryWordReadsAndNoBorderRunsUnderOne)
         if (dynamic_cast<const ember::Sprite*>(child) && child != details->faceSprite &&
             child->getName() != "arena.classbar")
             inside.push_back(child);
-    EXPECT_EQ(inside.size(), 9u) << "eight figures' captions and the level's";
-    for (int part = 1; part <= 4; ++part) inside.push_back(details->getChildByName("arena.slot." + std::to_string(part)));
+    EXPECT_EQ(inside.size(), 8u) << "the eight figures' captions";
     for (const ember::Node* node : inside) {
         ASSERT_NE(node, nullptr);
         const ember::Rect box = worldBox(node);

@@ -55,15 +55,11 @@ TEST_F(ItemInfoTextTest, EveryBonusHasItsLineAndAnItemWithoutAnyShowsNone)
     item->speed = 1;
     item->specialSkill = 99;
     EXPECT_EQ(getItemGradeColour(item->level), ember::Color3B(255, 204, 0));
-    // Each language words the lines as its stat captions do.
-    const std::pair<int, const char*> languages[] = {
-        {kLanguageEnglish, "HP +100\nAtt +10\nMag +11\nDef +3%\nM-Def +4%\nSpeed +1\n"},
-        {kLanguageKorean, "HP +100\n공격 +10\n마법 +11\n방어 +3%\n마법방어 +4%\n속도 +1\n"},
-        {kLanguageJapanese, "HP +100\n攻撃 +10\n魔力 +11\n防御 +3%\n魔防 +4%\n速度 +1\n"},
-    };
-    for (const auto& [language, lines] : languages) {
+    // The lines read the same in every language.
+    for (int language : {kLanguageEnglish, kLanguageKorean, kLanguageJapanese}) {
         game()->language = language;
-        EXPECT_EQ(getItemStatsText(*item), lines) << "language " << language;
+        EXPECT_EQ(getItemStatsText(*item), "HP +100\nAtt +10\nMag +11\nDef +3%\nM-Def +4%\nSpeed +1\n")
+            << "language " << language;
     }
     game()->language = kLanguageEnglish;
 

@@ -124,11 +124,7 @@ inline FixtureTables FixtureTables::standard()
          .ImageFileName = "acc05.png"},
     };
     tables.stages = {{"1_1_001", 1, {{0, 0, 51}, {1, 2, 51}}}};
-    tables.texts = {{10001, "No", "Aniyo", "Iie"}, {21224, "Soldier", "Byeongsa", "Heishi"},
-                    // The words of the item bonus lines, as the game has them.
-                    {21392, "HP", "HP", "HP"},         {21393, "Att", "공격", "攻撃"},
-                    {21394, "Mag", "마법", "魔力"},     {21395, "Def", "방어", "防御"},
-                    {21396, "M-Def", "마법방어", "魔防"}, {21397, "Speed", "속도", "速度"}};
+    tables.texts = {{10001, "No", "Aniyo", "Iie"}, {21224, "Soldier", "Byeongsa", "Heishi"}};
     return tables;
 }
 

@@ -1,5 +1,6 @@
 // The operator's commands through the executable, on the running server's
-// database, and the executable's own start.
+// database, the practice opponents of a new file, and the executable's own
+// start.
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -7,8 +8,11 @@
 
 #include "ServerProcess.h"
 #include "ServerTestSupport.h"
+#include "server/admin/Admin.h"
 #include "server/protocol/JsonFields.h"
 #include "server/protocol/Replies.h"
+#include "server/storage/ConnectionPool.h"
+#include "server/storage/Matches.h"
 
 namespace ranking::server::test {
 namespace {
@@ -55,6 +59,42 @@ TEST_F(RankingServerTest, AClosedArenaTurnsVisitorsAwayButFinishesMatches)
 
     ASSERT_EQ(runServerProgram({"open", databasePath_}), 0);
     EXPECT_FALSE(parseServerInfo(postTo(server_->firstAddress(), request::serverInfoGet()).json)->closed);
+}
+
+// Practice opponents go only into a file made for them: never into one
+// that exists, not even one without players.
+TEST_F(RankingServerTest, PracticeOpponentsGoOnlyIntoANewFile)
+{
+    std::string error;
+    const std::string fresh = (folder_ / "fresh.db").string();
+    ASSERT_TRUE(makePracticeArena(fresh, 0, error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(fresh)) << "none asked, no file made";
+    ASSERT_TRUE(makePracticeArena(fresh, 12, error)) << error;
+    ASSERT_TRUE(makePracticeArena(fresh, 12, error)) << error;
+    ASSERT_TRUE(makePracticeArena(databasePath_, 12, error)) << error;
+
+    const auto playersIn = [](const std::string& path) {
+        std::string openError;
+        auto pool = ConnectionPool::open(path, 1, openError);
+        EXPECT_TRUE(pool) << openError;
+        std::vector<std::string> names;
+        if (!pool) return names;
+        auto db = pool->acquire();
+        auto query = db->query("SELECT nickname FROM players ORDER BY id");
+        while (query.next()) names.push_back(query.text(0));
+        EXPECT_EQ(Settings(*db).value(kPracticeOpponentsSetting),
+                  names.empty() ? std::nullopt : std::optional<std::int64_t>(names.size()));
+        return names;
+    };
+    const auto made = playersIn(fresh);
+    ASSERT_EQ(made.size(), 12u) << "made once";
+    for (const auto& name : made) EXPECT_EQ(name.rfind("CPU ", 0), 0u) << name;
+    EXPECT_TRUE(playersIn(databasePath_).empty()) << "the running server's file, with no players yet";
+
+    const std::filesystem::path nowhere = folder_ / "missing" / "ranking.db";
+    EXPECT_FALSE(makePracticeArena(nowhere.string(), 12, error));
+    EXPECT_NE(error.find(nowhere.string()), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
 
 TEST_F(RankingServerTest, TheExecutableServesOnTheAddressItPrints)

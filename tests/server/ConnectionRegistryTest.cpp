@@ -1,6 +1,6 @@
 // Which connections a full server gives up for a newcomer, and how the
-// shares of addresses and networks are counted. No sockets: the registry
-// alone, so the order is exact.
+// shares of addresses and networks are counted. No sockets and a driven
+// clock: the registry alone, so the order is exact.
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +16,16 @@ namespace {
 using Phase = ConnectionRegistry::Phase;
 using Ending = ConnectionRegistry::Ending;
 
+// What a connection does: enters a phase, having had a command of its own
+// run just before when `ran`, having found its client's budget less than
+// half full when `heavy`.
+struct Step
+{
+    Phase phase;
+    bool ran = false;
+    bool heavy = false;
+};
+
 boost::asio::ip::address at(const std::string& text)
 {
     return boost::asio::ip::make_address(text);
@@ -25,15 +35,23 @@ class ConnectionRegistryTest : public ::testing::Test
 {
 protected:
     // Flood floors of 2 waiting connections an address and 4 a network
-    // unless given, so that a case shows a flood in a few connections.
+    // unless given, so that a case shows a flood in a few connections. The
+    // clock moves a millisecond with each admission unless `tick` says
+    // otherwise, and a connection stalls after `stallAfter` milliseconds,
+    // half the places by default: it has stalled once half the server's
+    // places have been given out since its last progress.
     ConnectionRegistry& withLimits(std::size_t total, std::size_t floodPerAddress = 2,
-                                   std::size_t floodPerNetwork = 4)
+                                   std::size_t floodPerNetwork = 4, std::int64_t stallAfter = 0,
+                                   std::int64_t tick = 1)
     {
         ConnectionLimits limits;
         limits.total = total;
         limits.floodPerAddress = floodPerAddress;
         limits.floodPerNetwork = floodPerNetwork;
-        registry_ = std::make_unique<ConnectionRegistry>(limits);
+        limits.stallAfter = std::chrono::milliseconds(stallAfter > 0 ? stallAfter
+                                                                     : static_cast<std::int64_t>(total / 2));
+        tick_ = tick;
+        registry_ = std::make_unique<ConnectionRegistry>(limits, [this] { return now_; });
         return *registry_;
     }
 
@@ -43,6 +61,7 @@ protected:
         auto slot = registry_->admit(at(address), [this, name](Ending how) {
             if (how == Ending::Evict) evicted_.push_back(name);
         });
+        now_ += tick_;
         if (!slot) return nullptr;
         slots_[name] = std::move(slot);
         return slots_[name].get();
@@ -51,21 +70,25 @@ protected:
     // A connection asked to go closes.
     void close(const std::string& name) { slots_.erase(name); }
 
-    // `name` goes through `phases`.
-    void act(const std::string& name, const std::vector<Phase>& phases)
+    // `name` goes through `steps`.
+    void act(const std::string& name, const std::vector<Step>& steps)
     {
-        for (Phase phase : phases) slots_.at(name)->enter(phase);
+        for (const Step& step : steps) {
+            if (step.heavy) slots_.at(name)->weigh(true);
+            if (step.ran) slots_.at(name)->ran();
+            slots_.at(name)->enter(step.phase);
+        }
     }
 
     // A flood's connection from a network of its own closes when asked to
     // go and comes back at once from another: `count` times, each new one
-    // going through `phases`.
-    void reconnectSpreadFlood(int count, int& next, const std::vector<Phase>& phases)
+    // going through `steps`.
+    void reconnectSpreadFlood(int count, int& next, const std::vector<Step>& steps)
     {
         for (int i = 0; i < count; ++i, ++next) {
             const std::string name = "flood-" + std::to_string(next);
             ASSERT_NE(admit(name, spreadAddress(next)), nullptr) << name;
-            act(name, phases);
+            act(name, steps);
             ASSERT_FALSE(evicted_.empty());
             close(evicted_.back());
         }
@@ -77,6 +100,8 @@ protected:
         return "10." + std::to_string(index / 250) + "." + std::to_string(index % 250) + ".1";
     }
 
+    std::int64_t now_ = 1000;
+    std::int64_t tick_ = 1;
     std::unique_ptr<ConnectionRegistry> registry_;
     std::map<std::string, std::unique_ptr<ConnectionRegistry::Slot>> slots_;
     std::vector<std::string> evicted_;
@@ -88,19 +113,30 @@ struct Held
 {
     const char* name;
     const char* address;
-    std::vector<Phase> phases;
+    std::vector<Step> steps;
 };
 
-const std::vector<Phase> kFresh;
-const std::vector<Phase> kUnfinishedHeader {Phase::Receiving};
+const std::vector<Step> kFresh;
+const std::vector<Step> kUnfinishedHeader {{Phase::Receiving}};
 // A request whose header arrived whole; its body is on its way.
-const std::vector<Phase> kUploading {Phase::Receiving, Phase::ReceivingBody};
+const std::vector<Step> kUploading {{Phase::Receiving}, {Phase::ReceivingBody}};
 // Its first request served, its reply still on its way (a reader that does
 // not read, or a command that waited long for the writing thread).
-const std::vector<Phase> kSlowReader {Phase::Receiving, Phase::Serving, Phase::Sending};
+const std::vector<Step> kSlowReader {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}};
 // Answered, and waiting on a kept-alive connection for the next request.
-const std::vector<Phase> kKeptAlive {Phase::Receiving, Phase::Serving, Phase::Sending, Phase::Idle};
-const std::vector<Phase> kRefused {Phase::Receiving, Phase::Sending, Phase::Closing};
+const std::vector<Step> kKeptAlive {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
+const std::vector<Step> kRefused {{Phase::Receiving}, {Phase::Sending}, {Phase::Closing}};
+// Sixteen requests to no command (an unknown path), each answered, then
+// waiting: what a flood that buys answers cheaply does.
+const std::vector<Step> kSixteenNotFound = [] {
+    std::vector<Step> steps;
+    for (int i = 0; i < 16; ++i) steps.insert(steps.end(), {{Phase::Receiving}, {Phase::Sending}, {Phase::Idle}});
+    return steps;
+}();
+// Answered, from a client asking far faster than players do.
+const std::vector<Step> kBusy {{Phase::Receiving, false, true}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
+// A write waiting for the writing thread.
+const std::vector<Step> kQueuedWrite {{Phase::Receiving}, {Phase::ReceivingBody}, {Phase::Queued}};
 
 TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhatHasDoneLeast)
 {
@@ -182,13 +218,35 @@ TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhatHasDoneLeast)
           {"player-5", "10.9.0.5", kKeptAlive}},
          "10.0.6.1",
          "flood-1"},
-        {"a request whose header arrived whole stalls half a turn after that, not after it came",
+        {"a header arriving whole is no progress: an upload that no command came before is as old as its "
+         "admission",
          {{"uploading", "10.0.1.1", kUploading},
           {"header-1", "10.0.2.1", kUnfinishedHeader},
           {"header-2", "10.0.3.1", kUnfinishedHeader},
           {"header-3", "10.0.4.1", kUnfinishedHeader}},
          "10.0.5.1",
-         "header-1"},
+         "uploading"},
+        {"answers to no command are no progress either",
+         {{"not-found", "10.0.1.1", kSixteenNotFound},
+          {"header-1", "10.0.2.1", kUnfinishedHeader},
+          {"header-2", "10.0.3.1", kUnfinishedHeader},
+          {"player", "10.0.4.1", kKeptAlive}},
+         "10.0.5.1",
+         "not-found"},
+        {"one of a client that spent more than half a budget goes before players, however recent its command",
+         {{"player-1", "10.0.1.1", kKeptAlive},
+          {"player-2", "10.0.2.1", kKeptAlive},
+          {"busy", "10.0.3.1", kBusy},
+          {"player-3", "10.0.4.1", kKeptAlive}},
+         "10.0.5.1",
+         "busy"},
+        {"a write waiting for the writing thread may go like any other",
+         {{"queued", "10.0.1.1", kQueuedWrite},
+          {"player-1", "10.0.2.1", kKeptAlive},
+          {"player-2", "10.0.3.1", kKeptAlive},
+          {"player-3", "10.0.4.1", kKeptAlive}},
+         "10.0.5.1",
+         "queued"},
         {"a command that ran long starts its client's clock again",
          {{"served-late", "10.0.1.1", kSlowReader},
           {"header-1", "10.0.2.1", kUnfinishedHeader},
@@ -217,7 +275,7 @@ TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhatHasDoneLeast)
         evicted_.clear();
         withLimits(c.held.size());
         for (const auto& held : c.held) ASSERT_NE(admit(held.name, held.address), nullptr) << held.name;
-        for (const auto& held : c.held) act(held.name, held.phases);
+        for (const auto& held : c.held) act(held.name, held.steps);
         ASSERT_NE(admit("arrival", c.arrival), nullptr);
         EXPECT_EQ(evicted_, (std::vector<std::string> {c.evicted}));
     }
@@ -245,8 +303,10 @@ TEST_F(ConnectionRegistryTest, PlayersWhoShareAnAddressOrANetworkOutlastAFloodSp
     const struct
     {
         const char* what;
-        const std::vector<Phase>& phases;
-    } floods[] = {{"unfinished headers", kUnfinishedHeader}, {"answered once, then waiting", kKeptAlive}};
+        const std::vector<Step>& steps;
+    } floods[] = {{"unfinished headers", kUnfinishedHeader},
+                  {"answered once, then waiting", kKeptAlive},
+                  {"sixteen answers to no command, then waiting", kSixteenNotFound}};
     constexpr int kPlaces = 100;
     for (const auto& flood : floods) {
         for (const auto& layout : layouts) {
@@ -264,7 +324,7 @@ TEST_F(ConnectionRegistryTest, PlayersWhoShareAnAddressOrANetworkOutlastAFloodSp
             while (slots_.size() + 1 < kPlaces) {
                 const std::string name = "flood-" + std::to_string(next);
                 ASSERT_NE(admit(name, spreadAddress(next++)), nullptr);
-                act(name, flood.phases);
+                act(name, flood.steps);
             }
             for (const auto& player : players) act(player, kKeptAlive);
             ASSERT_NE(admit("newcomer", "10.201.0.1"), nullptr);
@@ -272,12 +332,12 @@ TEST_F(ConnectionRegistryTest, PlayersWhoShareAnAddressOrANetworkOutlastAFloodSp
 
             // Until half the server's places have gone to others: the
             // newcomer has not sent its first byte yet.
-            reconnectSpreadFlood(kPlaces / 2 - 1, next, flood.phases);
+            reconnectSpreadFlood(kPlaces / 2 - 1, next, flood.steps);
             for (const auto& gone : evicted_) EXPECT_EQ(gone.rfind("flood-", 0), 0u) << gone;
             ASSERT_TRUE(slots_.count("newcomer"));
             // Three more turns, the players idle all along: only the flood
             // goes (and the newcomer that never spoke).
-            reconnectSpreadFlood(3 * kPlaces, next, flood.phases);
+            reconnectSpreadFlood(3 * kPlaces, next, flood.steps);
             for (const auto& player : players) EXPECT_TRUE(slots_.count(player)) << player;
         }
     }
@@ -354,7 +414,7 @@ TEST_F(ConnectionRegistryTest, AmongFloodsTheOneMostPastItsFloorGivesUpFirst)
     EXPECT_EQ(evicted_, (std::vector<std::string> {"four-1", "four-2", "many-1", "four-3"}));
 }
 
-TEST_F(ConnectionRegistryTest, ARunningCommandIsNeverGivenUp)
+TEST_F(ConnectionRegistryTest, ARunningCommandIsNeverGivenUpAWaitingWriteIs)
 {
     withLimits(2);
     admit("a", "10.0.0.1")->enter(Phase::Serving);
@@ -365,6 +425,71 @@ TEST_F(ConnectionRegistryTest, ARunningCommandIsNeverGivenUp)
     slots_["a"]->enter(Phase::Sending);
     EXPECT_NE(admit("newcomer", "10.0.0.3"), nullptr);
     EXPECT_EQ(evicted_, (std::vector<std::string> {"a"}));
+
+    // Places held by writes waiting for the writing thread never turn a
+    // newcomer away.
+    slots_.clear();
+    evicted_.clear();
+    withLimits(3);
+    for (const char* name : {"w1", "w2", "w3"}) {
+        admit(name, std::string("10.1.0.") + name[1]);
+        act(name, kQueuedWrite);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "newcomer-" + std::to_string(i);
+        ASSERT_NE(admit(name, "10.2." + std::to_string(i) + ".1"), nullptr) << name;
+        act(name, kQueuedWrite);
+        close(evicted_.back());
+    }
+    EXPECT_EQ(evicted_, (std::vector<std::string> {"w1", "w2", "w3"}));
+}
+
+TEST_F(ConnectionRegistryTest, PausedPlayersOutlastAFloodOfFreeAnswersHoweverFastItReconnects)
+{
+    // The flood: each connection from a /24 of its own sends sixteen
+    // requests to no command, reads the answers and waits; each one closed
+    // comes back at once. Players each ran one command before it came and
+    // ask again every so often. 100 places, stalled after a second; the
+    // flood turns the places over in four seconds, or in two.
+    constexpr int kPlaces = 100;
+    const struct
+    {
+        std::int64_t reconnectEvery; // ms
+        std::int64_t playersAskEvery; // ms
+    } cases[] = {{40, 2000}, {40, 200}, {20, 2000}, {20, 200}, {20, 1500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("a reconnect every " + std::to_string(c.reconnectEvery) + " ms, players every "
+                     + std::to_string(c.playersAskEvery) + " ms");
+        slots_.clear();
+        evicted_.clear();
+        withLimits(kPlaces, 4, 32, 1000, 0);
+        const std::vector<std::string> players {"alone", "pair-1", "pair-2", "eight-1", "eight-2"};
+        const std::vector<std::string> addresses {"10.200.0.1", "10.200.1.1", "10.200.1.1", "10.200.2.1",
+                                                  "10.200.2.2"};
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            ASSERT_NE(admit(players[i], addresses[i]), nullptr);
+            act(players[i], kKeptAlive);
+        }
+        // Thirty seconds of the flood coming, filling the server and
+        // reconnecting, and the players asking.
+        int next = 0;
+        std::int64_t nextAsk = now_ + c.playersAskEvery;
+        for (const std::int64_t end = now_ + 30000; now_ < end;) {
+            now_ += c.reconnectEvery;
+            const std::string name = "flood-" + std::to_string(next);
+            ASSERT_NE(admit(name, spreadAddress(next++)), nullptr);
+            act(name, kSixteenNotFound);
+            if (!evicted_.empty()) close(evicted_.back());
+            if (now_ < nextAsk) continue;
+            nextAsk += c.playersAskEvery;
+            for (const auto& player : players) {
+                ASSERT_TRUE(slots_.count(player)) << player << " went at " << now_;
+                act(player, {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}});
+            }
+        }
+        EXPECT_GT(evicted_.size(), static_cast<std::size_t>(kPlaces));
+        for (const auto& gone : evicted_) EXPECT_EQ(gone.rfind("flood-", 0), 0u) << gone;
+    }
 }
 
 TEST_F(ConnectionRegistryTest, AConnectionAskedToGoIsNotAskedAgainAndCountsUntilItCloses)
@@ -465,6 +590,21 @@ TEST(ClientOriginTest, RegistrationsCountASubscriberASiteAndANetwork)
         EXPECT_EQ(requester.site, c.expected.site) << c.address;
         EXPECT_EQ(requester.network, c.expected.network) << c.address;
     }
+}
+
+TEST(ConnectionLimitsTest, WritesWaitingAreAtMostASixteenthOfThePlaces)
+{
+    const auto fitted = [](std::size_t total, std::size_t queuedWrites) {
+        ConnectionLimits limits;
+        limits.total = total;
+        limits.queuedWrites = queuedWrites;
+        fitQueuedWrites(limits);
+        return limits.queuedWrites;
+    };
+    EXPECT_EQ(fitted(10000, 256), 256u);
+    EXPECT_EQ(fitted(300, 256), 18u);
+    EXPECT_EQ(fitted(10, 256), 1u);
+    EXPECT_EQ(fitted(10000, 4), 4u);
 }
 
 TEST(ConnectionLimitsTest, TheTotalFollowsTheDescriptorLimit)

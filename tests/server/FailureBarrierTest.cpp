@@ -165,10 +165,14 @@ TEST_F(FailureBarrierTest, ARegistrationWhoseCommitFailsIsNotLoggedAsDone)
     std::ifstream file(log);
     std::stringstream text;
     text << file.rdbuf();
+    // A registration is a line of its own, or counted on a line that says
+    // how many more came.
     int logged = 0;
-    for (std::size_t at = text.str().find("a player registered"); at != std::string::npos;
-         at = text.str().find("a player registered", at + 1)) {
-        ++logged;
+    std::istringstream lines(text.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("a player registered") == std::string::npos) continue;
+        const std::size_t count = line.find(" (");
+        logged += count == std::string::npos ? 1 : std::stoi(line.substr(count + 2));
     }
     EXPECT_EQ(logged, registered) << text.str();
     EXPECT_NE(text.str().find("nothing was changed"), std::string::npos) << text.str();

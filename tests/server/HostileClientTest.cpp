@@ -1,15 +1,21 @@
-// Clients that send too much, too slowly or too often on one address: each
-// is cut off by a limit of its own while everyone else is still served.
+// Clients that send too much, too slowly or too often on one address, or
+// that ask past their budget: each is cut off by a limit of its own while
+// everyone else is still served.
 // The limits' times are set small here, so every wait below is for a state
 // (a reply, a closed connection) and none depends on the machine's speed.
 #include <atomic>
+#include <functional>
+#include <future>
+#include <sstream>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "RawConnection.h"
 #include "ServerTestSupport.h"
+#include "server/log/ServerLog.h"
 #include "server/protocol/Replies.h"
+#include "server/storage/Sqlite.h"
 
 namespace ranking::server::test {
 namespace {
@@ -19,6 +25,36 @@ using namespace std::chrono_literals;
 std::string postHead(const std::string& path, const std::string& framing)
 {
     return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + framing + "\r\n";
+}
+
+// A request as the arena posts it, raw.
+std::string posted(const ArenaRequest& request)
+{
+    return postHead("/" + std::string(request.command),
+                    "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                        + std::to_string(request.body.size()) + "\r\n")
+        + std::string(request.body);
+}
+
+// Replies in `received` with `status`.
+int repliesWith(const std::string& received, int status)
+{
+    const std::string line = "HTTP/1.1 " + std::to_string(status) + " ";
+    int count = 0;
+    for (auto at = received.find(line); at != std::string::npos; at = received.find(line, at + 1)) ++count;
+    return count;
+}
+
+// Waits for a state of the server that another thread brings about.
+template <typename Condition>
+bool eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
 }
 
 std::string chunk(const std::string& data)
@@ -361,6 +397,188 @@ TEST_F(HostileClientTest, AFullServerClosesTheLongestIdleToServeANewcomer)
         while (server_->openConnections() < 3) std::this_thread::yield();
     }
     for (std::size_t i = 3; i < held.size(); ++i) EXPECT_FALSE(held[i]->waitForClose(50ms));
+}
+
+TEST_F(HostileClientTest, AClientPastItsBudgetIsRefusedAtOnceAndNoCommandRuns)
+{
+    // Bursts of 3 a connection and 4 an address, one more each a second,
+    // on a clock the test moves.
+    restart([this](ServerOptions& options) {
+        options.limits.budget = {{3, 1}, {4, 1}, {}, {}, {}};
+        options.steadyMilliseconds = [this] { return steadyNow_.load(); };
+    });
+    const std::string info = posted(request::serverInfoGet());
+    RawConnection client(server_->port(), "127.0.7.1");
+    client.send(info + info + info + posted(request::accountCreate("Zed")));
+    EXPECT_TRUE(client.waitForClose());
+    EXPECT_EQ(repliesWith(client.received(), 200), 3);
+    EXPECT_EQ(repliesWith(client.received(), 429), 1) << client.received();
+    EXPECT_NE(client.received().find("Retry-After: "), std::string::npos);
+
+    // The address has one request left, whichever connection sends it.
+    RawConnection again(server_->port(), "127.0.7.1");
+    again.send(info + info);
+    EXPECT_TRUE(again.waitForClose());
+    EXPECT_EQ(repliesWith(again.received(), 200), 1);
+    EXPECT_EQ(repliesWith(again.received(), 429), 1);
+    expectServed();
+
+    // A second later it may ask again; the registration refused never ran,
+    // so the name is free.
+    steadyNow_ += 1000;
+    rapidjson::Document reply;
+    EXPECT_EQ(postFrom(server_->port(), "127.0.7.1", request::accountCreate("Zed"), reply), "0");
+}
+
+TEST_F(HostileClientTest, AWriteFindingTheQueueFullIsRefusedAtOnce)
+{
+    restart([](ServerOptions& options) {
+        options.limits.queuedWrites = 4;
+        options.limits.quietWrites = 1;
+    });
+    const Account alice = registerWithParty("Alice");
+
+    // Another process holds the write lock: the writes wait behind it.
+    std::string error;
+    auto other = Connection::open(databasePath_, error);
+    ASSERT_TRUE(other) << error;
+    other->begin(Connection::Access::Write);
+    // With no budget every client has asked little: the four places, then
+    // the one more kept for quiet clients, which one that sends its next
+    // request before this one is answered is not.
+    std::vector<std::future<HttpReply>> writes;
+    for (int i = 0; i < 4; ++i)
+        writes.push_back(std::async(std::launch::async, [&] { return post(request::myAwayInfoModify(alice)); }));
+    ASSERT_TRUE(eventually([&] { return server_->writesWaiting() == 4; }));
+    RawConnection pipelining(server_->port());
+    pipelining.send(posted(request::myAwayInfoModify(alice)) + posted(request::myAwayInfoModify(alice)));
+    EXPECT_TRUE(pipelining.waitForClose());
+    EXPECT_EQ(pipelining.status(), 503) << pipelining.received();
+    writes.push_back(std::async(std::launch::async, [&] { return post(request::myAwayInfoModify(alice)); }));
+    ASSERT_TRUE(eventually([&] { return server_->writesWaiting() == 5; }));
+
+    RawConnection refused(server_->port());
+    refused.send(posted(request::myAwayInfoModify(alice)));
+    EXPECT_TRUE(refused.waitForClose());
+    EXPECT_EQ(refused.status(), 503) << refused.received();
+    EXPECT_NE(refused.received().find("Retry-After: 1"), std::string::npos);
+    expectServed();
+
+    EXPECT_TRUE(other->finish());
+    for (auto& write : writes) EXPECT_EQ(write.get().error, "0");
+    EXPECT_EQ(server_->writesWaiting(), 0u);
+}
+
+TEST_F(HostileClientTest, AConnectionWhoseWriteWaitsMakesRoomForANewcomer)
+{
+    // 32 places (so two writes may wait), every connection stalled at once:
+    // the fewest commands run go first.
+    restart([](ServerOptions& options) {
+        options.limits.total = 32;
+        options.limits.idle = 10min;
+        options.limits.stallAfter = 0ms;
+    });
+    const Account alice = registerWithParty("Alice");
+    ASSERT_TRUE(eventually([&] { return server_->openConnections() == 0; }));
+    // Thirty places held by connections that each ran a command.
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 30; ++i) {
+        held.push_back(std::make_unique<RawConnection>(server_->port(), "127.0.8." + std::to_string(i + 1)));
+        held.back()->send(posted(request::serverInfoGet()));
+        held.back()->readUntil("server_addr");
+        ASSERT_EQ(held.back()->status(), 200);
+    }
+
+    std::string error;
+    auto other = Connection::open(databasePath_, error);
+    ASSERT_TRUE(other) << error;
+    other->begin(Connection::Access::Write);
+    // The last two places held by connections whose writes wait.
+    RawConnection first(server_->port(), "127.0.9.1");
+    first.send(posted(request::myAwayInfoModify(alice)));
+    ASSERT_TRUE(eventually([&] { return server_->writesWaiting() == 1; }));
+    RawConnection second(server_->port(), "127.0.9.2");
+    second.send(posted(request::myAwayInfoModify(alice)));
+    ASSERT_TRUE(eventually([&] { return server_->writesWaiting() == 2; }));
+
+    // A newcomer is served: the first of them made room, unanswered.
+    expectServed();
+    EXPECT_TRUE(first.waitForClose());
+    EXPECT_TRUE(first.received().empty()) << first.received();
+
+    EXPECT_TRUE(other->finish());
+    second.readUntil(R"("error")");
+    EXPECT_EQ(second.status(), 200);
+    EXPECT_TRUE(eventually([&] { return server_->writesWaiting() == 0; }));
+}
+
+TEST_F(HostileClientTest, BodiesPastTheirMemoryAreRefusedBeforeTheyAreRead)
+{
+    restart([](ServerOptions& options) {
+        options.limits.bodyMemory = 100 * 1024;
+        options.limits.body = 10min;
+    });
+    // A body of 90,000 bytes on its way holds its length.
+    RawConnection holding(server_->port(), "127.0.9.1");
+    holding.send(postHead("/my_info_modify", "Content-Length: 90000\r\n") + "{");
+    ASSERT_TRUE(eventually([&] { return server_->bodyBytesHeld() == 90000; }));
+
+    RawConnection big(server_->port(), "127.0.9.2");
+    big.send(postHead("/my_info_modify", "Content-Length: 20000\r\n"));
+    EXPECT_TRUE(big.waitForClose());
+    EXPECT_EQ(big.status(), 503) << big.received();
+    EXPECT_NE(big.received().find("Retry-After: 1"), std::string::npos);
+    // A small body still fits.
+    expectServed();
+
+    holding.send(std::string(89999, ' '));
+    holding.readUntil("\r\n\r\n");
+    EXPECT_EQ(holding.status(), 400);
+    EXPECT_TRUE(eventually([&] { return server_->bodyBytesHeld() == 0; }));
+}
+
+TEST_F(HostileClientTest, TheLogCountsRefusalsAndLeavesQueryStringsOut)
+{
+    const std::string pageBody = R"({"first_rank":"1","count":"1"})";
+    const auto logOf = [&](const std::function<void()>& run) {
+        flushFailureLog(true);
+        setServerLogEnabled(true);
+        testing::internal::CaptureStderr();
+        run();
+        flushFailureLog(true);
+        const std::string log = testing::internal::GetCapturedStderr();
+        setServerLogEnabled(false);
+        return log;
+    };
+
+    // By default no line per request.
+    const std::string quiet = logOf([&] { EXPECT_EQ(postRaw("/rank_list", pageBody).status, 200); });
+    EXPECT_EQ(quiet.find("POST /rank_list"), std::string::npos) << quiet;
+
+    restart([](ServerOptions& options) { options.logRequests = true; });
+    const std::string log = logOf([&] {
+        EXPECT_EQ(postRaw("/rank_list?key=0123456789abcdef", pageBody).status, 200);
+        for (int i = 0; i < 20; ++i) {
+            RawConnection client(server_->port());
+            client.send(postHead("/rank_list", "Content-Length: 200000\r\n"));
+            EXPECT_TRUE(client.waitForClose());
+            EXPECT_EQ(client.status(), 413);
+        }
+    });
+    EXPECT_NE(log.find("POST /rank_list 200"), std::string::npos) << log;
+    EXPECT_EQ(log.find("0123456789abcdef"), std::string::npos) << log;
+    // Each refusal counted, in a line or two with their count.
+    int lines = 0;
+    long counted = 0;
+    std::istringstream text(log);
+    for (std::string line; std::getline(text, line);) {
+        if (line.find("refused with 413") == std::string::npos) continue;
+        ++lines;
+        const auto more = line.find(" (");
+        counted += more == std::string::npos ? 1 : std::atol(line.c_str() + more + 2);
+    }
+    EXPECT_LE(lines, 3) << log;
+    EXPECT_EQ(counted, 20) << log;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Registration and a returning player's first requests.
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -7,6 +8,7 @@
 #include "server/protocol/Commands.h"
 #include "server/protocol/JsonFields.h"
 #include "server/protocol/Replies.h"
+#include "server/service/RegistrationRate.h"
 #include "server/storage/ConnectionPool.h"
 #include "server/storage/Registrations.h"
 
@@ -186,31 +188,54 @@ TEST_F(RankingServerTest, AClockSetBackRefusesNoRegistration)
     EXPECT_EQ(createFrom(server_->port(), "127.0.1.1", "Later2"), "1") << "one made since does";
 }
 
-// One customer's IPv6 site rotating through the /64s of its /48, beside
-// another network's newcomer. The service is driven directly: loopback has
-// one IPv6 address here.
-TEST_F(RankingServerTest, OneIPv6SiteTakesOnlyItsShareWhileAnotherNetworkRegisters)
+// The service driven directly, as registrations from any address would
+// reach it: loopback has one IPv6 address here.
+class DirectRegistrationTest : public RankingServerTest
 {
-    server_.reset();
-    std::string error;
-    auto pool = ConnectionPool::open(databasePath_, 2, error);
-    ASSERT_TRUE(pool) << error;
-    ServiceOptions options;
-    options.clock = [this] { return now_.load(); };
-    options.steadyMilliseconds = [this] { return steadyNow_.load(); };
-    options.registrationsPerSecond = 100;
-    options.registrationsPerSitePerHour = 25;
-    RankingService service(*pool, options);
-    int nickname = 0;
-    const auto create = [&](const std::string& address) {
-        const ServiceReply reply = service.handle(
-            command::kAccountCreate, request::accountCreate("P" + std::to_string(nickname++)).body,
+protected:
+    void SetUp() override
+    {
+        RankingServerTest::SetUp();
+        server_.reset();
+    }
+
+    void startService(std::int64_t perSecond, std::int64_t perSitePerHour)
+    {
+        std::string error;
+        pool_ = ConnectionPool::open(databasePath_, 2, error);
+        ASSERT_TRUE(pool_) << error;
+        ServiceOptions options;
+        options.clock = [this] { return now_.load(); };
+        options.steadyMilliseconds = [this] { return steadyNow_.load(); };
+        options.registrationsPerSecond = perSecond;
+        options.registrationsPerSitePerHour = perSitePerHour;
+        service_ = std::make_unique<RankingService>(*pool_, options);
+    }
+
+    // The error of an account_create from `address`, each under a nickname
+    // of its own.
+    std::string create(const std::string& address)
+    {
+        const ServiceReply reply = service_->handle(
+            command::kAccountCreate, request::accountCreate("P" + std::to_string(nickname_++)).body,
             requesterAt(address));
         rapidjson::Document json;
         return parseJsonObject(reply.body, json) ? readError(json).value_or("none") : "none";
-    };
-    // Each second the site tries from 40 fresh /64s and the newcomer once:
-    // the site gets a tenth of the second's 100, until its 25 an hour.
+    }
+
+    std::unique_ptr<ConnectionPool> pool_;
+    std::unique_ptr<RankingService> service_;
+    int nickname_ = 0;
+};
+
+// One customer's IPv6 site rotating through the /64s of its /48, beside
+// another network's newcomer.
+TEST_F(DirectRegistrationTest, OneIPv6SiteTakesOnlyItsShareWhileAnotherNetworkRegisters)
+{
+    startService(100, 25);
+    // Each second the site tries from 40 fresh /64s and a newcomer of
+    // another provider once: the site gets a tenth of the second's 100,
+    // until its 25 an hour.
     std::vector<int> bySite;
     for (int second = 0; second < 4; ++second) {
         int made = 0;
@@ -218,12 +243,129 @@ TEST_F(RankingServerTest, OneIPv6SiteTakesOnlyItsShareWhileAnotherNetworkRegiste
             if (create("2001:db8:1:" + std::to_string(second * 40 + i) + "::1") == "0") ++made;
         }
         bySite.push_back(made);
-        EXPECT_EQ(create("2001:db8:2:" + std::to_string(second) + "::1"), "0") << "second " << second;
+        EXPECT_EQ(create("3fff:" + std::to_string(second + 1) + "::1"), "0") << "second " << second;
         steadyNow_ += 1000;
     }
     EXPECT_EQ(bySite, (std::vector<int> {10, 10, 5, 0}));
     now_ += 60 * 60;
     EXPECT_EQ(create("2001:db8:1:ffff::1"), "0") << "an hour later";
+}
+
+// 256 sites of one holder (a /40), each rotating through its /64s as fast
+// as it can, every second: together they take one network's share, and a
+// newcomer from IPv4 or from another provider registers beside them.
+TEST_F(DirectRegistrationTest, ManySitesOfOneHolderCannotKeepAnotherNetworkOut)
+{
+    startService(100, 100);
+    for (int second = 0; second < 3; ++second) {
+        int made = 0;
+        for (int site = 0; site < 256; ++site) {
+            char address[64];
+            std::snprintf(address, sizeof address, "2001:db8:ab%02x:%x::1", site, second);
+            if (create(address) == "0") ++made;
+        }
+        EXPECT_EQ(made, 10) << "second " << second;
+        EXPECT_EQ(create("192.0.2." + std::to_string(second + 1)), "0") << "second " << second;
+        EXPECT_EQ(create("3fff:" + std::to_string(second + 1) + "::1"), "0") << "second " << second;
+        steadyNow_ += 1000;
+    }
+}
+
+// The second's bound as networks share it, on a driven clock.
+class RegistrationRateTest : public ::testing::Test
+{
+protected:
+    // Registrations `network` gets of `tries`, each counted as made.
+    static int take(RegistrationRate& rate, const std::string& network, int tries)
+    {
+        int made = 0;
+        for (int i = 0; i < tries; ++i) {
+            if (!rate.allows(network)) continue;
+            rate.count(network);
+            ++made;
+        }
+        return made;
+    }
+    int take(const std::string& network, int tries) { return take(rate_, network, tries); }
+    static std::string ipv4Network(int n)
+    {
+        return "10." + std::to_string(n / 256) + "." + std::to_string(n % 256) + ".0/24";
+    }
+    void atSecond(std::int64_t second) { milliseconds_ = second * 1000; }
+
+    std::int64_t milliseconds_ = 0;
+    RegistrationRate rate_ {100, [this] { return milliseconds_; }};
+};
+
+// A flood's first second goes to its networks' first asks as to anyone's;
+// from then on all of its networks are active, and however many they are,
+// they leave a fifth of every second to networks that have not asked.
+TEST_F(RegistrationRateTest, NetworksActiveLatelyLeaveAFifthToOthers)
+{
+    constexpr int kFlood = 300;
+    std::vector<int> byFlood;
+    std::vector<int> byNewcomers;
+    for (int second = 0; second < 4; ++second) {
+        atSecond(second);
+        int made = 0;
+        for (int n = 0; n < kFlood; ++n) made += take(ipv4Network(n), 10);
+        byFlood.push_back(made);
+        int newcomers = 0;
+        for (int n = 0; n < 30; ++n) newcomers += take(ipv4Network(1000 + second * 30 + n), 1);
+        byNewcomers.push_back(newcomers);
+    }
+    EXPECT_EQ(byFlood, (std::vector<int> {100, 80, 80, 80}));
+    EXPECT_EQ(byNewcomers, (std::vector<int> {0, 20, 20, 20}));
+}
+
+// Active means having registered, or having been turned away, within the
+// last minute.
+TEST_F(RegistrationRateTest, ANetworkCountsAsNewAgainAMinuteAfterItLastAsked)
+{
+    const std::string early = ipv4Network(900);
+    const std::string twin = ipv4Network(901);
+    const auto flood = [this] {
+        for (int n = 0; n < 80; ++n) EXPECT_EQ(take(ipv4Network(n), 1), 1) << n;
+    };
+    atSecond(0);
+    EXPECT_EQ(take(early, 1), 1);
+    EXPECT_EQ(take(twin, 1), 1);
+    flood();
+    atSecond(1);
+    EXPECT_EQ(take(twin, 1), 1);
+    atSecond(59);
+    flood();
+    atSecond(60);
+    flood();
+    EXPECT_EQ(take(twin, 1), 0) << "registered 59 s ago";
+    EXPECT_EQ(take(early, 1), 1) << "registered 60 s ago";
+    atSecond(61);
+    flood();
+    EXPECT_EQ(take(twin, 1), 0) << "turned away a second ago";
+}
+
+TEST_F(RegistrationRateTest, TheSharesFollowTheBoundAndAreNeverBelowOne)
+{
+    const struct
+    {
+        std::int64_t perSecond;
+        int oneNetwork; // what one network gets of a second
+        int recentNetworks; // what networks active lately get together
+    } cases[] = {{1, 1, 1}, {2, 1, 1}, {3, 1, 2}, {20, 2, 16}, {100, 10, 80}};
+    for (const auto& c : cases) {
+        std::int64_t milliseconds = 0;
+        RegistrationRate rate(c.perSecond, [&] { return milliseconds; });
+        EXPECT_EQ(take(rate, ipv4Network(0), 20), c.oneNetwork) << c.perSecond;
+        // Every network asks in the first second, then all of them at once.
+        for (int n = 1; n < 200; ++n) take(rate, ipv4Network(n), 1);
+        milliseconds = 1000;
+        int recent = 0;
+        for (int n = 0; n < 200; ++n) recent += take(rate, ipv4Network(n), 20);
+        EXPECT_EQ(recent, c.recentNetworks) << c.perSecond;
+    }
+    RegistrationRate unbounded(0, [] { return std::int64_t {0}; });
+    for (int i = 0; i < 1000; ++i) unbounded.count("10.0.0.0/24");
+    EXPECT_TRUE(unbounded.allows("10.0.0.0/24"));
 }
 
 // Registrations older than the hour go a few at a time, the oldest first,

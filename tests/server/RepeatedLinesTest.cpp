@@ -33,10 +33,11 @@ TEST_F(RepeatedLinesTest, ALineRepeatedWithinItsWindowIsCountedAndTheCountWritte
     EXPECT_EQ(written_.size(), 2u) << "nothing before the window has passed";
     now_ += 1s;
     lines_.add("commit failed: database or disk is full");
-    EXPECT_EQ(written_.back(),
-              "commit failed: database or disk is full (999 more times since it was last logged)");
+    ASSERT_EQ(written_.size(), 4u);
+    EXPECT_EQ(written_[2], "commit failed: database or disk is full (999 more times since it was last logged)");
+    EXPECT_EQ(written_[3], "commit failed: database or disk is full") << "the coming itself, on its own line";
     lines_.flush();
-    EXPECT_EQ(written_.size(), 3u) << "the other line came once: nothing to count";
+    EXPECT_EQ(written_.size(), 4u) << "the other line came once: nothing to count";
 }
 
 TEST_F(RepeatedLinesTest, AFlushWritesTheCountsOfWindowsPassedOrAllAtTheEnd)

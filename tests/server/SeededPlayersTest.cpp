@@ -1,13 +1,15 @@
 // The demo players' names and intros: each name one the server would keep
 // as typed, no two alike as the server tells names apart, over every
-// number a seeding can reach.
+// number a seeding can reach; and the practice opponents' ladder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "server/admin/SeededParties.h"
 #include "server/admin/SeededPlayers.h"
 #include "server/protocol/Utf8Text.h"
 #include "server/service/Nicknames.h"
@@ -32,6 +34,12 @@ TEST(SeededPlayersTest, EveryNicknameIsOneTheServerKeepsAsItIs)
         const std::string name = players.nickname(n);
         EXPECT_EQ(keptNickname(name), name) << n;
         EXPECT_FALSE(name.starts_with("seed")) << n;
+    }
+    // Practice opponents, as many as a server makes.
+    for (std::uint64_t n = 0; n <= 1000; ++n) {
+        const std::string name = players.practiceNickname(n);
+        EXPECT_EQ(keptNickname(name), name) << n;
+        EXPECT_EQ(name, "CPU " + players.nickname(n));
     }
     EXPECT_EQ(players.nickname(kPairings + 5), players.nickname(5) + "1");
     EXPECT_EQ(players.nickname(4'000'000), players.nickname(4'000'000 % kPairings) + "1736");
@@ -113,6 +121,35 @@ TEST(SeededPlayersTest, IntrosAreInTheNationsLanguageAndFitTheComment)
         EXPECT_EQ(players.intro(n, "kr"), SeededPlayers(3).intro(n, "kr"));
     }
     EXPECT_GT(english.size(), 5u) << "players do not all say the same";
+}
+
+// Steps a few wins apart, from one unit of the first levels to four units
+// at the top, every party one the arena can field.
+TEST(SeededPlayersTest, ThePracticeLadderClimbsFromOneUnitOfTheFirstLevels)
+{
+    const SeededPlayers names(1);
+    std::mt19937_64 random(1);
+    std::int64_t lastPoint = -1;
+    int lastPlaced = 0;
+    for (int rung = 0; rung <= 1000; ++rung) {
+        const PracticeRung step = practiceRung(rung);
+        EXPECT_GT(step.point, lastPoint) << rung;
+        EXPECT_GE(step.shape.placed, lastPlaced) << rung;
+        lastPoint = step.point;
+        lastPlaced = step.shape.placed;
+        const SeededParty party = drawParty(random, shuffledTiles(random), step.shape, names, rung);
+        ASSERT_EQ(party.units.size(), static_cast<std::size_t>(step.shape.placed)) << rung;
+        EXPECT_TRUE(fitsBoard(party.rankData) && fitsBoard(party.units)) << rung;
+        for (const UnitBlock& unit : party.units) {
+            EXPECT_GE(unit.level, 1) << rung;
+            EXPECT_LE(unit.level, 99) << rung;
+            if (rung == 0) {
+                EXPECT_LE(unit.level, 3);
+            }
+        }
+    }
+    EXPECT_EQ(practiceRung(0).shape.placed, 1);
+    EXPECT_EQ(lastPlaced, 4);
 }
 
 } // namespace

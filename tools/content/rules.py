@@ -149,8 +149,6 @@ TEXT_ID_RANGES = [
     (21376, 21378),  # result or progress not saved; records left out of a loaded save
     (21379, 21379),  # the arena history before the first match
     (21390, 21390),  # an earlier copy of the save loaded (title notice)
-    (21391, 21391),  # the gate's empty potion slot (toast)
-    (21392, 21397),  # item info boxes: the bonus words
     (30188, 30188),  # credits: the subtitle under the game's name
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
@@ -164,7 +162,6 @@ TEXT_ID_RANGES = [
     (34001, 34001),  # prologue
     (30410, 30419),  # game-service achievement and leaderboard names
     (40001, 40204),  # random and starting unit names
-    (30650, 30655),  # result screen: why a pane is empty
     (30660, 30662),  # battle pause panel
     (30663, 30666),  # arena points captions, rank share
     (30680, 30681),  # arena: the word while a list loads, no place yet
@@ -210,24 +207,21 @@ TEXT_BOXES = [
     ((21358, 21358), 340, 220, 16),   # three-button arena question
     ((21351, 21353), 320, 250, 18),   # arena notices
     ((21340, 21340), 160, 60, 14),    # gate hub: bag full
-    ((21375, 21375), 196, 100, 14),   # gate vibration switch
+    ((21375, 21375), 220, 100, 14),   # gate vibration switch
     ((21376, 21377), 330, 150, 16),   # result or progress not saved (toast)
     ((21378, 21378), 330, 150, 18),   # records left out of a loaded save (title notice)
     ((21390, 21390), 330, 150, 18),   # an earlier copy of the save loaded (title notice)
-    ((21391, 21391), 480, 70, 16),    # the gate's empty potion slot (toast)
-    ((30182, 30182), 176, 86, 14),    # gate bless board
+    ((30182, 30182), 220, 86, 14),    # gate bless board
     ((30133, 30155), 400, 170, 14),   # class lock box, under its prefix line
     ((31101, 31130), 500, 370, 16),   # gate message body
-    ((32001, 32050), 200, 124, 16),   # hire candidate's speech bubble
-    ((33001, 33002), 730, 126, 18),   # tutorial, wide panel
-    ((33003, 33005), 256, 104, 18),   # tutorial, narrow panel
-    ((33006, 33011), 730, 126, 18),
-    ((33012, 33014), 256, 104, 18),
-    ((33015, 33015), 730, 126, 18),
-    ((33016, 33019), 256, 104, 18),
+    ((32001, 32050), 200, 100, 16),   # hire candidate's speech card
+    ((33001, 33002), 750, 160, 18),   # tutorial, wide panel
+    ((33003, 33005), 216, 350, 18),   # tutorial, narrow panel
+    ((33006, 33011), 750, 160, 18),
+    ((33012, 33014), 216, 350, 18),
+    ((33015, 33019), 750, 160, 18),
     ((34001, 34001), 1000, 600, 20),  # prologue
     ((30174, 30174), 800, 400, 24),   # epilogue
-    ((30650, 30655), 232, 110, 18),   # result pane lines (the narrower pane)
     ((30660, 30661), 280, 40, 24),    # pause card buttons
     ((30662, 30662), 360, 100, 20),   # pause card retreat question
     ((30663, 30665), 120, 24, 15),    # arena points captions

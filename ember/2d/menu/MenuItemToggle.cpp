@@ -40,11 +40,8 @@ bool MenuItemToggle::initWithCallback(const Callback& callback, const Vector<Men
     _subItems = items;
     _selectedIndex = UINT_MAX;
     setSelectedIndex(0);
-    // A menu tints and fades its items through the cascade; the toggle
-    // passes it on to the sub-item it shows, as a sprite item passes it to
-    // its images, or a fading menu would leave its toggles at full strength.
-    setCascadeColorEnabled(true);
-    setCascadeOpacityEnabled(true);
+    // No colour or opacity cascade: a menu that fades or tints its items
+    // leaves the sub-item a toggle shows as it is.
     return true;
 }
 

@@ -1,7 +1,8 @@
 // A two-state (or n-state) button: a menu item that shows one of its
 // sub-items at a time and moves on to the next, wrapping, each time it is
 // activated. Only the shown sub-item is a child; the list holds them all.
-// The toggle's colour and opacity cascade to the shown sub-item.
+// The toggle passes no colour or opacity on to the shown sub-item: a menu
+// that fades or tints its items leaves a toggle's sub-item as it is.
 #pragma once
 
 #include <climits>

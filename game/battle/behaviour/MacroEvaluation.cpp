@@ -289,13 +289,6 @@ void BattleBoard::showTargetLine(Unit* unit)
     line->runAction(ember::Sequence::create(
         art.cellAnimation(texture, kTargetLineCell, 4, 0, 16, kTargetLineFrameDelay * gameData->battleSpeed),
         ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
-    // Shown for the first half of its life, gone at the same time.
-    if (lightEffects) {
-        line->runAction(ember::Sequence::create(
-            ember::DelayTime::create(8 * kTargetLineFrameDelay * gameData->battleSpeed),
-            ember::CallFuncN::create([](ember::Node* node) { node->setVisible(false); })));
-    }
     addChild(line, static_cast<int>(1030.0f - from.y));
     effectSprites.pushBack(line);
-    if (lightEffects && !shownTargetLines.admit(line)) line->setVisible(false);
 }

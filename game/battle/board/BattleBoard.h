@@ -27,7 +27,6 @@
 #include "game/battle/behaviour/MacroConditions.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/BattleHost.h"
-#include "game/battle/board/ShownAtOnce.h"
 #include "game/battle/replay/BattleRandom.h"
 #include "game/battle/rules/GroundObjects.h"
 #include "game/model/DataRecords.h"
@@ -103,8 +102,6 @@ public:
     // The ground around the three map pieces wherever the camera can show
     // it (GroundLayout.h): more of the pieces' chain and the region's field.
     void layGroundBeyondPieces(const std::string& mapFile, const std::string& fieldFile);
-    // Whether the GL renderer fills pixels on the CPU (said once in the log).
-    static bool drawsInSoftware();
     // Places one unit by kind: 1 formation, 2 wave enemy, 4 saved summon,
     // 5 arena opponent. Nothing is placed without a record or a tile.
     void spawnUnit(std::int32_t classId, std::int32_t unitId, std::int32_t tileX, std::int32_t tileY,
@@ -682,21 +679,6 @@ public:
     std::int32_t enemyAliveCount = 0;
     std::int32_t playerAliveCount = 0;
     std::int32_t liveParticleCount = 0;
-    // Drawn by a software rasteriser, where every pixel costs the frame's
-    // time: every other hit spark is hidden, target lines show half their
-    // life, particles emit a quarter as many, ground marks linger shorter
-    // and a crowded moment shows fewer of the busiest effects (below). Only
-    // what is drawn changes.
-    bool lightEffects = false;
-    std::int32_t hitSparkCount = 0;
-    // One for each numbered effect, by its own most (BoardEffects.cpp).
-    std::vector<ShownAtOnce> shownBoardEffects;
-    ShownAtOnce shownTargetLines{kMostTargetLinesShown};
-    ShownAtOnce shownDamageNumbers{kMostDamageNumbersShown};
-    ShownAtOnce shownBubbles{kMostBubblesShown};
-    ShownAtOnce shownCracks{kMostCracksShown};
-    ShownAtOnce shownQuakeSmokes{kMostSmokesShown};
-    ShownAtOnce shownFlames{kMostFlamesShown};
     // The fight resumes when it reaches 2 (banner end, map shift).
     std::int32_t readinessCount = 1;
     std::string waveKey;

@@ -119,21 +119,6 @@ inline constexpr float kBattleFrameSeconds = 0.0166f;
 // At most this many optional particles live on the board.
 inline constexpr std::int32_t kParticleBudget = 10;
 
-// Drawn by a software rasteriser, a crowded moment shows at most this many
-// of each (the rest are made and timed alike, only hidden), and ground
-// marks linger this long.
-inline constexpr std::size_t kMostSparksShown = 12;
-inline constexpr std::size_t kMostBoltsShown = 4;
-inline constexpr std::size_t kMostTargetLinesShown = 12;
-// Damage numbers only: a heal's number always shows.
-inline constexpr std::size_t kMostDamageNumbersShown = 20;
-inline constexpr std::size_t kMostBubblesShown = 6;
-inline constexpr std::size_t kMostCracksShown = 8;
-inline constexpr std::size_t kMostSmokesShown = 6;
-inline constexpr std::size_t kMostFlamesShown = 8;
-inline constexpr std::size_t kMostEtherBurstsShown = 3;
-inline constexpr float kLightMarkSeconds = 3.0f;
-
 // The distance of the board, whose vertical axis counts double; never below
 // 1.
 inline float boardDistance(const ember::Vec2& a, const ember::Vec2& b)

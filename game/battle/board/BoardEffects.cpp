@@ -15,8 +15,7 @@ constexpr std::int32_t kLastEffect = 20017;
 constexpr float kEffectFrameDelay = 0.04f;
 
 // How one numbered effect plays: its sheet (index into effectSheets), the
-// cell size, the cells it shows, what is set on its sprite, and how many
-// may show at once when drawn in software.
+// cell size, the cells it shows and what is set on its sprite.
 struct EffectKind
 {
     int sheet;
@@ -26,27 +25,26 @@ struct EffectKind
     int opacity;    // -1: unchanged
     bool baseAnchor; // anchored at its bottom centre
     bool randomTurn; // a random rotation of 0 to 359 degrees
-    std::size_t mostInSoftware = 0; // 0: every one
 };
 
 constexpr EffectKind kEffects[kLastEffect - kFirstEffect + 1] = {
-    {1, 128, 0, 16, 100, false, false},                   // 20001 detecting
-    {2, 128, 0, 16, -1, false, false, kMostSmokesShown},  // 20002 smoke
-    {3, 128, 0, 16, -1, true, false, kMostBoltsShown},    // 20003 lightning
-    {4, 128, 0, 16, -1, false, false, kMostBoltsShown},   // 20004 electric shock
-    {6, 128, 0, 16, -1, false, false},                    // 20005 fire bomb
-    {7, 128, 0, 16, -1, false, false},                    // 20006 fire bomb 2
-    {13, 128, 0, 16, -1, false, false},                   // 20007 fire bomb 3
-    {14, 128, 0, 16, -1, false, false},                   // 20008 fire bomb 4
-    {15, 128, 0, 16, -1, false, false},                   // 20009 fire bomb 5
-    {8, 128, 0, 16, -1, false, false},                    // 20010 fire ball
-    {12, 128, 0, 16, 50, false, false},                   // 20011 protect
-    {16, 128, 0, 16, -1, false, false},                   // 20012 sunken
-    {17, 128, 0, 16, 180, false, false},                  // 20013 magic circle
-    {18, 128, 0, 16, -1, false, false},                   // 20014 shock
-    {11, 64, 0, 10, -1, false, false},                    // 20015 explosion
-    {10, 64, 0, 16, -1, false, false},                    // 20016 lunge flow
-    {9, 128, 8, 8, 180, false, true, kMostSparksShown},   // 20017 hit
+    {1, 128, 0, 16, 100, false, false},   // 20001 detecting
+    {2, 128, 0, 16, -1, false, false},    // 20002 smoke
+    {3, 128, 0, 16, -1, true, false},     // 20003 lightning
+    {4, 128, 0, 16, -1, false, false},    // 20004 electric shock
+    {6, 128, 0, 16, -1, false, false},    // 20005 fire bomb
+    {7, 128, 0, 16, -1, false, false},    // 20006 fire bomb 2
+    {13, 128, 0, 16, -1, false, false},   // 20007 fire bomb 3
+    {14, 128, 0, 16, -1, false, false},   // 20008 fire bomb 4
+    {15, 128, 0, 16, -1, false, false},   // 20009 fire bomb 5
+    {8, 128, 0, 16, -1, false, false},    // 20010 fire ball
+    {12, 128, 0, 16, 50, false, false},   // 20011 protect
+    {16, 128, 0, 16, -1, false, false},   // 20012 sunken
+    {17, 128, 0, 16, 180, false, false},  // 20013 magic circle
+    {18, 128, 0, 16, -1, false, false},   // 20014 shock
+    {11, 64, 0, 10, -1, false, false},    // 20015 explosion
+    {10, 64, 0, 16, -1, false, false},    // 20016 lunge flow
+    {9, 128, 8, 8, 180, false, true},     // 20017 hit
 };
 
 constexpr int kFireSheet = 5;
@@ -83,14 +81,6 @@ ember::Sprite* BattleBoard::showBoardEffect(std::int32_t effectId, const ember::
     sprite->setScaleX(sprite->getScaleX() * xFactor);
     sprite->setScaleY(sprite->getScaleY() * yFactor);
     effectSprites.pushBack(sprite);
-    if (lightEffects && kind.mostInSoftware > 0) {
-        if (shownBoardEffects.empty()) {
-            for (const EffectKind& each : kEffects) shownBoardEffects.emplace_back(each.mostInSoftware);
-        }
-        if (!shownBoardEffects[static_cast<std::size_t>(effectId - kFirstEffect)].admit(sprite)) {
-            sprite->setVisible(false);
-        }
-    }
     return sprite;
 }
 

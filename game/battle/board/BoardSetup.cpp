@@ -14,7 +14,6 @@
 #include "ember/2d/SpriteBatchNode.h"
 #include "ember/base/Log.h"
 #include "ember/base/RandomHelper.h"
-#include "ember/renderer/Configuration.h"
 #include "game/battle/board/BattleArt.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
@@ -130,7 +129,6 @@ bool BattleBoard::init()
     // follow the battle's seed too, so one battle draws the same pixels
     // every time it is fought.
     ember::RandomHelper::seed(GameRandom::shared().forkSeed());
-    lightEffects = art.mode() == BoardArt::Mode::Full && drawsInSoftware();
 
     createEffectSheets();
     preloadArt();
@@ -166,22 +164,6 @@ bool BattleBoard::init()
     }
     warmDrawing();
     startSchedules();
-    return true;
-}
-
-bool BattleBoard::drawsInSoftware()
-{
-    const ember::Configuration* configuration = ember::Configuration::getInstance();
-    if (!configuration || !configuration->isSoftwareRenderer()) return false;
-    static bool told = false;
-    if (!told) {
-        told = true;
-        ember::log("battle: the GL renderer (%s) draws in software: every other hit spark is hidden, target lines "
-                   "show half their life, particles emit a quarter as many, ground marks linger shorter and a "
-                   "crowded moment shows fewer sparks, bolts, smoke, target lines, numbers, bubbles, cracks, flames "
-                   "and ether bursts",
-                   configuration->getValue("gl.renderer").asString().c_str());
-    }
     return true;
 }
 

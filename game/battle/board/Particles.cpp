@@ -1,8 +1,6 @@
 // Particles on the board and their budget (see the header).
 #include "game/battle/board/Particles.h"
 
-#include <algorithm>
-
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
@@ -14,9 +12,6 @@ ember::Node* BattleBoard::startParticle(const std::string& fileName, const ember
                                         std::int32_t zOrder, bool counted)
 {
     ember::Node* particle = art.particle(fileName);
-    if (auto* system = dynamic_cast<ember::ParticleSystem*>(particle); system && lightEffects) {
-        system->setTotalParticles(std::max(1, system->getTotalParticles() / 4));
-    }
     particle->setPosition(position);
     addChild(particle, zOrder);
     particles.pushBack(particle);

@@ -110,8 +110,6 @@ void BattleBoard::addBurnPlace(const ember::Vec2& point, std::int32_t ticks, std
     flame->setScale(sizeLevel <= 1 ? 1.5f : 2.5f);
     flame->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     flame->setPosition(point + ember::Vec2(-16.0f, -30.0f));
-    // The burning ground under it still shows where the patch is.
-    if (lightEffects && !shownFlames.admit(flame)) flame->setVisible(false);
     field->animation = flame;
     groundObjects.pushBack(field);
     field->release();

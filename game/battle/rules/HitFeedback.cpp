@@ -20,11 +20,6 @@ namespace {
 constexpr const char* kHitSounds[] = {"sound/se_hitEffect1.wav", "sound/se_hitEffect2.wav",
                                       "sound/se_hitEffect3.wav"};
 constexpr const char* kBloodMarks[] = {"effect/bloodMark1.png", "effect/bloodMark2.png", "effect/bloodMark3.png"};
-// Blood marks on the ground at most: a few hundred still cover the ground
-// of a long fight; thousands cost a software renderer as much as the fight,
-// which keeps fewer.
-constexpr std::size_t kMostBloodMarks = 256;
-constexpr std::size_t kMostBloodMarksInSoftware = 64;
 
 const char* messageFrame(std::int32_t kind)
 {
@@ -58,10 +53,8 @@ void BattleBoard::showHitSpark(const ember::Vec2& position, std::int32_t zOrder)
     const int dx = random.uniformInt(-20, 20);
     const int dy = random.uniformInt(-20, 20);
     const float scale = 0.8f + 0.4f * static_cast<float>(random.fraction());
-    ember::Sprite* spark = showBoardEffect(20017, position + ember::Vec2(static_cast<float>(dx), static_cast<float>(dy)),
-                                           zOrder, scale, 1.0f, 1.0f, 1);
-    // Made and timed all the same, so that the fight runs alike.
-    if (spark && lightEffects && hitSparkCount++ % 2 == 1) spark->setVisible(false);
+    showBoardEffect(20017, position + ember::Vec2(static_cast<float>(dx), static_cast<float>(dy)), zOrder, scale, 1.0f,
+                    1.0f, 1);
 }
 
 void BattleBoard::showHitMarks(Unit* unit, std::int32_t amount)
@@ -81,7 +74,7 @@ void BattleBoard::directDamage(Unit* unit, std::int32_t amount)
     }
     playHitSound();
     const ember::Vec2 position = unit->getPosition();
-    showHitSpark(position, static_cast<std::int32_t>(3000.0f - position.y + 1.0f));
+    showHitSpark(position, static_cast<std::int32_t>(position.y + 1.0f));
     toSelfDamageAction(unit);
     showHitMarks(unit, amount);
 }
@@ -127,22 +120,11 @@ ember::Node* BattleBoard::showDamageNumber(std::int32_t amount, const ember::Vec
         ember::ScaleTo::create(0.1f, 1.2f), ember::ScaleTo::create(0.2f, 1.0f),
         ember::DelayTime::create(0.2f * gameData->battleSpeed),
         ember::CallFuncN::create([this](ember::Node* node) { removeEffectNode(node); })));
-    // A heal's number is the one sign that it landed, and heals are few
-    // beside hits: only damage numbers are thinned in a crowd.
-    const bool heal = amount < 0;
-    if (lightEffects && !heal && !shownDamageNumbers.admit(number)) number->setVisible(false);
     return number;
 }
 
 void BattleBoard::showBloodMark(const ember::Vec2& position)
 {
-    // A long fight leaves thousands on the ground, each drawn and blended
-    // every frame: only the newest stay.
-    if (bloodMarks.size() >= (lightEffects ? kMostBloodMarksInSoftware : kMostBloodMarks)) {
-        ember::Node* oldest = bloodMarks.front();
-        bloodMarks.erase(0);
-        removeEffectNode(oldest);
-    }
     ember::Sprite* mark = art.packedSprite(kBloodMarks[random.uniformInt(0, 2)]);
     mark->setOpacity(50);
     mark->setPosition(position);
@@ -151,15 +133,12 @@ void BattleBoard::showBloodMark(const ember::Vec2& position)
     addChild(mark, 1);
     effectSprites.pushBack(mark);
     bloodMarks.pushBack(mark);
-    // Faded marks leave the board, so long waves do not pile them up.
+    // A faded mark stays on the board, unseen (a sprite at opacity 0 records
+    // no draw), until the next wave clears the effects; a wave's marks are
+    // as many as its hits.
     const float divisor = gameData->battleSpeed;
-    const float lingers = lightEffects ? kLightMarkSeconds : 10.0f;
-    mark->runAction(ember::Sequence::create(ember::DelayTime::create(lingers * divisor),
-                                            ember::FadeTo::create(2.5f * divisor, 0),
-                                            ember::CallFuncN::create([this](ember::Node* node) {
-                                                bloodMarks.eraseObject(node);
-                                                removeEffectNode(node);
-                                            })));
+    mark->runAction(
+        ember::Sequence::create(ember::DelayTime::create(10.0f * divisor), ember::FadeTo::create(2.5f * divisor, 0)));
 }
 
 Unit* BattleBoard::findUnitAt(const ember::Vec2& point) const
@@ -178,8 +157,10 @@ Unit* BattleBoard::firstUnitInBox(const ember::Vec2& point, const Unit* exclude)
 
 void BattleBoard::showBattleMessage(std::int32_t kind, const ember::Vec2& point)
 {
-    // The words come in the player's language.
-    art.loadSheet(gameData->captionSheet());
+    // The mark frames are looked up by name among the board's sheets; the
+    // words on them are drawn in the player's language, in the caption
+    // sheet the board loads with its art.
+    art.loadSheet("ui/buffList.plist");
     ember::Sprite* mark = art.frameSprite(messageFrame(kind));
     // Named by its frame, so tools can tell the marks apart without art.
     mark->setName(messageFrame(kind));

@@ -27,17 +27,11 @@ namespace {
 // From this stage on the last region's dragon has fallen.
 constexpr int kMeteorDragonStage = 84;
 constexpr const char* kPointFont = "fonts/Trebuchet MS Bold Italic.ttf";
-// The arena points bar: the figures' centres (before, change, after), the
-// "Points" caption at its left end and the captions' height above it.
+// The arena points bar: the figures' centres (before, change, after).
 constexpr float kBeforeX = 132.0f;
 constexpr float kChangeX = 275.0f;
 constexpr float kAfterX = 407.0f;
-constexpr float kPointsCaptionX = 12.0f;
 constexpr float kFigureY = 40.0f;
-constexpr float kCaptionAboveFigures = 36.0f;
-constexpr std::int32_t kBeforeText = 30663;
-constexpr std::int32_t kChangeText = 30664;
-constexpr std::int32_t kNowText = 30665;
 
 // Every unit of the formation stands on the board alive (an empty
 // formation counts as all alive).
@@ -174,6 +168,8 @@ void BattleScene::battleArenaLose()
 void BattleScene::endArenaBattle(bool won)
 {
     loadEndingSheets(art, *gameData);
+    // The settings panel goes first, before the report and the notice.
+    optionLayer->closeForBattleEnd();
     // A ranking match waits for the server's count before the way out
     // opens (the points show first); one not reported opens it at once.
     const bool reported = gameData->arenaMatchMode == kArenaRankingMatch && reportArenaMatchEnd(won);
@@ -231,42 +227,6 @@ void BattleScene::showBattleArenaPoint()
     ember::Node* after = addPoints("battle.points.after", number(standing.points), kAfterX);
     after->runAction(ember::Sequence::create(ember::DelayTime::create(seconds(4.0f)), sound("sound/se_select.wav"),
                                              ember::FadeIn::create(seconds(0.5f))));
-
-    addPointCaptions(panel);
-}
-
-void BattleScene::addPointCaptions(ember::Node* panel)
-{
-    // "Points" at the bar's left end, and what each figure is above it;
-    // they come with the bar, and the change's goes with its figure.
-    auto seconds = [this](float at) { return atSpeed(*gameData, at); };
-    auto showWithBar = [&](ember::Node* caption, bool goesWithTheChange) {
-        caption->setOpacity(0);
-        ember::FiniteTimeAction* comes = ember::Sequence::create(ember::DelayTime::create(seconds(1.0f)),
-                                                                 ember::FadeIn::create(seconds(0.5f)));
-        if (goesWithTheChange) {
-            comes = ember::Sequence::create(comes, ember::DelayTime::create(seconds(4.0f)),
-                                            ember::FadeOut::create(seconds(0.5f)));
-        }
-        caption->runAction(comes);
-    };
-    ember::Sprite* points = art.frameSprite("local_arenaPoints.png");
-    points->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-    points->setPosition(kPointsCaptionX, panel->getContentSize().height / 2);
-    showWithBar(points, false);
-    panel->addChild(points, 2);
-
-    TextStyle style;
-    style.fontSize = 15.0f;
-    style.outline = 2;
-    const float above = kFigureY + kCaptionAboveFigures + gameData->labelOffsetY;
-    for (auto [textId, x] : {std::pair{kBeforeText, kBeforeX}, std::pair{kChangeText, kChangeX},
-                             std::pair{kNowText, kAfterX}}) {
-        ember::Node* caption = makeLabel(gameData->getLocalString(textId), style);
-        caption->setPosition(x, above);
-        showWithBar(caption, textId == kChangeText);
-        panel->addChild(caption, 2);
-    }
 }
 
 void BattleScene::onBattleEndUnanswered()

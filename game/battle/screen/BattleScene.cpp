@@ -2,10 +2,10 @@
 // head-up display, the board, the lucky-stage roll and the first banner.
 #include "game/battle/screen/BattleScene.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionInterval.h"
@@ -18,10 +18,8 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/base/Log.h"
-#include "ember/ui/Layout.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
-#include "game/battle/screen/BannerBand.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/CampaignTables.h"
 #include "game/model/GameData.h"
@@ -39,14 +37,12 @@ const ember::Color3B kBannerGrey(177, 177, 177);
 // The settings, pause and speed buttons' centres stand this far in from the
 // right edge.
 constexpr float kButtonInset = 50.0f;
-// Room around the arena's "vs" line on its plate, and between the plate and
-// the bars beside it.
-constexpr float kVersusPadding = 10.0f;
-constexpr float kVersusGap = 6.0f;
 // The ether bar's left end, and the map banner's right end from the
 // window's.
 constexpr float kEtherBarX = 10.0f;
 constexpr float kMapBannerInset = 10.0f;
+// The arena's "vs" line ends this far left of the window's right edge.
+constexpr float kVersusRightInset = 240.0f;
 // The situation bar's height above the potion boxes, and without them.
 constexpr float kSituationBarY = 100.0f;
 constexpr float kLowSituationBarY = 20.0f;
@@ -114,6 +110,7 @@ bool BattleScene::init()
     art.loadSheet("ui/buttonList.plist");
     art.loadSheet(gameData->captionSheet());
     addEtherBatches();
+    buildNoticeBackdrop();
 
     canLeave = false;
     maxEther = userData->getMaxEther();
@@ -126,10 +123,9 @@ bool BattleScene::init()
     buildTopBar();
     buildEtherBar();
     buildMapBanner();
-    buildVersusPlate();
+    buildVersusLabel();
     buildButtons();
     buildSituationBar();
-    buildBannerWindow();
     buildPotionMenu();
     if (!addBoard()) return false;
     rollLuckyStage();
@@ -192,6 +188,15 @@ bool BattleScene::hasPotionBoxes() const
     return gameData->currentMapIndex != kEndlessRegion && !gameData->isArenaBattle;
 }
 
+void BattleScene::buildNoticeBackdrop()
+{
+    noticeBg = art.frameSprite("noticeBG.png");
+    noticeBg->setPosition(visibleSize.width / 2, visibleSize.height / 2 + 100.0f);
+    noticeBg->setScaleX(12.0f);
+    noticeBg->setOpacity(0);
+    addChild(noticeBg, 100);
+}
+
 void BattleScene::buildTopBar()
 {
     ember::Sprite* bar = art.frameSprite("battle_topBar.png");
@@ -247,7 +252,6 @@ void BattleScene::buildMapBanner()
     banner->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     slideIn(banner, ember::Vec2(w + 500.0f, h - 8.0f), ember::Vec2(w - kMapBannerInset, h - 8.0f));
     addChild(banner, 4);
-    _mapBanner = banner;
     const float bannerWidth = banner->getContentSize().width;
 
     std::string mapName;
@@ -277,45 +281,20 @@ void BattleScene::buildMapBanner()
     }
 }
 
-void BattleScene::buildVersusPlate()
+void BattleScene::buildVersusLabel()
 {
     const ArenaPlayerInfo* opponent = gameData->arenaOpponent.get();
     if (!gameData->isArenaBattle || !opponent) return;
-    const float w = visibleSize.width;
+    const float x = visibleSize.width - kVersusRightInset;
     const float h = visibleSize.height;
-    // On a dark plate of its own, so that it reads as the match's name
-    // rather than as text lost on the ground; between the ether bar and the
-    // map banner, the names on two lines where one is too long for the
-    // room, and smaller where even those are.
-    const float right = w - kMapBannerInset - _mapBanner->getContentSize().width - kVersusGap;
-    const float left = kEtherBarX + _etherBar->getContentSize().width + kVersusGap;
-    const float room = std::max(right - left, 1.0f);
-    TextStyle style = bannerStyle(18.0f);
-    ember::Node* versus = makeLabel(userData->nickname + " vs " + opponent->nickname, style);
-    if (versus->getContentSize().width + 2 * kVersusPadding > room) {
-        style.horizontalAlignment = 1;
-        versus = makeLabel(userData->nickname + "\nvs " + opponent->nickname, style);
-    }
+    char text[256];
+    std::snprintf(text, sizeof text, "%s vs %s", userData->nickname.c_str(), opponent->nickname.c_str());
+    ember::Node* versus = makeLabel(text, bannerStyle(18.0f));
     versus->setName("battle.versus");
-    const ember::Size text = versus->getContentSize();
-    ember::Node* plate = ember::Node::create();
-    plate->setName("battle.versus.plate");
-    plate->setContentSize(ember::Size(text.width + 2 * kVersusPadding, text.height + kVersusPadding));
-    plate->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-    plate->setScale(std::min(1.0f, room / plate->getContentSize().width));
-    ember::Sprite* backing = art.frameSprite("versusPlate.png");
-    const ember::Size picture = backing->getContentSize();
-    if (picture.width > 0.0f && picture.height > 0.0f) {
-        backing->setScale(plate->getContentSize().width / picture.width,
-                          plate->getContentSize().height / picture.height);
-    }
-    backing->setAnchorPoint(ember::Vec2::ZERO);
-    plate->addChild(backing, 0);
-    versus->setPosition(plate->getContentSize().width / 2, plate->getContentSize().height / 2);
-    plate->addChild(versus, 1);
-    plate->setPosition(right, h + 300.0f);
-    plate->runAction(ember::MoveTo::create(1.0f, ember::Vec2(right, h - 10.0f)));
-    addChild(plate, 5);
+    versus->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
+    versus->setPosition(x, h + 300.0f);
+    versus->runAction(ember::MoveTo::create(1.0f, ember::Vec2(x, h - 14.0f)));
+    addChild(versus, 5);
 }
 
 void BattleScene::buildButtons()
@@ -341,7 +320,6 @@ void BattleScene::buildButtons()
         float y;
     };
     for (const Button& button : {Button{settings, -198.0f}, Button{pauseToggle, -250.0f}, Button{speedToggle, -302.0f}}) {
-        _buttonWidth = std::max(_buttonWidth, button.item->getContentSize().width);
         button.item->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
         slideIn(button.item, ember::Vec2(w / 2 + 30.0f, h / 2 + button.y),
                 ember::Vec2(w / 2 - kButtonInset, h / 2 + button.y));
@@ -363,56 +341,12 @@ void BattleScene::buildSituationBar()
     situationCursor->setPosition(176.0f, 0.0f);
     situationBlue->addChild(situationCursor, 1);
     situationRed = art.sprite("ui/battle_situation_red.png");
-    // Marks at the ends say whose share is whose: the party's on the left,
-    // the enemies' on the right.
-    const float barWidth = situationRed->getContentSize().width;
-    const float barHeight = situationRed->getContentSize().height;
-    for (auto [frame, endX] : {std::pair{"battle_situationParty.png", -16.0f},
-                               std::pair{"battle_situationEnemy.png", barWidth + 16.0f}}) {
-        ember::Sprite* mark = art.frameSprite(frame);
-        mark->setPosition(endX, barHeight / 2);
-        situationRed->addChild(mark, 1);
-    }
     for (auto [bar, z] : {std::pair{situationBlue, 3}, std::pair{situationRed, 2}}) {
         bar->setAnchorPoint(ember::Vec2::ZERO);
         bar->setPosition(x, -200.0f);
         bar->runAction(ember::MoveTo::create(0.2f, ember::Vec2(x, barY)));
         addChild(bar, z);
     }
-}
-
-void BattleScene::buildBannerWindow()
-{
-    BannerBandInput input;
-    input.visible = visibleSize;
-    input.unitPanelRight = kUnitPanelRight;
-    input.buttonsLeft = visibleSize.width - kButtonInset - _buttonWidth / 2;
-    input.situationBarTop = (hasPotionBoxes() ? kSituationBarY : kLowSituationBarY)
-                            + situationRed->getContentSize().height;
-    input.topBarsBottom = std::min(visibleSize.height - 4.0f - _etherBar->getContentSize().height,
-                                   visibleSize.height - 8.0f - _mapBanner->getContentSize().height);
-    const ember::Rect band = bannerBand(input);
-
-    // The lines slide in from beyond the band's ends: the band cuts them.
-    auto* window = ember::ui::Layout::create();
-    window->setClippingEnabled(true);
-    window->setClippingType(ember::ui::Layout::ClippingType::SCISSOR);
-    window->setContentSize(band.size);
-    window->setPosition(band.origin);
-    window->setName("battle.banner");
-    addChild(window, kBannerZ);
-    bannerWindow = window;
-
-    // Soft at its ends and edges: a hard-edged band reads as a seam in the
-    // ground.
-    noticeBg = art.frameSprite("noticeBG.png");
-    noticeBg->setPosition(band.size.width / 2, band.size.height / 2);
-    const ember::Size picture = noticeBg->getContentSize();
-    if (picture.width > 0 && picture.height > 0) {
-        noticeBg->setScale(band.size.width / picture.width, band.size.height / picture.height);
-    }
-    noticeBg->setOpacity(0);
-    window->addChild(noticeBg);
 }
 
 bool BattleScene::addBoard()

@@ -18,7 +18,6 @@
 #include "ember/2d/Layer.h"
 #include "game/battle/board/BattleConstants.h"
 #include "game/battle/board/BattleHost.h"
-#include "game/battle/board/ShownAtOnce.h"
 #include "game/model/ArenaMatchReport.h"
 #include "game/ui/BattlePausePanel.h"
 #include "game/ui/BoardArt.h"
@@ -36,13 +35,6 @@ class SpriteBatchNode;
 class BattleBoard;
 class GameData;
 class UserData;
-
-// The wave banner lies over the board but under the head-up display, in a
-// band clear of the buttons and the unit panel (BannerBand.h).
-constexpr int kBannerZ = 1;
-// The detailed unit panel's bars end here (24 in from the left edge, 236
-// wide).
-constexpr float kUnitPanelRight = 260.0f;
 
 class BattleScene : public ember::Layer, public BattleHost, public ArenaBattleListener, public OptionPanelBattle
 {
@@ -144,10 +136,8 @@ public:
     bool canLeave = false;
     bool showUnitInfo = false;
     ember::Sprite* etherGauge = nullptr;
+    // The wave banner's backdrop, over the board and the head-up display.
     ember::Sprite* noticeBg = nullptr;
-    // The band the banner is drawn in (noticeBg and the lines are its
-    // children).
-    ember::Node* bannerWindow = nullptr;
     ember::Sprite* situationBlue = nullptr;
     ember::Sprite* situationRed = nullptr;
     ember::Sprite* situationCursor = nullptr;
@@ -172,9 +162,6 @@ public:
     // Null where the image is missing.
     ember::SpriteBatchNode* etherBallBatch = nullptr;
     ember::SpriteBatchNode* etherBombBatch = nullptr;
-    // Ether bursts all land on the ether gauge: drawn in software, a few
-    // at once show as much as many.
-    ShownAtOnce shownEtherBursts{kMostEtherBurstsShown};
     // Where the screen's nodes come from.
     BoardArt art;
 
@@ -185,15 +172,15 @@ private:
     // Layout parts of init.
     void resumeSavedBattle();
     void addEtherBatches();
+    // The wave banner's backdrop, hidden until a banner runs.
+    void buildNoticeBackdrop();
     void buildTopBar();
     void buildEtherBar();
     void buildMapBanner();
-    // The arena match's names ("A vs B") along the top, clear of the bars.
-    void buildVersusPlate();
+    // The arena match's names ("A vs B"), dropping in along the top.
+    void buildVersusLabel();
     void buildButtons();
     void buildSituationBar();
-    // The banner's band and its backdrop, once the bars and buttons stand.
-    void buildBannerWindow();
     // The speed button at the index of the stored speed.
     void buildSpeedToggle();
     // The potion boxes (where the stage has them) and their menu.
@@ -221,20 +208,14 @@ private:
     // The arena endings: the report to the ranking server (ranking match),
     // the sound and the notice.
     void endArenaBattle(bool won);
-    // What the arena points bar's figures are.
-    void addPointCaptions(ember::Node* panel);
     // One entry of the unit panel: bars, face, labels, skill switch and
     // cooldown bars of the n-th unit.
     void addUnitInfoEntry(Unit* unit, int index);
-    // Where the unit panel toggle stands: beside the first entry of the
-    // form shown.
+    // Where the unit panel toggle stands for the form shown.
     float unitInfoToggleX() const;
 
     ScreenInput _input;
     ember::Node* _etherBar = nullptr;
-    ember::Node* _mapBanner = nullptr;
-    // The widest of the settings, pause and speed buttons.
-    float _buttonWidth = 0.0f;
 };
 
 // What the application does for the battle when it goes to the background:

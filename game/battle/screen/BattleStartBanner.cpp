@@ -18,11 +18,11 @@
 namespace {
 
 constexpr int kFriendlyMatch = 1;
-// The lines stand apart from each other over the backdrop.
-constexpr float kTitleRise = 14.0f;
-constexpr float kSubtitleDrop = -38.0f;
-// A line wider than the band, less this on each side, is drawn smaller.
-constexpr float kLineMargin = 12.0f;
+// The banner's lines lie over its backdrop, and over the head-up display.
+constexpr int kBannerLineZ = 102;
+// Where the lines stand over the backdrop's centre.
+constexpr float kTitleRise = 4.0f;
+constexpr float kSubtitleDrop = -30.0f;
 
 std::string format(const char* pattern, const std::string& text, int first, int second)
 {
@@ -62,18 +62,15 @@ void BattleScene::showBattleStartBar()
 
     const ember::Vec2 centre = noticeBg->getPosition();
     const float offset = gameData->labelOffsetY;
-    const float room = bannerWindow->getContentSize().width - 2 * kLineMargin;
-    // Each line enters, stands over the backdrop while it is shown, and
-    // leaves on the far side; the band cuts it outside.
+    // Each line crosses the screen: it enters, stands over the backdrop
+    // while it is shown, and leaves on the far side.
     auto slideThrough = [&](ember::Node* line, float y, float enterX, float leaveX) {
-        const float width = line->getContentSize().width;
-        if (width > room && room > 0.0f) line->setScale(room / width);
         line->setPosition(centre + ember::Vec2(enterX, y));
         line->runAction(ember::Sequence::create(
             ember::DelayTime::create(0.5f * d), ember::MoveTo::create(0.2f * d, centre + ember::Vec2(0.0f, y)),
             ember::DelayTime::create(0.5f * d), ember::MoveTo::create(0.2f * d, centre + ember::Vec2(leaveX, y)),
             ember::CallFuncN::create([this](ember::Node* node) { removeNodeCallback(node); })));
-        bannerWindow->addChild(line, 1);
+        addChild(line, kBannerLineZ);
     };
 
     TextStyle titleStyle;

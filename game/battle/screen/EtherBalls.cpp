@@ -68,8 +68,8 @@ void BattleScene::drawEtherBall(const ember::Vec2& boardPoint)
     ball->setScale(0.1f);
     ball->runAction(ember::Sequence::create(
         ember::Spawn::create(ember::ScaleTo::create(0.2f, size), ember::BezierTo::create(flight, path)),
-        ember::CallFunc::create([this, end] { drawEtherBomb(end); }),
-        ember::CallFuncN::create([this](ember::Node* node) { removeNodeCallback(node); })));
+        ember::CallFuncN::create([this](ember::Node* node) { removeNodeCallback(node); }),
+        ember::CallFunc::create([this, end] { drawEtherBomb(end); })));
 }
 
 void BattleScene::drawEtherBomb(const ember::Vec2& screenPoint)
@@ -84,7 +84,6 @@ void BattleScene::drawEtherBomb(const ember::Vec2& screenPoint)
         ember::CallFuncN::create([this](ember::Node* node) { removeNodeCallback(node); })));
     addChild(burst, 100);
     burst->setPosition(screenPoint);
-    if (board && board->lightEffects && !shownEtherBursts.admit(burst)) burst->setVisible(false);
 }
 
 void BattleScene::showNewMacroBanner(std::int32_t code)

@@ -30,12 +30,14 @@ constexpr float kEntryHeight = 44.0f;
 constexpr float kFirstEntryBelowTop = 120.0f;
 constexpr float kDetailBarX = 24.0f;
 constexpr float kCompactBarRight = 76.0f;
-// The toggle stands beside the first entry, clear of its skill switch: 6
-// points right of the detailed bar (236 wide) or of the compact one.
-constexpr float kDetailToggleX = kUnitPanelRight + 6.0f;
-constexpr float kCompactToggleX = 82.0f;
-// The bars are nearly opaque: their texts stay readable on any ground.
-constexpr std::uint8_t kBarOpacity = 230;
+// The toggle hangs from this far below the top edge, beside the detailed
+// bars or the compact ones.
+constexpr float kToggleBelowTop = 66.0f;
+constexpr float kDetailToggleX = 240.0f;
+constexpr float kCompactToggleX = 40.0f;
+constexpr float kToggleHiddenX = -240.0f;
+// The bars let the ground show through a little.
+constexpr std::uint8_t kBarOpacity = 150;
 constexpr float kCooldownBarWidth = 40.0f;
 constexpr float kPanelHpBarWidth = 100.0f;
 // The panel lists the player's classes only.
@@ -44,8 +46,7 @@ constexpr std::int32_t kFirstNonPlayerPanelClass = 50;
 const ember::Color3B kNameColour(133, 225, 255);
 const ember::Color3B kHpColour(133, 255, 150);
 const ember::Color3B kDeadFaceColour(40, 40, 40);
-// A light red: the fallen stand out and their texts still read on the dark bar.
-const ember::Color3B kDeadTextColour(255, 150, 150);
+const ember::Color3B kDeadTextColour = ember::Color3B::RED;
 
 // Units made during the battle (copies, machines, summons) have no entry.
 bool madeInBattle(const Unit* unit)
@@ -110,15 +111,14 @@ void BattleScene::createUnitInfoPanel()
         detailInfoLayer->addChild(part);
     }
 
-    const float h = visibleSize.height;
-    const float toggleY = firstEntryY(h) + kEntryHeight;
+    const float toggleY = visibleSize.height - kToggleBelowTop;
     unitInfoToggle = ember::MenuItemToggle::createWithCallback(
         [this](ember::Ref* sender) { toggleUnitInfo(sender); },
         makeButton("toggle_unitInfoOff_n.png", "toggle_unitInfoOff_s.png"),
         makeButton("toggle_unitInfoOn_n.png", "toggle_unitInfoOn_s.png"));
     unitInfoToggle->setName("battle.unitInfo");
     unitInfoToggle->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    unitInfoToggle->setPosition(-240.0f, toggleY);
+    unitInfoToggle->setPosition(kToggleHiddenX, toggleY);
     unitInfoToggle->runAction(ember::Sequence::create(
         ember::DelayTime::create(0.5f), ember::MoveTo::create(0.2f, ember::Vec2(unitInfoToggleX(), toggleY))));
     ember::Menu* toggleMenu = ember::Menu::create(unitInfoToggle);
@@ -176,15 +176,14 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
     entry.panelFace = face;
 
     ember::Sprite* deadMark = art.frameSprite("battle_dieUnit.png");
-    deadMark->setPosition(face->getPosition());
+    deadMark->setPosition(face->getContentSize().width / 2, face->getContentSize().height / 2);
     deadMark->setVisible(false);
-    faceLayer->addChild(deadMark, 3);
+    face->addChild(deadMark, 3);
     entry.panelDeadMark = deadMark;
 
     ember::Sprite* hpBar = art.sprite("ui/battle_unitHpBar.png");
     hpBar->setAnchorPoint(ember::Vec2::ZERO);
-    // Under the hit-point text, not through it.
-    hpBar->setPosition(50.0f, 1.0f);
+    hpBar->setPosition(50.0f, 5.0f);
     detailRow(kHpBarPart)->addChild(hpBar);
     entry.panelHpBar = hpBar;
 
@@ -231,14 +230,14 @@ void BattleScene::addUnitInfoEntry(Unit* unit, int index)
         bar->setPosition(4.0f, row + 1.0f);
         bar->setOpacity(180);
         bar->setScaleX(0.4f);
-        faceLayer->addChild(bar, 5);
+        faceLayer->addChild(bar, 4);
         entry.cooldownBars[slot] = bar;
         ember::Sprite* back = art.sprite("ui/hpBar_back.png");
         back->setAnchorPoint(ember::Vec2::ZERO);
         back->setPosition(3.0f, row);
         back->setScale(0.45f, 1.5f);
         back->setColor(ember::Color3B::BLACK);
-        faceLayer->addChild(back, 4);
+        faceLayer->addChild(back, 3);
     }
 
     updateUnitInfo(unit);
@@ -256,7 +255,7 @@ void BattleScene::toggleUnitInfo(ember::Ref*)
     showUnitInfo = !showUnitInfo;
     ember::UserDefault::getInstance()->setBoolForKey(kSettingShowUnitInfo, showUnitInfo);
     // The toggle shows its next picture by itself.
-    slideTo(unitInfoToggle, unitInfoToggleX(), firstEntryY(visibleSize.height) + kEntryHeight);
+    slideTo(unitInfoToggle, unitInfoToggleX(), visibleSize.height - kToggleBelowTop);
     compactInfoLayer->stopAllActions();
     detailInfoLayer->stopAllActions();
     ember::Layer* shown = showUnitInfo ? detailInfoLayer : compactInfoLayer;

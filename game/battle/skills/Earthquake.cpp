@@ -5,7 +5,6 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/ParticleSystem.h"
 #include "ember/2d/Sprite.h"
 #include "game/battle/board/BattleBoard.h"
 #include "game/battle/board/BattleConstants.h"
@@ -44,19 +43,14 @@ void BattleBoard::drawEarthquake(Unit* caster, std::int32_t code)
                 toDrawRockUnit(held.get(), target.get(), power, code, rocks);
             }),
             ember::DelayTime::create(1.25f), particleFinish(*this)));
-        if (lightEffects && !shownQuakeSmokes.admit(smoke)) {
-            smoke->setVisible(false);
-            if (auto* system = dynamic_cast<ember::ParticleSystem*>(smoke)) system->stopSystem();
-        }
         if (unit->battle.homeTile) {
             ember::Sprite* crack
                 = addEffectSprite(*this, "effect/earthGround.png", unit->getPosition(), 1, false);
             crack->setOpacity(0);
             crack->setScale(drawScorchScale(random));
             crack->runAction(ember::Sequence::create(ember::FadeIn::create(0.25f),
-                                                     ember::DelayTime::create(lightEffects ? kLightMarkSeconds : 10.0f),
-                                                     ember::FadeOut::create(1.25f), spriteRemoval(*this)));
-            if (lightEffects && !shownCracks.admit(crack)) crack->setVisible(false);
+                                                     ember::DelayTime::create(10.0f), ember::FadeOut::create(1.25f),
+                                                     spriteRemoval(*this)));
         }
     }
     playSound("sound/se_meteorBomb.wav");

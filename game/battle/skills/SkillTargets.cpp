@@ -195,8 +195,6 @@ void BattleBoard::showSkillName(Unit* unit)
 void BattleBoard::popUpBubble(ember::Node* bubble, ember::Node* label, const std::string& text,
                               const ember::Vec2& at)
 {
-    // Turned away in a crowded moment: it stays as it was, faded out.
-    if (lightEffects && !shownBubbles.admit(bubble)) return;
     bubble->stopAllActions();
     label->stopAllActions();
     bubble->setScale(0.1f);

@@ -250,7 +250,7 @@ TEST_F(LaunchTest, ASecondCopyOnTheSameSaveFolderIsRefusedAndWritesNothing)
     const std::string log = testing::internal::GetCapturedStdout();
     const std::string holder = "(process " + std::to_string(first.pid()) + ")";
     EXPECT_NE(log.find("another copy of the game " + holder + " runs on the save folder"), std::string::npos) << log;
-    EXPECT_EQ(count("notice Ostrevan: The game is already running with this save folder.\n"
+    EXPECT_EQ(count("notice Tarvossa 2: The game is already running with this save folder.\n"
                     "Close the other copy, then start the game again."),
               1);
     EXPECT_EQ(director->getRunningScene(), nullptr);
@@ -286,7 +286,7 @@ TEST_F(LaunchTest, ASaveFolderThatCannotBeLockedIsRefusedAndWritesNothing)
                        "start"),
               std::string::npos)
         << log;
-    EXPECT_EQ(count("notice Ostrevan: The game cannot lock its save folder:\n" + saveFolderLockPath() +
+    EXPECT_EQ(count("notice Tarvossa 2: The game cannot lock its save folder:\n" + saveFolderLockPath() +
                     "\n(cannot open the lock file: No such file or directory).\n"
                     "Make that file yours, or remove it, then start the game again."),
               1);

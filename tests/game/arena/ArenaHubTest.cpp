@@ -16,6 +16,7 @@
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
+#include "game/ui/PopupTestSupport.h"
 
 namespace {
 
@@ -58,6 +59,37 @@ TEST_P(ArenaWidthTest, HomeButtonsSlideInAtTheirPlacesAndTheRankBoxDropsIn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ArenaWidthTest, testing::Values(960.0f, 1136.0f));
+
+// The 853-point design (windows narrower than 4:3) is too narrow for the
+// hub's places: the rank box would lie under the best list, which is drawn
+// over it and lets a tap through to its entry button, and the history and
+// ranking buttons on the formation and world buttons. There the box stands
+// smaller against the right edge and the two buttons move in.
+class NarrowArenaTest : public ArenaScreenTest
+{
+protected:
+    NarrowArenaTest() : ArenaScreenTest(853.0f) {}
+};
+
+TEST_F(NarrowArenaTest, TheRankBoxAndTheModeButtonsKeepClearOfTheirNeighbours)
+{
+    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
+                              {{"arena_rankInfoBG.png", 400, 700}, {"arena_rankListBar.png", 524, 166}});
+    popuptest::writeSheetInto(dir.path(), "ui/buttonList",
+                              {{"btn_shot_n.png", 200, 64}, {"btn_shot_s.png", 200, 64}});
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    ASSERT_NE(arena, nullptr);
+    seconds(1.5f);
+    const ember::Rect box = arena->rankInfoBox->getBoundingBox();
+    EXPECT_LT(arena->rankInfoBox->getScale(), 1.0f);
+    EXPECT_GE(box.getMinX(), 524.0f) << "clear of the best list";
+    EXPECT_LE(box.getMaxX(), 853.0f) << "inside the window";
+    EXPECT_EQ(arena->rankInfoBox->getPositionY(), 400.0f);
+    EXPECT_LT(arena->modeButtonOffset, 242);
+    EXPECT_FALSE(
+        arena->formationButton->getBoundingBox().intersectsRect(arena->historyButton->getBoundingBox()));
+    EXPECT_FALSE(arena->worldButton->getBoundingBox().intersectsRect(arena->rankingButton->getBoundingBox()));
+}
 
 class ArenaHubTest : public ArenaScreenTest
 {
@@ -339,48 +371,10 @@ TEST_F(ArenaHubTest, TheCommentBoxAndTheEntryButtonRestWhileDetailsAreShown)
     EXPECT_TRUE(services.calls.empty()) << "not even a click";
 }
 
-TEST_F(ArenaHubTest, TheShareOfPlayersAboveReadsAsTopPercent)
-{
-    gametest::FixtureTables tables = saveTables();
-    tables.texts.push_back({30666, "Top %d%%", "Top %d%%", "Top %d%%"});
-    writeTables(tables);
-    ASSERT_TRUE(game()->loadDataTables());
-    // Only the language's font: the share's words are drawn in it, not in
-    // the figures' font, which has no Korean or Japanese letters.
-    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
-    std::filesystem::create_directories(dir.file("fonts"));
-    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
-    ArenaScene* arena = openArena(BoardArt::Mode::Full);
-    ArenaStandingView standing;
-    standing.rankText = "7";
-    standing.rankPercent = 25;
-    arena->showStanding(standing);
-    EXPECT_EQ(labelText(arena->rankPercentLabel), "Top 25%");
-    const auto* drawn = dynamic_cast<const ember::Label*>(arena->rankPercentLabel);
-    ASSERT_NE(drawn, nullptr) << "drawn in the language's font";
-    EXPECT_EQ(drawn->getTTFConfig().fontFilePath, game()->fontPath);
-    standing.rankText = "Unranked";
-    standing.rankPercent = 0;
-    arena->showStanding(standing);
-    EXPECT_EQ(labelText(arena->rankPercentLabel), "") << "nothing to show when unranked";
-}
-
-// The word shown while a list is asked for is the player's language's.
-TEST_F(ArenaHubTest, TheLoadingWordIsInThePlayersLanguage)
-{
-    gametest::FixtureTables tables = saveTables();
-    tables.texts.push_back({30680, "Now Loading...", "Bulleooneun jung...", "Yomikomi chuu..."});
-    writeTables(tables);
-    ASSERT_TRUE(game()->loadDataTables());
-    game()->language = 1; // Korean
-    ArenaScene* arena = openArena();
-    EXPECT_EQ(labelText(arena->loadingLabel), "Bulleooneun jung...");
-}
-
-// A place reads as its figure in the figures' font; no place yet, as the
-// language's word in the language's font, which has its letters.
-TEST_F(ArenaHubTest, NoPlaceYetReadsInThePlayersLanguage)
+// The standing's words are the screen's own, in every language: the share
+// of players as "(N%)" and no place yet as "Unranked", both in the figures'
+// font; "Now Loading..." while a list is asked for.
+TEST_F(ArenaHubTest, TheStandingsWordsAreTheScreensOwnInEveryLanguage)
 {
     const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
@@ -389,20 +383,31 @@ TEST_F(ArenaHubTest, NoPlaceYetReadsInThePlayersLanguage)
         std::filesystem::copy_file(font, dir.file(name), std::filesystem::copy_options::overwrite_existing);
     game()->language = 1; // Korean
     ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    EXPECT_EQ(labelText(arena->loadingLabel), "Now Loading...");
     const auto* rank = dynamic_cast<const ember::Label*>(arena->rankLabel);
+    const auto* percent = dynamic_cast<const ember::Label*>(arena->rankPercentLabel);
     ASSERT_NE(rank, nullptr);
-    EXPECT_EQ(labelText(rank), "Sunwi eopseum");
-    EXPECT_EQ(rank->getTTFConfig().fontFilePath, game()->fontPath);
-
-    ArenaStandingView standing;
-    standing.ranking = 5;
-    arena->showStanding(standing);
-    EXPECT_EQ(labelText(rank), "5");
+    ASSERT_NE(percent, nullptr);
     EXPECT_EQ(rank->getTTFConfig().fontFilePath, kArenaNumberFont);
-    standing.ranking = 0;
-    arena->showStanding(standing);
-    EXPECT_EQ(labelText(rank), "Sunwi eopseum");
-    EXPECT_EQ(rank->getTTFConfig().fontFilePath, game()->fontPath);
+    EXPECT_EQ(percent->getTTFConfig().fontFilePath, kArenaNumberFont);
+    EXPECT_EQ(labelText(rank), "Unranked");
+
+    struct Case
+    {
+        std::int32_t ranking;
+        std::int32_t percent;
+        const char* rankText;
+        const char* percentText;
+    };
+    for (const Case& c : {Case{7, 25, "7", "(25%)"}, Case{1, 1, "1", "(1%)"}, Case{0, 0, "Unranked", ""}}) {
+        ArenaStandingView standing;
+        standing.ranking = c.ranking;
+        standing.rankPercent = c.percent;
+        arena->showStanding(standing);
+        EXPECT_EQ(labelText(rank), c.rankText);
+        EXPECT_EQ(labelText(percent), c.percentText);
+        EXPECT_EQ(rank->getTTFConfig().fontFilePath, kArenaNumberFont);
+    }
 }
 
 } // namespace

@@ -5,34 +5,26 @@
 // rows scroll under.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "ArenaScreenTestSupport.h"
 #include "ember/ui/Layout.h"
 #include "ember/ui/UiInspector.h"
-#include "game/arena/HistoryMatchLayer.h"
 #include "game/arena/ArenaNodes.h"
+#include "game/arena/ArenaReplies.h"
+#include "game/arena/HistoryMatchLayer.h"
 #include "game/arena/RankDetailLayer.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/ui/PopupTestSupport.h"
+#include "server/protocol/Commands.h"
 
 namespace {
 
 using arenatest::ArenaScreenTest;
+using arenatest::rankEntry;
 using ember::Vec2;
 
 constexpr const char* kSomeAccount = "lists-test-account";
 
-ArenaRankEntry entry(const std::string& nickname, std::int32_t ranking, std::int32_t point)
-{
-    ArenaRankEntry made;
-    made.nickname = nickname;
-    made.ranking = ranking;
-    made.point = point;
-    made.nation = "kr";
-    made.comment = "Hi";
-    return made;
-}
 
 class ArenaListsTest : public ArenaScreenTest
 {
@@ -256,7 +248,7 @@ TEST_F(ArenaListsTest, AReleasedListIsPulledBackTowardItsEnd)
 TEST_F(ArenaListsTest, BestListBarsFlyInOneAfterAnotherWithTheirPlaces)
 {
     std::vector<ArenaRankEntry> best;
-    for (int i = 0; i < 20; ++i) best.push_back(entry("player" + std::to_string(i), 7 + i, 100 - i));
+    for (int i = 0; i < 20; ++i) best.push_back(rankEntry("player" + std::to_string(i), 7 + i, 100 - i));
     best[0].formation = {{2, 1, 1}};
     best[3].hidden = true;
     ArenaScene* arena = openAtRest();
@@ -267,8 +259,7 @@ TEST_F(ArenaListsTest, BestListBarsFlyInOneAfterAnotherWithTheirPlaces)
     EXPECT_EQ(list->bars[3], nullptr) << "a hidden entry leaves a gap";
     for (int i = 0; i < 20; ++i) {
         if (i == 3) continue;
-        // They rest 12 in from the window's edge, their detail buttons whole.
-        EXPECT_EQ(list->bars[i]->getPosition(), Vec2(-700 + RankViewLayer::kBarInset, 594 - 182 * i)) << i;
+        EXPECT_EQ(list->bars[i]->getPosition(), Vec2(-700, 594 - 182 * i)) << i;
         EXPECT_EQ(list->bars[i]->getAnchorPoint(), Vec2(0, 1));
     }
     EXPECT_EQ(list->bars[19]->getPositionY(), -2864.0f);
@@ -287,91 +278,31 @@ TEST_F(ArenaListsTest, BestListBarsFlyInOneAfterAnotherWithTheirPlaces)
     frames(6);
     EXPECT_GT(list->bars[0]->getPositionX(), -700.0f) << "bar 0 moves at once";
     frames(50);
-    EXPECT_EQ(list->bars[19]->getPositionX(), -700.0f + RankViewLayer::kBarInset) << "bar 19 still waits at 0.93 s";
+    EXPECT_EQ(list->bars[19]->getPositionX(), -700.0f) << "bar 19 still waits at 0.93 s";
     frames(14);
-    EXPECT_GT(list->bars[19]->getPositionX(), RankViewLayer::kBarInset) << "on its way, overshooting";
+    EXPECT_GT(list->bars[19]->getPositionX(), 0.0f) << "on its way, overshooting";
     frames(10);
-    EXPECT_EQ(list->bars[19]->getPositionX(), RankViewLayer::kBarInset);
+    EXPECT_EQ(list->bars[19]->getPositionX(), 0.0f);
     EXPECT_EQ(list->listLength, 2600);
     EXPECT_EQ(findNamed(list->bars[4], "arena.best.4")->getTag(), 4);
 }
 
-// A nickname of the arena's longest (16 letters) reads whole along the
-// bar's top, above the comment box, whose words keep their shape.
-TEST_F(ArenaListsTest, ALongNicknameRunsAboveTheCommentBox)
+TEST(ArenaBestListRows, BarsStandOneHundredAndEightyTwoApartFromFortySixBelowTheTop)
 {
-    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
-    std::filesystem::create_directories(dir.file("fonts"));
-    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
-    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"arena_rankListBar.png", 524, 154}, {"arena_introBox.png", 240, 114}});
-    ArenaScene* arena = openArena(BoardArt::Mode::Full);
-    seconds(1.5f);
-    game()->arenaBestList = {entry("WWWWWWWWWWWWWWWW", 1, 900)};
-    arena->showBestList();
-    ember::Node* bar = arena->rankView->bars.at(0);
-    const auto worldBox = [](const ember::Node* node) {
-        const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
-        const Vec2 b = node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
-        return ember::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
-    };
-    const ember::Node* nickname = nullptr;
-    const ember::Node* commentBox = nullptr;
-    for (ember::Node* child : bar->getChildren()) {
-        if (labelText(child) == "WWWWWWWWWWWWWWWW") nickname = child;
-        if (child->getContentSize().equals(ember::Size(240, 114))) commentBox = child;
-    }
-    ASSERT_NE(nickname, nullptr);
-    ASSERT_NE(commentBox, nullptr);
-    const ember::Rect name = worldBox(nickname);
-    const ember::Rect box = worldBox(commentBox);
-    EXPECT_GT(name.getMaxX(), box.getMinX()) << "the name runs along above the box";
-    EXPECT_LE(name.getMinY(), box.getMaxY() + 4.0f) << "it stays on the bar's top line";
-    // The letters' own height (no descenders in W) stands clear of the box.
-    EXPECT_GE(name.getMinY() + name.size.height / 2.0f - 8.0f, box.getMaxY()) << "the box covers the name";
-    EXPECT_LE(name.getMaxY(), worldBox(bar).getMaxY() + 2.0f) << "the name stays on the bar";
-    ASSERT_EQ(commentBox->getChildrenCount(), 1u);
-    const ember::Node* comment = commentBox->getChildren().at(0);
-    EXPECT_FLOAT_EQ(worldBox(comment).size.height, comment->getContentSize().height) << "the words keep their shape";
-}
-
-TEST(ArenaBestListRows, NoRowAtRestIsCutByTheBottomButtons)
-{
-    // The bottom buttons end 74 points up; the list shows above 76. Bars
-    // 154 high stand as far apart as lets the most of them show whole.
-    constexpr int kFloor = 76;
-    constexpr int kBarHeight = 154;
-    struct Case
-    {
-        float height;
-        int wholeRows;
-    };
-    // 16:9 and 16:10 windows (640 high), 4:3 (768 high), a 4:3 result of the
-    // smaller design (714) and a tall window.
-    for (const Case c : {Case{640, 3}, Case{768, 4}, Case{714, 3}, Case{1024, 5}}) {
-        int whole = 0;
-        for (int i = 0; i < 12; ++i) {
-            const int top = RankViewLayer::barTop(i, c.height);
-            const bool above = top - kBarHeight >= kFloor;
-            EXPECT_TRUE(above || top <= kFloor) << "bar " << i << " at " << c.height << " is cut at the buttons";
-            whole += above ? 1 : 0;
-            if (i > 0) EXPECT_GE(RankViewLayer::barTop(i - 1, c.height) - top, kBarHeight + 8) << "bars apart";
+    for (const float height : {640.0f, 768.0f}) {
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(RankViewLayer::barTop(i, height), static_cast<int>(height) - 46 - 182 * i) << height << " " << i;
         }
-        EXPECT_EQ(whole, c.wholeRows) << c.height;
-        EXPECT_EQ(RankViewLayer::barTop(0, c.height), static_cast<int>(c.height) - 46);
     }
-    // The design's own spacing on a 640-high window.
-    EXPECT_EQ(RankViewLayer::barTop(1, 640), 594 - 182);
 }
 
 TEST_F(ArenaListsTest, HistoryBoxesShowTheRankingAndTheResult)
 {
     user->arenaAccountId = kSomeAccount;
-    ArenaRankEntry won = entry("rival", 0, 0);
+    ArenaRankEntry won = rankEntry("rival", 0, 0);
     won.result = 1;
     won.historyText = "2 days ago";
-    ArenaRankEntry lost = entry("boss", 15, 0);
+    ArenaRankEntry lost = rankEntry("boss", 15, 0);
     lost.result = 2;
     ArenaScene* arena = openAtRest();
     arena->historyCallback(nullptr);
@@ -394,22 +325,22 @@ TEST_F(ArenaListsTest, HistoryBoxesShowTheRankingAndTheResult)
     EXPECT_EQ(boxesOnTheStrip, 2);
 }
 
-TEST_F(ArenaListsTest, AHistoryWithoutMatchesSaysSo)
+// A reply with no history ("null") ends there: the list is emptied, and
+// the boxes drawn for an earlier reply stay as they were.
+TEST_F(ArenaListsTest, ANullHistoryDrawsNothing)
 {
     user->arenaAccountId = kSomeAccount;
     ArenaScene* arena = openAtRest();
     arena->historyCallback(nullptr);
-    game()->arenaHistoryList.clear();
+    game()->arenaHistoryList = {rankEntry("rival", 0, 0)};
     arena->showHistory();
     HistoryMatchLayer* strip = arena->historyLayer;
-    ASSERT_NE(strip->emptyNotice, nullptr);
-    EXPECT_EQ(labelText(strip->emptyNotice), game()->getLocalString(21379));
-
-    // The first match's box takes its place.
-    game()->arenaHistoryList = {entry("rival", 0, 0)};
-    arena->showHistory();
-    EXPECT_EQ(strip->emptyNotice, nullptr);
+    ASSERT_EQ(strip->boxes.size(), 1u);
+    const std::size_t children = strip->getChildrenCount();
+    handleArenaReply(ranking::tag::kBattleHistoryList, R"({"error":"0","history_list":null})");
+    EXPECT_TRUE(game()->arenaHistoryList.empty());
     EXPECT_EQ(strip->boxes.size(), 1u);
+    EXPECT_EQ(strip->getChildrenCount(), children);
 }
 
 TEST_F(ArenaListsTest, FullRankingRowsStandSeventyApartAndLengthenTheRange)
@@ -419,7 +350,7 @@ TEST_F(ArenaListsTest, FullRankingRowsStandSeventyApartAndLengthenTheRange)
     RankDetailLayer* list = arena->rankDetailLayer;
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->listLength, 800);
-    for (int i = 0; i < 25; ++i) game()->arenaRankList.push_back(entry("r" + std::to_string(i), i + 1, 50 - i));
+    for (int i = 0; i < 25; ++i) game()->arenaRankList.push_back(rankEntry("r" + std::to_string(i), i + 1, 50 - i));
     arena->appendRankRows();
     EXPECT_EQ(list->rowsDrawn, 25);
     EXPECT_EQ(list->listLength, 1625);
@@ -432,36 +363,13 @@ TEST_F(ArenaListsTest, FullRankingRowsStandSeventyApartAndLengthenTheRange)
     }
     EXPECT_EQ(texts(findNamed(list, "arena.row.0")), (std::vector<std::string>{"1. r0", "50"}));
 
-    for (int i = 25; i < 50; ++i) game()->arenaRankList.push_back(entry("r" + std::to_string(i), i + 1, 0));
+    for (int i = 25; i < 50; ++i) game()->arenaRankList.push_back(rankEntry("r" + std::to_string(i), i + 1, 0));
     arena->appendRankRows();
     EXPECT_EQ(list->rowsDrawn, 50);
     EXPECT_EQ(list->listLength, 3380);
     EXPECT_EQ(list->extraRows, 4);
     EXPECT_NE(findNamed(list, "arena.row.49"), nullptr);
     EXPECT_EQ(findNamed(list, "arena.row.50"), nullptr);
-}
-
-TEST_F(ArenaListsTest, ThePlayersOwnRowInTheFullRankingStandsOutInGold)
-{
-    user->nickname = "r3";
-    ArenaScene* arena = openAtRest();
-    arena->rankDetailCallback(nullptr);
-    RankDetailLayer* list = arena->rankDetailLayer;
-    ASSERT_NE(list, nullptr);
-    for (int i = 0; i < 5; ++i) game()->arenaRankList.push_back(entry("r" + std::to_string(i), i + 1, 50 - i));
-    arena->appendRankRows();
-    for (int i = 0; i < 5; ++i) {
-        ember::Node* row = findNamed(list, "arena.row." + std::to_string(i));
-        ASSERT_NE(row, nullptr);
-        const ember::Color3B expected = i == 3 ? kArenaRankColor : kArenaFigureColor;
-        for (ember::Node* label : row->getChildren()) {
-            // The points (and, for the player's own row, the name too).
-            if (labelText(label) == std::to_string(50 - i)) {
-                EXPECT_EQ(label->getColor(), expected) << i;
-            }
-        }
-        EXPECT_EQ(row->getChildByName(RankDetailLayer::kOwnRowFrameName) != nullptr, i == 3) << "framed: " << i;
-    }
 }
 
 TEST_F(ArenaListsTest, ListsScrolledUpAreCutAtTheTopBarAndTakeNoTapThere)
@@ -483,7 +391,7 @@ TEST_F(ArenaListsTest, ListsScrolledUpAreCutAtTheTopBarAndTakeNoTapThere)
     arena->rankDetailCallback(nullptr);
     RankDetailLayer* list = arena->rankDetailLayer;
     ASSERT_NE(list, nullptr);
-    for (int i = 0; i < 25; ++i) game()->arenaRankList.push_back(entry("r" + std::to_string(i), i + 1, 50 - i));
+    for (int i = 0; i < 25; ++i) game()->arenaRankList.push_back(rankEntry("r" + std::to_string(i), i + 1, 50 - i));
     arena->appendRankRows();
     seconds(1.0f);
     EXPECT_FLOAT_EQ(windowTop(list), 580.0f);
@@ -525,7 +433,7 @@ TEST_F(ArenaListsTest, AShortRankingDraggedUpComesBackIntoView)
     };
     int rows = 0;
     for (const Case c : {Case {3, true}, Case {9, false}}) {
-        for (; rows < c.rows; ++rows) game()->arenaRankList.push_back(entry("r" + std::to_string(rows), rows + 1, 9));
+        for (; rows < c.rows; ++rows) game()->arenaRankList.push_back(rankEntry("r" + std::to_string(rows), rows + 1, 9));
         arena->appendRankRows();
         seconds(1.0f);
         ember::Node* last = findNamed(list, "arena.row." + std::to_string(c.rows - 1));
@@ -553,7 +461,7 @@ TEST_F(ArenaListsTest, ATapOnTheBottomBarNeverReachesARowUnderIt)
     arena->rankDetailCallback(nullptr);
     RankDetailLayer* list = arena->rankDetailLayer;
     ASSERT_NE(list, nullptr);
-    for (int i = 0; i < 25; ++i) game()->arenaRankList.push_back(entry("r" + std::to_string(i), i + 1, 50 - i));
+    for (int i = 0; i < 25; ++i) game()->arenaRankList.push_back(rankEntry("r" + std::to_string(i), i + 1, 50 - i));
     arena->appendRankRows();
     seconds(1.0f);
     // Scrolled up so that the ninth row's middle lies on the bar's.

@@ -13,7 +13,6 @@
 #include "game/model/ArenaRecords.h"
 #include "game/router/ScreenRouter.h"
 #include "game/ui/GoldDisplay.h"
-#include "game/ui/PopupTestSupport.h"
 #include "server/admin/Admin.h"
 
 namespace {
@@ -107,62 +106,6 @@ TEST_F(ArenaMatchTest, AGrantedRankingMatchShowsTheVersusScreenAndStartsTheBattl
     EXPECT_EQ(runningSceneName(), "Loading Scene");
     EXPECT_EQ(user->arenaEnterCount, 3);
     EXPECT_LE(user->arenaEnterWait, waitBefore) << "the clock runs on";
-}
-
-// The match kind heads the screen, in the player's language: whole in the
-// window and clear of the name plates, the sign, the boards and the
-// figures standing on them.
-TEST_F(ArenaMatchTest, TheMatchKindHeadsTheScreenClearOfThePartiesAndPlates)
-{
-    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"formationBoard.png", 600, 320},
-                               {"arena_vsSpr.png", 300, 340},
-                               {"arena_nickNameBar.png", 300, 48}});
-    popuptest::writeSheetInto(dir.path(), "local/ko/btnTitle",
-                              {{"arena_rankingSpr.png", 360, 70},
-                               {"arena_rankSpr.png", 66, 60},
-                               {"arena_loading.png", 320, 60}});
-    game()->localFolder = "local/ko/";
-    registerPlayer("Header");
-    seed(3);
-    ArenaScene* arena = openArena(BoardArt::Mode::Full);
-    settleReplies();
-    settleReplies();
-    seconds(1.5f);
-    arena->arenaEnterCallback(arena->enterButton);
-    ASSERT_TRUE(waitFor([&] { return arena->loadingLayer && arena->loadingLayer->started; }));
-    seconds(2.0f);
-    ArenaLoadingLayer* versus = arena->loadingLayer;
-    ASSERT_NE(versus->matchKindSprite, nullptr);
-    const auto worldBox = [](const ember::Node* node) {
-        const Vec2 corner = node->convertToWorldSpace(Vec2::ZERO);
-        const Vec2 far = node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
-        return ember::Rect(corner.x, corner.y, far.x - corner.x, far.y - corner.y);
-    };
-    const ember::Rect heading = worldBox(versus->matchKindSprite);
-    EXPECT_EQ(heading.size.width, 360.0f * 0.8f) << "the language's picture";
-    EXPECT_TRUE(ember::Rect(0, 0, 960, 640).containsPoint(heading.origin) &&
-                ember::Rect(0, 0, 960, 640).containsPoint(Vec2(heading.getMaxX(), heading.getMaxY())))
-        << "inside the window";
-    int pictures = 0;
-    for (ember::Node* child : versus->getChildren()) {
-        if (child == versus->matchKindSprite || child->getContentSize().width <= 0.0f) continue;
-        ++pictures;
-        ember::Rect drawn = worldBox(child);
-        if (child->getName() == "arena.versus.sign") {
-            // The sign's letters fill the middle 45 % of its picture.
-            drawn = ember::Rect(drawn.origin.x + drawn.size.width * 0.275f,
-                                drawn.origin.y + drawn.size.height * 0.275f, drawn.size.width * 0.45f,
-                                drawn.size.height * 0.45f);
-        }
-        EXPECT_FALSE(heading.intersectsRect(drawn)) << child->getName() << " " << drawn.origin.y;
-    }
-    EXPECT_GE(pictures, 5) << "two boards, two plates, the sign";
-    // A figure stands up to about 110 points above its feet, 80 wide.
-    for (const Unit* unit : versus->units) {
-        const Vec2 feet = unit->getParent()->convertToWorldSpace(unit->getPosition());
-        EXPECT_FALSE(heading.intersectsRect(ember::Rect(feet.x - 40.0f, feet.y, 80.0f, 110.0f)));
-    }
 }
 
 TEST_F(ArenaMatchTest, TheVersusBoardsPlaceBothPartiesOnTheirTiles)

@@ -141,4 +141,12 @@ std::string ArenaScreenTest::runningSceneName() const
     return scene ? scene->getName() : std::string();
 }
 
+void ArenaScreenTest::writeCaptionSheet(const std::vector<popuptest::Frame>& frames)
+{
+    std::string sheet = gameData->captionSheet();
+    const std::string extension = ".plist";
+    sheet.resize(sheet.size() - extension.size());
+    popuptest::writeSheetInto(dir.path(), sheet, frames);
+}
+
 } // namespace arenatest

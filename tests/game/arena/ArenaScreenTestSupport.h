@@ -9,11 +9,14 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "ArenaTestSupport.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "game/arena/ArenaScene.h"
+#include "game/model/ArenaRecords.h"
+#include "game/ui/PopupTestSupport.h"
 #include "support/HeadlessScene.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
 
@@ -63,11 +66,26 @@ protected:
     // The running scene's name ("Arena Scene", "World Map Scene", ...).
     std::string runningSceneName() const;
 
+    // The player's language's caption sheet, holding these pictures.
+    void writeCaptionSheet(const std::vector<popuptest::Frame>& frames);
+
     LocalRankingServer local;
     ember::Director::Clock::time_point clock{};
 
 private:
     float _designWidth;
 };
+
+// A row of one of the lists: a player of Korea whose comment is "Hi".
+inline ArenaRankEntry rankEntry(const std::string& nickname, std::int32_t ranking, std::int32_t point)
+{
+    ArenaRankEntry made;
+    made.nickname = nickname;
+    made.ranking = ranking;
+    made.point = point;
+    made.nation = "kr";
+    made.comment = "Hi";
+    return made;
+}
 
 } // namespace arenatest

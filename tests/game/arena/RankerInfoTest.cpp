@@ -1,7 +1,6 @@
-// Another player's details on a 960 x 640 screen: their own backdrop over
-// the hub and their drawn equipment slots, the board and the party on it,
-// the placeholders until the reply about the player asked for, the unit and
-// item panels, the taps.
+// Another player's details on a 960 x 640 screen: the board and the party
+// on it, the placeholders until the reply about the player asked for, the
+// unit and item panels, the taps.
 #include <gtest/gtest.h>
 
 #include "ArenaScreenTestSupport.h"
@@ -84,69 +83,10 @@ protected:
     ArenaScene* arena = nullptr;
 };
 
-TEST_F(RankerInfoTest, TheDetailsLieOnABackdropOfTheirOwnSoNothingOfTheHubShows)
-{
-    // The arena's pictures at their sizes, all of one flat grey: the hub's
-    // (its background, rank box, list bars) and the details' alike.
-    constexpr ember::test::Rgb kArt{200, 200, 200};
-    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"arenaBG.png", 1536, 768}, {"title_arena.png", 150, 44},
-                               {"arena_rankInfoBG.png", 400, 700}, {"arena_rankListBar.png", 524, 154},
-                               {"btn_areanEnter_n.png", 388, 244}, {"btn_areanEnter_s.png", 388, 244},
-                               {"arena_nickNameBar.png", 300, 48}, {"arena_introBox.png", 240, 114},
-                               {"formationBoard.png", 600, 320}, {"arena_detailInfo_1.png", 256, 380},
-                               {"arena_detailInfo_2.png", 224, 380}, {"arena_rankScore.png", 210, 120},
-                               {"classLvBar.png", 200, 24}, {"arena_slotHead.png", 62, 62},
-                               {"arena_slotBody.png", 62, 62}, {"arena_slotWeapon.png", 62, 62},
-                               {"arena_slotAccessory.png", 62, 62}},
-                              kArt);
-    arena = openArena(BoardArt::Mode::Full);
-    ASSERT_NE(arena, nullptr);
-    seconds(1.5f);
-    ember::test::Rgb hub = pixel(300, 260);
-    ASSERT_EQ(hub.r, kArt.r) << "the hub's art shows";
-    arena->requestPlayerInfo("Rival");
-    seconds(0.5f);
-    RankerInfoLayer* details = arena->rankerInfoLayer;
-    ASSERT_NE(details, nullptr);
-    ASSERT_NE(details->backdrop(), nullptr);
-
-    // Every point of the window outside the details' own pictures shows
-    // their darkened backdrop, none the hub's grey.
-    std::vector<ember::Rect> own;
-    for (ember::Node* child : details->getChildren()) {
-        if (child == details->backdrop() || child->getContentSize().width <= 0.0f) continue;
-        const Vec2 a = child->convertToWorldSpace(Vec2::ZERO);
-        own.emplace_back(a.x, a.y, child->getContentSize().width, child->getContentSize().height);
-    }
-    int sampled = 0;
-    for (float x = 10; x < 960; x += 40) {
-        for (float y = 90; y < 640; y += 40) {
-            const Vec2 point(x, y);
-            bool covered = false;
-            for (const ember::Rect& box : own) covered = covered || box.containsPoint(point);
-            if (covered) continue;
-            ++sampled;
-            const ember::test::Rgb seen = pixel(static_cast<int>(x / 2), static_cast<int>(y / 2));
-            EXPECT_LT(seen.r, 100) << "the hub shows through at " << x << ", " << y;
-        }
-    }
-    EXPECT_GT(sampled, 60);
-
-    // The equipment slots are drawn, empty, where the items' icons lie.
-    for (int part = 1; part <= 4; ++part) {
-        const ember::Node* slot = details->getChildByName("arena.slot." + std::to_string(part));
-        ASSERT_NE(slot, nullptr) << part;
-        EXPECT_EQ(slot->getPosition(), details->equipmentSlot(part));
-        EXPECT_EQ(slot->getContentSize(), ember::Size(62, 62));
-        EXPECT_LT(slot->getLocalZOrder(), 10) << "under the icons";
-    }
-}
-
 TEST_F(RankerInfoTest, TheUnitPanelsTopStandsAsTheDesignPlacesIt)
 {
     popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                              {{"arena_detailInfo_1.png", 280, 380}, {"classLvBar.png", 200, 32}});
+                              {{"arena_detailInfo_1.png", 220, 380}, {"classLvBar.png", 200, 32}});
     popuptest::writeSheetInto(dir.path(), "ui/infoFace", {{"face_holyKnight.png", 96, 96}});
     arena = openArena(BoardArt::Mode::Full);
     ASSERT_NE(arena, nullptr);
@@ -188,32 +128,30 @@ TEST_F(RankerInfoTest, ThePartyStandsOnTheBoardAtTheLayersPlaces)
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->getLocalZOrder(), kRankerInfoZ);
     EXPECT_EQ(details->getPosition(), Vec2(0, 0)) << "slid down in 0.4 s";
-    EXPECT_EQ(details->boardOrigin, Vec2(508, 226)) << "16 above the design's, clear of the buttons";
+    EXPECT_EQ(details->boardOrigin, Vec2(508, 210));
     ASSERT_EQ(details->tiles.size(), 12u);
     const MapTile* corner = details->tiles.at(11);
     EXPECT_EQ(corner->column, 2);
     EXPECT_EQ(corner->row, 3);
-    EXPECT_EQ(corner->centre + details->boardOrigin, Vec2(448, 316));
-    EXPECT_EQ(details->tiles.at(0)->centre + details->boardOrigin, Vec2(508, 166));
-    // 62 apart in a row under the unit panel, the first 95 left of its
-    // middle: at the design's place, since the stand-in panel needs no
-    // room.
+    EXPECT_EQ(corner->centre + details->boardOrigin, Vec2(448, 300));
+    EXPECT_EQ(details->tiles.at(0)->centre + details->boardOrigin, Vec2(508, 150));
+    // 62 apart in a row under the unit panel.
     const Vec2 slots[] = {{15, 144}, {77, 144}, {139, 144}, {201, 144}};
     for (int part = 1; part <= 4; ++part) EXPECT_EQ(details->equipmentSlot(part), slots[part - 1]) << part;
 
     // A point inside a diamond's edges hits it; one at its corner does not.
-    EXPECT_EQ(details->tileAt(Vec2(508 + 29, 166 + 15)), details->tiles.at(0));
-    EXPECT_EQ(details->tileAt(Vec2(508 + 60, 166)), nullptr);
+    EXPECT_EQ(details->tileAt(Vec2(508 + 29, 150 + 15)), details->tiles.at(0));
+    EXPECT_EQ(details->tileAt(Vec2(508 + 60, 150)), nullptr);
 
     replyAbout("Rival");
     ASSERT_EQ(details->units.size(), 2u) << "the unit off the board is left out";
     const Unit* soldier = details->units.at(0);
-    EXPECT_EQ(soldier->getPosition(), Vec2(448, 256));
-    EXPECT_EQ(soldier->getLocalZOrder(), 744);
+    EXPECT_EQ(soldier->getPosition(), Vec2(448, 240));
+    EXPECT_EQ(soldier->getLocalZOrder(), 760);
     EXPECT_EQ(soldier->getParent(), details);
     EXPECT_EQ(details->selectedUnit, soldier);
-    EXPECT_EQ(details->cursor->getPosition(), Vec2(448, 356));
-    EXPECT_EQ(details->cursor->getLocalZOrder(), 745);
+    EXPECT_EQ(details->cursor->getPosition(), Vec2(448, 340));
+    EXPECT_EQ(details->cursor->getLocalZOrder(), 761);
 }
 
 TEST_F(RankerInfoTest, PlaceholdersStayUntilTheReplyAboutThatPlayer)
@@ -234,7 +172,7 @@ TEST_F(RankerInfoTest, PlaceholdersStayUntilTheReplyAboutThatPlayer)
     replyAbout("Rival");
     EXPECT_TRUE(details->hasPlayer());
     EXPECT_EQ(labelText(details->nicknameLabel), "Rival");
-    EXPECT_EQ(labelText(details->rankLabel), "Unranked") << "a ranking of 0 is no place";
+    EXPECT_EQ(labelText(details->rankLabel), "0") << "the figure as the reply gives it";
     EXPECT_EQ(labelText(details->winLabel), "3");
     EXPECT_EQ(labelText(details->defeatLabel), "1");
     EXPECT_EQ(labelText(details->pointLabel), "40");
@@ -302,7 +240,7 @@ TEST_F(RankerInfoTest, TapsSelectUnitsAndOpenItems)
 
     // Another unit's tile selects it and hides the panel.
     services.calls.clear();
-    details->tapAt(Vec2(508, 166));
+    details->tapAt(Vec2(508, 150));
     EXPECT_EQ(details->selectedUnit, scout);
     EXPECT_EQ(details->cursor->getPosition(), scout->getPosition() + Vec2(0, 100));
     EXPECT_EQ(details->itemPanel->getPosition(), hiddenPanel);
@@ -310,7 +248,7 @@ TEST_F(RankerInfoTest, TapsSelectUnitsAndOpenItems)
     EXPECT_EQ(details->getChildByTag(11), nullptr) << "the soldier's icons went";
 
     // An empty tile hides the cursor.
-    details->tapAt(Vec2(568, 196));
+    details->tapAt(Vec2(568, 180));
     EXPECT_EQ(details->cursor->getPosition(), Vec2(2000, 1000));
     EXPECT_EQ(details->selectedUnit, scout);
 }
@@ -324,6 +262,56 @@ TEST_F(RankerInfoTest, ARequirementAboveTheUnitsLevelShowsRed)
     details->tapAt(Vec2(15, 144));
     EXPECT_EQ(details->itemNameLabel->getColor(), ember::Color3B::RED);
     EXPECT_EQ(details->itemInfoLabel->getColor(), ember::Color3B::RED);
+}
+
+// On the 853-point design the unit panel's place leaves its head slot
+// wholly outside the window, and the macro panel's and the comment box's
+// words would run past its right edge: those three move in until they lie
+// inside it. The standing's box keeps its place, its figures inside the
+// window; only their captions, left of them, are left out.
+class NarrowRankerInfoTest : public ArenaScreenTest
+{
+protected:
+    NarrowRankerInfoTest() : ArenaScreenTest(853.0f) {}
+};
+
+TEST_F(NarrowRankerInfoTest, ThePanelsWhosePlacesLeaveTheWindowMoveIn)
+{
+    popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
+                              {{"arena_detailInfo_1.png", 220, 380},
+                               {"arena_detailInfo_2.png", 220, 380},
+                               {"arena_introBox.png", 240, 114},
+                               {"arena_rankScore.png", 210, 120},
+                               {"arena_nickNameBar.png", 300, 48}});
+    writeCaptionSheet({{"local_arenaRank.png", 64, 28},
+                       {"local_arenaWins.png", 64, 28},
+                       {"local_arenaLosses.png", 64, 28},
+                       {"local_arenaPoints.png", 64, 28}});
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    ASSERT_NE(arena, nullptr);
+    arena->requestPlayerInfo("Rival");
+    seconds(0.5f);
+    RankerInfoLayer* details = arena->rankerInfoLayer;
+    ASSERT_NE(details, nullptr);
+    struct Case
+    {
+        const char* what;
+        const ember::Node* node;
+        float x;
+    };
+    for (const Case& c : {Case {"unit panel", details->levelLabel->getParent(), 110.0f},
+                          Case {"macro panel", details->conditionLabels[0]->getParent(), 853.0f - 110.0f},
+                          Case {"comment box", details->commentLabel->getParent(), 853.0f - 120.0f},
+                          Case {"standing", details->rankLabel->getParent(), 853.0f / 2.0f - 372.0f},
+                          Case {"nickname bar", details->nicknameLabel->getParent(), 853.0f / 2.0f}}) {
+        EXPECT_EQ(c.node->getPositionX(), c.x) << c.what;
+    }
+    for (int part = 1; part <= 4; ++part)
+        EXPECT_EQ(details->equipmentSlot(part), Vec2(15.0f + 62.0f * static_cast<float>(part - 1), 144))
+            << part;
+    const ember::Node* standing = details->rankLabel->getParent();
+    EXPECT_EQ(standing->getChildrenCount(), 4u) << "the four figures, without their captions";
+    EXPECT_GE(standing->convertToWorldSpace(details->rankLabel->getPosition()).x, 0.0f);
 }
 
 TEST_F(RankerInfoTest, ScriptedPlayersFindTheTilesAndTheEquipmentSlots)

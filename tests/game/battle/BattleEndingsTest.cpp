@@ -166,8 +166,8 @@ TEST_F(BattleEndingsTest, EachEndingIsReachedByPlayingAndRunsItsSequence)
         EXPECT_EQ(screen->situationRed->getPosition().y, -200.0f);
         EXPECT_EQ(screen->situationCursor->getOpacity(), 0);
         for (ember::Node* child : screen->potionMenu->getChildren()) {
-            // From just above the bottom edge, 400 down.
-            EXPECT_EQ(child->getPosition().y, 4.0f - 400.0f);
+            // From the bottom edge, 400 down.
+            EXPECT_EQ(child->getPosition().y, -400.0f);
             EXPECT_FALSE(dynamic_cast<ember::MenuItem*>(child)->isEnabled());
         }
         stepper.reset();
@@ -562,25 +562,15 @@ TEST_F(RankingMatchEndTest, TheResultGoesToTheServerByteForByteAndItsPointsShow)
             if (child->getLocalZOrder() == 1001) panel = child;
         }
         ASSERT_NE(panel, nullptr);
-        // "Points 1200 -> + 25 -> 1225", each figure under its caption.
+        // "1200 -> + 25 -> 1225": the three figures, nothing else.
         std::vector<std::string> texts;
         for (const char* name : {"battle.points.before", "battle.points.change", "battle.points.after"}) {
             const ember::Node* figure = panel->getChildByName(name);
             ASSERT_NE(figure, nullptr) << name;
             texts.push_back(labelText(figure));
-            const ember::Node* caption = nullptr;
-            for (const ember::Node* label : panel->getChildren()) {
-                if (label != figure && label->getPositionX() == figure->getPositionX()) caption = label;
-            }
-            ASSERT_NE(caption, nullptr) << name << " has a caption";
-            EXPECT_GT(caption->getPositionY(), figure->getPositionY()) << "above it";
         }
         EXPECT_EQ(texts, (std::vector<std::string>{"1200", "+ 25", "1225"}));
-        std::vector<std::string> captions;
-        for (const ember::Node* label : panel->getChildren()) {
-            if (label->getName().empty() && !labelText(label).empty()) captions.push_back(labelText(label));
-        }
-        EXPECT_EQ(captions, (std::vector<std::string>{"Before", "Change", "Now"}));
+        EXPECT_EQ(panel->getChildrenCount(), 3u);
         // (The win notice ends meanwhile, whichever comes first.)
         stepper->step(40);
         EXPECT_FALSE(screen->canLeave);

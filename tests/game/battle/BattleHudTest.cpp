@@ -218,8 +218,8 @@ TEST_F(BattleHudTest, PanelListsThePartyWithABarPerSkillSlot)
     screen->updateUnitInfo(ada);
     EXPECT_EQ(ada->battle.displayedHp, 0);
     EXPECT_EQ(ada->battle.panelFace->getColor(), ember::Color3B(40, 40, 40));
-    EXPECT_EQ(ada->battle.panelNameLabel->getColor(), ember::Color3B(255, 150, 150));
-    EXPECT_EQ(ada->battle.panelHpLabel->getColor(), ember::Color3B(255, 150, 150));
+    EXPECT_EQ(ada->battle.panelNameLabel->getColor(), ember::Color3B::RED);
+    EXPECT_EQ(ada->battle.panelHpLabel->getColor(), ember::Color3B::RED);
     EXPECT_TRUE(ada->battle.panelDeadMark->isVisible());
     EXPECT_EQ(width(ada->battle.panelHpBar), 0.0f);
     EXPECT_EQ(labelText(ada->battle.panelHpLabel), text("hp %d /%d", 0, ada->maxHp));
@@ -261,7 +261,7 @@ TEST_F(BattleHudTest, PanelFormIsKeptInTheSettings)
         EXPECT_EQ(screen->compactInfoLayer->getPosition(), c.detailed ? away : ember::Vec2::ZERO);
         EXPECT_EQ(screen->unitInfoToggle->getSelectedIndex(), c.detailed ? 0u : 1u);
         stepper->step(45);
-        EXPECT_EQ(screen->unitInfoToggle->getPosition().x, c.detailed ? 266.0f : 82.0f);
+        EXPECT_EQ(screen->unitInfoToggle->getPosition().x, c.detailed ? 240.0f : 40.0f);
 
         // The toggle switches the form and stores it.
         screen->unitInfoToggle->activate();
@@ -270,7 +270,7 @@ TEST_F(BattleHudTest, PanelFormIsKeptInTheSettings)
         EXPECT_EQ(ember::UserDefault::getInstance()->getBoolForKey("showInfoToggle", c.detailed), !c.detailed);
         EXPECT_EQ(screen->detailInfoLayer->getPosition(), c.detailed ? away : ember::Vec2::ZERO);
         EXPECT_EQ(screen->compactInfoLayer->getPosition(), c.detailed ? ember::Vec2::ZERO : away);
-        EXPECT_EQ(screen->unitInfoToggle->getPosition().x, c.detailed ? 82.0f : 266.0f);
+        EXPECT_EQ(screen->unitInfoToggle->getPosition().x, c.detailed ? 40.0f : 240.0f);
         stepper.reset();
     }
 }
@@ -318,7 +318,8 @@ TEST_F(BattleHudTest, PotionBoxesShowTheQuickSlots)
         bool enabled;
         const char* count;
     };
-    // Every box shows its count, an empty one 0.
+    // A filled box shows its count; an empty one is disabled, its count
+    // "0" and hidden.
     const Slot slots[] = {{1, true, "2"}, {2, false, "0"}, {3, true, "1"}, {4, false, "0"}};
     for (const Slot& s : slots) {
         SCOPED_TRACE(s.tag);
@@ -327,8 +328,11 @@ TEST_F(BattleHudTest, PotionBoxesShowTheQuickSlots)
         EXPECT_EQ(item->isEnabled(), s.enabled);
         ember::Node* count = item->getChildByTag(1000);
         EXPECT_EQ(labelText(count), s.count);
-        EXPECT_EQ(count->getOpacity(), 255);
-        EXPECT_LT(count->getPosition().x, item->getContentSize().width) << "the count stays inside its box";
+        EXPECT_EQ(count->getOpacity(), s.enabled ? 255 : 0);
+        EXPECT_EQ(count->getLocalZOrder(), 10);
+        EXPECT_EQ(count->getPosition(), ember::Vec2(74, 14));
+        EXPECT_EQ(count->getAnchorPoint(), ember::Vec2(1, 0));
+        EXPECT_FLOAT_EQ(count->getScale(), 0.4f);
         EXPECT_EQ(item->getChildByTag(3) != nullptr, s.enabled) << "the potion's picture";
         EXPECT_EQ(item->getChildByTag(4) != nullptr, s.enabled) << "and its shadow";
         EXPECT_EQ(item->getAnchorPoint(), ember::Vec2(1, 0));
@@ -337,10 +341,10 @@ TEST_F(BattleHudTest, PotionBoxesShowTheQuickSlots)
     EXPECT_EQ(user->quickSlotItem, (std::array<std::int32_t, 4>{5001, 0, 5004, 0}));
     // The boxes rise in order of their tags, from left to right.
     stepper->step(25);
-    EXPECT_EQ(box(screen, 1)->getPosition().y, 4.0f);
+    EXPECT_EQ(box(screen, 1)->getPosition().y, 0.0f);
     EXPECT_EQ(box(screen, 4)->getPosition().y, -200.0f);
     stepper->step(25);
-    EXPECT_EQ(box(screen, 4)->getPosition().y, 4.0f) << "just above the edge, whole";
+    EXPECT_EQ(box(screen, 4)->getPosition().y, 0.0f) << "on the bottom edge";
 
     // Refreshing twice leaves one picture per box.
     screen->refreshPotionBoxes();

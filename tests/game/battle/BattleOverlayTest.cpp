@@ -1,273 +1,153 @@
-// What lies over the battle on a headless GL view, with pictures of the
-// game's sizes (each sheet one flat colour): the wave banner in its band,
-// clear of the buttons and the unit panel at every window shape, the
-// arena's names, and the pause, which dims the whole window and is lifted
-// by the pause button.
+// What lies over the battle on a headless GL view: the wave banner, whose
+// lines cross the whole screen over a backdrop that spans every window's
+// width; the arena's names dropping in along the top; and the pause, which
+// dims the whole window and is lifted by the pause button.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "BattleTestSupport.h"
-#include "ember/2d/Scene.h"
+#include "BattleWindowTestSupport.h"
+#include "game/NodeLayoutSupport.h"
 #include "ember/2d/Sprite.h"
-#include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemToggle.h"
-#include "ember/ui/Layout.h"
-#include "ember/ui/UiInspector.h"
 #include "game/model/ArenaRecords.h"
-#include "game/router/ScreenRouter.h"
+#include "game/ui/BattleText.h"
 #include "game/ui/OptionLayer.h"
-#include "game/ui/PopupTestSupport.h"
-#include "support/HeadlessScene.h"
 
 namespace {
 
-using battletest::BattleTest;
-using ember::Rect;
+using battlewindow::BattleWindowTest;
+using battlewindow::kBattleColour;
+using battlewindow::kPanelColour;
+using battlewindow::worldBox;
 using ember::Size;
 using ember::Vec2;
-using ember::test::Rgb;
-using popuptest::Frame;
-using popuptest::writeSheetInto;
 
-// Each sheet in a colour of its own, so that a pixel tells whose it is.
-constexpr Rgb kButtonColour{40, 160, 40};
-constexpr Rgb kBattleColour{40, 60, 160};
-constexpr Rgb kPanelColour{200, 50, 50};
-
-const std::vector<Frame> kButtonFrames = {
-    {"btn_setting_n.png", 64, 64},   {"btn_setting_s.png", 64, 64},   {"btn_itemBox_n.png", 64, 64},
-    {"btn_itemBox_s.png", 64, 64},   {"btn_toggle_n.png", 100, 44},   {"btn_toggle_s.png", 100, 44},
-    {"btn_longBar_n.png", 300, 56},  {"btn_longBar_s.png", 300, 56},  {"btn_longBar_d.png", 300, 56},
-    {"btn_close_n.png", 56, 56},     {"btn_close_s.png", 56, 56},
-};
-const std::vector<Frame> kBattleFrames = {
-    {"noticeBG.png", 96, 110},          {"battleEtherBar.png", 520, 70},      {"mapNameBanner.png", 230, 118},
-    {"battleUnitInfoBar.png", 236, 44}, {"toggle_unitInfoOn_n.png", 64, 48},  {"toggle_unitInfoOn_s.png", 64, 48},
-    {"toggle_unitInfoOff_n.png", 64, 48}, {"toggle_unitInfoOff_s.png", 64, 48}, {"btn_skillOn.png", 40, 40},
-    {"btn_skillOff.png", 40, 40},       {"btn_pause_n.png", 52, 52},          {"btn_pause_s.png", 52, 52},
-    {"btn_play_n.png", 52, 52},         {"btn_play_s.png", 52, 52},           {"btn_speedx1_n.png", 72, 52},
-    {"btn_speedx1_s.png", 72, 52},      {"btn_speedx2_n.png", 72, 52},        {"btn_speedx2_s.png", 72, 52},
-    {"btn_speedx4_n.png", 72, 52},      {"btn_speedx4_s.png", 72, 52},        {"battle_situation_cursor.png", 24, 28},
-    {"battle_situationParty.png", 28, 28}, {"battle_situationEnemy.png", 28, 28},
-};
-const std::vector<Frame> kPanelFrames = {
-    {"stopBG.png", 128, 96}, {"optionBG.png", 560, 420},
-    {"optionContents.png", 440, 112}, {"popupLayerBG.png", 128, 96},
-};
-
-// A node's box in the window's design points (nodes here are not rotated).
-Rect worldBox(const ember::Node* node)
+// The banner's lines: the screen's labels at its lines' z-order.
+std::vector<ember::Node*> bannerLinesOf(const BattleScene* screen)
 {
-    const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
-    const Vec2 b = node->convertToWorldSpace(Vec2(node->getContentSize().width, node->getContentSize().height));
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    std::vector<ember::Node*> lines;
+    for (ember::Node* child : screen->getChildren()) {
+        if (child->getLocalZOrder() == 102 && !labelText(child).empty()) lines.push_back(child);
+    }
+    return lines;
 }
 
-bool overlaps(const Rect& a, const Rect& b)
-{
-    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
-           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
-}
-
-class BattleOverlayTest : public BattleTest, public ember::test::HeadlessScene
-{
-protected:
-    void SetUp() override
-    {
-        BattleTest::SetUp();
-        if (!glAvailable) GTEST_SKIP() << glUnavailableReason;
-        writeSheetInto(dir.path(), "ui/buttonList", kButtonFrames, kButtonColour);
-        writeSheetInto(dir.path(), "ui/battleUI", kBattleFrames, kBattleColour);
-        writeSheetInto(dir.path(), "ui/popUp", kPanelFrames, kPanelColour);
-        for (const char* bar : {"ui/battle_situation_red.png", "ui/battle_situation_blue.png"}) {
-            ASSERT_TRUE(ember::test::writeSolidPNG(dir.file(bar), 352, 12, 90, 90, 90));
-        }
-    }
-
-    void TearDown() override
-    {
-        if (view) {
-            if (director->isPaused()) director->resume();
-            closeScene();
-        }
-        clearScreenRegistry();
-        BattleTest::TearDown();
-    }
-
-    // A party of `units` on the board's tiles.
-    void fieldParty(int units)
-    {
-        user->roster.clear();
-        user->formations[0].clear();
-        for (int i = 0; i < units; ++i) {
-            const std::int32_t classId = i % 2 == 0 ? 1 : 3;
-            user->roster.push_back(battletest::record(classId, 10001 + i, 5));
-            user->formations[0].push_back({classId, 10001 + i, i % 3, i / 3});
-        }
-    }
-
-    // The battle on a window of this design size, in its first frame.
-    BattleScene* openBattle(float width, float height)
-    {
-        std::string reason;
-        if (!openScene(static_cast<int>(width / 2), static_cast<int>(height / 2), &reason)) {
-            ADD_FAILURE() << reason;
-            return nullptr;
-        }
-        view->setDesignResolutionSize(width, height, ember::ResolutionPolicy::SHOW_ALL);
-        useSteppedClock();
-        GameRandom::shared().seed(7);
-        director->replaceScene(BattleScene::createScene(BoardArt::Mode::Full));
-        frames(1);
-        return battletest::runningBattleScreen(director);
-    }
-
-    // The colour drawn at a design point of the 960 x 640 window (drawn at
-    // half size).
-    Rgb colourAt(Vec2 point) const { return pixel(static_cast<int>(point.x / 2), static_cast<int>(point.y / 2)); }
-
-    static bool sameColour(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 4 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 4; }
-
-    static std::vector<std::string> listedButtons()
-    {
-        std::vector<std::string> names;
-        for (const auto& button : ember::ui::inspector::listScreen().buttons) names.push_back(button.name);
-        return names;
-    }
-
-    static bool listed(const std::string& name)
-    {
-        const std::vector<std::string> names = listedButtons();
-        return std::find(names.begin(), names.end(), name) != names.end();
-    }
-
-};
-
-class BannerBandTest : public BattleOverlayTest, public testing::WithParamInterface<Size>
+class WaveBannerTest : public BattleWindowTest, public testing::WithParamInterface<Size>
 {
 };
 
-TEST_P(BannerBandTest, TheBannerRunsInABandClearOfTheButtonsAndTheUnitPanel)
+TEST_P(WaveBannerTest, LinesCrossTheScreenOverABackdropAsWideAsTheWindow)
 {
     const Size design = GetParam();
-    // A party long enough to reach down past the band's height.
-    fieldParty(8);
     BattleScene* screen = openBattle(design.width, design.height);
     ASSERT_NE(screen, nullptr);
-    // The buttons and the panel have slid in; the banner still shows.
-    frames(50);
-    ASSERT_LT(screen->board->state, kBoardFighting);
+    const float offset = game()->labelOffsetY;
+    const Vec2 centre(design.width / 2, design.height / 2 + 100);
 
-    auto* window = dynamic_cast<ember::ui::Layout*>(screen->bannerWindow);
-    ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->isClippingEnabled()) << "the lines are drawn only inside the band";
-    const Rect band = worldBox(window);
-    EXPECT_EQ(band.size.height, 110.0f);
-    EXPECT_GT(band.size.width, 480.0f);
-    EXPECT_EQ(worldBox(screen->noticeBg).size.width, band.size.width) << "the backdrop fills the band";
-    EXPECT_GT(screen->noticeBg->getOpacity(), 0) << "the banner is up";
-    // Its two lines stand still over the backdrop, whole inside the band.
-    int lines = 0;
-    for (const ember::Node* line : window->getChildren()) {
-        if (line == screen->noticeBg) continue;
-        ++lines;
-        const Rect box = worldBox(line);
-        EXPECT_GE(box.getMinX(), band.getMinX()) << "a line leaves the band's left end";
-        EXPECT_LE(box.getMaxX(), band.getMaxX()) << "a line leaves the band's right end";
-        EXPECT_GE(box.getMinY(), band.getMinY());
-        EXPECT_LE(box.getMaxY(), band.getMaxY());
-    }
-    EXPECT_EQ(lines, 2) << "the title and the stage";
+    // The backdrop: over the board and the head-up display, 12 times as wide
+    // as its picture, hidden until the banner shows it.
+    ember::Sprite* backdrop = screen->noticeBg;
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->getParent(), screen);
+    EXPECT_EQ(backdrop->getLocalZOrder(), 100);
+    EXPECT_EQ(backdrop->getPosition(), centre);
+    EXPECT_EQ(backdrop->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(backdrop->getScaleX(), 12.0f);
+    EXPECT_FLOAT_EQ(backdrop->getScaleY(), 1.0f);
+    const ember::Rect spans = worldBox(backdrop);
+    EXPECT_LE(spans.getMinX(), 0.0f) << "our picture reaches the window's left edge";
+    EXPECT_GE(spans.getMaxX(), design.width) << "and its right edge";
 
-    std::vector<const ember::Node*> hud;
-    for (ember::Node* button : screen->speedToggle->getParent()->getChildren()) hud.push_back(button);
-    ASSERT_EQ(hud.size(), 3u) << "settings, pause, speed";
-    ember::Node* bars = screen->detailParts[BattleScene::kBarPart];
-    for (ember::Node* layer : {bars, static_cast<ember::Node*>(screen->faceLayer)}) {
-        for (ember::Node* entry : layer->getChildren()) {
-            if (!dynamic_cast<ember::Menu*>(entry)) hud.push_back(entry);
-        }
+    // The title enters from the right, the stage from the left, unscaled.
+    std::vector<ember::Node*> lines = bannerLinesOf(screen);
+    ASSERT_EQ(lines.size(), 2u);
+    ember::Node* title = lines[0];
+    ember::Node* stage = lines[1];
+    EXPECT_EQ(labelText(title), "Wave 9 Start");
+    EXPECT_EQ(labelText(stage), "Greenmarch 1 - 1");
+    EXPECT_EQ(title->getPosition(), centre + Vec2(1000, 4 + offset));
+    EXPECT_EQ(stage->getPosition(), centre + Vec2(-1000, offset - 30));
+    for (const ember::Node* line : lines) {
+        EXPECT_EQ(line->getParent(), screen);
+        EXPECT_FLOAT_EQ(line->getScaleX(), 1.0f);
+        EXPECT_FLOAT_EQ(line->getScaleY(), 1.0f);
     }
-    hud.push_back(screen->unitInfoToggle);
-    hud.push_back(screen->situationRed);
-    for (ember::Node* box : screen->potionMenu->getChildren()) hud.push_back(box);
-    ASSERT_GE(hud.size(), 3u + 8u + 8u + 4u) << "the buttons, eight bars and eight faces, the boxes";
-    for (const ember::Node* node : hud) {
-        const Rect box = worldBox(node);
-        EXPECT_FALSE(overlaps(band, box)) << node->getName() << " at " << box.origin.x << ", " << box.origin.y << " "
-                                          << box.size.width << " x " << box.size.height;
+
+    // 0.5 s waiting, 0.2 s coming in: both stand over the shown backdrop.
+    frames(46);
+    EXPECT_EQ(title->getPosition(), centre + Vec2(0, 4 + offset));
+    EXPECT_EQ(stage->getPosition(), centre + Vec2(0, offset - 30));
+    EXPECT_EQ(backdrop->getOpacity(), 240);
+
+    // Then each leaves to the other side, 700 beyond the centre, and goes.
+    title->retain();
+    stage->retain();
+    Vec2 titleLast;
+    Vec2 stageLast;
+    for (int frame = 0; frame < 60 && title->getParent(); ++frame) {
+        titleLast = title->getPosition();
+        stageLast = stage->getPosition();
+        frames(1);
     }
-    // It stands clear of the bars along the top too.
-    EXPECT_LE(band.origin.y + band.size.height, design.height - 126.0f);
+    EXPECT_EQ(title->getParent(), nullptr) << "the lines remove themselves";
+    EXPECT_EQ(stage->getParent(), nullptr);
+    EXPECT_EQ(title->getPosition(), centre + Vec2(-700, 4 + offset));
+    EXPECT_EQ(stage->getPosition(), centre + Vec2(700, offset - 30));
+    EXPECT_LT(titleLast.x, centre.x - 600) << "seen on their way out";
+    EXPECT_GT(stageLast.x, centre.x + 600);
+    title->release();
+    stage->release();
+    EXPECT_EQ(backdrop->getOpacity(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowShapes, BannerBandTest,
-                         testing::Values(Size(960, 640), Size(1136, 640), Size(1024, 768), Size(1517, 640)));
+INSTANTIATE_TEST_SUITE_P(WindowShapes, WaveBannerTest,
+                         testing::Values(Size(960, 640), Size(1136, 640), Size(1024, 768), Size(853, 640),
+                                         Size(1517, 640)));
 
-// The arena match's names stand on their plate between the ether bar and
-// the map banner: on one line when they fit, else on two, smaller when
-// even those are too long, never over either bar.
-struct VersusNames
-{
-    const char* player;
-    const char* opponent;
-    bool oneLine;
-};
-
-class VersusPlateTest : public BattleOverlayTest, public testing::WithParamInterface<VersusNames>
+// The arena match's names: one line that drops in from above the window to
+// hang 14 below its top, 240 in from its right edge.
+class VersusLineTest : public BattleWindowTest, public testing::WithParamInterface<Size>
 {
 };
 
-TEST_P(VersusPlateTest, TheMatchsNamesStandBetweenTheEtherBarAndTheMapBanner)
+TEST_P(VersusLineTest, TheMatchsNamesDropInOnOneLine)
 {
-    const VersusNames& c = GetParam();
-    // A real font, so that the names have their widths.
-    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
-    std::filesystem::create_directories(dir.file("fonts"));
-    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
-    user->nickname = c.player;
+    const Size design = GetParam();
+    user->nickname = "Traveller";
     auto opponent = std::make_shared<ArenaPlayerInfo>();
-    opponent->nickname = c.opponent;
+    opponent->nickname = "SwiftOtter1736";
     opponent->units = {battletest::record(1, 20001, 5)};
     game()->isArenaBattle = true;
     game()->arenaMatchMode = kArenaRankingMatch;
     game()->arenaOpponent = opponent;
-    BattleScene* screen = openBattle(960, 640);
+    BattleScene* screen = openBattle(design.width, design.height);
     ASSERT_NE(screen, nullptr);
-    frames(90);
-    const ember::Node* plate = screen->getChildByName("battle.versus.plate");
-    ASSERT_NE(plate, nullptr);
-    const ember::Node* names = plate->getChildByName("battle.versus");
+    ember::Node* names = screen->getChildByName("battle.versus");
     ASSERT_NE(names, nullptr);
-    EXPECT_EQ(labelText(names), std::string(c.player) + (c.oneLine ? " vs " : "\nvs ") + c.opponent);
-    const Rect box = worldBox(plate);
-    EXPECT_GE(box.origin.y + box.size.height, 600.0f) << "along the top";
-    int bars = 0;
-    for (const ember::Node* child : screen->getChildren()) {
-        const Size size = child->getContentSize();
-        if (size.equals(Size(520, 70)) || size.equals(Size(230, 118))) {
-            ++bars;
-            EXPECT_FALSE(overlaps(box, worldBox(child))) << size.width << " x " << size.height;
-        }
-    }
-    EXPECT_EQ(bars, 2) << "the ether bar and the map banner";
+    EXPECT_EQ(names->getParent(), screen);
+    EXPECT_EQ(names->getLocalZOrder(), 5);
+    EXPECT_EQ(labelText(names), "Traveller vs SwiftOtter1736");
+    EXPECT_EQ(names->getAnchorPoint(), Vec2(1, 1));
+    EXPECT_EQ(names->getPosition(), Vec2(design.width - 240, design.height + 300));
+    EXPECT_TRUE(names->getChildren().empty()) << "no plate of its own";
+    nodelayout::expectTextStyle("the names", names, 18, 2, true, 3);
+    frames(30);
+    EXPECT_GT(names->getPosition().y, design.height - 14) << "still on its way after half a second";
+    frames(32);
+    EXPECT_EQ(names->getPosition(), Vec2(design.width - 240, design.height - 14));
+    game()->arenaOpponent.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, VersusPlateTest,
-                         testing::Values(VersusNames{"Mira", "Tovan", true},
-                                         VersusNames{"Traveller", "SwiftOtter1736", false},
-                                         VersusNames{"WWWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMMM", false}));
+INSTANTIATE_TEST_SUITE_P(WindowShapes, VersusLineTest,
+                         testing::Values(Size(960, 640), Size(1024, 768), Size(1517, 640)));
 
 // The pause dims the whole window, whatever its shape, under the word for
 // the pause at its centre; it takes no tap itself: the screen's buttons
 // stay where they were, and the pause button lifts it again.
-class PauseOverlayTest : public BattleOverlayTest, public testing::WithParamInterface<Size>
+class PauseOverlayTest : public BattleWindowTest, public testing::WithParamInterface<Size>
 {
 };
 
@@ -298,12 +178,14 @@ TEST_P(PauseOverlayTest, DimsTheWholeWindowUnderItsWordAndThePauseButtonLiftsIt)
     const Vec2 wordAt = word->getParent()->convertToWorldSpace(word->getPosition());
     EXPECT_FLOAT_EQ(wordAt.x, design.width / 2) << "the word stands at the window's centre";
     EXPECT_FLOAT_EQ(wordAt.y, design.height / 2 + game()->labelOffsetY);
-    // The dimming picture lies over everything, the buttons too.
+    // The dimming picture, at its own size, lies over everything, the
+    // buttons too, to every corner.
+    EXPECT_FLOAT_EQ(panel->pauseBackdrop()->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(panel->pauseBackdrop()->getScaleY(), 1.0f);
     EXPECT_TRUE(sameColour(colourAt(speedButton), kPanelColour)) << "the dim covers the buttons";
     for (const Vec2& corner : corners) {
         EXPECT_TRUE(sameColour(colourAt(corner), kPanelColour)) << corner.x << ", " << corner.y;
     }
-    EXPECT_TRUE(screen->bannerWindow->isVisible()) << "the banner stands still under the dim";
     // Nothing of the pause takes a tap: the screen's buttons answer as
     // before; the settings panel stays shut while paused.
     for (const char* name : {"battle.pause", "battle.speed", "battle.settings"}) EXPECT_TRUE(listed(name)) << name;

@@ -19,12 +19,13 @@ using battletest::BattleTest;
 class BattleSceneTest : public BattleTest
 {
 protected:
-    // The texts of the banner's lines in its band, in order.
+    // The texts of the banner's lines (the screen's labels over the
+    // backdrop), in order.
     static std::vector<std::string> bannerLines(const BattleScene* screen)
     {
         std::vector<std::string> texts;
-        for (const ember::Node* child : screen->bannerWindow->getChildren()) {
-            if (!labelText(child).empty()) texts.push_back(labelText(child));
+        for (const ember::Node* child : screen->getChildren()) {
+            if (child->getLocalZOrder() == 102 && !labelText(child).empty()) texts.push_back(labelText(child));
         }
         return texts;
     }

@@ -169,11 +169,11 @@ TEST_F(BattleTouchTest, TapsOnTheSpeedButtonAndAPotionBox)
     ASSERT_NE(screen, nullptr);
     BattleBoard* board = screen->board;
     frames(60);
-    // The boxes, tags 4 to 1 from the right, each a box's width apart,
-    // just above the bottom edge so that they show whole.
+    // The boxes, tags 4 to 1 from the right, each a box's width apart, on
+    // the bottom edge.
     for (int tag = 4; tag >= 1; --tag) {
         const ember::Node* box = screen->potionMenu->getChildByTag(tag);
-        EXPECT_EQ(box->getPosition(), Vec2(664.0f - kButtonSize * (4 - tag), 4.0f)) << "box " << tag;
+        EXPECT_EQ(box->getPosition(), Vec2(664.0f - kButtonSize * (4 - tag), 0.0f)) << "box " << tag;
     }
 
     for (float divisor : {0.5f, 2.0f, 1.0f}) {

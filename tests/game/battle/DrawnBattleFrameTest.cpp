@@ -24,7 +24,6 @@
 #include "ember/base/RandomHelper.h"
 #include "ember/base/Scheduler.h"
 #include "ember/platform/FileUtils.h"
-#include "ember/renderer/Configuration.h"
 #include "ember/renderer/Renderer.h"
 #include "game/battle/screen/BattleScene.h"
 #include "support/HeadlessScene.h"
@@ -69,7 +68,6 @@ protected:
 
     void TearDown() override
     {
-        if (glAvailable) ember::Configuration::getInstance()->gatherGPUInfo();
         if (view) director->setTimeSource({});
         closeScene();
         BattleTest::TearDown();
@@ -169,9 +167,6 @@ TEST_F(DrawnBattleFrameTest, TheSeededBattleDrawsTheSamePixelsEveryTime)
 // corners), far fewer pixels filled.
 TEST_F(DrawnBattleFrameTest, DrawingOnlyWhatShowsKeepsThePicture)
 {
-    // Every effect, as on a GPU: a software renderer's thinning would hide
-    // most of what the meshes save on.
-    ember::Configuration::getInstance()->setValue("gl.renderer", ember::Value("a GPU"));
     const DrawnFrame shown = drawBusyFrame();
     const DrawnFrame whole = drawBusyFrame(
         [] { rectangleframes::loadWithoutMeshes(rectangleframes::effectSheets(GAME_CONTENT_DIR)); },

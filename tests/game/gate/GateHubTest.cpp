@@ -84,15 +84,7 @@ TEST_F(GateHubTest, TheBoardShowsTheStagesRecordsAndRewards)
     EXPECT_EQ(gate->mode, kGateHub);
     EXPECT_TRUE(inHub(tappable())) << ::testing::PrintToString(tappable());
     EXPECT_EQ(ember::ui::inspector::listScreen().unnamed, 0);
-    EXPECT_EQ(gate->gateBoard->getPosition(), Vec2(784, 320));
-    // The long buttons lie whole on the screen, left of the bless board,
-    // which keeps clear of the gate board.
-    for (ember::MenuItem* button : gate->longButtons) {
-        const float left = button->getPosition().x + 480.0f - kLongButtonWidth / 2;
-        EXPECT_GE(left, 0.0f);
-        EXPECT_LE(left + kLongButtonWidth, gate->blessBoard->getPosition().x - 100.0f);
-    }
-    EXPECT_LE(gate->blessBoard->getPosition().x + 100.0f, 784.0f - kGateBoardWidth / 2);
+    EXPECT_EQ(gate->gateBoard->getPosition(), Vec2(730, 360));
 }
 
 TEST_F(GateHubTest, TheEndlessRegionShowsItsDeepestWaveAndNoTime)
@@ -128,7 +120,7 @@ TEST_F(GateHubTest, EveryVisitFillsTheBlessingAndItsToggleSwitchesTheAura)
     EXPECT_EQ(labelText(gate->blessCountLabel), "50 / 50");
     EXPECT_EQ(gate->blessToggle->getSelectedIndex(), 0u);
     EXPECT_NE(gate->blessAura, nullptr);
-    EXPECT_EQ(gate->blessToggleBoard->getPosition(), Vec2(466, 273)) << "dropped in under the bless board";
+    EXPECT_EQ(gate->blessToggleBoard->getPosition(), Vec2(432, 340)) << "dropped in under the bless board";
 
     ASSERT_TRUE(tapButton("gate.bless"));
     EXPECT_FALSE(game()->blessResult);
@@ -219,31 +211,31 @@ TEST_F(GateHubTest, MessagePagesUnlockWithTheStageAndTypeOut)
     DialogLayer* dialog = gate->dialog;
     EXPECT_EQ(user->hireStep, 2);
     EXPECT_EQ(dialog->pageCount, 2);
-    EXPECT_EQ(dialog->page, 1) << "new pages open on the first one not read";
+    EXPECT_EQ(dialog->page, 2) << "the panel opens on the newest page";
     EXPECT_GT(gate->newPageMark->getNumberOfRunningActions(), 0) << "the new-page mark blinks";
 
     ASSERT_TRUE(tapButton("gate.dialog"));
     EXPECT_EQ(gate->newPageMark->getOpacity(), 0);
     settle();
-    EXPECT_EQ(labelText(dialog->titleLabel), "Title 1");
-    EXPECT_EQ(labelText(dialog->textLabel), "Body 1");
+    EXPECT_EQ(labelText(dialog->titleLabel), "Title 2");
+    EXPECT_EQ(labelText(dialog->textLabel), "Body 2");
     EXPECT_EQ(dialog->state, kDialogShown);
-    EXPECT_EQ(labelText(dialog->pageLabel), "1 / 2");
+    EXPECT_EQ(labelText(dialog->pageLabel), "2 / 2");
     EXPECT_EQ(dialog->pageLabel->getPosition(), Vec2(920, 14));
 
     // Either arrow alternates between the two pages; a tap shows a page whole.
     const int typed = static_cast<int>(callsOf("effect sound/type1.wav").size());
     EXPECT_EQ(typed, 6);
     ASSERT_TRUE(tapButton("dialog.left"));
-    EXPECT_EQ(dialog->page, 2);
+    EXPECT_EQ(dialog->page, 1);
     tapAt(Vec2(480, 300));
     EXPECT_EQ(dialog->state, kDialogShown);
-    EXPECT_EQ(labelText(dialog->textLabel), "Body 2");
+    EXPECT_EQ(labelText(dialog->textLabel), "Body 1");
     EXPECT_FALSE(dialog->skipTyping()) << "a second tap on the page is not taken";
     ASSERT_TRUE(tapButton("dialog.right"));
-    EXPECT_EQ(dialog->page, 1);
-    ASSERT_TRUE(tapButton("dialog.right"));
     EXPECT_EQ(dialog->page, 2);
+    ASSERT_TRUE(tapButton("dialog.right"));
+    EXPECT_EQ(dialog->page, 1);
 
     pressBack();
     EXPECT_EQ(labelText(dialog->textLabel), "");
@@ -254,13 +246,14 @@ TEST_F(GateHubTest, MessagePagesUnlockWithTheStageAndTypeOut)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->newPageMark->getNumberOfRunningActions(), 0);
     EXPECT_EQ(again->newPageMark->getOpacity(), 0);
-    EXPECT_EQ(again->dialog->page, 1) << "with nothing new, the first page";
+    EXPECT_EQ(again->dialog->page, 2) << "still the newest page";
     user->hireStep = 1;
     EXPECT_TRUE(again->dialog->updatePageCount());
-    EXPECT_EQ(again->dialog->page, 2) << "the one page not read yet";
+    EXPECT_EQ(again->dialog->page, 2);
     user->hireStep = 9;
     EXPECT_FALSE(again->dialog->updatePageCount());
     EXPECT_EQ(again->dialog->pageCount, 9) << "a higher count stays";
+    EXPECT_EQ(again->dialog->page, 9);
 }
 
 TEST_F(GateHubTest, TheFormationButtonLeavesWithoutSaving)

@@ -19,6 +19,7 @@
 #include "game/gate/ItemShopStock.h"
 #include "game/gate/MacroShopLayer.h"
 #include "game/model/Item.h"
+#include "game/model/MacroNames.h"
 #include "game/model/Unit.h"
 #include "game/ui/BattleText.h"
 #include "game/ui/ConsumableSlotRow.h"
@@ -30,14 +31,14 @@ using gatetest::GateTest;
 using ember::Vec2;
 
 // The shelves of a 960 x 640 screen: column c's equipment at (117 + 105 c,
-// 486), its consumable at (117 + 105 c, 182).
+// 460), its consumable at (117 + 105 c, 260).
 Vec2 equipmentAt(int column)
 {
-    return Vec2(117.0f + 105.0f * static_cast<float>(column), 486.0f);
+    return Vec2(117.0f + 105.0f * static_cast<float>(column), 460.0f);
 }
 Vec2 consumableAt(int column)
 {
-    return Vec2(117.0f + 105.0f * static_cast<float>(column), 182.0f);
+    return Vec2(117.0f + 105.0f * static_cast<float>(column), 260.0f);
 }
 
 using Slots = std::array<std::pair<std::int32_t, std::int32_t>, kQuickSlotCount>;
@@ -141,18 +142,23 @@ TEST_F(GateShopTest, TheShelvesHoldTheStagesStockAndTheConsumables)
     }
 }
 
-TEST_F(GateShopTest, EveryStageSellsLevelOneAtLeast)
+TEST_F(GateShopTest, TheEndlessRegionSellsTheLastStagesRoll)
 {
-    // The rolls give the deep regions level 1 ...
-    game()->rollStageValues();
-    for (int index = 71; index <= 85; ++index) EXPECT_GE(game()->shopItemLevel[index], 1) << index;
-    // ... and a level below it is sold as level 1.
+    // Every stage of the endless region is stage index 85: its shop group
+    // and item level, as rolled.
     game()->currentMapIndex = 15;
     game()->shopItemSet[85] = 2;
-    game()->shopItemLevel[85] = 0;
+    game()->shopItemLevel[85] = 2;
     openItemShop();
     EXPECT_EQ(gate->itemShop->stageIndex, 85);
-    for (Item* item : gate->itemShop->items) EXPECT_EQ(item->level, 1) << item->itemId;
+    int equipment = 0;
+    for (Item* item : gate->itemShop->items) {
+        if (item->type == kItemConsumable) continue;
+        ++equipment;
+        EXPECT_EQ(item->itemId / 10000, 3) << "group 2: 30001 to 30008";
+        EXPECT_EQ(item->level, 2) << item->itemId;
+    }
+    EXPECT_GT(equipment, 0);
 }
 
 TEST_F(GateShopTest, ATapSelectsTheOfferAndOpensItsInfoBox)
@@ -160,18 +166,15 @@ TEST_F(GateShopTest, ATapSelectsTheOfferAndOpensItsInfoBox)
     openItemShop();
     ItemShopLayer* shop = gate->itemShop;
     EXPECT_FALSE(canTap("gate.buy"));
-    // Disabled, the buy button dims its face and keeps its caption light.
-    auto* buy = dynamic_cast<ember::MenuItemSprite*>(gate->buyButton);
-    ASSERT_NE(buy, nullptr);
-    EXPECT_LT(buy->getNormalImage()->getDisplayedColor().r, 200);
-    EXPECT_GE(gate->buyLabel->getDisplayedColor().r, 200);
+    // Disabled, the buy button is dark and its caption darker.
+    EXPECT_EQ(gate->buyButton->getColor(), ember::Color3B(50, 50, 50));
+    EXPECT_EQ(gate->buyLabel->getColor(), ember::Color3B(100, 100, 100));
 
-    // The bow (column 1): the box opens between the shelves, as near under it
-    // as the shelves' width allows.
+    // The bow (column 1): the box opens right of it, 100 below the middle.
     tapAt(equipmentAt(1));
     EXPECT_EQ(shop->selectedTag, 1);
     EXPECT_EQ(shop->buyButton->getPosition(), equipmentAt(1));
-    EXPECT_EQ(shop->equipBox->getPosition(), Vec2(480 - 420, 320 - 88));
+    EXPECT_EQ(shop->equipBox->getPosition(), Vec2(222 + 80, 320 - 100));
     EXPECT_EQ(shop->consumableBox->getPosition(), Vec2(-900, -900));
     EXPECT_EQ(shop->selectedItem->itemId % 1000, 2);
     EXPECT_EQ(labelText(shop->equipName), shop->selectedItem->name);
@@ -179,20 +182,20 @@ TEST_F(GateShopTest, ATapSelectsTheOfferAndOpensItsInfoBox)
     EXPECT_EQ(labelText(shop->equipStats), "Att +40\n");
     EXPECT_TRUE(canTap("gate.buy"));
     EXPECT_TRUE(canTap("itemshop.buy"));
-    EXPECT_EQ(buy->getNormalImage()->getDisplayedColor(), ember::Color3B::WHITE);
-    EXPECT_EQ(gate->buyLabel->getDisplayedColor(), ember::Color3B::WHITE);
+    EXPECT_EQ(gate->buyButton->getColor(), ember::Color3B::WHITE);
+    EXPECT_EQ(gate->buyLabel->getColor(), ember::Color3B::WHITE);
 
-    // A pack of ten further right: the box centred over it, prices x9.
+    // A pack of ten further right: the box left of it, prices x9.
     tapAt(consumableAt(3));
     EXPECT_EQ(shop->selectedTag, 11);
-    EXPECT_EQ(shop->consumableBox->getPosition(), Vec2(432 - 230, 320 - 88));
+    EXPECT_EQ(shop->consumableBox->getPosition(), Vec2(432 - 290, 320 - 100));
     EXPECT_EQ(shop->equipBox->getPosition(), Vec2(-900, -900));
     EXPECT_EQ(labelText(shop->consumablePrice), "Price: 9000");
 
     // Where two boxes overlap, the right-hand offer takes the tap.
-    tapAt(Vec2(170, 182));
+    tapAt(Vec2(170, 260));
     EXPECT_EQ(shop->selectedTag, 9);
-    tapAt(Vec2(150, 182));
+    tapAt(Vec2(150, 260));
     EXPECT_EQ(shop->selectedTag, 8);
     tapAt(Vec2(480, 600));
     EXPECT_EQ(shop->selectedTag, -99);
@@ -218,21 +221,22 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     EXPECT_EQ(user->gold, 0);
     EXPECT_EQ(slots(), (Slots{{{5001, 11}, {0, 0}, {0, 0}, {0, 0}}}));
     EXPECT_EQ(slotButton(1), "11");
-    EXPECT_EQ(slotButton(2), "0");
+    EXPECT_EQ(slotButton(2), "") << "an empty slot hides its count";
     EXPECT_EQ(callsOf("effect sound/equip_potion.wav").size(), 2u);
     EXPECT_NE(slotFile(), before);
     EXPECT_EQ(gametest::slotOnDisk(), static_cast<const SaveSlot&>(*user)) << "saved with each purchase";
 
-    // Without the gold nothing changes, and a notice says so long enough to be read.
+    // Without the gold nothing changes, and a notice says so: it drops in
+    // (0.5 s), stays 1 s and leaves (0.5 s).
     tapAt(consumableAt(0));
     ASSERT_TRUE(tapButton("gate.buy"));
     EXPECT_EQ(lastToast(), "Not enough gold");
     EXPECT_EQ(user->gold, 0);
     EXPECT_EQ(slots()[0].second, 11);
-    frames(120);
-    EXPECT_EQ(lastToast(), "Not enough gold") << "still there after 2 s";
-    frames(120);
-    EXPECT_EQ(lastToast(), "") << "gone after 4 s";
+    frames(60);
+    EXPECT_EQ(lastToast(), "Not enough gold") << "still there after 1 s";
+    frames(90);
+    EXPECT_EQ(lastToast(), "") << "gone after 2.5 s";
 
     // Selling one back pays 0.8 of its price; the last one empties the slot.
     ASSERT_TRUE(tapButton("gate.slot.1"));
@@ -243,13 +247,14 @@ TEST_F(GateShopTest, ConsumablesGoToTheirSlotsAtOnceAndSellBack)
     ASSERT_TRUE(tapButton("gate.slot.2"));
     EXPECT_EQ(user->gold, 160 + 1200);
     EXPECT_EQ(slots(), (Slots{{{5001, 10}, {0, 0}, {0, 0}, {0, 0}}}));
-    EXPECT_EQ(slotButton(2), "0");
+    EXPECT_EQ(slotButton(2), "");
     EXPECT_EQ(gametest::slotOnDisk(), static_cast<const SaveSlot&>(*user)) << "saved with each sale";
-    // An empty slot is still tapped: it tells what the slots are for, and nothing changes.
-    ASSERT_TRUE(tapButton("gate.slot.2"));
-    EXPECT_EQ(lastToast(), "Potions wait here");
+    // An empty slot is disabled; its callback only redraws the row.
+    EXPECT_FALSE(canTap("gate.slot.2"));
+    gate->sellConsumable(gate->slotMenu->getChildByTag(2));
     EXPECT_EQ(user->gold, 160 + 1200);
     EXPECT_EQ(slots(), (Slots{{{5001, 10}, {0, 0}, {0, 0}, {0, 0}}}));
+    EXPECT_EQ(slotButton(2), "");
 
     // The back button writes the slots with the slot.
     ASSERT_TRUE(tapButton("gate.back"));
@@ -309,13 +314,10 @@ TEST_F(GateShopTest, TheMacroShopPagesThroughTheUnownedCodes)
     EXPECT_EQ(shop->rowCodes[0], 1106);
     EXPECT_EQ(labelText(shop->priceLabels[2]), "2000") << "1108";
     for (ember::Node* price : shop->priceLabels) expectPriceAlone(price);
-    // Every row's slot (46 high) lies between the header and footer strips
-    // (84 high), its name on one line.
+    // Each row names its code as the code's name has it, line breaks kept.
     for (int row = 0; row < kMacroShopRows; ++row) {
-        const float y = shop->rows.at(static_cast<std::size_t>(row))->getPosition().y;
-        EXPECT_GE(y - 23.0f, 84.0f) << row;
-        EXPECT_LE(y + 23.0f, 640.0f - 84.0f) << row;
-        EXPECT_EQ(labelText(shop->nameLabels[static_cast<std::size_t>(row)]).find('\n'), std::string::npos) << row;
+        const std::size_t at = static_cast<std::size_t>(row);
+        EXPECT_EQ(labelText(shop->nameLabels[at]), getMacroName(shop->rowCodes[at])) << row;
     }
     ASSERT_TRUE(tapButton("macroshop.left"));
     EXPECT_EQ(labelText(shop->pageLabel), "13 / 13");
@@ -338,14 +340,15 @@ TEST_F(GateShopTest, AShortListHasNoPageButtonsAndAnEmptyOneSaysSo)
         bool pageButtons;
         const char* label;
     };
-    for (const Case& c : {Case{11, true, "1 / 2"}, Case{10, false, "1 / 1"}, Case{0, false, ""}}) {
+    for (const Case& c : {Case{11, true, "1 / 2"}, Case{10, false, "1 / 1"}, Case{0, false, "1 / 0"}}) {
         user->ownedMacroCodes.assign(all.begin(), all.end() - static_cast<std::ptrdiff_t>(c.offered));
         openGate();
         ASSERT_TRUE(tapButton("gate.macroshop"));
         settle();
         EXPECT_EQ(canTap("macroshop.left"), c.pageButtons) << c.offered;
-        // With nothing offered there are no pages to count.
-        EXPECT_EQ(gate->macroShop->pageLabel->isVisible() ? labelText(gate->macroShop->pageLabel) : "", c.label);
+        // With nothing offered the label reads page 1 of 0.
+        EXPECT_TRUE(gate->macroShop->pageLabel->isVisible());
+        EXPECT_EQ(labelText(gate->macroShop->pageLabel), c.label);
         EXPECT_EQ(gate->macroShop->noCodesNotice != nullptr, c.offered == 0);
         EXPECT_EQ(canTap("macroshop.row.0"), c.offered > 0);
         if (c.pageButtons) {
@@ -673,7 +676,7 @@ TEST_F(GateShopTest, APotionBoughtOrSoldThatCannotBeSavedIsUndone)
         EXPECT_EQ(static_cast<const SaveSlot&>(*user), before);
         EXPECT_EQ(lastToast(), "Not saved; try again");
         EXPECT_TRUE(callsOf("effect sound/equip_potion.wav").empty());
-        EXPECT_EQ(slotButton(1), std::to_string(c.before[0].second));
+        EXPECT_EQ(slotButton(1), c.before[0].second > 0 ? std::to_string(c.before[0].second) : "");
         settle();
         EXPECT_EQ(labelText(gate->goldDisplay->amountLabel()), "2600");
         writes.unblock();

@@ -54,7 +54,6 @@ inline std::vector<LocalString> gateTexts()
         {21345, "The formation costs too much", "The formation costs too much", "The formation costs too much"},
         {21377, "Not saved; try again", "Not saved; try again", "Not saved; try again"},
         {21299, "Accessories", "Accessories", "Accessories"},
-        {21391, "Potions wait here", "Potions wait here", "Potions wait here"},
         {30001, "None", "None", "None"},
     };
     for (int group = 3; group <= 12; ++group) {
@@ -76,21 +75,22 @@ inline const std::map<std::string, ember::Size>& frameSizes()
     static const std::map<std::string, ember::Size> sizes = {
         {"btn_shot_n.png", {120, 60}},        {"btn_shot_s.png", {120, 60}},
         {"btn_longBar_n.png", {300, 56}},     {"btn_longBar_s.png", {300, 56}},
-        {"dungeonGateBG.png", {320, 600}},   {"titleBG_top.png", {52, 84}},
-        {"stageCardBG.png", {300, 200}},    {"local_bestRecord.png", {140, 28}},
-        {"local_rewardItems.png", {140, 28}}, {"local_blessings.png", {180, 28}},
-        {"gateBrazier.png", {56, 56}},    {"btn_dungeonGate_n.png", {200, 220}},
-        {"btn_dungeonGate_s.png", {200, 220}}, {"bless_BG.png", {200, 220}},
-        {"bless_toggleBG.png", {200, 86}},   {"bless_toggle_on.png", {100, 60}},
-        {"bless_toggle_off.png", {100, 60}},  {"btn_checkToggle_n.png", {40, 40}},
-        {"btn_checkToggle_s.png", {40, 40}},  {"btn_itemBox_n.png", {64, 64}},
-        {"btn_itemBox_s.png", {64, 64}},      {"blankSelectBtn.png", {100, 100}},
-        {"macroShopBtn_n.png", {600, 50}},    {"macroShopBtn_s.png", {600, 50}},
-        {"macroShopBtn_d.png", {600, 50}},    {"btn_nextSelect_n.png", {60, 80}},
+        {"dungeonGateBG.png", {356, 560}},    {"titleBG_top.png", {52, 28}},
+        {"btn_dungeonGate_n.png", {350, 260}}, {"btn_dungeonGate_s.png", {350, 260}},
+        {"bless_BG.png", {240, 222}},         {"bless_toggleBG.png", {200, 86}},
+        {"bless_toggle_on.png", {100, 60}},   {"bless_toggle_off.png", {100, 60}},
+        {"btn_checkToggle_n.png", {40, 40}},  {"btn_checkToggle_s.png", {40, 40}},
+        {"btn_itemBox_n.png", {80, 80}},      {"btn_itemBox_s.png", {80, 80}},
+        {"blankSelectBtn.png", {100, 100}},   {"itemTable.png", {860, 150}},
+        {"itemInfoBG.png", {290, 220}},       {"itemInfoBG2.png", {290, 220}},
+        {"macroShopBtn_n.png", {600, 56}},    {"macroShopBtn_s.png", {600, 56}},
+        {"macroShopBtn_d.png", {600, 56}},    {"btn_nextSelect_n.png", {60, 80}},
         {"btn_nextSelect_s.png", {60, 80}},   {"btn_nextSelect_d.png", {60, 80}},
         {"selectHire_front.png", {120, 120}}, {"popupLayerBG.png", {100, 100}},
+        {"hireBoard.png", {250, 256}},        {"hireInfoPop.png", {256, 120}},
+        {"hireDialogPop.png", {232, 172}},    {"invenFullBox.png", {236, 92}},
         {"smallBtn_n.png", {120, 50}},        {"smallBtn_s.png", {120, 50}},
-        {"dialogPageBG.png", {560, 450}},     {"noticePopBG.png", {400, 260}},      {"noticePopBG2.png", {400, 200}},
+        {"noticePopBG.png", {400, 260}},      {"noticePopBG2.png", {400, 200}},
     };
     return sizes;
 }
@@ -105,8 +105,7 @@ inline const std::map<std::string, std::vector<std::string>>& sheetFrames()
           "bless_toggleBG.png", "bless_toggle_on.png", "bless_toggle_off.png", "invenFullBox.png",
           "newDialogSpr.png", "itemTable.png", "itemInfoBG.png", "itemInfoBG2.png", "selectCursor.png",
           "macroShopBtn_n.png", "macroShopBtn_s.png", "macroShopBtn_d.png", "selectHire_front.png",
-          "selectHire_back.png", "hireBoard.png", "hireInfoPop.png", "hireDialogPop.png", "stageCardBG.png",
-          "gateBrazier.png", "priceCoin.png", "dialogPageBG.png"}},
+          "selectHire_back.png", "hireBoard.png", "hireInfoPop.png", "hireDialogPop.png"}},
         {"ui/buttonList.plist",
          {"btn_shot_n.png", "btn_shot_s.png", "btn_longBar_n.png", "btn_longBar_s.png", "btn_itemBox_n.png",
           "btn_itemBox_s.png", "blankSelectBtn.png", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
@@ -115,8 +114,7 @@ inline const std::map<std::string, std::vector<std::string>>& sheetFrames()
         {"ui/popUp.plist", {"popupLayerBG.png", "noticePopBG.png", "noticePopBG2.png"}},
         {"local/en/btnTitle.plist",
          {"local_formation.png", "local_world.png", "local_back.png", "local_buy.png", "local_hire.png",
-          "local_enter.png", "local_bestRecord.png", "local_rewardItems.png", "local_blessings.png", "local_shopHint.png",
-          "local_potionSlots.png"}},
+          "local_enter.png"}},
     };
     return sheets;
 }

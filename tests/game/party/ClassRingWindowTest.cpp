@@ -194,6 +194,11 @@ TEST_P(ClassRingWindowTest, TheTutorialsDialogLiesAboveTheClassInFront)
     TutorialLayer* tutorial = TutorialLayer::create();
     ASSERT_NE(tutorial, nullptr);
     director->getRunningScene()->addChild(tutorial, 100);
+    // Its wide dialog came up at the dialog before the class change button.
+    UserData::getInstance()->tutorialProgress = 18;
+    tutorial->waitingForTap = true;
+    tutorial->typingState = kTutorialTextComplete;
+    ASSERT_TRUE(tutorial->touchDialog());
     UserData::getInstance()->tutorialProgress = 20;
     tutorial->showStep16();
     runFor(1.0);

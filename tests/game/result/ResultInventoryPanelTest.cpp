@@ -70,6 +70,82 @@ protected:
     ResultScene* screen = nullptr;
 };
 
+TEST_F(ResultInventoryPanelTest, ThePanelsButtonsAndLabelsStandAsLaidOut)
+{
+    const float w = screen->visibleSize.width;
+    const float h = screen->visibleSize.height;
+    ASSERT_NE(screen->inventoryMenu, nullptr);
+    EXPECT_EQ(screen->inventoryMenu->getPosition(), Vec2(w / 2 - 180, h - 573));
+    EXPECT_EQ(screen->inventoryMenu->getLocalZOrder(), 12);
+    struct Placed
+    {
+        const char* what;
+        ember::Node* node;
+        Vec2 position;
+    };
+    const Placed buttons[] = {
+        {"trash", screen->trashButton, Vec2(28, 46)},
+        {"pick mode", screen->selectToggle, Vec2(118, 52)},
+        {"all", screen->allButton, Vec2(216, 52)},
+        {"sort", screen->sortButton, Vec2(314, 52)},
+    };
+    for (const Placed& button : buttons) {
+        SCOPED_TRACE(button.what);
+        EXPECT_EQ(button.node->getParent(), screen->inventoryMenu);
+        EXPECT_EQ(button.node->getPosition(), button.position);
+    }
+    // Each state of the pick toggle: the small button with its check box
+    // and its caption at its origin.
+    ASSERT_EQ(screen->selectToggle->getSubItems().size(), 2u);
+    for (ember::MenuItem* state : screen->selectToggle->getSubItems()) {
+        std::size_t atOrigin = 0;
+        for (ember::Node* child : state->getChildren()) {
+            if (child->getAnchorPoint() == Vec2::ZERO && child->getPosition() == Vec2::ZERO) ++atOrigin;
+        }
+        EXPECT_EQ(atOrigin, 4u) << "two images of the button, the check box and the caption";
+    }
+
+    // The info panel's texts: name, requirements, bonuses and price.
+    struct Text
+    {
+        const char* what;
+        ember::Node* label;
+        Vec2 anchor, position;
+        ember::Color3B colour;
+    };
+    const Text texts[] = {
+        {"name", screen->itemNameLabel, Vec2(0, 0), Vec2(14, 190), ember::Color3B::WHITE},
+        {"info", screen->itemInfoLabel, Vec2(0, 1), Vec2(14, 190), ember::Color3B(160, 241, 131)},
+        {"bonuses", screen->itemStatLabel, Vec2(0, 1), Vec2(14, 104), ember::Color3B(133, 225, 255)},
+        {"price", screen->itemPriceLabel, Vec2(0, 0), Vec2(14, 8), ember::Color3B(255, 180, 0)},
+    };
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.what);
+        EXPECT_EQ(text.label->getParent(), screen->itemInfoPanel);
+        EXPECT_EQ(text.label->getLocalZOrder(), 2);
+        EXPECT_EQ(text.label->getAnchorPoint(), text.anchor);
+        EXPECT_EQ(text.label->getPosition(), text.position);
+        EXPECT_EQ(text.label->getColor(), text.colour);
+    }
+    // The bonuses, a line each, in the info panel's own words.
+    Item* item = items().at(0);
+    item->hp = 100;
+    item->attack = 0;
+    item->magic = 3;
+    item->defence = 5;
+    item->magicDefence = 0;
+    item->speed = 1;
+    item->specialSkill = 0;
+    screen->setItemInfo(item);
+    EXPECT_EQ(labelText(screen->itemStatLabel), "HP +100\nMag +3\nDef +5%\nSpeed +1\n");
+
+    // The click hint stands over the trash button while an item is picked.
+    EXPECT_EQ(screen->clickHint->getPosition(), Vec2(0, -500));
+    screen->onSelectAll(nullptr);
+    frames(1);
+    EXPECT_EQ(screen->clickHint->getPosition(), Vec2(w / 2 - 152, h - 543));
+}
+
 TEST_F(ResultInventoryPanelTest, ATapOnAnIconShowsItsDetailsBesideTheTouch)
 {
     Item* seventh = items().at(6);

@@ -1,6 +1,6 @@
 // The result screen's numbers that do not need the screen: the reward grid,
-// the leaving buttons' spread, the info panel's place, the icons' hit
-// squares and the steps the counts grow by.
+// the leaving buttons' spread, the screen's scale, the info panel's place,
+// the icons' hit squares and the steps the counts grow by.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,27 +26,19 @@ TEST(ResultLayoutTest, RewardCellsFillRowsOfSixDownward)
 
 TEST(ResultLayoutTest, RetryAndNextStandFurtherApartOnWideScreens)
 {
-    EXPECT_EQ(leavingButtonSpread(960, 200), 242);
-    EXPECT_EQ(leavingButtonSpread(1100, 200), 242);
-    EXPECT_EQ(leavingButtonSpread(1101, 200), 262);
-    EXPECT_EQ(leavingButtonSpread(1136, 200), 262);
+    EXPECT_EQ(leavingButtonSpread(952), 242);
+    EXPECT_EQ(leavingButtonSpread(960), 242);
+    EXPECT_EQ(leavingButtonSpread(1100), 242);
+    EXPECT_EQ(leavingButtonSpread(1101), 262);
+    EXPECT_EQ(leavingButtonSpread(1136), 262);
 }
 
-TEST(ResultLayoutTest, OnANarrowScreenRetryAndNextCloseInToClearTheEdgeButtons)
+TEST(ResultLayoutTest, OnlyAWindowTooNarrowForTheUnitRowsDrawsTheScreenSmaller)
 {
-    // 4:3 shows 853 points across: the usual 242 would put retry over the
-    // formation button (20 to 220).
-    const float spread = leavingButtonSpread(853.0f, 200.0f);
-    EXPECT_GE(853.0f / 2 - spread, 220.0f);
-    EXPECT_GE(spread, 200.0f) << "retry and next do not meet at the centre";
-    EXPECT_EQ(spread, 202.5f);
-}
-
-TEST(ResultLayoutTest, OnlyAWindowTooNarrowForThePanesDrawsTheScreenSmaller)
-{
-    for (const float width : {960.0f, 1136.0f, 1517.0f}) EXPECT_EQ(resultLayoutScale(width), 1.0f) << width;
-    // A 4:3 window, 853 points wide: laid out 952 wide, where the unit rows'
-    // pane ends 6 points in.
+    for (const float width : {960.0f, 1024.0f, 1136.0f, 1517.0f}) EXPECT_EQ(resultLayoutScale(width), 1.0f) << width;
+    // The 853-point design: laid out 952 wide, where the rows' bars end 6
+    // points in and retry (242 left of the middle) clears the formation
+    // button (20 to 220).
     const float scale = resultLayoutScale(853.0f);
     EXPECT_LT(scale, 1.0f);
     EXPECT_NEAR(853.0f / scale, 952.0f, 0.01f);
@@ -58,37 +50,6 @@ TEST(ResultLayoutTest, TheInfoPanelStandsLeftOfTheTouchAndDropsNearTheTop)
     EXPECT_EQ(itemInfoPanelPosition(Vec2(400, 414), 640), Vec2(110, 414));
     EXPECT_EQ(itemInfoPanelPosition(Vec2(400, 414.5f), 640), Vec2(110, 188.5f));
     EXPECT_EQ(itemInfoPanelPosition(Vec2(400, 440), 640), Vec2(110, 214));
-}
-
-TEST(ResultLayoutTest, TheTallPanesReachDownToTheButtonsAtEveryHeight)
-{
-    // 16:9 and 16:10 (640 high), 4:3 (768 high) and the smaller 4:3 design
-    // laid out larger (952 x 714).
-    for (const Size screen : {Size(960, 640), Size(1136, 640), Size(1024, 768), Size(952, 714)}) {
-        SCOPED_TRACE(testing::Message() << screen.width << " x " << screen.height);
-        const ResultPanes panes = resultPanes(screen);
-        for (const ember::Rect& pane : {panes.waves, panes.rewards, panes.units}) {
-            // The leaving buttons end 74 up: the panes stop just above them,
-            // leaving no empty band however tall the window.
-            EXPECT_EQ(pane.getMinY(), 80.0f);
-        }
-        EXPECT_EQ(panes.waves.getMaxY(), screen.height - 70);
-        EXPECT_EQ(panes.rewards.getMaxY(), screen.height - 160);
-        EXPECT_EQ(panes.units.getMaxY(), screen.height - 130);
-        EXPECT_EQ(panes.counts.getMaxY(), screen.height - 58) << "the counts' pane keeps its size";
-        EXPECT_EQ(panes.counts.size.height, 96.0f);
-        // Side by side, in the window.
-        EXPECT_GE(panes.waves.getMinX(), 0.0f);
-        EXPECT_LE(panes.waves.getMaxX(), panes.rewards.getMinX());
-        EXPECT_LE(panes.rewards.getMaxX(), panes.units.getMinX());
-        EXPECT_LE(panes.units.getMaxX(), screen.width);
-        // The gauge runs from its foot to 159 below the top: 360 points on
-        // a screen 640 high, longer on taller ones.
-        EXPECT_EQ(waveGaugeFoot() + waveGaugeLength(screen.height), screen.height - 159);
-        EXPECT_GT(waveGaugeFoot(), panes.waves.getMinY());
-    }
-    EXPECT_EQ(waveGaugeLength(640), 360.0f);
-    EXPECT_EQ(waveGaugeLength(768), 488.0f);
 }
 
 TEST(ResultLayoutTest, AnIconIsHitWithinItsSixtyPointSquareEdgesIncluded)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "ember/2d/text/Label.h"
 #include "ember/platform/UserDefault.h"
 #include "game/app/GameScreens.h"
+#include "game/model/CampaignTables.h"
 #include "game/party/FormationScene.h"
 #include "game/result/ResultLayout.h"
 #include "game/ui/BattleText.h"
@@ -82,10 +84,11 @@ TEST_F(ResultSceneTest, TheRevealCountsUpFrameByFrame)
     EXPECT_EQ(heights[90], 360);
     EXPECT_EQ(labelText(screen->waveLabel), "15");
     EXPECT_EQ(labelText(screen->timeLabel), "5:00");
-    // The gauge fills upward from its foot; the cursor rides on its top,
-    // which a whole stage brings to 159 below the screen's top.
-    EXPECT_EQ(screen->waveGauge->getAnchorPoint(), Vec2(0, 0));
-    EXPECT_EQ(screen->waveCursor->getPosition(), Vec2(480 - 369, 640 - 159));
+    // The gauge hangs from its top and grows downward; the cursor rides on
+    // its foot, which a whole stage brings 360 below where it started.
+    EXPECT_EQ(screen->waveGauge->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(screen->waveGauge->getTextureRect(), ember::Rect(0, 0, 64, 360));
+    EXPECT_EQ(screen->waveCursor->getPosition(), Vec2(480 - 369, 640 - 160 - 360));
 
     // Gold counts up by the steps of its table, then rings.
     services.calls.clear();
@@ -223,6 +226,102 @@ TEST_F(ResultSceneTest, RetryAndNextStandApartFromTheCentre)
         EXPECT_EQ(screen->worldButton->getPosition(), Vec2(c.width / 2 - 20, 10));
         EXPECT_EQ(screen->formationButton->getPosition(), Vec2(-c.width / 2 + 20, 10));
         EXPECT_EQ(labelText(screen->waveLabel), c.cleared ? "15" : "14");
+    }
+}
+
+TEST_F(ResultSceneTest, TheScreenStandsAsLaidOut)
+{
+    // 16:10 and 16:9 at 640 high, 4:3 at 768 high, and the design below
+    // 4:3, which the screen lays out 952 wide and draws smaller so that the
+    // unit rows' texts stay in the window.
+    const ember::Size windows[] = {{960, 640}, {1136, 640}, {1024, 768}, {853.33f, 640}};
+    for (const ember::Size window : windows) {
+        SCOPED_TRACE(testing::Message() << window.width << " x " << window.height);
+        view->setDesignResolutionSize(window.width, window.height, ember::ResolutionPolicy::SHOW_ALL);
+        endCampaignBattle(2);
+        ResultScene* screen = openResult();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->getScale() < 1.0f, window.width < 900.0f);
+        const float w = screen->visibleSize.width;
+        const float h = screen->visibleSize.height;
+        // As built: everything but the info panel and the click hint
+        // transparent, fading in from 1 s to 2 s.
+        EXPECT_EQ(screen->background->getOpacity(), 0);
+        EXPECT_EQ(screen->goldLabel->getOpacity(), 0);
+        EXPECT_EQ(screen->inventoryMenu->getOpacity(), 0);
+        EXPECT_EQ(screen->itemInfoPanel->getOpacity(), 255);
+        revealAll(screen);
+        EXPECT_EQ(screen->background->getOpacity(), 255);
+
+        // The screen's own labels, by their text.
+        auto label = [&](const std::string& text) -> ember::Node* {
+            for (ember::Node* child : screen->getChildren()) {
+                if (labelText(child) == text) return child;
+            }
+            return nullptr;
+        };
+        const std::string title = getStateName(2) + " 2 - 3";
+        ember::Node* unit = screen->rewards->rankedUnits().at(0);
+        const Vec2 row(std::trunc(w / 2 + 344), std::trunc(h - 230));
+        struct Placed
+        {
+            const char* what;
+            ember::Node* node;
+            Vec2 anchor, position;
+            int z;
+        };
+        const Placed placed[] = {
+            {"background", screen->background, Vec2(0.5f, 1), Vec2(w / 2, h), 2},
+            {"stage title", label(title), Vec2(0.5f, 0.5f), Vec2(w / 2 - 336, h - 92), 3},
+            {"time", screen->timeLabel, Vec2(1, 0), Vec2(w / 2 - 234, h - 154), 3},
+            {"stage wave total", label("15"), Vec2(1, 0), Vec2(w / 2 - 234, h - 544), 3},
+            {"wave cursor", screen->waveCursor, Vec2(0, 0.5f), Vec2(w / 2 - 369, h - 160 - 360), 4},
+            {"wave label", screen->waveLabel, Vec2(0.5f, 0.5f), Vec2(98, 24), 4},
+            {"wave gauge", screen->waveGauge, Vec2(0, 1), Vec2(w / 2 - 368, h - 159), 3},
+            {"gold", screen->goldLabel, Vec2(1, 0), Vec2(std::trunc(w / 2 + 188), h - 98), 3},
+            {"rank points", screen->pointLabel, Vec2(1, 0), Vec2(std::trunc(w / 2 + 188), h - 144), 3},
+            {"inventory panel", screen->inventoryMenu, Vec2(0.5f, 0.5f), Vec2(w / 2 - 180, h - 573), 12},
+            {"info panel", screen->itemInfoPanel, Vec2(0, 0), Vec2(0, -900), 31},
+            {"click hint", screen->clickHint, Vec2(0.5f, 0), Vec2(0, -500), 60},
+            {"leaving buttons", screen->worldButton->getParent(), Vec2(0.5f, 0.5f), Vec2(w / 2, 2), 8},
+            {"unit", unit, unit->getAnchorPoint(), row, 5},
+        };
+        for (const Placed& p : placed) {
+            SCOPED_TRACE(p.what);
+            ASSERT_NE(p.node, nullptr);
+            EXPECT_EQ(p.node->getAnchorPoint(), p.anchor);
+            EXPECT_EQ(p.node->getPosition(), p.position);
+            EXPECT_EQ(p.node->getLocalZOrder(), p.z);
+            const ember::Node* parent = p.what == std::string("wave label") ? static_cast<ember::Node*>(screen->waveCursor) : screen;
+            EXPECT_EQ(p.node->getParent(), parent);
+        }
+        EXPECT_EQ(label(title)->getColor(), ember::Color3B(177, 177, 177));
+        EXPECT_EQ(screen->waveGauge->getTextureRect(), ember::Rect(0, 0, 64, 360));
+        // The unit's bar under it, and the row's texts on the bar.
+        const std::vector<ember::Sprite*> bars = [&] {
+            std::vector<ember::Sprite*> found;
+            for (ember::Node* child : screen->getChildren()) {
+                if (child->getLocalZOrder() == 6) found.push_back(dynamic_cast<ember::Sprite*>(child));
+            }
+            return found;
+        }();
+        ASSERT_EQ(bars.size(), 1u);
+        EXPECT_EQ(bars[0]->getPosition(), row + Vec2(0, -20));
+        ember::Node* level = screen->unitLevelLabels.at(0);
+        EXPECT_EQ(level->getParent(), bars[0]);
+        EXPECT_EQ(level->getAnchorPoint(), Vec2(0, 0.5f));
+        EXPECT_EQ(level->getPosition(), Vec2(42, 26));
+        // The buttons: world from the right, formation from the left,
+        // retry and next 242 (262 above 1100 wide) either side.
+        const float d = w > 1100 ? 262.0f : 242.0f;
+        EXPECT_EQ(screen->worldButton->getPosition(), Vec2(w / 2 - 20, 10));
+        EXPECT_EQ(screen->formationButton->getPosition(), Vec2(-w / 2 + 20, 10));
+        ASSERT_NE(screen->nextButton, nullptr);
+        EXPECT_EQ(screen->retryButton->getPosition(), Vec2(-d, 10));
+        EXPECT_EQ(screen->nextButton->getPosition(), Vec2(d, 10));
+        // Leaving buttons and rows stay apart and in the window.
+        const float left = -w / 2 + 20 + screen->formationButton->getContentSize().width;
+        EXPECT_LE(left, -d) << "formation and retry apart";
     }
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <utility>
 
 #include "ShellTestSupport.h"
 #include "ember/2d/Layer.h"
@@ -36,17 +35,11 @@ TEST_F(EndingCreditsTest, TextsByIndex)
     EXPECT_NE(EndingScene::getCreditText(23).find("Thank you for playing"), std::string::npos);
 }
 
-TEST_F(EndingCreditsTest, TheSubtitleUnderTheNameReadsInThePlayersLanguage)
+TEST_F(EndingCreditsTest, TheCreditsReadTheSameInEveryLanguage)
 {
-    writeTablesWithTexts({{30188, "(Chronicles)", "(연대기)", "（年代記）"}});
-    const std::pair<int, const char*> cases[] = {
-        {kLanguageEnglish, "OSTREVAN\n(Chronicles)"},
-        {kLanguageKorean, "OSTREVAN\n(연대기)"},
-        {kLanguageJapanese, "OSTREVAN\n（年代記）"},
-    };
-    for (const auto& [language, title] : cases) {
+    for (int language : {kLanguageEnglish, kLanguageKorean, kLanguageJapanese}) {
         game()->language = language;
-        EXPECT_EQ(EndingScene::getCreditText(1), title) << "language " << language;
+        EXPECT_EQ(EndingScene::getCreditText(1), "OSTREVAN\n(The Tarvossa Chronicles, Part 2)") << language;
     }
 }
 

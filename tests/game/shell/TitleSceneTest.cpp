@@ -99,17 +99,20 @@ TEST_F(TitleSceneTest, TheStoreButtonOpensThePageOfTheOneStoreSetting)
     {
         ~OpenerReset() { setUrlOpener({}); }
     } reset;
+    // No address set: the button clicks and opens nothing.
     openTitle();
     runFor(2.5f);
-    EXPECT_EQ(findButton("title.moregames"), std::nullopt) << "no address set: no button that opens nothing";
-    EXPECT_TRUE(findButton("title.start") || findButton("title.continue"));
+    ASSERT_TRUE(tap("title.moregames"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(count("effect sound/se_click1.wav"), 1);
+    EXPECT_EQ(runningName(), "Title Scene");
 
     ember::UserDefault::getInstance()->setStringForKey("storePageAddress", "https://store.example/ostrevan");
     openTitle();
     runFor(2.5f);
     ASSERT_TRUE(tap("title.moregames"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/ostrevan"});
-    EXPECT_EQ(count("effect sound/se_click1.wav"), 1);
+    EXPECT_EQ(count("effect sound/se_click1.wav"), 2);
 }
 
 TEST_F(TitleSceneTest, StartWithProgressContinuesToTheWorldMap)

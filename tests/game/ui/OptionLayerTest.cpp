@@ -10,6 +10,7 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/2d/text/Label.h"
 #include "ember/platform/UserDefault.h"
+#include "game/NodeLayoutSupport.h"
 #include "game/battle/BattleTestSupport.h"
 #include "game/ui/BattleText.h"
 #include "game/ui/OptionLayer.h"
@@ -119,6 +120,91 @@ TEST_F(OptionLayerTest, TheShadeStopsEveryTapOnAWindowWiderThanTwoToOne)
     EXPECT_TRUE(layer->isShown());
 }
 
+// Every node of the panel where its layout puts it, from the layer's
+// centre (the visible origin is (0, 0) here).
+TEST_F(OptionLayerTest, EveryNodeStandsWhereTheLayoutPutsIt)
+{
+    OptionLayer* layer = openPanel(kSceneBattle);
+    ember::Sprite* panel = layer->panel();
+    const ember::Size panelSize = panel->getContentSize();
+    ASSERT_GT(panelSize.width, 0.0f);
+    const float offset = game()->labelOffsetY;
+    ember::Node* buttons = titletest::findNode(layer, "option.back")->getParent();
+    ember::Node* switches = layer->musicSwitch()->getParent();
+    ember::Node* shadeMenu = layer->touchBlocker()->getParent();
+    ember::Node* version = nullptr;
+    ember::Node* captions = nullptr;
+    for (ember::Node* child : panel->getChildren()) {
+        if (labelText(child).rfind("ver ", 0) == 0) version = child;
+        if (child->getName() == "option.captions") captions = child;
+    }
+    // A menu's items are numbered in the order they were given.
+    struct Placed
+    {
+        const char* what;
+        const ember::Node* node;
+        const ember::Node* parent;
+        int z;
+        ember::Vec2 position;
+        ember::Vec2 anchor;
+    };
+    const ember::Vec2 middle(0.5f, 0.5f);
+    const Placed placed[] = {
+        {"panel", panel, layer, 5, {0, 320 + 1000}, middle},
+        {"version", version, panel, 2, {30, panelSize.height - 40}, {0, 1}},
+        {"captions", captions, panel, 4, {panelSize.width / 2, panelSize.height / 2}, middle},
+        {"button menu", buttons, panel, 6, {panelSize.width / 2, 0}, middle},
+        {"close, wide", titletest::findNode(layer, "option.back"), buttons, 0, {0, 50}, middle},
+        {"to the title", titletest::findNode(layer, "option.title"), buttons, 1, {0, 120}, middle},
+        {"to the world map", titletest::findNode(layer, "option.worldmap"), buttons, 2, {0, 180}, middle},
+        {"close", titletest::findNode(layer, "option.close"), buttons, 3, {260, 410}, middle},
+        {"switch menu", switches, panel, 6, {0, 0}, middle},
+        {"music", layer->musicSwitch(), switches, 0, {350, 316}, middle},
+        {"effects", layer->effectsSwitch(), switches, 1, {350, 267}, middle},
+        {"pause backdrop", layer->pauseBackdrop(), layer, 100, {0, 0}, middle},
+        {"pause word", layer->pauseLabel(), layer, 100, {0, offset}, middle},
+        {"shade menu", shadeMenu, layer, 2, {0, 0}, middle},
+        {"shade", layer->touchBlocker(), shadeMenu, 0, {0, 2000}, middle},
+    };
+    for (const Placed& p : placed) nodelayout::expectPlaced(p.what, p.node, p.parent, p.z, p.anchor, p.position);
+    // The community page waits above the screen, where one is made.
+    for (ember::Node* child : layer->getChildren()) {
+        if (child->getLocalZOrder() != 10) continue;
+        EXPECT_EQ(child->getPosition(), ember::Vec2(0, 320 + 1000));
+        EXPECT_EQ(child->getAnchorPoint(), middle);
+        EXPECT_EQ(child->getContentSize(), ember::Size(960 * 0.8f, 640 * 0.9f));
+        ember::Node* close = titletest::findNode(child, "option.webclose");
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->getParent()->getPosition(), ember::Vec2(960 * 0.8f + 30, 640 * 0.9f - 30));
+        EXPECT_EQ(close->getParent()->getLocalZOrder(), 6);
+    }
+        // The version in its own font; the pause word white, shadowed and
+    // outlined; both hidden pause nodes; the shade 10 x 8 times its picture.
+    EXPECT_EQ(labelText(version), "ver 1.033");
+    nodelayout::expectTextStyle("version", version, 20, 0, true, 0);
+    EXPECT_EQ(layer->pauseLabel()->getColor(), ember::Color3B::WHITE);
+    nodelayout::expectTextStyle("pause word", layer->pauseLabel(), 24, 2, true, 0);
+    EXPECT_EQ(layer->pauseBackdrop()->getOpacity(), 0);
+    EXPECT_EQ(layer->pauseLabel()->getOpacity(), 0);
+    EXPECT_EQ(layer->touchBlocker()->getOpacity(), 0);
+    EXPECT_FLOAT_EQ(layer->touchBlocker()->getScaleX(), 10.0f);
+    EXPECT_FLOAT_EQ(layer->touchBlocker()->getScaleY(), 8.0f);
+    // Each wide button's word at its middle, 4 below, in 24 points.
+    for (const char* name : {"option.back", "option.title", "option.worldmap"}) {
+        SCOPED_TRACE(name);
+        ember::Node* button = titletest::findNode(layer, name);
+        ember::Node* word = nullptr;
+        for (ember::Node* child : button->getChildren()) {
+            if (!labelText(child).empty()) word = child;
+        }
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(word->getPosition(), ember::Vec2(button->getContentSize().width / 2,
+                                                   button->getContentSize().height / 2 - 4 + offset));
+        EXPECT_EQ(word->getAnchorPoint(), middle);
+        nodelayout::expectTextStyle(name, word, 24, 0, true, 0);
+    }
+}
+
 TEST_F(OptionLayerTest, SwitchesShowAndPersistTheSettings)
 {
     struct Case
@@ -147,12 +233,6 @@ TEST_F(OptionLayerTest, SwitchesShowAndPersistTheSettings)
         ember::MenuItemToggle* toggle
             = std::string(c.button) == "option.bgm" ? layer->musicSwitch() : layer->effectsSwitch();
         EXPECT_EQ(toggle->getSelectedIndex(), c.startsOn ? 0u : 1u);
-        // Its caption ends left of it, on its row.
-        ember::Node* caption = titletest::findNode(
-            layer, std::string(c.button) == "option.bgm" ? "option.caption.music" : "option.caption.sound");
-        ASSERT_NE(caption, nullptr);
-        EXPECT_EQ(caption->getPosition().y, toggle->getPosition().y);
-        EXPECT_LT(caption->getPosition().x, toggle->getPosition().x - 50.0f);
 
         ASSERT_TRUE(tap(c.button));
         EXPECT_EQ(services.calls, c.calls);
@@ -177,8 +257,8 @@ TEST_F(OptionLayerTest, PauseStopsTheDirectorUnderTheOverlay)
     EXPECT_EQ(word->getLocalZOrder(), 100);
     EXPECT_EQ(backdrop->getPosition(), ember::Vec2(0, 0));
     EXPECT_EQ(word->getPosition(), ember::Vec2(0, game()->labelOffsetY));
-    EXPECT_FLOAT_EQ(backdrop->getContentSize().width * backdrop->getScaleX(), 960);
-    EXPECT_FLOAT_EQ(backdrop->getContentSize().height * backdrop->getScaleY(), 640);
+    EXPECT_FLOAT_EQ(backdrop->getScaleX(), 1.0f) << "the picture at its own size";
+    EXPECT_FLOAT_EQ(backdrop->getScaleY(), 1.0f);
     EXPECT_EQ(backdrop->getOpacity(), 0);
     EXPECT_EQ(word->getOpacity(), 0);
 
@@ -250,7 +330,8 @@ TEST_F(OptionLayerTest, EachWayOutAsksFirstAndGoesWhereTheScreenSays)
         ASSERT_NE(question->popLabel, nullptr);
         EXPECT_EQ(question->popLabel->getString(), c.question);
 
-        // The confirming button acts once.
+        // The confirming button disables itself, but quitting's: its
+        // listeners are gone at once.
         services.calls.clear();
         ember::MenuItem* yes = ember::MenuItem::create();
         if (std::string(c.next) == "Exit Scene") {
@@ -260,7 +341,7 @@ TEST_F(OptionLayerTest, EachWayOutAsksFirstAndGoesWhereTheScreenSays)
         } else {
             layer->pop_worldMapCallback(yes);
         }
-        EXPECT_FALSE(yes->isEnabled());
+        EXPECT_EQ(yes->isEnabled(), std::string(c.next) == "Exit Scene");
         EXPECT_EQ(layer->question(), nullptr);
         EXPECT_EQ(layer->isShown(), std::string(c.next) == "Exit Scene") << "hidden unless quitting";
         EXPECT_EQ(musicCalls(), c.music);

@@ -53,7 +53,6 @@ TEST_F(PopupInputTest, TheInitialTextShowsInTheBoxButIsNotKept)
         PopupLayer* popup;
         const char* title;
         float boxWidth;
-        int maxLength;
     };
     int confirmed = 0;
     std::string read = "unset";
@@ -64,16 +63,16 @@ TEST_F(PopupInputTest, TheInitialTextShowsInTheBoxButIsNotKept)
     };
     name = PopupLayer::createNamePop("Aldo", nullptr, confirm);
     const Case cases[] = {
-        {"name", name, "Name", 292, 8},
-        {"comment", PopupLayer::createCommentPop("Hi all", nullptr, nullptr), "Comment", 330, 70},
-        {"nickname", PopupLayer::createNicknamePop("Ace", nullptr, nullptr, 0.0f), "Nickname", 330, 16},
+        {"name", name, "Name", 292},
+        {"comment", PopupLayer::createCommentPop("Hi all", nullptr, nullptr), "Comment", 330},
+        {"nickname", PopupLayer::createNicknamePop("Ace", nullptr, nullptr, 0.0f), "Nickname", 330},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.popup, nullptr) << c.what;
         ASSERT_NE(c.popup->editBox, nullptr) << c.what;
         EXPECT_EQ(c.popup->popLabel->getString(), c.title) << c.what;
         EXPECT_EQ(c.popup->editBox->getContentSize(), ember::Size(c.boxWidth, 40)) << c.what;
-        EXPECT_EQ(c.popup->editBox->getMaxLength(), c.maxLength) << c.what << ": the most the host keeps";
+        EXPECT_EQ(c.popup->editBox->getMaxLength(), -1) << c.what << ": the hosts cut what they keep";
         EXPECT_EQ(c.popup->editBox->getName(), "popup.text") << c.what;
         EXPECT_TRUE(c.popup->editText.empty()) << c.what;
     }

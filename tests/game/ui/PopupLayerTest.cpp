@@ -7,19 +7,222 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <utility>
 
 #include "PopupTestSupport.h"
 #include "ember/ui/UiInspector.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/text/Label.h"
+#include "ember/ui/EditBox.h"
 
 namespace {
 
 using popuptest::PopupTest;
 using ember::Vec2;
+
+// Whether the sprite shows the frame of that name.
+bool showsFrame(ember::Node* node, const char* frameName)
+{
+    auto* sprite = dynamic_cast<ember::Sprite*>(node);
+    ember::SpriteFrame* frame = ember::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    return sprite && frame && sprite->isFrameDisplayed(frame);
+}
+
+// The first node of the name under `root`, depth first, or null.
+ember::Node* findNamed(ember::Node* root, const std::string& name)
+{
+    if (root->getName() == name) return root;
+    for (ember::Node* child : root->getChildren()) {
+        if (ember::Node* found = findNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// The first label among the node's children, or null.
+ember::Label* childLabel(ember::Node* node)
+{
+    for (ember::Node* child : node->getChildren()) {
+        if (auto* label = dynamic_cast<ember::Label*>(child)) return label;
+    }
+    return nullptr;
+}
+
+// Every variant as it is laid out: the box's frame and opacity, the dim's
+// opacity and scale, the message's size, box, alignments, anchor, place,
+// colour and z-order, the text box of the input variants, and each
+// button's pictures, place and words.
+TEST_F(PopupTest, EveryVariantStandsWhereItIsLaidOut)
+{
+    writeTablesWithTexts({{30122, "%d -> %d", "%d -> %d", "%d -> %d"},
+                          {21337, "Name", "Name", "Name"},
+                          {21346, "Comment", "Comment", "Comment"},
+                          {21347, "Nickname", "Nickname", "Nickname"},
+                          {10001, "No", "No", "No"},
+                          {10002, "Yes", "Yes", "Yes"}});
+    using H = ember::TextHAlignment;
+    using V = ember::TextVAlignment;
+    constexpr int kNoDim = -1;
+    struct Button
+    {
+        const char* name;
+        Vec2 at;
+        const char* normal;
+        const char* selected;
+        const char* words;
+    };
+    struct Variant
+    {
+        const char* what;
+        std::function<PopupLayer*()> make;
+        const char* boxFrame;
+        int boxOpacity;
+        int dim;
+        float fontSize;
+        ember::Size textBox;
+        H horizontal;
+        V vertical;
+        Vec2 anchor;
+        Vec2 at;
+        ember::Color3B colour;
+        int z;
+        // Zero for no text box.
+        float editWidth;
+        Vec2 menuAt;
+        std::vector<Button> buttons;
+    };
+    const ember::Color3B grey(200, 200, 200);
+    const Vec2 middle(0.5f, 0.5f);
+    const Variant variants[] = {
+        {"blank banner", [] { return PopupLayer::createBlankPop("Wait", ember::Color3B::WHITE); }, "noticePopBG2.png",
+         220, 120, 16, {330, 150}, H::CENTER, V::CENTER, middle, {185, 100}, ember::Color3B::WHITE, 2, 0, {}, {}},
+        {"toast", [] { return PopupLayer::createToast("Done", ember::Color3B(255, 180, 0), 3.0f); },
+         "noticePopBG2.png", 220, kNoDim, 16, {330, 150}, H::CENTER, V::CENTER, middle, {185, 100},
+         ember::Color3B(255, 180, 0), 2, 0, {}, {}},
+        {"notice", [] { return PopupLayer::createNotice("Saved", "OK", nullptr, true); }, "noticePopBG.png", 255, 120,
+         18, {330, 150}, H::LEFT, V::CENTER, middle, {192, 162}, grey, 2, 0, {194, 44},
+         {{"popup.ok", {0, 0}, "smallBtn_n.png", "smallBtn_s.png", "OK"}}},
+        {"notice without dim", [] { return PopupLayer::createNotice("Saved", "OK", nullptr, false); },
+         "noticePopBG.png", 255, 0, 18, {330, 150}, H::LEFT, V::CENTER, middle, {192, 162}, grey, 2, 0, {194, 44},
+         {{"popup.ok", {0, 0}, "smallBtn_n.png", "smallBtn_s.png", "OK"}}},
+        {"question", [] { return PopupLayer::createYesNo("Leave?", "No", "Yes", nullptr, nullptr, true, true); },
+         "noticePopBG.png", 255, 180, 18, {340, 150}, H::LEFT, V::CENTER, middle, {192, 162}, grey, 2, 0, {194, 44},
+         {{"popup.no", {-74, 0}, "smallBtn_n.png", "smallBtn_s.png", "No"},
+          {"popup.yes", {74, 0}, "smallBtn_n.png", "smallBtn_s.png", "Yes"}}},
+        {"rank-up notice", [] { return PopupLayer::createRankUp(3, 4, "OK", nullptr); }, "noticePopBG.png", 255, 120,
+         16, {342, 100}, H::CENTER, V::CENTER, middle, {192, 110}, ember::Color3B(255, 216, 0), 5, 0, {194, 44},
+         {{"popup.ok", {0, 0}, "smallBtn_n.png", "smallBtn_s.png", "OK"}}},
+        {"arena notice", [] { return PopupLayer::createArenaNoti("Won", "OK", nullptr); }, "arena_noticeBG.png", 255,
+         120, 18, {320, 250}, H::LEFT, V::CENTER, middle, {185, 200}, grey, 2, 0, {185, 46},
+         {{"popup.ok", {0, 0}, "btn_arenaOK_n.png", "btn_arenaOK_s.png", "OK"}}},
+        {"three-button question",
+         [] { return PopupLayer::createThreeButton("Fight?", "A", "B", "C", nullptr, nullptr, nullptr); },
+         "3btnPopBG.png", 255, 180, 16, {340, 220}, H::LEFT, V::TOP, {0.5f, 1.0f}, {192, 328}, grey, 2, 0, {194, 105},
+         {{"popup.first", {0, 60}, "btn_arenaOK_n.png", "btn_arenaOK_s.png", "A"},
+          {"popup.second", {0, 0}, "btn_arenaOK_n.png", "btn_arenaOK_s.png", "B"},
+          {"popup.third", {0, -60}, "btn_arenaOK_n.png", "btn_arenaOK_s.png", "C"}}},
+        {"name", [] { return PopupLayer::createNamePop("Aldo", nullptr, nullptr); }, "noticePopBG.png", 255, 120, 18,
+         {342, 150}, H::CENTER, V::CENTER, middle, {192, 182}, grey, 2, 292, {194, 44},
+         {{"popup.no", {-74, 0}, "smallBtn_n.png", "smallBtn_s.png", "No"},
+          {"popup.yes", {74, 0}, "smallBtn_n.png", "smallBtn_s.png", "Yes"},
+          {"popup.random", {148, 70}, "btn_random_n.png", "btn_random_s.png", nullptr}}},
+        {"comment", [] { return PopupLayer::createCommentPop("Hi", nullptr, nullptr); }, "noticePopBG.png", 255, 120,
+         18, {342, 150}, H::CENTER, V::CENTER, middle, {192, 182}, grey, 2, 330, {194, 44},
+         {{"popup.no", {-74, 0}, "smallBtn_n.png", "smallBtn_s.png", "No"},
+          {"popup.yes", {74, 0}, "smallBtn_n.png", "smallBtn_s.png", "Yes"}}},
+        {"nickname", [] { return PopupLayer::createNicknamePop("Ace", nullptr, nullptr, 0.0f); }, "noticePopBG.png",
+         255, 120, 18, {342, 150}, H::CENTER, V::CENTER, middle, {192, 182}, grey, 2, 330, {194, 44},
+         {{"popup.no", {-74, 0}, "smallBtn_n.png", "smallBtn_s.png", "No"},
+          {"popup.yes", {74, 0}, "smallBtn_n.png", "smallBtn_s.png", "Yes"}}},
+    };
+    const float offsetY = game()->labelOffsetY;
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        PopupLayer* popup = show(v.make());
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(popup->popBG, nullptr);
+        EXPECT_TRUE(showsFrame(popup->popBG, v.boxFrame));
+        EXPECT_EQ(popup->popBG->getPosition(), Vec2(0, 1000)) << "waiting above the screen";
+        EXPECT_EQ(popup->popBG->getLocalZOrder(), 2);
+        EXPECT_EQ(popup->popBG->getOpacity(), v.boxOpacity);
+        if (v.dim == kNoDim) {
+            EXPECT_EQ(popup->popLayerBG, nullptr);
+        } else {
+            ASSERT_NE(popup->popLayerBG, nullptr);
+            EXPECT_TRUE(showsFrame(popup->popLayerBG->getNormalImage(), "popupLayerBG.png"));
+            EXPECT_EQ(popup->popLayerBG->getScaleX(), 10.0f);
+            EXPECT_EQ(popup->popLayerBG->getScaleY(), 8.0f);
+            EXPECT_EQ(popup->popLayerBG->getPosition(), Vec2::ZERO);
+            EXPECT_EQ(popup->popLayerBG->getParent()->getPosition(), Vec2::ZERO);
+            EXPECT_EQ(popup->popLayerBG->getParent()->getLocalZOrder(), 2);
+        }
+
+        ember::Label* label = popup->popLabel;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getParent(), popup->popBG);
+        EXPECT_EQ(label->getRenderingFontSize(), v.fontSize);
+        EXPECT_EQ(label->getDimensions(), v.textBox);
+        EXPECT_EQ(label->getHorizontalAlignment(), v.horizontal);
+        EXPECT_EQ(label->getVerticalAlignment(), v.vertical);
+        EXPECT_EQ(label->getAnchorPoint(), v.anchor);
+        EXPECT_EQ(label->getPosition(), v.at + Vec2(0, offsetY));
+        EXPECT_EQ(label->getColor(), v.colour);
+        EXPECT_EQ(label->getLocalZOrder(), v.z);
+        EXPECT_TRUE(label->isShadowEnabled());
+        EXPECT_EQ(label->getShadowOffset(), ember::Size(2, -2));
+
+        if (v.editWidth > 0) {
+            ASSERT_NE(popup->editBox, nullptr);
+            EXPECT_EQ(popup->editBox->getContentSize(), ember::Size(v.editWidth, 40));
+            EXPECT_EQ(popup->editBox->getAnchorPoint(), Vec2::ZERO);
+            EXPECT_EQ(popup->editBox->getPosition(), Vec2(24, 95));
+            EXPECT_EQ(popup->editBox->getLocalZOrder(), 2);
+            EXPECT_EQ(popup->editBox->getMaxLength(), -1) << "no limit: the hosts cut what they keep";
+        } else {
+            EXPECT_EQ(popup->editBox, nullptr);
+        }
+
+        for (const Button& b : v.buttons) {
+            SCOPED_TRACE(b.name);
+            auto* button = dynamic_cast<ember::MenuItemSprite*>(findNamed(popup->popBG, b.name));
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(showsFrame(button->getNormalImage(), b.normal));
+            EXPECT_TRUE(showsFrame(button->getSelectedImage(), b.selected));
+            EXPECT_EQ(button->getPosition(), b.at);
+            ember::Node* menu = button->getParent();
+            EXPECT_EQ(menu->getParent(), popup->popBG);
+            EXPECT_EQ(menu->getPosition(), v.menuAt);
+            EXPECT_EQ(menu->getLocalZOrder(), 2);
+            ember::Label* words = childLabel(button);
+            if (!b.words) {
+                EXPECT_EQ(words, nullptr);
+                continue;
+            }
+            ASSERT_NE(words, nullptr);
+            EXPECT_EQ(words->getString(), b.words);
+            EXPECT_EQ(words->getRenderingFontSize(), 20.0f);
+            EXPECT_EQ(words->getDimensions(), ember::Size::ZERO);
+            EXPECT_EQ(words->getOutlineSize(), 3.0f);
+            const ember::Size size = button->getContentSize();
+            EXPECT_EQ(words->getPosition(), Vec2(size.width / 2, size.height / 2 - 4 + offsetY));
+            EXPECT_EQ(words->getLocalZOrder(), 2);
+        }
+
+        seconds(0.6f);
+        EXPECT_EQ(popup->popBG->getPosition(), Vec2(0, 0)) << "at rest";
+        if (v.dim == kNoDim) {
+            seconds(4.0f);
+        } else {
+            EXPECT_EQ(popup->popLayerBG->getOpacity(), v.dim);
+            popup->removePopLayer();
+            seconds(0.6f);
+        }
+        EXPECT_FALSE(onStage(popup));
+    }
+}
 
 TEST_F(PopupTest, AQuestionSlidesInAndIsReadyAfterHalfASecond)
 {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -69,7 +70,14 @@ inline void writeSheetInto(const std::string& root, const std::string& name, con
 {
     const std::filesystem::path plist = std::filesystem::path(root) / (name + ".plist");
     std::filesystem::create_directories(plist.parent_path());
-    ASSERT_TRUE(ember::test::writeSolidPNG((std::filesystem::path(root) / (name + ".png")).string(), 1024, 1024,
+    // The page holds the largest frame.
+    int pageWidth = 1024;
+    int pageHeight = 1024;
+    for (const Frame& frame : sheetFrames) {
+        pageWidth = std::max(pageWidth, frame.width);
+        pageHeight = std::max(pageHeight, frame.height);
+    }
+    ASSERT_TRUE(ember::test::writeSolidPNG((std::filesystem::path(root) / (name + ".png")).string(), pageWidth, pageHeight,
                                            static_cast<std::uint8_t>(colour.r), static_cast<std::uint8_t>(colour.g),
                                            static_cast<std::uint8_t>(colour.b)));
     ember::ValueMap frameMap;

@@ -57,18 +57,19 @@ protected:
 
     // The stars on a region button: (empty ones, all); the sheet's empty
     // star is the 18-point one.
+    // The stars of a region button: those still black (stage not cleared)
+    // and all of them.
     static std::pair<int, int> stars(ember::Menu* menu)
     {
-        int empty = 0;
+        int black = 0;
         int all = 0;
         for (ember::Node* child : menu->getChildren().front()->getChildren()) {
             auto* sprite = dynamic_cast<ember::Sprite*>(child);
-            const float width = sprite ? sprite->getContentSize().width : 0;
-            if (width != 20 && width != 18) continue;
+            if (!sprite || sprite->getContentSize().width != 20) continue;
             ++all;
-            if (width == 18) ++empty;
+            if (sprite->getColor() == ember::Color3B::BLACK) ++black;
         }
-        return {empty, all};
+        return {black, all};
     }
 
     // The text of the first label on a region button.
@@ -83,7 +84,7 @@ protected:
     static bool hasClearedMark(ember::Menu* menu)
     {
         for (ember::Node* child : menu->getChildren().front()->getChildren()) {
-            if (child->getContentSize().width == 40 && child->getPosition() == Vec2(104, 80)) return true;
+            if (child->getContentSize().width == 40 && child->getPosition() == Vec2(100, 80)) return true;
         }
         return false;
     }
@@ -166,9 +167,9 @@ TEST_P(RegionMapTest, RegionMapMarksClearedEngageAndLockedStages)
     }
     EXPECT_EQ(countNamed(stateMap, "flag"), 2);
     EXPECT_EQ(countNamed(stateMap, "engage"), 1);
-    // The panel drops in and rests at the centre of the band under the gold bar.
+    // The panel drops in and rests at the screen's centre.
     frames(30);
-    EXPECT_EQ(stateMap->panel->getPosition(), Vec2(design.width / 2.0f, (design.height - 44.0f) / 2.0f));
+    EXPECT_EQ(stateMap->panel->getPosition(), Vec2(design.width / 2.0f, design.height / 2.0f));
     EXPECT_EQ(stateMap->getStageButton(1)->getParent()->getPosition(), Vec2(298, 157 - 40));
 
     // All cleared: only flags, every button works.

@@ -1,6 +1,7 @@
 // The tutorial overlay on a fixed clock: its start, the typewriter (a
 // Korean line one syllable a frame), taps that complete and advance, the
-// stop points, and the formation screen's entry points to the end.
+// stop points, the formation screen's entry points to the end, and where
+// each dialog puts its panel, arrow, highlight and picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,19 +29,11 @@ const char* const kKoreanLine = "\xEC\x96\xB4\xEC\x84\x9C \xEC\x98\xA4\xEC\x84\x
 class TutorialLayerTest : public worldtest::WorldTest
 {
 protected:
-    // The overlay on its own screen, as a host adds it, over stand-ins of
-    // the host's nodes it points at.
+    // The overlay on its own screen, as a host adds it.
     TutorialLayer* openTutorial(std::int32_t progress)
     {
         user->tutorialProgress = progress;
         ember::Scene* scene = ember::Scene::create();
-        for (const auto& [name, box] : targets) {
-            ember::Node* target = ember::Node::create();
-            target->setName(name);
-            target->setContentSize(box.size);
-            target->setPosition(box.origin);
-            scene->addChild(target, 1);
-        }
         TutorialLayer* layer = TutorialLayer::create();
         scene->addChild(layer, 1000);
         director->runWithScene(scene);
@@ -63,32 +56,6 @@ protected:
         director->runWithScene(scene);
         return layer;
     }
-
-    // The arrow shows, its tip just outside the named node's box, and it
-    // covers nothing of the box's middle; the screen inspector names it.
-    void expectArrowAt(TutorialLayer* layer, const std::string& name)
-    {
-        const ember::Rect box = targets.at(name);
-        const std::optional<Vec2> tip = layer->arrowTip();
-        ASSERT_TRUE(tip.has_value()) << name;
-        const ember::Rect near(box.origin - Vec2(24, 24), box.size + ember::Size(48, 48));
-        EXPECT_TRUE(near.containsPoint(*tip)) << name << ": tip at " << tip->x << "," << tip->y;
-        EXPECT_FALSE(layer->arrow->getBoundingBox().containsPoint(
-            Vec2(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2)))
-            << name;
-        EXPECT_EQ(ember::ui::inspector::getHint(), name);
-    }
-
-    // The stand-ins, by name: their boxes on the 960 by 640 screen.
-    std::map<std::string, ember::Rect> targets = {
-        {"worldmap.formation", {20, 10, 200, 64}},     {"formation.roster.0", {560, 470, 90, 120}},
-        {"formation.tile.1.1", {600, 150, 120, 60}},   {"formation.detail", {20, 10, 200, 64}},
-        {"macro.slot.1", {50, 480, 330, 80}},          {"macro.slot.1.condition", {80, 492, 146, 56}},
-        {"macro.slot.1.action", {228, 492, 146, 56}},  {"macro.slot.1.grip", {40, 490, 44, 60}},
-        {"macro.slot.2.grip", {40, 408, 44, 60}},      {"formation.items.cell.0", {660, 500, 62, 62}},
-        {"formation.portrait", {430, 420, 100, 100}},  {"formation.levelup", {400, 80, 160, 60}},
-        {"formation.classchange", {380, 10, 200, 64}}, {"formation.back", {740, 10, 200, 64}},
-    };
 
     int framesUntil(const std::function<bool()>& done, int limit = 600)
     {
@@ -160,7 +127,8 @@ TEST_F(TutorialLayerTest, TypesAKoreanLineOneSyllableAFrame)
     // and clicks; the arrow points at the formation button.
     EXPECT_TRUE(layer->touchDialog());
     EXPECT_EQ(user->tutorialProgress, 2);
-    expectArrowAt(layer, "worldmap.formation");
+    EXPECT_EQ(layer->arrow->getPosition(), Vec2(300, 40));
+    EXPECT_EQ(ember::ui::inspector::getHint(), "worldmap.formation");
     frames(1);
     EXPECT_TRUE(layer->touchDialog());
     EXPECT_EQ(labelText(layer->currentLabel), "\xED\x8E\xB8\xEC\x84\xB1");
@@ -187,193 +155,237 @@ TEST_F(TutorialLayerTest, TypesAKoreanLineOneSyllableAFrame)
     EXPECT_EQ(labelText(layer->currentLabel), "\xED\x8E\xB8\xEC\x84\xB1");
 }
 
-TEST_F(TutorialLayerTest, TheFormationScreensEntryPointsLeadToTheEndEachDialogWithItsOwnPointer)
+TEST_F(TutorialLayerTest, TheFormationScreensDialogsStandWhereTheirTableSays)
 {
+    gametest::FixtureTables tables = saveTables();
+    for (std::int32_t text = 33001; text <= 33019; ++text) tables.texts.push_back({text, "Text " + std::to_string(text), "", ""});
+    writeTables(tables);
+    game()->loadDataTables();
+
     TutorialLayer* layer = openTutorial(2);
     ASSERT_NE(layer, nullptr);
     std::vector<std::int32_t> stops;
     layer->onStopPoint = [&](std::int32_t progress) { stops.push_back(progress); };
-    framesUntil([&] { return layer->waitingForTap; });
+    EXPECT_NEAR(framesUntil([&] { return layer->waitingForTap; }), 90, 5) << "1 s wait and a 0.5 s fade";
     EXPECT_EQ(user->tutorialProgress, 4);
     EXPECT_EQ(layer->dialogStep, 3);
-    EXPECT_EQ(layer->narrowDialog->getPosition(), Vec2(960 - 165, 640 - 308));
-    auto hint = [] { return ember::ui::inspector::getHint(); };
-    // A drag shown from the roster to the board: the arrow's tip starts on
-    // the first unit and ends on the board's middle.
-    EXPECT_EQ(layer->pointer().kind, TutorialPointer::Kind::Drag);
-    EXPECT_EQ(hint(), "formation.roster.0");
-    EXPECT_TRUE(targets.at("formation.roster.0").containsPoint(*layer->arrowTip()));
-    frames(80);
-    EXPECT_TRUE(targets.at("formation.tile.1.1").containsPoint(*layer->arrowTip())) << "a frame before the fade ends";
-
+    EXPECT_EQ(layer->currentLabel, layer->narrowLabel);
+    EXPECT_EQ(layer->narrowDialog->getPosition(), Vec2(960 - 150, 300));
+    EXPECT_EQ(layer->narrowDialog->getOpacity(), 255);
+    // A drag shown: from the roster down to the board in 1.4 s, a fade of
+    // 0.4 s, and again.
+    const Vec2 dragFrom(480 + 28, 640 - 228), dragTo(480 + 128, 640 - 548);
+    EXPECT_EQ(layer->arrow->getRotation(), 45.0f);
+    EXPECT_EQ(layer->arrow->getPosition(), dragFrom);
+    frames(84);
+    EXPECT_NEAR(layer->arrow->getPositionX(), dragTo.x, 2.0f);
+    EXPECT_NEAR(layer->arrow->getPositionY(), dragTo.y, 4.0f);
+    frames(12);
+    EXPECT_LT(layer->arrow->getOpacity(), 255) << "fading out";
+    frames(14);
+    EXPECT_NEAR(layer->arrow->getPositionX(), dragFrom.x, 3.0f) << "back where it began";
+    EXPECT_NEAR(layer->arrow->getPositionY(), dragFrom.y, 8.0f);
+    EXPECT_EQ(layer->arrow->getOpacity(), 255);
     EXPECT_TRUE(advance(layer));
     EXPECT_EQ(stops, (std::vector<std::int32_t>{4}));
-    EXPECT_EQ(hint(), "formation.roster.0") << "the drag is still asked for";
     EXPECT_FALSE(layer->touchDialog());
 
-    // Every dialog of the rest, by the progress it leaves: what points, and
-    // where the panel showing it stands.
+    // Each entry point or tap, and then how the dialog stands: the text,
+    // the progress, the panel, and where the arrow, the highlight and the
+    // macro-move picture stand (out of sight: at -500, -500).
+    const Vec2 hidden(-500, -500);
+    struct Arrow
+    {
+        Vec2 at;
+        float rotation = 0;
+        bool mirrored = false;
+    };
     struct Dialog
     {
-        std::int32_t progress;
-        const char* pointedAt;
-        TutorialPointer::Kind kind;
+        const char* what;
+        std::function<void()> act;
+        std::int32_t text, progress;
         ember::Sprite* TutorialLayer::*panel;
+        Vec2 panelAt;
+        Arrow arrow;
+        Vec2 highlightAt, pictureAt;
     };
-    using Kind = TutorialPointer::Kind;
-    auto walk = [&](std::initializer_list<Dialog> dialogs) {
-        for (const Dialog& dialog : dialogs) {
-            SCOPED_TRACE(dialog.progress);
-            EXPECT_EQ(user->tutorialProgress, dialog.progress);
-            EXPECT_EQ(layer->pointer().kind, dialog.kind);
-            EXPECT_EQ(hint(), dialog.pointedAt);
-            if (dialog.kind == Kind::Arrow) expectArrowAt(layer, dialog.pointedAt);
-            if (dialog.kind == Kind::None) {
-                EXPECT_FALSE(layer->arrow->isVisible());
-            }
-            EXPECT_EQ(layer->highlight->isVisible(), dialog.kind == Kind::Ring);
-            if (dialog.kind == Kind::Ring) {
-                const ember::Rect ring = layer->highlight->getBoundingBox();
-                const ember::Rect box = targets.at(dialog.pointedAt);
-                EXPECT_TRUE(ring.containsPoint(box.origin) &&
-                            ring.containsPoint(box.origin + Vec2(box.size.width, box.size.height)));
-            }
-            // One panel shows, the other is out of sight.
-            ember::Sprite* shown = layer->*dialog.panel;
-            ember::Sprite* other = shown == layer->wideDialog ? layer->narrowDialog : layer->wideDialog;
-            EXPECT_TRUE(shown->isVisible());
-            EXPECT_FALSE(other->isVisible());
-            EXPECT_TRUE(advance(layer));
+    auto tap = [&] { advance(layer); };
+    auto enter = [&](std::int32_t progress, void (TutorialLayer::*entry)()) {
+        return [&, progress, entry] {
+            user->tutorialProgress = progress;
+            (layer->*entry)();
+        };
+    };
+    const Dialog dialogs[] = {
+        {"units placed", enter(5, &TutorialLayer::showStep4), 33004, 6, &TutorialLayer::narrowDialog,
+         Vec2(810, 300), {hidden}, hidden, hidden},
+        {"p 6", tap, 33005, 7, &TutorialLayer::narrowDialog, Vec2(810, 300), {Vec2(300, 40)}, hidden, hidden},
+        {"detail confirmed", enter(8, &TutorialLayer::detailOK), 33006, 9, &TutorialLayer::wideDialog,
+         Vec2(480, 640 - 420), {hidden}, hidden, hidden},
+        {"p 9", tap, 33007, 10, &TutorialLayer::wideDialog, Vec2(480, 220), {Vec2(480 - 172, 320 + 202)}, hidden,
+         hidden},
+        {"p 10", tap, 33008, 11, &TutorialLayer::wideDialog, Vec2(480, 220), {hidden}, Vec2(480 - 420, 320 + 40),
+         hidden},
+        {"p 11", tap, 33009, 12, &TutorialLayer::wideDialog, Vec2(480, 220), {hidden}, Vec2(480 - 250, 320 + 40),
+         hidden},
+        {"p 12", tap, 33010, 13, &TutorialLayer::wideDialog, Vec2(480, 220), {hidden}, hidden,
+         Vec2(480 - 148, 320 + 100)},
+        {"p 13", tap, 33011, 14, &TutorialLayer::wideDialog, Vec2(480, 220), {hidden}, hidden, hidden},
+        {"p 14", tap, 33012, 15, &TutorialLayer::narrowDialog, Vec2(150, 300), {Vec2(480 + 380, 320 + 180), 45},
+         hidden, hidden},
+        {"item worn", enter(16, &TutorialLayer::showStep13), 33013, 17, &TutorialLayer::narrowDialog,
+         Vec2(150, 300), {hidden}, hidden, hidden},
+        {"p 17", tap, 33014, 18, &TutorialLayer::narrowDialog, Vec2(150, 300), {Vec2(480 + 180, 320 - 100), -90},
+         hidden, hidden},
+        {"p 18", tap, 33015, 19, &TutorialLayer::wideDialog, Vec2(480, 640 - 180), {Vec2(480 + 150, 40)}, hidden,
+         hidden},
+        {"class page", enter(20, &TutorialLayer::showStep16), 33016, 21, &TutorialLayer::wideDialog,
+         Vec2(480, 460), {hidden}, hidden, hidden},
+        {"p 21", tap, 33017, 22, &TutorialLayer::wideDialog, Vec2(480, 460), {hidden}, hidden, hidden},
+        {"p 22", tap, 33018, 23, &TutorialLayer::wideDialog, Vec2(480, 460), {Vec2(960 - 300, 40), 0, true},
+         hidden, hidden},
+        {"the last", enter(25, &TutorialLayer::finishTutorial), 33019, 26, &TutorialLayer::wideDialog,
+         Vec2(480, 460), {Vec2(960 - 300, 40), 0, true}, hidden, hidden},
+    };
+    for (const Dialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.what);
+        dialog.act();
+        if (!layer->waitingForTap && !layer->showingFarewell()) {
+            // A panel fading in first.
+            framesUntil([&] { return layer->waitingForTap; });
         }
-    };
-
-    user->tutorialProgress = 5;
-    layer->showStep4();
-    walk({{6, "", Kind::None, &TutorialLayer::narrowDialog},
-          {7, "formation.detail", Kind::Arrow, &TutorialLayer::narrowDialog}});
-    EXPECT_EQ(stops.back(), 7);
-    EXPECT_EQ(hint(), "formation.detail");
-
-    user->tutorialProgress = 8;
-    layer->detailOK();
-    EXPECT_FALSE(layer->narrowDialog->isVisible());
-    EXPECT_FALSE(layer->arrow->isVisible());
-    EXPECT_EQ(hint(), "");
-    framesUntil([&] { return layer->waitingForTap; });
-    EXPECT_EQ(layer->dialogStep, 6);
-    EXPECT_EQ(layer->fullText, u"error: 33006");
-    walk({{9, "", Kind::None, &TutorialLayer::wideDialog},
-          {10, "macro.slot.1", Kind::Ring, &TutorialLayer::wideDialog},
-          {11, "macro.slot.1.condition", Kind::Ring, &TutorialLayer::wideDialog},
-          {12, "macro.slot.1.action", Kind::Ring, &TutorialLayer::wideDialog},
-          {13, "", Kind::None, &TutorialLayer::wideDialog},
-          {14, "macro.slot.2.grip", Kind::Ring, &TutorialLayer::wideDialog},
-          {15, "formation.items.cell.0", Kind::Ring, &TutorialLayer::narrowDialog}});
-    EXPECT_EQ(stops.back(), 15);
-    EXPECT_EQ(hint(), "formation.items.cell.0");
-    // The page is the player's now: the drag shows, and no panel hides it.
-    EXPECT_EQ(layer->pointer().kind, Kind::Drag);
-    EXPECT_FALSE(layer->wideDialog->isVisible() || layer->narrowDialog->isVisible());
-    EXPECT_FALSE(layer->pageShade->isVisible());
-
-    user->tutorialProgress = 16;
-    layer->showStep13();
-    walk({{17, "", Kind::None, &TutorialLayer::narrowDialog},
-          {18, "formation.levelup", Kind::Arrow, &TutorialLayer::narrowDialog},
-          {19, "formation.classchange", Kind::Arrow, &TutorialLayer::narrowDialog}});
-    EXPECT_EQ(stops.back(), 19);
-    EXPECT_FALSE(layer->wideDialog->isVisible() || layer->narrowDialog->isVisible());
-
-    user->tutorialProgress = 20;
-    layer->showStep16();
-    EXPECT_EQ(layer->dialogStep, 16);
-    // The class page's dialogs: the wide panel across its upper part.
-    EXPECT_EQ(layer->wideDialog->getPosition(), Vec2(480, 640 - 180));
-    walk({{21, "", Kind::None, &TutorialLayer::wideDialog},
-          {22, "formation.back", Kind::Arrow, &TutorialLayer::wideDialog},
-          {23, "formation.back", Kind::Arrow, &TutorialLayer::wideDialog}});
-    EXPECT_EQ(stops, (std::vector<std::int32_t>{4, 7, 15, 19, 23}));
-    EXPECT_EQ(user->tutorialProgress, 23);
-    EXPECT_EQ(hint(), "formation.back");
-    EXPECT_TRUE(layer->arrow->isFlippedX()) << "left of the button, pointing right";
-
-    user->tutorialProgress = 25;
-    layer->finishTutorial();
-    EXPECT_EQ(user->tutorialProgress, 26);
-    EXPECT_EQ(hint(), "");
-    EXPECT_EQ(layer->dialogStep, 19);
-    EXPECT_EQ(layer->fullText, u"error: 33019");
-    EXPECT_FALSE(layer->touchDialog());
-    EXPECT_FALSE(layer->arrow->isVisible());
-    EXPECT_FALSE(layer->highlight->isVisible());
-    EXPECT_TRUE(layer->showingFarewell());
-    frames(40);
-    EXPECT_EQ(labelText(layer->currentLabel), "error: 33019") << "typed to its end";
-    // It stays a while, then goes with everything of the overlay.
-    frames(static_cast<int>(kFarewellSeconds * 60) - 40);
-    EXPECT_TRUE(layer->narrowDialog->isVisible());
-    framesUntil([&] { return !layer->showingFarewell(); }, 60);
-    for (ember::Node* piece : {static_cast<ember::Node*>(layer->wideDialog),
-                               static_cast<ember::Node*>(layer->narrowDialog),
-                               static_cast<ember::Node*>(layer->arrow), static_cast<ember::Node*>(layer->highlight)}) {
-        EXPECT_FALSE(piece->isVisible());
+        std::u16string text;
+        ASSERT_TRUE(ember::StringUtils::UTF8ToUTF16("Text " + std::to_string(dialog.text), text));
+        EXPECT_EQ(layer->fullText, text);
+        EXPECT_EQ(user->tutorialProgress, dialog.progress);
+        ember::Sprite* shown = layer->*dialog.panel;
+        ember::Sprite* other = shown == layer->wideDialog ? layer->narrowDialog : layer->wideDialog;
+        EXPECT_EQ(layer->currentLabel, shown == layer->wideDialog ? layer->wideLabel : layer->narrowLabel);
+        EXPECT_EQ(shown->getPosition(), dialog.panelAt);
+        EXPECT_EQ(shown->getOpacity(), 255);
+        EXPECT_EQ(other->getPosition(), hidden);
+        EXPECT_EQ(layer->arrow->getPosition(), dialog.arrow.at);
+        if (dialog.arrow.at != hidden) {
+            EXPECT_EQ(layer->arrow->getRotation(), dialog.arrow.rotation);
+            EXPECT_EQ(layer->arrow->isFlippedX(), dialog.arrow.mirrored);
+            EXPECT_EQ(layer->arrow->getOpacity(), 255);
+        }
+        EXPECT_EQ(layer->highlight->getPosition(), dialog.highlightAt);
+        EXPECT_EQ(layer->macroMovePicture->getPosition(), dialog.pictureAt);
+        // What fades in, fades in over 0.4 s: the highlight to 120.
+        if (dialog.highlightAt != hidden) {
+            EXPECT_EQ(layer->highlight->getOpacity(), 0);
+            frames(25);
+            EXPECT_NEAR(layer->highlight->getOpacity(), 120, 1);
+        }
+        if (dialog.pictureAt != hidden) {
+            frames(25);
+            EXPECT_NEAR(layer->macroMovePicture->getOpacity(), 255, 1);
+        }
+        // The stops the dialog then reaches keep everything where it is.
+        const Vec2 arrowAt = layer->arrow->getPosition();
+        const Vec2 panelAt = shown->getPosition();
+        if (dialog.progress == 7 || dialog.progress == 15 || dialog.progress == 19 || dialog.progress == 23) {
+            EXPECT_TRUE(advance(layer));
+            EXPECT_EQ(stops.back(), dialog.progress);
+            EXPECT_FALSE(layer->touchDialog());
+            EXPECT_EQ(shown->getPosition(), panelAt);
+            EXPECT_EQ(layer->arrow->getPosition(), arrowAt);
+            EXPECT_EQ(layer->dialogStep, 1);
+        }
     }
-    EXPECT_FALSE(listsButton("tutorial.next"));
-    EXPECT_EQ(ember::ui::inspector::listScreen().busy, "");
+    EXPECT_EQ(stops, (std::vector<std::int32_t>{4, 7, 15, 19, 23}));
+
 }
 
-TEST_F(TutorialLayerTest, TheArrowFollowsWhatItPointsAtAndHidesWithIt)
+TEST_F(TutorialLayerTest, TheShownDragAndTheSwaysMoveByTheirOffsets)
 {
-    TutorialLayer* layer = openTutorial(5);
+    TutorialLayer* layer = openTutorial(14);
     ASSERT_NE(layer, nullptr);
-    layer->showStep4();
-    advance(layer);
-    ASSERT_EQ(user->tutorialProgress, 7);
-    expectArrowAt(layer, "formation.detail");
-    // The button slides up and right: the arrow goes with it.
-    ember::Node* detail = director->getRunningScene()->getChildByName("formation.detail");
-    ASSERT_NE(detail, nullptr);
-    targets["formation.detail"].origin += Vec2(300, 200);
-    detail->setPosition(targets["formation.detail"].origin);
-    frames(1);
-    expectArrowAt(layer, "formation.detail");
-    // Hidden, it takes the arrow with it; shown again, the arrow is back.
-    detail->setVisible(false);
-    frames(1);
-    EXPECT_FALSE(layer->arrow->isVisible());
-    detail->setVisible(true);
-    frames(1);
-    expectArrowAt(layer, "formation.detail");
+    // The dialog of p 14, as a tap brings it.
+    auto dialogAfter = [&](std::int32_t progress) {
+        user->tutorialProgress = progress;
+        layer->waitingForTap = true;
+        layer->typingState = kTutorialTextComplete;
+        ASSERT_TRUE(layer->touchDialog());
+    };
+    dialogAfter(14);
+    // A drag by (-380, -320) over 2.8 s, a fade of 0.6 s, and again.
+    const Vec2 from(480 + 380, 320 + 180);
+    EXPECT_EQ(layer->arrow->getPosition(), from);
+    frames(168);
+    EXPECT_NEAR(layer->arrow->getPositionX(), from.x - 380, 3.0f);
+    EXPECT_NEAR(layer->arrow->getPositionY(), from.y - 320, 3.0f);
+    frames(38);
+    EXPECT_NEAR(layer->arrow->getPositionX(), from.x, 3.0f);
+    EXPECT_NEAR(layer->arrow->getPositionY(), from.y, 3.0f);
+    // A sway by (0, 20) and back, 0.4 s each way.
+    dialogAfter(17);
+    EXPECT_EQ(layer->arrow->getPosition(), Vec2(480 + 180, 320 - 100));
+    frames(24);
+    EXPECT_NEAR(layer->arrow->getPositionY(), 220 + 20, 1.5f);
+    EXPECT_EQ(layer->arrow->getPositionX(), 480 + 180);
+    frames(24);
+    EXPECT_NEAR(layer->arrow->getPositionY(), 220, 1.5f);
+    // Mirrored, it sways left.
+    dialogAfter(22);
+    frames(24);
+    EXPECT_NEAR(layer->arrow->getPositionX(), 960 - 300 - 20, 1.5f);
 }
 
 TEST_F(TutorialLayerTest, TheLastDialogGoesAtATapThatStillReachesWhatItTouched)
 {
-    user->tutorialProgress = 25;
     int pressed = 0;
     TutorialLayer* layer = openOverButton(ember::Rect(50, 50, 100, 100), &pressed);
     frames(1);
-    layer->finishTutorial();
-    frames(2);
+    // The class page's wide dialog up (as from p 18 on), then the last one.
+    auto sayTheLast = [&] {
+        user->tutorialProgress = 18;
+        layer->waitingForTap = true;
+        layer->typingState = kTutorialTextComplete;
+        ASSERT_TRUE(layer->touchDialog());
+        layer->wideDialog->setOpacity(255);
+        user->tutorialProgress = 25;
+        layer->finishTutorial();
+        frames(2);
+    };
+    sayTheLast();
     ASSERT_TRUE(layer->showingFarewell());
+    EXPECT_EQ(layer->wideDialog->getPosition(), Vec2(480, 460)) << "where the dialog stood";
     EXPECT_TRUE(listsButton("tutorial.next"));
     EXPECT_EQ(ember::ui::inspector::listScreen().busy, "busy") << "it goes by itself";
     // A tap on the button beside it: the button is pressed and the dialog
-    // goes at once.
+    // goes at once, the arrow with it.
     fingers(&ember::GLView::handleTouchesBegin, {Vec2(100, 100)});
     fingers(&ember::GLView::handleTouchesEnd, {Vec2(100, 100)});
     EXPECT_EQ(pressed, 1);
     EXPECT_FALSE(layer->showingFarewell());
-    EXPECT_FALSE(layer->narrowDialog->isVisible());
+    EXPECT_FALSE(layer->wideDialog->isVisible());
+    EXPECT_FALSE(layer->arrow->isVisible());
     EXPECT_FALSE(listsButton("tutorial.next"));
 
     // A tap on the dialog itself is its own.
-    user->tutorialProgress = 25;
-    layer->finishTutorial();
-    frames(2);
+    sayTheLast();
     ASSERT_TRUE(layer->showingFarewell());
     EXPECT_TRUE(tapButton("tutorial.next"));
     EXPECT_FALSE(layer->showingFarewell());
     EXPECT_EQ(pressed, 1);
+
+    // Untouched, it stays 3 s once typed out, fades and goes.
+    sayTheLast();
+    frames(static_cast<int>(kFarewellSeconds * 60) - 10);
+    EXPECT_TRUE(layer->showingFarewell());
+    EXPECT_EQ(layer->wideDialog->getOpacity(), 255);
+    framesUntil([&] { return !layer->showingFarewell(); }, 60);
+    EXPECT_FALSE(layer->showingFarewell());
+    for (ember::Node* piece : {static_cast<ember::Node*>(layer->wideDialog),
+                               static_cast<ember::Node*>(layer->narrowDialog),
+                               static_cast<ember::Node*>(layer->arrow), static_cast<ember::Node*>(layer->highlight),
+                               static_cast<ember::Node*>(layer->macroMovePicture)}) {
+        EXPECT_EQ(piece->getPosition(), Vec2(-500, -500));
+    }
+    EXPECT_EQ(ember::ui::inspector::listScreen().busy, "");
 }
 
 TEST_F(TutorialLayerTest, LeavingTheScreenTakesTheHintAlong)

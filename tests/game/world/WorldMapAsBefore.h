@@ -27,8 +27,8 @@ inline void drawAsBefore(WorldMapScene* screen)
         auto* map = dynamic_cast<ember::Sprite*>(child);
         if (!map || !map->isFrameDisplayed(mapFrame)) continue;
         map->setBlendFunc(ember::BlendFunc::ALPHA_PREMULTIPLIED);
-        if (ember::Node* sea = map->getChildByName("worldmap.sea")) sea->setVisible(false);
     }
+    if (screen->worldMap->seaLayer) screen->worldMap->seaLayer->setVisible(false);
 
     screen->worldMap->drawOnlyWithin(ember::Rect());
     screen->worldMap->blurLayer->drawOnlyWithin(ember::Rect());

@@ -231,8 +231,7 @@ TEST_P(WorldMapSceneTest, ANewGamesFirstVisit)
     EXPECT_EQ(map->worldMap->getPosition(), map->screenCentre - Vec2(611, 511));
 
     frames(60);
-    // The arena button has arrived whole above the window's bottom edge.
-    EXPECT_GE(map->arenaMenu->getPosition().y, 0.0f);
+    EXPECT_EQ(map->arenaMenu->getPosition(), Vec2(static_cast<float>(design.width) - 170, -14));
     // The map does not move or zoom, the region, the arena and the
     // formation do nothing yet.
     const Vec2 home = map->worldMap->getPosition();
@@ -470,92 +469,148 @@ TEST_P(WorldMapSceneTest, TheRegionMapOpensClosesAndLeadsToTheGate)
     EXPECT_EQ(runningSceneName(), "Dungeon Gate Scene");
 }
 
-TEST_P(WorldMapSceneTest, ARegionButtonCarriesItsNameAndStarsCentredOnItsFace)
+TEST_P(WorldMapSceneTest, TheScreenStandsAsLaidOut)
 {
-    // A real font, so that the name has its width.
-    const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
-    std::filesystem::create_directories(dir.file("fonts"));
-    std::filesystem::copy_file(font, dir.file(game()->fontPath), std::filesystem::copy_options::overwrite_existing);
     user->stageBestWave[0] = 10;
-    WorldMapScene* map = openFinished();
+    WorldMapScene* map = openMapScreen();
+    ASSERT_NE(map, nullptr);
+    const float w = static_cast<float>(design.width);
+    const float h = static_cast<float>(design.height);
+
+    // The clouds as the screen opens: one in from each side, scaled over
+    // the screen, anchored by their bottom right corner.
+    std::vector<ember::Node*> clouds;
+    for (ember::Node* child : map->getChildren()) {
+        if (child->getName() == "cloud") clouds.push_back(child);
+    }
+    ASSERT_EQ(clouds.size(), 2u);
+    const ember::Size cloudImage = clouds[0]->getContentSize();
+    for (ember::Node* cloud : clouds) {
+        EXPECT_EQ(cloud->getAnchorPoint(), Vec2(1, 0));
+        EXPECT_EQ(cloud->getLocalZOrder(), 10);
+        // (Scaled over the screen from the picture's size, when there is one.)
+        if (cloudImage.width <= 0) continue;
+        EXPECT_FLOAT_EQ(cloud->getScaleX(), w / cloudImage.width * 1.3f);
+        EXPECT_FLOAT_EQ(cloud->getScaleY(), h / cloudImage.height * 1.5f);
+    }
+    EXPECT_EQ(clouds[0]->getPosition(), Vec2(w + 200, 100));
+    EXPECT_EQ(clouds[0]->getRotation(), 0.0f);
+    EXPECT_EQ(clouds[1]->getPosition(), Vec2(-200, h - 100));
+    EXPECT_EQ(clouds[1]->getRotation(), 180.0f);
+
+    frames(120);
+    const std::vector<ember::Sprite*> bars = spritesShowing(map, "titleBG_top.png");
+    ASSERT_EQ(bars.size(), 2u);
+    ember::Sprite* top = bars[0]->isFlippedY() ? bars[1] : bars[0];
+    ember::Sprite* bottom = bars[0]->isFlippedY() ? bars[0] : bars[1];
+    auto only = [&](ember::Node* root, const char* frame) -> ember::Node* {
+        const std::vector<ember::Sprite*> found = spritesShowing(root, frame);
+        EXPECT_EQ(found.size(), 1u) << frame;
+        return found.empty() ? nullptr : found.front();
+    };
+    auto itemOf = [](ember::Node* menu) -> ember::Node* {
+        return menu && !menu->getChildren().empty() ? menu->getChildren().front() : nullptr;
+    };
+    ember::Node* rankPoints = only(map, "rankPoint.png");
+    ember::Node* ether = only(map, "maxEtherSpr.png");
+    ember::Node* formation = namedNode(map, "worldmap.formation");
+    ember::Node* service = namedNode(map, "worldmap.service");
+    ember::Node* settings = namedNode(map, "worldmap.settings");
+    struct Placed
+    {
+        const char* what;
+        ember::Node* node;
+        Vec2 anchor, position;
+        int z;
+        float scale;
+    };
+    const Vec2 centre(w / 2, h / 2);
+    const Vec2 kAnyAnchor(-1, -1);
+    const Placed placed[] = {
+        {"particles", namedNode(map, "worldmap.particles"), kAnyAnchor, centre, 2, 1},
+        {"map", map->worldMap, Vec2(0.5f, 0.5f), centre - Vec2(611, 511), 7, 1},
+        {"blur", map->worldMap->blurLayer, Vec2(0.5f, 0.5f), centre - Vec2(611, 511), 9, 1},
+        {"top bar", top, Vec2(0.5f, 1), Vec2(w / 2, h), 11, 0},
+        {"bottom bar", bottom, Vec2(0.5f, 0), Vec2(w / 2, 0), 11, 0},
+        {"game-service panel", map->servicePanel, Vec2(1, 0.5f), Vec2(w + 300, 220), 12, 1},
+        {"rank badge", map->rankBadge, Vec2(0, 1), Vec2(16, h - 32), 15, 1},
+        {"rank points", rankPoints, Vec2(0, 0.1f), Vec2(130, h - 70), 15, 1},
+        {"rank point label", map->rankPointLabel, Vec2(0, 1), Vec2(34, -6), 16, 0.75f},
+        {"ether capacity", ether, Vec2(0, 1), Vec2(16, h - 120), 15, 1},
+        {"ether capacity label", map->etherLabel, Vec2(1, 1), Vec2(230, 35), 16, 0.5f},
+        {"formation button", map->formationMenu, Vec2(0.5f, 0.5f), Vec2(20, 12), 16, 1},
+        {"formation item", formation, Vec2(0, 0), Vec2(0, 0), 0, 1},
+        {"formation caption", only(formation, "local_formation.png"), Vec2(0, 0), Vec2(0, 0), 0, 1},
+        {"screen title", only(map, "title_worldMap.png"), Vec2(0, 1), Vec2(0, h - 6), 17, 1},
+        {"gold display", map->goldDisplay, Vec2(0, 0), Vec2(0, 0), 17, 1},
+        {"arena glow", namedNode(map, "arenaGlow"), Vec2(0.5f, 0), Vec2(w - 250, -14), 19, 1},
+        {"arena button", map->arenaMenu, Vec2(0.5f, 0.5f), Vec2(w - 170, -14), 20, 1},
+        {"arena item", itemOf(map->arenaMenu), Vec2(1, 0), Vec2(0, 0), 0, 1},
+        {"game-service button", service ? service->getParent() : nullptr, Vec2(0.5f, 0.5f), Vec2(w - 20, 14), 20, 1},
+        {"game-service item", service, Vec2(1, 0), Vec2(0, 0), 0, 1},
+        {"achievements", namedNode(map, "worldmap.achievements"), Vec2(1, 0), Vec2(0, 0), 0, 1},
+        {"leaderboard", namedNode(map, "worldmap.leaderboard"), Vec2(1, 1), Vec2(0, 0), 1, 1},
+        {"settings button", settings ? settings->getParent() : nullptr, Vec2(0.5f, 0.5f), Vec2(30, h - 170), 100, 1},
+        {"settings item", settings, Vec2(0, 1), Vec2(0, 0), 0, 1},
+        {"settings panel", map->optionLayer, Vec2(0.5f, 0.5f), centre, 200, 1},
+    };
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(p.what);
+        ASSERT_NE(p.node, nullptr);
+        if (p.anchor != kAnyAnchor) EXPECT_EQ(p.node->getAnchorPoint(), p.anchor);
+        EXPECT_EQ(p.node->getPosition(), p.position);
+        EXPECT_EQ(p.node->getLocalZOrder(), p.z);
+        if (p.scale > 0) EXPECT_EQ(p.node->getScale(), p.scale);
+    }
+    EXPECT_EQ(top->getScaleX(), 50.0f);
+    EXPECT_EQ(bottom->getScaleX(), 50.0f);
+    EXPECT_EQ(map->worldMap->seaLayer->getLocalZOrder(), 1) << "under the particles";
+    auto* glow = dynamic_cast<ember::Sprite*>(namedNode(map, "arenaGlow"));
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->getBlendFunc(), ember::BlendFunc::ADDITIVE);
+    // The glow pulses between 120 and 250.
+    std::uint8_t least = 255, most = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        frames(1);
+        least = std::min(least, glow->getOpacity());
+        most = std::max(most, glow->getOpacity());
+    }
+    EXPECT_NEAR(least, 120, 5);
+    EXPECT_NEAR(most, 250, 5);
+
+    // Region 1's button: its name from x 60, one star a stage from x 60,
+    // black where the stage is not cleared.
     ember::Node* button = namedNode(map->worldMap, "worldmap.region.1");
     ASSERT_NE(button, nullptr);
-    const ember::Rect face = worldBox(button);
-    const std::vector<ember::Sprite*> gold = spritesShowing(button, "stageStarSpr.png");
-    const std::vector<ember::Sprite*> empty = spritesShowing(button, "stageStarEmptySpr.png");
-    ASSERT_EQ(gold.size(), 1u) << "the stage cleared";
-    EXPECT_EQ(empty.size(), static_cast<std::size_t>(getRegionStageCount(1) - 1)) << "drawn, not blacked out";
-    std::vector<ember::Node*> parts(gold.begin(), gold.end());
-    parts.insert(parts.end(), empty.begin(), empty.end());
-    float left = face.getMaxX();
-    float right = face.getMinX();
-    for (ember::Node* star : parts) {
-        EXPECT_EQ(star->getColor(), ember::Color3B::WHITE);
-        const ember::Rect box = worldBox(star);
-        EXPECT_TRUE(contains(face, box)) << "a star off the button";
-        left = std::min(left, box.getMinX());
-        right = std::max(right, box.getMaxX());
+    EXPECT_EQ(button->getParent()->getPosition(), Vec2(611, 511) - Vec2((1024 - w) / 2, (768 - h) / 2));
+    EXPECT_EQ(button->getParent()->getLocalZOrder(), 301);
+    const std::vector<ember::Sprite*> stars = spritesShowing(button, "stageStarSpr.png");
+    ASSERT_EQ(stars.size(), static_cast<std::size_t>(getRegionStageCount(1)));
+    for (std::size_t j = 0; j < stars.size(); ++j) {
+        EXPECT_EQ(stars[j]->getPosition(), Vec2(60 + 22.0f * static_cast<float>(j), 20));
+        EXPECT_EQ(stars[j]->getLocalZOrder(), 2);
+        EXPECT_EQ(stars[j]->getColor(), j == 0 ? ember::Color3B::WHITE : ember::Color3B::BLACK) << j;
     }
-    EXPECT_NEAR((left + right) / 2, midX(face), 1.0f) << "the row of stars is centred";
-
-    // The name is the button's word, centred above the stars.
+    EXPECT_TRUE(spritesShowing(button, "clearedSpr.png").empty());
     ember::Node* name = nullptr;
     for (ember::Node* child : button->getChildren()) {
         if (!labelText(child).empty()) name = child;
     }
     ASSERT_NE(name, nullptr);
-    ASSERT_GT(name->getContentSize().width, 0.0f);
-    const ember::Rect nameBox = worldBox(name);
-    EXPECT_TRUE(contains(face, nameBox)) << "the name hangs off the button";
-    EXPECT_NEAR(midX(nameBox), midX(face), 1.0f);
-    // Shrunk to leave a margin at each side, not to fill the face edge to edge.
-    EXPECT_GE(nameBox.getMinX() - face.getMinX(), face.size.width / 10) << "the name touches the rim";
-    EXPECT_GT(nameBox.getMinY(), midY(worldBox(parts.front())));
-}
-
-TEST_P(WorldMapSceneTest, TheBarsAndTheRoundButtonsSayWhatTheyShow)
-{
-    WorldMapScene* map = openFinished();
-    const std::pair<const char*, ember::Node*> figures[] = {{"local_rankPoints.png", map->rankPointLabel},
-                                                            {"local_maxEther.png", map->etherLabel}};
-    for (const auto& [caption, figure] : figures) {
-        SCOPED_TRACE(caption);
-        ASSERT_NE(figure, nullptr);
-        const std::vector<ember::Sprite*> words = spritesShowing(map, caption);
-        ASSERT_EQ(words.size(), 1u);
-        // On the figure's own bar, clear of the figure.
-        EXPECT_EQ(words[0]->getParent(), figure->getParent());
-        EXPECT_TRUE(contains(worldBox(figure->getParent()), worldBox(words[0])));
-        EXPECT_FALSE(worldBox(words[0]).intersectsRect(worldBox(figure)));
+    EXPECT_EQ(labelText(name), "Greenmarch");
+    EXPECT_EQ(name->getAnchorPoint(), Vec2(0, 0.5f));
+    EXPECT_EQ(name->getPosition(), Vec2(60, 46));
+    EXPECT_EQ(name->getLocalZOrder(), 2);
+    // The others are darkened, without a button.
+    const ember::Node* part1 = nullptr;
+    const ember::Node* part2 = nullptr;
+    for (ember::Node* child : map->worldMap->getChildren()) {
+        if (child->getLocalZOrder() == 99) part1 = child;
+        if (child->getLocalZOrder() == 98) part2 = child;
     }
-    const std::pair<const char*, const char*> services[] = {{"worldmap.achievements", "local_achieve.png"},
-                                                            {"worldmap.leaderboard", "local_leader.png"},
-                                                            {"worldmap.arena", "local_arenaButton.png"}};
-    for (const auto& [button, caption] : services) {
-        ember::Node* item = namedNode(map, button);
-        ASSERT_NE(item, nullptr) << button;
-        EXPECT_EQ(spritesShowing(item, caption).size(), 1u) << button << " without its word";
-    }
-}
-
-TEST_P(WorldMapSceneTest, TheRegionMapLeavesTheGoldBarInSight)
-{
-    user->stageBestWave[0] = 10;
-    WorldMapScene* map = openFinished();
-    const std::vector<ember::Sprite*> bars = spritesShowing(map->goldDisplay, "warfundsBar.png");
-    ASSERT_EQ(bars.size(), 1u);
-    ASSERT_TRUE(tapButton("worldmap.region.1"));
-    ASSERT_NE(map->currentStateMap, nullptr);
-    frames(60);
-    const std::vector<ember::Sprite*> panels = spritesShowing(map->currentStateMap, "stateBG.png");
-    ASSERT_EQ(panels.size(), 1u);
-    const ember::Rect panel = worldBox(panels[0]);
-    EXPECT_LE(panel.getMaxY(), worldBox(bars[0]).getMinY());
-    EXPECT_GE(panel.getMinY(), 0.0f);
-    // Its stages are still there to tap.
-    ASSERT_TRUE(tapButton("worldmap.stage.1"));
-    EXPECT_EQ(game()->currentStage, 1);
+    ASSERT_TRUE(part1 && part2);
+    EXPECT_EQ(part1->getColor(), ember::Color3B::WHITE);
+    EXPECT_EQ(part2->getColor(), ember::Color3B(120, 120, 120));
 }
 
 TEST_P(WorldMapSceneTest, TheBackKeyDuringTheTutorialOffersTheSkip)

@@ -136,15 +136,14 @@ protected:
     // frames a test tells apart have sizes of their own.
     void writeWorldSheets()
     {
-        std::vector<Frame> worldMap = {{"title_worldMap.png", 320, 56}, {"rankPoint.png", 240, 44},
-                                       {"maxEtherSpr.png", 240, 44},    {"btn_arena_glow.png", 128, 128},
+        std::vector<Frame> worldMap = {{"title_worldMap.png", 320, 56}, {"rankPoint.png", 200, 40},
+                                       {"maxEtherSpr.png", 240, 44},    {"btn_arena_glow.png", 176, 176},
                                        {"worldMap.png", 2000, 1600},    {"worldMap_blur.png", 500, 400},
-                                       {"stageStarSpr.png", 20, 20},    {"stageStarEmptySpr.png", 18, 18},
-                                       {"clearedSpr.png", 40, 40},
-                                       {"stateBG.png", 760, 680},       {"stageNameBar.png", 320, 56},
-                                       {"libertedSpr.png", 40, 40},     {"engageSpr.png", 64, 64}};
-        append(worldMap, withStates("btn_arena", 120, 120));
-        append(worldMap, withStates("btn_state", 120, 80));
+                                       {"stageStarSpr.png", 20, 20},    {"clearedSpr.png", 40, 40},
+                                       {"stateBG.png", 760, 636},       {"stageNameBar.png", 320, 56},
+                                       {"libertedSpr.png", 41, 41},     {"engageSpr.png", 64, 64}};
+        append(worldMap, withStates("btn_arena", 160, 160));
+        append(worldMap, withStates("btn_state", 220, 80));
         append(worldMap, withStates("btn_selectStage", 56, 56, true));
         for (int region = 1; region <= 14; ++region) worldMap.push_back({numbered("map_%02d.png", region), 560, 460});
         for (int i = 0; i < 17; ++i) worldMap.push_back({numbered("flag%02d.png", i), 32, 40});
@@ -168,9 +167,11 @@ protected:
         }
         writeSheet("ui/buttonList", buttons);
 
-        writeSheet("ui/tutorial", {{"tutorialPopBG.png", 780, 190},
-                                         {"tutorialPopBG2.png", 280, 120},
-                                         {"tutorialArrow.png", 96, 64}});
+        writeSheet("ui/tutorial", {{"tutorialPopBG.png", 770, 120},
+                                   {"tutorialPopBG2.png", 240, 184},
+                                   {"tutorialArrow.png", 96, 64},
+                                   {"tutorialAccent.png", 97, 97},
+                                   {"tutorialMacroMove.png", 300, 180}});
         std::vector<Frame> grades = {{"grade_vagabond.png", 96, 96}};
         for (int n = 1; n <= 6; ++n) {
             for (const char* metal : {"bronze", "silver", "golden"}) {
@@ -179,12 +180,7 @@ protected:
         }
         writeSheet("ui/rankGrade", grades);
         popuptest::writeSheetInto(dir.path(), "ui/popUp", popuptest::popupFrames());
-        writeSheet("local/en/btnTitle", {{"local_formation.png", 200, 64},
-                                         {"local_rankPoints.png", 150, 26},
-                                         {"local_maxEther.png", 120, 26},
-                                         {"local_achieve.png", 124, 36},
-                                         {"local_leader.png", 120, 36},
-                                         {"local_arenaButton.png", 110, 30}});
+        writeSheet("local/en/btnTitle", {{"local_formation.png", 200, 64}});
     }
 
     // Drawn frames of `seconds` each on the test's clock.

@@ -109,10 +109,11 @@ void paintWorld(cairo_t* cr, const std::vector<Region>& regions, int w, int h, d
         cairo_curve_to(cr, x + 6 * scale * 4, y - 4 * scale * 4, x + 12 * scale * 4, y + 4 * scale * 4, x + 18 * scale * 4, y);
         stroke(cr, Rgb{1, 1, 1, 0.12 * fade}, std::max(1.0, 2 * scale * 4));
     }
-    // Shallows first, then the land, so neighbours merge into one coast.
+    // Shallows first, then the land, so neighbours merge into one coast; a
+    // shade dark enough that white figures over the map's rim still read.
     for (const Region& region : regions) {
         landPath(cr, region, scale, 40);
-        fill(cr, kSea.lighter(0.25));
+        fill(cr, kSea.lighter(0.15));
     }
     for (const Region& region : regions) {
         landPath(cr, region, scale, 0);

@@ -66,7 +66,12 @@ void drawButton(cairo_t* cr, const UiSpec& s)
 {
     const Rgb base = stateColour(s, attrColour(s, "colour", "#3a7ad8"));
     const double press = s.state == "s" ? 2 : 0;
-    const double w = s.w, h = s.h, r = s.attributes.number("radius", std::min(w, h) * 0.28);
+    // "clearTop=N": the top N rows stay clear, so that what stands under the
+    // button's upper band shows; the button fills the rows below.
+    const double clearTop = std::clamp(s.attributes.number("clearTop", 0), 0.0, s.h - 8.0);
+    cairo_save(cr);
+    cairo_translate(cr, 0, clearTop);
+    const double w = s.w, h = s.h - clearTop, r = s.attributes.number("radius", std::min(w, h) * 0.28);
     if (s.attributes.get("shape") == "circle") {
         ellipse(cr, w / 2, h / 2 + press / 2, w / 2 - 2, h / 2 - 2);
         fillGradient(cr, 0, h, base.lighter(0.35), base.darker(0.2));
@@ -89,6 +94,7 @@ void drawButton(cairo_t* cr, const UiSpec& s)
         roundedRect(cr, 1, 1, w - 2, h - 2, r);
         stroke(cr, Rgb{1, 1, 0.6, 0.9}, 3);
     }
+    cairo_restore(cr);
 }
 
 void drawPanel(cairo_t* cr, const UiSpec& s)
@@ -125,10 +131,13 @@ void drawPanel(cairo_t* cr, const UiSpec& s)
         }
     }
     if (!textOf(s).empty()) {
+        // "ribbon=f": the title's ribbon spans that share of the width,
+        // centred (0.6 by default).
+        const double ribbon = std::clamp(s.attributes.number("ribbon", 0.6), 0.1, 0.9);
         const double barH = std::min(44.0, h * 0.18);
-        roundedRect(cr, w * 0.2, 10, w * 0.6, barH, barH / 2);
+        roundedRect(cr, w * (1 - ribbon) / 2, 10, w * ribbon, barH, barH / 2);
         fillOutlined(cr, border.darker(0.2), kInk, 2);
-        label(cr, s, w / 2, 10 + barH / 2, w * 0.55, barH * 0.6, Rgb{1, 1, 1});
+        label(cr, s, w / 2, 10 + barH / 2, w * (ribbon - 0.05), barH * 0.6, Rgb{1, 1, 1});
     }
     if (s.attributes.has("tiles")) drawTileGrid(cr, s);
     if (s.attributes.has("slots")) drawSlotFrames(cr, s);

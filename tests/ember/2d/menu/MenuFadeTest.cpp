@@ -1,6 +1,6 @@
-// A menu fading in over black, drawn: its toggles fade with its sprite
-// items, whichever sub-item a toggle shows, also one it switches to
-// mid-fade.
+// A menu fading in over black, drawn: its sprite items fade with it, while
+// a toggle passes no colour or opacity on, so the sub-item it shows (also
+// one it switches to mid-fade) stays at full strength and untinted.
 #include <gtest/gtest.h>
 
 #include "ember/2d/ActionAppearance.h"
@@ -61,37 +61,40 @@ protected:
     MenuItemToggle* toggle = nullptr;
 };
 
-TEST_F(MenuFadeTest, AToggleFadesWithItsMenuWhicheverSubItemItShows)
+TEST_F(MenuFadeTest, AToggleKeepsItsSubItemAtFullStrengthWhileItsMenuFades)
 {
+    EXPECT_FALSE(toggle->isCascadeOpacityEnabled());
+    EXPECT_FALSE(toggle->isCascadeColorEnabled());
+
     // As a screen fades its menu in: clear first, then up over a second.
     menu->setOpacity(0);
     frames(1);
     EXPECT_EQ(plainLevel(), 0);
-    EXPECT_EQ(toggleLevel(), 0) << "the toggle stays hidden with the menu";
+    EXPECT_EQ(toggleLevel(), 255) << "the toggle's sub-item shows whole under a clear menu";
 
     menu->runAction(FadeTo::create(1.0f, 255));
     frames(30);
     const int halfway = plainLevel();
     EXPECT_GT(halfway, 60);
     EXPECT_LT(halfway, 200);
-    EXPECT_NEAR(toggleLevel(), halfway, 2) << "halfway, the toggle as faint as the button beside it";
+    EXPECT_EQ(toggleLevel(), 255) << "halfway, the toggle still whole beside the faint button";
 
-    // The other sub-item, shown mid-fade, joins in at the menu's strength.
+    // The other sub-item, shown mid-fade, shows whole as well.
     toggle->setSelectedIndex(1);
     frames(1);
     EXPECT_EQ(pixel(int(kToggleAt.x), int(kToggleAt.y)).r, 0) << "the green sub-item shows";
-    EXPECT_NEAR(toggleLevel(), plainLevel(), 2);
+    EXPECT_EQ(toggleLevel(), 255);
     EXPECT_GT(plainLevel(), halfway);
 
     frames(40);
     EXPECT_EQ(plainLevel(), 255);
     EXPECT_EQ(toggleLevel(), 255);
 
-    // Tinting the menu tints the toggle's sub-item as well.
+    // Tinting the menu tints its sprite item, not the toggle's sub-item.
     menu->setColor(Color3B(128, 128, 128));
     frames(1);
-    EXPECT_NEAR(toggleLevel(), plainLevel(), 2);
-    EXPECT_LT(toggleLevel(), 140);
+    EXPECT_LT(plainLevel(), 140);
+    EXPECT_EQ(toggleLevel(), 255);
 }
 
 } // namespace
