@@ -143,8 +143,6 @@ bool FormationScene::init()
     itemTypeSelectLayer->createToggles();
     itemTypeSelectLayer->close();
     addChild(itemTypeSelectLayer, 20);
-    // It lies over the status panel, only in the detail view.
-    fitToDetailView(itemTypeSelectLayer, ember::Vec2::ZERO, true);
 
     macroFolderLayer = MacroFolderLayer::create();
     if (!macroFolderLayer) return false;

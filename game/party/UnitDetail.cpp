@@ -205,18 +205,16 @@ void UnitDetail::buildInventoryPanelButtons()
                                  [this](ember::Ref* sender) { onSellButton(sender); });
     sellButton->setPosition(38.0f, 46.0f);
 
-    // The check box stands small at the button's left end, so that it does
-    // not cover the caption.
     auto toggleState = [this](const char* checkFrame) {
         ember::MenuItemSprite* state = ember::MenuItemSprite::createWithoutCallback(
             art.frameSprite("btn_small_n.png"), art.frameSprite("btn_small_s.png"), nullptr);
-        addCheckBox(art, state, checkFrame);
+        addCaption(art, state, checkFrame);
         // The caption's word stands right of the middle, clear of the box.
         addCaption(art, state, "local_select.png");
         return state;
     };
     saleToggle = ember::MenuItemToggle::createWithCallback([this](ember::Ref* sender) { onSaleToggle(sender); },
-                                                           toggleState("btn_checkEmpty_n.png"),
+                                                           toggleState("btn_checkToggle_n.png"),
                                                            toggleState("btn_checkToggle_s.png"));
     saleToggle->setName("formation.saletoggle");
     saleToggle->setPosition(118.0f, 52.0f);

@@ -404,20 +404,23 @@ TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)
     const Rect level = worldBox(status->classLevelLabel);
     const Rect name = worldBox(status->classNameLabel);
     EXPECT_FALSE(overlaps(level, name)) << level.getMaxX() << " reaches " << name.getMinX();
-    // The check box of the sale toggle keeps to the button's left end, clear
-    // of the caption's word (which stands right of the middle).
+    // The sale toggle's faces: the check box and the caption's picture lie
+    // on the button from its bottom left corner, at full size.
     for (int state = 0; state < 2; ++state) {
-        const ember::Node* face = page->saleToggle->getSubItems().at(static_cast<std::size_t>(state));
-        const Rect button(Vec2::ZERO, face->getContentSize());
-        // The check box is the face's one picture drawn smaller.
-        const ember::Node* check = nullptr;
+        SCOPED_TRACE("state " + std::to_string(state));
+        const auto* face =
+            dynamic_cast<const ember::MenuItemSprite*>(page->saleToggle->getSubItems().at(static_cast<std::size_t>(state)));
+        ASSERT_NE(face, nullptr);
+        int laid = 0;
         for (const ember::Node* child : face->getChildren()) {
-            if (child->getScaleX() < 1.0f) check = child;
+            if (child == face->getNormalImage() || child == face->getSelectedImage()) continue;
+            ++laid;
+            EXPECT_EQ(child->getPosition(), Vec2::ZERO);
+            EXPECT_EQ(child->getAnchorPoint(), Vec2::ZERO);
+            EXPECT_EQ(child->getLocalZOrder(), 1);
+            EXPECT_EQ(child->getScale(), 1.0f);
         }
-        ASSERT_NE(check, nullptr);
-        const Rect box = check->getBoundingBox();
-        EXPECT_GE(box.getMinX(), button.getMinX());
-        EXPECT_LT(box.getMaxX(), button.size.width / 2 - 8) << "state " << state;
+        EXPECT_EQ(laid, 2);
     }
     // The type badge of every item in the bag rides its shadow, under the
     // icon, as in the shop and the result.
