@@ -40,6 +40,9 @@ ScreenShot shootScreen(GalleryView& view, bool modal)
     setLabelsVisible(shot.survey, false);
     shot.behindLabels = drawnFrame(view);
     setLabelsVisible(shot.survey, true);
+    setLabelsLifted(shot.survey, true);
+    shot.labelsOnTop = drawnFrame(view);
+    setLabelsLifted(shot.survey, false);
     if (!shot.survey.shaded.empty()) {
         setShadedLabelsVisible(shot.survey, false);
         shot.withoutShaded = drawnFrame(view);

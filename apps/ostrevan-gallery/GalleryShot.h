@@ -1,6 +1,7 @@
 // One state as the checks take it: the screen surveyed and drawn as it
-// stands, again without its labels, and, where labels lie under a shade,
-// without them and without the shades (see ScreenShot).
+// stands, again without its labels, again with its labels lifted over every
+// picture, and, where labels lie under a shade, without them and without
+// the shades (see ScreenShot).
 #pragma once
 
 #include "ScreenChecks.h"

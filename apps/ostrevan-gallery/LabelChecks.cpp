@@ -64,10 +64,11 @@ struct LetterPixel
     Rgb ground;
 };
 
-// Every letter pixel of the label, each once (letter boxes may overlap).
-std::vector<LetterPixel> letterPixels(const ScreenShot& shot, const SurveyedLabel& label, const PixelRect& area)
+// Calls `visit` (x, y) for every pixel of the label's letters within
+// `area`, each once (letter boxes may overlap).
+template <typename Visit>
+void forEachLetterPixel(const SurveyedLabel& label, const PixelRect& area, Visit&& visit)
 {
-    std::vector<LetterPixel> pixels;
     std::vector<bool> seen(static_cast<std::size_t>(area.width) * area.height, false);
     for (const PixelRect& letter : label.letters) {
         const PixelRect inside = intersection(letter, area);
@@ -76,19 +77,37 @@ std::vector<LetterPixel> letterPixels(const ScreenShot& shot, const SurveyedLabe
                 const std::size_t at = static_cast<std::size_t>(y - area.y) * area.width + (x - area.x);
                 if (seen[at]) continue;
                 seen[at] = true;
-                if (!shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) continue;
-                const Rgb ground = shot.behindLabels.at(x, y);
-                const Rgb ink = blend(label.fill, ground, label.alpha);
-                const Rgb drawn = shot.frame.at(x, y);
-                const double away =
-                    std::max({std::abs(drawn.r - ink.r), std::abs(drawn.g - ink.g), std::abs(drawn.b - ink.b)}) * 255.0;
-                if (away > kLetterCoreTolerance) continue;
-                pixels.push_back({x, y, contrastRatio(ink, ground), ground});
+                visit(x, y);
             }
         }
     }
+}
+
+// Every letter pixel of the label that shows in its colour.
+std::vector<LetterPixel> letterPixels(const ScreenShot& shot, const SurveyedLabel& label, const PixelRect& area)
+{
+    std::vector<LetterPixel> pixels;
+    forEachLetterPixel(label, area, [&](int x, int y) {
+        if (!shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) return;
+        const Rgb ground = shot.behindLabels.at(x, y);
+        const Rgb ink = blend(label.fill, ground, label.alpha);
+        const Rgb drawn = shot.frame.at(x, y);
+        const double away =
+            std::max({std::abs(drawn.r - ink.r), std::abs(drawn.g - ink.g), std::abs(drawn.b - ink.b)}) * 255.0;
+        if (away > kLetterCoreTolerance) return;
+        pixels.push_back({x, y, contrastRatio(ink, ground), ground});
+    });
     return pixels;
 }
+
+// The share of a label's letter pixels a picture drawn over them may hide
+// before the text counts as cut: an edge's anti-aliased pixel or two is
+// not, the foot of every letter is.
+constexpr double kCoveredShare = 0.05;
+// A letter pixel drawn this far from what lies under it, in some channel,
+// is its core.
+constexpr int kLetterCoreStep = 4 * kShowsThreshold;
+constexpr int kFewestCoveredPixels = 6;
 
 bool lettersOverlap(const SurveyedLabel& a, const SurveyedLabel& b)
 {
@@ -158,6 +177,32 @@ std::optional<CrossedGround> crossedGround(const ScreenShot& shot, const Surveye
     return CrossedGround{(*middle)->contrast, (*middle)->ground, share};
 }
 
+std::optional<CoveredLetters> coveredLetters(const ScreenShot& shot, const SurveyedLabel& label)
+{
+    const PixelFrame& lifted = shot.labelsOnTop;
+    if (lifted.width != shot.frame.width || lifted.height != shot.frame.height || lifted.rgba.empty())
+        return std::nullopt;
+    const PixelRect area = intersection(intersection(label.textBox, label.clip), shot.survey.view);
+    if (isEmpty(area)) return CoveredLetters{};
+    CoveredLetters result;
+    std::vector<int> underPicture(label.picturesOver.size(), 0);
+    forEachLetterPixel(label, area, [&](int x, int y) {
+        // A letter's core, not its faint edge: a picture drawn at part
+        // strength over the text (a dimming overlay) takes the edge under
+        // the threshold without hiding anything.
+        if (!lifted.differs(shot.behindLabels, x, y, kLetterCoreStep)) return;
+        ++result.letterPixels;
+        if (shot.frame.differs(shot.behindLabels, x, y, kShowsThreshold)) return;
+        ++result.covered;
+        for (std::size_t i = 0; i < label.picturesOver.size(); ++i)
+            if (liesWithin({x, y, 1, 1}, label.picturesOver[i].first)) ++underPicture[i];
+    });
+    const auto most = std::max_element(underPicture.begin(), underPicture.end());
+    if (most != underPicture.end() && *most > 0)
+        result.picture = label.picturesOver[static_cast<std::size_t>(most - underPicture.begin())].second;
+    return result;
+}
+
 void checkLabelContrast(const ScreenShot& shot, std::vector<Finding>& findings)
 {
     for (const SurveyedLabel& label : shot.survey.labels) {
@@ -194,10 +239,24 @@ void checkLabelPlacement(const ScreenShot& shot, std::vector<Finding>& findings)
             faults.push_back("runs past its panel " + label.panelSubject + " (" + describe(box) + " on " +
                              describe(*label.panel) + ")");
 
-        // Letters in the window that do not show are covered, unless the
-        // label cannot be told from its background anyway (the contrast
-        // check says so).
-        if (labelContrast(shot, label) >= kMinTextContrast) {
+        // Letters a picture drawn after them hides. Without the frame of
+        // the labels lifted over everything: letters in the window that do
+        // not show at all, unless the label cannot be told from its
+        // background anyway (the contrast check says so).
+        if (const std::optional<CoveredLetters> covered = coveredLetters(shot, label)) {
+            const std::string over = covered->picture.empty() ? std::string("a picture") : covered->picture;
+            const bool cut = covered->covered >= kFewestCoveredPixels &&
+                             covered->covered >= kCoveredShare * covered->letterPixels;
+            if (label.onBoard) {
+                // Units of a fight pass in front of the words over others.
+            } else if (covered->letterPixels > 0 && covered->covered == covered->letterPixels) {
+                findings.push_back({"label-hidden", label.subject,
+                                    "none of its letters shows at " + describe(box) + ": " + over + " is drawn over them"});
+            } else if (cut) {
+                const int share = static_cast<int>(std::lround(100.0 * covered->covered / covered->letterPixels));
+                faults.push_back(std::to_string(share) + "% of its letters covered by " + over + " drawn over them");
+            }
+        } else if (labelContrast(shot, label) >= kMinTextContrast) {
             int total = 0, showing = 0;
             for (const PixelRect& letter : label.letters) {
                 const PixelRect shown = intersection(intersection(letter, label.clip), shot.survey.view);

@@ -8,7 +8,8 @@
 //                       another picture
 //   label-cut           a label running past the window's edge (unless it
 //                       is written on the battle's board, which the camera
-//                       moves) or its panel's, or with letters covered
+//                       moves) or its panel's, or with letters covered by a
+//                       picture drawn after it
 //   label-overlap       two labels' letters on top of each other (unless
 //                       both are on the battle's board)
 //   internal-id         a text that is an id, not words ("firstClassChange",
@@ -52,6 +53,10 @@ struct ScreenShot
     // As drawn, and drawn again without the labels.
     PixelFrame frame;
     PixelFrame behindLabels;
+    // Drawn again with the labels lifted over every picture: where their
+    // letters show here but not in `frame`, a picture drawn after them
+    // covers them. Empty when not taken.
+    PixelFrame labelsOnTop;
     // With labels under a shade (survey.shaded): drawn without them, and
     // both ways again with the shades hidden, which tells what of their
     // letters the shades take away.
@@ -107,5 +112,16 @@ struct CrossedGround
     double share = 0;
 };
 std::optional<CrossedGround> crossedGround(const ScreenShot& shot, const SurveyedLabel& label);
+// What of a label's letters a picture drawn after it covers: its letter
+// pixels (where they show with the labels lifted over everything), those of
+// them that do not show as drawn, and the picture over most of those.
+struct CoveredLetters
+{
+    int letterPixels = 0;
+    int covered = 0;
+    std::string picture;
+};
+// Nothing when the lifted frame was not taken.
+std::optional<CoveredLetters> coveredLetters(const ScreenShot& shot, const SurveyedLabel& label);
 // The text is an id rather than words.
 bool looksLikeInternalId(const std::string& text);

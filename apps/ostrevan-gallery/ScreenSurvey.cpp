@@ -144,6 +144,24 @@ public:
         if (picture) _pictures.pop_back();
     }
 
+    // For each label, the pictures drawn after it over its letters (not its
+    // own: a label's pictures are its letters).
+    void findPicturesOver()
+    {
+        for (SurveyedLabel& label : _survey.labels) {
+            const DrawOrder below = _order[label.node];
+            for (ember::Sprite* picture : _drawn) {
+                if (!below.isBelow(_order[picture]) || isAncestor(label.node, picture)) continue;
+                const std::optional<PixelRect> box = windowBox(picture);
+                if (!box || isEmpty(*box)) continue;
+                const bool meets = std::any_of(label.letters.begin(), label.letters.end(), [&](const PixelRect& letter) {
+                    return !isEmpty(intersection(letter, *box));
+                });
+                if (meets) label.picturesOver.emplace_back(*box, describeNode(picture));
+            }
+        }
+    }
+
     // Sets apart the labels and drops the disabled buttons a shade is drawn
     // over: they are not there to be read while it is up.
     void setShadedApart()
@@ -197,6 +215,7 @@ private:
         SurveyedLabel surveyed;
         surveyed.node = label;
         surveyed.text = text;
+        surveyed.globalZ = label->getGlobalZOrder();
         surveyed.clip = clip;
         for (const ember::Rect& quad : letterQuads(label)) {
             const std::optional<PixelRect> box = windowBox(label, quad);
@@ -277,6 +296,7 @@ ScreenSurvey surveyScreen(ember::Scene* scene)
     survey.claims = inspector::listTouchClaims(scene);
     Surveyor surveyor(survey);
     surveyor.visit(scene, survey.view);
+    surveyor.findPicturesOver();
     surveyor.setShadedApart();
     return survey;
 }
@@ -284,6 +304,13 @@ ScreenSurvey surveyScreen(ember::Scene* scene)
 void setLabelsVisible(const ScreenSurvey& survey, bool visible)
 {
     for (const SurveyedLabel& label : survey.labels) label.node->setVisible(visible);
+}
+
+void setLabelsLifted(const ScreenSurvey& survey, bool lifted)
+{
+    // Above anything a screen draws.
+    constexpr float kLiftedZ = 1.0e6f;
+    for (const SurveyedLabel& label : survey.labels) label.node->setGlobalZOrder(lifted ? kLiftedZ : label.globalZ);
 }
 
 void setShadedLabelsVisible(const ScreenSurvey& survey, bool visible)

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PixelFrame.h"
@@ -22,6 +23,8 @@ struct SurveyedLabel
 {
     ember::Label* node = nullptr;
     std::string text;
+    // Its global z as surveyed (lifting it changes it for one frame).
+    float globalZ = 0;
     // How a report names it: the text and the nearest named node above.
     std::string subject;
     // Each letter with ink, in window pixels; the letters a clipping list
@@ -42,6 +45,9 @@ struct SurveyedLabel
     // centre: the panel it is written on.
     std::optional<PixelRect> panel;
     std::string panelSubject;
+    // The pictures drawn after it whose boxes meet its letters, with their
+    // boxes in window pixels: what may cover it.
+    std::vector<std::pair<PixelRect, std::string>> picturesOver;
     // Written on the battle's board (a number or a word over a unit): the
     // camera moves it with the ground, and it leaves the window as what it
     // marks does.
@@ -94,6 +100,9 @@ bool isTapTarget(const ember::ui::inspector::TouchClaim& claim, const PixelRect&
 // Hides or shows again every surveyed label: the frame drawn without them
 // is what lies behind them.
 void setLabelsVisible(const ScreenSurvey& survey, bool visible);
+// Lifts every surveyed label over every picture (a global z above all) or
+// puts it back where it was drawn.
+void setLabelsLifted(const ScreenSurvey& survey, bool lifted);
 // The same for the labels under shades, and for the shades over them.
 void setShadedLabelsVisible(const ScreenSurvey& survey, bool visible);
 void setShadesVisible(const ScreenSurvey& survey, bool visible);

@@ -17,6 +17,7 @@
 #include "game/model/Item.h"
 #include "game/model/Unit.h"
 #include "game/save/UserData.h"
+#include "game/ui/MacroLabels.h"
 
 namespace {
 
@@ -188,11 +189,8 @@ void RankerInfoLayer::buildMacroPanel()
               ember::Vec2(keptInside(visibleSize.width / 2.0f + 370.0f, panel, visibleSize.width),
                           visibleSize.height / 2.0f - 30.0f),
               2);
-    const auto emptyPlate = [&](const ember::Vec2& wordTopLeft) {
-        ember::Sprite* plate = _art.frameSprite("arena_macroEmpty.png");
-        placeNode(panel, plate, ember::Vec2(0.0f, 1.0f), wordTopLeft + kEmptyPlateInset, 1);
-        plate->setVisible(false);
-        return plate;
+    const auto emptyPlate = [&](ember::Node* word) {
+        return addEmptyMacroPlate(_art, "arena_macroEmpty.png", word, kEmptyPlateInset, 1);
     };
     for (std::size_t i = 0; i < conditionLabels.size(); ++i) {
         const float top = 362.0f + offset - 70.0f * static_cast<float>(i);
@@ -203,8 +201,8 @@ void RankerInfoLayer::buildMacroPanel()
         actionLabels[i] = placeNode(
             panel, colored(languageLabel(_art, "process: " + std::to_string(i + 1), plain(14.0f)), {133, 225, 150}),
             ember::Vec2(0.0f, 1.0f), ember::Vec2(40.0f, top - 33.0f), 2);
-        emptyConditionPlates[i] = emptyPlate(conditionLabels[i]->getPosition());
-        emptyActionPlates[i] = emptyPlate(actionLabels[i]->getPosition());
+        emptyConditionPlates[i] = emptyPlate(conditionLabels[i]);
+        emptyActionPlates[i] = emptyPlate(actionLabels[i]);
     }
 }
 

@@ -81,10 +81,8 @@ void RankerInfoLayer::showUnitMacros(Unit* unit)
         // An empty half's dark grey word on its pale plate.
         const std::int32_t condition = unit->macroConditions[i];
         const std::int32_t action = unit->macroActions[i];
-        showMacroCondition(conditionLabels[i], condition, kMacroEmptyOnPlateColour);
-        showMacroAction(actionLabels[i], action, kMacroEmptyOnPlateColour);
-        emptyConditionPlates[i]->setVisible(condition == 0);
-        emptyActionPlates[i]->setVisible(action == 0);
+        showMacroCondition(conditionLabels[i], condition, emptyConditionPlates[i]);
+        showMacroAction(actionLabels[i], action, emptyActionPlates[i]);
     }
 }
 

@@ -57,10 +57,6 @@ public:
     void setItemText();
     // Builds the icon nodes (retained by the item until it goes).
     void createIcon();
-    // Moves the type badge from the shadow onto the icon's top left corner,
-    // over the picture. What a cell of the bag calls; the shop and the
-    // result leave it on the shadow, where the pictures' cut corner shows it.
-    void showTypeBadgeOnIcon();
     // The data name and icon image from the item table (the consumable
     // picture and "consume" for consumables).
     void loadDataNames();

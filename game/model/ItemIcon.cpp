@@ -114,20 +114,6 @@ void Item::createIcon()
     }
 }
 
-void Item::showTypeBadgeOnIcon()
-{
-    // Over the picture, under the lock mark; the badge's top left corner
-    // just inside the icon's.
-    constexpr int kBadgeZOrder = 1;
-    constexpr float kBadgeInset = 2.0f;
-    if (!icon || !typeIcon || typeIcon->getParent() == icon) return;
-    typeIcon->retain();
-    typeIcon->removeFromParent();
-    icon->addChild(typeIcon, kBadgeZOrder);
-    typeIcon->setPosition(kBadgeInset, icon->getContentSize().height - kBadgeInset);
-    typeIcon->release();
-}
-
 void Item::releaseIcon()
 {
     for (ember::Sprite** sprite : {&icon, &iconShadow, &lockMark, &typeIcon, &newMark, &selectBox, &gradeMark}) {

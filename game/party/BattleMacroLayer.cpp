@@ -1,5 +1,6 @@
 #include "game/party/BattleMacroLayer.h"
 
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -72,10 +73,11 @@ void BattleMacroLayer::buildList()
         const std::int32_t code = codes[i];
         const std::string text = pickMode == kPickAction ? getMacroDisplayName(code) : getMacroName(code);
         const ember::Size size = item->getContentSize();
-        TextStyle style = macroButtonLabelStyle(size.width);
+        TextStyle style = macroLabelStyle();
         style.shadow = true;
         ember::Node* label = languageLabel(art, text, style);
-        centreMacroLabel(label, ember::Vec2(size.width / 2, size.height / 2));
+        label->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+        label->setPosition(6.0f, std::trunc(size.height / 2) + 20.0f + gameData->labelOffsetY);
         label->setColor(pickMode == kPickAction ? kMacroActionColour : kMacroConditionColour);
         item->addChild(label, 1, kConditionLabelTag);
     }

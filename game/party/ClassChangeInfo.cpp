@@ -81,7 +81,7 @@ void ClassChangeLayer::showSkillBoxes(const Unit* unit, std::int32_t level)
         const SkillInfo& skill = unit->classSkills[i];
         box->setPosition(skillBoxPlaces[i]);
         setLabelText(skillNameLabels[i], "Lv." + std::to_string(skill.requiredLevel) + " " + skill.name);
-        skillNameLabels[i]->setColor(level < skill.requiredLevel ? kSkillOutOfReachColour : kSkillNameColour);
+        skillNameLabels[i]->setColor(level < skill.requiredLevel ? ember::Color3B::RED : kSkillNameColour);
         const std::string user =
             skill.classBound
                 ? formatText(gameData->getLocalString(kOwnClassSkillText), {getClassName(skill.classId)})

@@ -2,8 +2,6 @@
 // turning of the ring by the held arrows.
 #include "game/party/ClassChangeLayer.h"
 
-#include "ember/math/AffineTransform.h"
-
 #include <algorithm>
 #include <new>
 #include <string>
@@ -15,7 +13,6 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
-#include "ember/math/AffineTransform.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/Unit.h"
@@ -38,23 +35,24 @@ constexpr float kArrowCheckSeconds = 0.1f;
 constexpr int kFrontZOrder = 1001;
 const char* const kArrowSound = "sound/se_click2.wav";
 
-// A ring unit's level lies on the front half of its base, under its feet.
-const ember::Vec2 kLevelOnBase(0.0f, -13.0f);
+// A ring unit's level stands above its head.
+const ember::Vec2 kLevelAboveHead(0.0f, 110.0f);
+
+// A skill box's lines start this far into it; its description is wrapped
+// this wide.
+constexpr float kSkillTextInset = 12.0f;
+constexpr float kSkillTextWidth = 225.0f;
 
 const float kStarRowY[kStarRows] = {255.5f, 235.0f, 214.5f, 194.0f, 173.5f, 153.0f, 132.5f};
 
 // The formation screen's buttons keep the strip below this line.
 constexpr float kButtonStripTop = 77.0f;
-// Room kept between the page's pictures and the window's edges.
-constexpr float kEdgeMargin = 8.0f;
-// The info panel's picture leaves its left 20 points blank (its captions
-// stand right of them).
-constexpr float kInfoPanelBlankLeft = 20.0f;
-// The skill row reaches this far right of the centre (the last box's edge).
-constexpr float kSkillRowHalfWidth = 517.0f;
-// A picture stretched over the window reaches a little past it, so that
-// rounding leaves no line uncovered.
-constexpr float kShadeBleed = 4.0f;
+// The backdrop: "blackBG.png" (128 points square) stretched far past any
+// window's sides and from the strip to above the window's top.
+constexpr float kShadeFrameSize = 128.0f;
+constexpr float kShadeScaleX = 30.0f;
+constexpr float kShadeDrop = 36.0f;
+constexpr std::uint8_t kShadeOpacity = 230;
 
 int ringZOrder(const ember::Vec2& position)
 {
@@ -67,16 +65,6 @@ TextStyle styled(float fontSize, bool shadow = false)
     style.fontSize = fontSize;
     style.shadow = shadow;
     return style;
-}
-
-// Whether a box reaches into the ellipse a base is drawn as in its box.
-bool reachesBase(const ember::Rect& box, const ember::Rect& base)
-{
-    if (base.size.width <= 0.0f || base.size.height <= 0.0f) return false;
-    const ember::Vec2 centre(base.origin.x + base.size.width / 2, base.origin.y + base.size.height / 2);
-    const float dx = (std::clamp(centre.x, box.getMinX(), box.getMaxX()) - centre.x) / (base.size.width / 2);
-    const float dy = (std::clamp(centre.y, box.getMinY(), box.getMaxY()) - centre.y) / (base.size.height / 2);
-    return dx * dx + dy * dy < 1.0f;
 }
 
 // A label placed on a parent with its anchor and colour.
@@ -116,6 +104,16 @@ std::int32_t ClassChangeLayer::classAtPlace(std::int32_t frontClass, int place)
     return classId > kPlayerClassCount ? classId - kPlayerClassCount : classId;
 }
 
+float ClassChangeLayer::skillRowScale(float windowWidth, float boxWidth)
+{
+    // Box 0's text starts 12 into its box, 370 left of the middle; box 3's
+    // ends 12 + 225 into its box, 392 right of it.
+    const float leftReach = 370.0f + boxWidth / 2 - kSkillTextInset;
+    const float rightReach = 392.0f - boxWidth / 2 + kSkillTextInset + kSkillTextWidth;
+    const float reach = std::max(leftReach, rightReach);
+    return reach > 0.0f ? std::min(1.0f, windowWidth / 2 / reach) : 1.0f;
+}
+
 std::int32_t ClassChangeLayer::levelIn(std::int32_t classId) const
 {
     if (classId < 1 || classId > kPlayerClassCount) return 0;
@@ -145,18 +143,13 @@ bool ClassChangeLayer::init()
     const float w = visibleSize.width;
     const float h = visibleSize.height;
 
-    // Takes the touches above the bottom button strip.
+    // Takes the touches above the bottom button strip; a little of the
+    // detail page shows through it.
     background = makeNamedButton(_art, "formation.classchange.shade", "blackBG.png", "blackBG.png",
                                  [this](ember::Ref* sender) { touchBackground(sender); });
-    // Over the whole window above the strip, whatever its shape: a shade
-    // that keeps taps from the screen beneath.
-    const ember::Size shade = background->getContentSize();
-    if (shade.width > 0.0f && shade.height > 0.0f) {
-        background->setScale((w + 2 * kShadeBleed) / shade.width, (h - kButtonStripTop + kShadeBleed) / shade.height);
-    }
+    background->setScale(kShadeScaleX, (h - kShadeDrop) / kShadeFrameSize);
     background->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-    // Whole: nothing of the detail page shows through the ring.
-    background->setOpacity(255);
+    background->setOpacity(kShadeOpacity);
     background->setPosition(ember::Vec2::ZERO);
     ember::ui::inspector::markModal(background);
     ember::Menu* backdrop = ember::Menu::create(background);
@@ -193,7 +186,6 @@ bool ClassChangeLayer::init()
     buildLevelBar();
     buildSkillBoxes();
     schedule(ember::schedule_selector(&ClassChangeLayer::checkArrowButtons), kArrowCheckSeconds);
-    scheduleUpdate();
     return true;
 }
 
@@ -206,10 +198,11 @@ void ClassChangeLayer::buildInfoPanel()
     _art.loadSheet(gameData->captionSheet());
     ember::Sprite* panel = _art.frameSprite("classChangeInfo.png");
     panel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    // 500 left of the middle. A window narrower than 960 points (a 5:4
-    // one) would put the class's values and price past its left edge:
-    // there the panel stops where its picture's blank strip ends.
-    panel->setPosition(std::max(w / 2 - 500.0f, -kInfoPanelBlankLeft), h / 2 + 160.0f);
+    // 500 left of the middle, whatever the window: on the narrowest design
+    // (853 points) its left 73 points lie past the window's edge, and the
+    // picture's captions stand right of the values.
+    panel->setPosition(w / 2 - 500.0f, h / 2 + 160.0f);
+    panel->setName("formation.classchange.info");
     addChild(panel, kFrontZOrder);
     infoPanel = panel;
     for (int row = 0; row < kStarRows; ++row) {
@@ -238,6 +231,7 @@ void ClassChangeLayer::buildLevelBar()
     const float offset = gameData->labelOffsetY;
     ember::Sprite* bar = _art.frameSprite("classLvBar.png");
     bar->setPosition(w / 2, h / 2 - 100.0f);
+    bar->setName("formation.classchange.bar");
     addChild(bar, kFrontZOrder);
     // Level and name stand on the bar's foot (its picture draws no border
     // there for them to cross).
@@ -249,6 +243,7 @@ void ClassChangeLayer::buildLevelBar()
 
     lockBox = _art.frameSprite("classLockBox.png");
     lockBox->setPosition(w / 2, h / 2 + kLockBoxRise);
+    lockBox->setName("formation.classchange.lock");
     addChild(lockBox, kFrontZOrder);
     TextStyle condition = styled(14.0f);
     condition.box = ember::Size(400.0f, 200.0f);
@@ -266,23 +261,26 @@ void ClassChangeLayer::buildSkillBoxes()
     const float offset = gameData->labelOffsetY;
     const ember::Vec2 topLeft(0.0f, 1.0f);
     TextStyle text = styled(12.0f);
-    text.box = ember::Size(225.0f, 80.0f);
-    // A window narrower than the row draws the boxes smaller, inside it.
-    const float rowScale = std::min(1.0f, (w / 2 - kEdgeMargin) / kSkillRowHalfWidth);
+    text.box = ember::Size(kSkillTextWidth, 80.0f);
+    // Where the row's skill texts would leave the window (a window under
+    // about 1,010 points), the boxes are drawn smaller about its middle, so
+    // that every line stays in it.
+    const float rowScale = skillRowScale(w, _art.frameSprite("classSkillInfoBox.png")->getContentSize().width);
     for (int i = 0; i < kSkillBoxes; ++i) {
         const auto at = static_cast<std::size_t>(i);
         ember::Sprite* box = _art.frameSprite("classSkillInfoBox.png");
         skillBoxPlaces[at] = ember::Vec2(w / 2 + rowScale * (-370.0f + 254.0f * static_cast<float>(i)), h / 2 - 175.0f);
         box->setPosition(skillBoxPlaces[at]);
         box->setScale(rowScale);
+        box->setName("formation.classchange.skill." + std::to_string(i + 1));
         addChild(box, kFrontZOrder);
         skillBoxes[at] = box;
         skillNameLabels[at] = place(box, languageLabel(_art, "Lv.00 Skill Name", styled(16.0f)), topLeft,
-                                    {12.0f, offset + 124.0f}, kSkillNameColour, 2);
+                                    {kSkillTextInset, offset + 124.0f}, kSkillNameColour, 2);
         skillEtherLabels[at] = place(box, languageLabel(_art, "Ether -999", styled(12.0f)), topLeft,
-                                     {12.0f, offset + 102.0f}, kEtherColour, 2);
+                                     {kSkillTextInset, offset + 102.0f}, kEtherColour, 2);
         skillTextLabels[at] =
-            place(box, languageLabel(_art, "ex", text), topLeft, {12.0f, offset + 84.0f}, ember::Color3B::WHITE, 2);
+            place(box, languageLabel(_art, "ex", text), topLeft, {kSkillTextInset, offset + 84.0f}, ember::Color3B::WHITE, 2);
     }
 }
 
@@ -306,7 +304,7 @@ void ClassChangeLayer::createClassUnits()
         RingMark mark;
         mark.place = i;
         mark.levelLabel = _art.label("Lv. " + std::to_string(level), kTitleFont, style);
-        place(unit, mark.levelLabel, ember::Vec2(0.5f, 0.5f), kLevelOnBase, kLevelColour, 10);
+        place(unit, mark.levelLabel, ember::Vec2(0.5f, 0.5f), kLevelAboveHead, kLevelColour, 10);
         if (level < 1) {
             if (unit->sprite) unit->sprite->setColor(kLockedTint);
             ember::Sprite* lock = _art.frameSprite("classLock.png");
@@ -321,9 +319,9 @@ void ClassChangeLayer::createClassUnits()
     selectedIndex = unitClassId - 1;
     const auto front = classUnits.find(selectedIndex);
     selectedUnit = front == classUnits.end() ? nullptr : front->second;
+    // The class in front keeps its own level over its head until the ring
+    // first turns.
     if (selectedUnit) selectedUnit->playIdleAnimation();
-    // The bar under the ring shows the front class's level.
-    if (ember::Node* label = _marks[selectedIndex].levelLabel) label->setVisible(false);
     updateClassInfo();
     // A screen rebuilt after a purchase reopens on the detail view.
     gameData->hasPartySelection = true;
@@ -366,43 +364,6 @@ void ClassChangeLayer::rotate(int step)
         if (ember::Node* label = _marks[selectedIndex].levelLabel) label->setVisible(false);
     }
     updateClassInfo();
-}
-
-void ClassChangeLayer::update(float dt)
-{
-    Layer::update(dt);
-    hideCoveredLevels();
-}
-
-void ClassChangeLayer::hideCoveredLevels()
-{
-    const auto worldBox = [](const ember::Node* node) {
-        return ember::RectApplyTransform(ember::Rect(ember::Vec2::ZERO, node->getContentSize()),
-                                         node->getNodeToWorldTransform());
-    };
-    for (auto& [key, mark] : _marks) {
-        // The front unit's level is the bar's to show; turning away, its
-        // label shows again.
-        if (key == selectedIndex) mark.levelCovered = false;
-        if (!mark.showLevel || !mark.levelLabel || key == selectedIndex) continue;
-        const ember::Rect label = worldBox(mark.levelLabel);
-        bool covered = false;
-        for (const ember::Node* child : getChildren()) {
-            if (child->getLocalZOrder() < kFrontZOrder || !child->isVisible() ||
-                !dynamic_cast<const ember::Sprite*>(child))
-                continue;
-            covered = covered || worldBox(child).intersectsRect(label);
-        }
-        // Where the ring's units stand close, a level would lie on a
-        // neighbour's base too: it waits until the ring turns it clear.
-        for (const auto& [other, unit] : classUnits) {
-            if (other != key && unit->selectShadow) covered = covered || reachesBase(label, worldBox(unit->selectShadow));
-        }
-        // Only a change is applied: the label is hidden and shown for other reasons too.
-        if (covered == mark.levelCovered) continue;
-        mark.levelCovered = covered;
-        mark.levelLabel->setVisible(!covered);
-    }
 }
 
 void ClassChangeLayer::checkArrowButtons(float)

@@ -12,7 +12,6 @@
 #include <map>
 
 #include "ember/2d/Layer.h"
-#include "ember/math/Colors.h"
 #include "game/model/ClassTable.h"
 #include "game/party/ClassRing.h"
 #include "game/ui/BoardArt.h"
@@ -34,9 +33,6 @@ inline constexpr int kStarsPerRow = 5;
 inline constexpr int kSkillBoxes = 4;
 // The lock box stands this far above the window's middle while it shows.
 inline constexpr float kLockBoxRise = 136.0f;
-// The name of a skill above the unit's level in the class: a red that
-// still reads on its box.
-inline constexpr ember::Color3B kSkillOutOfReachColour(255, 130, 130);
 
 class ClassChangeLayer : public ember::Layer
 {
@@ -47,6 +43,10 @@ public:
 
     // The class at ring place i when the class c stands in front.
     static std::int32_t classAtPlace(std::int32_t frontClass, int place);
+    // The skill boxes' scale in a window of that width, for box pictures
+    // that wide: 1 where the four boxes' texts stand in the window, else
+    // just small enough to bring them in.
+    static float skillRowScale(float windowWidth, float boxWidth);
 
     // Builds the ring for unitClassId and classLevels (set them first).
     void createClassUnits();
@@ -66,8 +66,8 @@ public:
     std::int32_t levelIn(std::int32_t classId) const;
     // The ring place of the class's unit.
     int placeOf(std::int32_t classId) const;
-    // The "Lv." label on the class's unit's base (hidden in front, where the
-    // bar shows the level); null for a class not on the ring.
+    // The "Lv." label over the class's unit (hidden in front once the ring
+    // has turned, and for a locked class); null for a class not on the ring.
     ember::Node* levelLabelOf(std::int32_t classId) const;
 
     GameData* gameData = nullptr;
@@ -114,8 +114,6 @@ private:
     {
         int place = 0;
         bool showLevel = true;
-        // A panel in front covers some of the level label.
-        bool levelCovered = false;
         ember::Node* levelLabel = nullptr;
     };
 
@@ -123,10 +121,6 @@ private:
     void buildLevelBar();
     void buildSkillBoxes();
     void rotate(int step);
-    // A ring unit's level hides while a panel in front covers any of it, or
-    // while it reaches another ring unit's base.
-    void hideCoveredLevels();
-    void update(float dt) override;
     void showSkillBoxes(const Unit* unit, std::int32_t level);
 
     std::map<int, RingMark> _marks;

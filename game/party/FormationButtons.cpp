@@ -208,7 +208,6 @@ void FormationScene::showDetail(bool detail)
         delayedMove(unitDetail->inventoryPanel, ember::Vec2(w / 2 + 135.0f, h / 2 + 15.0f));
         dimmer->setOpacity(0);
         dimmer->runAction(ember::FadeTo::create(0.3f, 220));
-        titleSprite->runAction(ember::FadeTo::create(0.3f, 0));
         unitDetail->playOpenAnimation();
         roster->setPosition(4000.0f, 0.0f);
         unitDetail->locked = false;
@@ -224,10 +223,9 @@ void FormationScene::showDetail(bool detail)
     delayedMove(detailButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
     unitSet->runAction(ember::MoveTo::create(0.3f, ember::Vec2(0.0f, 0.0f)));
     unitDetail->setPosition(-1.5f * w, 0.0f);
-    // Parked, the inventory panel would still reach over the board.
+    // Parked, the inventory panel would still reach into the window.
     unitDetail->setVisible(false);
     dimmer->runAction(ember::FadeTo::create(0.3f, 0));
-    titleSprite->runAction(ember::FadeTo::create(0.3f, 255));
     if (unitDetail->itemListLayer) unitDetail->itemListLayer->setPosition(-4000.0f, 0.0f);
     roster->setPosition(0.0f, 0.0f);
     roster->scrollPosition = ember::Vec2::ZERO;

@@ -36,13 +36,14 @@ namespace {
 constexpr int kListenerPriority = 1;
 constexpr float kLeaveFadeSeconds = 0.3f;
 constexpr std::int32_t kTutorialOverlayProgress = 2;
-// The detail view from the macro panel's left edge to the sort button's
-// right one, with a little room at both window edges.
+// The detail view, as its layout places it, reaches from the action picker's
+// buttons and the skill list's words (about 500 left of the middle) to the
+// sort button's right end (494 right of it): on a narrower window (960 points
+// and the 853-point design) it is drawn smaller about the panels' middle, so
+// that no word or control leaves the window.
 constexpr float kDetailViewWidth = 1000.0f;
 // The detail view's panels stand centred this far above the window's middle.
 constexpr float kDetailPanelsRaise = 15.0f;
-// Room kept between the gold's bar and a page laid out under it.
-constexpr float kGoldBarClearance = 6.0f;
 
 // Waits 0.5 s, then moves in 0.2 s.
 void slideIn(ember::Node* node, const ember::Vec2& to)
@@ -131,8 +132,8 @@ bool FormationScene::init()
     unitDetail->owner = this;
     unitDetail->createMacroOverlays();
     unitDetail->setPosition(-1.5f * w, 0.0f);
-    // Parked, its inventory panel would still reach over the board: it shows
-    // only in the detail view.
+    // Parked, its inventory panel would still reach into a window of 960
+    // points or less: it shows only in the detail view.
     unitDetail->setVisible(false);
     addChild(unitDetail, 10);
     unitDetail->locked = true;
@@ -142,10 +143,8 @@ bool FormationScene::init()
     itemTypeSelectLayer->createToggles();
     itemTypeSelectLayer->close();
     addChild(itemTypeSelectLayer, 20);
-    // It lies over the status panel, only in the detail view.
-    fitToDetailView(itemTypeSelectLayer, ember::Vec2::ZERO, true);
 
-    macroFolderLayer = MacroFolderLayer::create(detailScale, goldBarBottom() - kGoldBarClearance);
+    macroFolderLayer = MacroFolderLayer::create();
     if (!macroFolderLayer) return false;
     macroFolderLayer->owner = unitDetail;
     macroFolderLayer->setPosition(-2000.0f, 0.0f);
@@ -226,11 +225,11 @@ void FormationScene::buildButtons()
 
     confirmButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
     confirmButton->setPosition(w / 2 + 300.0f, 10.0f);
-    // Detail and back stand whole in the window's bottom corners, as far in
-    // as confirm and discharge.
-    detailButton->setAnchorPoint(ember::Vec2(0.0f, 0.0f));
+    // Detail and back stand with their middles 20 in from the window's
+    // edges: half of each lies past the edge, its caption on the half inside.
+    detailButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     detailButton->setPosition(-w / 2 - 300.0f, 10.0f);
-    backButton->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+    backButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     backButton->setPosition(w / 2 + 300.0f, 10.0f);
     classChangeButton->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
     classChangeButton->setPosition(0.0f, -100.0f);
@@ -240,7 +239,7 @@ void FormationScene::buildButtons()
     slideIn(detailButton, ember::Vec2(-w / 2 + 20.0f, 10.0f));
 
     addCaption(art, confirmButton, "local_confirm.png");
-    addCaption(art, detailButton, "local_detail.png");
+    addCaption(art, detailButton, "local_detail.png", ember::Vec2(1.0f, 0.0f), ember::Vec2(398.0f, 0.0f));
     addCaption(art, backButton, "local_back.png");
     classChangeLabel = addCaption(art, classChangeButton, "local_class.png");
     addCaption(art, dischargeButton, "local_discharge.png");
@@ -266,11 +265,6 @@ void FormationScene::buildGoldLabel()
     goldLabel->setColor(ember::Color3B(255, 204, 0));
     addChild(goldLabel, kGoldZ);
     refreshGoldLabel();
-}
-
-float FormationScene::goldBarBottom() const
-{
-    return goldBar ? goldBar->getBoundingBox().getMinY() : visibleSize.height;
 }
 
 void FormationScene::refreshGoldLabel()
@@ -305,7 +299,6 @@ void FormationScene::openInDetailView()
     unitDetail->macroPanel->setPosition(w / 2 - 131.0f, h / 2 + 15.0f);
     unitDetail->inventoryPanel->setPosition(w / 2 + 135.0f, h / 2 + 15.0f);
     dimmer->setOpacity(220);
-    titleSprite->setOpacity(0);
     unitDetail->layoutMacroBars();
     unitSet->unitListLayer->setPosition(4000.0f, 0.0f);
     unitDetail->locked = false;

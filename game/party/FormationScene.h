@@ -71,9 +71,6 @@ public:
     // Draws `node`, a page of the detail view standing at `position`, at the
     // view's size (or, when not `fitted`, at its own).
     void fitToDetailView(ember::Node* node, const ember::Vec2& position, bool fitted) const;
-    // The lower edge of the gold's bar in the top right corner: the pages
-    // laid over the screen keep below it.
-    float goldBarBottom() const;
     // The screen confirming leaves for, by the recorded return scene (2 world
     // map, 9 arena, 8 result screen, anything else the dungeon gate).
     static ScreenId returnScreen(std::int32_t returnScene);

@@ -33,12 +33,6 @@ constexpr int kSlotZOrder = 1;
 constexpr int kShadowZOrder = 2;
 constexpr int kIconZOrder = 3;
 
-// The first row's bottom above the middle of the window: at the top of the
-// bag's window, which a taller panel raises.
-float topRowY(float height)
-{
-    return kTopRowY + detailPanelGrowth(height) / 2;
-}
 
 } // namespace
 
@@ -65,7 +59,7 @@ ember::Vec2 ItemListLayer::cellCentre(int index, float height)
     const int column = index % kInventoryColumns;
     const int row = index / kInventoryColumns;
     return ember::Vec2(kCellSize * static_cast<float>(column) + 30.0f,
-                       std::trunc(height / 2 + topRowY(height) + 30.0f) - kCellSize * static_cast<float>(row));
+                       std::trunc(height / 2 + kTopRowY + 30.0f) - kCellSize * static_cast<float>(row));
 }
 
 bool ItemListLayer::init()
@@ -75,9 +69,7 @@ bool ItemListLayer::init()
     gameData = GameData::getInstance();
     userData = UserData::getInstance();
     listMode = kListNormal;
-    // A taller window shows more rows: less to scroll.
-    listHeight = static_cast<std::int32_t>(
-        std::trunc(2740.0f - visibleSize.height - detailPanelGrowth(visibleSize.height)));
+    listHeight = static_cast<std::int32_t>(std::trunc(2740.0f - visibleSize.height));
     art.loadSheet("ui/formation.plist");
     scrollState = 0;
     scrollPosition = ember::Vec2::ZERO;
@@ -92,7 +84,7 @@ bool ItemListLayer::init()
             ember::Sprite* slot = art.frameSprite("invenSlot.png");
             slot->setAnchorPoint(ember::Vec2::ZERO);
             slot->setPosition(kCellSize * static_cast<float>(column),
-                              h / 2 + topRowY(h) - kCellSize * static_cast<float>(row));
+                              h / 2 + kTopRowY - kCellSize * static_cast<float>(row));
             addChild(slot, kSlotZOrder);
         }
     }
@@ -118,7 +110,6 @@ void ItemListLayer::placeIcons(Item* item, const ember::Vec2& point)
         item->iconShadow->setPosition(point);
         addChild(item->iconShadow, kShadowZOrder);
     }
-    item->showTypeBadgeOnIcon();
 }
 
 bool ItemListLayer::pageLocked() const

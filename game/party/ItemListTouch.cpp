@@ -27,8 +27,7 @@ bool ItemListLayer::touchBegan(const ember::Vec2& point)
     const float h = visibleSize.height;
     if (pageLocked() || locked) return false;
     if (point.x < static_cast<float>(static_cast<int>(w / 2 + 138.0f))) return false;
-    const float growth = detailPanelGrowth(h) / 2;
-    if (point.y < h / 2 - 160.0f - growth || point.y > h / 2 + 260.0f + growth) return false;
+    if (point.y < h / 2 - 160.0f || point.y > h / 2 + 260.0f) return false;
     const std::int32_t pageMode = owner ? owner->mode : kDetailIdle;
     if (!((pageMode == kDetailIdle && listMode == kListNormal) || listMode >= kListSale)) return true;
 

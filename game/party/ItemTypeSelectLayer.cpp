@@ -1,5 +1,6 @@
 #include "game/party/ItemTypeSelectLayer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -10,31 +11,34 @@
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "game/model/GameData.h"
-#include "game/party/FormationScene.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
-#include "game/party/UnitStatus.h"
 
 namespace {
 
 const ember::Vec2 kParked(-2000.0f, 0.0f);
 constexpr int kPanelZOrder = 3;
-// The status panel's centre in the detail view, right of the screen's.
-constexpr float kStatusPanelOffset = 2.0f;
-// Two columns of five toggles from the panel's centre, the accessories'
-// toggle under them.
-constexpr int kRowsPerColumn = 5;
-constexpr float kColumnOffset = 64.0f;
-constexpr float kFirstRowY = 150.0f;
-constexpr float kRowSpacing = 60.0f;
-// Inside a toggle: the check box at its left, the caption right of it and
-// the grade's badge at the right end, inside the panel and clear of both;
-// a caption too long for its room is shrunk, one line as it stays.
-constexpr float kBadgeFromRight = 12.0f;
-constexpr float kBadgeScale = 0.8f;
-constexpr float kCaptionLeft = 36.0f;
-constexpr float kCaptionWidth = 82.0f;
-constexpr float kCaptionToBadge = 6.0f;
+// The backdrop: the list strip, hung from the window's top right of the
+// middle and stretched far down.
+constexpr float kBackdropOffsetX = 40.0f;
+constexpr float kBackdropScaleY = 50.0f;
+// The screen catcher: the dark square widened and stretched over the
+// middle of the window, a little of what lies under it showing through.
+constexpr float kCatcherScaleX = 2.15f;
+constexpr float kCatcherScaleY = 20.0f;
+constexpr std::uint8_t kCatcherOpacity = 180;
+// One column of toggles from the window's middle, 58 apart.
+constexpr float kColumnX = 52.0f;
+constexpr float kFirstRowY = 290.0f;
+constexpr float kRowSpacing = 58.0f;
+// Inside a toggle: the check box hangs past its bottom left corner, the
+// grade's badge stands above it, the caption from its left edge.
+const ember::Vec2 kCheckAt(-30.0f, -12.0f);
+const ember::Vec2 kBadgeAt(-16.0f, 96.0f);
+constexpr float kCaptionLeft = 6.0f;
+constexpr float kCaptionDrop = 2.0f;
+constexpr float kCaptionSize = 16.0f;
+const ember::Size kCaptionBox(100.0f, 50.0f);
 
 // Caption texts of the toggles: grades 1 to 10, then accessories.
 constexpr std::int32_t kCaptionTexts[kGradeToggleCount] = {21006, 21298, 21002, 21003, 21037, 21004,
@@ -73,76 +77,62 @@ bool ItemTypeSelectLayer::init()
     owner = nullptr;
     art.loadSheet("ui/formation.plist");
     art.loadSheet("ui/buttonList.plist");
-    art.loadSheet(GameData::getInstance()->captionSheet());
 
-    // Laid over the status panel (which the detail view shows there), the
-    // same size: the toggles take its place while a sale selection runs.
-    background = art.frameSprite("gradeSelectBG.png");
-    background->setPosition(panelCentre());
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    background = art.frameSprite("macroLayerBG.png");
+    background->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
+    background->setPosition(w / 2 + kBackdropOffsetX, h);
+    background->setScaleY(kBackdropScaleY);
     addChild(background, kPanelZOrder);
 
-    // Takes the taps that reach the panel, so that nothing under it reacts.
-    ember::MenuItemSprite* catcher = makeNamedButton(art, "formation.items.gradeshade", "gradeSelectBG.png",
-                                                     "gradeSelectBG.png", [](ember::Ref*) {});
-    catcher->setPosition(panelCentre());
-    catcher->setOpacity(0);
+    // Takes the taps that reach it, so that nothing under the panel reacts.
+    ember::MenuItemSprite* catcher =
+        makeNamedButton(art, "formation.items.gradeshade", "blackBG.png", "blackBG.png", [](ember::Ref*) {});
+    catcher->setScale(kCatcherScaleX, kCatcherScaleY);
+    catcher->setPosition(w / 2, h / 2);
+    catcher->setOpacity(kCatcherOpacity);
     ember::Menu* shade = ember::Menu::create(catcher);
     shade->setPosition(ember::Vec2::ZERO);
     addChild(shade, kPanelZOrder);
     return true;
 }
 
-ember::Vec2 ItemTypeSelectLayer::panelCentre() const
-{
-    return ember::Vec2(visibleSize.width / 2 + kStatusPanelOffset, visibleSize.height / 2 + 15.0f);
-}
-
 ember::Vec2 ItemTypeSelectLayer::togglePosition(int index)
 {
-    // Grades 1-5 down the left column, 6-10 down the right, accessories
-    // alone under them, centred.
-    if (index == kGradeToggleCount - 1) return ember::Vec2(0.0f, kFirstRowY - kRowSpacing * kRowsPerColumn);
-    const int column = index / kRowsPerColumn;
-    const int row = index % kRowsPerColumn;
-    return ember::Vec2(column == 0 ? -kColumnOffset : kColumnOffset, kFirstRowY - kRowSpacing * static_cast<float>(row));
+    return ember::Vec2(kColumnX, kFirstRowY - kRowSpacing * static_cast<float>(index));
 }
 
 void ItemTypeSelectLayer::createToggles()
 {
     GameData* gameData = GameData::getInstance();
     TextStyle captionStyle;
-    captionStyle.fontSize = 13.0f;
+    captionStyle.fontSize = kCaptionSize;
+    captionStyle.box = kCaptionBox;
+    captionStyle.verticalAlignment = 1;
     captionStyle.shadow = true;
 
     auto state = [&](int index, const char* checkFrame) {
         ember::MenuItemSprite* item = ember::MenuItemSprite::createWithoutCallback(
-            art.frameSprite("btn_gradeToggle_n.png"), art.frameSprite("btn_gradeToggle_s.png"), nullptr);
-        const float height = item->getContentSize().height;
-        addCheckBox(art, item, checkFrame);
-        // The grade the toggle marks carries the badge its items show (none
-        // for grade 1 and the accessories).
-        const int grade = index + 1;
-        float captionRoom = kCaptionWidth;
-        if (index < kGradeToggleCount - 1 && grade >= 2) {
+            art.frameSprite("btn_small2_n.png"), art.frameSprite("btn_small2_s.png"), nullptr);
+        addCaption(art, item, checkFrame, ember::Vec2::ZERO, kCheckAt);
+        if (index >= 2) {
             char badge[32];
-            std::snprintf(badge, sizeof badge, "item/grade_%d.png", grade);
+            std::snprintf(badge, sizeof badge, "item/grade_%d.png", index);
             ember::Sprite* mark = art.sprite(badge);
-            mark->setScale(kBadgeScale);
-            mark->setPosition(item->getContentSize().width - kBadgeFromRight, height / 2);
+            mark->setPosition(kBadgeAt);
             item->addChild(mark, 2);
-            captionRoom = mark->getBoundingBox().getMinX() - kCaptionToBadge - kCaptionLeft;
         }
         ember::Node* caption = languageLabel(art, gameData->getLocalString(kCaptionTexts[index]), captionStyle);
-        shrinkToWidth(caption, captionRoom);
         caption->setAnchorPoint(ember::Vec2(0.0f, 0.5f));
-        caption->setPosition(kCaptionLeft, height / 2 + gameData->labelOffsetY / 2);
+        caption->setPosition(kCaptionLeft, item->getContentSize().height / 2 - kCaptionDrop);
         item->addChild(caption, 2);
         return item;
     };
 
     ember::Vector<ember::MenuItem*> items;
     for (int i = 0; i < kGradeToggleCount; ++i) {
-        ember::MenuItemSprite* off = state(i, "btn_checkEmpty_n.png");
+        ember::MenuItemSprite* off = state(i, "btn_checkToggle_n.png");
         off->setTag(100 + i);
         ember::MenuItemSprite* on = state(i, "btn_checkToggle_s.png");
         on->setTag(200 + i);
@@ -159,7 +149,7 @@ void ItemTypeSelectLayer::createToggles()
         items.pushBack(toggle);
     }
     ember::Menu* menu = ember::Menu::createWithArray(items);
-    menu->setPosition(panelCentre());
+    menu->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(menu, kPanelZOrder);
 }
 
@@ -172,20 +162,10 @@ void ItemTypeSelectLayer::open(bool everyToggleOn)
 {
     setPosition(ember::Vec2::ZERO);
     if (everyToggleOn) setToggles(1);
-    showStatusPanel(false);
 }
 
 void ItemTypeSelectLayer::close()
 {
     setPosition(kParked);
     setToggles(0);
-    showStatusPanel(true);
-}
-
-void ItemTypeSelectLayer::showStatusPanel(bool shown)
-{
-    // The panel takes the status panel's place; what lay under it would
-    // only show through at its edges.
-    FormationScene* screen = owner ? owner->owner : nullptr;
-    if (screen && screen->unitStatus) screen->unitStatus->setVisible(shown);
 }

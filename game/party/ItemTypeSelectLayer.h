@@ -33,7 +33,7 @@ public:
     // Parked with every toggle off.
     void close();
     void setToggles(unsigned int index);
-    // Where toggle `index` stands, from the panel's centre.
+    // Where toggle `index` stands, from the window's middle.
     static ember::Vec2 togglePosition(int index);
 
     ember::Size visibleSize;
@@ -42,7 +42,4 @@ public:
     UnitDetail* owner = nullptr;
     BoardArt art;
 
-private:
-    ember::Vec2 panelCentre() const;
-    void showStatusPanel(bool shown);
 };

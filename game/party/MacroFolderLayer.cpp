@@ -1,6 +1,7 @@
 #include "game/party/MacroFolderLayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 #include <string>
 
@@ -23,32 +24,23 @@ namespace {
 
 constexpr std::int32_t kDroppedActionsText = 21360;
 constexpr float kNoticeSeconds = 3.0f;
-
-// The formation screen's buttons keep the strip below this line; the page's
-// pictures stand a little above it, and under the top of the room given.
-constexpr float kButtonStripTop = 77.0f;
-constexpr float kPageBottom = 85.0f;
-constexpr float kEdgeMargin = 8.0f;
-// The page covers the screen from here (from the centre) to the right
-// edge: the unit detail page's macro panel and its folder button stay in
-// sight and in reach on the left.
-constexpr float kPageLeftOfCentre = 128.0f;
-// The slot column and, right of it, the pair panel.
-constexpr float kSlotColumnHalfWidth = 60.0f;
-constexpr float kSlotSpacing = 48.0f;
-constexpr float kPanelWidth = 392.0f;
-// In the panel picture, from its bottom left: the wells of pair k's two
-// halves (top edges 82 apart), and the centres of the load and save buttons.
-constexpr float kWellLeft[2] = {16.0f, 180.0f};
-constexpr float kWellWidth = 156.0f;
-constexpr float kWellHeight = 56.0f;
-constexpr float kFirstWellTop = 456.0f;
-constexpr float kWellSpacing = 82.0f;
-constexpr float kButtonsY = 40.0f;
-constexpr float kLoadButtonX = 138.0f;
-constexpr float kSaveButtonX = 254.0f;
-// A picture stretched over the window reaches a little past it.
-constexpr float kShadeBleed = 4.0f;
+constexpr int kPageZOrder = 3;
+constexpr int kBarZOrder = 21;
+constexpr int kSlotNumberZOrder = 22;
+constexpr float kSlotSpacing = 62.0f;
+constexpr float kFirstSlotY = 280.0f;
+// The pair rows: their right edges 502 right of the middle, the top one's
+// foot 162 above it, 82 apart; a half's sprite on its bar.
+constexpr float kBarsRight = 502.0f;
+constexpr float kFirstBarFoot = 162.0f;
+constexpr float kBarSpacing = 82.0f;
+const ember::Vec2 kConditionOnBar(83.0f, 47.0f);
+const ember::Vec2 kActionOnBar(247.0f, 47.0f);
+// How far right of the window's middle the pairs' words reach: the action's
+// label box starts 6 into its sprite, which stands 247 into its bar (the
+// bar 330 wide, its right edge 502 right of the middle), less half the
+// sprite's width.
+constexpr float kActionLabelReach = kBarsRight - 330.0f + 247.0f + 6.0f;
 
 // "01" to "10".
 std::string twoDigits(int number)
@@ -58,13 +50,9 @@ std::string twoDigits(int number)
 
 } // namespace
 
-MacroFolderLayer* MacroFolderLayer::create(float detailScale, float roomTop)
+MacroFolderLayer* MacroFolderLayer::create()
 {
     auto* page = new (std::nothrow) MacroFolderLayer();
-    if (page) {
-        page->detailScale = detailScale;
-        page->roomTop = roomTop;
-    }
     if (page && page->init()) {
         page->autorelease();
         return page;
@@ -77,6 +65,15 @@ MacroFolderLayer::~MacroFolderLayer()
 {
     removeAllChildren();
     slotButtons.clear();
+}
+
+float MacroFolderLayer::narrowWindowShift(float windowWidth, float labelWidth)
+{
+    // With the half's sprite of the content (156 wide) the words reach 483
+    // right of the middle in English.
+    constexpr float kSpriteHalfWidth = 78.0f;
+    const float reach = windowWidth / 2 + kActionLabelReach - kSpriteHalfWidth + labelWidth;
+    return std::max(0.0f, reach - windowWidth);
 }
 
 bool MacroFolderLayer::init()
@@ -92,83 +89,64 @@ bool MacroFolderLayer::init()
     art.loadSheet("ui/buttonList.plist");
     art.loadSheet(gameData->captionSheet());
 
-    // The slot column stands at the page's left edge, over the status
-    // panel, where the window has room for the pair panel beside it. On a
-    // window too low for it the page is drawn smaller, under the room's top.
     const float w = visibleSize.width;
-    topStrip = art.frameSprite("macroFolderSlots.png");
-    panel = makeNamedButton(art, "macro.panel", "macroFolderBG.png", "macroFolderBG.png",
-                            [this](ember::Ref* sender) { blockTouch(sender); });
-    const float height = std::max(topStrip->getContentSize().height, panel->getContentSize().height);
-    const float room = roomTop - kPageBottom;
-    pageScale = height > room && room > 0.0f ? room / height : 1.0f;
-    const float pageWidth = 2 * kSlotColumnHalfWidth + kPanelWidth;
-    const float left = std::min(pageLeft(), w - kEdgeMargin - pageWidth * pageScale);
-    slotColumnX = left + kSlotColumnHalfWidth * pageScale;
-    page = ember::Node::create();
-    page->setPosition(left, kPageBottom);
-    page->setScale(pageScale);
-    topStrip->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-    topStrip->setPosition(kSlotColumnHalfWidth, 0.0f);
-    page->addChild(topStrip, 0);
-    buildBackdropAndPanel();
+    const float h = visibleSize.height;
+    topStrip = art.frameSprite("macroLayerBG.png");
+    topStrip->setAnchorPoint(ember::Vec2(0.5f, 1.0f));
+    topStrip->setPosition(w / 2, h);
+    topStrip->setScaleY(50.0f);
+    addChild(topStrip, kPageZOrder);
+    // On a window too narrow for the pairs' words (the 853-point design)
+    // the panel and the pairs stand further left, so that no word leaves it.
+    const float shift = narrowWindowShift(w, macroLabelStyle().box.width);
+    buildBackdropAndPanel(shift);
     buildSlotButtons();
-    buildPairRows();
-    addChild(page, 3);
+    buildPairRows(shift);
     return true;
 }
 
-float MacroFolderLayer::pageLeft() const
-{
-    // Where the detail view, drawn smaller about the window's centre on
-    // narrow windows, leaves the macro panel's right edge.
-    return visibleSize.width / 2 - kPageLeftOfCentre * detailScale;
-}
-
-void MacroFolderLayer::buildBackdropAndPanel()
+void MacroFolderLayer::buildBackdropAndPanel(float shift)
 {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     auto block = [this](ember::Ref* sender) { blockTouch(sender); };
-    // A shade over the page's part of the screen: what lies under it is
-    // neither to be read nor tapped while the page is up.
-    ember::MenuItemSprite* backdrop =
-        makeNamedButton(art, "macro.backdrop", "blackBG.png", "blackBG.png", block);
-    const float left = page->getPositionX();
-    const ember::Size shade = backdrop->getContentSize();
-    backdrop->setAnchorPoint(ember::Vec2::ZERO);
-    if (shade.width > 0.0f && shade.height > 0.0f) {
-        backdrop->setScale((w + kShadeBleed - left) / shade.width, (h + kShadeBleed - kButtonStripTop) / shade.height);
-    }
-    backdrop->setPosition(left, kButtonStripTop);
-    backdrop->setOpacity(220);
+    // A dark column behind the slot buttons; it takes the touches on it.
+    backdrop = makeNamedButton(art, "macro.backdrop", "blackBG.png", "blackBG.png", block);
+    backdrop->setScale(2.15f, 20.0f);
+    backdrop->setPosition(w / 2, h / 2);
+    backdrop->setOpacity(180);
+    panel = makeNamedButton(art, "macro.panel", "formDetailBG.png", "formDetailBG.png", block);
+    panel->setPosition(w / 2 + 325.0f - shift, h / 2 + 15.0f);
+    // Both stop the taps on them: the page's shades over the detail view.
     ember::ui::inspector::markModal(backdrop);
-    ember::Menu* shadeMenu = ember::Menu::create(backdrop);
-    shadeMenu->setPosition(ember::Vec2::ZERO);
-    addChild(shadeMenu, 3);
-    panel->setAnchorPoint(ember::Vec2::ZERO);
-    panel->setPosition(2 * kSlotColumnHalfWidth, 0.0f);
-    ember::Menu* panelMenu = ember::Menu::create(panel);
-    panelMenu->setPosition(ember::Vec2::ZERO);
-    page->addChild(panelMenu, 1);
+    ember::ui::inspector::markModal(panel);
+    ember::Menu* menu = ember::Menu::create(backdrop, panel);
+    menu->setPosition(ember::Vec2::ZERO);
+    addChild(menu, kPageZOrder);
 
     auto button = [this](const char* name, const char* caption, void (MacroFolderLayer::*handler)(ember::Ref*),
                          float x) {
         ember::MenuItemSprite* made =
             makeNamedButton(art, name, "btn_small2_n.png", "btn_small2_s.png",
                             [this, handler](ember::Ref* sender) { (this->*handler)(sender); });
-        ember::Sprite* image = art.frameSprite(caption);
-        image->setAnchorPoint(ember::Vec2::ZERO);
-        made->addChild(image, 2);
-        made->setPosition(x, kButtonsY);
+        addCaption(art, made, caption)->setLocalZOrder(2);
+        made->setPosition(x, -214.0f);
         return made;
     };
-    // The arrows beside them are printed on the panel.
-    saveButton = button("macro.save", "local_save.png", &MacroFolderLayer::saveFolder, kSaveButtonX);
-    loadButton = button("macro.load", "local_load.png", &MacroFolderLayer::loadFolder, kLoadButtonX);
+    saveButton = button("macro.save", "local_save.png", &MacroFolderLayer::saveFolder, 54.0f);
+    loadButton = button("macro.load", "local_load.png", &MacroFolderLayer::loadFolder, -62.0f);
+    const ember::Size size = panel->getContentSize();
+    const ember::Vec2 centre(size.width / 2, size.height / 2);
     ember::Menu* buttons = ember::Menu::create(saveButton, loadButton);
-    buttons->setPosition(ember::Vec2::ZERO);
+    buttons->setPosition(centre);
     panel->addChild(buttons, 2);
+    ember::Sprite* left = art.frameSprite("btn_nextUnit_n.png");
+    left->setPosition(centre + ember::Vec2(-152.0f, -216.0f));
+    left->setFlippedX(true);
+    panel->addChild(left, 2);
+    ember::Sprite* right = art.frameSprite("btn_nextUnit_n.png");
+    right->setPosition(centre + ember::Vec2(144.0f, -216.0f));
+    panel->addChild(right, 2);
 }
 
 void MacroFolderLayer::buildSlotButtons()
@@ -186,30 +164,45 @@ void MacroFolderLayer::buildSlotButtons()
         const ember::Size size = button->getContentSize();
         label->setPosition(size.width / 2, size.height / 2 - 4.0f + gameData->labelOffsetY);
         button->addChild(label, 2);
-        button->setPosition(0.0f, kSlotSpacing * (static_cast<float>(kMacroFolderCount - 1) / 2 - static_cast<float>(i)));
+        button->setPosition(0.0f, kFirstSlotY - kSlotSpacing * static_cast<float>(i));
         slotButtons.pushBack(button);
     }
     // The selected slot's button stands disabled.
     slotButtons.at(0)->setEnabled(false);
     ember::Menu* menu = ember::Menu::createWithArray(slotButtons);
-    menu->setPosition(kSlotColumnHalfWidth, topStrip->getContentSize().height / 2);
-    page->addChild(menu, 2);
+    menu->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    addChild(menu, kPageZOrder);
 }
 
-void MacroFolderLayer::buildPairRows()
+void MacroFolderLayer::buildPairRows(float shift)
 {
-    // The labels lie in the middle of the panel picture's wells (drawn as
-    // the macro bars' halves), as on the bars; the pair numbers are printed
-    // beside them.
-    const TextStyle style = macroButtonLabelStyle(kWellWidth);
+    const float w = visibleSize.width;
+    const float h = visibleSize.height;
+    const float x = std::trunc(w / 2 + kBarsRight - shift);
     for (int k = 0; k < 5; ++k) {
-        const float top = kFirstWellTop - kWellSpacing * static_cast<float>(k);
+        const auto at = static_cast<std::size_t>(k);
+        const float y = std::trunc(h / 2 + kFirstBarFoot - kBarSpacing * static_cast<float>(k));
+        ember::Sprite* bar = art.frameSprite("macroBar.png");
+        bar->setAnchorPoint(ember::Vec2(1.0f, 0.0f));
+        bar->setPosition(x, y);
+        addChild(bar, kBarZOrder, k);
+        pairBars[at] = bar;
+        ember::Sprite* number = art.frameSprite("macroNum" + std::to_string(k + 1) + ".png");
+        number->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+        number->setPosition(x - 38.0f, y + 84.0f);
+        addChild(number, kSlotNumberZOrder);
         for (int half = 0; half < 2; ++half) {
+            ember::Sprite* slot = art.frameSprite("btn_macro_n.png");
+            slot->setPosition(half == 0 ? kConditionOnBar : kActionOnBar);
+            bar->addChild(slot, 2);
             const std::string placeholder = (half == 0 ? "condition: " : "process: ") + std::to_string(k + 1);
-            ember::Node* label = languageLabel(art, placeholder, style);
-            centreMacroLabel(label, ember::Vec2(kWellLeft[half] + kWellWidth / 2, top - kWellHeight / 2));
-            panel->addChild(label, 3);
-            (half == 0 ? conditionLabels : actionLabels)[k] = label;
+            ember::Node* label = languageLabel(art, placeholder, macroLabelStyle());
+            placeMacroLabel(label, slot->getPosition(), slot->getContentSize());
+            label->setColor(half == 0 ? kMacroConditionColour : ember::Color3B(133, 225, 150));
+            bar->addChild(label, 3);
+            ember::Sprite* plate = addEmptyMacroPlate(art, kEmptyMacroPlate, label, kEmptyMacroPlateInset, 2);
+            (half == 0 ? conditionLabels : actionLabels)[at] = label;
+            (half == 0 ? emptyConditionPlates : emptyActionPlates)[at] = plate;
         }
     }
 }
@@ -219,8 +212,8 @@ void MacroFolderLayer::showFolder()
     if (selectedSlot < 0 || selectedSlot >= kMacroFolderCount) return;
     const MacroFolder& folder = userData->macroFolders[selectedSlot];
     for (std::size_t k = 0; k < folder.slots.size(); ++k) {
-        showMacroCondition(conditionLabels[k], folder.slots[k].first);
-        showMacroAction(actionLabels[k], folder.slots[k].second);
+        showMacroCondition(conditionLabels[k], folder.slots[k].first, emptyConditionPlates[k]);
+        showMacroAction(actionLabels[k], folder.slots[k].second, emptyActionPlates[k]);
     }
 }
 

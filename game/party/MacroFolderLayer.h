@@ -12,6 +12,7 @@
 
 #include "ember/2d/Layer.h"
 #include "ember/2d/menu/MenuItem.h"
+#include "ember/math/Geometry.h"
 #include "ember/base/Vector.h"
 #include "game/ui/BoardArt.h"
 
@@ -29,10 +30,7 @@ class UserData;
 class MacroFolderLayer : public ember::Layer
 {
 public:
-    // `detailScale`: the size the detail view is drawn at (1 on windows wide
-    // enough for it), so that the page stands beside its macro panel;
-    // `roomTop`: the line the page keeps below (the gold's bar).
-    static MacroFolderLayer* create(float detailScale, float roomTop);
+    static MacroFolderLayer* create();
     ~MacroFolderLayer() override;
     bool init() override;
 
@@ -48,22 +46,24 @@ public:
     // The backdrop and the panel take the touches that land on them.
     void blockTouch(ember::Ref* sender);
 
+    // How far left of their places the panel and the pair rows stand in a
+    // window of that width: 0 where the pairs' words stay in it, else just
+    // enough to bring them in (the pairs reach 483 right of the middle).
+    static float narrowWindowShift(float windowWidth, float labelWidth);
+
     ember::Size visibleSize;
-    float detailScale = 1.0f;
-    float roomTop = 0.0f;
-    // The slot column and the pair panel, drawn at `pageScale` (1 on
-    // windows high enough for them) from the page's bottom left.
-    ember::Node* page = nullptr;
-    float pageScale = 1.0f;
     GameData* gameData = nullptr;
     UserData* userData = nullptr;
     std::int32_t selectedSlot = 0;
-    // The column behind the slot buttons, and the x of its centre on the
-    // screen.
+    // The column behind the slot buttons.
     ember::Sprite* topStrip = nullptr;
-    float slotColumnX = 0.0f;
     std::array<ember::Node*, 5> conditionLabels{};
     std::array<ember::Node*, 5> actionLabels{};
+    std::array<ember::Sprite*, 5> emptyConditionPlates{};
+    std::array<ember::Sprite*, 5> emptyActionPlates{};
+    // The five pair rows, pair k in row k.
+    std::array<ember::Sprite*, 5> pairBars{};
+    ember::MenuItemSprite* backdrop = nullptr;
     ember::MenuItemSprite* panel = nullptr;
     ember::Vector<ember::MenuItem*> slotButtons;
     ember::MenuItemSprite* saveButton = nullptr;
@@ -72,9 +72,7 @@ public:
     BoardArt art{BoardArt::Mode::Full, "macro folders"};
 
 private:
-    // The x where the page begins, right of the macro panel.
-    float pageLeft() const;
-    void buildBackdropAndPanel();
+    void buildBackdropAndPanel(float shift);
     void buildSlotButtons();
-    void buildPairRows();
+    void buildPairRows(float shift);
 };

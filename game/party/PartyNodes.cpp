@@ -25,16 +25,6 @@ ember::Sprite* addCaption(BoardArt& art, ember::Node* parent, const std::string&
     return caption;
 }
 
-ember::Sprite* addCheckBox(BoardArt& art, ember::Node* button, const std::string& frame)
-{
-    constexpr float kInset = 4.0f;
-    constexpr float kScale = 0.6f;
-    const float middle = button ? button->getContentSize().height / 2 : 0.0f;
-    ember::Sprite* check = addCaption(art, button, frame, ember::Vec2(0.0f, 0.5f), ember::Vec2(kInset, middle));
-    check->setScale(kScale);
-    return check;
-}
-
 ember::Node* titleLabel(BoardArt& art, const std::string& text, float fontSize)
 {
     TextStyle style;

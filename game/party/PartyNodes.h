@@ -33,10 +33,6 @@ ember::Sprite* addCaption(BoardArt& art, ember::Node* parent, const std::string&
                           const ember::Vec2& anchor = ember::Vec2::ZERO,
                           const ember::Vec2& position = ember::Vec2::ZERO);
 
-// A check box laid small at the button's left end, clear of a caption that
-// keeps to the rest of the button.
-ember::Sprite* addCheckBox(BoardArt& art, ember::Node* button, const std::string& frame);
-
 ember::Node* titleLabel(BoardArt& art, const std::string& text, float fontSize);
 
 // A skill card's line of its ether cost and the classes that may use it,

@@ -27,9 +27,6 @@ constexpr std::int32_t kBoundClassText = 21249;
 constexpr std::int32_t kHolyKnightText = 21244;
 constexpr std::int32_t kShadowKnightText = 21245;
 constexpr std::int32_t kLeapStrike = 2159;
-constexpr std::int32_t kNoSkillsText = 30195;
-// The column's text width, inside its backdrop.
-constexpr float kNoteWidth = 330.0f;
 
 // The name and description texts of a passive ability; the empty slot's
 // text for both where the ability has none (5 and 6 among them).
@@ -81,22 +78,7 @@ void SkillListLayer::setSkillList()
             addSkillEntry(code);
         }
     }
-    if (entryCount == 0) addEmptyNote();
     listHeight = static_cast<std::int32_t>(kSkillEntryHeight) * (entryCount + 1);
-}
-
-void SkillListLayer::addEmptyNote()
-{
-    // Where the first box would stand: why there is none.
-    TextStyle style;
-    style.fontSize = 17.0f;
-    style.box = ember::Size(kNoteWidth, kSkillEntryHeight);
-    ember::Node* note = languageLabel(art, GameData::getInstance()->getLocalString(kNoSkillsText), style);
-    note->setName("skills.empty");
-    note->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    note->setPosition(17.0f, visibleSize.height - 40.0f + GameData::getInstance()->labelOffsetY);
-    note->setColor(ember::Color3B(200, 208, 224));
-    addChild(note, 2);
 }
 
 ember::Node* SkillListLayer::addEntryBox()

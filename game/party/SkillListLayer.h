@@ -36,7 +36,4 @@ private:
                  const ember::Color3B& colour);
     void addPassiveEntry(std::int32_t passive);
     void addSkillEntry(std::int32_t code);
-    // A unit without a passive ability or a learned skill gets a line that
-    // says so, in place of an empty column.
-    void addEmptyNote();
 };

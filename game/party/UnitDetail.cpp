@@ -16,8 +16,6 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
-#include "ember/2d/SpriteFrame.h"
-#include "ember/ui/Scale9Sprite.h"
 #include "ember/ui/UiInspector.h"
 #include "game/model/GameData.h"
 #include "game/model/GameServices.h"
@@ -82,7 +80,6 @@ bool UnitDetail::init()
 
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    const float growth = detailPanelGrowth(h);
     macroPanel = buildSidePanel("title_macro.png");
     macroPanel->setAnchorPoint(ember::Vec2(1.0f, 0.5f));
     macroPanel->setPosition(-131.0f, h / 2 + 15.0f);
@@ -92,10 +89,9 @@ bool UnitDetail::init()
     inventoryPanel->setPosition(w + 135.0f, h / 2 + 15.0f);
     addChild(inventoryPanel, 10);
 
-    // A taller panel spaces the bars a little wider, in its middle.
     barX = static_cast<std::int32_t>(w / 2 - 144.0f);
-    barTopY = static_cast<std::int32_t>(h / 2 + 162.0f + growth / 4);
-    barSpacing = static_cast<std::int32_t>(82.0f + growth / 8);
+    barTopY = static_cast<std::int32_t>(h / 2 + 162.0f);
+    barSpacing = 82;
     buildMacroBars();
     buildMacroPanelButtons();
     buildInventoryPanelButtons();
@@ -106,14 +102,9 @@ bool UnitDetail::init()
 
 ember::Sprite* UnitDetail::buildSidePanel(const char* title)
 {
-    ember::Sprite* picture = art.frameSprite("formDetailBG.png");
-    ember::Sprite* panel = picture;
-    if (ember::SpriteFrame* frame = picture->getSpriteFrame()) {
-        if (auto* stretched = ember::ui::Scale9Sprite::createWithSpriteFrame(frame)) panel = stretched;
-    }
-    const ember::Size size = picture->getContentSize();
-    panel->setContentSize(ember::Size(size.width, size.height + detailPanelGrowth(visibleSize.height)));
-    addCaption(art, panel, title, ember::Vec2(0.0f, 1.0f), ember::Vec2(0.0f, panel->getContentSize().height));
+    ember::Sprite* panel = art.frameSprite("formDetailBG.png");
+    // The title's picture is as large as the panel, its word along the top.
+    addCaption(art, panel, title);
     return panel;
 }
 
@@ -164,13 +155,15 @@ void UnitDetail::buildMacroBars()
         bar->addChild(menu, 3, kBarMenuTag);
 
         char text[32];
-        for (auto [button, format, tag] : {std::tuple{condition, "condition: %d", kConditionLabelTag},
-                                           std::tuple{action, "process: %d", kActionLabelTag}}) {
+        for (auto [button, format, tag, plateTag] :
+             {std::tuple{condition, "condition: %d", kConditionLabelTag, kConditionPlateTag},
+              std::tuple{action, "process: %d", kActionLabelTag, kActionPlateTag}}) {
             std::snprintf(text, sizeof text, format, i + 1);
-            ember::Node* label =
-                languageLabel(art, text, macroButtonLabelStyle(button->getContentSize().width));
-            centreMacroLabel(label, button->getPosition());
+            ember::Node* label = languageLabel(art, text, macroLabelStyle());
+            placeMacroLabel(label, button->getPosition(), button->getContentSize());
             bar->addChild(label, 3, tag);
+            ember::Sprite* plate = addEmptyMacroPlate(art, kEmptyMacroPlate, label, kEmptyMacroPlateInset, 3);
+            if (plate) plate->setTag(plateTag);
         }
         nameMacroBar(bar, i);
     }
@@ -198,7 +191,7 @@ void UnitDetail::buildMacroPanelButtons()
     bestButton = small("formation.best", "local_best.png", &UnitDetail::onBestMacros, 58.0f);
     resetButton = small("formation.reset", "local_reset.png", &UnitDetail::onResetMacros, 156.0f);
     skillButton = small("formation.skill", "local_skill.png", &UnitDetail::onSkillButton, 254.0f);
-    folderButton = makeNamedButton(art, "formation.folder", "btn_macroFolder_n.png", "btn_macroFolder_s.png",
+    folderButton = makeNamedButton(art, "formation.folder", "btn_folder_n.png", "btn_folder_s.png",
                                    [this](ember::Ref* sender) { toggleMacroFolder(sender); });
     folderButton->setPosition(332.0f, 48.0f);
     ember::Menu* menu = ember::Menu::create(bestButton, resetButton, skillButton, folderButton);
@@ -212,18 +205,16 @@ void UnitDetail::buildInventoryPanelButtons()
                                  [this](ember::Ref* sender) { onSellButton(sender); });
     sellButton->setPosition(38.0f, 46.0f);
 
-    // The check box stands small at the button's left end, so that it does
-    // not cover the caption.
     auto toggleState = [this](const char* checkFrame) {
         ember::MenuItemSprite* state = ember::MenuItemSprite::createWithoutCallback(
             art.frameSprite("btn_small_n.png"), art.frameSprite("btn_small_s.png"), nullptr);
-        addCheckBox(art, state, checkFrame);
+        addCaption(art, state, checkFrame);
         // The caption's word stands right of the middle, clear of the box.
         addCaption(art, state, "local_select.png");
         return state;
     };
     saleToggle = ember::MenuItemToggle::createWithCallback([this](ember::Ref* sender) { onSaleToggle(sender); },
-                                                           toggleState("btn_checkEmpty_n.png"),
+                                                           toggleState("btn_checkToggle_n.png"),
                                                            toggleState("btn_checkToggle_s.png"));
     saleToggle->setName("formation.saletoggle");
     saleToggle->setPosition(118.0f, 52.0f);
@@ -242,7 +233,7 @@ void UnitDetail::buildInventoryPanelButtons()
     inventoryPanel->addChild(menu, 12);
     ember::Sprite* scrollBar = art.frameSprite("invenScrollBar.png");
     scrollBar->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
-    scrollBar->setPosition(354.0f, inventoryPanel->getContentSize().height - 15.0f);
+    scrollBar->setPosition(354.0f, 503.0f);
     inventoryPanel->addChild(scrollBar, 12);
 }
 
@@ -277,8 +268,8 @@ void UnitDetail::redrawMacroBars()
         ember::Sprite* bar = macroBars.at(static_cast<std::size_t>(i));
         const std::int32_t condition = unit->macroConditions[i];
         const std::int32_t action = unit->macroActions[i];
-        showMacroCondition(bar->getChildByTag(kConditionLabelTag), condition);
-        showMacroAction(bar->getChildByTag(kActionLabelTag), action);
+        showMacroCondition(bar->getChildByTag(kConditionLabelTag), condition, bar->getChildByTag(kConditionPlateTag));
+        showMacroAction(bar->getChildByTag(kActionLabelTag), action, bar->getChildByTag(kActionPlateTag));
         storeCode(barButton(bar, kConditionButtonTag), condition);
         storeCode(barButton(bar, kActionButtonTag), action);
     }
@@ -417,7 +408,6 @@ void UnitDetail::setControlsEnabled(bool enabled)
     if (UnitStatus* status = owner->unitStatus) {
         status->previousButton->setEnabled(enabled);
         status->nextButton->setEnabled(enabled);
-        status->renameButton->setEnabled(enabled);
         // Enabled again only while a level can be bought.
         if (enabled) {
             status->refreshLevelUpButton();
@@ -523,7 +513,7 @@ void UnitDetail::update(float)
     const bool marked = itemListLayer && !itemListLayer->saleSelection.empty();
     if (tapMarker) {
         const ember::Vec2 sellButton(visibleSize.width / 2 + 172.0f,
-                                     visibleSize.height / 2 - 225.0f - detailPanelGrowth(visibleSize.height) / 2);
+                                     visibleSize.height / 2 - 225.0f);
         tapMarker->setPosition(!marked ? kParkedTapMarker : owner ? owner->detailToScreen(sellButton) : sellButton);
     }
 }

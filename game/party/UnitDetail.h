@@ -52,6 +52,11 @@ inline constexpr int kConditionButtonTag = 1001;
 inline constexpr int kActionButtonTag = 1002;
 inline constexpr int kConditionLabelTag = 2001;
 inline constexpr int kActionLabelTag = 2002;
+// The pale plates under an empty half's word.
+inline constexpr int kConditionPlateTag = 2011;
+inline constexpr int kActionPlateTag = 2012;
+inline constexpr const char* kEmptyMacroPlate = "macroEmptyPlate.png";
+inline const ember::Vec2 kEmptyMacroPlateInset(-4.0f, 3.0f);
 inline constexpr int kGripTag = 3000;
 
 // Where a bar's handle and its two halves stand on it, and how far a
@@ -63,14 +68,6 @@ inline const ember::Vec2 kBarConditionCentre(103.0f, 47.0f);
 inline const ember::Vec2 kBarActionCentre(251.0f, 47.0f);
 
 inline constexpr std::int32_t kNoEditingSlot = -99;
-
-// How much taller the macro and inventory panels stand on a window taller
-// than 640 points (a 4:3 one): they reach the bottom buttons, the bars
-// spread and the bag shows more rows.
-inline float detailPanelGrowth(float visibleHeight)
-{
-    return visibleHeight > 640.0f ? visibleHeight - 640.0f : 0.0f;
-}
 
 class UnitDetail : public ember::Layer
 {

@@ -27,8 +27,6 @@ constexpr int kAccessoryToggle = 10;
 // The inventory panel's left edge from the screen's centre, and its width.
 constexpr float kInventoryPanelLeft = 135.0f;
 constexpr float kInventoryPanelWidth = 356.0f;
-// The height of the mask's window the grid shows through.
-constexpr float kMaskWindowHeight = 418.0f;
 const char* const kMarkedSaleSound = "sound/se_ring.wav";
 
 } // namespace
@@ -51,11 +49,8 @@ void UnitDetail::buildInventoryGrid()
     // its shaded edges stay off the other panels.
     inventoryMask = art.frameSprite("invenWindowMask.png");
     ember::Sprite* frame = art.frameSprite("invenWindowMask.png");
-    // Its window (in the middle of its height) grows with a taller panel.
-    const float windowScale = (kMaskWindowHeight + detailPanelGrowth(h)) / kMaskWindowHeight;
     for (ember::Sprite* mask : {inventoryMask, frame}) {
         mask->setPosition(w / 2 + kInventoryPanelLeft + kInventoryPanelWidth / 2, h / 2 + 45.0f);
-        mask->setScaleY(windowScale);
     }
     ember::ClippingNode* clip = ember::ClippingNode::create(inventoryMask);
     if (!clip) return;

@@ -102,17 +102,17 @@ void UnitDetail::setMacroCode(std::int32_t kind, std::int32_t code)
     if (code == 0) {
         // The empty code empties the whole slot, from either picker.
         unit->macroConditions[slot] = unit->macroActions[slot] = 0;
-        showMacroCondition(bar->getChildByTag(kConditionLabelTag), 0);
-        showMacroAction(bar->getChildByTag(kActionLabelTag), 0);
+        showMacroCondition(bar->getChildByTag(kConditionLabelTag), 0, bar->getChildByTag(kConditionPlateTag));
+        showMacroAction(bar->getChildByTag(kActionLabelTag), 0, bar->getChildByTag(kActionPlateTag));
         storeCode(conditionButton, 0);
         storeCode(actionButton, 0);
     } else if (kind == kPickAction) {
         unit->macroActions[slot] = code;
-        showMacroAction(bar->getChildByTag(kActionLabelTag), code);
+        showMacroAction(bar->getChildByTag(kActionLabelTag), code, bar->getChildByTag(kActionPlateTag));
         storeCode(actionButton, code);
     } else if (kind == kPickCondition) {
         unit->macroConditions[slot] = code;
-        showMacroCondition(bar->getChildByTag(kConditionLabelTag), code);
+        showMacroCondition(bar->getChildByTag(kConditionLabelTag), code, bar->getChildByTag(kConditionPlateTag));
         storeCode(conditionButton, code);
     }
     // The unit's record is written when the detail view is left.

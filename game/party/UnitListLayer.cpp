@@ -26,9 +26,7 @@ namespace {
 
 const ember::Vec2 kParkedGlow(-1000.0f, -1000.0f);
 const ember::Color3B kRatioColour(0, 198, 255);
-// The weight's caption: centred over its figure, just above the digits.
-constexpr float kRatioCaptionX = 44.0f;
-constexpr float kRatioCaptionY = -22.0f;
+constexpr std::uint8_t kRatioOpacity = 180;
 // Touches left of this belong to the board, not the strip.
 constexpr float kStripLeftEdge = 300.0f;
 // A click sounds every 100 points scrolled.
@@ -63,16 +61,6 @@ UnitListLayer::~UnitListLayer()
 ember::Vec2 UnitListLayer::slotPosition(int index, float height)
 {
     return ember::Vec2(380.0f + 130.0f * static_cast<float>(index), std::trunc(height - 196.0f));
-}
-
-std::pair<float, float> UnitListLayer::shownSpan(float width)
-{
-    // A unit the window's edge would cut stays out of sight (and out of
-    // reach) until the strip is scrolled.
-    const float firstSlotX = slotPosition(0, 0.0f).x;
-    const float spacing = slotPosition(1, 0.0f).x - firstSlotX;
-    const float wholeSlots = std::max(1.0f, std::floor((width - (firstSlotX - spacing / 2)) / spacing));
-    return {kStripLeftEdge, firstSlotX - spacing / 2 + spacing * wholeSlots};
 }
 
 bool UnitListLayer::init()
@@ -144,7 +132,6 @@ void UnitListLayer::learnReachedSkills(Unit* unit)
 void UnitListLayer::decorateUnit(Unit* unit)
 {
     art.loadSheet("ui/formation.plist");
-    art.loadSheet(gameData->captionSheet());
     ember::Sprite* body = unit->sprite;
     if (body) {
         const ember::Size size = body->getContentSize();
@@ -153,16 +140,10 @@ void UnitListLayer::decorateUnit(Unit* unit)
         ember::Node* ratio = art.charMapLabel("ui/numSpr2.png", 30, 46, '.', std::to_string(unit->ratio));
         ratio->setAnchorPoint(ember::Vec2(0.4f, 0.0f));
         ratio->setScale(0.5f);
-        // Opaque: faded, the blue digits would not read on the dark wall.
+        ratio->setOpacity(kRatioOpacity);
         ratio->setColor(kRatioColour);
         ratio->setPosition(centre + ember::Vec2(42.0f, -46.0f));
         body->addChild(ratio, 3, kRosterRatioTag);
-        // Its caption stands over it, in the same blue, clear of the level
-        // beside it however many digits that has.
-        ember::Sprite* ratioCaption = art.frameSprite("local_weight.png");
-        ratioCaption->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-        ratioCaption->setPosition(centre + ember::Vec2(kRatioCaptionX, kRatioCaptionY));
-        body->addChild(ratioCaption, 3, kRosterRatioCaptionTag);
 
         ember::Sprite* joinMark = art.frameSprite("join_spr.png");
         joinMark->setPosition(centre);
@@ -173,8 +154,7 @@ void UnitListLayer::decorateUnit(Unit* unit)
         TextStyle nameStyle;
         nameStyle.fontSize = 14.0f;
         ember::Node* name = languageLabel(art, paddedName(unit->name), nameStyle);
-        // Kept within the figure's picture, over the level plate's baseline.
-        name->setPosition(centre.x, centre.y + gameData->labelOffsetY - 51.0f);
+        name->setPosition(centre.x, centre.y + gameData->labelOffsetY - 60.0f);
         body->addChild(name, 2, kRosterNameTag);
 
         ember::Sprite* plate = art.frameSprite("unitLvSpr.png");

@@ -30,7 +30,6 @@ inline constexpr float kRosterLength = 6900.0f;
 inline constexpr int kRosterNameTag = 101;
 inline constexpr int kRosterLevelTag = 102;
 inline constexpr int kRosterRatioTag = 103;
-inline constexpr int kRosterRatioCaptionTag = 104;
 
 // A roster unit's name as its label shows it ("%-8s"): padded with spaces
 // to 8 bytes.
@@ -45,9 +44,6 @@ public:
 
     // Slot i at (380 + 130 i, trunc(H - 196)).
     static ember::Vec2 slotPosition(int index, float height);
-    // The window that shows the strip, from its left edge to the right
-    // edge of the last slot a window `width` wide shows whole.
-    static std::pair<float, float> shownSpan(float width);
 
     // The unit of roster record i at slot i; false past the roster.
     bool addRosterUnit(int index);

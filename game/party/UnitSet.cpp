@@ -14,7 +14,6 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/ui/UiInspector.h"
-#include "ember/ui/Layout.h"
 #include "game/model/GameData.h"
 #include "game/model/NewGame.h"
 #include "game/model/Unit.h"
@@ -33,10 +32,8 @@ const ember::Vec2 kParkedCursor(2000.0f, 1000.0f);
 constexpr float kStatusPanelRight = 292.0f;
 constexpr float kConfirmLeftInset = 220.0f;
 constexpr float kClearance = 8.0f;
-// The board's art is 320 points tall: its centre this high keeps its lower
-// border, and the capacity box under it, inside the window.
-constexpr float kBoardArtY = 164.0f;
-constexpr float kCapacityTop = 44.0f;
+constexpr float kBoardArtY = 140.0f;
+constexpr float kCapacityTop = 40.0f;
 
 std::string setFrameName(std::int32_t setNumber)
 {
@@ -73,7 +70,7 @@ bool UnitSet::init()
     visibleSize = ember::Director::getInstance()->getVisibleSize();
     const float w = visibleSize.width;
     const float h = visibleSize.height;
-    boardOrigin = ember::Vec2(w / 2 + 108.0f, kBoardArtY - 6.0f);
+    boardOrigin = ember::Vec2(w / 2 + 108.0f, 134.0f);
     gameData = GameData::getInstance();
     userData = UserData::getInstance();
     usedCapacity = 0;
@@ -94,8 +91,8 @@ bool UnitSet::init()
     addChild(boardArt, 2);
 
     capacityBackdrop = art.frameSprite("capaBG.png");
-    // The set number and the capacity move left together, off the confirm
-    // button.
+    // Where the confirm button would cover the capacity (the 853-point
+    // design), the set number and the capacity move left together, off it.
     const float capacityShift =
         std::max(0.0f, w / 2 + 245.0f - (w - kConfirmLeftInset - kClearance));
     capacityBackdrop->setPosition(w / 2 + 245.0f - capacityShift, kCapacityTop);
@@ -114,8 +111,9 @@ bool UnitSet::init()
     ember::MenuItemSprite* previous =
         makeNamedButton(art, "formation.setprev", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
                         [this](ember::Ref* sender) { previousSet(sender); }, "btn_nextSelect_d.png");
-    // Right of the status panel, however narrow the window; moved in, it
-    // stands higher, above every tile of the board it would lie on.
+    // Where the status panel would cover it (the 853-point design), right
+    // of the panel; moved in, it stands higher, above every tile of the
+    // board it would lie on.
     const float arrowHalfWidth = previous->getContentSize().width / 2;
     const float previousX = kStatusPanelRight + kClearance + arrowHalfWidth - (w / 2 + 80.0f);
     if (previousX > -260.0f) {
@@ -143,7 +141,7 @@ bool UnitSet::init()
     currentSetNumber = std::clamp(userData->currentFormation, 0, kFormationSetCount - 1) + 1;
     userData->currentFormation = currentSetNumber - 1;
     setNumberSprite = art.frameSprite("set01.png");
-    setNumberSprite->setPosition(w / 2 + 90.0f - capacityShift, kCapacityTop + 10.0f);
+    setNumberSprite->setPosition(w / 2 + 90.0f - capacityShift, 50.0f);
     setNumberSprite->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     addChild(setNumberSprite, 2);
     for (int i = 0; i < kFormationSetCount; ++i) setDotPositions[i] = ember::Vec2(w / 2 - 115.0f + 17.5f * i, 32.0f);
@@ -160,28 +158,11 @@ bool UnitSet::init()
     if (!unitListLayer) return false;
     unitListLayer->owner = this;
     unitListLayer->selectInitialUnit();
-    addChild(makeRosterWindow(unitListLayer), 3);
+    addChild(unitListLayer, 3);
 
     loadFormation();
     updateCapacity();
     return true;
-}
-
-ember::Node* UnitSet::makeRosterWindow(ember::Node* strip)
-{
-    // The strip scrolls behind a window that ends at its last whole slot;
-    // the strip keeps this layer's coordinates.
-    const auto [left, right] = UnitListLayer::shownSpan(visibleSize.width);
-    auto* window = ember::ui::Layout::create();
-    window->setClippingEnabled(true);
-    window->setClippingType(ember::ui::Layout::ClippingType::SCISSOR);
-    window->setContentSize(ember::Size(right - left, visibleSize.height));
-    window->setPosition(ember::Vec2(left, 0.0f));
-    ember::Node* origin = ember::Node::create();
-    origin->setPosition(-left, 0.0f);
-    window->addChild(origin);
-    origin->addChild(strip);
-    return window;
 }
 
 void UnitSet::createTiles()

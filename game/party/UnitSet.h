@@ -40,8 +40,6 @@ public:
     ~UnitSet() override;
     bool init() override;
 
-    // The clipping window the roster strip scrolls behind.
-    ember::Node* makeRosterWindow(ember::Node* strip);
 
     // Board -----------------------------------------------------------------
 

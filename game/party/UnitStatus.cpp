@@ -23,10 +23,9 @@
 
 namespace {
 
-// Pale, to read on the bar's navy.
-const ember::Color3B kClassColour(206, 242, 255);
-// The middle of the class bar's picture, under the portrait.
+const ember::Color3B kClassColour(0, 191, 254);
 constexpr float kClassBarY = 134.0f;
+constexpr float kFaceY = 120.0f;
 const ember::Color3B kSpecialSkillColour(152, 245, 104);
 
 TextStyle shadowed(float fontSize)
@@ -115,17 +114,12 @@ void UnitStatus::buildLabels()
     };
     const ember::Vec2 bottomLeft(0.0f, 0.0f);
     const ember::Vec2 bottomRight(1.0f, 0.0f);
-    const ember::Vec2 middleLeft(0.0f, 0.5f);
 
-    // The class's level and name: small enough that letters and shadow keep
-    // inside the bar's borders, their letters centred on its middle (again
-    // at every new text, see refreshUnitInfo).
-    constexpr float kClassFontSize = 13.0f;
-    classLevelLabel = place(art.label("Lv 99", kTitleFont, shadowed(kClassFontSize)), middleLeft, half - 92.0f,
-                            kClassBarY, 5);
+    // The class's level and name stand on the class bar.
+    classLevelLabel = place(art.label("99", kTitleFont, shadowed(16.0f)), bottomLeft, half - 56.0f, 124.0f, 5);
     classLevelLabel->setColor(kClassColour);
-    classNameLabel = place(languageLabel(art, "Soldier", shadowed(kClassFontSize)), middleLeft,
-                           half + kClassNameFromCentre, kClassBarY, 5);
+    classNameLabel =
+        place(languageLabel(art, "Soldier", shadowed(16.0f)), bottomLeft, half - 4.0f, offset + 119.0f, 5);
     classNameLabel->setColor(kClassColour);
     unitLevelLabel = place(titleLabel(art, "9999", 20.0f), bottomLeft, half - 92.0f, 90.0f, 5);
     TextStyle nameStyle;
@@ -137,8 +131,8 @@ void UnitStatus::buildLabels()
     // Listed: an item dragged onto the unit is dropped here.
     ember::ui::inspector::markTapTarget(faceSprite);
     faceSprite->setAnchorPoint(ember::Vec2(0.5f, 0.0f));
-    // Its foot hidden behind the class bar.
-    faceSprite->setPosition(half, kClassBarY - 6.0f);
+    // Its foot behind the class bar.
+    faceSprite->setPosition(half, kFaceY);
     addChild(faceSprite, 2);
 
     hpLabel = place(titleLabel(art, "99", 16.0f), bottomRight, half + 108.0f, 64.0f, 2);
@@ -163,8 +157,7 @@ void UnitStatus::buildButtons()
     const ember::Vec2 face = faceSprite->getPosition();
     renameButton = makeNamedButton(art, "formation.rename", "btn_write_n.png", "btn_write_s.png",
                                    [this](ember::Ref* sender) { onRename(sender); });
-    // At the right end of the name's row, so the pencil never covers the name.
-    renameButton->setPosition(face + ember::Vec2(106.0f, -16.0f));
+    renameButton->setPosition(face + ember::Vec2(14.0f, -18.0f));
     previousButton = makeNamedButton(art, "formation.prevunit", "btn_nextUnit_n.png", "btn_nextUnit_s.png",
                                      [this](ember::Ref* sender) { onPreviousUnit(sender); });
     previousButton->setPosition(face + ember::Vec2(-110.0f, 60.0f));

@@ -31,12 +31,6 @@ inline const ember::Vec2 kParkedInfoBox(-500.0f, -500.0f);
 // t + 10 and t + 20 on the panel.
 inline constexpr int kEquipIconTagBase = 10;
 inline constexpr int kEquipShadowTagBase = 20;
-// The class name on the class bar starts this far from the panel's middle,
-// or further right when the class level needs the room.
-inline constexpr float kClassNameFromCentre = -30.0f;
-// The class bar's band lies this far above the middle of its picture (the
-// shadow under it is part of the picture).
-inline constexpr float kClassBandLift = 2.0f;
 
 class UnitStatus : public ember::Layer
 {

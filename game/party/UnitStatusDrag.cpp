@@ -55,9 +55,8 @@ void UnitStatus::addSlotTargets()
 
 ember::Rect UnitStatus::saleBox() const
 {
-    // The inventory panel's sell button, which a taller panel lowers.
-    const float lowered = detailPanelGrowth(visibleSize.height) / 2;
-    return ember::Rect(visibleSize.width / 2 + 134.0f, visibleSize.height / 2 - 240.0f - lowered, 80.0f, 80.0f);
+    // Over the inventory panel's sell button.
+    return ember::Rect(visibleSize.width / 2 + 134.0f, visibleSize.height / 2 - 240.0f, 80.0f, 80.0f);
 }
 
 bool UnitStatus::takesTouches() const

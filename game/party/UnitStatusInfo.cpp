@@ -22,7 +22,6 @@
 namespace {
 
 const ember::Color3B kUsableColour(160, 241, 131);
-constexpr float kClassNameGap = 8.0f;
 
 std::string number(std::int64_t value)
 {
@@ -63,13 +62,7 @@ void UnitStatus::refreshUnitInfo(Unit* unit)
     if (!unit) return;
     unit->updateStatus();
     setLabelText(classNameLabel, unit->className);
-    setLabelText(classLevelLabel, "Lv " + number(unit->getLevel()));
-    // The name starts clear of the level, however many digits it has.
-    const float levelRight = classLevelLabel->getPositionX() + classLevelLabel->getContentSize().width;
-    classNameLabel->setPositionX(std::max(visibleSize.width / 2 + kClassNameFromCentre, levelRight + kClassNameGap));
-    const float band = classBar->getPositionY() + kClassBandLift;
-    centreLettersOn(classLevelLabel, band);
-    centreLettersOn(classNameLabel, band);
+    setLabelText(classLevelLabel, number(unit->getLevel()));
     setLabelText(unitLevelLabel, number(unit->level));
     setLabelText(hpLabel, number(unit->maxHp));
     setLabelText(attackLabel, number(unit->attack));

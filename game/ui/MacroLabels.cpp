@@ -1,9 +1,11 @@
 #include "game/ui/MacroLabels.h"
 
 #include "ember/2d/Node.h"
+#include "ember/2d/Sprite.h"
 #include "game/model/GameData.h"
 #include "game/model/Language.h"
 #include "game/model/MacroNames.h"
+#include "game/ui/BoardArt.h"
 
 TextStyle macroLabelStyle()
 {
@@ -31,16 +33,53 @@ void centreMacroLabel(ember::Node* label, const ember::Vec2& centre)
     label->setPosition(centre + ember::Vec2(0.0f, GameData::getInstance()->labelOffsetY));
 }
 
-void showMacroCondition(ember::Node* label, std::int32_t code, const ember::Color3B& emptyColour)
+void placeMacroLabel(ember::Node* label, const ember::Vec2& buttonCentre, const ember::Size& buttonSize)
 {
     if (!label) return;
-    setLabelText(label, getMacroName(code));
-    label->setColor(code == 0 ? emptyColour : kMacroConditionColour);
+    label->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+    label->setPosition(buttonCentre + ember::Vec2(6.0f - buttonSize.width / 2,
+                                                  buttonSize.height / 2 - 12.0f +
+                                                      GameData::getInstance()->labelOffsetY));
 }
 
-void showMacroAction(ember::Node* label, std::int32_t code, const ember::Color3B& emptyColour)
+ember::Sprite* addEmptyMacroPlate(BoardArt& art, const char* frame, ember::Node* label, const ember::Vec2& inset,
+                                  int zOrder)
+{
+    ember::Node* parent = label ? label->getParent() : nullptr;
+    if (!parent) return nullptr;
+    ember::Sprite* plate = art.frameSprite(frame);
+    const ember::Size size = label->getContentSize();
+    const ember::Vec2 anchor = label->getAnchorPoint();
+    const ember::Vec2 topLeft =
+        label->getPosition() + ember::Vec2(-anchor.x * size.width, (1.0f - anchor.y) * size.height);
+    plate->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
+    plate->setPosition(topLeft + inset);
+    plate->setVisible(false);
+    parent->addChild(plate, zOrder);
+    // At the label's own z-order the label comes after it.
+    if (zOrder == label->getLocalZOrder()) parent->reorderChild(label, zOrder);
+    return plate;
+}
+
+namespace {
+
+void showMacroHalf(ember::Node* label, std::int32_t code, const std::string& text, const ember::Color3B& colour,
+                   ember::Node* emptyPlate)
 {
     if (!label) return;
-    setLabelText(label, getMacroDisplayName(code));
-    label->setColor(code == 0 ? emptyColour : kMacroActionColour);
+    setLabelText(label, text);
+    label->setColor(code == 0 ? kMacroEmptyColour : colour);
+    if (emptyPlate) emptyPlate->setVisible(code == 0);
+}
+
+} // namespace
+
+void showMacroCondition(ember::Node* label, std::int32_t code, ember::Node* emptyPlate)
+{
+    showMacroHalf(label, code, getMacroName(code), kMacroConditionColour, emptyPlate);
+}
+
+void showMacroAction(ember::Node* label, std::int32_t code, ember::Node* emptyPlate)
+{
+    showMacroHalf(label, code, getMacroDisplayName(code), kMacroActionColour, emptyPlate);
 }

@@ -133,6 +133,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ContrastCase{"a dark line through light letters", 30, 0, 24, 230, 0, true},
                       ContrastCase{"an outline carries them across the line", 30, 210, 24, 230, 1, true}));
 
+// --- a label's letters under a picture drawn after it ----------------------
+
+struct CoverCase
+{
+    const char* what;
+    // The picture drawn over the label (opaque, grey 60); none when empty.
+    PixelRect picture;
+    // The check that fails, or none.
+    const char* finding;
+};
+
+class LabelCoverTest : public ::testing::TestWithParam<CoverCase>
+{};
+
+TEST_P(LabelCoverTest, FailsLettersThatAPictureDrawnAfterThemHides)
+{
+    const CoverCase& c = GetParam();
+    // Letters 30 x 10 from (10, 20), upright strokes every other column,
+    // light on a dark ground; the picture is drawn after them.
+    const PixelRect letters{10, 20, 30, 10};
+    ScreenShot shot;
+    shot.survey.view = kView;
+    SurveyedLabel label = labelAt(letters);
+    label.fill = {0.94, 0.94, 0.94};
+    if (!isEmpty(c.picture)) label.picturesOver = {{c.picture, "skill box"}};
+    shot.survey.labels = {label};
+    const auto written = [&](PixelFrame frame) {
+        for (int x = letters.x; x < rectRight(letters); x += 2) frame = painted(frame, {x, 20, 1, 10}, 240);
+        return frame;
+    };
+    const auto covered = [&](const PixelFrame& frame) {
+        return isEmpty(c.picture) ? frame : painted(frame, c.picture, 60);
+    };
+    shot.behindLabels = covered(filled(30));
+    shot.frame = covered(written(filled(30)));
+    shot.labelsOnTop = written(shot.behindLabels);
+    const std::vector<Finding> findings = findingsOf(checkLabelPlacement, shot);
+    if (!c.finding) {
+        EXPECT_TRUE(findings.empty()) << c.what << ": " << (findings.empty() ? "" : findings[0].detail);
+        return;
+    }
+    ASSERT_EQ(findings.size(), 1u) << c.what;
+    EXPECT_EQ(findings[0].check, c.finding) << c.what;
+    EXPECT_NE(findings[0].detail.find("skill box"), std::string::npos) << findings[0].detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, LabelCoverTest,
+    ::testing::Values(CoverCase{"nothing over it", {}, nullptr},
+                      CoverCase{"a picture beside it", {50, 10, 30, 30}, nullptr},
+                      CoverCase{"a corner's pixel or two", {38, 28, 4, 4}, nullptr},
+                      CoverCase{"a box over the letters' feet", {0, 25, 100, 20}, "label-cut"},
+                      CoverCase{"a box over their right half", {25, 0, 60, 60}, "label-cut"},
+                      CoverCase{"a box over all of it", {0, 10, 100, 30}, "label-hidden"}));
+
 // --- text of the screen under an overlay --------------------------------
 
 constexpr PixelRect kLetters{10, 20, 30, 10};

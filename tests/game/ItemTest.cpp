@@ -190,14 +190,7 @@ TEST_F(ItemTest, IconNodes)
     EXPECT_EQ(item->typeIcon->getParent(), item->iconShadow);
     EXPECT_EQ(item->typeIcon->getPosition(), ember::Vec2(-6, 64));
     EXPECT_EQ(item->iconShadow->getParent(), nullptr);
-    // A cell moves the badge over the picture's top left corner, once.
-    for (int call = 0; call < 2; ++call) {
-        item->showTypeBadgeOnIcon();
-        EXPECT_EQ(item->typeIcon->getParent(), item->icon);
-        EXPECT_EQ(item->icon->getChildrenCount(), 5u) << "lock, selection, new, grade and type";
-        EXPECT_EQ(item->typeIcon->getPosition(), ember::Vec2(2, item->icon->getContentSize().height - 2));
-        EXPECT_EQ(item->typeIcon->getAnchorPoint(), ember::Vec2(0, 1));
-    }
+    EXPECT_EQ(item->typeIcon->getAnchorPoint(), ember::Vec2(0, 1));
     ASSERT_NE(item->gradeMark, nullptr);
     EXPECT_EQ(item->gradeMark->getPosition(), ember::Vec2(60, 4));
     EXPECT_FLOAT_EQ(item->gradeMark->getScale(), 0.8f);

@@ -104,10 +104,12 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
     // The unit's class is open at its level, the others are locked.
     EXPECT_EQ(page->price, kWizardCost * std::int64_t{9});
     EXPECT_EQ(page->classUnits.at(1)->sprite->getColor(), ember::Color3B(80, 80, 80));
-    // Level labels: the front class's level shows on the bar only, a
-    // locked class never shows one, an open class shows it off the front.
-    EXPECT_FALSE(page->levelLabelOf(25)->isVisible());
+    // Level labels over the units' heads: the front class keeps its own
+    // until the first turn, a locked class never shows one, an open class
+    // shows it again once it leaves the front.
+    EXPECT_TRUE(page->levelLabelOf(25)->isVisible());
     EXPECT_EQ(labelText(page->levelLabelOf(25)), "Lv. 9");
+    EXPECT_EQ(page->levelLabelOf(25)->getPosition(), Vec2(0, 110));
     EXPECT_EQ(labelText(page->levelLabel), "9");
     EXPECT_FALSE(page->levelLabelOf(1)->isVisible());
     page->rotateRight();
@@ -132,14 +134,16 @@ TEST_F(ClassChangeTest, TheRingStandsAroundTheUnitsOwnClass)
 TEST_F(ClassChangeTest, ThePageStandsAroundTheWindowsMiddle)
 {
     // Whatever the window's width, the ring, the info panel, the arrows, the
-    // level bar and the lock box keep their places beside its middle.
+    // level bar, the lock box and the skill boxes keep their places beside
+    // its middle; only where the skill texts would leave the window (under
+    // about 1,010 points) are the boxes drawn smaller.
     const struct
     {
         int place;
         Vec2 offset;
     } ring[] = {{0, {0, -63}},   {1, {184, -48}},  {5, {400, 52}},   {9, {249, 174}}, {12, {35, 206}},
                 {13, {-35, 206}}, {17, {-309, 146}}, {20, {-400, 52}}, {21, {-375, 22}}, {24, {-184, -48}}};
-    for (const float width : {960.0f, 1024.0f, 1517.0f}) {
+    for (const float width : {853.33f, 960.0f, 1024.0f, 1136.0f, 1517.0f}) {
         SCOPED_TRACE(width);
         view->setDesignResolutionSize(width, kHeight, ember::ResolutionPolicy::SHOW_ALL);
         ClassChangeLayer* page = ClassChangeLayer::create();
@@ -148,17 +152,59 @@ TEST_F(ClassChangeTest, ThePageStandsAroundTheWindowsMiddle)
         for (const auto& [place, offset] : ring) {
             EXPECT_EQ(page->ringPositions[static_cast<std::size_t>(place)], middle + offset) << "place " << place;
         }
+        // The backdrop: from the button strip up, far past both sides, a
+        // little of the page beneath showing through.
+        EXPECT_EQ(page->background->getParent()->getPosition(), Vec2(width / 2, 77));
+        EXPECT_EQ(page->background->getParent()->getLocalZOrder(), 1);
+        EXPECT_EQ(page->background->getPosition(), Vec2::ZERO);
+        EXPECT_EQ(page->background->getAnchorPoint(), Vec2(0.5f, 0));
+        EXPECT_FLOAT_EQ(page->background->getScaleX(), 30.0f);
+        EXPECT_FLOAT_EQ(page->background->getScaleY(), (kHeight - 36) / 128.0f);
+        EXPECT_EQ(page->background->getOpacity(), 230);
+        // The info panel 500 left of the middle, at every width.
         EXPECT_EQ(page->infoPanel->getAnchorPoint(), Vec2(0, 1));
         EXPECT_EQ(page->infoPanel->getPosition(), middle + Vec2(-500, 160));
+        EXPECT_EQ(page->infoPanel->getLocalZOrder(), 1001);
+        EXPECT_EQ(page->ratioLabel->getPosition(), Vec2(72, 108));
+        EXPECT_EQ(page->rangeLabel->getPosition(), Vec2(72, 87.5f));
+        EXPECT_EQ(page->weaponLabel->getPosition(), Vec2(72, 64));
+        EXPECT_EQ(page->specialSkillLabel->getPosition(), Vec2(72, 43.5f));
+        EXPECT_EQ(page->priceLabel->getPosition(), Vec2(72, 14));
+        EXPECT_EQ(page->stars[0][0]->getPosition(), Vec2(72, 255.5f));
+        EXPECT_EQ(page->stars[6][4]->getPosition(), Vec2(132, 132.5f));
         EXPECT_EQ(page->leftArrow->getParent()->getPosition(), middle + Vec2(0, -49));
+        EXPECT_EQ(page->leftArrow->getParent()->getLocalZOrder(), 1001);
         EXPECT_EQ(page->leftArrow->getPosition(), Vec2(-120, 0));
         EXPECT_EQ(page->leftArrow->getScaleX(), -1.0f);
         EXPECT_EQ(page->rightArrow->getPosition(), Vec2(120, 0));
         const ember::Node* bar = page->levelLabel->getParent();
         EXPECT_EQ(bar->getPosition(), middle + Vec2(0, -100));
+        EXPECT_EQ(bar->getLocalZOrder(), 1001);
         EXPECT_EQ(page->levelLabel->getPosition(), Vec2(72, -2));
+        EXPECT_EQ(page->levelLabel->getAnchorPoint(), Vec2::ZERO);
+        EXPECT_EQ(page->levelLabel->getColor(), ember::Color3B(0, 191, 254));
         EXPECT_EQ(page->classNameLabel->getPosition(), Vec2(124, -6));
-        EXPECT_EQ(page->priceLabel->getPosition(), Vec2(72, 14));
+        EXPECT_EQ(page->classNameLabel->getAnchorPoint(), Vec2::ZERO);
+        // The skill boxes 254 apart from 370 left of the middle, their
+        // lines 12 in from their left edges.
+        const float scale = page->skillBoxes[0]->getScale();
+        EXPECT_FLOAT_EQ(scale,
+                        ClassChangeLayer::skillRowScale(width, page->skillBoxes[0]->getContentSize().width));
+        for (int i = 0; i < kSkillBoxes; ++i) {
+            SCOPED_TRACE("skill box " + std::to_string(i));
+            const ember::Sprite* box = page->skillBoxes[static_cast<std::size_t>(i)];
+            EXPECT_EQ(box->getLocalZOrder(), 1001);
+            EXPECT_FLOAT_EQ(box->getPositionX(), width / 2 + scale * (-370.0f + 254.0f * static_cast<float>(i)));
+            EXPECT_FLOAT_EQ(box->getPositionY(), kHeight / 2 - 175);
+            EXPECT_EQ(page->skillNameLabels[static_cast<std::size_t>(i)]->getPosition(), Vec2(12, 124));
+            EXPECT_EQ(page->skillEtherLabels[static_cast<std::size_t>(i)]->getPosition(), Vec2(12, 102));
+            EXPECT_EQ(page->skillTextLabels[static_cast<std::size_t>(i)]->getPosition(), Vec2(12, 84));
+            // Its description's box stays in the window.
+            const float left = box->convertToWorldSpace(Vec2(12, 0)).x;
+            const float right = box->convertToWorldSpace(Vec2(12 + 225, 0)).x;
+            EXPECT_GE(left, -0.01f);
+            EXPECT_LE(right, width + 0.01f);
+        }
         // The lock box shows for a locked class only, above the middle.
         page->setOpenCondition(4);
         EXPECT_EQ(page->lockBox->getPosition(), middle + Vec2(0, 136));
@@ -170,19 +216,19 @@ TEST_F(ClassChangeTest, ThePageStandsAroundTheWindowsMiddle)
     view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
 }
 
-TEST_F(ClassChangeTest, OnA54WindowTheInfoPanelKeepsItsValuesInTheWindow)
+TEST(ClassChangeSkillRow, DrawnSmallerOnlyWhereItsTextsWouldLeaveTheWindow)
 {
-    // 800 points wide: 500 left of the middle the values and the price
-    // would stand past the window's left edge.
-    view->setDesignResolutionSize(800, kHeight, ember::ResolutionPolicy::SHOW_ALL);
-    ClassChangeLayer* page = ClassChangeLayer::create();
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->infoPanel->getPosition(), Vec2(-20, kHeight / 2 + 160));
-    EXPECT_GE(page->priceLabel->convertToWorldSpace(Vec2::ZERO).x, 0.0f);
-    // The rest keeps its places beside the middle.
-    EXPECT_EQ(page->ringPositions[5], Vec2(800, kHeight / 2 + 52));
-    EXPECT_EQ(page->leftArrow->getParent()->getPosition(), Vec2(400, kHeight / 2 - 49));
-    view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+    // The content's box pictures are 240 wide: the row's texts reach from
+    // 478 left of the middle to 509 right of it.
+    constexpr float kBoxWidth = 240.0f;
+    const struct
+    {
+        float width;
+        float scale;
+    } cases[] = {{853.33f, 426.665f / 509}, {960, 480.0f / 509}, {1018, 1}, {1024, 1}, {1136, 1}, {2000, 1}};
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(ClassChangeLayer::skillRowScale(c.width, kBoxWidth), c.scale) << c.width;
+    }
 }
 
 TEST_F(ClassChangeTest, HeldArrowsTurnTheRingEveryTenthOfASecond)
@@ -253,7 +299,8 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     EXPECT_GE(screen->classChangeLabel->getDisplayedColor().r, 200);
     EXPECT_EQ(page->lockBox->getPosition(), Vec2(kWidth / 2, kHeight / 2 + 136));
     EXPECT_EQ(labelText(page->conditionLabel), "Locked: soldier and archer 6");
-    EXPECT_EQ(page->skillNameLabels[0]->getColor(), kSkillOutOfReachColour);
+    EXPECT_EQ(page->skillNameLabels[0]->getColor(), ember::Color3B::RED);
+    EXPECT_EQ(page->skillNameLabels[1]->getColor(), ember::Color3B::RED);
     // Star values: 7 shows all five, 4 four, 0 none.
     auto shown = [&](int row) {
         return std::count_if(page->stars[row].begin(), page->stars[row].end(),

@@ -22,7 +22,7 @@ TEST_F(FormationBoardTest, TilesAndTheirDiamonds)
     FormationScene* screen = openFormation();
     ASSERT_NE(screen, nullptr);
     UnitSet* set = screen->unitSet;
-    EXPECT_EQ(set->boardOrigin, Vec2(676, 158));
+    EXPECT_EQ(set->boardOrigin, Vec2(676, 134));
     ASSERT_EQ(set->tiles.size(), 12u);
     // Row by row, each at (60c - 60r, -60 + 30c + 30r).
     const Vec2 expected[12] = {{0, -60},   {60, -30},   {120, 0},  {-60, -30}, {0, 0},    {60, 30},
@@ -43,16 +43,16 @@ TEST_F(FormationBoardTest, TilesAndTheirDiamonds)
         const char* what;
     };
     const Case cases[] = {
-        {{676, 98}, {{0, 0}}, "tile (0, 0)'s point"},
-        {{736, 98}, std::nullopt, "the diamond's right corner"},
-        {{616, 98}, std::nullopt, "the diamond's left corner"},
-        {{676, 158}, {{1, 1}}, "the origin, tile (1, 1)'s point"},
-        {{706, 173}, std::nullopt, "the edge between (1, 1) and (2, 1)"},
-        {{676, 128}, std::nullopt, "the corner between (0, 0) and (1, 1)"},
-        {{705, 98}, {{0, 0}}, "inside near the right corner"},
-        {{676, 127.9f}, {{0, 0}}, "inside near the top corner"},
-        {{736, 188}, {{2, 1}}, "tile (2, 1)'s point"},
-        {{496, 188}, {{0, 3}}, "tile (0, 3)'s point"},
+        {{676, 74}, {{0, 0}}, "tile (0, 0)'s point"},
+        {{736, 74}, std::nullopt, "the diamond's right corner"},
+        {{616, 74}, std::nullopt, "the diamond's left corner"},
+        {{676, 134}, {{1, 1}}, "the origin, tile (1, 1)'s point"},
+        {{706, 149}, std::nullopt, "the edge between (1, 1) and (2, 1)"},
+        {{676, 104}, std::nullopt, "the corner between (0, 0) and (1, 1)"},
+        {{705, 74}, {{0, 0}}, "inside near the right corner"},
+        {{676, 103.9f}, {{0, 0}}, "inside near the top corner"},
+        {{736, 164}, {{2, 1}}, "tile (2, 1)'s point"},
+        {{496, 164}, {{0, 3}}, "tile (0, 3)'s point"},
         {{400, 300}, std::nullopt, "far from the board"},
     };
     for (const Case& c : cases) {
@@ -88,6 +88,28 @@ TEST_F(FormationBoardTest, OpensOnTheCurrentSetWithItsCapacity)
     EXPECT_TRUE(roster->findUnit(10001)->joined);
     EXPECT_TRUE(roster->findUnit(10002)->joined);
     EXPECT_FALSE(roster->findUnit(10003)->joined);
+}
+
+TEST_F(FormationBoardTest, TheBoardStandsWhereItsLayoutPutsIt)
+{
+    FormationScene* screen = openFormation();
+    ASSERT_NE(screen, nullptr);
+    UnitSet* set = screen->unitSet;
+    const float half = kWidth / 2;
+    formationtest::expectPlaced({
+        {"board", set->boardArt, {half + 80, 140}, {0.5f, 0.5f}, 2},
+        {"capacity box", set->capacityBackdrop, {half + 245, 40}, {1, 1}, 2},
+        {"capacity", set->capacityLabel, {half + 241, 38}, {1, 1}, 3},
+        {"set number", set->setNumberSprite, {half + 90, 50}, {1, 1}, 2},
+        {"set marker", set->setMarker, {half - 115, 32}, {0.5f, 0.5f}, 4},
+        {"cursor", set->selectCursor, {2000, 1000}, {0.5f, 0.5f}, 1000},
+        {"roster", set->unitListLayer, {0, 0}, {0.5f, 0.5f}, 3},
+        {"previous set", button("formation.setprev"), {-260, 220}, {0.5f, 0.5f}, -1},
+        {"next set", button("formation.setnext"), {260, 220}, {0.5f, 0.5f}, -1},
+    });
+    EXPECT_EQ(button("formation.setprev")->getScaleX(), -1.0f);
+    EXPECT_EQ(button("formation.setprev")->getParent()->getPosition(), Vec2(half + 80, 0));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(set->setDotPositions[i], Vec2(half - 115 + 17.5f * i, 32)) << i;
 }
 
 TEST_F(FormationBoardTest, CapacityLabelTurnsRedOnePointOver)

@@ -4,9 +4,13 @@
 // are open, the back key, and the screen rebuilt in the detail view.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "FormationTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/menu/MenuItemToggle.h"
+#include "game/party/ItemListLayer.h"
 #include "game/party/UnitDetail.h"
 #include "game/party/UnitStatus.h"
 #include "game/ui/BattleText.h"
@@ -48,7 +52,9 @@ TEST_F(FormationDetailTest, OpensAndLeavesTheDetailViewSavingOnBoth)
     UnitDetail* page = screen->unitDetail;
     EXPECT_TRUE(page->locked);
     EXPECT_EQ(page->getPosition(), Vec2(-1.5f * kWidth, 0));
-    EXPECT_FALSE(page->isVisible()) << "parked, its panels would reach over the board";
+    EXPECT_FALSE(page->isVisible()) << "parked, its panels would reach into the window";
+    EXPECT_EQ(page->macroPanel->getPosition(), Vec2(-131, kHeight / 2 + 15));
+    EXPECT_EQ(page->inventoryPanel->getPosition(), Vec2(kWidth + 135, kHeight / 2 + 15));
     // The unit's slots: (1102, 2001), the rest empty in grey.
     EXPECT_EQ(conditionText(page, 0), "Nearest enemy");
     EXPECT_EQ(actionText(page, 0), "Attack");
@@ -83,6 +89,7 @@ TEST_F(FormationDetailTest, OpensAndLeavesTheDetailViewSavingOnBoth)
     screen->onBack(screen->backButton);
     EXPECT_EQ(screen->viewMode, 0);
     EXPECT_TRUE(page->locked);
+    EXPECT_EQ(page->getPosition(), Vec2(-1.5f * kWidth, 0));
     EXPECT_FALSE(page->isVisible());
     EXPECT_EQ(user->roster[0].conditions, (std::array<std::int32_t, 5>{1102, 0, 1103, 0, 0}));
     frames(30);
@@ -90,6 +97,58 @@ TEST_F(FormationDetailTest, OpensAndLeavesTheDetailViewSavingOnBoth)
     EXPECT_EQ(screen->dimmer->getOpacity(), 0);
     EXPECT_EQ(screen->unitStatus->itemInfoBox->getPosition(), kParkedInfoBox);
     EXPECT_EQ(savedSlot().roster[0].conditions, (std::array<std::int32_t, 5>{1102, 0, 1103, 0, 0}));
+}
+
+TEST_F(FormationDetailTest, ThePageStandsWhereItsLayoutPutsIt)
+{
+    FormationScene* screen = openFormation();
+    ASSERT_NE(screen, nullptr);
+    screen->onDetail(screen->detailButton);
+    frames(30);
+    UnitDetail* page = screen->unitDetail;
+    const float half = kWidth / 2;
+    formationtest::expectPlaced({
+        {"macro panel", page->macroPanel, {half - 131, kHeight / 2 + 15}, {1, 0.5f}, 20},
+        {"inventory panel", page->inventoryPanel, {half + 135, kHeight / 2 + 15}, {0, 0.5f}, 10},
+        {"macro title", page->macroPanel->getChildren().front(), {0, 0}, {0, 0}, -1},
+        {"inventory title", page->inventoryPanel->getChildren().front(), {0, 0}, {0, 0}, -1},
+        {"best", page->bestButton, {58, 52}, {0.5f, 0.5f}, -1},
+        {"reset", page->resetButton, {156, 52}, {0.5f, 0.5f}, -1},
+        {"skill", page->skillButton, {254, 52}, {0.5f, 0.5f}, -1},
+        {"folder", page->folderButton, {332, 48}, {0.5f, 0.5f}, -1},
+        {"sell", page->sellButton, {38, 46}, {0.5f, 0.5f}, -1},
+        {"sale toggle", page->saleToggle, {118, 52}, {0.5f, 0.5f}, -1},
+        {"all", page->allButton, {216, 52}, {0.5f, 0.5f}, -1},
+        {"sort", page->sortButton, {314, 52}, {0.5f, 0.5f}, -1},
+        {"inventory", page->itemListLayer, {half + 154, 0}, {0.5f, 0.5f}, 1},
+    });
+    EXPECT_EQ(page->bestButton->getParent()->getLocalZOrder(), 12);
+    EXPECT_EQ(page->sortButton->getParent()->getLocalZOrder(), 12);
+    // Five bars from 162 above the middle, 82 apart, right edges 144 left of
+    // it; each slot's number over its top right corner.
+    for (int i = 0; i < 5; ++i) {
+        const ember::Sprite* bar = page->macroBars.at(static_cast<std::size_t>(i));
+        const Vec2 at(std::trunc(half - 144), std::trunc(kHeight / 2 + 162) - 82.0f * static_cast<float>(i));
+        EXPECT_EQ(bar->getPosition(), at) << i;
+        EXPECT_EQ(bar->getAnchorPoint(), Vec2(1, 0)) << i;
+        EXPECT_EQ(bar->getLocalZOrder(), 21) << i;
+        EXPECT_EQ(bar->getTag(), i);
+        const ember::Sprite* number = page->slotNumbers.at(static_cast<std::size_t>(i));
+        EXPECT_EQ(number->getPosition(), at + Vec2(-38, 84)) << i;
+        EXPECT_EQ(number->getAnchorPoint(), Vec2(0, 1)) << i;
+        EXPECT_EQ(number->getLocalZOrder(), 22) << i;
+        // The words 6 in from their button's left, 12 under its top.
+        const ember::Node* menu = bar->getChildByTag(kBarMenuTag);
+        for (const auto& [buttonTag, labelTag] : {std::pair{kConditionButtonTag, kConditionLabelTag},
+                                                  std::pair{kActionButtonTag, kActionLabelTag}}) {
+            const ember::Node* button = menu->getChildByTag(buttonTag);
+            const ember::Node* label = bar->getChildByTag(labelTag);
+            const ember::Size size = button->getContentSize();
+            EXPECT_EQ(label->getAnchorPoint(), Vec2(0, 1));
+            EXPECT_EQ(label->getPosition(), button->getPosition() + Vec2(6 - size.width / 2, size.height / 2 - 12));
+            EXPECT_EQ(label->getLocalZOrder(), 3);
+        }
+    }
 }
 
 TEST_F(FormationDetailTest, ResetLeavesOneSlotAndBestFillsFromTheClass)

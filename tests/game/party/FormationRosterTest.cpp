@@ -50,6 +50,36 @@ TEST_F(FormationRosterTest, SlotsUnitsAndPlaceholders)
     EXPECT_EQ(game()->partySelection, 0);
 }
 
+TEST_F(FormationRosterTest, EachUnitsDecorationsStandWhereTheLayoutPutsThem)
+{
+    FormationScene* screen = openFormation();
+    ASSERT_NE(screen, nullptr);
+    const Unit* unit = screen->unitSet->unitListLayer->units.at(0);
+    ASSERT_NE(unit->sprite, nullptr);
+    const ember::Size size = unit->sprite->getContentSize();
+    const Vec2 c(std::trunc(size.width / 2), std::trunc(size.height / 2));
+    const ember::Node* ratio = unit->sprite->getChildByTag(kRosterRatioTag);
+    const ember::Node* level = unit->sprite->getChildByTag(kRosterLevelTag);
+    const ember::Node* name = unit->sprite->getChildByTag(kRosterNameTag);
+    ASSERT_TRUE(ratio && level && name);
+    formationtest::expectPlaced({
+        {"weight", ratio, c + Vec2(42, -46), {0.4f, 0}, 3},
+        {"join mark", unit->joinMark, c, {0.5f, 0.5f}, 3},
+        {"name", name, {c.x, c.y - 60}, {0.5f, 0.5f}, 2},
+        {"level", level, c + Vec2(-28, -46), {0, 0}, 3},
+    });
+    EXPECT_FLOAT_EQ(ratio->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ(level->getScale(), 0.5f);
+    EXPECT_EQ(ratio->getOpacity(), 180);
+    EXPECT_EQ(ratio->getColor(), ember::Color3B(0, 198, 255));
+    // The level plate: the one other picture on the body at z-order 2.
+    int plates = 0;
+    for (const ember::Node* child : unit->sprite->getChildren()) {
+        if (child != name && child->getLocalZOrder() == 2 && child->getPosition() == c + Vec2(-52, -50)) ++plates;
+    }
+    EXPECT_EQ(plates, 1);
+}
+
 TEST_F(FormationRosterTest, ShortNamesArePaddedToEightCharacters)
 {
     user->roster[0].name = "Ana";

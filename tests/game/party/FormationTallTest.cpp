@@ -1,8 +1,7 @@
 // The detail view on a window taller than its panels (1024 by 768): the
-// macro and inventory panels reach down to the bottom buttons, with no bare
-// band between; the bars spread over the taller panel, the bag shows more
-// rows and a finger reaches them, and the sale box stays on the panel's
-// sell button.
+// panels, the bars and the bag stand about the window's middle as on a
+// 640-high one, at their full size, and a finger reaches the bag's rows
+// where they show and the sale box over the sell button.
 #include <gtest/gtest.h>
 
 #include "InventoryTestSupport.h"
@@ -15,8 +14,6 @@ using ember::Vec2;
 
 constexpr float kTallWidth = 1024.0f;
 constexpr float kTallHeight = 768.0f;
-// The most room left between the panels and the buttons under them.
-constexpr float kMostGap = 10.0f;
 
 class FormationTallTest : public InventoryTest
 {
@@ -28,8 +25,6 @@ protected:
         view->setDesignResolutionSize(kTallWidth, kTallHeight, ember::ResolutionPolicy::SHOW_ALL);
         addFrame("formDetailBG.png", 356, 518);
         addFrame("macroBar.png", 330, 80);
-        addFrame("btn_middle_n.png", 200, 64);
-        addFrame("btn_middle_s.png", 200, 64);
         fillInventory(40);
     }
 
@@ -42,38 +37,37 @@ protected:
     }
 };
 
-TEST_F(FormationTallTest, TheSidePanelsReachTheButtonsAndHoldMore)
+TEST_F(FormationTallTest, ThePanelsStandAboutTheMiddleAtTheirSize)
 {
     ASSERT_NE(openDetail(), nullptr);
     EXPECT_EQ(screen->detailScale, 1.0f);
     UnitDetail* page = screen->unitDetail;
-    const ember::Rect button = shownBox(screen->backButton);
-    for (const ember::Node* panel : {static_cast<const ember::Node*>(page->macroPanel),
-                                     static_cast<const ember::Node*>(page->inventoryPanel)}) {
-        const ember::Rect box = shownBox(panel);
-        EXPECT_GE(box.getMinY(), button.getMaxY());
-        EXPECT_LT(box.getMinY() - button.getMaxY(), kMostGap) << "a bare band above the buttons";
-        EXPECT_LT(box.getMaxY(), kTallHeight);
-        // The bars stand inside the panel, over its buttons, evenly.
-        for (const ember::Sprite* bar : page->macroBars) {
-            if (panel != page->macroPanel) break;
-            const ember::Rect barBox = shownBox(bar);
-            EXPECT_GT(barBox.getMinY(), shownBox(page->bestButton).getMaxY());
-            EXPECT_LT(barBox.getMaxY(), box.getMaxY());
-        }
+    const Vec2 middle(kTallWidth / 2, kTallHeight / 2);
+    EXPECT_EQ(page->macroPanel->getPosition(), middle + Vec2(-131, 15));
+    EXPECT_EQ(page->inventoryPanel->getPosition(), middle + Vec2(135, 15));
+    EXPECT_EQ(page->macroPanel->getContentSize(), ember::Size(356, 518));
+    EXPECT_EQ(page->inventoryPanel->getContentSize(), ember::Size(356, 518));
+    EXPECT_EQ(page->barX, static_cast<int>(kTallWidth / 2 - 144));
+    EXPECT_EQ(page->barTopY, static_cast<int>(kTallHeight / 2 + 162));
+    EXPECT_EQ(page->barSpacing, 82);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(page->macroBars.at(static_cast<std::size_t>(i))->getPosition(),
+                  Vec2(static_cast<float>(page->barX), static_cast<float>(page->barTopY - 82 * i)));
     }
-    EXPECT_GT(page->barSpacing, 82);
+    // The bag: its first row 190 above the middle, its list as long as the
+    // window leaves.
+    EXPECT_EQ(ItemListLayer::cellCentre(0, kTallHeight), Vec2(30, kTallHeight / 2 + 220));
+    EXPECT_EQ(ItemListLayer::cellCentre(7, kTallHeight), Vec2(154, kTallHeight / 2 + 220 - 62));
+    EXPECT_EQ(grid->listHeight, static_cast<int>(2740 - kTallHeight));
 
-    // The eighth row shows and takes a finger: marked in a sale selection.
-    ASSERT_GE(grid->items.size(), 36u);
+    // A row that shows takes a finger: marked in a sale selection.
     page->onSaleToggle(page->saleToggle);
-    Item* low = grid->items.at(35);
-    const Vec2 at = low->icon->getParent()->convertToWorldSpace(low->icon->getPosition());
-    EXPECT_GT(at.y, shownBox(page->sortButton).getMaxY());
+    Item* item = grid->items.at(12);
+    const Vec2 at = item->icon->getParent()->convertToWorldSpace(item->icon->getPosition());
     finger().tap(at);
     frames(1);
     ASSERT_EQ(grid->saleSelection.size(), 1u);
-    EXPECT_EQ(grid->saleSelection.at(0), low);
+    EXPECT_EQ(grid->saleSelection.at(0), item);
     page->onSaleToggle(page->saleToggle);
     frames(1);
 

@@ -16,6 +16,8 @@
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrame.h"
+#include <initializer_list>
+
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/renderer/Texture2D.h"
@@ -40,6 +42,27 @@ namespace formationtest {
 
 inline constexpr float kWidth = 1136.0f;
 inline constexpr float kHeight = 640.0f;
+
+// A node where its screen's layout puts it: its position and anchor, and its
+// z-order unless that is -1 (a button, which its menu orders).
+struct Placed
+{
+    const char* what;
+    const ember::Node* node;
+    ember::Vec2 position;
+    ember::Vec2 anchor;
+    int z;
+};
+
+inline void expectPlaced(std::initializer_list<Placed> nodes)
+{
+    for (const Placed& p : nodes) {
+        ASSERT_NE(p.node, nullptr) << p.what;
+        EXPECT_EQ(p.node->getPosition(), p.position) << p.what;
+        EXPECT_EQ(p.node->getAnchorPoint(), p.anchor) << p.what;
+        if (p.z >= 0) EXPECT_EQ(p.node->getLocalZOrder(), p.z) << p.what;
+    }
+}
 
 // A roster record of a class at a level, its class open at that level,
 // with a name and one macro pair.
@@ -171,7 +194,7 @@ public:
     static ember::Vec2 tilePoint(int column, int row)
     {
         return ember::Vec2(kWidth / 2 + 108.0f + 60.0f * column - 60.0f * row,
-                           158.0f - 60.0f + 30.0f * column + 30.0f * row);
+                           134.0f - 60.0f + 30.0f * column + 30.0f * row);
     }
 
     // Roster slot i, where its unit stands.

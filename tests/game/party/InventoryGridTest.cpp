@@ -221,10 +221,10 @@ TEST_F(InventoryGridTest, TheGradePanelMarksWholeGroups)
     ASSERT_EQ(grades->toggles.size(), 11u);
     EXPECT_EQ(grades->toggles.at(0)->getName(), "formation.items.grade1");
     EXPECT_EQ(grades->toggles.at(10)->getName(), "formation.items.accessories");
-    EXPECT_EQ(grades->toggles.at(3)->getPosition(), Vec2(-64, 150 - 60 * 3));
-    // Grades down two columns, the accessories alone under them.
-    EXPECT_LT(grades->toggles.at(0)->getPositionX(), grades->toggles.at(5)->getPositionX());
-    EXPECT_LT(grades->toggles.at(10)->getPositionY(), grades->toggles.at(4)->getPositionY());
+    for (int i = 0; i < kGradeToggleCount; ++i) {
+        EXPECT_EQ(grades->toggles.at(static_cast<std::size_t>(i))->getTag(), i);
+        EXPECT_EQ(ItemTypeSelectLayer::togglePosition(i), Vec2(52, 290 - 58 * i)) << i;
+    }
     page->onSaleToggle(page->saleToggle);
 
     auto press = [&](int toggle) {
@@ -265,6 +265,69 @@ TEST_F(InventoryGridTest, TheGradePanelMarksWholeGroups)
     EXPECT_EQ(screen->viewMode, 1);
     EXPECT_EQ(grid->listMode, kListNormal);
     EXPECT_EQ(grades->getPosition(), Vec2(-2000, 0));
+}
+
+TEST_F(InventoryGridTest, TheGradePanelStandsAsItsLayoutHasIt)
+{
+    ASSERT_NE(openDetail(), nullptr);
+    ItemTypeSelectLayer* grades = screen->itemTypeSelectLayer;
+    const Vec2 middle(kWidth / 2, kHeight / 2);
+    // The backdrop hangs from the top, the catcher darkens the middle, the
+    // toggles stand in one column from the middle.
+    const ember::Node* catcher = nullptr;
+    for (const ember::Node* child : grades->getChildren())
+        if (!catcher) catcher = child->getChildByName("formation.items.gradeshade");
+    ASSERT_NE(catcher, nullptr);
+    const ember::Node* column = grades->toggles.at(0)->getParent();
+    const struct
+    {
+        const char* what;
+        const ember::Node* node;
+        Vec2 position;
+        Vec2 anchor;
+        Vec2 scale;
+        int opacity;
+        int z;
+    } cases[] = {
+        {"backdrop", grades->background, {kWidth / 2 + 40, kHeight}, {0.5f, 1}, {1, 50}, 255, 3},
+        {"catcher", catcher, middle, {0.5f, 0.5f}, {2.15f, 20}, 180, 0},
+        {"catcher's menu", catcher->getParent(), Vec2::ZERO, {0.5f, 0.5f}, {1, 1}, 255, 3},
+        {"toggles' menu", column, middle, {0.5f, 0.5f}, {1, 1}, 255, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.node->getPosition(), c.position);
+        EXPECT_EQ(c.node->getAnchorPoint(), c.anchor);
+        EXPECT_FLOAT_EQ(c.node->getScaleX(), c.scale.x);
+        EXPECT_FLOAT_EQ(c.node->getScaleY(), c.scale.y);
+        EXPECT_EQ(c.node->getOpacity(), c.opacity);
+        EXPECT_EQ(c.node->getLocalZOrder(), c.z);
+    }
+    // Inside each state of a toggle: the check box past its bottom left
+    // corner, the grade's badge above it (toggles 2 to 10), the caption from
+    // its left edge.
+    for (int i = 0; i < kGradeToggleCount; ++i) {
+        SCOPED_TRACE("toggle " + std::to_string(i));
+        const ember::MenuItemToggle* toggle = grades->toggles.at(static_cast<std::size_t>(i));
+        for (const ember::MenuItem* state : toggle->getSubItems()) {
+            EXPECT_EQ(state->getTag() % 100, i);
+            const ember::Vector<ember::Node*>& parts = state->getChildren();
+            const std::size_t expected = i >= 2 ? 5u : 4u; // both images, check, (badge,) caption
+            ASSERT_EQ(parts.size(), expected);
+            const ember::Node* check = parts.at(2);
+            EXPECT_EQ(check->getPosition(), Vec2(-30, -12));
+            EXPECT_EQ(check->getAnchorPoint(), Vec2::ZERO);
+            EXPECT_EQ(check->getLocalZOrder(), 1);
+            if (i >= 2) {
+                EXPECT_EQ(parts.at(3)->getPosition(), Vec2(-16, 96));
+                EXPECT_EQ(parts.at(3)->getLocalZOrder(), 2);
+            }
+            const ember::Node* caption = parts.at(expected - 1);
+            EXPECT_EQ(caption->getAnchorPoint(), Vec2(0, 0.5f));
+            EXPECT_EQ(caption->getPosition(), Vec2(6, state->getContentSize().height / 2 - 2));
+            EXPECT_EQ(caption->getLocalZOrder(), 2);
+        }
+    }
 }
 
 } // namespace

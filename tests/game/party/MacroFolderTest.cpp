@@ -5,10 +5,13 @@
 // file after confirm.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MacroTestSupport.h"
 #include "ember/2d/text/Label.h"
 #include "game/party/BattleMacroLayer.h"
 #include "game/party/MacroFolderLayer.h"
+#include "game/party/UnitDetail.h"
 #include "game/ui/MacroLabels.h"
 
 namespace {
@@ -75,8 +78,8 @@ TEST_F(MacroFolderTest, TheFolderButtonShowsAndHidesTheTenSlots)
     for (int i = 0; i < 10; ++i) {
         ember::MenuItem* slot = button("macro.folder." + std::to_string(i + 1));
         ASSERT_EQ(slot, folders->slotButtons.at(i));
-        // A column 48 apart, slot 1 on top.
-        EXPECT_EQ(slot->getPosition(), Vec2(0, 216 - 48 * i));
+        // A column 62 apart, slot 1 on top.
+        EXPECT_EQ(slot->getPosition(), Vec2(0, 280 - 62 * i));
         EXPECT_EQ(slot->isEnabled(), i != 0);
     }
     EXPECT_EQ(labelText(folders->slotButtons.at(9)->getChildren().back()), "Slot 10");
@@ -94,6 +97,70 @@ TEST_F(MacroFolderTest, TheFolderButtonShowsAndHidesTheTenSlots)
     page->toggleMacroFolder(page->folderButton);
     EXPECT_EQ(folders->getPosition(), Vec2(-2000, 0));
     EXPECT_EQ(page->mode, kDetailIdle);
+}
+
+TEST_F(MacroFolderTest, ThePageStandsWhereItsLayoutPutsIt)
+{
+    const Vec2 middle(kWidth / 2, kHeight / 2);
+    // The column behind the slots, from the top of the window down.
+    EXPECT_EQ(folders->topStrip->getPosition(), Vec2(kWidth / 2, kHeight));
+    EXPECT_EQ(folders->topStrip->getAnchorPoint(), Vec2(0.5f, 1));
+    EXPECT_FLOAT_EQ(folders->topStrip->getScaleY(), 50.0f);
+    EXPECT_EQ(folders->topStrip->getLocalZOrder(), 3);
+    // The dark column and the panel, one menu at the page's origin.
+    EXPECT_EQ(folders->backdrop->getPosition(), middle);
+    EXPECT_FLOAT_EQ(folders->backdrop->getScaleX(), 2.15f);
+    EXPECT_FLOAT_EQ(folders->backdrop->getScaleY(), 20.0f);
+    EXPECT_EQ(folders->backdrop->getOpacity(), 180);
+    EXPECT_EQ(folders->backdrop->getParent(), folders->panel->getParent());
+    EXPECT_EQ(folders->panel->getParent()->getPosition(), Vec2::ZERO);
+    EXPECT_EQ(folders->panel->getParent()->getLocalZOrder(), 3);
+    // At 1,136 points the pairs' words stand in the window where the
+    // layout puts them; on the narrowest designs the panel and the pairs
+    // move left just enough (English words wrap 136 wide, others 124).
+    const float shift = MacroFolderLayer::narrowWindowShift(kWidth, macroLabelStyle().box.width);
+    EXPECT_EQ(shift, 0.0f);
+    EXPECT_FLOAT_EQ(MacroFolderLayer::narrowWindowShift(1024, 136), 0.0f);
+    EXPECT_FLOAT_EQ(MacroFolderLayer::narrowWindowShift(960, 136), 3.0f);
+    EXPECT_FLOAT_EQ(MacroFolderLayer::narrowWindowShift(960, 124), 0.0f);
+    EXPECT_NEAR(MacroFolderLayer::narrowWindowShift(853.33f, 136), 56.33f, 0.01f);
+    EXPECT_EQ(folders->panel->getPosition(), middle + Vec2(325 - shift, 15));
+    EXPECT_EQ(folders->saveButton->getPosition(), Vec2(54, -214));
+    EXPECT_EQ(folders->loadButton->getPosition(), Vec2(-62, -214));
+    EXPECT_EQ(folders->slotButtons.at(0)->getParent()->getPosition(), middle);
+    // The pair rows: 82 apart from 162 above the middle, their right edges
+    // 502 right of it; a half's words 6 into its sprite, 12 under its top
+    // (the stand-in sprites have no size).
+    struct Row
+    {
+        int k;
+        float foot;
+    };
+    for (const Row row : {Row{0, 162}, Row{1, 80}, Row{2, -2}, Row{3, -84}, Row{4, -166}}) {
+        SCOPED_TRACE(row.k);
+        const ember::Sprite* bar = folders->pairBars[static_cast<std::size_t>(row.k)];
+        EXPECT_EQ(bar->getPosition(), Vec2(std::trunc(kWidth / 2 + 502 - shift), kHeight / 2 + row.foot));
+        EXPECT_EQ(bar->getAnchorPoint(), Vec2(1, 0));
+        EXPECT_EQ(bar->getLocalZOrder(), 21);
+        const ember::Node* condition = folders->conditionLabels[static_cast<std::size_t>(row.k)];
+        const ember::Node* action = folders->actionLabels[static_cast<std::size_t>(row.k)];
+        EXPECT_EQ(condition->getParent(), bar);
+        EXPECT_EQ(condition->getAnchorPoint(), Vec2(0, 1));
+        EXPECT_EQ(condition->getLocalZOrder(), 3);
+        EXPECT_EQ(condition->getPosition(), Vec2(83 + 6, 47 - 12));
+        EXPECT_EQ(action->getPosition(), Vec2(247 + 6, 47 - 12));
+    }
+    // An empty half: dark grey on its pale plate; a set one on the sprite.
+    EXPECT_EQ(folders->conditionLabels[0]->getColor(), kMacroEmptyColour);
+    EXPECT_TRUE(folders->emptyConditionPlates[0]->isVisible());
+    EXPECT_EQ(folders->emptyConditionPlates[0]->getPosition(),
+              folders->conditionLabels[0]->getPosition() + kEmptyMacroPlateInset);
+    user->macroFolders[0].slots[0] = {1102, 2001};
+    folders->showFolder();
+    EXPECT_EQ(folders->conditionLabels[0]->getColor(), kMacroConditionColour);
+    EXPECT_FALSE(folders->emptyConditionPlates[0]->isVisible());
+    EXPECT_FALSE(folders->emptyActionPlates[0]->isVisible());
+    EXPECT_TRUE(folders->emptyActionPlates[1]->isVisible());
 }
 
 TEST_F(MacroFolderTest, SaveCopiesTheUnitsPairsAsTheyAre)

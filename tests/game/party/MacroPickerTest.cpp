@@ -3,6 +3,8 @@
 // the slot and its bar, and closing it without a choice.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MacroTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "game/party/BattleMacroLayer.h"
@@ -64,6 +66,11 @@ TEST_F(MacroPickerTest, ConditionsAreTheOwnedCodesInTheirStoredOrder)
             EXPECT_EQ(buttonText(entry), c.texts[i]);
             EXPECT_EQ(entry->getChildByTag(2001)->getColor(), ember::Color3B(133, 225, 255));
             EXPECT_EQ(entry->getParent()->getPosition(), ember::Vec2(2, kHeight - (100 + 64 * static_cast<float>(i))));
+            // Its words 6 in from the button's left, 20 above its middle.
+            const ember::Node* words = entry->getChildByTag(2001);
+            EXPECT_EQ(words->getAnchorPoint(), ember::Vec2(0, 1));
+            EXPECT_EQ(words->getPosition(),
+                      ember::Vec2(6, std::trunc(entry->getContentSize().height / 2) + 20));
         }
         page->onCloseButton(nullptr);
     }
@@ -196,22 +203,23 @@ TEST_F(MacroPickerTest, ClosedWithoutAChoiceItLeavesTheMacrosAlone)
     EXPECT_NE(open(2, "condition"), nullptr);
 }
 
-TEST_F(MacroPickerTest, WhatLiesUnderThePickerTakesNoTap)
+TEST_F(MacroPickerTest, BesideThePickerOnlyTheListedControlsWait)
 {
     ASSERT_NE(open(2, "condition"), nullptr);
-    // The rename button beside the picker: a tap there opens no question.
+    // The picker's page disables the bars, its own buttons, the class
+    // change and discharge buttons and the status panel's level-up and unit
+    // steps; the rename button is not among them.
+    EXPECT_FALSE(screen->unitStatus->previousButton->isEnabled());
+    EXPECT_FALSE(screen->unitStatus->nextButton->isEnabled());
+    EXPECT_FALSE(screen->unitStatus->levelUpButton->isEnabled());
+    EXPECT_FALSE(screen->classChangeButton->isEnabled());
+    EXPECT_FALSE(page->bestButton->isEnabled());
     ember::MenuItem* rename = button("formation.rename");
     ASSERT_NE(rename, nullptr);
-    const ember::Size size = rename->getContentSize();
-    finger().tap(rename->convertToWorldSpace(ember::Vec2(size.width / 2, size.height / 2)));
-    frames(2);
-    EXPECT_EQ(screen->popup.get(), nullptr);
-    EXPECT_NE(page->macroPicker, nullptr) << "the picker stays open";
-    // Closed, the button answers again.
+    EXPECT_TRUE(rename->isEnabled());
     page->closeMacroPicker();
-    finger().tap(rename->convertToWorldSpace(ember::Vec2(size.width / 2, size.height / 2)));
-    frames(2);
-    EXPECT_NE(screen->popup.get(), nullptr);
+    EXPECT_TRUE(screen->unitStatus->previousButton->isEnabled());
+    EXPECT_TRUE(page->bestButton->isEnabled());
 }
 
 } // namespace

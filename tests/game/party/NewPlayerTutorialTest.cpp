@@ -28,6 +28,7 @@
 #include "ember/2d/menu/MenuItemToggle.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/ui/BattleText.h"
+#include "game/ui/MacroLabels.h"
 #include "game/shell/ShellTestSupport.h"
 #include "game/world/TutorialLayer.h"
 #include "game/world/WorldMapScene.h"
@@ -68,15 +69,6 @@ bool liesWithin(const Rect& inner, const Rect& outer)
 {
     return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
            inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
-}
-
-// Whether a box reaches into the ellipse a unit's base is drawn as.
-bool reachesBase(const Rect& box, const Rect& base)
-{
-    const Vec2 centre = middle(base);
-    const float dx = (std::clamp(centre.x, box.getMinX(), box.getMaxX()) - centre.x) / (base.size.width / 2);
-    const float dy = (std::clamp(centre.y, box.getMinY(), box.getMaxY()) - centre.y) / (base.size.height / 2);
-    return dx * dx + dy * dy < 1.0f;
 }
 
 std::string describe(const Rect& box)
@@ -407,43 +399,36 @@ TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)
     UnitStatus* status = screen->unitStatus;
     UnitDetail* page = screen->unitDetail;
 
-    // The class bar: its level, with its caption, clear of the name.
-    EXPECT_EQ(labelText(status->classLevelLabel), "Lv 9999");
+    // The class bar: its level and name on it, side by side.
+    EXPECT_EQ(labelText(status->classLevelLabel), "9999");
     const Rect level = worldBox(status->classLevelLabel);
     const Rect name = worldBox(status->classNameLabel);
     EXPECT_FALSE(overlaps(level, name)) << level.getMaxX() << " reaches " << name.getMinX();
-    // Both centred on the bar's band (their letters are, which may lie a
-    // unit off the middle of their line box), and pale on its navy.
-    const Rect bar = worldBox(status->classBar);
-    const float scale = bar.size.height / status->classBar->getContentSize().height;
-    const float band = (bar.getMinY() + bar.getMaxY()) / 2 + kClassBandLift * scale;
-    for (const ember::Node* words : {status->classLevelLabel, status->classNameLabel}) {
-        const Rect box = worldBox(words);
-        EXPECT_NEAR((box.getMinY() + box.getMaxY()) / 2, band, 1.5f);
-        const ember::Color3B colour = words->getColor();
-        EXPECT_GE(std::min({colour.r, colour.g, colour.b}), 200);
-    }
-    // The check box of the sale toggle keeps to the button's left end, clear
-    // of the caption's word (which stands right of the middle).
+    // The sale toggle's faces: the check box and the caption's picture lie
+    // on the button from its bottom left corner, at full size.
     for (int state = 0; state < 2; ++state) {
-        const ember::Node* face = page->saleToggle->getSubItems().at(static_cast<std::size_t>(state));
-        const Rect button(Vec2::ZERO, face->getContentSize());
-        // The check box is the face's one picture drawn smaller.
-        const ember::Node* check = nullptr;
+        SCOPED_TRACE("state " + std::to_string(state));
+        const auto* face =
+            dynamic_cast<const ember::MenuItemSprite*>(page->saleToggle->getSubItems().at(static_cast<std::size_t>(state)));
+        ASSERT_NE(face, nullptr);
+        int laid = 0;
         for (const ember::Node* child : face->getChildren()) {
-            if (child->getScaleX() < 1.0f) check = child;
+            if (child == face->getNormalImage() || child == face->getSelectedImage()) continue;
+            ++laid;
+            EXPECT_EQ(child->getPosition(), Vec2::ZERO);
+            EXPECT_EQ(child->getAnchorPoint(), Vec2::ZERO);
+            EXPECT_EQ(child->getLocalZOrder(), 1);
+            EXPECT_EQ(child->getScale(), 1.0f);
         }
-        ASSERT_NE(check, nullptr);
-        const Rect box = check->getBoundingBox();
-        EXPECT_GE(box.getMinX(), button.getMinX());
-        EXPECT_LT(box.getMaxX(), button.size.width / 2 - 8) << "state " << state;
+        EXPECT_EQ(laid, 2);
     }
-    // The type badge of every item in the bag is drawn over its icon, not
-    // behind it.
+    // The type badge of every item in the bag rides its shadow, under the
+    // icon, as in the shop and the result.
     for (const Item* item : page->itemListLayer->items) {
         ASSERT_NE(item->typeIcon, nullptr);
-        EXPECT_EQ(item->typeIcon->getParent(), item->icon);
-        EXPECT_TRUE(Rect(Vec2::ZERO, item->icon->getContentSize()).containsPoint(item->typeIcon->getPosition()));
+        EXPECT_EQ(item->typeIcon->getParent(), item->iconShadow);
+        EXPECT_EQ(item->iconShadow->getParent(), page->itemListLayer);
+        EXPECT_LT(item->iconShadow->getLocalZOrder(), item->icon->getLocalZOrder());
     }
     // The disabled Level Up shows a picture of its own, not the enabled one
     // darker.
@@ -456,7 +441,7 @@ TEST_P(NewPlayerTutorialTest, TheDetailPagesSmallPartsKeepClearOfEachOther)
     EXPECT_NE(normal->getSpriteFrame(), disabled->getSpriteFrame());
 }
 
-TEST_P(NewPlayerTutorialTest, TheFolderPageLiesUnderTheGold)
+TEST_P(NewPlayerTutorialTest, TheFolderPagesWordsStayInTheWindow)
 {
     FormationScene* screen = openDetailPastTheTutorial();
     ASSERT_NE(screen, nullptr);
@@ -464,23 +449,24 @@ TEST_P(NewPlayerTutorialTest, TheFolderPageLiesUnderTheGold)
     runFor(1.0);
     MacroFolderLayer* folders = screen->macroFolderLayer;
     ASSERT_EQ(screen->unitDetail->mode, kDetailFolders);
-    const Rect gold = worldBox(screen->goldBar);
     const Rect window(Vec2::ZERO, design);
-    // The slot column and the pair panel between the bottom buttons and the
-    // gold's bar, inside the window.
-    const Rect buttons = worldBox(screen->backButton);
-    for (const ember::Node* part : {static_cast<const ember::Node*>(folders->topStrip),
-                                    static_cast<const ember::Node*>(folders->panel)}) {
-        const Rect box = worldBox(part);
-        EXPECT_LE(box.getMaxY(), gold.getMinY()) << describe(box) << " reaches the gold at " << gold.getMinY();
-        EXPECT_GE(box.getMinY(), buttons.getMaxY()) << describe(box);
-        EXPECT_TRUE(liesWithin(box, window)) << describe(box);
+    // The pairs' label boxes, where their words wrap, inside the window;
+    // the panel and the pairs stand where the layout puts them wherever
+    // that holds.
+    for (std::size_t k = 0; k < folders->actionLabels.size(); ++k) {
+        for (const ember::Node* label : {folders->conditionLabels[k], folders->actionLabels[k]}) {
+            EXPECT_TRUE(liesWithin(worldBox(label), window)) << describe(worldBox(label));
+        }
     }
-    // Every slot on its column and within reach; the panel's buttons on it.
+    const float shift = MacroFolderLayer::narrowWindowShift(design.width, macroLabelStyle().box.width);
+    EXPECT_EQ(folders->panel->getPosition(), Vec2(design.width / 2 + 325 - shift, design.height / 2 + 15));
+    if (design.width >= 966) {
+        EXPECT_EQ(shift, 0.0f);
+    }
+    // Every slot button within reach.
     for (const ember::MenuItem* slot : folders->slotButtons) {
-        const Rect box = worldBox(slot);
-        EXPECT_TRUE(liesWithin(box, worldBox(folders->topStrip))) << slot->getName() << " " << describe(box);
-        EXPECT_GE(box.size.height, 40.0f) << slot->getName();
+        EXPECT_TRUE(liesWithin(worldBox(slot), window)) << slot->getName();
+        EXPECT_GE(worldBox(slot).size.height, 40.0f) << slot->getName();
     }
     for (const ember::Node* button : {static_cast<const ember::Node*>(folders->saveButton),
                                       static_cast<const ember::Node*>(folders->loadButton)}) {
@@ -488,37 +474,9 @@ TEST_P(NewPlayerTutorialTest, TheFolderPageLiesUnderTheGold)
     }
 }
 
-TEST_P(NewPlayerTutorialTest, EveryRosterWeightHasItsCaptionOverIt)
+TEST_P(NewPlayerTutorialTest, ARingUnitsLevelStandsOverItsHeadUntilItComesToTheFront)
 {
-    FormationScene* screen = openBoardPastTheTutorial();
-    ASSERT_NE(screen, nullptr);
-    const auto& units = screen->unitSet->unitListLayer->units;
-    ASSERT_FALSE(units.empty());
-    for (const Unit* unit : units) {
-        SCOPED_TRACE(unit->name);
-        ASSERT_NE(unit->sprite, nullptr);
-        const ember::Node* weight = unit->sprite->getChildByTag(kRosterRatioTag);
-        const ember::Node* caption = unit->sprite->getChildByTag(kRosterRatioCaptionTag);
-        ASSERT_TRUE(weight && caption);
-        const Rect figure = worldBox(weight);
-        const Rect word = worldBox(caption);
-        EXPECT_GT(word.size.width, 0.0f) << "drawn from the caption art";
-        // Just over the figure, centred on it.
-        EXPECT_GE(word.getMinY(), figure.getMaxY() - 2.0f) << describe(word) << " over " << describe(figure);
-        EXPECT_LE(word.getMinY(), figure.getMaxY() + 4.0f) << describe(word) << " over " << describe(figure);
-        EXPECT_NEAR(middle(word).x, middle(figure).x, 3.0f);
-        // Clear of the level and the name.
-        for (const int tag : {kRosterLevelTag, kRosterNameTag}) {
-            const ember::Node* other = unit->sprite->getChildByTag(tag);
-            ASSERT_NE(other, nullptr);
-            EXPECT_FALSE(overlaps(word, worldBox(other))) << tag;
-        }
-    }
-}
-
-TEST_P(NewPlayerTutorialTest, ARingUnitsLevelLiesOnItsBaseClearOfTheOthers)
-{
-    // Every class open, so that every ring place shows a level in turn.
+    // Every class open, so that every ring unit has a level to show.
     UnitRecord& first = user()->roster.front();
     for (std::int32_t& level : first.classLevels) level = std::max(level, 3);
     FormationScene* screen = openDetailPastTheTutorial();
@@ -527,37 +485,19 @@ TEST_P(NewPlayerTutorialTest, ARingUnitsLevelLiesOnItsBaseClearOfTheOthers)
     runFor(1.0);
     ClassChangeLayer* page = screen->unitDetail->classChangeLayer;
     ASSERT_NE(page, nullptr);
-    // The front class's level is the bar's.
     EXPECT_EQ(labelText(page->levelLabel), std::to_string(page->levelIn(page->selectedUnit->classId)));
-    EXPECT_FALSE(overlaps(worldBox(page->levelLabel), worldBox(page->classNameLabel)));
-    for (int turn = 0; turn < kRingPlaces; ++turn) {
-        std::vector<std::pair<int, Rect>> shown;
+    for (int turn = 0; turn <= kRingPlaces; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
         for (const auto& [index, unit] : page->classUnits) {
             const ember::Node* level = page->levelLabelOf(index + 1);
             ASSERT_NE(level, nullptr);
-            EXPECT_EQ(level->isVisible() && unit == page->selectedUnit, false) << "the front one's is the bar's";
-            if (level->isVisible()) shown.emplace_back(index, worldBox(level));
+            EXPECT_EQ(level->getParent(), unit);
+            EXPECT_EQ(level->getPosition(), Vec2(0, 110));
+            EXPECT_EQ(level->getLocalZOrder(), 10);
+            EXPECT_EQ(labelText(level), "Lv. " + std::to_string(page->levelIn(index + 1)));
+            // The unit in front shows its own until the ring first turns.
+            EXPECT_EQ(level->isVisible(), turn == 0 || unit != page->selectedUnit) << "class " << index + 1;
         }
-        for (const auto& [index, label] : shown) {
-            SCOPED_TRACE("class " + std::to_string(index + 1) + " at place " +
-                         std::to_string(page->placeOf(index + 1)) + ", turn " + std::to_string(turn));
-            const Unit* unit = page->classUnits.at(index);
-            // On its own base, under its feet.
-            ASSERT_NE(unit->selectShadow, nullptr);
-            EXPECT_TRUE(worldBox(unit->selectShadow).containsPoint(middle(label))) << describe(label);
-            EXPECT_LT(middle(label).y, unit->getPosition().y);
-            // Clear of the other units' bases and levels.
-            for (const auto& [otherIndex, other] : page->classUnits) {
-                if (otherIndex == index) continue;
-                EXPECT_FALSE(reachesBase(label, worldBox(other->selectShadow))) << "the base of class " << otherIndex + 1;
-            }
-            for (const auto& [otherIndex, otherLabel] : shown) {
-                if (otherIndex != index) EXPECT_FALSE(overlaps(label, otherLabel)) << "class " << otherIndex + 1;
-            }
-        }
-        // A level waits only under a panel or where a neighbour's base is
-        // within its reach: half the ring's places at most.
-        EXPECT_GE(shown.size(), 12u);
         page->rotateRight();
         runFor(0.4);
     }

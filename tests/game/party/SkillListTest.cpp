@@ -75,6 +75,28 @@ TEST_F(SkillListTest, ThePassiveThenTheLearnedSkillsWithTheirTextsAndFaces)
     EXPECT_EQ(texts(entries[3]),
               (std::vector<std::string>{"Lv.15 Leap Strike", "Ether -45   Holy Knight, Shadow Knight", "Jumps on a foe."}));
 
+    // The lines of a box, from its top left: name, ether and description
+    // (the passive's description right under its name).
+    struct Line
+    {
+        int entry;
+        int line;
+        Vec2 position;
+        ember::Color3B colour;
+    };
+    for (const Line& l : {Line{0, 0, {12, 124}, {197, 247, 89}}, Line{0, 1, {12, 100}, ember::Color3B::WHITE},
+                          Line{1, 0, {12, 124}, {133, 225, 255}}, Line{1, 1, {12, 102}, {255, 144, 0}},
+                          Line{1, 2, {12, 84}, ember::Color3B::WHITE}}) {
+        const ember::Node* label = entries[static_cast<std::size_t>(l.entry)]->getChildren().at(
+            static_cast<std::size_t>(l.line));
+        EXPECT_EQ(label->getPosition(), l.position) << l.entry << "/" << l.line;
+        EXPECT_EQ(label->getAnchorPoint(), Vec2(0, 1)) << l.entry << "/" << l.line;
+        EXPECT_EQ(label->getColor(), l.colour) << l.entry << "/" << l.line;
+        EXPECT_EQ(label->getLocalZOrder(), 2);
+    }
+    EXPECT_EQ(entries[0]->getAnchorPoint(), Vec2(0, 0.5f));
+    EXPECT_EQ(entries[0]->getLocalZOrder(), 2);
+
     // Each skill with the face of its class over a black copy.
     ember::SpriteFrameCache* frames = ember::SpriteFrameCache::getInstance();
     for (const auto& [entry, face] : {std::pair{1, "smallFace_soldier.png"}, std::pair{2, "smallFace_scout.png"}}) {
@@ -89,7 +111,7 @@ TEST_F(SkillListTest, ThePassiveThenTheLearnedSkillsWithTheirTextsAndFaces)
     }
 }
 
-TEST_F(SkillListTest, WithoutPassiveOrSkillsItSaysSo)
+TEST_F(SkillListTest, WithoutPassiveOrSkillsTheListIsEmpty)
 {
     openPage();
     if (HasFatalFailure()) return;
@@ -99,22 +121,14 @@ TEST_F(SkillListTest, WithoutPassiveOrSkillsItSaysSo)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->entryCount, 0);
     EXPECT_EQ(list->listHeight, 128);
-    // One line where the first box would stand, inside the window.
-    const ember::Node* note = list->getChildByName("skills.empty");
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(labelText(note), game()->getLocalString(30195));
-    EXPECT_TRUE(note->isVisible());
-    const Vec2 corner = note->convertToWorldSpace(Vec2(0, note->getContentSize().height));
-    EXPECT_GT(corner.x, 0.0f);
-    EXPECT_LT(corner.y, kHeight);
+    EXPECT_TRUE(list->getChildren().empty());
 
-    // A unit with a skill gets its box and no such line.
+    // A unit with a skill gets its box.
     page->closeSkillList();
     unit->learnedSkills = {0, 2001, 2002, 2003, 2004, 2107};
     page->onSkillButton(page->skillButton);
     ASSERT_NE(page->skillListLayer, nullptr);
     EXPECT_EQ(page->skillListLayer->entryCount, 1);
-    EXPECT_EQ(page->skillListLayer->getChildByName("skills.empty"), nullptr);
 }
 
 TEST_F(SkillListTest, OpensOverTheScreenAndClosesByButtonOrBackKey)

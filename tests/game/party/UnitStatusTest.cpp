@@ -41,7 +41,7 @@ TEST_F(UnitStatusTest, ShowsTheUnitsNumbersAndItsEquipmentInItsSlots)
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->unitId, 10001);
     EXPECT_EQ(labelText(panel->unitNameLabel), "Unit10001");
-    EXPECT_EQ(labelText(panel->classLevelLabel), "Lv 5");
+    EXPECT_EQ(labelText(panel->classLevelLabel), "5");
     EXPECT_EQ(labelText(panel->unitLevelLabel), "5");
     EXPECT_EQ(labelText(panel->hpLabel), std::to_string(unit->maxHp));
     EXPECT_EQ(labelText(panel->attackLabel), std::to_string(unit->attack));
@@ -72,6 +72,49 @@ TEST_F(UnitStatusTest, ShowsTheUnitsNumbersAndItsEquipmentInItsSlots)
     EXPECT_EQ(panel->shownUnit->unitId, 10002);
     for (int tag = 11; tag <= 24; ++tag) EXPECT_EQ(panel->getChildByTag(tag), nullptr) << tag;
     EXPECT_EQ(labelText(panel->specialSkillLabel), "None");
+}
+
+TEST_F(UnitStatusTest, ThePanelStandsWhereItsLayoutPutsIt)
+{
+    UnitStatus* panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    const float half = kWidth / 2;
+    const Vec2 face(half, 120);
+    const ember::Color3B classColour(0, 191, 254);
+    formationtest::expectPlaced({
+        {"class bar", panel->classBar, {half - 2, 134}, {0.5f, 0.5f}, 4},
+        {"class level", panel->classLevelLabel, {half - 56, 124}, {0, 0}, 5},
+        {"class name", panel->classNameLabel, {half - 4, 119}, {0, 0}, 5},
+        {"unit level", panel->unitLevelLabel, {half - 92, 90}, {0, 0}, 5},
+        {"unit name", panel->unitNameLabel, {half - 28, 82}, {0, 0}, 5},
+        {"face", panel->faceSprite, face, {0.5f, 0}, 2},
+        {"rename", panel->renameButton, face + Vec2(14, -18), {0.5f, 0.5f}, -1},
+        {"previous", panel->previousButton, face + Vec2(-110, 60), {0.5f, 0.5f}, -1},
+        {"next", panel->nextButton, face + Vec2(104, 60), {0.5f, 0.5f}, -1},
+        {"HP", panel->hpLabel, {half + 108, 64}, {1, 0}, 2},
+        {"attack", panel->attackLabel, {half - 12, 64}, {1, 0}, 2},
+        {"magic", panel->magicLabel, {half - 12, 43}, {1, 0}, 2},
+        {"defence", panel->defenceLabel, {half - 12, 22}, {1, 0}, 2},
+        {"magic defence", panel->magicDefenceLabel, {half - 12, 1}, {1, 0}, 2},
+        {"speed", panel->speedLabel, {half + 108, 43}, {1, 0}, 2},
+        {"critical", panel->criticalLabel, {half + 108, 22}, {1, 0}, 2},
+        {"range", panel->rangeLabel, {half + 108, 1}, {1, 0}, 2},
+        {"special skill", panel->specialSkillLabel, {half - 50, -24}, {0, 0}, 2},
+        {"level-up price", panel->priceLabel, {half + 110, -166}, {1, 0}, 2},
+        {"level up", panel->levelUpButton, {half - 4, -214}, {0.5f, 0.5f}, -1},
+        {"item name", panel->itemNameLabel, {14, 190}, {0, 0}, 2},
+        {"item requirement", panel->itemRequirementLabel, {14, 190}, {0, 1}, 2},
+        {"item bonus", panel->itemBonusLabel, {14, 104}, {0, 1}, 2},
+        {"item price", panel->itemSellPriceLabel, {14, 8}, {0, 0}, 2},
+    });
+    EXPECT_EQ(panel->classLevelLabel->getColor(), classColour);
+    EXPECT_EQ(panel->classNameLabel->getColor(), classColour);
+    EXPECT_EQ(panel->specialSkillLabel->getColor(), ember::Color3B(152, 245, 104));
+    EXPECT_FLOAT_EQ(panel->priceLabel->getScale(), 0.35f);
+    EXPECT_EQ(panel->previousButton->getScaleX(), -1.0f);
+    EXPECT_EQ(panel->itemInfoBox->getLocalZOrder(), 31);
+    // The class level as a bare number.
+    EXPECT_EQ(labelText(panel->classLevelLabel), std::to_string(panel->shownUnit->getLevel()));
 }
 
 TEST_F(UnitStatusTest, ItemBoxByGrade)

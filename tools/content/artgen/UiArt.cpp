@@ -928,7 +928,26 @@ Canvas drawUi(const UiSpec& s)
         if (s.attributes.get("glowColour") != "")
             glow(cr, s.w / 2.0, s.h / 2.0, std::min(s.w, s.h) / 2.0, Rgb::hex(s.attributes.get("glowColour")));
         const std::string sym = s.attributes.get("symbol", "star");
-        if (sym == "bullets") {
+        if (sym == "stage") {
+            // An elliptical floor filling the picture: a faint inside and a
+            // lit band along its rim, as wide all round (the path is made in
+            // the stretched space, the band stroked in the picture's own).
+            const Rgb colour = Rgb::hex(s.attributes.get("colour", "#ffffff"));
+            const double band = s.h * 0.06;
+            const auto rim = [&] {
+                cairo_save(cr);
+                cairo_translate(cr, s.w / 2.0, s.h / 2.0);
+                cairo_scale(cr, s.w / 2.0 - 1.2 * band, s.h / 2.0 - 1.2 * band);
+                cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+                cairo_restore(cr);
+            };
+            rim();
+            fill(cr, colour.withAlpha(0.12));
+            rim();
+            stroke(cr, kInk, band * 2.2);
+            rim();
+            stroke(cr, colour, band);
+        } else if (sym == "bullets") {
             const int count = std::atoi(s.attributes.get("count", "1").c_str());
             for (int i = 0; i < count; ++i)
                 drawSymbol(cr, "bullet", s.w * (i + 0.5) / count, s.h / 2.0, std::min(s.h * 0.9, s.w * 1.6 / count),
