@@ -168,10 +168,12 @@ public:
     {
         auto shadeOver = [&](const ember::Node* node, const PixelRect& box) -> std::optional<std::size_t> {
             const DrawOrder below = _order[node];
+            // What of it lies past the window's edge is under nothing.
+            const PixelRect inView = intersection(box, _survey.view);
             for (std::size_t i = 0; i < _survey.claims.size(); ++i) {
                 const inspector::TouchClaim& shade = _survey.claims[i];
                 if (isShade(shade, _survey.view) && !isAncestor(shade.node, node) &&
-                    below.isBelow(_order[shade.node]) && liesWithin(box, shade.shown))
+                    below.isBelow(_order[shade.node]) && !isEmpty(inView) && liesWithin(inView, shade.shown))
                     return i;
             }
             return std::nullopt;
