@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "game/platform/JsonFile.h"
 #include "game/save/SaveFiles.h"
@@ -144,10 +145,11 @@ GameServiceRecord load()
     for (const auto& entry : memberOf(document, kScoresMember).GetObject()) {
         record.bestScores[entry.name.GetString()] = entry.value.GetInt64();
     }
-    std::vector<std::string> leaderboards;
+    // Every leaderboard with a list or a best score, once.
+    std::set<std::string> leaderboards;
     for (const auto& entry : memberOf(document, kTopScoresMember).GetObject())
-        leaderboards.emplace_back(entry.name.GetString());
-    for (const auto& entry : record.bestScores) leaderboards.push_back(entry.first);
+        leaderboards.emplace(entry.name.GetString());
+    for (const auto& entry : record.bestScores) leaderboards.insert(entry.first);
     for (const std::string& leaderboard : leaderboards)
         record.topScores[leaderboard] = topScoresOf(document, leaderboard);
     return record;
