@@ -4,12 +4,11 @@
 
 #include <cctype>
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "ember/base/Log.h"
+#include "ember/platform/RegularFile.h"
 
 namespace ember::audio {
 
@@ -50,10 +49,10 @@ std::optional<AuPcmData> loadSoundFileForOpenAL(const std::string& path)
 
 std::optional<AuPcmData> loadLinearPcmFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refuse(path, "the file cannot be opened");
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return refuse(path, "the file cannot be read");
+    RegularFile file = RegularFile::open(path);
+    if (!file.isOpen()) return refuse(path, "the file cannot be opened");
+    std::vector<unsigned char> bytes(file.size());
+    if (file.read(bytes.data(), bytes.size()) < bytes.size()) return refuse(path, "the file cannot be read");
 
     AuPcmData pcm;
     std::string error;
@@ -63,8 +62,11 @@ std::optional<AuPcmData> loadLinearPcmFile(const std::string& path)
 
 std::optional<AuPcmData> loadConvertedPcmFile(const std::string& path)
 {
+    RegularFile opened = RegularFile::open(path);
+    if (!opened.isOpen()) return refuse(path, "the file cannot be opened");
     SF_INFO info{};
-    std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+    // The decoder closes the descriptor with the file.
+    std::unique_ptr<SNDFILE, SndfileCloser> file(sf_open_fd(opened.release(), SFM_READ, &info, SF_TRUE));
     if (!file) return refuse(path, std::string("not a sound file that can be decoded (") + sf_strerror(nullptr) + ")");
     if (info.channels < 1 || info.channels > 2)
         return refuse(path, std::to_string(info.channels) + " channels (one or two are supported)");

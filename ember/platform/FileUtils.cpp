@@ -17,6 +17,7 @@
 #include "ember/base/Log.h"
 #include "ember/platform/PlatformFiles.h"
 #include "ember/platform/PropertyList.h"
+#include "ember/platform/RegularFile.h"
 
 namespace ember {
 
@@ -327,30 +328,16 @@ FileUtils::Status FileUtils::getContents(const std::string& filename, ResizableB
     const std::string path = pathToRead(filename);
     if (path.empty()) return Status::NOT_EXISTS;
 
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return Status::OPEN_FAILED;
+    RegularFile file = RegularFile::open(path);
+    if (!file.isOpen()) return Status::OPEN_FAILED;
 
-    struct stat info
-    {};
-    if (::fstat(::fileno(file), &info) != 0) {
-        std::fclose(file);
-        return Status::READ_FAILED;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        return Status::OPEN_FAILED;
-    }
-
-    const auto size = std::size_t(info.st_size > 0 ? info.st_size : 0);
+    const std::size_t size = file.size();
     buffer->resize(size);
     if (size > 0 && buffer->buffer() == nullptr) {
-        std::fclose(file);
         buffer->resize(0);
         return Status::READ_FAILED;
     }
-    const std::size_t readBytes = size > 0 ? std::fread(buffer->buffer(), 1, size, file) : 0;
-    std::fclose(file);
-
+    const std::size_t readBytes = size > 0 ? file.read(buffer->buffer(), size) : 0;
     if (readBytes < size) {
         buffer->resize(readBytes);
         return Status::READ_FAILED;

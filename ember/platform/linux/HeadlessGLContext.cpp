@@ -134,10 +134,15 @@ HeadlessGLContext::~HeadlessGLContext()
 {
     if (!_display) return;
     EGLDisplay display = _display;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    // Only our own context is unbound: another one current on this thread
+    // keeps drawing. (A context destroyed while current elsewhere goes when
+    // that thread lets it go.)
+    if (_context && eglGetCurrentContext() == _context) {
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglReleaseThread();
+    }
     if (_context) eglDestroyContext(display, _context);
     if (_surface) eglDestroySurface(display, _surface);
-    eglReleaseThread();
 }
 
 bool HeadlessGLContext::makeCurrent()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "AudioTestSupport.h"
 #include "ember/audio/AuSoundFile.h"
 #include "ember/audio/AuWaveReader.h"
@@ -139,6 +141,8 @@ TEST_F(SoundFileTest, BadFilesAreSaidInTheLogAndGiveNothing)
     writeFile(file("lying.wav"), riffImage({{"fmt ", fmtBody(1, 1, 44100, 16)}, {"data", k16, 1 << 20}}));
     ASSERT_TRUE(test::writeSound(file("six.ogg"), SF_FORMAT_OGG | SF_FORMAT_VORBIS, 6, 22050,
                                  test::constantFrames(100, {1, 2, 3, 4, 5, 6})));
+    // A read of a FIFO would wait for a writer for ever.
+    for (const char* name : {"pipe.wav", "pipe.ogg"}) ASSERT_EQ(::mkfifo(file(name).c_str(), 0600), 0);
 
     struct Case
     {
@@ -151,6 +155,8 @@ TEST_F(SoundFileTest, BadFilesAreSaidInTheLogAndGiveNothing)
         {"lying.wav", "claims 1048576 bytes"},
         {"six.ogg", "6 channels"},
         {"missing.wav", "cannot be opened"},
+        {"pipe.wav", "cannot be opened"},
+        {"pipe.ogg", "cannot be opened"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -327,26 +327,31 @@ TEST_F(FileUtilsTest, ReadsWholeFilesIntoEveryKindOfTarget)
     EXPECT_TRUE(_files->mapFile("").empty());
 }
 
-// What is no regular file is never mapped, and a FIFO is refused without
-// waiting for a writer (a font named by a FIFO would block the main thread
-// for ever).
-TEST_F(FileUtilsTest, OnlyRegularFilesAreMappedAndNothingWaits)
+// What is no regular file is never read or mapped, and a FIFO is refused
+// without waiting for a writer (a picture or font named by a FIFO would
+// block the loader or the main thread for ever).
+TEST_F(FileUtilsTest, OnlyRegularFilesAreReadOrMappedAndNothingWaits)
 {
     const std::string fifo = _root + "pipe.ttf";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ::mkdir((_root + "folder.ttf").c_str(), 0755);
-    auto mapEach = [this, &fifo] {
+    auto refusedEach = [this, &fifo] {
+        Data data;
+        ResizableBufferAdapter<Data> buffer(&data);
         return MappedFile::map(fifo).empty() && _files->mapFile("pipe.ttf").empty() &&
                MappedFile::map(_root + "folder.ttf").empty() && MappedFile::map("/dev/null").empty() &&
-               MappedFile::map("/proc/self/status").empty();
+               MappedFile::map("/proc/self/status").empty() &&
+               _files->getContents("pipe.ttf", &buffer) == FileUtils::Status::OPEN_FAILED &&
+               _files->getContents("/dev/zero", &buffer) == FileUtils::Status::OPEN_FAILED &&
+               _files->getDataFromFile("pipe.ttf").isNull();
     };
-    std::future<bool> mapped = std::async(std::launch::async, mapEach);
+    std::future<bool> mapped = std::async(std::launch::async, refusedEach);
     // A hang guard only: a blocked opening is released by a writer, and the
     // test fails.
     if (mapped.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0) ::close(writer);
-        ADD_FAILURE() << "mapping a FIFO waited for a writer";
+        ADD_FAILURE() << "reading or mapping a FIFO waited for a writer";
     }
     EXPECT_TRUE(mapped.get());
 }

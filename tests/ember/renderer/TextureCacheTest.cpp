@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -375,6 +380,37 @@ TEST_F(TextureCacheTest, APreloaderHoldsItsPicturesAndListsWhatFailed)
     preloader.reset();
     cache->removeUnusedTextures();
     EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+// A FIFO where a picture or a sheet should be (a read that would never end)
+// fails at once, as a missing file does: neither the loader thread, nor the
+// main thread reading the sheet, nor the quit that joins the loader waits
+// for a writer.
+TEST_F(TextureCacheTest, AFifoNamedAsAPictureOrASheetFailsWithoutWaiting)
+{
+    for (const char* name : {"pipe.png", "pipe.plist"}) ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0600), 0);
+    // A hang guard only: a blocked read is released by a writer, and the
+    // test fails.
+    std::promise<void> finished;
+    std::thread guard([this, done = finished.get_future()] {
+        if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return;
+        ADD_FAILURE() << "a read of a FIFO waited for a writer";
+        for (const char* name : {"pipe.png", "pipe.plist"}) {
+            const int writer = ::open(dir.file(name).c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) ::close(writer);
+        }
+    });
+
+    EXPECT_EQ(cache->addImage("pipe.png"), nullptr);
+    auto preloader = std::make_unique<TexturePreloader>(cache);
+    preloader->add("pipe.plist");
+    preloader->add("pipe.png");
+    EXPECT_TRUE(runFramesUntil([&] { return preloader->isResident(); }));
+    EXPECT_EQ(preloader->failures(), (std::vector<std::string>{"pipe.plist", "pipe.png"}));
+    cache->waitForQuit();
+
+    finished.set_value();
+    guard.join();
 }
 
 TEST_F(TextureCacheTest, EtcAlphaCompanionsAndNinePatchInsets)

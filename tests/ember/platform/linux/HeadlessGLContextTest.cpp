@@ -59,8 +59,9 @@ TEST(HeadlessGLContextTest, ContextsLiveSideBySideAndTheDriverOutlivesThem)
 
     std::unique_ptr<HeadlessGLContext> second = drawnContext(4, &error);
     ASSERT_TRUE(second) << error;
+    ASSERT_TRUE(first->makeCurrent());
+    // Another context's end leaves this one current and drawing.
     second.reset();
-    ASSERT_TRUE(first->makeCurrent()) << "another context's end leaves this one working";
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     EXPECT_EQ(first->readPixels(7, 7, 1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
