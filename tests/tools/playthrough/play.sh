@@ -17,9 +17,9 @@ player="$1"; steps="$2"; out="$3"; shift 3
 mkdir -p "$out"
 export EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR="$out/cache"
 # Leaks are checked as in the unit tests: a leak reported at the program's
-# end fails its exit step, and only other libraries' blocks, named in the
-# suppressions file, are excused. Every sanitizer report is fatal.
-export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$here/../../leak-suppressions.txt"
+# end fails its exit step (the program names the other libraries' blocks it
+# excuses). Every sanitizer report is fatal.
+export ASAN_OPTIONS=detect_leaks=1
 seconds="${PLAYTHROUGH_SECONDS:-300}"
 "$here/run_under_xvfb.sh" "$((seconds + 30))" "$player" --script "$steps" --listing "$out/buttons.json" --out "$out" \
   --start-timeout 300 --deadline "$seconds" \

@@ -53,19 +53,6 @@ echo "run_under_xvfb: display $display"
 
 export DISPLAY="$display" XAUTHORITY="$work/client.auth"
 export SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ALSOFT_DRIVERS=null
-# The software GL driver stays loaded for the command's whole life. Closing
-# the X display unloads it otherwise, while it still holds blocks in its own
-# globals: with Mesa 22.3.6-1+deb12u2, LeakSanitizer then reports those
-# (128 bytes each) as leaks of an unknown module. Preloaded, they stay
-# reachable, and the leak check at exit sees the command's own. A sanitized
-# program then starts with the driver ahead of its runtime in its list of
-# libraries, which is harmless: the driver defines nothing the runtime
-# intercepts.
-driver="$(dpkg -L libgl1-mesa-dri 2>/dev/null | grep -m 1 '/dri/swrast_dri\.so$')"
-if [[ -n "$driver" ]]; then
-  export LD_PRELOAD="$driver${LD_PRELOAD:+ $LD_PRELOAD}"
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
 timeout --kill-after=10 "$seconds" "$@"
 status=$?
 ((status == 124)) && echo "run_under_xvfb: the command was stopped after its $seconds s"
