@@ -2,11 +2,10 @@
 // address of a server that answers, the process id it leaves stops it, its
 // log keeps what earlier servers wrote, and a file it makes new holds
 // practice opponents for a player alone.
-#include <poll.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <httplib.h>
 
 #include "ServerTestSupport.h"
+#include "tests/support/ChildProcessWait.h"
 #include "server/admin/Admin.h"
 #include "server/protocol/Account.h"
 #include "server/protocol/JsonFields.h"
@@ -67,16 +67,12 @@ protected:
     }
 
     // Stops a launched server as the run script does, and waits for its
-    // end (it is not this process's child: its process descriptor says).
+    // end (it is not this process's child).
     static bool stop(const Launched& launched)
     {
-        const int exited = static_cast<int>(::syscall(SYS_pidfd_open, launched.pid, 0));
-        if (exited < 0 || ::kill(launched.pid, SIGTERM) != 0) return false;
-        pollfd watched {exited, POLLIN, 0};
+        if (::kill(launched.pid, SIGTERM) != 0) return false;
         // A hang guard only: the server stops in well under a second.
-        const bool ended = ::poll(&watched, 1, 60'000) == 1;
-        ::close(exited);
-        return ended;
+        return ember::test::waitForProcessEnd(launched.pid, std::chrono::seconds(60));
     }
 
     static std::string ask(const Launched& launched, const ArenaRequest& request, rapidjson::Document& reply)

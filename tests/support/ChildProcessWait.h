@@ -10,6 +10,7 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -131,10 +133,31 @@ inline std::optional<int> reapIfEnded(pid_t child, int& error)
 }
 
 // Why a wait gave up, on standard error beside the test's own failure.
-inline void reportGivingUp(pid_t child, const std::string& why, const Wakeups& wakeups)
+inline void reportGivingUp(pid_t process, const std::string& why, const Wakeups& wakeups)
 {
-    std::fprintf(stderr, "ChildProcessWait: child %d: %s%s%s\n", static_cast<int>(child), why.c_str(),
+    std::fprintf(stderr, "ChildProcessWait: process %d: %s%s%s\n", static_cast<int>(process), why.c_str(),
                  wakeups.refused().empty() ? "" : "; the kernel refused ", wakeups.refused().c_str());
+}
+
+// Whether a process that is not this one's child has ended: it is gone, or
+// it is a zombie its own parent has yet to reap.
+inline bool hasEnded(pid_t process)
+{
+    if (::kill(process, 0) != 0) return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the command name, which is in parentheses.
+    const std::size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'Z';
+}
+
+inline std::string hangGuardRanOut(std::chrono::steady_clock::duration hangGuard)
+{
+    char guard[64];
+    std::snprintf(guard, sizeof guard, "still running after the %g s hang guard",
+                  std::chrono::duration<double>(hangGuard).count());
+    return guard;
 }
 
 // Until `ready()` holds (never given: until the child ends), looking again
@@ -157,10 +180,7 @@ inline ChildWait waitFor(pid_t child, const std::string* folder, const std::func
             return ChildWait::kCannotWait;
         }
         if (std::chrono::steady_clock::now() >= end) {
-            char guard[64];
-            std::snprintf(guard, sizeof guard, "still running after the %g s hang guard",
-                          std::chrono::duration<double>(hangGuard).count());
-            reportGivingUp(child, guard, wakeups);
+            reportGivingUp(child, hangGuardRanOut(hangGuard), wakeups);
             return ChildWait::kTimedOut;
         }
         wakeups.sleep(end);
@@ -189,6 +209,24 @@ inline std::optional<int> waitForChildExit(pid_t child, std::chrono::steady_cloc
     if (detail::waitFor(child, nullptr, {}, hangGuard, &status) != ChildWait::kChildEnded)
         return std::nullopt;
     return status;
+}
+
+// Whether a process that is not this one's child (a server a script
+// started and left running) ends before the hang guard runs out; said on
+// standard error when it does not.
+inline bool waitForProcessEnd(pid_t process, std::chrono::steady_clock::duration hangGuard)
+{
+    const auto end = std::chrono::steady_clock::now() + hangGuard;
+    // Its process descriptor wakes the waiter for a process of any parent.
+    detail::Wakeups wakeups(process, nullptr);
+    while (!detail::hasEnded(process)) {
+        if (std::chrono::steady_clock::now() >= end) {
+            detail::reportGivingUp(process, detail::hangGuardRanOut(hangGuard), wakeups);
+            return false;
+        }
+        wakeups.sleep(end);
+    }
+    return true;
 }
 
 } // namespace ember::test
