@@ -38,22 +38,35 @@ class NextScreenArt::Waiter : public ember::Ref
 {
 public:
     explicit Waiter(const NextScreenArt& art) : _art(art) {}
+    // The screen is going away: the listeners taken off go with it.
     ~Waiter() override { stop(); }
 
-    void wait(std::function<void()> then)
+    void wait(std::function<void()> then, InputWhileWaiting input)
     {
         _then = std::move(then);
-        if (_aside) return;
-        _aside = std::make_unique<ListenersAside>();
+        if (input == InputWhileWaiting::Off && !_aside) {
+            _aside = std::make_unique<ListenersAside>();
+        } else if (input == InputWhileWaiting::On && _aside) {
+            _aside->putBack();
+            _aside.reset();
+        }
+        if (_waiting) return;
+        _waiting = true;
         ember::Director::getInstance()->getScheduler()->scheduleSelector(schedule_selector(&Waiter::poll), this, 0.0f,
                                                                          ember::kRepeatForever, 0.0f, false);
+    }
+
+    void forget()
+    {
+        if (_aside) _aside->putBack();
+        stop();
     }
 
 private:
     void poll(float)
     {
         if (!_art.ready()) return;
-        _aside->putBack();
+        if (_aside) _aside->putBack();
         std::function<void()> then = std::move(_then);
         stop();
         then();
@@ -61,13 +74,16 @@ private:
 
     void stop()
     {
-        if (!_aside) return;
+        _then = nullptr;
         _aside.reset();
+        if (!_waiting) return;
+        _waiting = false;
         ember::Director* director = ember::Director::getInstance();
         if (director && director->getScheduler()) director->getScheduler()->unscheduleTarget(this);
     }
 
     const NextScreenArt& _art;
+    bool _waiting = false;
     std::unique_ptr<ListenersAside> _aside;
     std::function<void()> _then;
 };
@@ -85,12 +101,19 @@ void NextScreenArt::load(ScreenId screen)
     for (const ArtFile& art : screenArt(screen)) _preloader.add(art.file, art.format);
 }
 
-void NextScreenArt::whenReady(std::function<void()> then)
+void NextScreenArt::whenReady(std::function<void()> then, InputWhileWaiting input)
 {
     if (ready()) {
+        // Nothing waits any more: an earlier `then` is replaced, unrun.
+        forget();
         then();
         return;
     }
     if (!_waiter) _waiter = new Waiter(*this);
-    _waiter->wait(std::move(then));
+    _waiter->wait(std::move(then), input);
+}
+
+void NextScreenArt::forget()
+{
+    if (_waiter) _waiter->forget();
 }

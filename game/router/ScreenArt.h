@@ -33,6 +33,16 @@ std::vector<ArtFile> screenArt(ScreenId screen);
 // Forgets every list (tests start clean).
 void clearScreenArt();
 
+// What the player's input reaches while a way off the screen waits for the
+// next screen's pictures: nothing (so that nothing else the player does can
+// overtake the answer), or the screen as before (so that the player can
+// still change their mind; the screen then drops the wait with forget()).
+enum class InputWhileWaiting
+{
+    Off,
+    On,
+};
+
 // The pictures of the screens a screen leaves for, loaded ahead while it
 // shows. It waits for ready() frame by frame before it leaves.
 class NextScreenArt
@@ -50,11 +60,13 @@ public:
     bool ready() const { return _preloader.isResident(); }
 
     // Runs `then` (a way off the screen, say) once everything is in: at once
-    // when it is; else in the first frame it is, with every listener of the
-    // player's input taken off meanwhile and put back just before `then`
-    // runs, so that nothing else the player does can overtake the answer. A
-    // later call replaces a waiting `then`; the wait ends with this object.
-    void whenReady(std::function<void()> then);
+    // when it is; else in the first frame it is. With the input off, every
+    // listener of the player's input is taken off meanwhile and put back
+    // just before `then` runs. A later call replaces a waiting `then` (and
+    // its input rule); the wait ends with this object.
+    void whenReady(std::function<void()> then, InputWhileWaiting input = InputWhileWaiting::Off);
+    // Drops a waiting `then` unrun; the input it took off comes back.
+    void forget();
 
 private:
     class Waiter;

@@ -66,19 +66,13 @@ bool LoadingScene::init()
     return true;
 }
 
-void LoadingScene::goWhenArtIsIn(float dt)
-{
-    if (!_nextArt.ready()) return;
-    unschedule(schedule_selector(&LoadingScene::goWhenArtIsIn));
-    goNextScene(dt);
-}
-
 void LoadingScene::goNextScene(float)
 {
-    if (!_nextArt.ready()) {
-        schedule(schedule_selector(&LoadingScene::goWhenArtIsIn));
-        return;
-    }
+    _nextArt.whenReady([this] { openNextScreen(); });
+}
+
+void LoadingScene::openNextScreen()
+{
     // The pictures loaded ahead stay: the next screen holds them.
     gameData->purgeUnusedCaches();
     const LoadingDestination next

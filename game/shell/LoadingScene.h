@@ -36,12 +36,13 @@ public:
     ~LoadingScene() override;
     bool init() override;
 
+    // After the wait: to the next screen once its pictures are in.
     void goNextScene(float dt);
-    // Each frame after the wait, until the pictures are in.
-    void goWhenArtIsIn(float dt);
 
     GameData* gameData = nullptr;
 
 private:
+    void openNextScreen();
+
     NextScreenArt _nextArt;
 };

@@ -28,17 +28,8 @@ bool OstrevanScene::init()
 
 void OstrevanScene::goNextScene(float)
 {
-    if (!_titleArt.ready()) {
-        schedule(schedule_selector(&OstrevanScene::goWhenArtIsIn));
-        return;
-    }
-    GameData::getInstance()->sceneId = kSceneTitle;
-    fadeToScreen(ScreenId::Title, kSplashFadeSeconds);
-}
-
-void OstrevanScene::goWhenArtIsIn(float dt)
-{
-    if (!_titleArt.ready()) return;
-    unschedule(schedule_selector(&OstrevanScene::goWhenArtIsIn));
-    goNextScene(dt);
+    _titleArt.whenReady([] {
+        GameData::getInstance()->sceneId = kSceneTitle;
+        fadeToScreen(ScreenId::Title, kSplashFadeSeconds);
+    });
 }

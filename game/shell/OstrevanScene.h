@@ -18,9 +18,8 @@ public:
     static OstrevanScene* create();
     bool init() override;
 
+    // After the second: to the title once its pictures are in.
     void goNextScene(float dt);
-    // Each frame after the second, until the pictures are in.
-    void goWhenArtIsIn(float dt);
 
 private:
     NextScreenArt _titleArt;

@@ -118,18 +118,7 @@ void PrologueScene::onTouchesBegan(const std::vector<ember::Touch*>&, ember::Eve
     }
     leaveAllowed = false;
     setTappable(false);
-    if (!_worldMapArt.ready()) {
-        schedule(schedule_selector(&PrologueScene::leaveWhenArtIsIn));
-        return;
-    }
-    leave();
-}
-
-void PrologueScene::leaveWhenArtIsIn(float)
-{
-    if (!_worldMapArt.ready()) return;
-    unschedule(schedule_selector(&PrologueScene::leaveWhenArtIsIn));
-    leave();
+    _worldMapArt.whenReady([this] { leave(); });
 }
 
 void PrologueScene::leave()

@@ -39,8 +39,6 @@ public:
     void startText();
     void updateText(float dt);
     void enableLeave(float dt);
-    // Each frame after a tap to leave, until the world map's pictures are in.
-    void leaveWhenArtIsIn(float dt);
 
     std::int32_t textState = kWaitingForText;
     bool leaveAllowed = false;
@@ -50,6 +48,7 @@ public:
     std::u16string fullText;
 
 private:
+    // To the world map, once its pictures are in.
     void leave();
 
     // The world map's pictures, loading while the story is read.

@@ -276,7 +276,9 @@ void TitleScene::startGameCallback(ember::Ref* sender)
         if (_startPressedBy) return;
         playClickSound();
         _startPressedBy = sender;
-        schedule(schedule_selector(&TitleScene::startWhenArtIsIn));
+        // The title stays live meanwhile: the back key's quit, say, is the
+        // player's later word.
+        _startArt.whenReady([this] { startGameCallback(_startPressedBy); }, InputWhileWaiting::On);
         return;
     }
     if (!_startPressedBy) playClickSound();
@@ -301,18 +303,10 @@ void TitleScene::startGameCallback(ember::Ref* sender)
     openQuestion(kBattleQuestion, &TitleScene::pop_abandonBattleCallback, &TitleScene::pop_resumeBattleCallback);
 }
 
-void TitleScene::startWhenArtIsIn(float)
-{
-    if (!_startArt.ready()) return;
-    unschedule(schedule_selector(&TitleScene::startWhenArtIsIn));
-    startGameCallback(_startPressedBy);
-}
-
 void TitleScene::forgetWaitingStart()
 {
-    if (!_startPressedBy) return;
     _startPressedBy = nullptr;
-    unschedule(schedule_selector(&TitleScene::startWhenArtIsIn));
+    _startArt.forget();
 }
 
 void TitleScene::goWorldMap()

@@ -123,7 +123,6 @@ private:
     // before they are in waits for them.
     NextScreenArt _startArt;
     ember::Ref* _startPressedBy = nullptr;
-    void startWhenArtIsIn(float dt);
     // A waiting press stands only while the title stays as the player left
     // it: anything asked of it since (a question, a notice, a copy, another
     // way out) is the player's later word, and drops the press.
