@@ -10,7 +10,6 @@
 #include "ember/platform/Device.h"
 #include "ember/platform/linux/EmDirectorCaller.h"
 #include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/KeepGLDriverLoaded.h"
 
 namespace ember {
 
@@ -191,7 +190,6 @@ bool GLViewImpl::initWithWindow(const std::string& viewName, const Rect& rect, b
         closeWindow();
         return false;
     }
-    keepGLDriverLoaded();
     // The frame driver paces frames by its own deadline; a swap that also
     // waited for the display would halve the rate whenever the two drift.
     SDL_GL_SetSwapInterval(0);

@@ -71,7 +71,9 @@ void expectLettering(const Placed& placed, const Lettering& lettering)
     EXPECT_FLOAT_EQ(style->fontSize, lettering.size);
     EXPECT_EQ(style->outline, lettering.outline);
     EXPECT_EQ(style->shadow, lettering.shadow);
-    if (lettering.shadow) EXPECT_EQ(style->shadowOffset, ember::Size(2, -2));
+    if (lettering.shadow) {
+        EXPECT_EQ(style->shadowOffset, ember::Size(2, -2));
+    }
     EXPECT_EQ(placed.node->getColor(), lettering.colour);
     EXPECT_EQ(style->box, lettering.box);
 }
@@ -84,7 +86,9 @@ void expectPlaced(const std::vector<Placed>& table)
         EXPECT_NEAR(placed.node->getPosition().x, placed.position.x, 0.01f);
         EXPECT_NEAR(placed.node->getPosition().y, placed.position.y, 0.01f);
         EXPECT_EQ(placed.node->getAnchorPoint(), placed.anchor);
-        if (placed.z) EXPECT_EQ(placed.node->getLocalZOrder(), *placed.z);
+        if (placed.z) {
+            EXPECT_EQ(placed.node->getLocalZOrder(), *placed.z);
+        }
         if (placed.lettering) expectLettering(placed, *placed.lettering);
     }
 }

@@ -60,7 +60,9 @@ inline void expectPlaced(std::initializer_list<Placed> nodes)
         ASSERT_NE(p.node, nullptr) << p.what;
         EXPECT_EQ(p.node->getPosition(), p.position) << p.what;
         EXPECT_EQ(p.node->getAnchorPoint(), p.anchor) << p.what;
-        if (p.z >= 0) EXPECT_EQ(p.node->getLocalZOrder(), p.z) << p.what;
+        if (p.z >= 0) {
+            EXPECT_EQ(p.node->getLocalZOrder(), p.z) << p.what;
+        }
     }
 }
 

@@ -202,7 +202,9 @@ protected:
         SCOPED_TRACE("progress " + std::to_string(user()->tutorialProgress) + ", " + pointedAt);
         EXPECT_EQ(ember::ui::inspector::listScreen().hint, pointedAt);
         EXPECT_NE(layer->wideDialog->isVisible(), layer->narrowDialog->isVisible()) << "one panel";
-        if (kind != Kind::None) EXPECT_TRUE(layer->arrow->isVisible());
+        if (kind != Kind::None) {
+            EXPECT_TRUE(layer->arrow->isVisible());
+        }
         if (kind == Kind::None || pointedAt.empty()) return;
         ASSERT_TRUE(boxOf(pointedAt).has_value()) << "the node named shows";
         // What a dialog waits for the player to use is there to be used.

@@ -15,6 +15,7 @@ if ! command -v Xvfb >/dev/null 2>&1 || ! command -v xauth >/dev/null 2>&1; then
   exit 77
 fi
 seconds="$1"; shift
+repo="$(cd "$(dirname "$0")/../../.." && pwd)"
 
 work="$(mktemp -d)"
 server=""
@@ -53,7 +54,9 @@ echo "run_under_xvfb: display $display"
 
 export DISPLAY="$display" XAUTHORITY="$work/client.auth"
 export SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ALSOFT_DRIVERS=null
-timeout --kill-after=10 "$seconds" "$@"
+# With the GL driver kept loaded, as a sanitized program needs for its leak
+# check at exit.
+timeout --kill-after=10 "$seconds" "$repo/scripts/run-sanitized.sh" "$@"
 status=$?
 ((status == 124)) && echo "run_under_xvfb: the command was stopped after its $seconds s"
 exit "$status"

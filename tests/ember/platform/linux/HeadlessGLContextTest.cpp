@@ -1,5 +1,4 @@
 #include "ember/platform/linux/HeadlessGLContext.h"
-#include "ember/platform/linux/KeepGLDriverLoaded.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +6,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <link.h>
 #include <sys/wait.h>
 
 #include <GLES2/gl2.h>
@@ -30,6 +31,22 @@ std::unique_ptr<HeadlessGLContext> drawnContext(int size, std::string* error)
         context->readPixels(0, 0, 1, 1);
     }
     return context;
+}
+
+// The DRI drivers mapped into this process.
+std::vector<std::string> loadedGLDrivers()
+{
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string_view::npos && name.ends_with("_dri.so")) {
+                static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+            }
+            return 0;
+        },
+        &drivers);
+    return drivers;
 }
 
 TEST(HeadlessGLContextTest, ContextsLiveSideBySideAndTheDriverOutlivesThem)
