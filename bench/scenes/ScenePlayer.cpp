@@ -14,6 +14,7 @@
 #include "ember/2d/TransitionScene.h"
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/linux/HeadlessGLView.h"
+#include "ember/renderer/TextureCache.h"
 #include "ember/ui/UiInspector.h"
 
 namespace {
@@ -121,6 +122,9 @@ ScenePlayer::~ScenePlayer()
 void ScenePlayer::frame(const std::function<void()>& input)
 {
     *_clock += kFrame;
+    ember::Director* director = ember::Director::getInstance();
+    const ember::Scene* sceneBefore = director->getRunningScene();
+    const std::size_t storageBefore = director->getTextureCache()->getStorageBytesMade();
     const double before = threadCpuMs();
     if (input) input();
     const double inputMs = threadCpuMs() - before;
@@ -137,6 +141,13 @@ void ScenePlayer::frame(const std::function<void()>& input)
         _changes.back().frames.push_back(measured);
         _changes.back().reads.push_back(std::move(reads));
         _changes.back().residentMiB.push_back(residentMiB());
+        const std::size_t storage = director->getTextureCache()->getStorageBytesMade() - storageBefore;
+        _changes.back().storageMiB.push_back(double(storage) / (1024.0 * 1024.0));
+        const ember::Scene* scene = director->getRunningScene();
+        std::string entered;
+        if (scene && scene != sceneBefore)
+            entered = dynamic_cast<const ember::TransitionScene*>(scene) ? "a transition" : scene->getName();
+        _changes.back().entered.push_back(std::move(entered));
     }
     for (std::string& line : _missing.take()) _missingLines.push_back(std::move(line));
 }
@@ -279,7 +290,7 @@ bool ScenePlayer::followTutorial(const std::string& until)
 
 void ScenePlayer::beginChange(std::string name)
 {
-    _changes.push_back({std::move(name), {}, {}, {}});
+    _changes.push_back({std::move(name), {}, {}, {}, {}, {}});
     _inChange = true;
 }
 

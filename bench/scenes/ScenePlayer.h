@@ -24,14 +24,17 @@ class Node;
 }
 
 // The frames of one change (or of a screen's own stay, "  on ..."), the
-// files each frame read on the main thread and the process's resident
-// memory after each.
+// files each frame read on the main thread, the process's resident memory
+// after each, the texture storage the cache made in each and the scene a
+// frame entered ("" for none).
 struct SceneChange
 {
     std::string name;
     std::vector<drawnframes::Frame> frames;
     std::vector<std::vector<std::string>> reads;
     std::vector<double> residentMiB;
+    std::vector<double> storageMiB;
+    std::vector<std::string> entered;
 };
 
 class ScenePlayer

@@ -25,7 +25,9 @@
 // the pictures read on the main thread (none when the screens load theirs
 // ahead) and the most memory the process held resident meanwhile; then the
 // same for the whole run, and what the worst frame of each change cost the
-// kernel (page faults: memory first touched) and which pictures it read. Exits 1 when the art or the
+// kernel (page faults: memory first touched) and which pictures it read; then
+// every frame that made a texture storage of 1 MiB or more (its kernel time,
+// its faults, any scene it entered). Exits 1 when the art or the
 // tables are missing, a screen misses art, or a change does not reach its
 // screen.
 
@@ -214,6 +216,36 @@ std::vector<std::string> picturesIn(const std::vector<std::string>& reads)
     return pictures;
 }
 
+// What a frame did beside drawing: the texture storage it made and the
+// scene it entered, as ", storage 34.0 MiB, entered World Map Scene".
+std::string frameEvents(const SceneChange& change, std::size_t at)
+{
+    std::string events;
+    if (change.storageMiB[at] > 0) {
+        char storage[48];
+        std::snprintf(storage, sizeof storage, ", storage %.1f MiB", change.storageMiB[at]);
+        events += storage;
+    }
+    if (!change.entered[at].empty()) events += ", entered " + change.entered[at];
+    return events;
+}
+
+// Every frame that made a texture storage of at least 1 MiB: a driver may
+// touch all of a new storage as it makes it, so where memory first touched
+// is slow these are the dear frames, and each should do nothing else heavy.
+void printStorageFrames(const std::vector<SceneChange>& changes)
+{
+    std::printf("the frames making a texture storage of 1 MiB or more:\n");
+    for (const SceneChange& change : changes) {
+        for (std::size_t at = 0; at < change.frames.size(); ++at) {
+            if (change.storageMiB[at] < 1.0) continue;
+            const drawnframes::Frame& frame = change.frames[at];
+            std::printf("  %s, frame %zu: %.1f ms (kernel %.1f, %ld page faults%s)\n", change.name.c_str(), at,
+                        frame.mainCpu, frame.mainSystem, frame.mainFaults, frameEvents(change, at).c_str());
+        }
+    }
+}
+
 // The worst frame of each change and the pictures it read on the main
 // thread: what its screen did not have loaded ahead.
 void printWorstFrames(const std::vector<SceneChange>& changes, const std::string& resources)
@@ -224,9 +256,9 @@ void printWorstFrames(const std::vector<SceneChange>& changes, const std::string
         const auto worst = std::max_element(change.frames.begin(), change.frames.end(),
                                             [](const auto& a, const auto& b) { return a.mainCpu < b.mainCpu; });
         const std::size_t at = std::size_t(worst - change.frames.begin());
-        std::printf("  %s, frame %zu: %.1f ms (kernel %.1f, %ld page faults, update %.1f, %lld draws), %zu files read",
+        std::printf("  %s, frame %zu: %.1f ms (kernel %.1f, %ld page faults, update %.1f, %lld draws%s), %zu files read",
                     change.name.c_str(), at, worst->mainCpu, worst->mainSystem, worst->mainFaults, worst->updateCpu,
-                    (long long)worst->draws, change.reads[at].size());
+                    (long long)worst->draws, frameEvents(change, at).c_str(), change.reads[at].size());
         const std::vector<std::string> pictures = picturesIn(change.reads[at]);
         for (const std::string& path : pictures) {
             const bool under = path.compare(0, resources.size(), resources) == 0;
@@ -326,6 +358,7 @@ int main(int argc, char** argv)
     std::printf("main-thread CPU a frame:\n");
     printChanges(changes);
     printWorstFrames(changes, resources);
+    printStorageFrames(changes);
     for (const std::string& line : missing) std::fprintf(stderr, "missing art: %s\n", line.c_str());
 
     director->end();

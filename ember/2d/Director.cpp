@@ -262,6 +262,9 @@ bool Director::init()
 void Director::initTextureCache()
 {
     _textureCache = new (std::nothrow) TextureCache();
+    // Building and entering a scene makes a frame long already: a large
+    // texture storage then waits for the next frame.
+    if (_textureCache) _textureCache->setFrameIsHeavy([this] { return _nextScene != nullptr; });
 }
 
 // reset() calls this before it destroys the file utilities, which the loader
@@ -270,6 +273,7 @@ void Director::destroyTextureCache()
 {
     if (!_textureCache) return;
     _textureCache->waitForQuit();
+    _textureCache->setFrameIsHeavy({});
     _textureCache->release();
     _textureCache = nullptr;
 }

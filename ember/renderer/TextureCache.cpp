@@ -64,6 +64,17 @@ bool fileExists(const std::string& path)
     return files && !path.empty() && files->isFileExist(path);
 }
 
+// The upload's next step, adding the bytes of a storage it makes to `made`.
+TextureCacheUpload::Progress advanceUpload(TextureCacheUpload& upload, const Image& image, std::size_t* budget,
+                                           bool freshFrame, std::size_t* made)
+{
+    const bool hadStorage = upload.hasStorage();
+    const auto progress = upload.advance(image, budget, freshFrame);
+    if (!hadStorage && upload.hasStorage())
+        *made += std::size_t(std::max<std::int64_t>(image.getDataLen(), 0));
+    return progress;
+}
+
 } // namespace
 
 TextureCache::TextureCache()
@@ -317,7 +328,16 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
             // one is dropped with the request.
             texture = cached->second;
         } else if (request->loadSuccess && request->upload.hasPixels()) {
-            const auto progress = request->upload.advance(request->image, &budget, budget == wholeBudget);
+            if (request->upload.storageExceeds(request->image, budget)) {
+                // A frame of its own: this one's if nothing went yet and
+                // nothing heavy comes later in it.
+                _uploading = request;
+                if (budget == wholeBudget)
+                    makeStorageAtPassEnd(request);
+                break;
+            }
+            const auto progress =
+                advanceUpload(request->upload, request->image, &budget, budget == wholeBudget, &_storageBytesMade);
             if (progress == TextureCacheUpload::Progress::Going) {
                 _uploading = request;
                 break;
@@ -327,6 +347,7 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
             const std::int64_t bytes = request->image.getDataLen();
             texture = new (std::nothrow) Texture2D();
             if (texture && texture->initWithImage(&request->image, request->pixelFormat)) {
+                _storageBytesMade += std::size_t(std::max<std::int64_t>(bytes, 0));
                 texture = finishUpload(request, texture);
             } else {
                 log("TextureCache: cannot make a texture of \"%s\"", request->filename.c_str());
@@ -343,6 +364,24 @@ void TextureCache::addImageAsyncCallBack(float /*dt*/)
 
     if (_asyncRefCount == 0)
         stopAsyncStep();
+}
+
+void TextureCache::makeStorageAtPassEnd(AsyncStruct* request)
+{
+    // What runs at the end of the pass runs after every update and timer of
+    // it: a scene a timer builds after this step is known by then.
+    retain();
+    _stepScheduler->performFunctionInMainThread([this, request] {
+        const bool stillWanted = _uploading == request && !request->upload.hasStorage() &&
+                                 _textures.find(request->filename) == _textures.end();
+        if (stillWanted && !(_frameIsHeavy && _frameIsHeavy())) {
+            // Nothing else of the cache's goes in this frame: no budget left
+            // for rows. A failure is answered by the next step.
+            std::size_t budget = 0;
+            advanceUpload(request->upload, request->image, &budget, true, &_storageBytesMade);
+        }
+        release();
+    });
 }
 
 Texture2D* TextureCache::finishUpload(AsyncStruct* request, Texture2D* texture)

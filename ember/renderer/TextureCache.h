@@ -93,6 +93,13 @@ public:
     // or one band of rows, so that every load goes on): a large picture then
     // costs several frames a little each rather than one frame its whole
     // upload. 0: everything decoded uploads at once.
+    //
+    // A storage larger than this takes a frame of its own: a driver may
+    // touch all of it as it makes it, which is slow where memory first
+    // touched is. It is made at the end of the frame's scheduler pass, after
+    // everything else the pass runs, and only when nothing else of the
+    // cache's went this frame and the frame holds no heavy work of its
+    // host's (setFrameIsHeavy); else in a later frame.
     void setUploadBytesPerFrame(std::size_t bytes) { _uploadBytesPerFrame = bytes; }
     std::size_t getUploadBytesPerFrame() const { return _uploadBytesPerFrame; }
     static constexpr std::size_t kDefaultUploadBytesPerFrame = 2u << 20;
@@ -102,6 +109,15 @@ public:
     // (their uploads still go a frame at a time): a driven clock waits for
     // the loader here instead of running ahead of it.
     void waitUntilDecoded();
+    // Asked at the end of a frame's scheduler pass before a storage larger
+    // than the frame's budget is made: true when the frame already holds
+    // heavy work of the host's (the director: a scene built to enter in
+    // it), the storage then waiting for a later frame. Unset: never.
+    void setFrameIsHeavy(std::function<bool()> heavy) { _frameIsHeavy = std::move(heavy); }
+    // Bytes of texture storage the asynchronous loads have made so far (a
+    // driver may touch all of a storage as it makes it, first-touched
+    // memory being the dear part of an upload).
+    std::size_t getStorageBytesMade() const { return _storageBytesMade; }
 
 private:
     struct AsyncStruct;
@@ -111,6 +127,10 @@ private:
     // The main-thread step: turns decoded requests into textures, within
     // the frame's upload budget.
     void addImageAsyncCallBack(float dt);
+    // Makes the storage of the request under way at the end of this
+    // scheduler pass, unless the request has changed or the frame is heavy
+    // by then.
+    void makeStorageAtPassEnd(AsyncStruct* request);
     // The request's whole texture (or null), cached under its key unless
     // the key was removed meanwhile, and held for the caller for the frame.
     Texture2D* finishUpload(AsyncStruct* request, Texture2D* texture);
@@ -144,6 +164,8 @@ private:
     // left the response queue and is still in _asyncStructQueue.
     AsyncStruct* _uploading = nullptr;
     std::size_t _uploadBytesPerFrame = kDefaultUploadBytesPerFrame;
+    std::size_t _storageBytesMade = 0;
+    std::function<bool()> _frameIsHeavy;
     // The scheduler running the step, retained while the step is scheduled
     // so that it can always be unscheduled.
     Scheduler* _stepScheduler = nullptr;

@@ -20,6 +20,11 @@ const Texture2D::PixelFormatInfo* formatInfoOf(PixelFormat format)
     return found == formats.end() ? nullptr : &found->second;
 }
 
+std::size_t storageBytesOf(const Image& image)
+{
+    return std::size_t(std::max<std::int64_t>(image.getDataLen(), 0));
+}
+
 } // namespace
 
 TextureCacheUpload::~TextureCacheUpload()
@@ -81,6 +86,11 @@ bool TextureCacheUpload::makeStorage(const Image& image)
     return true;
 }
 
+bool TextureCacheUpload::storageExceeds(const Image& image, std::size_t budget) const
+{
+    return _pixels && !hasStorage() && storageBytesOf(image) > budget;
+}
+
 TextureCacheUpload::Progress TextureCacheUpload::advance(const Image& image, std::size_t* budget, bool freshFrame)
 {
     if (_whole)
@@ -88,7 +98,7 @@ TextureCacheUpload::Progress TextureCacheUpload::advance(const Image& image, std
     if (!_pixels)
         return Progress::Failed;
     if (!_texture) {
-        const std::size_t storage = std::size_t(std::max<std::int64_t>(image.getDataLen(), 0));
+        const std::size_t storage = storageBytesOf(image);
         if (!freshFrame && storage > *budget)
             return Progress::Going;
         if (!makeStorage(image)) {

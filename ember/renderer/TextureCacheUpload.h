@@ -42,6 +42,11 @@ public:
     // outlive the upload.
     void usePixels(const unsigned char* pixels, std::size_t length, PixelFormat format);
     bool hasPixels() const { return _pixels != nullptr; }
+    // The texture's storage is made (rows may still be to come).
+    bool hasStorage() const { return _texture != nullptr || _whole; }
+    // The storage is still to be made and is larger than `budget`: it
+    // takes a frame of its own.
+    bool storageExceeds(const Image& image, std::size_t budget) const;
 
     // Main thread: the storage of `image` (the image the pixels came from),
     // then its rows top first, within `*budget` bytes, lowered by what went.

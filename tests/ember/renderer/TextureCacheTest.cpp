@@ -14,6 +14,7 @@
 
 #include "TextureTestSupport.h"
 #include "ember/2d/Director.h"
+#include "ember/2d/Scene.h"
 #include "ember/2d/TexturePreloader.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Scheduler.h"
@@ -350,6 +351,79 @@ TEST_F(TextureCacheTest, ABoundedUploadGoesAStorageOrARowBandAFrame)
     EXPECT_EQ(test::readTexture(tall->getName(), width, height), test::readTexture(atOnce->getName(), width, height));
     ASSERT_TRUE(runFramesUntil([&] { return answered.size() == 2; }));
     EXPECT_EQ(answered, (std::vector<std::string>{"tall", "small"}));
+}
+
+namespace {
+
+// Once armed, builds a scene to enter in the next frame its timer fires in.
+class SceneBuilder : public Ref
+{
+public:
+    void build(float)
+    {
+        if (!armed) return;
+        armed = false;
+        Director::getInstance()->replaceScene(Scene::create());
+    }
+    bool armed = false;
+};
+
+} // namespace
+
+TEST_F(TextureCacheTest, AStorageOverTheBudgetWaitsForAFrameThatEntersNoScene)
+{
+    // The director's own cache, which asks the director whether a scene is
+    // to enter this frame. 40 rows of 8 pixels at 10 rows' bytes a frame:
+    // the storage needs a frame of its own.
+    const int width = 8, height = 40;
+    ASSERT_TRUE(test::writePNG(dir.file("tall.png"), width, height, gradient(width, height)));
+    Director* director = Director::getInstance();
+    Scheduler* scheduler = director->getScheduler();
+    TextureCache* directors = director->getTextureCache();
+    directors->setUploadBytesPerFrame(std::size_t(width) * 4 * 10);
+    const std::size_t madeBefore = directors->getStorageBytesMade();
+    Texture2D* answered = nullptr;
+    directors->addImageAsync("tall.png", [&](Texture2D* t) { answered = t; });
+    // Its timer runs after the upload step in every pass.
+    auto* builder = new SceneBuilder();
+    scheduler->scheduleSelector(schedule_selector(&SceneBuilder::build), builder, 0.0f, kRepeatForever, 0.0f, false);
+    directors->waitUntilDecoded();
+    // The timers' first tick only starts them.
+    scheduler->update(1.0f / 60.0f);
+
+    // A scene built before the pass (a tap's), then one built by a timer
+    // that runs after the upload step in the same pass: neither frame makes
+    // the storage. Each scene enters in a drawn frame, itself one with a
+    // scene to enter.
+    director->replaceScene(Scene::create());
+    scheduler->update(1.0f / 60.0f);
+    EXPECT_EQ(directors->getStorageBytesMade(), madeBefore) << "made in the frame of a tap's scene";
+    director->mainLoop();
+    builder->armed = true;
+    scheduler->update(1.0f / 60.0f);
+    EXPECT_NE(director->getNextScene(), nullptr) << "the timer built its scene";
+    EXPECT_EQ(directors->getStorageBytesMade(), madeBefore) << "made in the frame of a timer's scene";
+    director->mainLoop();
+    scheduler->unscheduleTarget(builder);
+    builder->release();
+    EXPECT_EQ(directors->getStorageBytesMade(), madeBefore);
+
+    // The next frame without a scene makes the storage and nothing else;
+    // the rows follow, 10 a frame.
+    scheduler->update(1.0f / 60.0f);
+    EXPECT_EQ(directors->getStorageBytesMade(), madeBefore + std::size_t(width) * height * 4);
+    int rowFrames = 0;
+    while (!answered && rowFrames < 10) {
+        scheduler->update(1.0f / 60.0f);
+        ++rowFrames;
+    }
+    EXPECT_EQ(rowFrames, 4);
+    ASSERT_NE(answered, nullptr);
+    ASSERT_TRUE(test::writePNG(dir.file("tall_at_once.png"), width, height, gradient(width, height)));
+    Texture2D* atOnce = directors->addImage("tall_at_once.png");
+    ASSERT_NE(atOnce, nullptr);
+    EXPECT_EQ(test::readTexture(answered->getName(), width, height),
+              test::readTexture(atOnce->getName(), width, height));
 }
 
 TEST_F(TextureCacheTest, APreloaderHoldsItsPicturesAndListsWhatFailed)
