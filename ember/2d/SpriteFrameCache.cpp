@@ -306,7 +306,7 @@ class PageImages
 public:
     ~PageImages()
     {
-        for (auto& [texture, image] : _images) safeRelease(image);
+        for (auto& [path, image] : _images) safeRelease(image);
     }
     // Null when the page's file cannot be read.
     Image* of(const std::string& path)
