@@ -69,7 +69,7 @@ constexpr std::int32_t kClearedRecord = 100;
 
 // What the screen draws and reads: without any of it the screen draws
 // stand-ins, and the figures would say nothing.
-const char* const kArt[] = {"ui/worldMap.plist", "ui/worldMap.png", "ui/worldMapParts.plist", "ui/worldMapParts.png",
+const char* const kArt[] = {"ui/worldMap.plist", "ui/worldMap-1.png", "ui/worldMapParts.plist", "ui/worldMapParts.png",
                             "ui/maskingBG.png", "ui/cloudSpr.png", "particle/titleParticle.plist",
                             "particle/stageEffect.plist", "data/localString.json"};
 

@@ -7,6 +7,9 @@
 //      origin), "textureRotated", optional "aliases", "anchor", and a
 //      polygon: "vertices", "verticesUV" (numbers, which may have
 //      decimals, split at single spaces) and "triangles" (whole numbers).
+// Any format: "textureFileName", the page the frame is cut from when it is
+// not the sheet's (beside the sheet's page; a polygon's "verticesUV" are
+// then read against that page's own size).
 // A missing key or a malformed geometry text reads as 0, and a polygon whose
 // lists do not fit is left off; only a frame with nothing to draw (no
 // rectangle of positive size) is left out. Each sheet says in one log line
@@ -253,6 +256,73 @@ bool endsWithNinePatch(const std::string& name)
     return name.size() >= 7 && name.compare(name.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0;
 }
 
+// The page a frame is cut from: the one its dictionary names, beside the
+// sheet's page, else the sheet's page.
+std::string framePagePath(const Value& entry, const std::string& sheetPage)
+{
+    if (entry.getType() != Value::Type::MAP) return sheetPage;
+    const Value* name = find(entry.asValueMap(), "textureFileName");
+    FileUtils* files = FileUtils::getInstance();
+    if (!name || name->asString().empty() || !files) return sheetPage;
+    return files->fullPathFromRelativeFile(name->asString(), sheetPage);
+}
+
+// Every page the frames of `dictionary` are cut from, each once, sorted;
+// the sheet's page alone when there are no frames.
+std::vector<std::string> pagePathsOf(const ValueMap& dictionary, const std::string& sheetPage)
+{
+    std::set<std::string> pages;
+    if (const ValueMap* frames = findMap(dictionary, "frames"))
+        for (const auto& entry : *frames) pages.insert(framePagePath(entry.second, sheetPage));
+    if (pages.empty()) pages.insert(sheetPage);
+    return {pages.begin(), pages.end()};
+}
+
+// A page through the texture cache, in the sheet's "pixelFormat" where it
+// names one; null (logged) when it cannot be loaded.
+Texture2D* loadPage(TextureCache* cache, const std::string& path, const ValueMap& dictionary)
+{
+    const ValueMap* metadata = findMap(dictionary, "metadata");
+    const Value* formatName = metadata ? find(*metadata, "pixelFormat") : nullptr;
+    const PixelFormat* format = formatName ? pixelFormatNamed(formatName->asString()) : nullptr;
+    Texture2D* texture = nullptr;
+    if (format) {
+        const PixelFormat saved = Texture2D::getDefaultAlphaPixelFormat();
+        Texture2D::setDefaultAlphaPixelFormat(*format);
+        texture = cache->addImage(path);
+        Texture2D::setDefaultAlphaPixelFormat(saved);
+    } else {
+        texture = cache->addImage(path);
+    }
+    if (!texture)
+        log("SpriteFrameCache: the page \"%s\" of a sprite sheet cannot be loaded; its frames are not added",
+            path.c_str());
+    return texture;
+}
+
+// The pixels of the pages nine-patch frames are cut from, each read once.
+class PageImages
+{
+public:
+    ~PageImages()
+    {
+        for (auto& [path, image] : _images) safeRelease(image);
+    }
+    // Null when the page's file cannot be read.
+    Image* of(const std::string& path)
+    {
+        const auto [at, added] = _images.emplace(path, nullptr);
+        if (added && !path.empty()) {
+            at->second = new (std::nothrow) Image();
+            if (at->second && !at->second->initWithImageFile(path)) safeRelease(at->second);
+        }
+        return at->second;
+    }
+
+private:
+    std::map<std::string, Image*> _images;
+};
+
 } // namespace
 
 // --- life cycle ------------------------------------------------------------------
@@ -295,6 +365,11 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist)
     const ValueMap dictionary = files->getValueMapFromFile(fullPath);
     addSpriteFramesWithDictionary(dictionary, sheetTexturePath(plist, dictionary));
     _loadedFileNames->insert(plist);
+}
+
+std::vector<std::string> SpriteFrameCache::sheetTexturePaths(const std::string& plist, const ValueMap& dictionary)
+{
+    return pagePathsOf(dictionary, sheetTexturePath(plist, dictionary));
 }
 
 std::string SpriteFrameCache::sheetTexturePath(const std::string& plist, const ValueMap& dictionary)
@@ -352,54 +427,49 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
             texturePath.c_str());
         return;
     }
-
-    Texture2D* texture = nullptr;
-    const ValueMap* metadata = findMap(dictionary, "metadata");
-    const Value* formatName = metadata ? find(*metadata, "pixelFormat") : nullptr;
-    const PixelFormat* format = formatName ? pixelFormatNamed(formatName->asString()) : nullptr;
-    if (format) {
-        const PixelFormat saved = Texture2D::getDefaultAlphaPixelFormat();
-        Texture2D::setDefaultAlphaPixelFormat(*format);
-        texture = cache->addImage(texturePath);
-        Texture2D::setDefaultAlphaPixelFormat(saved);
-    } else {
-        texture = cache->addImage(texturePath);
-    }
-
-    if (!texture) {
-        log("SpriteFrameCache: the page \"%s\" of a sprite sheet cannot be loaded; no frames added",
-            texturePath.c_str());
-        return;
-    }
-    addSpriteFramesWithDictionary(dictionary, texture);
+    std::map<std::string, Texture2D*> pages;
+    for (const std::string& path : pagePathsOf(dictionary, texturePath))
+        pages[path] = loadPage(cache, path, dictionary);
+    addFramesFromPages(dictionary, texturePath, pages);
 }
 
 void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture)
 {
     if (!texture) return;
-    const ValueMap* frames = findMap(dictionary, "frames");
-    if (!frames) {
+    if (!findMap(dictionary, "frames")) {
         log("SpriteFrameCache: a sprite sheet of page \"%s\" has no \"frames\" dictionary; no frames added",
             texture->getPath().c_str());
         return;
     }
+    // Pages the frames name lie beside the given one.
+    TextureCache* cache = textureCache();
+    const std::string sheetPage = cache ? cache->getTextureFilePath(texture) : texture->getPath();
+    std::map<std::string, Texture2D*> pages{{sheetPage, texture}};
+    for (const std::string& path : pagePathsOf(dictionary, sheetPage))
+        if (!pages.count(path)) pages[path] = cache ? loadPage(cache, path, dictionary) : nullptr;
+    addFramesFromPages(dictionary, sheetPage, pages);
+}
+
+void SpriteFrameCache::addFramesFromPages(const ValueMap& dictionary, const std::string& sheetPage,
+                                          const std::map<std::string, Texture2D*>& pages)
+{
+    const ValueMap* frames = findMap(dictionary, "frames");
+    if (!frames) return;
 
     int format = 0;
-    Size pageSize;
+    Size sheetPageSize;
     if (const ValueMap* metadata = findMap(dictionary, "metadata")) {
         if (const Value* value = find(*metadata, "format")) format = value->asInt();
-        if (const Value* value = find(*metadata, "size")) pageSize = SizeFromString(value->asString());
+        if (const Value* value = find(*metadata, "size")) sheetPageSize = SizeFromString(value->asString());
     }
     if (format < 0 || format > 3) {
         log("SpriteFrameCache: sprite-sheet format %d (page \"%s\") is not supported; no frames added", format,
-            texture->getPath().c_str());
+            sheetPage.c_str());
         return;
     }
 
     TextureCache* cache = textureCache();
-    const std::string textureFilePath = cache ? cache->getTextureFilePath(texture) : std::string();
-    Image* page = nullptr;
-    bool pageTried = false;
+    PageImages pageImages;
 
     int readAsZero = 0;
     int polygonsLeftOff = 0;
@@ -411,6 +481,15 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
             ++leftOut;
             continue;
         }
+        // A frame of a page that failed to load: that page's log line says so.
+        const std::string pagePath = framePagePath(entry, sheetPage);
+        const auto page = pages.find(pagePath);
+        Texture2D* texture = page == pages.end() ? nullptr : page->second;
+        if (!texture) continue;
+        const Size pageSize = pagePath == sheetPage
+                                  ? sheetPageSize
+                                  : Size(float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+
         const ValueMap& frameDictionary = entry.asValueMap();
         FrameReader reader(frameDictionary);
         const FrameGeometry geometry = readGeometry(format, reader);
@@ -444,14 +523,9 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         if (hasPolygon) frame->setPolygonInfo(polygon);
         if (hasAnchor) frame->setAnchorPoint(anchor);
 
-        if (endsWithNinePatch(name) && !textureFilePath.empty()) {
-            if (!pageTried) {
-                pageTried = true;
-                page = new (std::nothrow) Image();
-                if (page && !page->initWithImageFile(textureFilePath)) safeRelease(page);
-            }
-            if (page) {
-                NinePatchImageParser parser(page, geometry.rect, geometry.rotated);
+        if (endsWithNinePatch(name) && cache) {
+            if (Image* image = pageImages.of(cache->getTextureFilePath(texture))) {
+                NinePatchImageParser parser(image, geometry.rect, geometry.rotated);
                 texture->addSpriteFrameCapInset(frame, parser.parseCapInset());
             }
         }
@@ -459,11 +533,10 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
         _spriteFrames.insert(name, frame);
         if (reader.readAsZero()) ++readAsZero;
     }
-    safeRelease(page);
     if (readAsZero || polygonsLeftOff || leftOut) {
         log("SpriteFrameCache: sheet of page \"%s\": %d frames with missing or malformed values (read as 0), %d "
             "polygons that do not fit (drawn as rectangles), %d frames with nothing to draw (left out)",
-            texture->getPath().c_str(), readAsZero, polygonsLeftOff, leftOut);
+            sheetPage.c_str(), readAsZero, polygonsLeftOff, leftOut);
     }
 }
 

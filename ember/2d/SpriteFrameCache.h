@@ -1,15 +1,21 @@
 // The process-wide cache of sprite frames by name, filled from sprite-sheet
-// property lists (one texture page each). Main thread only.
+// property lists. Main thread only.
 //
 // Sheet format: a dictionary with "frames" (frame name to frame dictionary)
 // and optional "metadata" ("format" 0-3, "size", "textureFileName",
 // "pixelFormat"). Geometry is in pixels of the page; see SpriteFrameCache.cpp
-// for the keys of each format.
+// for the keys of each format. A sheet has one page, the sheet's, unless its
+// frames name pages of their own: a frame's "textureFileName" (beside the
+// sheet's page) is the page it is cut from. A picture too large for one
+// texture a frame can afford to make is so cut into several pages under one
+// sheet name.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ember/2d/SpriteFrame.h"
 #include "ember/base/Map.h"
@@ -30,15 +36,20 @@ public:
 
     bool init();
 
-    // Loads the sheet once (by the name as given). The page is the sheet's
+    // Loads the sheet once (by the name as given). The sheet's page is its
     // "textureFileName" relative to the sheet, else the sheet's name with
-    // ".png". A sheet that cannot be resolved or read, whose page fails to
-    // load or that has no frames is logged and adds nothing.
+    // ".png". A sheet that cannot be resolved or read or that has no frames
+    // is logged and adds nothing; so are the frames of a page that fails to
+    // load.
     void addSpriteFramesWithFile(const std::string& plist);
-    // The page a sheet's frames are cut from: the file its metadata names
-    // (beside the sheet), else the sheet's name with ".png".
+    // The sheet's page: the file its metadata names (beside the sheet), else
+    // the sheet's name with ".png".
     static std::string sheetTexturePath(const std::string& plist, const ValueMap& dictionary);
-    // The page given explicitly, as a file name or a texture.
+    // Every page the sheet's frames are cut from, each once, sorted: the
+    // sheet's page unless every frame names a page of its own.
+    static std::vector<std::string> sheetTexturePaths(const std::string& plist, const ValueMap& dictionary);
+    // The sheet's page given explicitly, as a file name or a texture (pages
+    // that frames name are found beside it).
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
     // A sheet already read; `texturePath` is loaded through the texture cache.
@@ -65,6 +76,12 @@ public:
 
 protected:
     SpriteFrameCache() = default;
+
+    // Cuts the frames of `dictionary` from `pages` (page path to texture,
+    // null for a page that failed to load), `sheetPage` being the path of
+    // the sheet's own page.
+    void addFramesFromPages(const ValueMap& dictionary, const std::string& sheetPage,
+                            const std::map<std::string, Texture2D*>& pages);
 
     Map<std::string, SpriteFrame*> _spriteFrames;
     ValueMap _spriteFramesAliases;

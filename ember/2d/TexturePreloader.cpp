@@ -1,5 +1,7 @@
 #include "ember/2d/TexturePreloader.h"
 
+#include <algorithm>
+
 #include "ember/2d/Director.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/base/Log.h"
@@ -34,12 +36,12 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The picture a file names: itself, or a sheet's page; "" when a sheet
-// cannot be read.
-std::string pictureOf(const std::string& file)
+// The pictures a file names: itself, or every page of a sheet; none when a
+// sheet cannot be read.
+std::vector<std::string> picturesOf(const std::string& file)
 {
     if (!endsWith(file, ".plist"))
-        return file;
+        return {file};
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files ? files->fullPathForFilename(file) : std::string();
     if (path.empty())
@@ -47,7 +49,7 @@ std::string pictureOf(const std::string& file)
     const ValueMap sheet = files->getValueMapFromFile(path);
     if (sheet.empty())
         return {};
-    return SpriteFrameCache::sheetTexturePath(file, sheet);
+    return SpriteFrameCache::sheetTexturePaths(file, sheet);
 }
 
 TextureCache* directorsCache()
@@ -66,8 +68,8 @@ TexturePreloader::~TexturePreloader() = default;
 
 void TexturePreloader::add(const std::string& file, PixelFormat format)
 {
-    const std::string picture = pictureOf(file);
-    if (picture.empty() || !_cache) {
+    const std::vector<std::string> pictures = picturesOf(file);
+    if (pictures.empty() || !_cache) {
         log("TexturePreloader: cannot read \"%s\"; its picture is not loaded ahead", file.c_str());
         _state->failures.push_back(file);
         return;
@@ -77,20 +79,25 @@ void TexturePreloader::add(const std::string& file, PixelFormat format)
     const PixelFormat previous = Texture2D::getDefaultAlphaPixelFormat();
     if (format != PixelFormat::AUTO)
         Texture2D::setDefaultAlphaPixelFormat(format);
-    ++_state->pending;
-    std::weak_ptr<State> weak = _state;
-    _cache->addImageAsync(picture, [weak, file](Texture2D* texture) {
-        const std::shared_ptr<State> state = weak.lock();
-        if (!state)
-            return;
-        --state->pending;
-        if (!texture) {
-            state->failures.push_back(file);
-            return;
-        }
-        texture->retain();
-        state->held.push_back(texture);
-    });
+    // A sheet of several pages is resident once every page is.
+    for (const std::string& picture : pictures) {
+        ++_state->pending;
+        std::weak_ptr<State> weak = _state;
+        _cache->addImageAsync(picture, [weak, file](Texture2D* texture) {
+            const std::shared_ptr<State> state = weak.lock();
+            if (!state)
+                return;
+            --state->pending;
+            if (!texture) {
+                // Listed once, however many of its pages failed.
+                if (std::find(state->failures.begin(), state->failures.end(), file) == state->failures.end())
+                    state->failures.push_back(file);
+                return;
+            }
+            texture->retain();
+            state->held.push_back(texture);
+        });
+    }
     Texture2D::setDefaultAlphaPixelFormat(previous);
 }
 

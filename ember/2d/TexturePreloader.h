@@ -28,15 +28,17 @@ public:
     TexturePreloader(const TexturePreloader&) = delete;
     TexturePreloader& operator=(const TexturePreloader&) = delete;
 
-    // An image file, or a sprite sheet (".plist"): the page its frames are
-    // cut from. `format` is the pixel format the texture takes, as the
+    // An image file, or a sprite sheet (".plist"): every page its frames
+    // are cut from. `format` is the pixel format the texture takes, as the
     // default alpha pixel format would give it (AUTO: the default now). A
     // file that cannot be found or read counts as done, logged and listed
     // among the failures; the screen then draws what it draws without it.
     void add(const std::string& file, PixelFormat format = PixelFormat::AUTO);
 
-    // Every picture added is in the texture cache (or has failed).
+    // Every picture added (every page of a sheet) is in the texture cache
+    // (or has failed).
     bool isResident() const;
+    // The pictures still to come, a sheet's pages each counting.
     int pendingCount() const;
     // The files whose pictures could not be made.
     std::vector<std::string> failures() const;

@@ -35,7 +35,7 @@ TEST_F(SheetTest, SourcesListEverySheetTheGameLoads)
     EXPECT_EQ(effects, 1);
 }
 
-TEST_F(SheetTest, EverySheetHoldsItsFramesOnOnePage)
+TEST_F(SheetTest, EverySheetHoldsItsFramesWithinItsPages)
 {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     for (const auto& [path, frames] : expected().sheets) {
@@ -57,6 +57,24 @@ TEST_F(SheetTest, EverySheetHoldsItsFramesOnOnePage)
         }
         textures()->removeAllTextures();
     }
+}
+
+// The world map's sheet is too large for one texture made in one frame: its
+// pages are at most 2048 x 1664 (13 MiB), the map itself filling one.
+TEST_F(SheetTest, TheWorldMapSheetComesInPagesOfAtMost13MiB)
+{
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->removeSpriteFrames();
+    cache->addSpriteFramesWithFile("ui/worldMap.plist");
+    std::set<Texture2D*> pages;
+    for (const std::string& name : expected().sheets.at("ui/worldMap"))
+        if (SpriteFrame* frame = cache->getSpriteFrameByName(name)) pages.insert(frame->getTexture());
+    EXPECT_GT(pages.size(), 1u);
+    for (Texture2D* page : pages) {
+        EXPECT_LE(page->getPixelsWide(), 2048) << page->getPath();
+        EXPECT_LE(page->getPixelsHigh(), 1664) << page->getPath();
+    }
+    textures()->removeAllTextures();
 }
 
 TEST_F(SheetTest, UnitSheetsLoadInFourBitsPerChannel)
@@ -91,9 +109,10 @@ TEST_F(SheetTest, EachScreenFindsItsFramesInItsOwnSet)
                 EXPECT_NE(cache->getSpriteFrameByName(name), nullptr) << screen << " uses " << name;
         }
         std::set<Texture2D*> pages;
+        // Every page: a sheet may be cut into several.
         for (const std::string& sheet : sheets)
-            if (SpriteFrame* frame = cache->getSpriteFrameByName(expected().sheets.at(sheet).front()))
-                pages.insert(frame->getTexture());
+            for (const std::string& name : expected().sheets.at(sheet))
+                if (SpriteFrame* frame = cache->getSpriteFrameByName(name)) pages.insert(frame->getTexture());
         size_t bytes = 0;
         for (Texture2D* page : pages)
             bytes += size_t(page->getPixelsWide()) * size_t(page->getPixelsHigh()) * page->getBitsPerPixel() / 8;

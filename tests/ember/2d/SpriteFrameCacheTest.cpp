@@ -124,6 +124,53 @@ TEST_F(SpriteFrameCacheTest, PageNameComesFromTheSheet)
     EXPECT_EQ(sprite->getContentSize(), Size(8, 8));
 }
 
+TEST_F(SpriteFrameCacheTest, FramesNamingTheirOwnPagesAreCutFromThem)
+{
+    // A sheet cut into two pages: frames naming a page are cut from it, a
+    // frame naming none from the sheet's page; a page that cannot be
+    // loaded loses only its own frames.
+    ASSERT_TRUE(test::writeSolidPNG(dir.file("ui/map-2.png"), 32, 16, 0, 0, 255));
+    auto frame = [](const char* rect, const char* page) {
+        ValueMap entry{{"frame", rect}, {"offset", "{0,0}"}, {"sourceSize", "{8,8}"}};
+        if (page) entry["textureFileName"] = page;
+        return Value(entry);
+    };
+    ASSERT_TRUE(writeSheet("ui/map.plist", sheet(2, {{"first.png", frame("{{0,0},{8,8}}", "menu.png")},
+                                                     {"second.png", frame("{{16,4},{8,8}}", "map-2.png")},
+                                                     {"sheets.png", frame("{{8,0},{8,8}}", nullptr)},
+                                                     {"lost.png", frame("{{0,0},{8,8}}", "map-3.png")}},
+                                                  {{"textureFileName", "menu-hd.png"}})));
+    testing::internal::CaptureStdout();
+    cache->addSpriteFramesWithFile("ui/map.plist");
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("map-3.png\" of a sprite sheet cannot be loaded"), std::string::npos) << output;
+
+    struct Expected
+    {
+        const char* name;
+        int pageWidth;
+        Rect rect;
+    };
+    for (const Expected& e : {Expected{"first.png", 64, {0, 0, 8, 8}}, Expected{"second.png", 32, {16, 4, 8, 8}},
+                              Expected{"sheets.png", 128, {8, 0, 8, 8}}}) {
+        SpriteFrame* found = cache->getSpriteFrameByName(e.name);
+        ASSERT_NE(found, nullptr) << e.name;
+        EXPECT_EQ(found->getTexture()->getPixelsWide(), e.pageWidth) << e.name;
+        EXPECT_EQ(found->getRectInPixels(), e.rect) << e.name;
+    }
+    EXPECT_EQ(cache->getSpriteFrameByName("lost.png"), nullptr);
+    EXPECT_EQ(SpriteFrameCache::sheetTexturePaths("ui/map.plist", FileUtils::getInstance()->getValueMapFromFile(
+                                                                      dir.file("ui/map.plist"))),
+              (std::vector<std::string>{"ui/map-2.png", "ui/map-3.png", "ui/menu-hd.png", "ui/menu.png"}));
+
+    // Every frame on a page of its own: the sheet's page is none of them.
+    ASSERT_TRUE(writeSheet("ui/paged.plist", sheet(2, {{"p.png", frame("{{0,0},{8,8}}", "map-2.png")}},
+                                                   {{"textureFileName", "nothing.png"}})));
+    EXPECT_EQ(SpriteFrameCache::sheetTexturePaths("ui/paged.plist", FileUtils::getInstance()->getValueMapFromFile(
+                                                                         dir.file("ui/paged.plist"))),
+              (std::vector<std::string>{"ui/map-2.png"}));
+}
+
 TEST_F(SpriteFrameCacheTest, SheetsLoadOnceAndAgainAfterUnusedFramesGo)
 {
     auto frame = [](const char* rect) {

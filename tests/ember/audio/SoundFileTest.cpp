@@ -125,7 +125,9 @@ TEST_F(SoundFileTest, TheExtensionPicksTheReader)
         ASSERT_TRUE(pcm.has_value());
         EXPECT_EQ(pcm->format, c.format);
         EXPECT_EQ(pcm->frequency, c.frequency);
-        if (c.bytes) EXPECT_EQ(pcm->bytes.size(), c.bytes);
+        if (c.bytes) {
+            EXPECT_EQ(pcm->bytes.size(), c.bytes);
+        }
         else EXPECT_GE(pcm->bytes.size(), 4410u * 2);
     }
 }

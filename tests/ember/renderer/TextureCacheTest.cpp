@@ -487,6 +487,39 @@ TEST_F(TextureCacheTest, AFifoNamedAsAPictureOrASheetFailsWithoutWaiting)
     guard.join();
 }
 
+TEST_F(TextureCacheTest, APreloaderWaitsForEveryPageOfASheet)
+{
+    // Two pages named by the frames (the sheet's own page by none), and a
+    // sheet with a page missing, listed once however many pages fail.
+    ASSERT_TRUE(test::writePNG(dir.file("map-1.png"), 4, 4, gradient(4, 4)));
+    ASSERT_TRUE(test::writePNG(dir.file("map-2.png"), 3, 3, gradient(3, 3)));
+    auto sheetOf = [](const std::vector<std::string>& pages) {
+        std::string frames;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            frames += "<key>f" + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{0,0},{2,2}}</string>"
+                      "<key>textureFileName</key><string>" + pages[i] + "</string></dict>";
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>" +
+               frames + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+               "<key>textureFileName</key><string>map.png</string></dict></dict></plist>\n";
+    };
+    ASSERT_TRUE(test::writeBytes(dir.file("map.plist"), sheetOf({"map-1.png", "map-2.png", "map-2.png"})));
+    ASSERT_TRUE(test::writeBytes(dir.file("torn.plist"), sheetOf({"map-1.png", "gone-1.png", "gone-2.png"})));
+
+    auto preloader = std::make_unique<TexturePreloader>(cache);
+    preloader->add("map.plist");
+    EXPECT_EQ(preloader->pendingCount(), 2);
+    ASSERT_TRUE(runFramesUntil([&] { return preloader->isResident(); }));
+    EXPECT_NE(cache->getTextureForKey("map-1.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("map-2.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("map.png"), nullptr) << "no frame is on the sheet's own page";
+    EXPECT_TRUE(preloader->failures().empty());
+
+    // Its cached page and missing pages answer at once.
+    preloader->add("torn.plist");
+    ASSERT_TRUE(runFramesUntil([&] { return preloader->isResident(); }));
+    EXPECT_EQ(preloader->failures(), (std::vector<std::string>{"torn.plist"}));
+}
+
 TEST_F(TextureCacheTest, EtcAlphaCompanionsAndNinePatchInsets)
 {
     ASSERT_TRUE(test::writePKM(dir.file("sync.pkm")));

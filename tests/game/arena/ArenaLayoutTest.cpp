@@ -153,9 +153,13 @@ protected:
             SCOPED_TRACE(row.what);
             ASSERT_NE(row.node, nullptr);
             EXPECT_EQ(row.node->getParent(), row.parent);
-            if (row.anchor != kAnyAnchor) EXPECT_EQ(row.node->getAnchorPoint(), row.anchor);
+            if (row.anchor != kAnyAnchor) {
+                EXPECT_EQ(row.node->getAnchorPoint(), row.anchor);
+            }
             EXPECT_EQ(row.node->getPosition(), row.position);
-            if (row.z != kAnyZ) EXPECT_EQ(row.node->getLocalZOrder(), row.z);
+            if (row.z != kAnyZ) {
+                EXPECT_EQ(row.node->getLocalZOrder(), row.z);
+            }
         }
     }
 
@@ -172,7 +176,9 @@ protected:
             EXPECT_EQ(label->getOutlineSize(), row.outline);
             const bool shadowed = row.shadow.width != 0.0f || row.shadow.height != 0.0f;
             EXPECT_EQ(label->isShadowEnabled(), shadowed);
-            if (shadowed) EXPECT_EQ(label->getShadowOffset(), row.shadow);
+            if (shadowed) {
+                EXPECT_EQ(label->getShadowOffset(), row.shadow);
+            }
         }
     }
 

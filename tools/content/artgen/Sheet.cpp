@@ -172,20 +172,73 @@ std::string gridFrameList(const std::string& pagePath, const Canvas& page, int c
     return plistText({{"frames", list}, {"metadata", metadata}});
 }
 
+namespace {
+
+struct Placed
+{
+    const SheetFrame* frame;
+    TrimBox box;
+    int x = 0, y = 0;
+    size_t page = 0;
+};
+
+struct PageSize
+{
+    int w = 0, h = 0;
+};
+
+int roundUpToFour(int n)
+{
+    return (n + 3) / 4 * 4;
+}
+
+// Shelves `width` wide, tallest frames first (as `placed` is sorted): a
+// shelf that would pass `maxHeight` (0: none) starts a new page. Each
+// page's size is what its frames reach.
+std::vector<PageSize> packShelves(std::vector<Placed>& placed, int width, int maxHeight)
+{
+    std::vector<PageSize> pages(1);
+    int x = 0, y = 0, shelf = 0;
+    for (Placed& p : placed) {
+        const int w = p.box.w + kPadding, h = p.box.h + kPadding;
+        if (x + w > width) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        // Frames on a shelf are no taller than its first: only a new shelf
+        // can pass the page's height.
+        if (maxHeight > 0 && x == 0 && y > 0 && y + h > maxHeight) {
+            pages.emplace_back();
+            y = 0;
+        }
+        p.x = x;
+        p.y = y;
+        p.page = pages.size() - 1;
+        x += w;
+        shelf = std::max(shelf, h);
+        pages.back().w = std::max(pages.back().w, x);
+        pages.back().h = std::max(pages.back().h, y + shelf);
+    }
+    return pages;
+}
+
+} // namespace
+
 bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* error)
 {
-    struct Placed
-    {
-        const SheetFrame* frame;
-        TrimBox box;
-        int x = 0, y = 0;
-    };
     std::vector<Placed> placed;
     double area = 0;
     int widest = 0;
+    const bool capped = sheet.maxPageWidth > 0 && sheet.maxPageHeight > 0;
     for (const SheetFrame& frame : sheet.frames) {
         TrimBox box = frame.trim ? trimBox(frame.picture)
                                  : TrimBox{0, 0, frame.picture.width(), frame.picture.height()};
+        if (capped && (box.w + kPadding > sheet.maxPageWidth || box.h + kPadding > sheet.maxPageHeight)) {
+            *error = sheet.path + ": " + frame.names.front() + " does not fit a page of " +
+                     std::to_string(sheet.maxPageWidth) + "x" + std::to_string(sheet.maxPageHeight);
+            return false;
+        }
         placed.push_back({&frame, box});
         area += double(box.w + kPadding) * (box.h + kPadding);
         widest = std::max(widest, box.w + kPadding);
@@ -195,67 +248,73 @@ bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* erro
         return a.box.h != b.box.h ? a.box.h > b.box.h : a.box.w > b.box.w;
     });
     int pageWidth = std::max(widest, static_cast<int>(std::ceil(std::sqrt(area * 1.08))));
-    pageWidth = std::min(kMaxPageSize, (pageWidth + 3) / 4 * 4);
-    int x = 0, y = 0, shelf = 0;
-    for (Placed& p : placed) {
-        if (x + p.box.w + kPadding > pageWidth) {
-            x = 0;
-            y += shelf;
-            shelf = 0;
-        }
-        p.x = x;
-        p.y = y;
-        x += p.box.w + kPadding;
-        shelf = std::max(shelf, p.box.h + kPadding);
+    pageWidth = std::min(kMaxPageSize, roundUpToFour(pageWidth));
+    std::vector<PageSize> pages = packShelves(placed, pageWidth, 0);
+    pages.front() = {pageWidth, std::max(4, roundUpToFour(pages.front().h))};
+    if (capped && (pages.front().w > sheet.maxPageWidth || pages.front().h > sheet.maxPageHeight)) {
+        // Over the cap: shelves as wide as a page may be, as many pages as
+        // they need, each trimmed to its frames.
+        pages = packShelves(placed, sheet.maxPageWidth, sheet.maxPageHeight);
+        for (PageSize& page : pages)
+            page = {std::min(sheet.maxPageWidth, std::max(4, roundUpToFour(page.w))),
+                    std::min(sheet.maxPageHeight, std::max(4, roundUpToFour(page.h)))};
     }
-    const int pageHeight = std::max(4, (y + shelf + 3) / 4 * 4);
-    if (pageHeight > kMaxPageSize) {
+    if (pages.front().h > kMaxPageSize) {
         *error = sheet.path + ": frames need a page taller than " + std::to_string(kMaxPageSize);
         return false;
     }
 
-    Canvas page(pageWidth, pageHeight);
-    cairo_t* cr = page.cr();
+    const size_t slash = sheet.path.rfind('/');
+    const std::string stem = slash == std::string::npos ? sheet.path : sheet.path.substr(slash + 1);
+    const std::string base = outDir + "/" + sheet.path;
+    auto pageName = [&](size_t page) {
+        return pages.size() == 1 ? stem + ".png" : stem + "-" + std::to_string(page + 1) + ".png";
+    };
     PlistDict frames;
-    for (const Placed& p : placed) {
-        // A pixel around the frame as its picture continues there (its own
-        // edge repeated where the picture ends), so that filtering at the
-        // frame's edge reads what it would read from a page of its own.
-        cairo_save(cr);
-        cairo_rectangle(cr, p.x - 1, p.y - 1, p.box.w + 2, p.box.h + 2);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, p.frame->picture.surface(), p.x - p.box.x, p.y - p.box.y);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        const double fullW = p.frame->picture.width(), fullH = p.frame->picture.height();
-        const double offsetX = p.box.x + p.box.w / 2.0 - fullW / 2;
-        const double offsetY = fullH / 2 - (p.box.y + p.box.h / 2.0);
-        char rect[96];
-        std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", p.x, p.y, p.box.w, p.box.h);
-        for (const std::string& name : p.frame->names)
-            frames.emplace_back(name, PlistDict{{"frame", rect},
-                                                {"offset", pairText(offsetX, offsetY)},
-                                                {"rotated", false},
-                                                {"sourceSize", pairText(fullW, fullH)}});
+    for (size_t index = 0; index < pages.size(); ++index) {
+        Canvas page(pages[index].w, pages[index].h);
+        cairo_t* cr = page.cr();
+        for (const Placed& p : placed) {
+            if (p.page != index) continue;
+            // A pixel around the frame as its picture continues there (its own
+            // edge repeated where the picture ends), so that filtering at the
+            // frame's edge reads what it would read from a page of its own.
+            cairo_save(cr);
+            cairo_rectangle(cr, p.x - 1, p.y - 1, p.box.w + 2, p.box.h + 2);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, p.frame->picture.surface(), p.x - p.box.x, p.y - p.box.y);
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            const double fullW = p.frame->picture.width(), fullH = p.frame->picture.height();
+            const double offsetX = p.box.x + p.box.w / 2.0 - fullW / 2;
+            const double offsetY = fullH / 2 - (p.box.y + p.box.h / 2.0);
+            char rect[96];
+            std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", p.x, p.y, p.box.w, p.box.h);
+            PlistDict entry{{"frame", rect},
+                            {"offset", pairText(offsetX, offsetY)},
+                            {"rotated", false},
+                            {"sourceSize", pairText(fullW, fullH)}};
+            if (pages.size() > 1) entry.emplace_back("textureFileName", pageName(index));
+            for (const std::string& name : p.frame->names) frames.emplace_back(name, entry);
+        }
+        if (sheet.pixelFormat == "RGBA4444") ditherToFourBits(page);
+        // Beside the sheet (npos + 1 is 0: no folder).
+        const std::string file = outDir + "/" + sheet.path.substr(0, slash + 1) + pageName(index);
+        if (!page.writePng(file)) {
+            *error = "cannot write " + file;
+            return false;
+        }
     }
     std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    if (sheet.pixelFormat == "RGBA4444") ditherToFourBits(page);
-
-    const size_t slash = sheet.path.rfind('/');
-    const std::string pageName = (slash == std::string::npos ? sheet.path : sheet.path.substr(slash + 1)) + ".png";
+    // The first page stands as the sheet's page for readers of one page.
     PlistDict metadata{{"format", 2}};
     if (!sheet.pixelFormat.empty()) metadata.emplace_back("pixelFormat", sheet.pixelFormat);
-    metadata.emplace_back("size", pairText(pageWidth, pageHeight));
-    metadata.emplace_back("textureFileName", pageName);
+    metadata.emplace_back("size", pairText(pages.front().w, pages.front().h));
+    metadata.emplace_back("textureFileName", pageName(0));
 
-    const std::string base = outDir + "/" + sheet.path;
-    if (!page.writePng(base + ".png")) {
-        *error = "cannot write " + base + ".png";
-        return false;
-    }
     if (!writeTextFile(base + ".plist", plistText({{"frames", frames}, {"metadata", metadata}}))) {
         *error = "cannot write " + base + ".plist";
         return false;

@@ -1,5 +1,6 @@
 // Sprite sheets: named pictures trimmed of their transparent border, packed
-// into one page and described by a format-2 property list.
+// into one page (or, under a page cap, as few pages as the cap allows) and
+// described by a format-2 property list.
 #pragma once
 
 #include <string>
@@ -20,6 +21,12 @@ struct Sheet
 {
     std::string path;        // relative to the resource folder, without ".plist"
     std::string pixelFormat; // empty: the loader's default
+    // Non-zero: no page larger than this. A texture's storage is made in
+    // one go, and where memory first touched is slow a page the size of a
+    // screen's whole sheet costs a frame over its budget: such a sheet is
+    // cut into pages "<name>-1.png", "<name>-2.png", ..., each frame naming
+    // its page.
+    int maxPageWidth = 0, maxPageHeight = 0;
     std::vector<SheetFrame> frames;
 
     void add(std::string name, Canvas picture, bool trim = true);
@@ -28,8 +35,9 @@ struct Sheet
 
 inline constexpr int kMaxPageSize = 4096;
 
-// Writes <path>.plist and <path>.png under outDir; false (with `error`)
-// when the frames do not fit one page.
+// Writes <path>.plist and its page (<path>.png, or the numbered pages of a
+// capped sheet that needs several) under outDir; false (with `error`) when
+// the frames do not fit one page, or a frame does not fit the cap.
 bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* error);
 
 // The smallest rectangle holding every visible pixel, grown by a pixel where

@@ -23,6 +23,7 @@ constexpr const char* kUnitSource = "art/units.txt";
 struct SheetSpec
 {
     std::string path;
+    std::string pageCap; // "WxH": pages of at most that size; empty: one page
     std::vector<Record> lines;
 };
 
@@ -32,7 +33,7 @@ bool readSheets(const std::string& file, std::vector<SheetSpec>* sheets, std::st
     if (!readRecords(file, &records, error)) return false;
     for (Record& r : records) {
         if (r.word(0) == "sheet") {
-            sheets->push_back({r.word(1), {}});
+            sheets->push_back({r.word(1), r.get("page"), {}});
         } else if (sheets->empty()) {
             *error = file + ":" + std::to_string(r.line) + ": a frame before any sheet";
             return false;
@@ -65,6 +66,10 @@ bool buildSheet(const SheetSpec& spec, const Shared& shared, Sink& sink, std::st
 {
     Sheet sheet;
     sheet.path = spec.path;
+    if (!spec.pageCap.empty() && !parseSize(spec.pageCap, &sheet.maxPageWidth, &sheet.maxPageHeight)) {
+        *error = spec.path + ": page=" + spec.pageCap + " is no size";
+        return false;
+    }
     for (const Record& line : spec.lines) {
         const std::string& style = line.word(0);
         const std::string& name = line.word(1);
