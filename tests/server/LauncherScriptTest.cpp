@@ -135,7 +135,8 @@ TEST_F(LauncherScriptTest, TheLogKeepsWhatEarlierServersWrote)
     EXPECT_NE(secondStart, std::string::npos) << lines;
     EXPECT_NE(secondServing, std::string::npos) << lines;
     EXPECT_NE(lines.find("stopping on signal", secondServing), std::string::npos) << lines;
-    EXPECT_EQ(lines.find('x'), std::string::npos) << "the old log went to .1";
+    // Its run of x's, not a letter any message may hold.
+    EXPECT_EQ(lines.find(std::string(64, 'x')), std::string::npos) << "the old log went to .1";
 }
 
 // A player alone on their machine: the launcher's new file holds practice
