@@ -34,6 +34,8 @@ constexpr GLDispatch kLibraryEntryPoints = {
     glUniform4fv,
     glUniformMatrix3fv,
     glUniformMatrix4fv,
+    glTexImage2D,
+    glTexSubImage2D,
 };
 
 } // namespace

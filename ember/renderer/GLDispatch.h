@@ -1,4 +1,5 @@
-// The GL entry points that the state cache, programs and primitives call.
+// The GL entry points that the state cache, programs, primitives and texture
+// uploads call.
 // They go through this table so that tests can count or record them; the
 // table starts out holding the GL library's own functions, so the normal path
 // costs one indirect call.
@@ -40,6 +41,10 @@ struct GLDispatch
     void (GL_APIENTRYP uniform4fv)(GLint location, GLsizei count, const GLfloat* values);
     void (GL_APIENTRYP uniformMatrix3fv)(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values);
     void (GL_APIENTRYP uniformMatrix4fv)(GLint location, GLsizei count, GLboolean transpose, const GLfloat* values);
+    void (GL_APIENTRYP texImage2D)(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                                   GLint border, GLenum format, GLenum type, const void* pixels);
+    void (GL_APIENTRYP texSubImage2D)(GLenum target, GLint level, GLint offsetX, GLint offsetY, GLsizei width,
+                                      GLsizei height, GLenum format, GLenum type, const void* pixels);
 };
 
 // The live table. Only the main thread, with the GL context current, uses it.

@@ -12,6 +12,7 @@
 #include "ember/platform/FontDefinition.h"
 #include "ember/platform/Image.h"
 #include "ember/renderer/Configuration.h"
+#include "ember/renderer/GLDispatch.h"
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLStateCache.h"
@@ -200,8 +201,8 @@ bool Texture2D::initWithMipmaps(const MipmapInfo* mipmaps, int count, PixelForma
             glCompressedTexImage2D(GL_TEXTURE_2D, level, info->internalFormat, width, height, 0, mip.len,
                                    mip.address);
         } else {
-            glTexImage2D(GL_TEXTURE_2D, level, GLint(info->internalFormat), width, height, 0, info->format,
-                         info->type, mip.address);
+            glDispatch.texImage2D(GL_TEXTURE_2D, level, GLint(info->internalFormat), width, height, 0, info->format,
+                                  info->type, mip.address);
         }
         if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
             log("Texture2D: uploading level %d of %d x %d failed with GL error 0x%04X", level, width, height,
@@ -344,7 +345,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
     // The alignment left by the last upload may pad rows of this region and
     // make GL read past the caller's buffer.
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignmentFor(_pixelFormat, width, 1));
-    glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, info->format, info->type, data);
+    glDispatch.texSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, info->format, info->type, data);
     return true;
 }
 

@@ -142,6 +142,8 @@ GLCallRecorder::GLCallRecorder()
     RECORD_ENTRY(uniform4fv);
     RECORD_ENTRY(uniformMatrix3fv);
     RECORD_ENTRY(uniformMatrix4fv);
+    RECORD_ENTRY(texImage2D);
+    RECORD_ENTRY(texSubImage2D);
 
     if (forwardBindVertexArray) {
         glExtensions.bindVertexArrayOES = [](GLuint array) {

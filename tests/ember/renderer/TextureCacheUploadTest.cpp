@@ -59,12 +59,13 @@ TEST_F(TextureCacheUploadTest, PixelsShorterThanThePicturesRowsNeverReachGL)
         const std::vector<std::string> logged = console.takePendingStrings();
         if (given.progress == TextureCacheUpload::Progress::Failed) {
             EXPECT_EQ(texture, nullptr);
-            EXPECT_EQ(recorder.count("glTexImage2D") + recorder.count("glTexSubImage2D"), 0);
+            EXPECT_EQ(recorder.count("texImage2D") + recorder.count("texSubImage2D"), 0);
             ASSERT_EQ(logged.size(), 1u);
             EXPECT_NE(logged[0].find("needed"), std::string::npos) << logged[0];
             continue;
         }
         ASSERT_NE(texture, nullptr);
+        EXPECT_GT(recorder.count("texImage2D"), 0) << "the recorder sees the upload";
         EXPECT_EQ(test::readTexture(texture->getName(), width, height), pixels);
         texture->release();
     }
