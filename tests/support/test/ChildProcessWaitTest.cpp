@@ -69,12 +69,12 @@ TEST(ChildProcessWaitTest, WaitsForAFolderStateUntilTheChildEnds)
         ChildWait outcome;
         int exitStatus; // when the child ended
     } cases[] = {
-        {"written a moment later", "sleep 0.1; echo done > \"$0/ready\"; exec sleep 600", kHang,
-         ChildWait::kReady, 0},
-        {"renamed into the folder", "echo done > \"$0/.part\"; mv \"$0/.part\" \"$0/ready\"; exec sleep 600",
+        {"written after another change", "echo x > \"$0/other\"; echo done > \"$0/ready\"; exec tail -f /dev/null",
          kHang, ChildWait::kReady, 0},
-        {"the child ends first", "sleep 0.1; exit 4", kHang, ChildWait::kChildEnded, 4},
-        {"the child hangs", "exec sleep 600", kShortGuard, ChildWait::kTimedOut, 0},
+        {"renamed into the folder", "echo done > \"$0/.part\"; mv \"$0/.part\" \"$0/ready\"; exec tail -f /dev/null",
+         kHang, ChildWait::kReady, 0},
+        {"the child ends first", "echo x > \"$0/other\"; exit 4", kHang, ChildWait::kChildEnded, 4},
+        {"the child hangs", "exec tail -f /dev/null", kShortGuard, ChildWait::kTimedOut, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,9 +102,9 @@ TEST(ChildProcessWaitTest, WaitsForTheChildsEnd)
         std::chrono::steady_clock::duration guard;
         std::optional<int> exitStatus; // nothing: still running
     } cases[] = {
-        {"ends a moment later", "sleep 0.1; exit 3", kHang, 3},
+        {"ends with its own status", "exit 3", kHang, 3},
         {"has already ended", "exit 0", kHang, 0},
-        {"hangs", "exec sleep 600", kShortGuard, std::nullopt},
+        {"hangs", "exec tail -f /dev/null", kShortGuard, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -62,20 +62,20 @@ struct Shared
     std::vector<std::pair<std::string, Look>> players;
 };
 
-bool buildSheet(const SheetSpec& spec, const Shared& shared, Sink& sink, std::string* error)
+bool buildSheet(const SheetSpec& definition, const Shared& shared, Sink& sink, std::string* error)
 {
     Sheet sheet;
-    sheet.path = spec.path;
-    if (!spec.pageCap.empty() && !parseSize(spec.pageCap, &sheet.maxPageWidth, &sheet.maxPageHeight)) {
-        *error = spec.path + ": page=" + spec.pageCap + " is no size";
+    sheet.path = definition.path;
+    if (!definition.pageCap.empty() && !parseSize(definition.pageCap, &sheet.maxPageWidth, &sheet.maxPageHeight)) {
+        *error = definition.path + ": page=" + definition.pageCap + " is no size";
         return false;
     }
-    for (const Record& line : spec.lines) {
+    for (const Record& line : definition.lines) {
         const std::string& style = line.word(0);
         const std::string& name = line.word(1);
         int w = 0, h = 0;
         if (!parseSize(line.word(2), &w, &h)) {
-            *error = spec.path + ": line " + std::to_string(line.line) + ": no size";
+            *error = definition.path + ": line " + std::to_string(line.line) + ": no size";
             return false;
         }
         const int count = std::atoi(line.get("count", "0").c_str());
@@ -142,9 +142,9 @@ void addUiGroups(std::vector<Group>& groups)
                               !readRegions(paths.content + "/" + kRegionSource, &shared->regions, error) ||
                               !readPlayerLooks(paths.content, &shared->players, error))
                               return false;
-                          for (const SheetSpec& spec : *sheets)
-                              tasks->push_back([&spec, sheets, shared](Sink& sink, std::string* e) {
-                                  return buildSheet(spec, *shared, sink, e);
+                          for (const SheetSpec& definition : *sheets)
+                              tasks->push_back([&definition, sheets, shared](Sink& sink, std::string* e) {
+                                  return buildSheet(definition, *shared, sink, e);
                               });
                           return true;
                       }});
