@@ -17,6 +17,7 @@
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrame.h"
+#include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/SpriteFromBase64.h"
 #include "ember/renderer/Renderer.h"
 #include "ember/renderer/TextureCache.h"
@@ -379,6 +380,64 @@ TEST_F(SpriteDrawTest, OpaquePicturesShownWholeDrawWithoutBlending)
         expectPixel(30, 30, c.seen, c.what);
     }
     renderer->setCountsCoverage(false);
+}
+
+// A sheet whose frames name pages of their own shows what the same sheet on
+// one page shows: each frame's pixels, at its place, flipped as asked.
+TEST_F(SpriteDrawTest, ASheetCutIntoPagesDrawsAsTheSameSheetOnOnePage)
+{
+    // One 8 x 4 page: the quadrants, then the quadrants flipped left to
+    // right; and the same two halves as pages of their own.
+    const std::vector<std::uint8_t> left = quadrantPixels();
+    std::vector<std::uint8_t> right;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 3; x >= 0; --x) right.insert(right.end(), left.begin() + (y * 4 + x) * 4, left.begin() + (y * 4 + x) * 4 + 4);
+    }
+    std::vector<std::uint8_t> whole;
+    for (int y = 0; y < 4; ++y) {
+        whole.insert(whole.end(), left.begin() + y * 16, left.begin() + y * 16 + 16);
+        whole.insert(whole.end(), right.begin() + y * 16, right.begin() + y * 16 + 16);
+    }
+    ASSERT_TRUE(test::writePNG(dir.file("one.png"), 8, 4, whole));
+    ASSERT_TRUE(test::writePNG(dir.file("paged-1.png"), 4, 4, left));
+    ASSERT_TRUE(test::writePNG(dir.file("paged-2.png"), 4, 4, right));
+    auto frame = [](const char* rect, const char* page) {
+        ValueMap entry{{"frame", rect}, {"offset", "{0,0}"}, {"sourceSize", "{4,4}"}};
+        if (page) entry["textureFileName"] = page;
+        return Value(entry);
+    };
+    auto sheet = [](ValueMap frames, const char* page) {
+        return ValueMap{{"frames", Value(std::move(frames))},
+                        {"metadata", Value(ValueMap{{"format", 2}, {"textureFileName", page}})}};
+    };
+    ASSERT_TRUE(writeSheet("one.plist", sheet({{"one_left.png", frame("{{0,0},{4,4}}", nullptr)},
+                                               {"one_right.png", frame("{{4,0},{4,4}}", nullptr)}},
+                                              "one.png")));
+    ASSERT_TRUE(writeSheet("paged.plist", sheet({{"paged_left.png", frame("{{0,0},{4,4}}", nullptr)},
+                                                 {"paged_right.png", frame("{{0,0},{4,4}}", "paged-2.png")}},
+                                                "paged-1.png")));
+    SpriteFrameCache* frames = SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("one.plist");
+    frames->addSpriteFramesWithFile("paged.plist");
+
+    std::vector<std::vector<std::uint8_t>> drawn;
+    for (const char* prefix : {"one_", "paged_"}) {
+        Scene* scene = Scene::create();
+        const std::string name = prefix;
+        Sprite* leftHalf = Sprite::createWithSpriteFrameName(name + "left.png");
+        Sprite* rightHalf = Sprite::createWithSpriteFrameName(name + "right.png");
+        ASSERT_NE(leftHalf, nullptr) << prefix;
+        ASSERT_NE(rightHalf, nullptr) << prefix;
+        placed(leftHalf, 30, 30, scene);
+        placed(rightHalf, 90, 30, scene)->setFlippedY(true);
+        director->runWithScene(scene);
+        director->mainLoop();
+        drawn.push_back(view->readPixels(0, 0, kSize, kSize));
+    }
+    ASSERT_EQ(drawn[0].size(), std::size_t(kSize) * kSize * 4);
+    EXPECT_TRUE(drawn[0] == drawn[1]) << "the paged sheet draws otherwise";
+    expectQuadrants(30, 30, kRed, kGreen, kBlue, kWhite, "the left frame");
+    expectQuadrants(90, 30, kWhite, kBlue, kGreen, kRed, "the right frame, mirrored and flipped");
 }
 
 } // namespace
