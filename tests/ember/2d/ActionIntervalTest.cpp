@@ -240,5 +240,35 @@ TEST_F(ActionIntervalTest, ClonesAreIndependentCopies)
     EXPECT_FLOAT_EQ(DelayTime::create(0.3f)->reverse()->getDuration(), 0.3f);
 }
 
+// An action that cannot be copied (a clone that fails).
+class UncopiableAction : public ActionInterval
+{
+public:
+    static UncopiableAction* create(float duration)
+    {
+        auto* action = new (std::nothrow) UncopiableAction();
+        action->initWithDuration(duration);
+        action->autorelease();
+        return action;
+    }
+    UncopiableAction* clone() const override { return nullptr; }
+    UncopiableAction* reverse() const override { return nullptr; }
+    void update(float) override {}
+};
+
+TEST_F(ActionIntervalTest, ASequenceWhoseActionCannotBeCopiedGivesNoCopy)
+{
+    // Either action failing to copy fails the copy: never a shorter sequence
+    // nor one holding a null action.
+    for (bool secondFails : {true, false}) {
+        FiniteTimeAction* copiable = MoveBy::create(1.0f, Vec2(10, 0));
+        FiniteTimeAction* uncopiable = UncopiableAction::create(0.5f);
+        auto* sequence = secondFails ? Sequence::create(copiable, uncopiable, nullptr)
+                                     : Sequence::create(uncopiable, copiable, nullptr);
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(sequence->clone(), nullptr) << (secondFails ? "second" : "first");
+    }
+}
+
 } // namespace
 } // namespace ember::test
