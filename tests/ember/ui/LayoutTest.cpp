@@ -392,6 +392,20 @@ TEST_F(LayoutTest, NestedClippingRectanglesAreCutToTheOuterOneAndNeverNegative)
     }
 }
 
+TEST_F(LayoutTest, AnAnchoredLayoutClipsWhereItDraws)
+{
+    // Anchored at its middle, a 100 x 60 layout at (200, 100) draws from
+    // (150, 70): its clip starts there, not a second half-size further down.
+    Node* root = Node::create();
+    Layout* layout = layoutOf(Layout::Type::ABSOLUTE, Size(100, 60));
+    layout->setAnchorPoint(Vec2(0.5f, 0.5f));
+    layout->setPosition(Vec2(200, 100));
+    layout->setClippingEnabled(true);
+    layout->setClippingType(Layout::ClippingType::SCISSOR);
+    root->addChild(layout);
+    EXPECT_EQ(layout->getClippingRect(), Rect(150, 70, 100, 60));
+}
+
 TEST_F(LayoutTest, BackgroundColourRenderersFollowTheTypeBehindTheImage)
 {
     Layout* layout = layoutOf(Layout::Type::ABSOLUTE, Size(30, 20));
