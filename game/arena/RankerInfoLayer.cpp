@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <new>
-#include <tuple>
+#include <utility>
 
 #include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
@@ -212,25 +212,16 @@ void RankerInfoLayer::buildStanding()
     const float h = visibleSize.height;
     const float offset = arenaFontOffset();
     // The standing's figures lie inside the window at the box's place on
-    // every design; only their captions (ours, left of them) may not, on
-    // the 853-point design, and are left out there.
+    // every design, its left end past the edge of the 853-point one: the
+    // box's own picture carries their words, right of them.
     ember::Sprite* score = _art.frameSprite("arena_rankScore.png");
     placeNode(this, score, ember::Vec2(0.5f, 0.5f), ember::Vec2(w / 2.0f - 372.0f, h / 2.0f + 222.0f), 2);
-    const float scoreLeft = score->getPositionX() - score->getContentSize().width / 2.0f;
-    const auto caption = [&](const std::string& frame, float rightEdge, float lineY) {
-        ember::Node* shown = addFigureCaption(_art, score, frame, rightEdge, lineY);
-        if (scoreLeft + rightEdge - shown->getContentSize().width < 0.0f) shown->removeFromParent();
-    };
     rankLabel = placeNode(score,
                           colored(arenaRankLabel(_art, 0, arenaRankStyle(32.0f)), kArenaRankColor),
                           ember::Vec2::ZERO, ember::Vec2(72.0f, 70.0f), 3);
-    caption(kArenaRankCaption, 68.0f, 70.0f + kArenaRankLineMiddle);
-    for (auto [label, y, frame] : {std::tuple{&winLabel, 44.0f, "local_arenaWins.png"},
-                                   std::tuple{&defeatLabel, 24.0f, "local_arenaLosses.png"},
-                                   std::tuple{&pointLabel, 4.0f, "local_arenaPoints.png"}}) {
+    for (auto [label, y] : {std::pair{&winLabel, 44.0f}, std::pair{&defeatLabel, 24.0f}, std::pair{&pointLabel, 4.0f}}) {
         *label = placeNode(score, colored(arenaNumberLabel(_art, "0", arenaShadowStyle(20.0f)), kStandingFigureColor),
                        ember::Vec2::ZERO, ember::Vec2(72.0f, y), 3);
-        caption(frame, 68.0f, y + 11.0f);
     }
 
     ember::Sprite* commentBox = _art.frameSprite("arena_introBox.png");

@@ -268,7 +268,7 @@ TEST_F(RankerInfoTest, ARequirementAboveTheUnitsLevelShowsRed)
 // wholly outside the window, and the macro panel's and the comment box's
 // words would run past its right edge: those three move in until they lie
 // inside it. The standing's box keeps its place, its figures inside the
-// window; only their captions, left of them, are left out.
+// window; their words are its picture's own.
 class NarrowRankerInfoTest : public ArenaScreenTest
 {
 protected:
@@ -310,7 +310,7 @@ TEST_F(NarrowRankerInfoTest, ThePanelsWhosePlacesLeaveTheWindowMoveIn)
         EXPECT_EQ(details->equipmentSlot(part), Vec2(15.0f + 62.0f * static_cast<float>(part - 1), 144))
             << part;
     const ember::Node* standing = details->rankLabel->getParent();
-    EXPECT_EQ(standing->getChildrenCount(), 4u) << "the four figures, without their captions";
+    EXPECT_EQ(standing->getChildrenCount(), 4u) << "the four figures, their words in the picture";
     EXPECT_GE(standing->convertToWorldSpace(details->rankLabel->getPosition()).x, 0.0f);
 }
 

@@ -261,6 +261,16 @@ double fittingSize(cairo_t* cr, const std::string& text, double maxWidth, const 
     return size;
 }
 
+double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style)
+{
+    cairo_save(cr);
+    selectFont(cr, style, style.size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    cairo_restore(cr);
+    return extents.x_advance;
+}
+
 double drawTextCentred(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style)
 {
     cairo_save(cr);

@@ -89,6 +89,8 @@ struct TextStyle
 };
 // Draws `text` centred on (cx, cy); returns its width.
 double drawTextCentred(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style);
+// The width `text` takes in the style.
+double textWidth(cairo_t* cr, const std::string& text, const TextStyle& style);
 // Size at which `text` fits within maxWidth (never above style.size).
 double fittingSize(cairo_t* cr, const std::string& text, double maxWidth, const TextStyle& style);
 

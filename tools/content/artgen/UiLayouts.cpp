@@ -122,6 +122,11 @@ void drawWords(cairo_t* cr, const std::vector<const Record*>& words, const std::
         style.size = word->number("size", 13);
         style.colour = Rgb::hex(word->get("colour", "#a8b4cc"));
         style.size = fittingSize(cr, text, word->number("width", 80), style);
+        // "align=left" (or right): x is where the word starts (or ends), so
+        // that words of any length line up beside a mark.
+        const std::string align = word->get("align");
+        if (align == "left" || align == "right")
+            x += (align == "left" ? 0.5 : -0.5) * textWidth(cr, text, style);
         drawTextCentred(cr, text, x, y, style);
     }
 }
