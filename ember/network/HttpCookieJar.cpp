@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "ember/base/Log.h"
 #include "ember/network/HttpText.h"
 #include "ember/platform/PlatformFiles.h"
+#include "ember/platform/SmallFile.h"
 
 namespace ember::network {
 
@@ -211,27 +210,39 @@ bool HttpCookieJar::saveToFile() const
 void HttpCookieJar::loadFromFile(int64_t now)
 {
     _cookies.clear();
-    std::ifstream in(_fileName, std::ios::binary);
-    if (!in) return;
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
+    if (_fileName.empty()) return;
+    const SmallFile file = readSmallFile(_fileName, kMaxFileBytes);
+    if (file.outcome == SmallFile::Outcome::kMissing) return;
+    if (file.outcome == SmallFile::Outcome::kTooLarge) {
+        setAsideDamaged(file.problem());
+        return;
+    }
+    if (!file.read()) {
+        // Left in place: it may be fine and only unreadable to us right now.
+        log("HttpCookieJar: cannot read the cookie file \"%s\": %s; starting with no cookies", _fileName.c_str(),
+            file.problem().c_str());
+        return;
+    }
 
     size_t damagedLine = 0;
-    std::optional<std::vector<CookieEntry>> cookies = parseFile(text.str(), now, &damagedLine);
+    std::optional<std::vector<CookieEntry>> cookies = parseFile(file.contents, now, &damagedLine);
     if (cookies) {
         _cookies = std::move(*cookies);
         return;
     }
+    setAsideDamaged("damaged at line " + std::to_string(damagedLine));
+}
+
+void HttpCookieJar::setAsideDamaged(const std::string& damage) const
+{
     // Kept aside rather than overwritten by the next save, and beside any
     // damaged file set aside before, so nothing is lost.
     const std::string aside = platform::moveAside(_fileName, kDamagedSuffix);
     if (aside.empty()) {
-        log("HttpCookieJar: cookie file \"%s\" is damaged at line %zu and cannot be moved aside", _fileName.c_str(),
-            damagedLine);
+        log("HttpCookieJar: cookie file \"%s\" is %s and cannot be moved aside", _fileName.c_str(), damage.c_str());
     } else {
-        log("HttpCookieJar: cookie file \"%s\" is damaged at line %zu; moved to \"%s\"", _fileName.c_str(),
-            damagedLine, aside.c_str());
+        log("HttpCookieJar: cookie file \"%s\" is %s; moved to \"%s\"", _fileName.c_str(), damage.c_str(),
+            aside.c_str());
     }
 }
 

@@ -35,6 +35,9 @@ class HttpCookieJar
 {
 public:
     static constexpr const char* kDamagedSuffix = ".damaged";
+    // Thousands of cookies of the largest size a server may set; a larger
+    // file is taken for damaged.
+    static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
 
     explicit HttpCookieJar(std::string fileName);
 
@@ -63,7 +66,9 @@ public:
     // Replaces the list with the file's cookies, leaving out expired ones. A
     // missing file gives an empty list. A damaged file is renamed with
     // kDamagedSuffix (then "-2", ... beside earlier ones), kept for
-    // inspection, and gives an empty list.
+    // inspection, and gives an empty list; so is a file larger than
+    // kMaxFileBytes. One that is no regular file (a FIFO, a device) is left
+    // in place, unread, and gives an empty list.
     void loadFromFile(int64_t now);
 
     // One cookie line (also accepting the "#HttpOnly_" form); nothing when
@@ -78,6 +83,8 @@ public:
     static std::string formatFile(const std::vector<CookieEntry>& cookies);
 
 private:
+    void setAsideDamaged(const std::string& damage) const;
+
     std::string _fileName;
     std::vector<CookieEntry> _cookies;
 };

@@ -15,8 +15,17 @@ namespace ember {
 class RegularFile
 {
 public:
-    // Not open: `path` is missing, cannot be opened or is no regular file.
-    static RegularFile open(const std::string& path);
+    // Why a file is not open.
+    enum class Refusal
+    {
+        kMissing,
+        kNotRegular,
+        kCannotOpen,
+    };
+
+    // Not open: `path` is missing, cannot be opened or is no regular file;
+    // `why`, when given, says which.
+    static RegularFile open(const std::string& path, Refusal* why = nullptr);
 
     RegularFile() = default;
     ~RegularFile();

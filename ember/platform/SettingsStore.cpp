@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "ember/base/Base64.h"
 #include "ember/platform/PlatformFiles.h"
+#include "ember/platform/SmallFile.h"
 
 namespace ember {
 
@@ -239,31 +238,37 @@ void SettingsStore::load()
     _dirty = false;
     if (_filePath.empty()) return;
 
-    std::error_code ec;
-    if (!std::filesystem::exists(_filePath, ec)) return;
-
-    std::ifstream file(_filePath, std::ios::binary);
-    std::ostringstream contents;
-    if (file) contents << file.rdbuf();
-    if (!std::filesystem::is_regular_file(_filePath, ec) || !file.good())
+    SmallFile file = readSmallFile(_filePath, kMaxFileBytes);
+    if (file.outcome == SmallFile::Outcome::kMissing) return;
+    if (file.outcome == SmallFile::Outcome::kTooLarge)
+    {
+        // No settings file grows so large; whatever it is, it is kept aside
+        // (the next save would otherwise replace it) and play goes on with
+        // the defaults.
+        replaceDamagedFile(file.problem());
+        return;
+    }
+    if (!file.read())
     {
         // Left in place: it may be fine and only unreadable to us right now.
-        std::fprintf(stderr, "settings: cannot read %s; starting with defaults\n", _filePath.c_str());
+        std::fprintf(stderr, "settings: cannot read %s (%s); starting with defaults\n", _filePath.c_str(),
+                     file.problem().c_str());
         return;
     }
 
-    ParseResult result = parse(contents.str());
+    ParseResult result = parse(file.contents);
     _entries = std::move(result.entries);
-    if (result.firstBadLine != 0) replaceDamagedFile(result);
+    if (result.firstBadLine != 0)
+        replaceDamagedFile("line " + std::to_string(result.firstBadLine) + ": " + result.problem);
 }
 
-void SettingsStore::replaceDamagedFile(const ParseResult& result)
+void SettingsStore::replaceDamagedFile(const std::string& damage)
 {
     const std::filesystem::path damagedCopy = std::filesystem::path(_filePath).parent_path() / kDamagedCopyName;
     std::error_code ec;
     std::filesystem::rename(_filePath, damagedCopy, ec);
-    std::fprintf(stderr, "settings: %s is damaged (line %d: %s); %s, and it is replaced by the %zu entries that could be read\n",
-                 _filePath.c_str(), result.firstBadLine, result.problem.c_str(),
+    std::fprintf(stderr, "settings: %s is damaged (%s); %s, and it is replaced by the %zu entries that could be read\n",
+                 _filePath.c_str(), damage.c_str(),
                  ec ? "no copy could be kept" : ("a copy is kept as " + damagedCopy.string()).c_str(),
                  _entries.size());
     _dirty = true;

@@ -21,9 +21,12 @@
 //
 // A file that does not follow this format is reported once, moved aside as
 // "settings.bad" beside it, and replaced at once by the entries that could
-// still be read, so that it is never parsed (or reported) again.
+// still be read, so that it is never parsed (or reported) again. So is a
+// file larger than any settings file can be. One that is no regular file (a
+// FIFO, a device) is left where it is, unread, and play starts with defaults.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -43,6 +46,9 @@ public:
     static constexpr const char* kFileName = "settings.txt";
     static constexpr const char* kDamagedCopyName = "settings.bad";
     static constexpr const char* kHeader = "ostrevan-settings 1";
+    // Far more than every setting there is; a larger file is set aside as
+    // damaged rather than read.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
     // An empty path keeps the values in memory only.
     explicit SettingsStore(std::string filePath);
@@ -84,7 +90,7 @@ public:
     static ParseResult parse(const std::string& text);
 
 private:
-    void replaceDamagedFile(const ParseResult& result);
+    void replaceDamagedFile(const std::string& damage);
 
     std::string _filePath;
     Entries _entries;

@@ -7,12 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <optional>
-#include <sstream>
-#include <system_error>
 #include <type_traits>
 
 #include <tinyxml2.h>
@@ -20,12 +16,15 @@
 #include "ember/base/Base64.h"
 #include "ember/platform/PlatformFiles.h"
 #include "ember/platform/SettingsStore.h"
+#include "ember/platform/SmallFile.h"
 
 namespace ember {
 
 namespace {
 
 constexpr const char* kLegacyFileName = "UserDefault.xml";
+// Far more than the settings an older version ever wrote there.
+constexpr std::size_t kMaxLegacyFileBytes = 1024 * 1024;
 
 UserDefault* s_instance = nullptr;
 std::string s_xmlFilePath;
@@ -58,14 +57,16 @@ LegacyLookup findXMLNodeForKey(const char* key)
     const std::string& path = s_xmlFilePath;
     if (key == nullptr || path.empty() || s_legacyFileUnusable) return lookup;
 
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return lookup;
-
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    if (file) contents << file.rdbuf();
-    const std::string text = contents.str();
-    if (!file || text.empty())
+    const SmallFile file = readSmallFile(path, kMaxLegacyFileBytes);
+    if (file.outcome == SmallFile::Outcome::kMissing) return lookup;
+    if (!file.read())
+    {
+        // Left in place, unread: only a lookup that finds its key rewrites the file.
+        giveUpOnLegacyFile(("can not read xml file " + path + ": " + file.problem()).c_str());
+        return lookup;
+    }
+    const std::string& text = file.contents;
+    if (text.empty())
     {
         giveUpOnLegacyFile("can not read xml file");
         return lookup;

@@ -79,6 +79,13 @@ bool AppDelegate::applicationDidFinishLaunching()
     GameData* gameData = GameData::getInstance();
     if (!gameData->dataTablesLoaded()) {
         ember::log("ostrevan: %s", gameData->dataTablesError().c_str());
+        // Started from a desktop, the log is seen by no one. Plain English:
+        // the game's own texts are among what could not be read.
+        if (!_options.headless) {
+            gameServices().showStartupNotice(kViewName, "The game cannot read its data:\n" +
+                                                            gameData->dataTablesError() +
+                                                            ".\nInstall the game again, then start it.");
+        }
         _exitCode = 1;
         return false;
     }

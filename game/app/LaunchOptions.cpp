@@ -96,4 +96,9 @@ void useDataFolder(const std::string& folder)
     ::setenv("EMBER_DATA_DIR", (base + "data").c_str(), 1);
     ::setenv("EMBER_CONFIG_DIR", (base + "config").c_str(), 1);
     ::setenv("EMBER_CACHE_DIR", (base + "cache").c_str(), 1);
+    // Mesa keeps compiled shaders in the account's cache folder unless told
+    // otherwise; it makes its own folder inside this one. A place the user
+    // chose for it is kept.
+    if (!std::getenv("MESA_SHADER_CACHE_DIR") && !std::getenv("MESA_GLSL_CACHE_DIR"))
+        ::setenv("MESA_SHADER_CACHE_DIR", (base + "cache").c_str(), 1);
 }

@@ -38,5 +38,7 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& option
 
 // Points the per-user data, settings and cache folders (the EMBER_DATA_DIR,
 // EMBER_CONFIG_DIR and EMBER_CACHE_DIR the platform reads) at "data",
-// "config" and "cache" inside `folder`. Call before anything reads them.
+// "config" and "cache" inside `folder`, and Mesa's shader cache into that
+// cache folder unless the user placed it. Call before anything reads them
+// and before the GL context is made.
 void useDataFolder(const std::string& folder);

@@ -1,8 +1,6 @@
 #include "game/platform/JsonFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <rapidjson/error/en.h>
@@ -11,6 +9,7 @@
 
 #include "ember/base/Log.h"
 #include "ember/platform/PlatformFiles.h"
+#include "ember/platform/SmallFile.h"
 #include "game/save/SaveFiles.h"
 
 namespace {
@@ -27,14 +26,11 @@ rapidjson::Document emptyObject()
 // Why the file cannot be read as JSON ("" when `out` holds it).
 std::string parseFile(const std::string& path, std::size_t maxBytes, rapidjson::Document& out)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return "not a plain file";
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return "its size cannot be read";
-    if (size > maxBytes) return "larger than it can be (" + std::to_string(size) + " bytes)";
-    std::ifstream in(path, std::ios::binary);
-    const std::string text {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.good() && !in.eof()) return "cannot be read";
+    const ember::SmallFile file = ember::readSmallFile(path, maxBytes);
+    // A link to nothing is no file to read either.
+    if (file.outcome == ember::SmallFile::Outcome::kMissing) return "not a plain file";
+    if (!file.read()) return file.problem();
+    const std::string& text = file.contents;
     // Iterative parsing: deeply nested input cannot exhaust the stack.
     out.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (out.HasParseError()) {

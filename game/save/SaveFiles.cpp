@@ -1,12 +1,11 @@
 #include "game/save/SaveFiles.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "ember/base/Log.h"
 #include "ember/platform/PlatformFiles.h"
+#include "ember/platform/SmallFile.h"
 #include "ember/platform/UserDefault.h"
 
 namespace {
@@ -40,25 +39,18 @@ struct RawFile
 RawFile readRawFile(const std::string& path)
 {
     RawFile file;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return file;
+    ember::SmallFile read = ember::readSmallFile(path, kMaxSaveFileBytes);
+    if (read.outcome == ember::SmallFile::Outcome::kMissing) return file;
     file.status = SaveFileBytes::Status::kDamaged;
-    if (!fs::is_regular_file(status)) {
-        file.problem = "not a plain file";
+    if (read.outcome == ember::SmallFile::Outcome::kTooLarge) {
+        file.problem = "larger than any save (" + std::to_string(read.size) + " bytes)";
         return file;
     }
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error || size > kMaxSaveFileBytes) {
-        file.problem = error ? "its size cannot be read" : "larger than any save (" + std::to_string(size) + " bytes)";
+    if (!read.read()) {
+        file.problem = read.problem();
         return file;
     }
-    std::ifstream in(path, std::ios::binary);
-    file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        file.problem = "cannot be read";
-        return file;
-    }
+    file.bytes.assign(read.contents.begin(), read.contents.end());
     file.status = SaveFileBytes::Status::kRead;
     return file;
 }

@@ -1,7 +1,10 @@
 #include "server/admin/Admin.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cerrno>
 #include <cstring>
@@ -76,6 +79,34 @@ bool addSeededPlayers(Connection& db, int count, std::string& error,
     return true;
 }
 
+// Renames the whole file `from` to `to` unless `to` exists (a file someone
+// made meanwhile is theirs: `from` then goes), and makes the new name last
+// through a power cut.
+bool giveFinalName(const std::string& from, const std::string& to, std::string& error)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without the exclusive rename: a second name, then
+        // the first one dropped, is as safe.
+        const bool unsupported = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
+        if (!unsupported || ::link(from.c_str(), to.c_str()) != 0) {
+            if (errno == EEXIST) {
+                ::unlink(from.c_str());
+                return true;
+            }
+            error = "cannot make " + to + ": " + std::strerror(errno);
+            return false;
+        }
+        ::unlink(from.c_str());
+    }
+    const std::string folder = std::filesystem::path(to).parent_path().string();
+    const int directory = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
+    }
+    return true;
+}
+
 } // namespace
 
 bool setBanned(const std::string& databasePath, std::string_view nickname, bool banned, std::string& error)
@@ -127,17 +158,38 @@ bool seedOpponents(const std::string& databasePath, int count, std::uint64_t see
 bool makePracticeArena(const std::string& databasePath, int count, std::string& error)
 {
     if (count <= 0) return true;
-    // Claimed before anything is written, so that a file someone else
-    // makes meanwhile is theirs, left alone like any that exists.
-    const int claimed = ::open(databasePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    // A file that exists is someone's, left alone, even one without players.
+    std::error_code ignored;
+    if (std::filesystem::exists(std::filesystem::symlink_status(databasePath, ignored))) return true;
+
+    // Made whole under another name and only then given its own, so that a
+    // kill, a crash or a power cut while it is made never leaves a file
+    // that the next start would find and keep empty.
+    const std::string making = databasePath + kMakingSuffix;
+    const int claimed = ::open(making.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (claimed < 0) {
-        if (errno == EEXIST) return true;
         error = "cannot make " + databasePath + ": " + std::strerror(errno);
         return false;
     }
-    ::close(claimed);
+    // One maker at a time; the system lets go when a maker ends, however it
+    // ends. Another start making it now makes it theirs.
+    if (::flock(claimed, LOCK_EX | LOCK_NB) != 0) {
+        ::close(claimed);
+        return true;
+    }
+    // What a maker killed before left: thrown away and made again.
+    const auto removeMaking = [&] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(making + suffix, ignored);
+    };
+    if (::ftruncate(claimed, 0) != 0) {
+        error = "cannot make " + databasePath + ": " + std::strerror(errno);
+        ::close(claimed);
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(making + suffix, ignored);
+
     constexpr std::uint64_t kSeed = 1;
-    const bool made = changeDatabase(databasePath, error, [&](Connection& db) {
+    bool made = changeDatabase(making, error, [&](Connection& db) {
         std::mt19937_64 random(kSeed);
         const SeededPlayers names(kSeed);
         Settings(db).setValue(kPracticeOpponentsSetting, count);
@@ -149,14 +201,20 @@ bool makePracticeArena(const std::string& databasePath, int count, std::string& 
                 return rung.point;
             });
     });
-    if (!made) {
-        // The file this made, empty of opponents, goes: the next start
-        // makes it again rather than find it and leave it empty.
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(databasePath + suffix, ignored);
-        return false;
+    // The last connection's close moved the write-ahead log into the file;
+    // one left over would hold what the renamed file lacks.
+    if (made && std::filesystem::exists(making + "-wal", ignored)) {
+        error = "cannot make " + databasePath + ": its write-ahead log was not folded in";
+        made = false;
     }
+    if (made && ::fsync(claimed) != 0) {
+        error = "cannot make " + databasePath + ": " + std::strerror(errno);
+        made = false;
+    }
+    if (made && !giveFinalName(making, databasePath, error)) made = false;
+    if (!made) removeMaking();
+    ::close(claimed);
+    if (!made) return false;
     serverLog(
         "database: %s is new; it holds %d practice opponents (\"%s\" and on) for a player on this machine",
         databasePath.c_str(), count, SeededPlayers(kSeed).practiceNickname(0).c_str());

@@ -31,6 +31,11 @@ bool seedOpponents(const std::string& databasePath, int count, std::uint64_t see
 // holds: a server's players are never joined by practice ones; none when
 // `count` is 0. True when done or left alone; false (with `error` set) when
 // the file could not be made whole, and then nothing is left at the path.
+// It is made whole under the name with kMakingSuffix beside it and then
+// renamed into place: a make cut short (a kill, a crash, a power cut)
+// leaves no file at the path, and the next start throws the unfinished one
+// away and makes it again.
+inline constexpr const char* kMakingSuffix = ".making";
 bool makePracticeArena(const std::string& databasePath, int count, std::string& error);
 
 // The setting that marks a file made with practice opponents: their count.

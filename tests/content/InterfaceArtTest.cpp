@@ -3,6 +3,7 @@
 
 #include "ember/2d/SpriteFrame.h"
 #include "ember/platform/Image.h"
+#include "ember/renderer/Texture2D.h"
 
 namespace ember::content {
 namespace {
@@ -20,8 +21,11 @@ TEST_F(InterfaceArtTest, InventoryMaskShowsTheBagThroughItsWindowOnly)
     SpriteFrame* frame = cache->getSpriteFrameByName("invenWindowMask.png");
     ASSERT_NE(frame, nullptr);
     ASSERT_FALSE(frame->isRotated());
+    // The frame's own page: the sheet comes in several.
+    ASSERT_NE(frame->getTexture(), nullptr);
+    const std::string page = frame->getTexture()->getPath();
     Image* image = new Image();
-    ASSERT_TRUE(image->initWithImageFile("ui/formation.png"));
+    ASSERT_TRUE(image->initWithImageFile(page)) << page;
     ASSERT_EQ(image->getRenderFormat(), PixelFormat::RGBA8888);
     const Rect rect = frame->getRectInPixels();
     const Size full = frame->getOriginalSizeInPixels();

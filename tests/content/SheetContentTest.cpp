@@ -59,22 +59,38 @@ TEST_F(SheetTest, EverySheetHoldsItsFramesWithinItsPages)
     }
 }
 
-// The world map's sheet is too large for one texture made in one frame: its
-// pages are at most 2048 x 1664 (13 MiB), the map itself filling one.
-TEST_F(SheetTest, TheWorldMapSheetComesInPagesOfAtMost13MiB)
+// A sheet too large for one texture made in one frame comes in pages: the
+// world map's at most 2048 x 1664 (13 MiB), the map itself filling one; the
+// formation's at most 2048 x 1348 (10.5 MiB), its bag stencil and backdrop
+// side by side on one. Every frame is still found by its name.
+TEST_F(SheetTest, LargeSheetsComeInPagesOfACappedSize)
 {
+    struct Case
+    {
+        const char* sheet;
+        int maxWidth, maxHeight;
+    } cases[] = {
+        {"ui/worldMap", 2048, 1664},
+        {"ui/formation", 2048, 1348},
+    };
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    cache->removeSpriteFrames();
-    cache->addSpriteFramesWithFile("ui/worldMap.plist");
-    std::set<Texture2D*> pages;
-    for (const std::string& name : expected().sheets.at("ui/worldMap"))
-        if (SpriteFrame* frame = cache->getSpriteFrameByName(name)) pages.insert(frame->getTexture());
-    EXPECT_GT(pages.size(), 1u);
-    for (Texture2D* page : pages) {
-        EXPECT_LE(page->getPixelsWide(), 2048) << page->getPath();
-        EXPECT_LE(page->getPixelsHigh(), 1664) << page->getPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        cache->removeSpriteFrames();
+        cache->addSpriteFramesWithFile(std::string(c.sheet) + ".plist");
+        std::set<Texture2D*> pages;
+        for (const std::string& name : expected().sheets.at(c.sheet)) {
+            SpriteFrame* frame = cache->getSpriteFrameByName(name);
+            EXPECT_NE(frame, nullptr) << name;
+            if (frame) pages.insert(frame->getTexture());
+        }
+        EXPECT_GT(pages.size(), 1u);
+        for (Texture2D* page : pages) {
+            EXPECT_LE(page->getPixelsWide(), c.maxWidth) << page->getPath();
+            EXPECT_LE(page->getPixelsHigh(), c.maxHeight) << page->getPath();
+        }
+        textures()->removeAllTextures();
     }
-    textures()->removeAllTextures();
 }
 
 TEST_F(SheetTest, UnitSheetsLoadInFourBitsPerChannel)

@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <httplib.h>
 
 #include "ServerProcess.h"
@@ -16,6 +19,17 @@
 
 namespace ranking::server::test {
 namespace {
+
+std::string readFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 TEST_F(RankingServerTest, ABannedPlayerIsToldAndLeavesTheRanking)
 {
@@ -95,6 +109,51 @@ TEST_F(RankingServerTest, PracticeOpponentsGoOnlyIntoANewFile)
     EXPECT_FALSE(makePracticeArena(nowhere.string(), 12, error));
     EXPECT_NE(error.find(nowhere.string()), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
+}
+
+// A make cut short (kill -9, a crash, a power cut) leaves the unfinished
+// file under its other name and nothing at the path: the next start makes
+// the whole file, and nothing of the unfinished one stays.
+TEST_F(RankingServerTest, APracticeFileCutShortIsMadeWholeAtTheNextStart)
+{
+    std::string error;
+    const std::string whole = (folder_ / "whole.db").string();
+    ASSERT_TRUE(makePracticeArena(whole, 20, error)) << error;
+    const std::string wholeBytes = readFileBytes(whole);
+    ASSERT_FALSE(wholeBytes.empty());
+
+    const std::string path = (folder_ / "practice.db").string();
+    const std::string making = path + kMakingSuffix;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> leftovers;
+    } cases[] = {
+        {"an empty file and its log", {{making, ""}, {making + "-wal", std::string(4096, 'w')}}},
+        {"half a file", {{making, wholeBytes.substr(0, wholeBytes.size() / 2)}}},
+        {"a file whole but not yet renamed, and a stray journal",
+         {{making, wholeBytes}, {making + "-journal", "junk"}, {making + "-shm", std::string(100, '\0')}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        for (const auto& [file, bytes] : c.leftovers) writeFileBytes(file, bytes);
+
+        ASSERT_TRUE(makePracticeArena(path, 20, error)) << error;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(making + suffix)) << suffix;
+
+        std::string openError;
+        auto pool = ConnectionPool::open(path, 1, openError);
+        ASSERT_TRUE(pool) << openError;
+        auto db = pool->acquire();
+        auto query = db->query("SELECT nickname FROM players ORDER BY id");
+        std::vector<std::string> names;
+        while (query.next()) names.push_back(query.text(0));
+        EXPECT_EQ(names.size(), 20u);
+        for (const auto& name : names) EXPECT_EQ(name.rfind("CPU ", 0), 0u) << name;
+        EXPECT_EQ(Settings(*db).value(kPracticeOpponentsSetting), std::optional<std::int64_t>(20));
+    }
 }
 
 TEST_F(RankingServerTest, TheExecutableServesOnTheAddressItPrints)

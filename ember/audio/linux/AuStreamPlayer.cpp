@@ -11,6 +11,7 @@
 #include "ember/audio/linux/AuAudioSession.h"
 #include "ember/audio/linux/AuOutputDevice.h"
 #include "ember/base/Log.h"
+#include "ember/platform/RegularFile.h"
 
 namespace ember::audio {
 
@@ -29,8 +30,16 @@ std::unique_ptr<AuStreamPlayer> AuStreamPlayer::create(const std::string& path, 
 {
     // An empty path is a file the caller already found missing (and said so).
     if (path.empty()) return nullptr;
+    // Opened as content is: a FIFO or a device named as music must fail at
+    // once, not hold the main thread in open(2) waiting for a writer.
+    RegularFile opened = RegularFile::open(path);
+    if (!opened.isOpen()) {
+        log("audio: cannot play \"%s\": the file cannot be opened", path.c_str());
+        return nullptr;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    // The decoder closes the descriptor with the file.
+    SNDFILE* file = sf_open_fd(opened.release(), SFM_READ, &info, SF_TRUE);
     if (!file) {
         log("audio: cannot play \"%s\": %s", path.c_str(), sf_strerror(nullptr));
         return nullptr;

@@ -9,15 +9,19 @@
 
 namespace ember {
 
-RegularFile RegularFile::open(const std::string& path)
+RegularFile RegularFile::open(const std::string& path, Refusal* why)
 {
     RegularFile file;
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0) return file;
+    if (descriptor < 0) {
+        if (why) *why = errno == ENOENT || errno == ENOTDIR ? Refusal::kMissing : Refusal::kCannotOpen;
+        return file;
+    }
     struct stat info
     {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(descriptor);
+        if (why) *why = Refusal::kNotRegular;
         return file;
     }
     file._descriptor = descriptor;

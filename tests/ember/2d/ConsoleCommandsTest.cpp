@@ -296,11 +296,16 @@ TEST_F(ConsoleCommandsTest, ReportsGoOutOnTheMainThreadWithThePrompt)
     EXPECT_EQ(connection.received(), "\nTotal Nodes: 0\n> ");
 
     FileUtils::getInstance()->fullPathForFilename("nothing-here.png");
+    // The listing names the writable folder, which asking for makes: a
+    // folder of the test's own, never one in the home folder.
+    TempDir writable;
+    FileUtils::getInstance()->setWritablePath(writable.path() + "/");
     run(connection.server, "fileutils");
     runMainThread();
     const std::string files = connection.received();
+    FileUtils::getInstance()->setWritablePath("");
     EXPECT_NE(files.find("\nSearch Paths:\n"), std::string::npos);
-    EXPECT_NE(files.find("\nWritable Path:\n" + FileUtils::getInstance()->getWritablePath() + "\n"), std::string::npos);
+    EXPECT_NE(files.find("\nWritable Path:\n" + writable.path() + "/\n"), std::string::npos);
     EXPECT_NE(files.find("\nFull Path Cache:\n"), std::string::npos);
     EXPECT_EQ(files.substr(files.size() - 2), "> ");
 

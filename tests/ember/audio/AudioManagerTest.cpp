@@ -2,6 +2,9 @@
 
 #include <AL/alc.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <thread>
 
 #include "AudioTestSupport.h"
@@ -128,13 +131,34 @@ TEST_F(AudioManagerTest, MutedMusicLoadsWithoutPlayingAndStopOutranksResume)
 TEST_F(AudioManagerTest, AFileThatCannotPlayLeavesAQuietChannel)
 {
     ember::test::writeFile(file("broken.mp3"), "not music");
-    testing::internal::CaptureStdout();
-    manager()->playBackgroundMusic(file("broken.mp3"), true);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot play"), std::string::npos);
-    AuLongAudioSource* music = manager()->backgroundMusic();
-    EXPECT_EQ(music->state(), AuLongAudioSource::kAuLongAudioLoaded);
-    EXPECT_EQ(music->audioSourcePlayer(), nullptr);
-    EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+    // Opening a FIFO for reading waits for a writer: music must never hold
+    // the main thread so (the window would stop and could not be closed).
+    ASSERT_EQ(::mkfifo(file("pipe.mp3").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", file("zero.ogg").c_str()), 0);
+    ASSERT_EQ(::mkdir(file("folder.ogg").c_str(), 0700), 0);
+
+    struct Case
+    {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"broken.mp3", "cannot play"},
+        {"pipe.mp3", "the file cannot be opened"},
+        {"zero.ogg", "the file cannot be opened"},
+        {"folder.ogg", "the file cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStdout();
+        manager()->playBackgroundMusic(file(c.name), true);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_NE(output.find(std::string("audio: cannot play \"") + file(c.name)), std::string::npos) << output;
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        AuLongAudioSource* music = manager()->backgroundMusic();
+        EXPECT_EQ(music->state(), AuLongAudioSource::kAuLongAudioLoaded);
+        EXPECT_EQ(music->audioSourcePlayer(), nullptr);
+        EXPECT_FALSE(manager()->isBackgroundMusicPlaying());
+    }
     manager()->pauseBackgroundMusic();
     manager()->resumeBackgroundMusic();
     manager()->playBackgroundMusic("", true); // a file the file utilities did not find

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "tests/ember/platform/TempDir.h"
 
@@ -184,6 +188,49 @@ TEST(HttpCookieJarTest, ADamagedFileIsSetAsideAndAMissingOneIsEmpty)
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(readFile(path + HttpCookieJar::kDamagedSuffix), damaged);
     EXPECT_EQ(readFile(path + HttpCookieJar::kDamagedSuffix + "-2"), damagedAgain);
+}
+
+TEST(HttpCookieJarTest, WhatIsNoCookieFileIsNeitherWaitedOnNorReadWithoutBound)
+{
+    TempDir dir;
+    const std::string path = dir.file("cookies.txt");
+    std::string huge = kFileHeader;
+    huge.resize(HttpCookieJar::kMaxFileBytes + 1, '\n');
+
+    // A FIFO's open would wait for a writer and a link to /dev/zero would be
+    // read until memory ran out: both are left where they are, unread. A
+    // file larger than any jar is set aside as a damaged one is.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+        bool setAside;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a plain file", false},
+        {"link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }, "not a plain file", false},
+        {"too large", [&] { writeFile(path, huge); }, "larger than it can be", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        c.make();
+        const auto kind = std::filesystem::symlink_status(path).type();
+        HttpCookieJar jar(path);
+        jar.putCookie(cookie("a.org", false));
+        testing::internal::CaptureStdout();
+        jar.loadFromFile(kNow);
+        const std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(jar.getCookies().empty());
+        EXPECT_NE(logged.find(c.said), std::string::npos) << logged;
+        if (c.setAside) {
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
+            EXPECT_EQ(readFile(path + HttpCookieJar::kDamagedSuffix), huge);
+        }
+        else {
+            EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind);
+        }
+    }
 }
 
 TEST(HttpCookieJarTest, AFileThatCannotBeWrittenIsReported)

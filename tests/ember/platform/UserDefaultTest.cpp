@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "TempDir.h"
 #include "ember/2d/Director.h"
 #include "ember/platform/SettingsStore.h"
@@ -211,15 +214,55 @@ TEST_F(UserDefaultTest, DamagedFileIsReportedOnceKeptAsideAndReplaced)
 
 TEST_F(UserDefaultTest, UnreadableSettingsAreReportedAndLeftInPlace)
 {
-    // A folder where the file should be: nothing to read, nothing renamed.
-    std::filesystem::create_directories(settingsPath());
+    // None is a file to read: a folder, a FIFO (whose open would wait for a
+    // writer) and a link to a device (whose read would never end). Each is
+    // refused at once and play starts with the defaults.
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"folder", [](const std::string& path) { std::filesystem::create_directories(path); }},
+        {"fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link to /dev/zero", [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UserDefault::destroyInstance();
+        std::filesystem::remove_all(config.file("ostrevan"));
+        std::filesystem::create_directories(config.file("ostrevan"));
+        c.make(settingsPath());
+        const auto kind = std::filesystem::symlink_status(settingsPath()).type();
+        testing::internal::CaptureStderr();
+        UserDefault* settings = UserDefault::getInstance();
+        EXPECT_EQ(settings->getIntegerForKey("level", 6), 6);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("cannot read " + settingsPath()), std::string::npos) << report;
+        EXPECT_NE(report.find("starting with defaults"), std::string::npos) << report;
+        EXPECT_EQ(std::filesystem::symlink_status(settingsPath()).type(), kind);
+        EXPECT_FALSE(std::filesystem::exists(config.file("ostrevan") + "/" + SettingsStore::kDamagedCopyName));
+    }
+}
+
+TEST_F(UserDefaultTest, ASettingsFileLargerThanAnyIsKeptAsideUnread)
+{
+    // Whatever grew there is not read whole, nor lost: it is kept aside as a
+    // damaged file is, and a new one is written.
+    std::filesystem::create_directories(config.file("ostrevan"));
+    std::string huge = std::string(SettingsStore::kHeader) + "\nint level 9\n";
+    huge.resize(SettingsStore::kMaxFileBytes + 1, '\n');
+    writeFile(settingsPath(), huge);
+
     testing::internal::CaptureStderr();
     UserDefault* settings = UserDefault::getInstance();
     EXPECT_EQ(settings->getIntegerForKey("level", 6), 6);
     const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_NE(report.find("cannot read"), std::string::npos) << report;
-    EXPECT_TRUE(std::filesystem::is_directory(settingsPath()));
-    EXPECT_FALSE(std::filesystem::exists(config.file("ostrevan") + "/" + SettingsStore::kDamagedCopyName));
+    EXPECT_NE(report.find("larger than it can be (" + std::to_string(huge.size()) + " bytes)"), std::string::npos)
+        << report;
+    EXPECT_EQ(readFile(config.file("ostrevan") + "/" + SettingsStore::kDamagedCopyName), huge);
+    settings->setIntegerForKey("level", 7);
+    EXPECT_EQ(restart()->getIntegerForKey("level", 6), 7);
 }
 
 TEST(SettingsStoreParseTest, MalformedLinesAreFound)
@@ -389,6 +432,48 @@ TEST_F(UserDefaultTest, UnusableLegacyFileIsReportedOnceAndLeftAlone)
         EXPECT_EQ(settings->getIntegerForKey("missing", 1), 1);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << c.contents;
         EXPECT_EQ(readFile(legacyPath()), c.contents);
+    }
+}
+
+TEST_F(UserDefaultTest, ALegacyFileThatCannotBeReadIsLeftAlone)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        const char* said;
+    } cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(legacyPath().c_str(), 0600), 0); }, "not a plain file"},
+        {"link to /dev/zero", [&] { ASSERT_EQ(::symlink("/dev/zero", legacyPath().c_str()), 0); },
+         "not a plain file"},
+        {"too large",
+         [&] {
+             writeLegacy("<level>3</level>" + std::string(2 * 1024 * 1024, ' '));
+         },
+         "larger than it can be"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(legacyPath());
+        c.make();
+        const auto kind = std::filesystem::symlink_status(legacyPath()).type();
+        const auto size = kind == std::filesystem::file_type::regular ? std::filesystem::file_size(legacyPath()) : 0;
+        UserDefault::destroyInstance();
+        UserDefault::setCacheDirectory(cache.path()); // forgets the earlier case's refusal
+        testing::internal::CaptureStderr();
+        UserDefault* settings = UserDefault::getInstance();
+        EXPECT_EQ(settings->getIntegerForKey("level", 5), 5);
+        EXPECT_EQ(settings->getIntegerForKey("other", 1), 1);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_NE(report.find("can not read xml file " + legacyPath() + ": " + c.said), std::string::npos) << report;
+        // Said once, and the file is as it was.
+        EXPECT_EQ(report.find("can not read xml file", report.find("can not read xml file") + 1), std::string::npos)
+            << report;
+        EXPECT_EQ(std::filesystem::symlink_status(legacyPath()).type(), kind);
+        if (size) {
+            EXPECT_EQ(std::filesystem::file_size(legacyPath()), size);
+        }
     }
 }
 

@@ -96,16 +96,33 @@ TEST(LaunchOptionsTest, ReadsTheSwitchesAndRefusesTheRest)
 
 TEST(LaunchOptionsTest, ADataFolderHoldsTheSavesSettingsAndCaches)
 {
-    const char* names[] = {"EMBER_DATA_DIR", "EMBER_CONFIG_DIR", "EMBER_CACHE_DIR"};
+    const char* names[] = {"EMBER_DATA_DIR", "EMBER_CONFIG_DIR", "EMBER_CACHE_DIR", "MESA_SHADER_CACHE_DIR",
+                           "MESA_GLSL_CACHE_DIR"};
     std::vector<std::optional<std::string>> saved;
     for (const char* name : names) {
         const char* value = std::getenv(name);
         saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
     }
+    ::unsetenv("MESA_SHADER_CACHE_DIR");
+    ::unsetenv("MESA_GLSL_CACHE_DIR");
     useDataFolder("/tmp/scripted-run/");
     EXPECT_STREQ(std::getenv("EMBER_DATA_DIR"), "/tmp/scripted-run/data");
     EXPECT_STREQ(std::getenv("EMBER_CONFIG_DIR"), "/tmp/scripted-run/config");
     EXPECT_STREQ(std::getenv("EMBER_CACHE_DIR"), "/tmp/scripted-run/cache");
+    // The shader cache goes with the other caches...
+    EXPECT_STREQ(std::getenv("MESA_SHADER_CACHE_DIR"), "/tmp/scripted-run/cache");
+    // ...unless the user put it somewhere, under either of Mesa's names.
+    for (const char* chosen : {"MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR"}) {
+        SCOPED_TRACE(chosen);
+        ::unsetenv("MESA_SHADER_CACHE_DIR");
+        ::setenv(chosen, "/tmp/shaders-elsewhere", 1);
+        useDataFolder("/tmp/scripted-run");
+        EXPECT_STREQ(std::getenv(chosen), "/tmp/shaders-elsewhere");
+        if (std::string(chosen) != "MESA_SHADER_CACHE_DIR") {
+            EXPECT_EQ(std::getenv("MESA_SHADER_CACHE_DIR"), nullptr);
+        }
+        ::unsetenv(chosen);
+    }
     for (std::size_t i = 0; i < std::size(names); ++i) {
         if (saved[i])
             ::setenv(names[i], saved[i]->c_str(), 1);
@@ -212,10 +229,30 @@ TEST_F(LaunchTest, SeedsTheGameRandomSourceFromTheClockUnlessGivenASeed)
 TEST_F(LaunchTest, MissingDataTablesStopTheLaunch)
 {
     std::filesystem::remove(dir.file(kUnitParamFile));
-    AppDelegate app(LaunchOptions {}, {}, &services);
-    EXPECT_FALSE(app.applicationDidFinishLaunching());
-    EXPECT_EQ(app.exitCode(), 1);
+    {
+        AppDelegate app(LaunchOptions {}, {}, &services);
+        EXPECT_FALSE(app.applicationDidFinishLaunching());
+        EXPECT_EQ(app.exitCode(), 1);
+    }
     EXPECT_EQ(director->getRunningScene(), nullptr);
+    // A player who started it from a desktop is told, as for a locked save folder.
+    const std::string error = GameData::getInstance()->dataTablesError();
+    EXPECT_EQ(error.rfind(std::string("data table ") + kUnitParamFile + " ", 0), 0u) << error;
+    EXPECT_EQ(count("notice Tarvossa 2: The game cannot read its data:\n" + error +
+                    ".\nInstall the game again, then start it."),
+              1);
+
+    // Headless, the log line is all: no one would close a box.
+    services.calls.clear();
+    GameData::destroyInstance();
+    LaunchOptions headless;
+    headless.headless = true;
+    AppDelegate quiet(headless, {}, &services);
+    EXPECT_FALSE(quiet.applicationDidFinishLaunching());
+    EXPECT_EQ(quiet.exitCode(), 1);
+    EXPECT_EQ(std::count_if(services.calls.begin(), services.calls.end(),
+                            [](const std::string& call) { return call.rfind("notice ", 0) == 0; }),
+              0);
 }
 
 // Every file under the folder with its bytes and time: what a launch wrote.
