@@ -39,10 +39,13 @@ Rect worldBox(const ember::Node* node)
     return ember::RectApplyTransform(Rect(Vec2::ZERO, node->getContentSize()), node->getNodeToWorldTransform());
 }
 
+// A node's box in another node's space (neither turned).
 Rect boxIn(const ember::Node* node, const ember::Node* space)
 {
-    return ember::RectApplyTransform(Rect(Vec2::ZERO, node->getContentSize()),
-                                     node->getNodeToWorldTransform() * space->getWorldToNodeTransform());
+    const ember::Size size = node->getContentSize();
+    const Vec2 low = space->convertToNodeSpace(node->convertToWorldSpace(Vec2::ZERO));
+    const Vec2 high = space->convertToNodeSpace(node->convertToWorldSpace(Vec2(size.width, size.height)));
+    return Rect(low.x, low.y, high.x - low.x, high.y - low.y);
 }
 
 bool overlaps(const Rect& a, const Rect& b)
@@ -88,6 +91,17 @@ protected:
         screen->onDetail(screen->detailButton);
         runFor(1.0);
         return screen;
+    }
+
+    // The macro folder page over the detail view.
+    MacroFolderLayer* openFolders()
+    {
+        FormationScene* screen = openDetail();
+        if (!screen) return nullptr;
+        UnitDetail* page = screen->unitDetail;
+        page->toggleMacroFolder(page->folderButton);
+        runFor(1.0);
+        return screen->macroFolderLayer;
     }
 };
 
@@ -173,11 +187,7 @@ TEST_P(FormationDesignsTest, TheMacroBarsHalvesAndTheBagsMask)
 
 TEST_P(FormationDesignsTest, TheFoldersStandAtTheirPlacesBeyondTheNarrowest)
 {
-    FormationScene* screen = openDetail();
-    ASSERT_NE(screen, nullptr);
-    screen->unitDetail->toggleMacroFolder(screen->unitDetail->folderButton);
-    runFor(1.0);
-    MacroFolderLayer* folders = screen->macroFolderLayer;
+    MacroFolderLayer* folders = openFolders();
     ASSERT_NE(folders, nullptr);
     const float w = design.width;
     const float h = design.height;
