@@ -33,6 +33,8 @@ const ember::Color3B kLockedTint(80, 80, 80);
 constexpr float kRingTurnSeconds = 0.2f;
 constexpr float kArrowCheckSeconds = 0.1f;
 constexpr int kFrontZOrder = 1001;
+// Where the info panel's stars and values start, from its left edge.
+constexpr float kInfoValueInset = 72.0f;
 const char* const kArrowSound = "sound/se_click2.wav";
 
 // A ring unit's level stands above its head.
@@ -198,29 +200,30 @@ void ClassChangeLayer::buildInfoPanel()
     _art.loadSheet(gameData->captionSheet());
     ember::Sprite* panel = _art.frameSprite("classChangeInfo.png");
     panel->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    // 500 left of the middle, whatever the window: on the narrowest design
-    // (853 points) its left 73 points lie past the window's edge, and the
-    // picture's captions stand right of the values.
-    panel->setPosition(w / 2 - 500.0f, h / 2 + 160.0f);
+    // 500 left of the middle; where that would put the values (72 into the
+    // panel) past the window's left edge (the 853-point design), the panel
+    // starts at the edge instead, so that values, stars and price show.
+    const float panelLeft = w / 2 - 500.0f;
+    panel->setPosition(panelLeft + kInfoValueInset < 0.0f ? 0.0f : panelLeft, h / 2 + 160.0f);
     panel->setName("formation.classchange.info");
     addChild(panel, kFrontZOrder);
     infoPanel = panel;
     for (int row = 0; row < kStarRows; ++row) {
         for (int j = 0; j < kStarsPerRow; ++j) {
             ember::Sprite* star = _art.frameSprite("starSpr.png");
-            star->setPosition(72.0f + 15.0f * static_cast<float>(j), kStarRowY[row]);
+            star->setPosition(kInfoValueInset + 15.0f * static_cast<float>(j), kStarRowY[row]);
             panel->addChild(star, 2);
             stars[static_cast<std::size_t>(row)][static_cast<std::size_t>(j)] = star;
         }
     }
     const ember::Vec2 left(0.0f, 0.5f);
-    ratioLabel = place(panel, _art.label("999", kTitleFont, styled(16.0f)), left, {72.0f, 108.0f}, kPanelColour, 2);
-    rangeLabel = place(panel, _art.label("9", kTitleFont, styled(16.0f)), left, {72.0f, 87.5f}, kPanelColour, 2);
-    weaponLabel = place(panel, languageLabel(_art, "Sword", styled(14.0f)), left, {72.0f, offset + 64.0f},
+    ratioLabel = place(panel, _art.label("999", kTitleFont, styled(16.0f)), left, {kInfoValueInset, 108.0f}, kPanelColour, 2);
+    rangeLabel = place(panel, _art.label("9", kTitleFont, styled(16.0f)), left, {kInfoValueInset, 87.5f}, kPanelColour, 2);
+    weaponLabel = place(panel, languageLabel(_art, "Sword", styled(14.0f)), left, {kInfoValueInset, offset + 64.0f},
                         kPanelColour, 2);
-    specialSkillLabel = place(panel, languageLabel(_art, "None", styled(14.0f)), left, {72.0f, offset + 43.5f},
+    specialSkillLabel = place(panel, languageLabel(_art, "None", styled(14.0f)), left, {kInfoValueInset, offset + 43.5f},
                               kPanelColour, 2);
-    priceLabel = place(panel, _art.label("9999", kTitleFont, styled(28.0f)), left, {72.0f, 14.0f},
+    priceLabel = place(panel, _art.label("9999", kTitleFont, styled(28.0f)), left, {kInfoValueInset, 14.0f},
                        ember::Color3B::WHITE, 2);
 }
 

@@ -69,9 +69,9 @@ MacroFolderLayer::~MacroFolderLayer()
 
 float MacroFolderLayer::narrowWindowShift(float windowWidth, float labelWidth)
 {
-    // With the half's sprite of the content (156 wide) the words reach 483
-    // right of the middle in English.
-    constexpr float kSpriteHalfWidth = 78.0f;
+    // With the half's sprite of the content (162 wide) the words reach 480
+    // right of the middle in English: in a 960-point window.
+    constexpr float kSpriteHalfWidth = 81.0f;
     const float reach = windowWidth / 2 + kActionLabelReach - kSpriteHalfWidth + labelWidth;
     return std::max(0.0f, reach - windowWidth);
 }
@@ -200,7 +200,8 @@ void MacroFolderLayer::buildPairRows(float shift)
             placeMacroLabel(label, slot->getPosition(), slot->getContentSize());
             label->setColor(half == 0 ? kMacroConditionColour : ember::Color3B(133, 225, 150));
             bar->addChild(label, 3);
-            ember::Sprite* plate = addEmptyMacroPlate(art, kEmptyMacroPlate, label, kEmptyMacroPlateInset, 2);
+            const ember::Rect inside = macroHalfInside(slot->getPosition(), slot->getContentSize());
+            ember::Sprite* plate = addEmptyMacroPlate(art, kEmptyMacroPlate, label, kEmptyMacroPlateInset, 2, &inside);
             (half == 0 ? conditionLabels : actionLabels)[at] = label;
             (half == 0 ? emptyConditionPlates : emptyActionPlates)[at] = plate;
         }

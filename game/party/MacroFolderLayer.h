@@ -48,7 +48,7 @@ public:
 
     // How far left of their places the panel and the pair rows stand in a
     // window of that width: 0 where the pairs' words stay in it, else just
-    // enough to bring them in (the pairs reach 483 right of the middle).
+    // enough to bring them in (the pairs reach 480 right of the middle).
     static float narrowWindowShift(float windowWidth, float labelWidth);
 
     ember::Size visibleSize;

@@ -34,6 +34,6 @@ ember::Node* titleLabel(BoardArt& art, const std::string& text, float fontSize)
 
 std::string skillCostLine(std::int32_t etherCost, const std::string& users)
 {
-    constexpr std::int32_t kSkillCostText = 30196;
-    return formatText(GameData::getInstance()->getLocalString(kSkillCostText), {etherCost, users});
+    // The same words in every language, as the items' stat lines.
+    return formatText("Ether -%d   %s", {etherCost, users});
 }

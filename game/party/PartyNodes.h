@@ -35,6 +35,6 @@ ember::Sprite* addCaption(BoardArt& art, ember::Node* parent, const std::string&
 
 ember::Node* titleLabel(BoardArt& art, const std::string& text, float fontSize);
 
-// A skill card's line of its ether cost and the classes that may use it,
-// in the player's language.
+// A skill card's line of its ether cost and the classes that may use it
+// ("Ether -20   Only Scout"), worded alike in every language.
 std::string skillCostLine(std::int32_t etherCost, const std::string& users);

@@ -29,7 +29,6 @@
 #include "game/party/UnitStatus.h"
 #include "game/save/UserData.h"
 #include "game/ui/MacroLabels.h"
-#include "game/ui/ScrollMenu.h"
 
 namespace {
 
@@ -125,32 +124,17 @@ void UnitDetail::buildMacroBars()
         addChild(number, 22);
         slotNumbers.pushBack(number);
 
-        // The handle the bar is dragged by, in sight at its left end; a
-        // finger takes it a little beyond its picture, into the panel's
-        // margin.
-        ember::Node* grip = ember::Node::create();
-        grip->setContentSize(kBarGripReach);
-        grip->setAnchorPoint(ember::Vec2(0.5f, 0.5f));
-        grip->setPosition(kBarGripCentre + kBarGripReachShift);
-        ember::Sprite* handle = art.frameSprite("btn_macroGrip.png");
-        handle->setPosition(ember::Vec2(kBarGripReach.width / 2, kBarGripReach.height / 2) - kBarGripReachShift);
-        grip->addChild(handle);
-        bar->addChild(grip, 3, kGripTag);
-        ember::ui::inspector::markTapTarget(grip);
-
-        // Lifting a finger that moved past the slop presses nothing: the
-        // move drags the bar.
         ember::MenuItemSprite* condition = makeNamedButton(
-            art, "", "btn_macroSlot_n.png", "btn_macroSlot_s.png",
-            [this](ember::Ref* sender) { onConditionButton(sender); }, "btn_macroSlot_n.png");
+            art, "", "btn_macro_n.png", "btn_macro_s.png", [this](ember::Ref* sender) { onConditionButton(sender); },
+            "btn_macro_n.png");
         condition->setPosition(kBarConditionCentre);
         condition->setTag(kConditionButtonTag);
         ember::MenuItemSprite* action = makeNamedButton(
-            art, "", "btn_macroSlot_n.png", "btn_macroSlot_s.png",
-            [this](ember::Ref* sender) { onActionButton(sender); }, "btn_macroSlot_n.png");
+            art, "", "btn_macro_n.png", "btn_macro_s.png", [this](ember::Ref* sender) { onActionButton(sender); },
+            "btn_macro_n.png");
         action->setPosition(kBarActionCentre);
         action->setTag(kActionButtonTag);
-        ScrollMenu* menu = ScrollMenu::create(condition, action);
+        ember::Menu* menu = ember::Menu::create(condition, action);
         menu->setPosition(ember::Vec2::ZERO);
         bar->addChild(menu, 3, kBarMenuTag);
 
@@ -162,7 +146,8 @@ void UnitDetail::buildMacroBars()
             ember::Node* label = languageLabel(art, text, macroLabelStyle());
             placeMacroLabel(label, button->getPosition(), button->getContentSize());
             bar->addChild(label, 3, tag);
-            ember::Sprite* plate = addEmptyMacroPlate(art, kEmptyMacroPlate, label, kEmptyMacroPlateInset, 3);
+            const ember::Rect inside = macroHalfInside(button->getPosition(), button->getContentSize());
+            ember::Sprite* plate = addEmptyMacroPlate(art, kEmptyMacroPlate, label, kEmptyMacroPlateInset, 3, &inside);
             if (plate) plate->setTag(plateTag);
         }
         nameMacroBar(bar, i);
@@ -173,7 +158,6 @@ void UnitDetail::nameMacroBar(ember::Sprite* bar, int slot)
 {
     const std::string name = "macro.slot." + std::to_string(slot + 1);
     bar->setName(name);
-    if (ember::Node* grip = bar->getChildByTag(kGripTag)) grip->setName(name + ".grip");
     if (ember::MenuItem* condition = barButton(bar, kConditionButtonTag)) condition->setName(name + ".condition");
     if (ember::MenuItem* action = barButton(bar, kActionButtonTag)) action->setName(name + ".action");
 }

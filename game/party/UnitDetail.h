@@ -11,6 +11,7 @@
 // class change page is opened by the formation screen's button.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "ember/2d/Layer.h"
@@ -56,16 +57,23 @@ inline constexpr int kActionLabelTag = 2002;
 inline constexpr int kConditionPlateTag = 2011;
 inline constexpr int kActionPlateTag = 2012;
 inline constexpr const char* kEmptyMacroPlate = "macroEmptyPlate.png";
-inline const ember::Vec2 kEmptyMacroPlateInset(-4.0f, 3.0f);
-inline constexpr int kGripTag = 3000;
+inline const ember::Vec2 kEmptyMacroPlateInset(0.0f, 1.0f);
+// A half's picture draws its frame line within 7 points of its edges; the
+// plate keeps inside it.
+inline constexpr float kMacroHalfFrame = 7.0f;
+// The inside of the frame of a half standing at `centre`, `size` large.
+inline ember::Rect macroHalfInside(const ember::Vec2& centre, const ember::Size& size)
+{
+    return ember::Rect(centre.x - size.width / 2 + kMacroHalfFrame, centre.y - size.height / 2 + kMacroHalfFrame,
+                       std::max(0.0f, size.width - 2 * kMacroHalfFrame),
+                       std::max(0.0f, size.height - 2 * kMacroHalfFrame));
+}
 
-// Where a bar's handle and its two halves stand on it, and how far a
-// finger reaches the handle (its box a little left of its picture's).
-inline const ember::Vec2 kBarGripCentre(16.0f, 47.0f);
-inline const ember::Size kBarGripReach(44.0f, 60.0f);
-inline const ember::Vec2 kBarGripReachShift(-8.0f, 0.0f);
-inline const ember::Vec2 kBarConditionCentre(103.0f, 47.0f);
-inline const ember::Vec2 kBarActionCentre(251.0f, 47.0f);
+// Where a bar's two halves stand on it, and how far left of the bar a
+// finger still takes it.
+inline const ember::Vec2 kBarConditionCentre(83.0f, 47.0f);
+inline const ember::Vec2 kBarActionCentre(247.0f, 47.0f);
+inline constexpr float kBarReachLeft = 40.0f;
 
 inline constexpr std::int32_t kNoEditingSlot = -99;
 
@@ -80,8 +88,8 @@ public:
     // Macro bars ---------------------------------------------------------------
 
     // Bar N of the slots from the top is "macro.slot.N", N from 1; its
-    // handle "macro.slot.N.grip" and its halves "macro.slot.N.condition"
-    // and "macro.slot.N.action". The names follow the bars as they move.
+    // halves "macro.slot.N.condition" and "macro.slot.N.action". The names
+    // follow the bars as they move.
 
     // Shows the unit's five slots: conditions by their names, actions by
     // the display rule (skills by their own names); empty halves grey.
@@ -135,16 +143,17 @@ public:
 
     // Touches: dragging a bar reorders the slots --------------------------------------
 
-    // A bar is taken at once by its handle, and anywhere else on it once the
-    // finger has moved past the slop (a shorter touch presses its button);
-    // it follows the finger where it was taken and lands in the slot
-    // nearest to where it is let go.
+    // A bar is taken at once by a touch on it, or up to 40 points left of
+    // it, that its halves' buttons do not take; its corner follows the
+    // finger, and at the drop the bars take their slots in the order of
+    // their heights. The drag ends in the mode it began in (idle, or the
+    // class change page, which stays open).
 
     bool touchBegan(const ember::Vec2& point);
     bool touchMoved(const ember::Vec2& point);
     bool touchEnded(const ember::Vec2& point);
-    // The drop: the held bar takes the slot nearest its height, the others
-    // close up around it, and the unit's five pairs follow.
+    // The drop: the bars take the slots in the order of their heights,
+    // highest first, and the unit's five pairs follow.
     void reorderMacroBars();
     // A bar in the hand goes back to its slot; the order stays.
     void putBackDraggedBar();
@@ -224,15 +233,9 @@ private:
     bool takesTouches() const;
     // Ends a bar drag with the bars where they are; the grid moves again.
     void dropDraggedBar();
-    // The bar in the hand, held where the finger took it.
-    void pickUpBar(ember::Sprite* bar, const ember::Vec2& takenAt);
+    void pickUpBar(ember::Sprite* bar);
     void nameMacroBar(ember::Sprite* bar, int slot);
 
     // The mode a bar drag returns to (idle, or the class change page).
     std::int32_t _dragStartMode = kDetailIdle;
-    // The bar a finger went down on, and where, until it moves past the
-    // slop or lifts; and the held bar's offset from the finger.
-    ember::Sprite* _pressedBar = nullptr;
-    ember::Vec2 _pressedAt;
-    ember::Vec2 _grabOffset;
 };

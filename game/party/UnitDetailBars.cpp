@@ -1,11 +1,10 @@
-// Reordering the macro slots by dragging a bar up or down: by its handle at
-// once, or from anywhere on it (its labels and buttons too) once the finger
-// has moved past the slop that still counts as a press. The held bar stays
-// under the finger where it was taken; at the drop it takes the slot nearest
-// to where it shows, the other bars close up around it, and the unit's five
-// pairs follow; its record is written when the detail view is left.
+// Reordering the macro slots by dragging a bar up or down. A touch on a bar
+// that its halves' buttons do not take (their menu has it first), or in the
+// 40 points left of the bar, takes the bar at once; the bar's corner follows
+// the finger, and at the drop the bars take the slots in the order of their
+// heights and the unit's five pairs follow. Its record is written when the
+// detail view is left.
 #include <algorithm>
-#include <cmath>
 
 #include "ember/2d/ActionAppearance.h"
 #include "ember/2d/ActionMotion.h"
@@ -17,7 +16,6 @@
 #include "game/party/ItemListLayer.h"
 #include "game/party/PartyNodes.h"
 #include "game/party/UnitDetail.h"
-#include "game/ui/ScrollMenu.h"
 
 namespace {
 
@@ -29,12 +27,13 @@ std::int32_t buttonCode(ember::Sprite* bar, int tag)
     return UnitDetail::codeOf(menu ? dynamic_cast<ember::MenuItem*>(menu->getChildByTag(tag)) : nullptr);
 }
 
-// The handle's box on its bar, in the bar's parent's space.
-ember::Rect gripBox(const ember::Sprite* bar)
+// The bar's box in its parent's space, reaching 40 points further left.
+ember::Rect reachOf(const ember::Sprite* bar)
 {
-    const ember::Node* grip = bar->getChildByTag(kGripTag);
-    if (!grip) return {};
-    return ember::RectApplyTransform(grip->getBoundingBox(), bar->getNodeToParentTransform());
+    ember::Rect box = bar->getBoundingBox();
+    box.origin.x -= kBarReachLeft;
+    box.size.width += kBarReachLeft;
+    return box;
 }
 
 } // namespace
@@ -56,20 +55,15 @@ bool UnitDetail::touchBegan(const ember::Vec2& point)
 {
     if (!takesTouches()) return false;
     touchLocation = point;
-    _pressedBar = nullptr;
     if (draggedBar) {
-        draggedBar->setPosition(point + _grabOffset);
+        draggedBar->setPosition(point);
         return true;
     }
     for (ember::Sprite* bar : macroBars) {
-        if (!bar->getBoundingBox().containsPoint(point) && !gripBox(bar).containsPoint(point)) continue;
-        if (gripBox(bar).containsPoint(point)) {
-            pickUpBar(bar, point);
-        } else {
-            _pressedBar = bar;
-            _pressedAt = point;
+        if (reachOf(bar).containsPoint(point)) {
+            pickUpBar(bar);
+            break;
         }
-        break;
     }
     return true;
 }
@@ -78,15 +72,10 @@ bool UnitDetail::touchMoved(const ember::Vec2& point)
 {
     if (!takesTouches()) return false;
     touchLocation = point;
-    if (_pressedBar && !draggedBar) {
-        // The slop is the press's own, in the window's points.
-        const float scale = owner ? owner->detailScale : 1.0f;
-        const ember::Vec2 moved = (point - _pressedAt) * scale;
-        if (std::abs(moved.x) > kScrollMenuSlop || std::abs(moved.y) > kScrollMenuSlop) {
-            pickUpBar(_pressedBar, _pressedAt);
-        }
+    if (mode == kDetailBarDrag && draggedBar) {
+        draggedBar->setPosition(point);
+        if (itemListLayer) itemListLayer->locked = true;
     }
-    if (mode == kDetailBarDrag && draggedBar) draggedBar->setPosition(point + _grabOffset);
     return true;
 }
 
@@ -94,21 +83,17 @@ bool UnitDetail::touchEnded(const ember::Vec2& point)
 {
     if (!takesTouches()) return false;
     touchLocation = point;
-    _pressedBar = nullptr;
     dropDraggedBar();
     return true;
 }
 
-void UnitDetail::pickUpBar(ember::Sprite* bar, const ember::Vec2& takenAt)
+void UnitDetail::pickUpBar(ember::Sprite* bar)
 {
-    _pressedBar = nullptr;
     draggedBar = bar;
-    _grabOffset = bar->getPosition() - takenAt;
     bar->stopAllActions();
     bar->setLocalZOrder(100);
-    // A press begun on one of its buttons ends unpressed.
-    if (auto* menu = dynamic_cast<ScrollMenu*>(bar->getChildByTag(kBarMenuTag))) menu->abandonPress();
-    // A drag begun over the class change page goes back to it.
+    // A drag begun over the class change page goes back to it, with the
+    // page still open.
     _dragStartMode = mode;
     mode = kDetailBarDrag;
     // The inventory grid holds still during the drag.
@@ -118,7 +103,6 @@ void UnitDetail::pickUpBar(ember::Sprite* bar, const ember::Vec2& takenAt)
 
 void UnitDetail::putBackDraggedBar()
 {
-    _pressedBar = nullptr;
     if (mode != kDetailBarDrag) return;
     // At the height of its own slot the bar keeps it at the drop.
     if (draggedBar) draggedBar->setPositionY(static_cast<float>(barTopY - barSpacing * draggedBar->getTag()));
@@ -138,17 +122,10 @@ void UnitDetail::dropDraggedBar()
 
 void UnitDetail::reorderMacroBars()
 {
-    if (draggedBar && !macroBars.empty()) {
-        // The slot whose place is nearest the bar's height, half a bar's
-        // spacing either way.
-        const float fromTop = (static_cast<float>(barTopY) - draggedBar->getPositionY()) / static_cast<float>(barSpacing);
-        const auto last = static_cast<float>(macroBars.size() - 1);
-        const auto slot = static_cast<std::size_t>(std::clamp(std::round(fromTop), 0.0f, last));
-        draggedBar->retain();
-        macroBars.eraseObject(draggedBar);
-        macroBars.insert(slot, draggedBar);
-        draggedBar->release();
-    }
+    // Highest first; bars at the same height keep their order.
+    std::stable_sort(macroBars.begin(), macroBars.end(), [](const ember::Sprite* a, const ember::Sprite* b) {
+        return a->getPositionY() > b->getPositionY();
+    });
     for (std::size_t i = 0; i < macroBars.size(); ++i) {
         ember::Sprite* bar = macroBars.at(i);
         const int slot = static_cast<int>(i);

@@ -24,9 +24,6 @@
 namespace {
 
 constexpr int kAccessoryToggle = 10;
-// The inventory panel's left edge from the screen's centre, and its width.
-constexpr float kInventoryPanelLeft = 135.0f;
-constexpr float kInventoryPanelWidth = 356.0f;
 const char* const kMarkedSaleSound = "sound/se_ring.wav";
 
 } // namespace
@@ -44,13 +41,14 @@ void UnitDetail::buildInventoryGrid()
     itemListLayer->setPosition(w + 154.0f, 0.0f);
     itemListLayer->scrollPosition = itemListLayer->getPosition();
 
-    // The grid shows through the mask's window; a copy of the mask lies
-    // over it as its frame. The mask covers the inventory panel only, so
-    // its shaded edges stay off the other panels.
-    inventoryMask = art.frameSprite("invenWindowMask.png");
-    ember::Sprite* frame = art.frameSprite("invenWindowMask.png");
+    // The grid shows through the mask's window (an inverted stencil: its
+    // opaque bands hide the grid and draw nothing themselves); a copy of
+    // the mask lies over the grid. Stretched to the window's width.
+    inventoryMask = art.frameSprite("invenMask.png");
+    ember::Sprite* frame = art.frameSprite("invenMask.png");
     for (ember::Sprite* mask : {inventoryMask, frame}) {
-        mask->setPosition(w / 2 + kInventoryPanelLeft + kInventoryPanelWidth / 2, h / 2 + 45.0f);
+        mask->setScaleX(w / 50.0f);
+        mask->setPosition(w / 2, h / 2 + 45.0f);
     }
     ember::ClippingNode* clip = ember::ClippingNode::create(inventoryMask);
     if (!clip) return;

@@ -26,11 +26,9 @@ namespace {
 
 const ember::Vec2 kParkedCursor(2000.0f, 1000.0f);
 // The status panel's right edge in the board view (264 points wide, centred
-// 160 points in) and the confirm button's left edge, from the window's right
-// (200 wide, 20 in): the set arrows and the capacity keep clear of them on
-// narrow windows.
+// 160 points in): the left set arrow keeps clear of it where the panel's
+// price and accessory slot would lie over it (the 853-point design).
 constexpr float kStatusPanelRight = 292.0f;
-constexpr float kConfirmLeftInset = 220.0f;
 constexpr float kClearance = 8.0f;
 constexpr float kBoardArtY = 140.0f;
 constexpr float kCapacityTop = 40.0f;
@@ -91,11 +89,7 @@ bool UnitSet::init()
     addChild(boardArt, 2);
 
     capacityBackdrop = art.frameSprite("capaBG.png");
-    // Where the confirm button would cover the capacity (the 853-point
-    // design), the set number and the capacity move left together, off it.
-    const float capacityShift =
-        std::max(0.0f, w / 2 + 245.0f - (w - kConfirmLeftInset - kClearance));
-    capacityBackdrop->setPosition(w / 2 + 245.0f - capacityShift, kCapacityTop);
+    capacityBackdrop->setPosition(w / 2 + 245.0f, kCapacityTop);
     capacityBackdrop->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     addChild(capacityBackdrop, 2);
 
@@ -111,12 +105,13 @@ bool UnitSet::init()
     ember::MenuItemSprite* previous =
         makeNamedButton(art, "formation.setprev", "btn_nextSelect_n.png", "btn_nextSelect_s.png",
                         [this](ember::Ref* sender) { previousSet(sender); }, "btn_nextSelect_d.png");
-    // Where the status panel would cover it (the 853-point design), right
-    // of the panel; moved in, it stands higher, above every tile of the
-    // board it would lie on.
+    // Where its middle would lie on the status panel (the 853-point design:
+    // the panel's price and accessory slot are drawn over it), right of the
+    // panel; moved in, it stands higher, above every tile of the board it
+    // would lie on.
     const float arrowHalfWidth = previous->getContentSize().width / 2;
     const float previousX = kStatusPanelRight + kClearance + arrowHalfWidth - (w / 2 + 80.0f);
-    if (previousX > -260.0f) {
+    if (w / 2 + 80.0f - 260.0f < kStatusPanelRight) {
         const float left = w / 2 + 80.0f + previousX - arrowHalfWidth;
         const float right = left + 2 * arrowHalfWidth;
         float previousY = 232.0f;
@@ -141,7 +136,7 @@ bool UnitSet::init()
     currentSetNumber = std::clamp(userData->currentFormation, 0, kFormationSetCount - 1) + 1;
     userData->currentFormation = currentSetNumber - 1;
     setNumberSprite = art.frameSprite("set01.png");
-    setNumberSprite->setPosition(w / 2 + 90.0f - capacityShift, 50.0f);
+    setNumberSprite->setPosition(w / 2 + 90.0f, 50.0f);
     setNumberSprite->setAnchorPoint(ember::Vec2(1.0f, 1.0f));
     addChild(setNumberSprite, 2);
     for (int i = 0; i < kFormationSetCount; ++i) setDotPositions[i] = ember::Vec2(w / 2 - 115.0f + 17.5f * i, 32.0f);

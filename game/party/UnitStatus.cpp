@@ -169,9 +169,8 @@ void UnitStatus::buildButtons()
     navigation->setPosition(ember::Vec2::ZERO);
     addChild(navigation, 3);
 
-    // Greyed out while no level can be bought, not just darker.
     levelUpButton = makeNamedButton(art, "formation.levelup", "btn_level_n.png", "btn_level_s.png",
-                                    [this](ember::Ref* sender) { onLevelUp(sender); }, "btn_level_d.png");
+                                    [this](ember::Ref* sender) { onLevelUp(sender); });
     levelUpButton->setPosition(visibleSize.width / 2 - 4.0f, -214.0f);
     levelUpCaption = addCaption(art, levelUpButton, "local_level.png");
     ember::Menu* levelUpMenu = ember::Menu::create(levelUpButton);

@@ -30,19 +30,11 @@ ember::MenuItemSprite* makeNamedButton(BoardArt& art, const std::string& name, c
 
 void setButtonEnabledLook(ember::MenuItemSprite* button, ember::Node* caption, bool enabled)
 {
-    const ember::Color3B face = enabled ? ember::Color3B::WHITE
-                                        : ember::Color3B(kDisabledFaceShade, kDisabledFaceShade, kDisabledFaceShade);
     if (button) {
         button->setEnabled(enabled);
-        button->setColor(ember::Color3B::WHITE);
-        for (ember::Node* image : {button->getNormalImage(), button->getSelectedImage(), button->getDisabledImage()})
-            if (image) image->setColor(face);
+        button->setColor(enabled ? ember::Color3B::WHITE : kDisabledButtonTint);
     }
-    if (caption) {
-        caption->setColor(enabled ? ember::Color3B::WHITE
-                                  : ember::Color3B(kDisabledCaptionShade, kDisabledCaptionShade,
-                                                   kDisabledCaptionShade));
-    }
+    if (caption) caption->setColor(enabled ? ember::Color3B::WHITE : kDisabledCaptionTint);
 }
 
 ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style)

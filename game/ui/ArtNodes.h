@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "ember/math/Colors.h"
 #include "ember/math/Geometry.h"
 #include "game/ui/BoardArt.h"
 
@@ -22,12 +23,12 @@ ember::MenuItemSprite* makeNamedButton(BoardArt& art, const std::string& name, c
                                        const std::function<void(ember::Ref*)>& callback,
                                        const std::string& disabledFrame = {});
 
-// Every screen's one look of a button that cannot be pressed: its face is
-// dimmed while its caption stays light enough to read. The button's own
-// colour stays white, as it passes down to the caption; the face pictures
-// carry the dimming. A null caption is fine.
-inline constexpr unsigned char kDisabledFaceShade = 170;
-inline constexpr unsigned char kDisabledCaptionShade = 215;
+// The look of a button that cannot be pressed: the button tinted dark grey,
+// its caption a lighter grey (both white again when enabled). The button's
+// tint passes down to its pictures and to a caption laid on it. A null
+// caption is fine.
+inline constexpr ember::Color3B kDisabledButtonTint(50, 50, 50);
+inline constexpr ember::Color3B kDisabledCaptionTint(100, 100, 100);
 void setButtonEnabledLook(ember::MenuItemSprite* button, ember::Node* caption, bool enabled);
 
 // A round button's word, standing at its left and moving with it.

@@ -1,5 +1,7 @@
 #include "game/ui/MacroLabels.h"
 
+#include <algorithm>
+
 #include "ember/2d/Node.h"
 #include "ember/2d/Sprite.h"
 #include "game/model/GameData.h"
@@ -43,17 +45,25 @@ void placeMacroLabel(ember::Node* label, const ember::Vec2& buttonCentre, const 
 }
 
 ember::Sprite* addEmptyMacroPlate(BoardArt& art, const char* frame, ember::Node* label, const ember::Vec2& inset,
-                                  int zOrder)
+                                  int zOrder, const ember::Rect* within)
 {
     ember::Node* parent = label ? label->getParent() : nullptr;
     if (!parent) return nullptr;
     ember::Sprite* plate = art.frameSprite(frame);
     const ember::Size size = label->getContentSize();
     const ember::Vec2 anchor = label->getAnchorPoint();
-    const ember::Vec2 topLeft =
-        label->getPosition() + ember::Vec2(-anchor.x * size.width, (1.0f - anchor.y) * size.height);
+    ember::Vec2 topLeft =
+        label->getPosition() + ember::Vec2(-anchor.x * size.width, (1.0f - anchor.y) * size.height) + inset;
+    if (within && within->size.width > 0 && within->size.height > 0) {
+        const ember::Size plateSize = plate->getContentSize();
+        const float scale = std::min({1.0f, plateSize.width > 0 ? within->size.width / plateSize.width : 1.0f,
+                                      plateSize.height > 0 ? within->size.height / plateSize.height : 1.0f});
+        plate->setScale(scale);
+        topLeft.x = std::clamp(topLeft.x, within->getMinX(), within->getMaxX() - plateSize.width * scale);
+        topLeft.y = std::clamp(topLeft.y, within->getMinY() + plateSize.height * scale, within->getMaxY());
+    }
     plate->setAnchorPoint(ember::Vec2(0.0f, 1.0f));
-    plate->setPosition(topLeft + inset);
+    plate->setPosition(topLeft);
     plate->setVisible(false);
     parent->addChild(plate, zOrder);
     // At the label's own z-order the label comes after it.

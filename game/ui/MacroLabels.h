@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "ember/math/Colors.h"
+#include "ember/math/Geometry.h"
 #include "ember/math/Vec2.h"
 #include "game/ui/BattleText.h"
 
@@ -42,9 +43,11 @@ void placeMacroLabel(ember::Node* label, const ember::Vec2& buttonCentre, const 
 // The pale plate under an empty half's word: the picture `frame`, its top
 // left corner `inset` from the label's, beside the label in its parent at
 // `zOrder` (at most the label's own; at the same z-order the label is drawn
-// after it). Hidden until the half shows the empty code.
+// after it). Given the box it must keep within (in the label's parent's
+// space: the inside of the half's frame), it is moved into it, and drawn
+// smaller where it is larger. Hidden until the half shows the empty code.
 ember::Sprite* addEmptyMacroPlate(BoardArt& art, const char* frame, ember::Node* label, const ember::Vec2& inset,
-                                  int zOrder);
+                                  int zOrder, const ember::Rect* within = nullptr);
 
 // Shows a code on a half's label; an empty half (code 0) in the dark grey,
 // with its plate (when it has one) shown under it.

@@ -10,15 +10,17 @@ namespace {
 
 using InterfaceArtTest = ContentTest;
 
-// The unit detail page clips the item bag with "invenWindowMask.png" as an
+// The unit detail page clips the item bag with "invenMask.png" as an
 // inverted stencil (alpha above one half hides the bag): the mask must be
 // clear over the bag's first rows and solid above and below them, or the
-// bag shows inside out and spills over the buttons under it.
+// bag shows inside out and spills over the buttons under it. Its copy lies
+// over the bag and draws only its texels at or under one half: every texel
+// is clear or solid, so no shading of it tints the panels beside the bag.
 TEST_F(InterfaceArtTest, InventoryMaskShowsTheBagThroughItsWindowOnly)
 {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     cache->addSpriteFramesWithFile("ui/formation.plist");
-    SpriteFrame* frame = cache->getSpriteFrameByName("invenWindowMask.png");
+    SpriteFrame* frame = cache->getSpriteFrameByName("invenMask.png");
     ASSERT_NE(frame, nullptr);
     ASSERT_FALSE(frame->isRotated());
     // The frame's own page: the sheet comes in several.
@@ -47,6 +49,17 @@ TEST_F(InterfaceArtTest, InventoryMaskShowsTheBagThroughItsWindowOnly)
         EXPECT_LT(alphaAtRow(row), 128) << "the bag is hidden at mask row " << row;
     EXPECT_GE(alphaAtRow(firstRowTop - 20), 128) << "rows pulled above the bag show";
     EXPECT_GE(alphaAtRow(full.height - 2), 128) << "rows below the window spill over the buttons";
+    // Drawn W/50 wide, it reaches past both edges of the 853-point design's
+    // window drawn at 0.853 about its middle: 853.3 x 0.853 x w/50 >= 853.3.
+    EXPECT_GE(full.width * 0.853f / 50.0f, 1.0f);
+    int halfTone = 0;
+    for (int y = int(rect.getMinY()); y < int(rect.getMaxY()); ++y) {
+        for (int x = int(rect.getMinX()); x < int(rect.getMaxX()); ++x) {
+            const unsigned char alpha = image->getData()[(size_t(y) * image->getWidth() + x) * 4 + 3];
+            halfTone += alpha != 0 && alpha != 255;
+        }
+    }
+    EXPECT_EQ(halfTone, 0) << "texels neither clear nor solid";
     image->release();
 }
 

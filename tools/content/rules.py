@@ -154,7 +154,6 @@ TEXT_ID_RANGES = [
     (30125, 30159),  # title questions, class unlocks, class change, more macro names
     (30161, 30187),  # more macro code names, notices, the epilogue
     (30195, 30195),  # the skill list of a unit without a skill
-    (30196, 30196),  # a skill card's ether cost and who may use it
     (31001, 31030),  # gate message titles
     (31101, 31130),  # gate message bodies
     (32001, 32050),  # hire candidates' speech lines
@@ -186,7 +185,6 @@ TEXT_FORMATS = {
     30131: "s",     # class opened
     30157: "ds",    # change class? price, class
     30173: "d",     # new ether capacity
-    30196: "ds",    # skill card: ether cost, classes
     30666: "d",     # rank share: top percent
 }
 # Boxes the screens draw texts in: ((first id, last id), width, height,

@@ -11,6 +11,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "game/party/ClassChangeLayer.h"
+#include "game/ui/ArtNodes.h"
 #include "game/ui/BattleText.h"
 #include "game/ui/PopupTestSupport.h"
 
@@ -136,7 +137,8 @@ TEST_F(ClassChangeTest, ThePageStandsAroundTheWindowsMiddle)
     // Whatever the window's width, the ring, the info panel, the arrows, the
     // level bar, the lock box and the skill boxes keep their places beside
     // its middle; only where the skill texts would leave the window (under
-    // about 1,010 points) are the boxes drawn smaller.
+    // about 1,010 points) are the boxes drawn smaller, and only where the
+    // panel's values would (853 points) does the panel move in.
     const struct
     {
         int place;
@@ -161,9 +163,12 @@ TEST_F(ClassChangeTest, ThePageStandsAroundTheWindowsMiddle)
         EXPECT_FLOAT_EQ(page->background->getScaleX(), 30.0f);
         EXPECT_FLOAT_EQ(page->background->getScaleY(), (kHeight - 36) / 128.0f);
         EXPECT_EQ(page->background->getOpacity(), 230);
-        // The info panel 500 left of the middle, at every width.
+        // The info panel 500 left of the middle, but on the 853-point
+        // design, where its values would start past the window's left edge:
+        // there it starts at the edge.
         EXPECT_EQ(page->infoPanel->getAnchorPoint(), Vec2(0, 1));
-        EXPECT_EQ(page->infoPanel->getPosition(), middle + Vec2(-500, 160));
+        EXPECT_EQ(page->infoPanel->getPosition(),
+                  width < 900 ? Vec2(0, kHeight / 2 + 160) : middle + Vec2(-500, 160));
         EXPECT_EQ(page->infoPanel->getLocalZOrder(), 1001);
         EXPECT_EQ(page->ratioLabel->getPosition(), Vec2(72, 108));
         EXPECT_EQ(page->rangeLabel->getPosition(), Vec2(72, 87.5f));
@@ -295,8 +300,8 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     EXPECT_EQ(page->price, 0);
     EXPECT_EQ(labelText(page->priceLabel), "0");
     EXPECT_FALSE(screen->classChangeButton->isEnabled());
-    EXPECT_LT(screen->classChangeButton->getNormalImage()->getDisplayedColor().r, 200);
-    EXPECT_GE(screen->classChangeLabel->getDisplayedColor().r, 200);
+    EXPECT_EQ(screen->classChangeButton->getColor(), kDisabledButtonTint);
+    EXPECT_EQ(screen->classChangeLabel->getColor(), kDisabledCaptionTint);
     EXPECT_EQ(page->lockBox->getPosition(), Vec2(kWidth / 2, kHeight / 2 + 136));
     EXPECT_EQ(labelText(page->conditionLabel), "Locked: soldier and archer 6");
     EXPECT_EQ(page->skillNameLabels[0]->getColor(), ember::Color3B::RED);
@@ -317,6 +322,7 @@ TEST_F(ClassChangeTest, TheClassInFrontShowsItsValuesAndPrice)
     bringToFront(page, 1);
     EXPECT_TRUE(screen->classChangeButton->isEnabled());
     EXPECT_EQ(screen->classChangeButton->getColor(), ember::Color3B::WHITE);
+    EXPECT_EQ(screen->classChangeLabel->getColor(), ember::Color3B::WHITE);
 }
 
 TEST_F(ClassChangeTest, AConfirmedChangeChargesChangesSavesAndRebuilds)

@@ -38,10 +38,10 @@ constexpr float kBarWidth = 330.0f;
 constexpr float kBarHeight = 82.0f;
 constexpr std::int32_t kScout = 3;
 
-// The grip of macro bar place i, left of the bar itself.
+// A point that takes macro bar place i: 20 left of the bar itself.
 Vec2 barGrip(int place)
 {
-    return Vec2(kWidth / 2 - 144 - kBarWidth, kHeight / 2 + 162 - 82 * place) + kBarGripCentre;
+    return Vec2(kWidth / 2 - 144 - kBarWidth - 20, kHeight / 2 + 162 - 82 * place + 40);
 }
 
 class FormationHandTest : public InventoryTest
@@ -247,7 +247,7 @@ TEST_F(FormationHandTest, ACancelledDragGivesBackWhatItHeldAndNoButtonLosesAnyth
              EXPECT_EQ(worn(status->shownUnit), (std::vector<std::int32_t>{1, 2, 3, 4}));
              EXPECT_EQ(grid->items.size(), 10u);
          }},
-        {"a macro bar dragged by its grip", true, {barGrip(0), barGrip(0) - Vec2(0, 100), barGrip(0) - Vec2(0, 200)},
+        {"a macro bar dragged from its left", true, {barGrip(0), barGrip(0) - Vec2(0, 100), barGrip(0) - Vec2(0, 200)},
          [&] {
              EXPECT_EQ(screen->unitDetail->unit->macroConditions[0], 1102) << "the slots keep their order";
              EXPECT_EQ(screen->unitDetail->macroBars.at(0)->getPositionY(), kHeight / 2 + 162);
@@ -397,7 +397,7 @@ TEST_F(FormationHandTest, WhileTheHandHoldsTheButtonsThatWouldLoseItWait)
         {"a board unit taken up", false, {tilePoint(0, 0), {640, 120}}},
         {"an inventory item taken", true, {cellPoint(0), {800, 300}, panelPoint()}},
         {"a worn item taken from its slot", true, {slotPoint(2), {650, 300}, {900, 300}}},
-        {"a macro bar dragged by its grip", true, {barGrip(0), barGrip(0) - Vec2(0, 100)}},
+        {"a macro bar dragged from its left", true, {barGrip(0), barGrip(0) - Vec2(0, 100)}},
     };
     const std::vector<std::string> boardButtons = {"formation.prevunit", "formation.nextunit", "formation.levelup",
                                                    "formation.confirm", "formation.detail"};

@@ -1,7 +1,8 @@
-// Reordering the macro slots by dragging a bar: by its handle at once, or
-// from its labels and buttons past the press's slop; finger scripts on a
-// fixed step that end at chosen heights, and the unit's five pairs in the
-// order the bars end in.
+// Reordering the macro slots by dragging a bar: taken at once by a touch on
+// the bar or up to 40 points left of it (its halves' buttons keep theirs),
+// its corner under the finger, and at the drop the bars in the order of
+// their heights; finger scripts on a fixed step that end at chosen heights,
+// and the unit's five pairs in the order the bars end in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include "MacroTestSupport.h"
 #include "game/party/BattleMacroLayer.h"
 #include "game/party/ItemListLayer.h"
-#include "game/ui/ScrollMenu.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ protected:
         MacroTest::SetUp();
         if (IsSkipped()) return;
         // The halves as large as they are drawn, so that a tap finds them.
-        addFrame("btn_macroSlot_n.png", 146, 56);
-        addFrame("btn_macroSlot_s.png", 146, 56);
+        addFrame("btn_macro_n.png", 162, 56);
+        addFrame("btn_macro_s.png", 162, 56);
         user->roster[0].conditions = {1101, 1102, 1103, 1104, 1105};
         user->roster[0].actions = {2001, 2002, 2003, 2004, 0};
         openPage();
@@ -39,25 +39,25 @@ protected:
         original = slots(unit);
     }
 
-    // Bar place i's bottom left corner, and points on it: its handle and
-    // the middle of its condition half.
+    // Bar place i's bottom left corner, and points that take it: left of
+    // the bar within its reach, and on its plate under its halves.
     static Vec2 barCorner(int place) { return Vec2(kBarX - macrotest::kBarWidth, kBarTop - 82 * place); }
-    static Vec2 grip(int place) { return barCorner(place) + kBarGripCentre; }
+    static Vec2 leftOf(int place) { return barCorner(place) + Vec2(-20, 40); }
+    static Vec2 underHalves(int place) { return barCorner(place) + Vec2(200, 8); }
     static Vec2 condition(int place) { return barCorner(place) + kBarConditionCentre; }
 
-    // Down on the handle of place `from`, up or down in steps of 10 points
-    // a frame, lifted where the bar's bottom is at height y.
+    // Down left of place `from`, up or down in steps of 10 points a frame,
+    // lifted at height y.
     void dragBar(int from, float y)
     {
-        const Vec2 start = grip(from);
-        const float liftY = y + kBarGripCentre.y;
+        const Vec2 start = leftOf(from);
         std::vector<Vec2> path = {start};
         Vec2 at = start;
-        while (std::abs(at.y - liftY) > kStep) {
-            at.y += at.y < liftY ? kStep : -kStep;
+        while (std::abs(at.y - y) > kStep) {
+            at.y += at.y < y ? kStep : -kStep;
             path.push_back(at);
         }
-        path.push_back(Vec2(at.x, liftY));
+        path.push_back(Vec2(at.x, y));
         drag(path);
     }
 
@@ -81,7 +81,31 @@ protected:
     std::vector<MacroPair> original;
 };
 
-TEST_F(MacroBarDragTest, ADropTakesTheSlotNearestWhereTheBarShows)
+TEST_F(MacroBarDragTest, TheBarsHalvesStandOnItInOneMenu)
+{
+    for (int i = 0; i < kMacroSlotCount; ++i) {
+        const std::string name = "macro.slot." + std::to_string(i + 1);
+        ember::MenuItem* condition = button(name + ".condition");
+        ember::MenuItem* action = button(name + ".action");
+        ASSERT_NE(condition, nullptr) << i;
+        ASSERT_NE(action, nullptr) << i;
+        EXPECT_EQ(condition->getPosition(), Vec2(83, 47));
+        EXPECT_EQ(action->getPosition(), Vec2(247, 47));
+        EXPECT_EQ(condition->getTag(), kConditionButtonTag);
+        EXPECT_EQ(action->getTag(), kActionButtonTag);
+        ember::Node* menu = condition->getParent();
+        EXPECT_EQ(action->getParent(), menu);
+        EXPECT_EQ(typeid(*menu), typeid(ember::Menu)) << "a plain menu: a press is a press at once";
+        EXPECT_EQ(menu->getTag(), kBarMenuTag);
+        EXPECT_EQ(menu->getPosition(), Vec2::ZERO);
+        EXPECT_EQ(menu->getLocalZOrder(), 3);
+        EXPECT_EQ(menu->getParent(), page->macroBars.at(i));
+        // Two pictures and a label and its plate per half: no handle.
+        EXPECT_EQ(page->macroBars.at(i)->getChildrenCount(), 5u) << i;
+    }
+}
+
+TEST_F(MacroBarDragTest, TheDropOrdersTheBarsByTheirHeights)
 {
     struct Case
     {
@@ -91,22 +115,20 @@ TEST_F(MacroBarDragTest, ADropTakesTheSlotNearestWhereTheBarShows)
         std::vector<int> order;
     };
     const Case cases[] = {
-        {"first one slot down", 0, kBarTop - 82, {1, 0, 2, 3, 4}},
-        {"last one slot up", 4, kBarTop - 82 * 3, {0, 1, 2, 4, 3}},
-        {"first nearer the third than the fourth", 0, kBarTop - 82 * 2 - 30, {1, 2, 0, 3, 4}},
+        {"first just above the second", 0, kBarTop - 82 + 2, {0, 1, 2, 3, 4}},
+        {"first just below the second", 0, kBarTop - 82 - 2, {1, 0, 2, 3, 4}},
+        {"first just above the third, nearer it than the second", 0, kBarTop - 82 * 2 + 10, {1, 0, 2, 3, 4}},
+        {"last just below the fourth's place, nearer it than the fifth", 4, kBarTop - 82 * 3 - 10, {0, 1, 2, 3, 4}},
+        {"last just above the fourth", 4, kBarTop - 82 * 3 + 2, {0, 1, 2, 4, 3}},
         {"last past the top", 4, kBarTop + 60, {4, 0, 1, 2, 3}},
         {"second below every other", 1, 20, {0, 2, 3, 4, 1}},
-        {"third a little off its place", 2, kBarTop - 82 * 2 + 30, {0, 1, 2, 3, 4}},
-        {"fourth just short of half a slot down", 3, kBarTop - 82 * 3 - 40, {0, 1, 2, 3, 4}},
-        {"fourth just past half a slot down", 3, kBarTop - 82 * 3 - 42, {0, 1, 2, 4, 3}},
     };
     for (const Case& c : cases) {
         restoreSlots();
         services.calls.clear();
         dragBar(c.from, c.y);
         frames(5);
-        EXPECT_EQ(slots(unit), inOrder(c.order))
-            << c.what;
+        EXPECT_EQ(slots(unit), inOrder(c.order)) << c.what;
         EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "effect sound/se_click1.wav"), 1) << c.what;
         EXPECT_EQ(page->mode, kDetailIdle) << c.what;
         EXPECT_EQ(page->draggedBar, nullptr) << c.what;
@@ -121,72 +143,65 @@ TEST_F(MacroBarDragTest, ADropTakesTheSlotNearestWhereTheBarShows)
             EXPECT_EQ(bar->getLocalZOrder(), 21);
             EXPECT_EQ(page->slotNumbers.at(i)->getOpacity(), 255);
             EXPECT_EQ(UnitDetail::codeOf(button(name + ".condition")), unit->macroConditions[i]) << c.what;
-            EXPECT_EQ(named(name + ".grip")->getParent(), bar);
         }
     }
 }
 
-TEST_F(MacroBarDragTest, TheHeldBarStaysUnderTheFingerWhereItWasTaken)
+TEST_F(MacroBarDragTest, TakenAtOnceWithinItsReachItsCornerFollowsTheFinger)
 {
-    ember::test::Finger one = finger();
-    const Vec2 taken = grip(4) + Vec2(3, -5);
-    one.down(taken);
-    frames(1);
-    EXPECT_EQ(page->mode, kDetailBarDrag);
-    EXPECT_EQ(page->draggedBar, page->macroBars.at(4));
-    EXPECT_EQ(page->draggedBar->getLocalZOrder(), 100);
-    const Vec2 offset = page->draggedBar->getPosition() - taken;
-    for (const Vec2& at : {Vec2(taken.x, 300), Vec2(taken.x + 40, 420)}) {
-        one.move(at);
-        frames(2);
-        // The finger holds the bar where it held it (the view's pixels round
-        // the point a little).
-        EXPECT_LT(page->draggedBar->getPosition().distance(at + offset), 0.6f);
-    }
-    EXPECT_EQ(page->slotNumbers.at(0)->getOpacity(), 0);
-    one.up(Vec2(taken.x + 40, 420));
-    frames(5);
-    // Lifted with its bottom at 420 - 5 - 47: nearest the second place.
-    EXPECT_EQ(slots(unit), inOrder({0, 4, 1, 2, 3}));
-
-    // A touch beside the bars drags nothing and changes nothing.
-    drag({Vec2(kBarX + 200, kBarTop), Vec2(kBarX + 200, 100)});
-    EXPECT_EQ(slots(unit), inOrder({0, 4, 1, 2, 3}));
-}
-
-TEST_F(MacroBarDragTest, ADragFromABarsLabelMovesItPastTheSlopAndPressesNothing)
-{
-    // Down on the label of the second bar's condition, then down one slot.
-    const Vec2 start = condition(1);
-    ember::test::Finger one = finger();
-    one.down(start);
-    frames(1);
-    one.move(start + Vec2(0, -kScrollMenuSlop + 2));
-    frames(1);
-    EXPECT_EQ(page->mode, kDetailIdle) << "within the slop it is still a press";
-    EXPECT_EQ(page->draggedBar, nullptr);
-    std::vector<Vec2> path;
-    for (float dy = -20; dy >= -82; dy -= kStep) path.push_back(start + Vec2(0, dy));
-    path.push_back(start + Vec2(0, -82));
-    for (const Vec2& at : path) {
-        one.move(at);
+    struct Case
+    {
+        const char* what;
+        Vec2 down;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"38 left of the bar", barCorner(3) + Vec2(-38, 40), true},
+        {"42 left of the bar", barCorner(3) + Vec2(-42, 40), false},
+        {"on its plate under its halves", underHalves(3), true},
+        {"just above the first bar", Vec2(kBarX - 100, kBarTop + macrotest::kBarHeight + 6), false},
+    };
+    for (const Case& c : cases) {
+        services.calls.clear();
+        ember::test::Finger one = finger();
+        one.down(c.down);
         frames(1);
+        EXPECT_EQ(page->mode, c.taken ? kDetailBarDrag : kDetailIdle) << c.what;
+        EXPECT_EQ(page->draggedBar, c.taken ? page->macroBars.at(3) : nullptr) << c.what;
+        if (c.taken) {
+            EXPECT_EQ(page->draggedBar->getLocalZOrder(), 100);
+            frames(5);
+            EXPECT_EQ(page->slotNumbers.at(0)->getOpacity(), 0);
+            for (const Vec2& at : {Vec2(c.down.x, 300), Vec2(c.down.x + 40, 420)}) {
+                one.move(at);
+                frames(1);
+                // The bar's corner (its anchor) under the finger (the view's
+                // pixels round the point a little).
+                EXPECT_LT(page->draggedBar->getPosition().distance(at), 0.6f) << c.what;
+            }
+        }
+        // Back where it was taken: the order stays, and the drop still
+        // plays its click and writes the five pairs again.
+        one.move(c.down);
+        frames(1);
+        one.up(c.down);
+        frames(5);
+        EXPECT_EQ(slots(unit), original) << c.what;
+        EXPECT_EQ(page->mode, kDetailIdle) << c.what;
+        EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "effect sound/se_click1.wav"),
+                  c.taken ? 1 : 0)
+            << c.what;
     }
-    EXPECT_EQ(page->mode, kDetailBarDrag);
-    EXPECT_EQ(page->draggedBar, page->macroBars.at(1));
-    // Taken where the finger went down: the bar went with it all the way.
-    EXPECT_LT(std::abs(page->draggedBar->getPositionY() - (kBarTop - 82 * 2)), 0.6f);
-    one.up(start + Vec2(0, -82));
-    frames(5);
-    EXPECT_EQ(slots(unit), inOrder({0, 2, 1, 3, 4}));
-    EXPECT_EQ(page->macroPicker, nullptr) << "the drag pressed no button";
-    EXPECT_EQ(page->mode, kDetailIdle);
 }
 
-TEST_F(MacroBarDragTest, ATapOnAHalfStillOpensThePicker)
+TEST_F(MacroBarDragTest, ATapOnAHalfOpensThePickerAndTakesNoBar)
 {
-    // Moved a little, within the slop: still a press of the button.
-    drag({condition(2), condition(2) + Vec2(4, -6)});
+    ember::test::Finger one = finger();
+    one.down(condition(2));
+    frames(1);
+    EXPECT_EQ(page->draggedBar, nullptr) << "the half's menu has the touch";
+    EXPECT_EQ(page->mode, kDetailIdle);
+    one.up(condition(2) + Vec2(4, -6));
     frames(1);
     ASSERT_NE(page->macroPicker, nullptr);
     EXPECT_EQ(page->macroPicker->pickMode, kPickCondition);
@@ -198,13 +213,13 @@ TEST_F(MacroBarDragTest, TheInventoryHoldsStillWhileABarIsDragged)
 {
     ItemListLayer* grid = page->itemListLayer;
     ASSERT_NE(grid, nullptr);
-    ember::test::Finger one = dragWithoutLifting({grip(0), grip(0) + Vec2(0, -30)});
+    ember::test::Finger one = dragWithoutLifting({leftOf(0), leftOf(0) + Vec2(0, -30)});
     EXPECT_EQ(page->mode, kDetailBarDrag);
     EXPECT_TRUE(grid->locked);
     const float y = grid->getPositionY();
     EXPECT_FALSE(grid->touchMoved(Vec2(0, 40)));
     EXPECT_EQ(grid->getPositionY(), y);
-    one.up(grip(0) + Vec2(0, -30));
+    one.up(leftOf(0) + Vec2(0, -30));
     frames(1);
     EXPECT_FALSE(grid->locked);
 }
@@ -220,7 +235,8 @@ TEST_F(MacroBarDragTest, OpenPagesHoldTheBars)
         // The lift ends an item drag (the status panel's), not the pages.
         EXPECT_EQ(page->mode, mode == kDetailItemDrag ? kDetailIdle : mode);
     }
-    // Over the class change page a drag reorders and the page stays open.
+    // Over the class change page a drag reorders, and the drop goes back to
+    // the page, which stays open.
     page->mode = kDetailClassChange;
     dragBar(0, 20);
     EXPECT_EQ(slots(unit), inOrder({1, 2, 3, 4, 0}));

@@ -117,13 +117,14 @@ TEST_F(MacroFolderTest, ThePageStandsWhereItsLayoutPutsIt)
     EXPECT_EQ(folders->panel->getParent()->getLocalZOrder(), 3);
     // At 1,136 points the pairs' words stand in the window where the
     // layout puts them; on the narrowest designs the panel and the pairs
-    // move left just enough (English words wrap 136 wide, others 124).
+    // move left just enough (English words wrap 136 wide, others 124): at
+    // 960 they stand at their places.
     const float shift = MacroFolderLayer::narrowWindowShift(kWidth, macroLabelStyle().box.width);
     EXPECT_EQ(shift, 0.0f);
     EXPECT_FLOAT_EQ(MacroFolderLayer::narrowWindowShift(1024, 136), 0.0f);
-    EXPECT_FLOAT_EQ(MacroFolderLayer::narrowWindowShift(960, 136), 3.0f);
+    EXPECT_FLOAT_EQ(MacroFolderLayer::narrowWindowShift(960, 136), 0.0f);
     EXPECT_FLOAT_EQ(MacroFolderLayer::narrowWindowShift(960, 124), 0.0f);
-    EXPECT_NEAR(MacroFolderLayer::narrowWindowShift(853.33f, 136), 56.33f, 0.01f);
+    EXPECT_NEAR(MacroFolderLayer::narrowWindowShift(853.33f, 136), 53.33f, 0.01f);
     EXPECT_EQ(folders->panel->getPosition(), middle + Vec2(325 - shift, 15));
     EXPECT_EQ(folders->saveButton->getPosition(), Vec2(54, -214));
     EXPECT_EQ(folders->loadButton->getPosition(), Vec2(-62, -214));
@@ -247,8 +248,9 @@ TEST_F(MacroFolderTest, MacrosSetReorderedSavedAndLoadedAreInTheRecordAfterConfi
     ASSERT_EQ(slots(unit)[1], (MacroPair{1103, 2003}));
     // Drag it above slot 1.
     const float top = kHeight / 2 + 162;
-    const Vec2 grip = Vec2(kWidth / 2 - 144 - macrotest::kBarWidth, top - 82) + kBarGripCentre;
-    drag({grip, grip + Vec2(0, 82)});
+    // Taken left of the bar, its corner lifted 2 points above the first.
+    const Vec2 left = Vec2(kWidth / 2 - 144 - macrotest::kBarWidth - 20, top - 82);
+    drag({left, left + Vec2(0, 84)});
     frames(5);
     const Pairs set{{{1103, 2003}, {1102, 2001}, {0, 0}, {0, 0}, {0, 0}}};
     ASSERT_EQ(slots(unit), std::vector<MacroPair>(set.begin(), set.end()));

@@ -48,8 +48,7 @@ protected:
                                                  {21245, "Shadow Knight", "", ""},
                                                  {21249, "Only %s", "", ""},
                                                  {21334, "Grows big.", "", ""},
-                                                 {21360, "Not usable: ", "", ""},
-                                                 {30196, "Ether -%d   %s", "", ""}});
+                                                 {21360, "Not usable: ", "", ""}});
         writeTables(tables);
         ASSERT_TRUE(game()->loadDataTables());
         addFrame("macroBar.png", kBarWidth, kBarHeight);

@@ -188,13 +188,16 @@ TEST_F(UnitStatusTest, LevelUpButtonFollowsTheGoldAndTheLevelCap)
         unit->level = c.level;
         panel->refreshLevelUpButton();
         EXPECT_EQ(panel->levelUpButton->isEnabled(), c.enabled) << c.gold;
-        // The shared look: a dimmed face under a caption that stays light.
-        const ember::Color3B face(kDisabledFaceShade, kDisabledFaceShade, kDisabledFaceShade);
-        const ember::Color3B caption(kDisabledCaptionShade, kDisabledCaptionShade, kDisabledCaptionShade);
-        EXPECT_EQ(panel->levelUpButton->getNormalImage()->getDisplayedColor(),
-                  c.enabled ? ember::Color3B::WHITE : face);
-        EXPECT_EQ(panel->levelUpCaption->getDisplayedColor(), c.enabled ? ember::Color3B::WHITE : caption);
+        // Disabled: the button dark grey, its caption lighter grey; no
+        // picture of its own.
+        EXPECT_EQ(panel->levelUpButton->getColor(), c.enabled ? ember::Color3B::WHITE : kDisabledButtonTint)
+            << c.gold;
+        EXPECT_EQ(panel->levelUpCaption->getColor(), c.enabled ? ember::Color3B::WHITE : kDisabledCaptionTint)
+            << c.gold;
+        EXPECT_EQ(panel->levelUpButton->getDisabledImage(), nullptr);
     }
+    EXPECT_EQ(kDisabledButtonTint, ember::Color3B(50, 50, 50));
+    EXPECT_EQ(kDisabledCaptionTint, ember::Color3B(100, 100, 100));
 }
 
 TEST_F(UnitStatusTest, PreviousAndNextWrapAndWriteTheShownUnitBack)
