@@ -2,9 +2,11 @@
 // connection from an address never seen before asks for the best list, and
 // the time from connecting to the whole reply is kept. Whether a newcomer
 // is served, and how soon, is what a full server must still get right.
+// They keep their pace however long each waits: several may wait at once.
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -37,7 +39,10 @@ private:
     const Target target_;
     const std::chrono::milliseconds every_;
     std::atomic<bool> running_ {false};
-    std::thread thread_;
+    Clock::time_point start_;
+    std::atomic<long> next_ {0};
+    std::vector<std::thread> threads_;
+    std::mutex reportMutex_;
     NewcomerReport report_;
 };
 

@@ -139,11 +139,11 @@ void ConnectionRegistry::list(std::uint64_t id, Entry& entry, Network& network, 
     if (entry.leaving) return;
     if (entry.closingSince >= 0) closing_.emplace(entry.closingSince, id);
     entry.listedProgress = entry.progress.load(std::memory_order_relaxed);
-    entry.listedRan = entry.commands.load(std::memory_order_relaxed) > 0;
+    entry.listedStanding = standingOf(entry.commands.load(std::memory_order_relaxed));
     entry.listedHeavy = entry.heavy.load(std::memory_order_relaxed);
-    byProgress(entry.listedRan).emplace(entry.listedProgress, id);
+    byStanding_[entry.listedStanding].emplace(entry.listedProgress, id);
     if (entry.listedHeavy) heavy_.emplace(entry.listedProgress, id);
-    if (entry.listedRan) return;
+    if (entry.listedStanding > 0) return;
     holder.waiting.emplace(id, id);
     ++network.waiting;
 }
@@ -152,9 +152,9 @@ void ConnectionRegistry::unlist(std::uint64_t id, const Entry& entry, Network& n
 {
     if (entry.leaving) return;
     if (entry.closingSince >= 0) closing_.erase({entry.closingSince, id});
-    byProgress(entry.listedRan).erase({entry.listedProgress, id});
+    byStanding_[entry.listedStanding].erase({entry.listedProgress, id});
     if (entry.listedHeavy) heavy_.erase({entry.listedProgress, id});
-    if (entry.listedRan) return;
+    if (entry.listedStanding > 0) return;
     holder.waiting.erase({id, id});
     --network.waiting;
 }
@@ -164,9 +164,9 @@ const ConnectionRegistry::Order* ConnectionRegistry::firstThatCanGo(std::set<Ord
     for (auto first = order.begin(); first != order.end();) {
         Entry& entry = *entries_.at(first->second);
         const std::int64_t progress = entry.progress.load(std::memory_order_relaxed);
-        const bool ran = entry.commands.load(std::memory_order_relaxed) > 0;
+        const std::size_t standing = standingOf(entry.commands.load(std::memory_order_relaxed));
         const bool heavy = entry.heavy.load(std::memory_order_relaxed);
-        if (progress != entry.listedProgress || ran != entry.listedRan || heavy != entry.listedHeavy) {
+        if (progress != entry.listedProgress || standing != entry.listedStanding || heavy != entry.listedHeavy) {
             // Listed as it was: listed again as it is, further on (its
             // progress only grew), and the order looked at from its start.
             const std::uint64_t id = first->second;
@@ -195,17 +195,19 @@ bool ConnectionRegistry::stalled(const Order& order, std::int64_t now) const
 
 const ConnectionRegistry::Order* ConnectionRegistry::stalledOrOldest(std::int64_t now)
 {
-    const Order* none = firstThatCanGo(ranNone_, false);
-    if (none != nullptr && stalled(*none, now)) return none;
-    const Order* some = firstThatCanGo(ranSome_, false);
-    // Listings put right while looking at those that ran some may have
-    // moved connections out of the first order: looked at again.
-    none = firstThatCanGo(ranNone_, false);
-    if (none != nullptr && stalled(*none, now)) return none;
-    if (some != nullptr && stalled(*some, now)) return some;
-    if (none == nullptr) return some;
-    if (some == nullptr) return none;
-    return *none < *some ? none : some;
+    // Each order's first put right, those that ran fewest first: putting a
+    // listing right moves a connection only to an order of more commands,
+    // which is looked at after.
+    std::array<const Order*, kStandings> first {};
+    for (std::size_t standing = 0; standing < kStandings; ++standing)
+        first[standing] = firstThatCanGo(byStanding_[standing], false);
+    const Order* oldest = nullptr;
+    for (const Order* candidate : first) {
+        if (candidate == nullptr) continue;
+        if (stalled(*candidate, now)) return candidate;
+        if (oldest == nullptr || *candidate < *oldest) oldest = candidate;
+    }
+    return oldest;
 }
 
 ConnectionRegistry::End ConnectionRegistry::chooseLeaver(std::int64_t now)
@@ -259,10 +261,10 @@ void ConnectionRegistry::ran(std::uint64_t id, Entry& entry)
     const std::int64_t now = now_();
     if (now > entry.progress.load(std::memory_order_relaxed)) entry.progress.store(now, std::memory_order_relaxed);
     entry.admittedBefore.store(admitted_.load(), std::memory_order_relaxed);
-    // Its first command takes it out of the floods' count: once a
-    // connection, under the lock. Its later ones are found when it comes
-    // first in an order.
-    if (entry.commands.fetch_add(1, std::memory_order_relaxed) > 0) return;
+    // Its first command moves it to another order and out of the floods'
+    // count: once a connection, under the lock. Its later ones are found
+    // when it comes first in an order.
+    if (entry.commands.fetch_add(1, std::memory_order_relaxed) >= kStandings - 1) return;
     std::lock_guard lock(mutex_);
     if (entry.leaving) return;
     change(entry.origin, [&](Network& network, Holder& holder) {

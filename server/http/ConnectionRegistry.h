@@ -4,6 +4,8 @@
 // reach them all when the server stops.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -136,10 +138,12 @@ public:
     // 3. one whose last request found a budget of its client's less than
     //    half full (a client asking far faster than a player does, however
     //    cheap its commands), the longest without progress first;
-    // 4. one that has stalled without a command run, the longest stalled
-    //    first; then one that has stalled having run commands, the longest
-    //    stalled first: how many commands it ran buys nothing, so a client
-    //    that asks as often as another keeps its place as long;
+    // 4. one that has stalled, those that ran no command first, then those
+    //    that ran any, each the longest stalled first: how many commands a
+    //    connection ran buys nothing, so a client that asks as often as
+    //    another, or more often (a player asking every two seconds beside a
+    //    flood that ran sixteen cheap commands and asks every four), keeps
+    //    its place at least as long;
     // 5. the one whose last progress is oldest.
     // One whose command is running never goes; one whose command waits for
     // the writing thread may. So a player, which asks again and again,
@@ -195,7 +199,7 @@ private:
         // comes first (see firstThatCanGo).
         std::int64_t listedProgress;
         std::int64_t closingSince = -1;
-        bool listedRan = false;
+        std::size_t listedStanding = 0;
         bool listedHeavy = false;
         bool leaving = false;
         End end;
@@ -234,8 +238,11 @@ private:
     // (locked).
     template <typename Change>
     void change(const ClientOrigin& origin, Change change);
-    // The order of those that ran no command, or some.
-    std::set<Order>& byProgress(bool ran) { return ran ? ranSome_ : ranNone_; }
+    // Where a connection that ran `commands` stands: none, or some.
+    static std::size_t standingOf(std::uint64_t commands)
+    {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(commands, kStandings - 1));
+    }
     // Puts a connection in, or takes it out of, the orders to give up
     // (locked).
     void list(std::uint64_t id, Entry& entry, Network& network, Holder& holder);
@@ -268,8 +275,8 @@ private:
     std::set<Order> heavy_;
     // The connections that could go, by their last progress: those that
     // have had no command run, and those that have.
-    std::set<Order> ranNone_;
-    std::set<Order> ranSome_;
+    static constexpr std::size_t kStandings = 2;
+    std::array<std::set<Order>, kStandings> byStanding_;
     std::size_t leaving_ = 0;
     std::size_t peak_ = 0;
     // Connections admitted so far (each one's id is its number), closings

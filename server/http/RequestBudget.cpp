@@ -35,13 +35,14 @@ RequestBudget::Table& RequestBudget::tableOf(const std::string& key)
 RequestBudget::Held& RequestBudget::heldFor(Table& table, const std::string& key, const BudgetRate& rate,
                                             std::int64_t now)
 {
-    return table.held.try_emplace(key, Held {TokenBucket(rate, now), &rate}).first->second;
+    return table.held.try_emplace(key, Held {TokenBucket(rate, now), &rate, TokenBucket(rate, now)}).first->second;
 }
 
 void RequestBudget::forgetFull(Table& table, std::int64_t now)
 {
     for (auto held = table.held.begin(); held != table.held.end();) {
-        if (held->second.bucket.level(*held->second.rate, now) >= held->second.rate->burst) {
+        const BudgetRate& rate = *held->second.rate;
+        if (held->second.bucket.level(rate, now) >= rate.burst && held->second.asked.level(rate, now) >= rate.burst) {
             held = table.held.erase(held);
         } else {
             ++held;
@@ -89,42 +90,52 @@ RequestBudget::Verdict RequestBudget::charge(TokenBucket& connection, const Clie
         if ((*table)->held.size() >= (*table)->sweepAt) forgetFull(**table, now);
     }
 
-    // The connection's own, then its origin's circles, widest last.
-    std::array<std::pair<TokenBucket*, const BudgetRate*>, 4> drawn {};
+    // The connection's own, then its origin's circles, widest last; each
+    // of the origin's with what it asked for.
+    struct Drawn
+    {
+        TokenBucket* bucket;
+        const BudgetRate* rate;
+        TokenBucket* asked;
+    };
+    std::array<Drawn, 4> drawn {};
     std::size_t drawnCount = 0;
-    if (limited(rates_.connection)) drawn[drawnCount++] = {&connection, &rates_.connection};
+    if (limited(rates_.connection)) drawn[drawnCount++] = {&connection, &rates_.connection, nullptr};
     std::size_t circle = 0;
     for (const auto& [key, rate] : circles) {
-        if (!key->empty() && limited(*rate))
-            drawn[drawnCount++] = {&heldFor(*tables[circle++], *key, *rate, now).bucket, rate};
+        if (key->empty() || !limited(*rate)) continue;
+        Held& held = heldFor(*tables[circle++], *key, *rate, now);
+        drawn[drawnCount++] = {&held.bucket, rate, &held.asked};
     }
 
     Verdict verdict;
-    // Whether the circle drawn on before this one has spent more than half
-    // its own budget: then it may not draw this circle's lower half, which
-    // is kept for the rest of the circle. The connection's own budget
-    // shares nothing: the address's is the first shared.
-    bool spentHalf = false;
+    // Whether the circle drawn on before this one has asked for more than
+    // half its own budget lately: then it may not draw this circle's lower
+    // half, which is kept for the rest of the circle. The connection's own
+    // budget shares nothing: the address's is the first shared.
+    bool pressing = false;
     for (std::size_t i = 0; i < drawnCount; ++i) {
-        auto& [bucket, rate] = drawn[i];
-        const double level = bucket->level(*rate, now);
-        const bool shared = bucket != &connection && i > 0 && drawn[i - 1].first != &connection;
-        const double kept = shared && spentHalf ? rate->burst / 2 : 0;
+        const Drawn& circle = drawn[i];
+        const double level = circle.bucket->level(*circle.rate, now);
+        const bool shared = i > 0 && drawn[i - 1].asked != nullptr;
+        const double kept = shared && pressing ? circle.rate->burst / 2 : 0;
         if (level - kept < 1) {
             verdict.allowed = false;
             const double missing = kept + 1 - level;
-            verdict.retryAfter
-                = std::max(verdict.retryAfter, static_cast<std::int64_t>(missing * 1000 / rate->perSecond) + 1);
+            verdict.retryAfter = std::max(verdict.retryAfter,
+                                          static_cast<std::int64_t>(missing * 1000 / circle.rate->perSecond) + 1);
         }
-        const bool halfLeft = level - 1 >= rate->burst / 2;
-        verdict.light = verdict.light && halfLeft;
-        spentHalf = !halfLeft;
+        verdict.light = verdict.light && level - 1 >= circle.rate->burst / 2;
+        if (circle.asked != nullptr) {
+            circle.asked->take(*circle.rate, now);
+            pressing = circle.asked->level(*circle.rate, now) < circle.rate->burst / 2;
+        }
     }
     if (!verdict.allowed) {
         verdict.light = false;
         return verdict;
     }
-    for (std::size_t i = 0; i < drawnCount; ++i) drawn[i].first->take(*drawn[i].second, now);
+    for (std::size_t i = 0; i < drawnCount; ++i) drawn[i].bucket->take(*drawn[i].rate, now);
     return verdict;
 }
 

@@ -7,8 +7,8 @@
 // it left them.
 //
 // A network's budget is shared among its addresses (a site's among its
-// networks): the lower half of it is kept for those that have spent less
-// than half their own. So an address flooding at its own budget spends its
+// networks): the lower half of it is kept for those that have asked for
+// less than half their own lately, refused requests included. So an address flooding at its own budget spends its
 // own share and the network's upper half, and the other addresses of its
 // network, asking as players do, still find the rest.
 //
@@ -62,6 +62,11 @@ private:
     {
         TokenBucket bucket;
         const BudgetRate* rate;
+        // Requests asked for at the same rate, refused ones included: how
+        // hard the circle presses on the one around it. A refusal takes
+        // nothing from the budget, so a flood refused lately would find its
+        // budget full again; what it asked for stays spent here.
+        TokenBucket asked;
     };
     // One table of budgets and its lock.
     struct Table
