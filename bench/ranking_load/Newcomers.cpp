@@ -13,12 +13,11 @@ namespace {
 // Loopback block of the newcomers' addresses (127.2.x.y), one each.
 constexpr int kAddressBlock = 2;
 constexpr int kAddresses = 250 * 250;
-// Newcomers waiting for their answer at once, at most.
-constexpr int kArriving = 32;
 
 } // namespace
 
-Newcomers::Newcomers(const Target& target, std::chrono::milliseconds every) : target_(target), every_(every)
+Newcomers::Newcomers(const Target& target, std::chrono::milliseconds every, int atOnce)
+    : target_(target), every_(every), atOnce_(std::max(atOnce, 1))
 {}
 
 Newcomers::~Newcomers()
@@ -30,7 +29,7 @@ void Newcomers::start()
 {
     running_ = true;
     start_ = Clock::now();
-    for (int i = 0; i < kArriving; ++i) threads_.emplace_back([this] { run(); });
+    for (int i = 0; i < atOnce_; ++i) threads_.emplace_back([this] { run(); });
 }
 
 NewcomerReport Newcomers::stop()
@@ -47,9 +46,9 @@ void Newcomers::run()
     pthread_setname_np(pthread_self(), "load-newcomer");
     rapidjson::Document reply;
     // Newcomer k comes at k times the pace, whoever is still waiting for an
-    // answer, or as soon as one of the threads is free if all are.
+    // answer, or as soon as one is free if as many as may wait are waiting.
     for (long index = next_++; running_; index = next_++) {
-        std::this_thread::sleep_until(start_ + every_ * index);
+        std::this_thread::sleep_until(std::max(start_ + every_ * index, Clock::now()));
         if (!running_) break;
         Latencies ignored;
         ArenaClient client(target_, loopbackAddress(kAddressBlock, static_cast<int>(index % kAddresses)), ignored);

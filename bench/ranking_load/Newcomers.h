@@ -2,7 +2,8 @@
 // connection from an address never seen before asks for the best list, and
 // the time from connecting to the whole reply is kept. Whether a newcomer
 // is served, and how soon, is what a full server must still get right.
-// They keep their pace however long each waits: several may wait at once.
+// Several may wait at once, so that they keep their pace however long each
+// waits.
 #pragma once
 
 #include <atomic>
@@ -27,7 +28,9 @@ struct NewcomerReport
 class Newcomers
 {
 public:
-    Newcomers(const Target& target, std::chrono::milliseconds every);
+    // At most `atOnce` waiting for their answer at once: with one, the next
+    // comes only once the last is served, if that took longer than `every`.
+    Newcomers(const Target& target, std::chrono::milliseconds every, int atOnce = 1);
     ~Newcomers();
 
     void start();
@@ -38,6 +41,7 @@ private:
 
     const Target target_;
     const std::chrono::milliseconds every_;
+    const int atOnce_;
     std::atomic<bool> running_ {false};
     Clock::time_point start_;
     std::atomic<long> next_ {0};

@@ -27,6 +27,7 @@
 //
 //   ranking_load [--clients 32] [--seconds 20] [--players 1000] [--hostile N] [--hostile-addresses M]
 //                [--hostile-networks K] [--hostile-rate N] [--no-refusals] [--newcomer-every MS]
+//                [--newcomers-at-once N]
 //                [--hostile-mix mixed|headers|answered|writer|mimic|bodies|pipelines|slowbodies]
 //                [--ipv6 N] [--server PROGRAM] [--database FILE] [--requests-per-second N]
 //                [--connections N] [--threads N] [--body-memory MIB] [--address http://host:port/]
@@ -39,7 +40,9 @@
 // --hostile-rate caps how many hostile connections are opened again a
 // second; --hostile-networks deals the hostile addresses over so many /24s
 // (each address in a /24 of its own without it); --newcomer-every is how
-// often a newcomer comes (100 ms).
+// often a newcomer comes (100 ms), and --newcomers-at-once how many may
+// wait for their answer at once (1: the next comes once the last is
+// served, if that took longer).
 //
 // --recent-registrations writes N registrations of the last hour into the
 // file before the server starts; --registration-flood, --network-flood and
@@ -96,6 +99,7 @@ struct Options
     int hostileAddresses = 0; // 0: one for every 20 connections
     int hostileNetworks = 0; // the /24s they are dealt over; 0: one each
     int newcomerEvery = 100; // milliseconds
+    int newcomersAtOnce = 1; // waiting for their answer at once, at most
     HostileMix hostileMix = HostileMix::Mixed;
     int hostileRate = 0; // reopened a second at most; 0: no cap
     bool refusals = true;
@@ -159,6 +163,8 @@ bool parseOptions(int argc, char** argv, Options& options)
                                                   : HostileMix::Mixed;
         } else if (flag == "--hostile-networks") {
             valid = number(value, options.hostileNetworks);
+        } else if (flag == "--newcomers-at-once") {
+            valid = number(value, options.newcomersAtOnce) && options.newcomersAtOnce > 0;
         } else if (flag == "--newcomer-every") {
             valid = number(value, options.newcomerEvery) && options.newcomerEvery > 0;
         } else if (flag == "--hostile-rate") {
@@ -414,6 +420,7 @@ int main(int argc, char** argv)
             stderr,
             "usage: ranking_load [--clients N] [--seconds S] [--players N] [--hostile N] "
             "[--hostile-addresses M] [--hostile-mix mixed|headers|answered|writer|mimic|bodies|pipelines|slowbodies]\n"
+            "                    [--hostile-networks K] [--newcomer-every MS] [--newcomers-at-once N]\n"
             "                    [--hostile-rate N] [--no-refusals] [--ipv6 N] [--server PROGRAM] [--database FILE] "
             "[--requests-per-second N]\n"
             "                    [--connections N] [--threads N] [--body-memory MIB] [--address http://host:port/]\n"
@@ -561,7 +568,7 @@ int main(int argc, char** argv)
     play.rankedPlayers = options.players + options.clients;
     play.runTag = std::to_string(std::random_device {}() % 10000);
     std::vector<PlayerReport> reports(static_cast<std::size_t>(options.clients));
-    Newcomers newcomers(target, std::chrono::milliseconds(options.newcomerEvery));
+    Newcomers newcomers(target, std::chrono::milliseconds(options.newcomerEvery), options.newcomersAtOnce);
     newcomers.start();
     PacedPlayers paced(target, 200ms, 2s, 4s);
     paced.start();
