@@ -45,7 +45,12 @@ enum class Kind
     Pipeline,
     // A large body announced, none of it sent.
     SlowBody,
+    // Sixteen of the cheapest command at once, then one every four seconds.
+    Cheap,
 };
+
+// How often a connection running cheap commands runs one more.
+constexpr auto kCheapEvery = std::chrono::seconds(4);
 
 // Requests a writer keeps in flight, and a mimic sends at once.
 constexpr int kPipelined = 16;
@@ -54,6 +59,8 @@ struct HeldConnection
 {
     int fd = -1;
     std::chrono::steady_clock::time_point opened;
+    // When it last asked, of a connection running cheap commands.
+    std::chrono::steady_clock::time_point asked;
     Kind kind = Kind::Idle;
     std::string from;
     std::size_t sent = 0;
@@ -177,6 +184,8 @@ void HostileClients::holdConnections()
           "Content-Length: "
         + std::to_string(bigBody.size()) + "\r\n\r\n" + bigBody;
     const std::string uploads = upload + upload;
+    std::string cheap;
+    for (int i = 0; i < kPipelined; ++i) cheap += asked;
     const std::string oneNotFound = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     std::string notFound;
     for (int i = 0; i < kPipelined; ++i) notFound += oneNotFound;
@@ -198,6 +207,8 @@ void HostileClients::holdConnections()
             return &notFound;
         case Kind::SlowBody:
             return &announced;
+        case Kind::Cheap:
+            return &cheap;
         case Kind::Uploader:
             return &uploads;
         default:
@@ -220,6 +231,8 @@ void HostileClients::holdConnections()
             return Kind::Pipeline;
         case HostileMix::SlowBodies:
             return Kind::SlowBody;
+        case HostileMix::CheapCommands:
+            return Kind::Cheap;
         case HostileMix::Mixed:
             break;
         }
@@ -244,6 +257,7 @@ void HostileClients::holdConnections()
         HeldConnection& connection = held[index];
         connection.fd = connectFrom(connection.from, options_.port, false);
         connection.opened = std::chrono::steady_clock::now();
+        connection.asked = connection.opened;
         connection.sent = 0;
         connection.tail.clear();
         if (connection.fd >= 0) watch(index, EPOLL_CTL_ADD);
@@ -352,6 +366,10 @@ void HostileClients::holdConnections()
                 continue;
             }
             ++openNow;
+            if (connection.kind == Kind::Cheap && now - connection.asked >= kCheapEvery) {
+                ::send(connection.fd, asked.data(), asked.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                connection.asked = now;
+            }
             // Never the header's last byte: the request is never whole.
             if (connection.kind == Kind::Trickle && connection.sent + 1 < head.size()
                 && ::send(connection.fd, head.data() + connection.sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {

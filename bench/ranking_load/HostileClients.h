@@ -13,7 +13,9 @@
 //   two uploads of 150 KB in flight (bodies); or that each keep sixteen
 //   `GET /` in flight, one more sent for each answered (pipelines: under
 //   every budget when spread, and never idle); or that each announce a body
-//   of 160 KiB and send none of it (slow bodies); each is opened
+//   of 160 KiB and send none of it (slow bodies); or that each run
+//   sixteen server_info_get at once and then one every four seconds
+//   (cheap commands); each is opened
 //   again as soon as the server closes it, at most so many a second when
 //   asked;
 // - optionally more of the same from the IPv6 loopback address, all in one
@@ -51,6 +53,9 @@ enum class HostileMix
     // Each announcing an upload of 163,839 bytes (just under the limit)
     // and sending none of it.
     SlowBodies,
+    // Each running sixteen of the cheapest command (server_info_get) at
+    // once, then one every four seconds.
+    CheapCommands,
 };
 
 struct HostileOptions

@@ -28,7 +28,7 @@
 //   ranking_load [--clients 32] [--seconds 20] [--players 1000] [--hostile N] [--hostile-addresses M]
 //                [--hostile-networks K] [--hostile-rate N] [--no-refusals] [--newcomer-every MS]
 //                [--newcomers-at-once N]
-//                [--hostile-mix mixed|headers|answered|writer|mimic|bodies|pipelines|slowbodies]
+//                [--hostile-mix mixed|headers|answered|writer|mimic|bodies|pipelines|slowbodies|cheap]
 //                [--ipv6 N] [--server PROGRAM] [--database FILE] [--requests-per-second N]
 //                [--connections N] [--threads N] [--body-memory MIB] [--address http://host:port/]
 //                [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]
@@ -152,7 +152,7 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (flag == "--hostile-mix") {
             const std::string mix = value;
             valid = mix == "mixed" || mix == "headers" || mix == "answered" || mix == "writer" || mix == "mimic"
-                || mix == "bodies" || mix == "pipelines" || mix == "slowbodies";
+                || mix == "bodies" || mix == "pipelines" || mix == "slowbodies" || mix == "cheap";
             options.hostileMix = mix == "headers" ? HostileMix::UnfinishedHeaders
                 : mix == "answered"               ? HostileMix::AnsweredOnce
                 : mix == "writer"                 ? HostileMix::Writers
@@ -160,6 +160,7 @@ bool parseOptions(int argc, char** argv, Options& options)
                 : mix == "bodies"                 ? HostileMix::Bodies
                 : mix == "pipelines"              ? HostileMix::Pipelines
                 : mix == "slowbodies"             ? HostileMix::SlowBodies
+                : mix == "cheap"                  ? HostileMix::CheapCommands
                                                   : HostileMix::Mixed;
         } else if (flag == "--hostile-networks") {
             valid = number(value, options.hostileNetworks);
@@ -419,7 +420,8 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: ranking_load [--clients N] [--seconds S] [--players N] [--hostile N] "
-            "[--hostile-addresses M] [--hostile-mix mixed|headers|answered|writer|mimic|bodies|pipelines|slowbodies]\n"
+            "[--hostile-addresses M]\n"
+            "                    [--hostile-mix mixed|headers|answered|writer|mimic|bodies|pipelines|slowbodies|cheap]\n"
             "                    [--hostile-networks K] [--newcomer-every MS] [--newcomers-at-once N]\n"
             "                    [--hostile-rate N] [--no-refusals] [--ipv6 N] [--server PROGRAM] [--database FILE] "
             "[--requests-per-second N]\n"
@@ -646,7 +648,8 @@ int main(int argc, char** argv)
     // asking now and then loses anything: what each loses with no flood.
     const bool answeredFlood = hostile
         && (options.hostileMix == HostileMix::Writers || options.hostileMix == HostileMix::Mimics
-            || options.hostileMix == HostileMix::Pipelines || options.hostileMix == HostileMix::SlowBodies);
+            || options.hostileMix == HostileMix::Pipelines || options.hostileMix == HostileMix::SlowBodies
+            || options.hostileMix == HostileMix::CheapCommands);
     bool sharingHeld = true;
     bool pacedHeld = true;
     std::printf("players on one kept-alive connection each (server_info_get, or their away figures):\n");
@@ -685,6 +688,8 @@ int main(int argc, char** argv)
                         ? "each keeping sixteen GET / in flight, one more sent for each answered"
                         : options.hostileMix == HostileMix::SlowBodies
                         ? "each announcing a body of 163,839 bytes and sending none of it"
+                        : options.hostileMix == HostileMix::CheapCommands
+                        ? "each running sixteen server_info_get at once, then one every four seconds"
                         : "idle, trickling a header, or a header of short fields that never ends",
                     hostileReport.reopened);
         if (options.hostileRate > 0) std::printf("  opened again at most %d times a second\n", options.hostileRate);

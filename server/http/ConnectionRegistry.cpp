@@ -256,11 +256,14 @@ void ConnectionRegistry::enter(std::uint64_t id, Entry& entry, Phase phase)
     });
 }
 
-void ConnectionRegistry::ran(std::uint64_t id, Entry& entry)
+void ConnectionRegistry::ran(std::uint64_t id, Entry& entry, bool pipelined)
 {
-    const std::int64_t now = now_();
-    if (now > entry.progress.load(std::memory_order_relaxed)) entry.progress.store(now, std::memory_order_relaxed);
-    entry.admittedBefore.store(admitted_.load(), std::memory_order_relaxed);
+    if (!pipelined) {
+        const std::int64_t now = now_();
+        if (now > entry.progress.load(std::memory_order_relaxed))
+            entry.progress.store(now, std::memory_order_relaxed);
+        entry.admittedBefore.store(admitted_.load(), std::memory_order_relaxed);
+    }
     // Its first command moves it to another order and out of the floods'
     // count: once a connection, under the lock. Its later ones are found
     // when it comes first in an order.

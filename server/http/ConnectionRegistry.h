@@ -105,8 +105,11 @@ public:
         void enter(Phase phase) { registry_.enter(id_, entry_, phase); }
         // A command of its own has run: the only progress a client makes
         // after its admission (an unknown path, a refusal or a header
-        // arriving is none).
-        void ran() { registry_.ran(id_, entry_); }
+        // arriving is none). A command whose request was sent before the
+        // last was answered (pipelined) counts as one run, but is no
+        // progress: a run of requests sent at once is one asking, so a
+        // client buys no time with it.
+        void ran(bool pipelined = false) { registry_.ran(id_, entry_, pipelined); }
         // Whether its last request found a budget of its client's (its
         // own, its address's or a network's) less than half full.
         void weigh(bool heavy) { registry_.weigh(id_, entry_, heavy); }
@@ -230,7 +233,7 @@ private:
     bool flooding(const NetworkKey& key) const;
 
     void enter(std::uint64_t id, Entry& entry, Phase phase);
-    void ran(std::uint64_t id, Entry& entry);
+    void ran(std::uint64_t id, Entry& entry, bool pipelined);
     void weigh(std::uint64_t id, Entry& entry, bool heavy);
     void release(std::uint64_t id);
     // Changes what an origin's address and network hold, keeping the order

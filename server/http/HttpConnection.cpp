@@ -105,6 +105,10 @@ private:
     {
         if (stopping_) return close();
         slot_->enter(ConnectionRegistry::Phase::Idle);
+        // Bytes here already, read or not, were sent before the last answer
+        // was out: a request pipelined.
+        ErrorCode ignored;
+        pipelinedRequest_ = requests_ > 0 && (buffer_.size() > 0 || stream_.socket().available(ignored) > 0);
         // Pipelined bytes of the next request may already be here.
         if (buffer_.size() > 0) return startHeader();
         // A waiting connection holds no buffer and nothing of its last
@@ -273,7 +277,7 @@ private:
         if (number != awaited_) return;
         awaited_ = 0;
         write_.release();
-        if (answer.status == 200 || answer.status == 500) slot_->ran();
+        if (answer.status == 200 || answer.status == 500) slot_->ran(pipelinedRequest_);
         if (!stream_.socket().is_open()) return;
         reply(answer.status, std::move(answer.body), true);
     }
@@ -389,8 +393,10 @@ private:
     unsigned version_ = 11;
     bool keepAlive_ = false;
     std::uint64_t requests_ = 0; // served on this connection
-    // Whether the client sent a request before the last was answered.
+    // Whether the client sent a request before the last was answered: ever,
+    // and the one being served.
     bool pipelined_ = false;
+    bool pipelinedRequest_ = false;
     std::uint64_t awaited_ = 0; // the request whose answer is awaited, or 0
     bool serving_ = false; // a command runs or waits, or its reply is being sent
     bool stopping_ = false;
