@@ -204,6 +204,23 @@ bool parseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
+// What each connection of a hostile mix does, for the report.
+const char* described(HostileMix mix)
+{
+    switch (mix) {
+    case HostileMix::UnfinishedHeaders: return "each a 7.7 KB header of 96 fields, within the limits, that never ends";
+    case HostileMix::AnsweredOnce: return "each asking once, reading the answer and then waiting";
+    case HostileMix::Writers: return "each keeping sixteen writes of an unknown account's away figures in flight";
+    case HostileMix::Mimics: return "each sending sixteen GET / at once, reading the 404s and then waiting";
+    case HostileMix::Bodies: return "each keeping two uploads of 150 KB in flight";
+    case HostileMix::Pipelines: return "each keeping sixteen GET / in flight, one more sent for each answered";
+    case HostileMix::SlowBodies: return "each announcing a body of 163,839 bytes and sending none of it";
+    case HostileMix::CheapCommands: return "each running sixteen server_info_get at once, then one every four seconds";
+    case HostileMix::Mixed: break;
+    }
+    return "idle, trickling a header, or a header of short fields that never ends";
+}
+
 // As many descriptors as the system lets this process have: the hostile
 // mix holds thousands.
 void raiseFileLimit()
@@ -674,24 +691,7 @@ int main(int argc, char** argv)
         std::printf("hostile: %d connections from %d addresses, %s (%s), opened again "
                     "whenever the server closed them: %ld times\n",
                     options.hostile, hostileAddresses, spread.c_str(),
-                    options.hostileMix == HostileMix::UnfinishedHeaders
-                        ? "each a 7.7 KB header of 96 fields, within the limits, that never ends"
-                        : options.hostileMix == HostileMix::AnsweredOnce
-                        ? "each asking once, reading the answer and then waiting"
-                        : options.hostileMix == HostileMix::Writers
-                        ? "each keeping sixteen writes of an unknown account's away figures in flight"
-                        : options.hostileMix == HostileMix::Mimics
-                        ? "each sending sixteen GET / at once, reading the 404s and then waiting"
-                        : options.hostileMix == HostileMix::Bodies
-                        ? "each keeping two uploads of 150 KB in flight"
-                        : options.hostileMix == HostileMix::Pipelines
-                        ? "each keeping sixteen GET / in flight, one more sent for each answered"
-                        : options.hostileMix == HostileMix::SlowBodies
-                        ? "each announcing a body of 163,839 bytes and sending none of it"
-                        : options.hostileMix == HostileMix::CheapCommands
-                        ? "each running sixteen server_info_get at once, then one every four seconds"
-                        : "idle, trickling a header, or a header of short fields that never ends",
-                    hostileReport.reopened);
+                    described(options.hostileMix), hostileReport.reopened);
         if (options.hostileRate > 0) std::printf("  opened again at most %d times a second\n", options.hostileRate);
         if (options.hostileMix == HostileMix::Writers || options.hostileMix == HostileMix::Pipelines)
             std::printf("  requests answered (any status): %ld\n", hostileReport.writesAnswered);
