@@ -30,9 +30,6 @@ inline constexpr unsigned char kDisabledFaceShade = 170;
 inline constexpr unsigned char kDisabledCaptionShade = 215;
 void setButtonEnabledLook(ember::MenuItemSprite* button, ember::Node* caption, bool enabled);
 
-// A round button's word, standing at its left and moving with it.
-void addSideCaption(BoardArt& art, ember::Node* button, const std::string& captionFrame);
-
 // A label in the language's font (its vertical offset is the caller's).
 ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style);
 
