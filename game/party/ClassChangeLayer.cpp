@@ -47,7 +47,7 @@ const float kStarRowY[kStarRows] = {255.5f, 235.0f, 214.5f, 194.0f, 173.5f, 153.
 
 // The formation screen's buttons keep the strip below this line.
 constexpr float kButtonStripTop = 77.0f;
-// The backdrop: "blackBG.png" (128 points high) stretched far past any
+// The backdrop: "blackBG.png" (128 points square) stretched far past any
 // window's sides and from the strip to above the window's top.
 constexpr float kShadeFrameSize = 128.0f;
 constexpr float kShadeScaleX = 30.0f;

@@ -5,10 +5,12 @@
 // stands at the visible area's centre, where hosts put their pop-ups and
 // panels; the item sits at the parent's origin.
 //
-// The shade pictures are made wide and high enough for ten by eight of them
-// to cover every design area the game lays a screen out in, up to 21:9.
-// Only a window wider or higher than that gets a shade stretched further,
-// so that no strip of it is left undimmed and open to taps.
+// Ten by eight of the pop-up's dim picture covers every design area the game
+// lays a screen out in, up to 21:9; ten by eight of "blackBG.png", which the
+// formation's column shades need 128 wide, covers all but 21:9. Only a
+// window wider or higher than its shade picture at that scale covers gets
+// the shade stretched further, so that no strip of it is left undimmed and
+// open to taps.
 #pragma once
 
 #include <string>

@@ -36,6 +36,14 @@ TEST_P(ScreenShadeTest, ThePopUpsAndTheOptionPanelsShadeCoverTheWindowAtTenByEig
     option->showOption(true, false);
     runFor(0.6);
 
+    // The dim picture is made wide enough for the 21:9 design: ten by eight
+    // at every window shape here.
+    for (const ember::Node* shade : {static_cast<const ember::Node*>(popup->popLayerBG),
+                                     static_cast<const ember::Node*>(option->touchBlocker())}) {
+        ASSERT_NE(shade, nullptr);
+        EXPECT_EQ(shade->getScaleX(), 10.0f);
+        EXPECT_EQ(shade->getScaleY(), 8.0f);
+    }
     nodelayout::expectShadeCoversAtTenByEight("pop-up dim", popup->popLayerBG, design);
     nodelayout::expectShadeCoversAtTenByEight("option shade", option->touchBlocker(), design);
 }

@@ -118,7 +118,10 @@ TEST_P(RegionMapLayoutTest, ThePanelAndItsStagesStandAsLaidOut)
         EXPECT_EQ(p.node->getLocalZOrder(), p.z);
     }
     EXPECT_EQ(map->backdrop->getOpacity(), 180);
+    // Ten by eight of its 128-point picture but at 21:9, where only a
+    // stretch covers the window.
     nodelayout::expectShadeCoversAtTenByEight("backdrop", map->backdrop, design);
+    EXPECT_EQ(map->backdrop->getScaleX() == 10.0f, design.width <= 1280.0f);
     EXPECT_TRUE(map->getStageButton(1)->isEnabled());
     for (std::size_t stage = 2; stage <= stages.size(); ++stage) {
         EXPECT_FALSE(map->getStageButton(static_cast<int>(stage))->isEnabled()) << stage;
