@@ -129,8 +129,9 @@ public:
     // padding counts as none.
     void setTextPadding(float padding);
     float getTextPadding() const;
-    // Wide enough to keep text clear of a framed background's border.
-    static constexpr float kDefaultTextPadding = 12.0f;
+    // A box whose background has a wider border gets a padding of its own,
+    // or a background whose border fits inside this one.
+    static constexpr float kDefaultTextPadding = 5.0f;
 
     // --- editing ----------------------------------------------------------------
     // What a tap does: the field opens over the box and takes the keyboard.

@@ -105,7 +105,7 @@ RankingMatchEntry requestRankingMatch()
     if (user->currentFormationEntries().empty()) return RankingMatchEntry::EmptyFormation;
     if (user->currentFormationCost() > user->formationCapacity) return RankingMatchEntry::OverCapacity;
     if (user->arenaEnterCount < 1) return RankingMatchEntry::NoEntries;
-    sendToArenaServer(ranking::request::battleStart(*account));
+    if (!sendToArenaServer(ranking::request::battleStart(*account))) return RankingMatchEntry::Unsent;
     return RankingMatchEntry::Requested;
 }
 

@@ -72,6 +72,9 @@ enum class RankingMatchEntry
     OverCapacity,
     NoEntries,
     Requested,
+    // Everything allowed it, but no request could go out (the server's
+    // address never came): the match cannot start.
+    Unsent,
 };
 
 // The ranking-match button: with an account, a formation within the

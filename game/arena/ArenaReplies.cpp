@@ -185,16 +185,11 @@ void onPlayerInfo(std::string_view tag, const std::string& error, const rapidjso
 
 void onBattleStart(std::string_view tag, const std::string& error, const rapidjson::Value& reply)
 {
-    ArenaScreenListener* screen = arenaScreen();
-    if (error == ranking::error::kNoOpponent) {
-        if (screen) screen->onBattleStartFailed();
-        return;
-    }
-    if (error != kOk) return;
-    // A bad opponent leaves the match kind as it was.
-    if (!storePlayer(tag, reply)) return;
+    // No opponent, another error or an opponent that does not decode: the
+    // match cannot start. A bad opponent leaves the match kind as it was.
+    if (error != kOk || !storePlayer(tag, reply)) return handleArenaFailure(tag);
     GameData::getInstance()->arenaMatchMode = kArenaRankingMatch;
-    if (screen) screen->onOpponentReady();
+    if (ArenaScreenListener* screen = arenaScreen()) screen->onOpponentReady();
 }
 
 void onBattleEnd(std::string_view tag, const std::string& error, const rapidjson::Value& reply)
@@ -256,6 +251,11 @@ void handleArenaReply(std::string_view tag, std::string_view body)
 
 void handleArenaFailure(std::string_view tag)
 {
+    if (tag == ranking::tag::kBattleStart) {
+        // The loading screen waits for an opponent that will not come.
+        if (ArenaScreenListener* screen = arenaScreen()) screen->onBattleStartFailed();
+        return;
+    }
     if (tag != ranking::tag::kBattleEndModify) return;
     if (ArenaBattleListener* battle = battleScreen()) battle->onBattleEndUnanswered();
 }

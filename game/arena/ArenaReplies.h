@@ -16,6 +16,8 @@
 void handleArenaReply(std::string_view tag, std::string_view body);
 
 // A request that got no reply to read (no answer, a failed status, an empty
-// or oversized body): only the end of a ranking match is told, so that its
-// battle screen stops waiting for the points.
+// or oversized body): only the two that a screen waits on are told, so that
+// the arena's loading screen gives the arena back when no opponent comes
+// (the notice that the match cannot start) and the battle screen of a
+// ranking match stops waiting for the points.
 void handleArenaFailure(std::string_view tag);

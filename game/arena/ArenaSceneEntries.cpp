@@ -41,6 +41,9 @@ void ArenaScene::arenaEnterCallback(ember::Ref*)
     case RankingMatchEntry::Requested:
         changeModeLayer(kArenaBattleLoading);
         return;
+    case RankingMatchEntry::Unsent:
+        onBattleStartFailed();
+        return;
     case RankingMatchEntry::NoEntries:
         popup.close();
         openPopup(PopupLayer::createYesNo(gameData->getLocalString(kTextNoEntries),

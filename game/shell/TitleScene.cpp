@@ -212,7 +212,6 @@ void TitleScene::buildGameServiceMenus()
     service->setAnchorPoint({1.0f, 0.0f});
     service->setPosition(w / 2 - 20, 0);
     service->setName("title.gamecenter");
-    addSideCaption(_art, service, "local_services.png");
     ember::Menu* serviceMenu = ember::Menu::create(service);
     serviceMenu->setAnchorPoint({0.5f, 0.0f});
     serviceMenu->setPosition(w / 2, 14);
@@ -226,19 +225,18 @@ void TitleScene::buildGameServiceMenus()
         const char* name;
         ember::Vec2 anchor;
         float y;
-        const char* caption;
     };
     // The leaderboard hangs below the panel's origin, the others stack
     // above it.
     const PanelButton buttons[] = {
         {"btn_achieve_n.png", "btn_achieve_s.png", &TitleScene::achievementCallback, "title.achievements",
-         {1.0f, 0.0f}, 0.0f, "local_achieve.png"},
+         {1.0f, 0.0f}, 0.0f},
         {"btn_leader_n.png", "btn_leader_s.png", &TitleScene::leaderboardCallback, "title.leaderboard",
-         {1.0f, 1.0f}, 0.0f, "local_leader.png"},
+         {1.0f, 1.0f}, 0.0f},
         {"btn_cloudLoad_n.png", "btn_cloudLoad_s.png", &TitleScene::cloudLoadCallback, "title.cloudload",
-         {1.0f, 0.0f}, 78.0f, "local_cloudLoad.png"},
+         {1.0f, 0.0f}, 78.0f},
         {"btn_cloudSave_n.png", "btn_cloudSave_s.png", &TitleScene::cloudSaveCallback, "title.cloudsave",
-         {1.0f, 0.0f}, 156.0f, "local_cloudSave.png"},
+         {1.0f, 0.0f}, 156.0f},
     };
     gameCenterMenu = ember::Menu::create();
     for (const PanelButton& made : buttons) {
@@ -246,8 +244,6 @@ void TitleScene::buildGameServiceMenus()
         item->setAnchorPoint(made.anchor);
         item->setPosition(0, made.y);
         item->setName(made.name);
-        // A round button's symbol alone does not say what it does.
-        addSideCaption(_art, item, made.caption);
         gameCenterMenu->addChild(item, static_cast<int>(gameCenterMenu->getChildrenCount()));
     }
     gameCenterMenu->setAnchorPoint({1.0f, 0.5f});

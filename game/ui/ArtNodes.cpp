@@ -108,10 +108,3 @@ void disablePressedItem(ember::Ref* sender)
     if (auto* item = dynamic_cast<ember::MenuItem*>(sender)) item->setEnabled(false);
 }
 
-void addSideCaption(BoardArt& art, ember::Node* button, const std::string& captionFrame)
-{
-    ember::Sprite* word = art.frameSprite(captionFrame);
-    word->setAnchorPoint({1.0f, 0.5f});
-    word->setPosition(-4.0f, button->getContentSize().height / 2);
-    button->addChild(word);
-}

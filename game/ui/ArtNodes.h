@@ -31,9 +31,6 @@ inline constexpr ember::Color3B kDisabledButtonTint(50, 50, 50);
 inline constexpr ember::Color3B kDisabledCaptionTint(100, 100, 100);
 void setButtonEnabledLook(ember::MenuItemSprite* button, ember::Node* caption, bool enabled);
 
-// A round button's word, standing at its left and moving with it.
-void addSideCaption(BoardArt& art, ember::Node* button, const std::string& captionFrame);
-
 // A label in the language's font (its vertical offset is the caller's).
 ember::Node* languageLabel(BoardArt& art, const std::string& text, const TextStyle& style);
 

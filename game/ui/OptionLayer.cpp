@@ -4,7 +4,6 @@
 #include "game/ui/ArtNodes.h"
 #include "game/ui/OptionLayer.h"
 
-#include <algorithm>
 #include <string>
 
 #include "ember/2d/ActionAppearance.h"
@@ -39,10 +38,6 @@ constexpr float kMusicRowY = 316.0f;
 constexpr float kEffectsRowY = 267.0f;
 constexpr float kSlideDip = -50.0f;
 constexpr std::uint8_t kShadeOpacity = 180;
-// The shade's picture drawn 10 times as wide and 8 times as high, or
-// larger where that would not cover a wider window.
-constexpr float kShadeScaleX = 10.0f;
-constexpr float kShadeScaleY = 8.0f;
 
 } // namespace
 
@@ -193,8 +188,6 @@ void OptionLayer::buildTouchBlocker()
 {
     _touchBlocker = createScreenShade(_art.frameSprite("popupLayerBG.png"), _art.frameSprite("popupLayerBG.png"),
                                       [](ember::Ref*) {}, "option.shade");
-    _touchBlocker->setScale(std::max(kShadeScaleX, _touchBlocker->getScaleX()),
-                            std::max(kShadeScaleY, _touchBlocker->getScaleY()));
     _touchBlocker->setOpacity(0);
     _touchBlocker->setPosition(0, 2000);
     ember::Menu* menu = ember::Menu::create(_touchBlocker);

@@ -8,7 +8,6 @@
 #include "ember/2d/ActionInstant.h"
 #include "ember/2d/ActionInterval.h"
 #include "ember/2d/ActionMotion.h"
-#include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/Menu.h"
@@ -43,18 +42,9 @@ constexpr float kSlideShort = 0.1f;
 constexpr float kDimFadeIn = 0.4f;
 constexpr float kDimFadeOut = 0.2f;
 
-const Size kDimPlaceholderSize(128.0f, 96.0f);
-constexpr float kDimScaleX = 10.0f;
-constexpr float kDimScaleY = 8.0f;
+const Size kDimPlaceholderSize(160.0f, 96.0f);
 
 const Color3B kMessageColour(200, 200, 200);
-
-// The dim's scale along one axis: `usual` where it covers the visible
-// length, else `covering`.
-float dimScale(float usual, float pictureLength, float visibleLength, float covering)
-{
-    return usual * pictureLength >= visibleLength ? usual : covering;
-}
 
 // The dim picture; a plain black rectangle of the same size when the frame
 // is missing, so the pop-up still blocks touches.
@@ -197,12 +187,6 @@ void PopupLayer::addDimBackground(std::uint8_t fadeTo)
 {
     popLayerBG = createScreenShade(dimPicture(), dimPicture(),
                                    [this](ember::Ref* sender) { blockTouchCallback(sender); }, "popup.dim");
-    // Ten by eight times the picture; stretched further only where that
-    // would leave a strip of a wide window undimmed and open to taps.
-    const Size picture = popLayerBG->getContentSize();
-    const Size visible = ember::Director::getInstance()->getVisibleSize();
-    popLayerBG->setScale(dimScale(kDimScaleX, picture.width, visible.width, popLayerBG->getScaleX()),
-                         dimScale(kDimScaleY, picture.height, visible.height, popLayerBG->getScaleY()));
     popLayerBG->setOpacity(0);
 
     ember::Menu* menu = ember::Menu::create(popLayerBG);

@@ -7,10 +7,18 @@
 
 namespace {
 
-// A little beyond the visible area, so that rounding leaves no line of it
-// uncovered.
+// Where a stretch is needed, a little beyond the visible area, so that
+// rounding leaves no line of it uncovered.
 constexpr float kBleed = 4.0f;
 const ember::Size kWidestDesign(1536.0f, 768.0f);
+
+// The scale along one axis: the usual one where it covers the visible
+// length, else one that covers it with a bleed on either side.
+float coveringScale(float usual, float pictureLength, float visibleLength)
+{
+    if (usual * pictureLength >= visibleLength) return usual;
+    return (visibleLength + 2 * kBleed) / pictureLength;
+}
 
 } // namespace
 
@@ -20,20 +28,19 @@ ember::MenuItemSprite* createScreenShade(ember::Sprite* picture, ember::Sprite* 
     ember::MenuItemSprite* shade = ember::MenuItemSprite::createWithCallback(picture, pressed, callback);
     if (!shade) return nullptr;
     shade->setName(name);
-    fitScreenShade(shade);
     ember::ui::inspector::markModal(shade);
-    return shade;
-}
-
-void fitScreenShade(ember::MenuItemSprite* shade)
-{
     // Without a view yet, the window's design size, else the widest design
     // area a screen is laid out in.
     ember::Director* director = ember::Director::getInstance();
     ember::Size visible = director->getVisibleSize();
     if (!(visible.width > 0.0f && visible.height > 0.0f)) visible = director->getWinSize();
     if (!(visible.width > 0.0f && visible.height > 0.0f)) visible = kWidestDesign;
-    const ember::Size picture = shade->getContentSize();
-    if (!(picture.width > 0.0f && picture.height > 0.0f)) return;
-    shade->setScale((visible.width + 2 * kBleed) / picture.width, (visible.height + 2 * kBleed) / picture.height);
+    const ember::Size size = shade->getContentSize();
+    if (!(size.width > 0.0f && size.height > 0.0f)) {
+        shade->setScale(kScreenShadeScaleX, kScreenShadeScaleY);
+        return shade;
+    }
+    shade->setScale(coveringScale(kScreenShadeScaleX, size.width, visible.width),
+                    coveringScale(kScreenShadeScaleY, size.height, visible.height));
+    return shade;
 }

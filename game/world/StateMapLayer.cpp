@@ -81,7 +81,6 @@ void StateMapLayer::showStateMap(int shownRegion)
 
     // The backdrop covers the screen: a tap outside the panel's buttons
     // closes the map.
-    // It covers the whole visible area at any window shape.
     backdrop = createScreenShade(_art.frameSprite("blackBG.png"), _art.frameSprite("blackBG.png"),
                                  [this](ember::Ref* sender) { closeCallBack(sender); }, "worldmap.stagemap.backdrop");
     backdrop->setOpacity(0);

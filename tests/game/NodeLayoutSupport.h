@@ -43,4 +43,33 @@ inline void expectTextStyle(const std::string& what, const ember::Node* label, f
     }
 }
 
+// A shade that holds a pop-up or a panel over its screen: its picture ten
+// times as wide and eight times as high, stretched further only along an
+// axis where that leaves part of the visible area uncovered; either way it
+// covers the whole visible area (from (0, 0) to `visible`), so that no
+// strip is left undimmed and open to taps.
+inline void expectShadeCoversAtTenByEight(const std::string& what, const ember::Node* shade, ember::Size visible)
+{
+    SCOPED_TRACE(what);
+    ASSERT_NE(shade, nullptr);
+    const ember::Size picture = shade->getContentSize();
+    if (picture.width * 10.0f >= visible.width) {
+        EXPECT_EQ(shade->getScaleX(), 10.0f);
+    } else {
+        EXPECT_GT(shade->getScaleX(), 10.0f);
+    }
+    if (picture.height * 8.0f >= visible.height) {
+        EXPECT_EQ(shade->getScaleY(), 8.0f);
+    } else {
+        EXPECT_GT(shade->getScaleY(), 8.0f);
+    }
+    const ember::Vec2 low = shade->convertToWorldSpace(ember::Vec2::ZERO);
+    const ember::Size size = shade->getContentSize();
+    const ember::Vec2 high = shade->convertToWorldSpace(ember::Vec2(size.width, size.height));
+    EXPECT_LE(low.x, 0.0f) << "a picture " << size.width << " wide";
+    EXPECT_LE(low.y, 0.0f) << "a picture " << size.height << " high";
+    EXPECT_GE(high.x, visible.width) << "a picture " << size.width << " wide";
+    EXPECT_GE(high.y, visible.height) << "a picture " << size.height << " high";
+}
+
 } // namespace nodelayout

@@ -440,11 +440,12 @@ TEST_F(EditBoxTest, WhatTheBoxShowsClosedAndOpen)
     EXPECT_EQ(label->getString(), "from the delegate");
 }
 
-// The text and the placeholder, open or closed, keep the padding from the
-// box's left and right edges and sit centred in its height.
+// The text and the placeholder, open or closed, keep the padding (5 points
+// unless the box is given another) from the box's left and right edges and
+// sit centred in its height.
 TEST_F(EditBoxTest, TextKeepsThePaddingFromTheEdgesOpenAndClosed)
 {
-    EXPECT_EQ(box->getTextPadding(), EditBox::kDefaultTextPadding);
+    EXPECT_EQ(box->getTextPadding(), 5.0f);
     box->setPlaceHolder("name");
     // The node's box in the edit box's space.
     auto inBox = [this](const Node* node) {

@@ -1,5 +1,7 @@
 // Replies no sound ranking server sends, from a scripted server: each one is
-// dropped whole, the arena's stored state and the screen stay as they were.
+// dropped whole, the arena's stored state and the screen stay as they were
+// (but for a request for an opponent: the screen hears that the match
+// cannot start).
 // Each reply kind first shows, with its well-formed reply, that the state
 // would change.
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include "ArenaTestSupport.h"
 #include "game/arena/ArenaSender.h"
 #include "game/model/ArenaRecords.h"
+#include "server/protocol/Commands.h"
 #include "server/protocol/IntText.h"
 #include "server/protocol/PartyCodec.h"
 #include "server/protocol/RequestBodies.h"
@@ -320,8 +323,12 @@ TEST_F(ArenaHostileReplyTest, EveryDefectDropsTheWholeReply)
         const std::string untouched = arenaState();
         ASSERT_NE(exchange(kind.request, {200, kind.validBody, ""}), untouched)
             << command << ": the well-formed reply should change the state";
+        // Nothing of a bad reply stays; the arena screen waiting for an
+        // opponent hears that the match cannot start.
+        const std::string dropped
+            = kind.request.tag == ranking::tag::kBattleStart ? untouched + " onBattleStartFailed" : untouched;
         for (const Defect& defect : defectsOf(kind)) {
-            EXPECT_EQ(exchange(kind.request, defect.reply), untouched) << command << ": " << defect.name;
+            EXPECT_EQ(exchange(kind.request, defect.reply), dropped) << command << ": " << defect.name;
 
         }
     }

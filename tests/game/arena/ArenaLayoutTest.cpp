@@ -1,12 +1,10 @@
 // The arena's screens as they are laid out on a 960 x 640 window, read from
-// the built nodes, with pictures of the game's sizes and real fonts: the
-// hub, the rows of the three lists, another player's details and the
-// versus screen. Each screen is one table of places (parent, anchor,
-// position, z-order) and one of texts (font, size, colour, outline,
-// shadow).
+// the built nodes, with the content pack's pictures and fonts: the hub, the
+// rows of the three lists, another player's details and the versus screen.
+// Each screen is one table of places (parent, anchor, position, z-order)
+// and one of texts (font, size, colour, outline, shadow).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 
 #include "ArenaScreenTestSupport.h"
@@ -14,6 +12,7 @@
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/text/Label.h"
+#include "ember/platform/FileUtils.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/HistoryMatchLayer.h"
@@ -22,7 +21,6 @@
 #include "game/arena/RankerInfoLayer.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
-#include "game/ui/PopupTestSupport.h"
 
 namespace arenalayout {
 
@@ -69,57 +67,12 @@ protected:
     {
         ArenaScreenTest::SetUp();
         if (IsSkipped()) return;
-        const std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-        if (!std::filesystem::exists(font)) GTEST_SKIP() << "no DejaVu Sans";
-        std::filesystem::create_directories(dir.file("fonts"));
-        for (const std::string& name : {game()->fontPath, std::string(kArenaNumberFont)})
-            std::filesystem::copy_file(font, dir.file(name),
-                                       std::filesystem::copy_options::overwrite_existing);
+        // The pictures, sheets and fonts the build generates, behind the
+        // test's own tables: a place that only holds with pictures of other
+        // sizes than the game's fails here.
+        ember::FileUtils::getInstance()->setSearchPaths({dir.path() + "/", std::string(GAME_CONTENT_DIR) + "/"});
+        ember::FileUtils::getInstance()->purgeCachedEntries();
         offset = game()->labelOffsetY;
-        // The arena's pictures at the game's sizes.
-        popuptest::writeSheetInto(dir.path(), "ui/arenaBattle",
-                                  {{"arenaBG.png", 1536, 768},
-                                   {"arena_rankInfoBG.png", 400, 700},
-                                   {"btn_areanEnter_n.png", 388, 244},
-                                   {"btn_areanEnter_s.png", 388, 244},
-                                   {"btn_areanEnter_glow.png", 388, 244},
-                                   {"arena_nickNameBar.png", 300, 48},
-                                   {"btn_arenaIntroBox_n.png", 300, 100},
-                                   {"btn_arenaIntroBox_s.png", 300, 100},
-                                   {"arena_rankListBar.png", 524, 166},
-                                   {"arena_introBox.png", 240, 114},
-                                   {"btn_arenaDetailView_n.png", 120, 48},
-                                   {"btn_arenaDetailView_s.png", 120, 48},
-                                   {"arena_recordBox.png", 272, 400},
-                                   {"btn_arena_rankNumBar_n.png", 760, 66},
-                                   {"btn_arena_rankNumBar_s.png", 760, 66},
-                                   {"btn_arena_rankNumBar_d.png", 760, 66},
-                                   {"arena_vsSpr.png", 300, 340},
-                                   {"arena_detailInfo_1.png", 220, 380},
-                                   {"arena_detailInfo_2.png", 220, 380},
-                                   {"arena_rankScore.png", 210, 120},
-                                   {"arena_macroEmpty.png", 176, 28},
-                                   {"kr.png", 32, 22},
-                                   {"nation_empty.png", 32, 22},
-                                   {"battleForm_archer.png", 64, 64}});
-        popuptest::writeSheetInto(dir.path(), "ui/buttonList",
-                                  {{"battle_topBar.png", 1140, 60},
-                                   {"btn_shot_n.png", 200, 64},
-                                   {"btn_shot_s.png", 200, 64},
-                                   {"popupLayerBG.png", 128, 96},
-                                   {"formationBoard.png", 600, 320},
-                                   {"classLvBar.png", 240, 32},
-                                   {"itemInfoBG.png", 290, 220},
-                                   {"selectCursor.png", 40, 40}});
-        popuptest::writeSheetInto(dir.path(), "ui/infoFace", {{"face_holyKnight.png", 96, 96}});
-        writeCaptionSheet({{"title_arena.png", 150, 44},
-                           {"local_arenaEnter.png", 220, 64},
-                           {"arena_rankSpr.png", 66, 60},
-                           {"arena_rankingSpr.png", 156, 40},
-                           {"arena_friendlySpr.png", 156, 40},
-                           {"arena_loading.png", 320, 60},
-                           {"arena_winSpr.png", 120, 48},
-                           {"arena_loseSpr.png", 120, 48}});
     }
 
     // The first child of `parent` drawn from `frame` (after `skip` others).

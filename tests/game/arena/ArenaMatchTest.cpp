@@ -1,8 +1,8 @@
 // Starting arena matches against the real ranking server: a ranking match
-// the server refuses ("101") gives the screen back; one it grants shows the
-// versus screen, saves the slot, spends no entry and opens the battle
-// through the loading screen five seconds later; a friendly match asks the
-// server nothing.
+// the server refuses ("101") or cannot answer (it stopped) gives the screen
+// back; one it grants shows the versus screen, saves the slot, spends no
+// entry and opens the battle through the loading screen five seconds later;
+// a friendly match asks the server nothing.
 #include <gtest/gtest.h>
 
 #include "ArenaScreenTestSupport.h"
@@ -69,6 +69,57 @@ TEST_F(ArenaMatchTest, ARefusedRankingMatchGivesTheScreenBack)
     EXPECT_EQ(arena->goldDisplay->getPosition(), Vec2(0, 0));
     EXPECT_EQ(user->arenaEnterCount, kMaxArenaEntries);
     EXPECT_EQ(game()->getArenaScene(), arena);
+}
+
+// The screen's pop-up showing the text, anywhere in it.
+bool popupShows(const ember::Node* node, const std::string& text)
+{
+    if (!node) return false;
+    if (labelText(node) == text) return true;
+    for (const ember::Node* child : node->getChildren()) {
+        if (popupShows(child, text)) return true;
+    }
+    return false;
+}
+
+// Battle! with the ranking server gone: the request for an opponent fails at
+// once (nothing listens on the server's port any more, or its address never
+// came), and the notice that the match cannot start gives the arena screen
+// back, as a refusal does.
+TEST_F(ArenaMatchTest, WithTheServerGoneTheMatchCannotStartAndTheScreenComesBack)
+{
+    registerPlayer("Stranded");
+    seed(3);
+    const struct
+    {
+        const char* what;
+        bool goneBeforeTheVisit;
+    } cases[] = {
+        {"stopped during the visit", false},
+        {"down since the game started", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.goneBeforeTheVisit) {
+            local.stop();
+            // As after a new start of the game: no server address came.
+            game()->arenaServerAddress.clear();
+        }
+        ArenaScene* arena = arriveAtHome();
+        ASSERT_NE(arena, nullptr);
+        if (!c.goneBeforeTheVisit) local.stop();
+        arena->arenaEnterCallback(arena->enterButton);
+        ASSERT_TRUE(waitFor([&] { return arena->popup.get() != nullptr; }));
+        EXPECT_TRUE(popupShows(arena->popup.get(), game()->getLocalString(21355)));
+        EXPECT_FALSE(arena->loadingLayer && arena->loadingLayer->started);
+        ASSERT_TRUE(pressPopupButton(arena, "popup.ok"));
+        EXPECT_EQ(arena->mode, kArenaHome);
+        EXPECT_EQ(arena->loadingLayer, nullptr);
+        EXPECT_TRUE(arena->entryTimerLabel->isVisible());
+        EXPECT_FALSE(arena->inputLocked) << "the entry button works again";
+        EXPECT_EQ(user->arenaEnterCount, kMaxArenaEntries);
+        EXPECT_EQ(game()->getArenaScene(), arena);
+    }
 }
 
 TEST_F(ArenaMatchTest, AGrantedRankingMatchShowsTheVersusScreenAndStartsTheBattle)

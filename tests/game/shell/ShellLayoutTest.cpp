@@ -18,6 +18,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/menu/Menu.h"
+#include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/text/Label.h"
 #include "ember/renderer/Types.h"
 #include "game/shell/BrisvaneScene.h"
@@ -235,6 +236,18 @@ TEST_P(ShellLayoutTest, TheTitleStandsWhereItIsLaidOut)
         {{"cloud save", named(panel, "title.cloudsave"), {0, 156}, 3, {1.0f, 0.0f}}, -1, 0},
     };
     for (const Fading& piece : pieces) expectPlaced(piece.placed);
+    // The five round buttons are their pictures alone: no word stands
+    // beside them.
+    for (const char* round :
+         {"title.gamecenter", "title.achievements", "title.leaderboard", "title.cloudload", "title.cloudsave"}) {
+        const auto* item = dynamic_cast<const ember::MenuItemSprite*>(named(title, round));
+        ASSERT_NE(item, nullptr) << round;
+        for (const ember::Node* child : item->getChildren()) {
+            EXPECT_TRUE(child == item->getNormalImage() || child == item->getSelectedImage()
+                        || child == item->getDisabledImage())
+                << round << " carries a picture of its own";
+        }
+    }
     expectPlaced({"flash", flash, {w / 2 - 70, h / 2 + 146}, 5, kMiddle, 0});
     ASSERT_NE(flash, nullptr);
     const auto* flashSprite = dynamic_cast<const ember::Sprite*>(flash);

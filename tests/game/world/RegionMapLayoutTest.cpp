@@ -10,6 +10,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "game/model/CampaignTables.h"
+#include "game/NodeLayoutSupport.h"
 #include "game/model/GameData.h"
 #include "game/shell/ShellTestSupport.h"
 #include "game/ui/BattleText.h"
@@ -117,13 +118,22 @@ TEST_P(RegionMapLayoutTest, ThePanelAndItsStagesStandAsLaidOut)
         EXPECT_EQ(p.node->getLocalZOrder(), p.z);
     }
     EXPECT_EQ(map->backdrop->getOpacity(), 180);
+    // Ten by eight of its 128-point picture but at 21:9, where only a
+    // stretch covers the window.
+    nodelayout::expectShadeCoversAtTenByEight("backdrop", map->backdrop, design);
+    EXPECT_EQ(map->backdrop->getScaleX() == 10.0f, design.width <= 1280.0f);
     EXPECT_TRUE(map->getStageButton(1)->isEnabled());
     for (std::size_t stage = 2; stage <= stages.size(); ++stage) {
         EXPECT_FALSE(map->getStageButton(static_cast<int>(stage))->isEnabled()) << stage;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowSizes, RegionMapLayoutTest, ::testing::ValuesIn(shelltest::kPlayedWindowSizes),
+// The played windows, the 853-point design of 5:4 and the 1,517-point one
+// of 21:9.
+const ember::Size kRegionMapWindows[] = {{960, 640},  {1136, 640},  {1024, 768}, {1280, 800},
+                                         {1280, 1024}, {1920, 1080}, {2560, 1080}};
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, RegionMapLayoutTest, ::testing::ValuesIn(kRegionMapWindows),
                          shelltest::windowSizeName);
 
 } // namespace

@@ -112,7 +112,12 @@ void drawPanel(cairo_t* cr, const UiSpec& s)
     // inner frame's foot; no light line runs lower, so what stands low in
     // the band (a price) is crossed by none.
     const double footer = std::clamp(s.attributes.number("footer", 0), 0.0, h - 12);
-    roundedRect(cr, 6, 6, w - 12, h - 12 - std::max(0.0, footer - 6), std::max(1.0, r - 4));
+    // "frameInset=N": the coloured frame line's distance from the edge (6
+    // by default); a small one leaves the inside clear closer to the edge,
+    // for text that stands a few points in.
+    const double inset = std::clamp(s.attributes.number("frameInset", 6), 3.0, std::min(w, h) / 2 - 1);
+    roundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset - std::max(0.0, footer - inset),
+                std::max(1.0, r - (inset - 2)));
     stroke(cr, border, 2);
     if (footer > 0) {
         cairo_save(cr);
