@@ -198,6 +198,9 @@ public:
     // Stops the emission, removes the node a second later and gives back
     // its budget place (once, and only for a counted particle).
     void removeParticle(ember::Node* node);
+    // Gives back a counted particle's budget place and leaves the node
+    // where it is (the wave change clears it).
+    void releaseParticlePlace(ember::Node* node);
 
     // Rules of later files, called by the loop and the waves -----------------
     // (buffs: BuffAttach.cpp, BuffRemoval.cpp, BuffEffects.cpp; ground:

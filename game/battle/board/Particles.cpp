@@ -28,12 +28,16 @@ void BattleBoard::removeParticle(ember::Node* node)
     if (auto* system = dynamic_cast<ember::ParticleSystem*>(node)) system->stopSystem();
     node->runAction(ember::Sequence::create(ember::DelayTime::create(1.0f),
                                             ember::CallFunc::create([node] { node->removeFromParent(); })));
-    // A particle gives its place back once, and only one that took a place.
-    if (countedParticles.contains(node)) {
-        countedParticles.eraseObject(node);
-        if (liveParticleCount > 0) --liveParticleCount;
-    }
+    releaseParticlePlace(node);
     particles.eraseObject(node);
+}
+
+void BattleBoard::releaseParticlePlace(ember::Node* node)
+{
+    // A particle gives its place back once, and only one that took a place.
+    if (!node || !countedParticles.contains(node)) return;
+    countedParticles.eraseObject(node);
+    if (liveParticleCount > 0) --liveParticleCount;
 }
 
 ember::Node* spawnParticle(BattleBoard& board, const std::string& file, const ember::Vec2& at, int zOrder,

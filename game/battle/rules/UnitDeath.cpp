@@ -156,11 +156,12 @@ void BattleBoard::toDieProcess(Unit* unit)
         finishDeath(unit);
         return;
     }
-    // The push lasts 0.1 s at normal speed and scales with the speed, like
-    // every other battle motion.
+    // The push lasts 0.1 s at normal speed and is divided by the speed
+    // divisor, where the other battle motions are multiplied: a fall at fast
+    // speed lingers (0.2 s) and one at slow speed snaps (0.05 s).
     unit->sprite->stopAllActions();
     unit->sprite->runAction(ember::Sequence::create(
-        ember::MoveBy::create(0.1f * gameData->battleSpeed, deathPush(unit->facing)),
+        ember::MoveBy::create(0.1f / gameData->battleSpeed, deathPush(unit->facing)),
         ember::CallFunc::create([this, held = Retained<Unit>(unit)] { finishDeath(held.get()); })));
 }
 

@@ -67,10 +67,13 @@ void BattleBoard::startGatherEther(Unit* caster)
 
 void BattleBoard::finishGatherEther(ember::Node* particle, Unit* caster)
 {
-    // The particle ends and gives its place back also when its caster has
-    // gone meanwhile.
+    // A gathering whose caster has gone gives its budget place back but
+    // leaves its particle on the board until the wave change clears it.
+    if (!isFighter(caster)) {
+        releaseParticlePlace(particle);
+        return;
+    }
     removeParticle(particle);
-    if (!isFighter(caster)) return;
     playSound("sound/se_poison.wav");
     for (std::size_t i = 0; i < units.size(); ++i) {
         const Unit* unit = units.at(i);

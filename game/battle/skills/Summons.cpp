@@ -23,8 +23,6 @@ constexpr float kCopyDistance = 180.0f;
 constexpr std::int32_t kCopyTicks = 6;
 constexpr std::size_t kMostCopies = 10;
 constexpr std::uint8_t kCopyOpacity = 120;
-// Free-point search depth for a summon whose point is taken.
-constexpr int kFreePointDepth = 3;
 
 constexpr std::int32_t kSkeleton = 54;
 constexpr std::int32_t kBowSkeleton = 55;
@@ -128,8 +126,7 @@ void BattleBoard::makeTurret(Unit* caster)
 {
     if (!isStandingFighter(caster)) return;
     playSound("sound/se_mechanical.wav");
-    const ember::Vec2 point = findFreePoint(caster->getPosition(), caster->battle.approachPoint,
-                                            findTileAt(caster->battle.approachPoint, false), kFreePointDepth);
+    const ember::Vec2 point = caster->battle.approachPoint;
     // A turret is known by its class, not as a summon.
     if (placeSummonedUnit(caster, kTurretClassId, point, caster->getLevel(), findTileAt(point, false),
                           false)) {
@@ -141,8 +138,7 @@ void BattleBoard::makeBattleMachine(Unit* caster)
 {
     if (!isStandingFighter(caster)) return;
     playSound("sound/se_mechanical.wav");
-    const ember::Vec2 point = findFreePoint(caster->getPosition(), caster->battle.approachPoint,
-                                            findTileAt(caster->battle.approachPoint, false), kFreePointDepth);
+    const ember::Vec2 point = caster->battle.approachPoint;
     placeSummonedUnit(caster, kBattleMachineClass, point, caster->getLevel(), findTileAt(point, false), true);
 }
 
@@ -154,8 +150,7 @@ void BattleBoard::makeSummonUnit(Unit* caster, std::int32_t code)
         ember::log("battle: skill %d summons no monster", code);
         return;
     }
-    const ember::Vec2 point = findFreePoint(caster->getPosition(), caster->battle.approachPoint,
-                                            findTileAt(caster->battle.approachPoint, false), kFreePointDepth);
+    const ember::Vec2 point = caster->battle.approachPoint;
     placeSummonedUnit(caster, classId, point, caster->getLevel(), findTileAt(point, false), true);
 }
 
@@ -182,8 +177,8 @@ void BattleBoard::raiseDeadUnit(Unit* caster, std::int32_t code)
         ember::log("battle: skill %d raises no undead", code);
         return;
     }
-    const ember::Vec2 point = findFreePoint(caster->getPosition(), fallen->getPosition(),
-                                            findTileAt(fallen->getPosition(), false), kFreePointDepth);
+    // The undead rises where the body lay.
+    const ember::Vec2 point = fallen->getPosition();
     placeSummonedUnit(caster, classId, point, fallen->getLevel(), findTileAt(point, false), true);
     disposeUnit(fallen);
 }

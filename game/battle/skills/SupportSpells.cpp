@@ -36,9 +36,9 @@ enum Filter : unsigned
     kUndead = 1u << 7,
 };
 
-// What a member does to one unit; false when nothing took (the caster then
-// earns no credit for it).
-using SupportEffect = bool (*)(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t code);
+// What a member does to one unit. The caster is credited for every unit it
+// works on, whether or not the unit took it (a refused buff or revival).
+using SupportEffect = void (*)(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t code);
 
 struct SupportSpell
 {
@@ -58,12 +58,10 @@ struct SupportSpell
 };
 
 template <std::int32_t Type, std::int32_t Ticks>
-bool giveBuff(BattleBoard& board, Unit*, Unit* unit, std::int32_t)
+void giveBuff(BattleBoard& board, Unit*, Unit* unit, std::int32_t)
 {
-    // The buff may be refused (a monster, a timed unit); the caster is
-    // credited for the cast anyway.
+    // The buff may be refused (a monster, a timed unit).
     board.attachBuff(unit, Type, Ticks);
-    return true;
 }
 
 void rollHeal(BattleBoard& board, Unit* caster, Unit* unit, double base)
@@ -73,42 +71,39 @@ void rollHeal(BattleBoard& board, Unit* caster, Unit* unit, double base)
     board.healUnit(caster, unit, amount, true);
 }
 
-bool healByMagic(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t)
+void healByMagic(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t)
 {
     rollHeal(board, caster, unit, 2.0 * caster->magic);
-    return true;
 }
 
-bool healAllByMagic(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t)
+void healAllByMagic(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t)
 {
     rollHeal(board, caster, unit, std::trunc(2.5 * caster->magic));
-    return true;
 }
 
-bool cure(BattleBoard& board, Unit*, Unit* unit, std::int32_t)
+void cure(BattleBoard& board, Unit*, Unit* unit, std::int32_t)
 {
     cureUnit(board, unit);
-    return true;
 }
 
-bool revive(BattleBoard& board, Unit*, Unit* unit, std::int32_t)
+void revive(BattleBoard& board, Unit*, Unit* unit, std::int32_t)
 {
-    return board.reviveUnit(unit);
+    // The revival has conditions of its own (player classes only); a body
+    // it refuses still counts as the caster's try.
+    board.reviveUnit(unit);
 }
 
-bool weaken(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t code)
+void weaken(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t code)
 {
     board.attachBuff(unit, kBuffConfusion, 5);
     board.hitUnit(caster, unit, board.random.amountRoll(caster->magic), code);
-    return true;
 }
 
-bool turnUndead(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t code)
+void turnUndead(BattleBoard& board, Unit* caster, Unit* unit, std::int32_t code)
 {
     // Straight through every defence, and no ether for it.
     unit->setLastAttacker(caster);
     board.damageUnit(caster, unit, unit->maxHp + 30, code);
-    return true;
 }
 
 constexpr const char* kHealing = "particle/healingEffect.plist";
@@ -220,9 +215,9 @@ void castSupport(BattleBoard& board, Member member, Unit* caster, std::int32_t c
                             spell.budget, spell.seconds);
         };
         if (!spell.particleAfter) showParticle();
-        const bool took = spell.effect(board, caster, unit, code);
+        spell.effect(board, caster, unit, code);
         if (spell.particleAfter) showParticle();
-        if (took) caster->battle.contribution += spell.credit;
+        caster->battle.contribution += spell.credit;
     }
     if (spell.sound) board.playSound(spell.sound);
 }

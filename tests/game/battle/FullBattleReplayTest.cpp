@@ -39,9 +39,9 @@ struct Golden
 // speed taps at frames 480 to 540 so that each run still fights when they
 // come.
 constexpr Golden kGoldens[] = {
-    {1.0f, 0x85d0d044902c2e9bull},
-    {0.5f, 0x81999d3a676f8a67ull},
-    {2.0f, 0x1b6d3cb2a8648a62ull},
+    {1.0f, 0xfa5f7a701fc2e193ull},
+    {0.5f, 0x66ca04d522aaad97ull},
+    {2.0f, 0x3ba04470ca10621full},
 };
 
 // The speed button's cycle: normal, fast, slow.

@@ -98,16 +98,22 @@ TEST_F(SkillChoreographyTest, GatheredEtherGoesToEveryStandingUnitOfTheCastersSi
     EXPECT_EQ(board->enemyEther, 12);
 }
 
-TEST_F(SkillChoreographyTest, AGatheringWhoseCasterWentStillEnds)
+TEST_F(SkillChoreographyTest, AGatheringWhoseCasterWentGivesItsPlaceBackAndLeavesItsParticle)
 {
     board->playerEther = 0;
     const std::size_t before = board->particles.size();
     board->startGatherEther(soldier);
+    ASSERT_EQ(board->particles.size(), before + 1);
+    ember::Node* particle = board->particles.back();
     soldier->valid = false;
     stepper->step(3);
     EXPECT_EQ(board->playerEther, 0);
     EXPECT_EQ(board->liveParticleCount, 0);
-    EXPECT_EQ(board->particles.size(), before);
+    // Still on the board two seconds on: nothing took it away.
+    stepper->step(120);
+    EXPECT_EQ(particle->getParent(), board);
+    EXPECT_TRUE(board->particles.contains(particle));
+    EXPECT_EQ(board->liveParticleCount, 0);
     soldier->valid = true;
 }
 

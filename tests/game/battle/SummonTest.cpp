@@ -1,8 +1,8 @@
 // What the summoning skills put on the board: shadow copies (where they
-// stand, how many, how long they live), mines of both sides, turrets and
-// battle machines, monsters on free points, the skeleton army's tiles, the
-// fallen raised as undead, the castle machine; and a summoner taken off the
-// board leaves no link behind.
+// stand, how many, how long they live), mines of both sides, turrets,
+// battle machines and monsters at the caster's approach point, the skeleton
+// army's tiles, the fallen raised as undead where they lay, the castle
+// machine; and a summoner taken off the board leaves no link behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,13 +198,23 @@ TEST_F(SummonTest, TurretsCountButBattleMachinesDoNot)
         EXPECT_EQ(unit->battle.summoned, machine);
         EXPECT_EQ(unit->owner, soldier);
         EXPECT_EQ(unit->side, kSidePlayer);
-        // Each on a point of its own.
-        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(unit->getPosition(), made[j]->getPosition());
+        // Each at the approach point, even one that an earlier turret holds.
+        EXPECT_EQ(unit->getPosition(), standingPoint(4, 5));
+        EXPECT_EQ(unit->battle.homeTile, board->findTileAt(standingPoint(4, 5), false));
     }
-    EXPECT_EQ(made.front()->getPosition(), standingPoint(4, 5));
+    // A point on no tile still takes the turret, without a home tile.
+    const ember::Vec2 offBoard(-5000.0f, -5000.0f);
+    ASSERT_EQ(board->findTileAt(offBoard, false), nullptr);
+    soldier->battle.approachPoint = offBoard;
+    const std::size_t beforeOff = board->units.size();
+    board->makeTurret(soldier);
+    const std::vector<Unit*> off = newUnits(beforeOff);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(off.front()->getPosition(), offBoard);
+    EXPECT_EQ(off.front()->battle.homeTile, nullptr);
 }
 
-TEST_F(SummonTest, EachSummoningSkillCallsItsMonsterOnAFreePoint)
+TEST_F(SummonTest, EachSummoningSkillCallsItsMonsterAtTheApproachPoint)
 {
     struct Case
     {
@@ -231,11 +241,11 @@ TEST_F(SummonTest, EachSummoningSkillCallsItsMonsterOnAFreePoint)
         EXPECT_EQ(monster->owner, soldier);
         EXPECT_EQ(monster->macroConditions[0], 1102);
         EXPECT_EQ(monster->macroActions[0], 2001);
-        EXPECT_EQ(monster->battle.homeTile, board->findTileAt(monster->getPosition(), false));
-        for (Unit* other : summoned) EXPECT_NE(monster->getPosition(), other->getPosition());
+        EXPECT_EQ(monster->battle.homeTile, board->findTileAt(point, false));
+        // The earlier monsters stand there too: each comes at the point.
+        EXPECT_EQ(monster->getPosition(), point);
         summoned.push_back(monster);
     }
-    EXPECT_EQ(summoned.front()->getPosition(), point);
     // A code without a monster calls none.
     const std::size_t before = board->units.size();
     board->makeSummonUnit(soldier, 2139);
@@ -278,6 +288,8 @@ TEST_F(SummonTest, AFallenEnemyRisesOnTheCastersSideAndItsBodyGoes)
         body->level = 17;
         body->takeDamage(body->hp);
         ASSERT_FALSE(body->alive);
+        // Someone standing over the body does not move the rising.
+        addUnit(51, kSideEnemy, 7, c.row);
         soldier->battle.target = body;
         const ember::Vec2 at = body->getPosition();
         const std::size_t before = board->units.size();

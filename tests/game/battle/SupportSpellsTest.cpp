@@ -131,11 +131,12 @@ TEST_F(SupportSpellsTest, EveryMemberTouchesItsTargetsCreditsAndSounds)
          10,
          1,
          "sound/se_recovery2.wav"},
+        // The fallen monster is refused, yet counts as a try: 10 for each.
         {"all resurrect",
          [](BattleBoard& b, Unit* c) { b.drawAllResurrect(c); },
          revived,
          {&C::fallenAlly},
-         10,
+         20,
          1,
          "sound/se_recovery2.wav"},
         {"all debuff",
@@ -223,7 +224,7 @@ TEST_F(SupportSpellsTest, HealsRollFromHalfToOneAndAFifthOfTheBaseAndDoubleForSt
     }
 }
 
-TEST_F(SupportSpellsTest, AResurrectionOfATargetGoneFromTheBoardDoesNothingAtAll)
+TEST_F(SupportSpellsTest, ARefusedResurrectionStillCreditsButOneOfATargetGoneDoesNothingAtAll)
 {
     const Cast cast = makeCast();
     board->disposeUnit(cast.fallenAlly);
@@ -232,11 +233,12 @@ TEST_F(SupportSpellsTest, AResurrectionOfATargetGoneFromTheBoardDoesNothingAtAll
     board->drawResurrect(cast.caster);
     EXPECT_TRUE(sounds().empty());
     EXPECT_EQ(cast.caster->battle.contribution, credit);
-    // A target the revival refuses: the sound, but no credit.
+    // A target the revival refuses: the sound, and the caster's 10 for the
+    // try.
     cast.caster->battle.target = cast.fallenMonster;
     board->drawResurrect(cast.caster);
     EXPECT_EQ(sounds(), std::vector<std::string> {"sound/se_recovery2.wav"});
-    EXPECT_EQ(cast.caster->battle.contribution, credit);
+    EXPECT_EQ(cast.caster->battle.contribution, credit + 10);
     EXPECT_FALSE(cast.fallenMonster->alive);
 }
 

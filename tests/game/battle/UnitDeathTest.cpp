@@ -211,15 +211,16 @@ TEST_F(UnitDeathTest, ALampGrantsACodeNotOwnedAndKeepsTheListAscending)
     EXPECT_EQ(draws, std::vector<std::string>{"0..100"}) << "an empty list picks nothing";
 }
 
-TEST_F(UnitDeathTest, TheDeathPushLastsATenthOfASecondTimesTheDivisor)
+TEST_F(UnitDeathTest, TheDeathPushLastsATenthOfASecondDividedByTheDivisor)
 {
     struct Row
     {
         float divisor;
         int frames;
     };
-    // At 60 frames a second: 6 frames at normal speed.
-    const Row rows[] = {{1.0f, 6}, {2.0f, 12}, {0.5f, 3}};
+    // At 60 frames a second: 6 frames at normal speed, 12 (0.2 s) at fast
+    // speed and 3 (0.05 s) at slow speed.
+    const Row rows[] = {{1.0f, 6}, {0.5f, 12}, {2.0f, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.divisor);
         game()->battleSpeed = row.divisor;
