@@ -20,6 +20,7 @@
 #include "ember/2d/menu/Menu.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/text/Label.h"
+#include "ember/renderer/Texture2D.h"
 #include "ember/renderer/Types.h"
 #include "game/shell/BrisvaneScene.h"
 #include "game/shell/EndProcessScene.h"
