@@ -5,7 +5,7 @@ std::vector<Finding> checkScreen(const ScreenShot& shot)
     std::vector<Finding> findings;
     for (auto* check : {checkLabelContrast, checkLabelPlacement, checkLabelOverlap, checkInternalIds, checkTapTargets,
                         checkTapOverlap, checkDisabledButtons, checkModalShade, checkShowThrough, checkBlankScreen,
-                        checkUncovered})
+                        checkUncovered, checkFrameCrossing, checkUncaptionedFigures})
         check(shot, findings);
     return findings;
 }

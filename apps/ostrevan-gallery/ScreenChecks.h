@@ -28,6 +28,15 @@
 //   blank               the view one colour, or nearly, with no text on it
 //   uncovered           the clear colour showing at the view's edges or
 //                       over a large part of it: nothing drawn there
+//   frame-cross         a label, or the plate it is written on, reaching
+//                       across a frame line of the picture it lies on (a
+//                       row or column near the picture's side where its
+//                       colour steps along most of the side)
+//   figure-uncaptioned  a figure that stands out (digits at least 3.7 %
+//                       of the view's height, or a row of three numbers or
+//                       more) with no label of words, nor a small picture
+//                       from the language's own folder (a caption drawn in
+//                       each language), beside, above or below it
 // and, from the steps to a state, tap-unreachable: a button the way there
 // goes through that no tap can reach.
 #pragma once
@@ -93,6 +102,8 @@ void checkModalShade(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkShowThrough(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkBlankScreen(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkUncovered(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkFrameCrossing(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkUncaptionedFigures(const ScreenShot& shot, std::vector<Finding>& findings);
 
 // Some pixel of the area is drawn differently with the labels than behind
 // them: a letter shows there.

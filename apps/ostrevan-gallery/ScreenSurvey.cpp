@@ -16,6 +16,7 @@
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/Label.h"
 #include "ember/base/StringUtils.h"
+#include "ember/renderer/Texture2D.h"
 #include "ember/ui/Layout.h"
 #include "game/battle/board/BattleConstants.h"
 
@@ -28,6 +29,11 @@ constexpr std::size_t kShownTextLength = 40;
 // The smallest picture, as a share of the view, that counts as a panel of
 // what is laid over a shade.
 constexpr double kPanelShare = 0.02;
+// The language's own pictures (captions drawn in each language) come from
+// its folder; one larger than this share of the view is a backdrop with
+// words somewhere on it, not a caption.
+constexpr const char* kLanguageFolder = "local/";
+constexpr double kWordPictureShare = 0.05;
 
 std::string shortKind(const ember::Node* node)
 {
@@ -162,6 +168,40 @@ public:
         }
     }
 
+    // For each label, the plate it is written on and what that plate lies
+    // on (see SurveyedLabel).
+    void findGrounds()
+    {
+        for (SurveyedLabel& label : _survey.labels) {
+            const PixelRect middle{label.textBox.x + label.textBox.width / 2,
+                                   label.textBox.y + label.textBox.height / 2, 1, 1};
+            const ember::Sprite* ground = lastDrawnUnder(label.node, middle, nullptr);
+            if (!ground) continue;
+            const PixelRect groundBox = *windowBox(ground);
+            label.ground = groundBox;
+            label.groundSubject = describeNode(ground);
+            const PixelRect groundMiddle{groundBox.x + groundBox.width / 2, groundBox.y + groundBox.height / 2, 1, 1};
+            if (const ember::Sprite* base = lastDrawnUnder(ground, groundMiddle, &groundBox)) {
+                label.groundBase = *windowBox(base);
+                label.groundBaseSubject = describeNode(base);
+            }
+        }
+    }
+
+    // The pictures of words drawn (see ScreenSurvey::wordPictures).
+    void findWordPictures()
+    {
+        const double viewArea = static_cast<double>(_survey.view.width) * _survey.view.height;
+        for (ember::Sprite* picture : _drawn) {
+            const ember::Texture2D* texture = picture->getTexture();
+            if (!texture || texture->getPath().find(kLanguageFolder) == std::string::npos) continue;
+            const std::optional<PixelRect> box = windowBox(picture);
+            if (!box || isEmpty(*box) || static_cast<double>(box->width) * box->height > kWordPictureShare * viewArea)
+                continue;
+            _survey.wordPictures.emplace_back(*box, describeNode(picture));
+        }
+    }
+
     // Sets apart the labels and drops the disabled buttons a shade is drawn
     // over: they are not there to be read while it is up.
     void setShadedApart()
@@ -208,6 +248,27 @@ private:
             box = unionOf(box, inView);
         }
         return box;
+    }
+
+    // The picture drawn last before `node` whose box holds `point`, not as
+    // large as the view and, when `largerThan` is given, larger than it.
+    const ember::Sprite* lastDrawnUnder(const ember::Node* node, const PixelRect& point, const PixelRect* largerThan)
+    {
+        const auto order = _order[node];
+        const ember::Sprite* found = nullptr;
+        auto foundOrder = order;
+        for (ember::Sprite* picture : _drawn) {
+            const DrawOrder at = _order[picture];
+            if (!at.isBelow(order) || (found && !foundOrder.isBelow(at))) continue;
+            const std::optional<PixelRect> box = windowBox(picture);
+            if (!box || isEmpty(*box) || !liesWithin(point, *box) || liesWithin(_survey.view, *box)) continue;
+            if (largerThan && static_cast<long>(box->width) * box->height <=
+                                  static_cast<long>(largerThan->width) * largerThan->height)
+                continue;
+            found = picture;
+            foundOrder = at;
+        }
+        return found;
     }
 
     void addLabel(Label* label, const PixelRect& clip)
@@ -299,6 +360,8 @@ ScreenSurvey surveyScreen(ember::Scene* scene)
     Surveyor surveyor(survey);
     surveyor.visit(scene, survey.view);
     surveyor.findPicturesOver();
+    surveyor.findGrounds();
+    surveyor.findWordPictures();
     surveyor.setShadedApart();
     return survey;
 }

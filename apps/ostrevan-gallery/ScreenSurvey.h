@@ -45,6 +45,14 @@ struct SurveyedLabel
     // centre: the panel it is written on.
     std::optional<PixelRect> panel;
     std::string panelSubject;
+    // What it is written on: the picture drawn last before it under the
+    // middle of its text (a plate, a button, a panel), and what that one
+    // lies on, the picture drawn last before it under its middle and larger
+    // than it. Pictures as large as the view (backdrops) are no plates.
+    std::optional<PixelRect> ground;
+    std::string groundSubject;
+    std::optional<PixelRect> groundBase;
+    std::string groundBaseSubject;
     // The pictures drawn after it whose boxes meet its letters, with their
     // boxes in window pixels: what may cover it.
     std::vector<std::pair<PixelRect, std::string>> picturesOver;
@@ -84,6 +92,9 @@ struct ScreenSurvey
     std::vector<ember::ui::inspector::TouchClaim> claims;
     // Menu items shown but not enabled.
     std::vector<SurveyedButton> disabledButtons;
+    // Pictures of words: small pictures from the language's own folder
+    // (captions drawn in each language), with their boxes.
+    std::vector<std::pair<PixelRect, std::string>> wordPictures;
 };
 
 // Labels under a shade (drawn before it, within its box) go to `shaded`:

@@ -25,19 +25,27 @@
 # weak to strong: reqlv never falls within a group. The weapon type follows
 # from the number (the groups below name it). Names are texts (item name
 # texts, in the same order); the icon is "<part>_<number>.png".
+#
+# The gate's item shop sells the same items in every region (the first eight
+# heads, bodies, swords and staves, the first four of each smaller weapon
+# group, maces 1-6 and flasks 1-2); only their item level rises with the
+# region, and region 1 sells level 1. So these need at most level 12, what
+# the first stage's gold buys a party, and each list starts with one a new
+# unit can wear: their later worth comes from the item level. The items
+# after them in each group start where the rewards' strong end begins.
 
 ITEMS = """
 # Heads 1-17 (rewards: group 1; shop list 0 sells 1-8). Every third is a
 # magic hat: less HP, some magic and magic defence.
 # id      reqlv    hp   att  matt def mdef spd skill
 10001         1    10     0     0   1    0   0     0
-10002        13    15     0     0   1    0   0     0
-10003        32    15     0     7   0    1   0     0
-10004        60    37     0     0   1    0   0     0
-10005        90    50     0     0   1    0   0     0
-10006       140    48     0    18   0    1   0     0
-10007       200   100     0     0   1    0   0     0
-10008       270   131     0     0   1    0   0     0
+10002         2    11     0     0   1    0   0     0
+10003         3    10     0     3   0    1   0     0
+10004         5    13     0     0   1    0   0     0
+10005         7    15     0     0   1    0   0     0
+10006         8    12     0     5   0    1   0     0
+10007        10    18     0     0   1    0   0     0
+10008        12    20     0     0   1    0   0     0
 10009       360   114     0    40   0    2   0     0
 10010       470   221     0     0   2    1   0     0
 10011       605   282     0     0   3    1   0     0
@@ -52,13 +60,13 @@ ITEMS = """
 # robe: less HP and defence, more magic defence and some magic.
 # id      reqlv    hp   att  matt def mdef spd skill
 20001         1    20     0     0   2    1   0     0
-20002        10    28     0     0   2    1   0     0
-20003        25    40     0     0   2    1   0     0
-20004        45    38     0    10   1    2   0     0
-20005        70    76     0     0   2    1   0     0
-20006       100   100     0     0   2    1   0     0
-20007       140   132     0     0   2    1   0     0
-20008       190   118     0    27   1    2   0     0
+20002         2    22     0     0   2    1   0     0
+20003         4    25     0     0   2    1   0     0
+20004         5    20     0     4   1    2   0     0
+20005         7    30     0     0   2    1   0     0
+20006         8    33     0     0   2    1   0     0
+20007        10    36     0     0   2    1   0     0
+20008        12    30     0     6   1    2   0     0
 20009       250   220     0     0   3    1   0     0
 20010       320   276     0     0   3    2   0     0
 20011       400   340     0     0   3    2   0     0
@@ -76,13 +84,13 @@ ITEMS = """
 # paladin, meister, shadow knight (rewards: group 3).
 # id      reqlv    hp   att  matt def mdef spd skill
 30001         1     0     8     0   0    0   0     0
-30002         7     0     9     0   0    0   0     0
-30003        14     0    10     0   0    0   0     0
-30004        24     0    12     0   0    0   0     0
-30005        36     7    15     0   0    0   0     0
-30006        49     0    17     0   0    0   1     0
-30007        65     0    21     9   0    0   0     0
-30008        85     0    25     0   0    0   0     0
+30002         2     0     9     0   0    0   0     0
+30003         4     0    10     0   0    0   0     0
+30004         5     0    11     0   0    0   0     0
+30005         7     3    12     0   0    0   0     0
+30006         8     0    12     0   0    0   1     0
+30007        10     0    14     4   0    0   0     0
+30008        12     0    16     0   0    0   0     0
 30009       105     0    29     0   0    0   0     0
 30010       130    26    34     0   0    0   0     0
 30011       155     0    39     0   0    0   0     0
@@ -111,13 +119,13 @@ ITEMS = """
 # priest, wizard (rewards: group 4).
 # id      reqlv    hp   att  matt def mdef spd skill
 30032         1     0     2     8   0    0   0     0
-30033         8     0     2     9   0    0   0     0
-30034        18     0     2    11   0    1   0     0
-30035        31     0     3    14   0    0   0     0
-30036        46     0     4    17   0    0   0     0
-30037        65     0     5    21   0    1   0     0
-30038        85     0     6    25   0    0   0     0
-30039       115     0     7    31   0    0   0     0
+30033         2     0     2     9   0    0   0     0
+30034         4     0     2    10   0    1   0     0
+30035         5     0     3    11   0    0   0     0
+30036         7     0     3    12   0    0   0     0
+30037         8     0     3    13   0    1   0     0
+30038        10     0     4    14   0    0   0     0
+30039        12     0     4    16   0    0   0     0
 30040       145     0     9    37   0    1   0     0
 30041       180     0    11    44   0    0   0     0
 30042       225     0    13    53   0    0   0     0
@@ -140,54 +148,54 @@ ITEMS = """
 # Bows, weapon type 3: archer (rewards: group 5).
 # id      reqlv    hp   att  matt def mdef spd skill
 30058         1     0    10     0   0    0   0     0
-30059        65     0    24     0   0    0   0     0
-30060       225     0    59     0   0    0   0     0
-30061       550     0   131     0   0    0   0     0
+30059         4     0    11     0   0    0   0     0
+30060         8     0    13     0   0    0   0     0
+30061        12     0    15     0   0    0   0     0
 30062      1140     0   260     0   0    0   1     0
 30063      1850     0   417     0   0    0   1     0
 
 # Crossbows, weapon type 4: scout (rewards: group 6).
 # id      reqlv    hp   att  matt def mdef spd skill
 30064         1     0     9     0   0    0   0     0
-30065        65     0    22     0   0    0   0     0
-30066       225     0    56     0   0    0   0     0
-30067       550     0   124     0   0    0   0     0
+30065         4     0    10     0   0    0   0     0
+30066         8     0    12     0   0    0   0     0
+30067        12     0    14     0   0    0   0     0
 30068      1140     0   248     0   0    0   0     0
 30069      1850     0   397     0   0    0   1     0
 
 # Rifles, weapon type 5: sniper (rewards: group 7).
 # id      reqlv    hp   att  matt def mdef spd skill
 30070         1     0    12     0   0    0   0     0
-30071        65     0    27     0   0    0   0     0
-30072       225     0    66     0   0    0   0     0
-30073       550     0   144     0   0    0   0     0
+30071         4     0    13     0   0    0   0     0
+30072         8     0    15     0   0    0   0     0
+30073        12     0    17     0   0    0   0     0
 30074      1140     0   285     0   0    0   0     0
 30075      1850     0   456     0   0    0   0     0
 
 # Cannons, weapon type 6: cannoneer (rewards: group 8).
 # id      reqlv    hp   att  matt def mdef spd skill
 30076         1     0    14     0   0    0   0     0
-30077        65     0    30     0   0    0   0     0
-30078       225     0    70     0   0    0   0     0
-30079       550     0   151     0   0    0   0     0
+30077         4     0    15     0   0    0   0     0
+30078         8     0    17     0   0    0   0     0
+30079        12     0    20     0   0    0   0     0
 30080      1140     0   299     0   0    0   0     0
 30081      1850     0   476     0   0    0   0     0
 
 # Holy lances, weapon type 7: holy knight (rewards: group 9).
 # id      reqlv    hp   att  matt def mdef spd skill
 30082         1     0    10     5   0    0   0     0
-30083        65     9    23    11   0    0   0     0
-30084       225    33    55    27   0    0   0     0
-30085       550    82   120    60   0    0   0     0
+30083         4     2    11     5   0    0   0     0
+30084         8     4    12     6   0    0   0     0
+30085        12     6    14     7   0    0   0     0
 30086      1140   171   238   119   0    0   0     0
 30087      1850   277   380   190   0    0   0     0
 
 # Knight lances, weapon type 8: knight (rewards: group 10).
 # id      reqlv    hp   att  matt def mdef spd skill
 30088         1    10    10     0   0    0   0     0
-30089        65    23    23     0   0    0   0     0
-30090       225    55    55     0   0    0   0     0
-30091       550   120   120     0   0    0   0     0
+30089         4    11    11     0   0    0   0     0
+30090         8    12    12     0   0    0   0     0
+30091        12    14    14     0   0    0   0     0
 30092      1140   238   238     0   0    0   0     0
 30093      1850   380   380     0   0    0   0     0
 
@@ -195,11 +203,11 @@ ITEMS = """
 # group 11, which may also give flask 107).
 # id      reqlv    hp   att  matt def mdef spd skill
 30094         1     0    10     0   1    0   0     0
-30095        19     0    13     0   1    0   0     0
-30096        49     0    18     0   1    0   0     0
-30097        90     0    26     0   1    0   0     0
-30098       155     0    37     0   1    0   0     0
-30099       245     0    54     0   1    0   0     0
+30095         2     0    11     0   1    0   0     0
+30096         4     0    12     0   1    0   0     0
+30097         6     0    13     0   1    0   0     0
+30098         9     0    14     0   1    0   0     0
+30099        12     0    16     0   1    0   0     0
 30100       360     0    74     0   1    0   0     0
 30101       510     0   101     0   2    0   0     0
 30102       715     0   138     0   2    0   0     0
@@ -211,7 +219,7 @@ ITEMS = """
 # Flasks, weapon type 10: alchemist (rewards: group 12).
 # id      reqlv    hp   att  matt def mdef spd skill
 30107         1     0     6     6   0    0   0     0
-30108        90     0    16    16   0    0   0     0
+30108        12     0     7     7   0    0   0     0
 30109       360     0    49    49   0    0   0     0
 30110       965     0   121   121   0    0   0     0
 30111      1850     0   228   228   0    0   0     0

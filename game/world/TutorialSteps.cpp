@@ -60,7 +60,9 @@ TutorialHint tutorialHint(std::int32_t progress)
     case 15: return dragHint("formation.items.cell.0", "formation.portrait");
     case 17: return tapHint("formation.levelup");
     case 18: return tapHint("formation.classchange");
-    case 21:
+    // The back button, from the dialog that asks for it: the formation
+    // screen takes it only from progress 23, so the dialog before it points
+    // at nothing and is read on with a tap.
     case 22: return tapHint("formation.back");
     default: return {};
     }

@@ -295,3 +295,142 @@ INSTANTIATE_TEST_SUITE_P(
         UncoveredCase{"the letterbox's bars outside the view", {{0, 0, 100, 5}, {0, 55, 100, 5}},
                       PixelRect{0, 5, 100, 50}, false},
         UncoveredCase{"a spark in one drawing only", {}, kView, false, {{40, 20, 8, 6}}}));
+
+namespace {
+
+// --- a label or its plate across the frame of the picture it lies on -------
+
+// A panel at (10, 5) 80 x 50 of grey 100 on a ground of 30, its frame a
+// two-pixel line of grey 220 four pixels in from each side.
+constexpr PixelRect kPanel{10, 5, 80, 50};
+
+PixelFrame framedPanel()
+{
+    PixelFrame frame = painted(filled(30), kPanel, 100);
+    frame = painted(frame, {14, 9, 72, 2}, 220);
+    frame = painted(frame, {14, 49, 72, 2}, 220);
+    frame = painted(frame, {14, 9, 2, 42}, 220);
+    return painted(frame, {84, 9, 2, 42}, 220);
+}
+
+struct FrameCase
+{
+    const char* what;
+    PixelRect letters;
+    // The plate the letters are written on, over the panel; none when
+    // empty (they lie on the panel itself).
+    PixelRect plate;
+    // What the finding names, or none.
+    const char* crossing;
+};
+
+class FrameCrossTest : public ::testing::TestWithParam<FrameCase>
+{};
+
+TEST_P(FrameCrossTest, FailsALabelOrPlateAcrossTheFrameLine)
+{
+    const FrameCase& c = GetParam();
+    ScreenShot shot;
+    shot.survey.view = kView;
+    shot.frame = framedPanel();
+    if (!isEmpty(c.plate)) shot.frame = painted(shot.frame, c.plate, 160);
+    shot.behindLabels = shot.frame;
+    SurveyedLabel label = labelAt(c.letters);
+    if (isEmpty(c.plate)) {
+        label.ground = kPanel;
+        label.groundSubject = "items panel";
+    } else {
+        label.ground = c.plate;
+        label.groundSubject = "plate";
+        label.groundBase = kPanel;
+        label.groundBaseSubject = "items panel";
+    }
+    shot.survey.labels = {label};
+    const std::vector<Finding> findings = findingsOf(checkFrameCrossing, shot);
+    if (!c.crossing) {
+        EXPECT_TRUE(findings.empty()) << c.what << ": " << (findings.empty() ? "" : findings[0].detail);
+        return;
+    }
+    ASSERT_EQ(findings.size(), 1u) << c.what;
+    EXPECT_EQ(findings[0].check, "frame-cross");
+    EXPECT_NE(findings[0].subject.find(c.crossing), std::string::npos) << findings[0].subject;
+    EXPECT_NE(findings[0].detail.find("items panel"), std::string::npos) << findings[0].detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameCrossTest,
+    ::testing::Values(FrameCase{"letters inside the frame", {30, 20, 30, 10}, {}, nullptr},
+                      FrameCase{"letters across the top line", {30, 6, 20, 8}, {}, "Rematch"},
+                      FrameCase{"letters across the right line", {78, 24, 12, 8}, {}, "Rematch"},
+                      FrameCase{"letters between the line and the side", {30, 5, 20, 3}, {}, nullptr},
+                      FrameCase{"a plate inside the frame", {32, 24, 16, 8}, {28, 20, 24, 16}, nullptr},
+                      FrameCase{"a plate over the top line", {32, 10, 16, 8}, {28, 6, 24, 16}, "plate"}));
+
+// --- a figure and the words that name it ------------------------------------
+
+struct FigureCase
+{
+    const char* what;
+    const char* figure;
+    // The figure's letters: big from 3.7 % of the view's 60 pixels up.
+    PixelRect letters;
+    // A label beside it, and where; none when empty.
+    const char* other;
+    PixelRect otherBox;
+    bool uncaptioned;
+    // A caption drawn as a picture of the language's, and where.
+    PixelRect wordPicture = {};
+};
+
+class FigureCaptionTest : public ::testing::TestWithParam<FigureCase>
+{};
+
+TEST_P(FigureCaptionTest, FailsAFigureThatNoWordNames)
+{
+    const FigureCase& c = GetParam();
+    ScreenShot shot;
+    shot.survey.view = kView;
+    shot.frame = filled(30);
+    shot.behindLabels = shot.frame;
+    SurveyedLabel figure = labelAt(c.letters);
+    figure.text = c.figure;
+    figure.subject = std::string("label \"") + c.figure + "\"";
+    shot.survey.labels = {figure};
+    // Words far from it.
+    for (int x : {2, 20, 40}) {
+        SurveyedLabel words = labelAt({x, 52, 14, 8});
+        words.text = "Menu";
+        shot.survey.labels.push_back(words);
+    }
+    if (!isEmpty(c.otherBox)) {
+        SurveyedLabel other = labelAt(c.otherBox);
+        other.text = c.other;
+        shot.survey.labels.push_back(other);
+    }
+    if (!isEmpty(c.wordPicture)) shot.survey.wordPictures = {{c.wordPicture, "caption picture"}};
+    const std::vector<Finding> findings = findingsOf(checkUncaptionedFigures, shot);
+    if (!c.uncaptioned) {
+        EXPECT_TRUE(findings.empty()) << c.what << ": " << (findings.empty() ? "" : findings[0].detail);
+        return;
+    }
+    ASSERT_EQ(findings.size(), 1u) << c.what;
+    EXPECT_EQ(findings[0].check, "figure-uncaptioned");
+    EXPECT_EQ(findings[0].subject, std::string("label \"") + c.figure + "\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, FigureCaptionTest,
+    ::testing::Values(FigureCase{"a big figure alone", "9660", {60, 10, 30, 16}, "", {}, true},
+                      FigureCase{"a big figure with its word", "9660", {60, 10, 30, 16}, "Gold", {40, 14, 14, 8}, false},
+                      FigureCase{"a big figure with a Korean word", "9660", {60, 10, 30, 16},
+                                 "\xea\xb3\xa8\xeb\x93\x9c", {64, 28, 14, 8}, false},
+                      FigureCase{"a big figure beside its caption picture", "9660", {60, 10, 30, 16}, "", {}, false,
+                                 {30, 12, 24, 12}},
+                      FigureCase{"a big figure beside a lone letter", "9660", {60, 10, 30, 16}, "x", {40, 14, 6, 8},
+                                 true},
+                      FigureCase{"a small figure alone", "21", {60, 10, 10, 2}, "", {}, false},
+                      FigureCase{"a row of small figures alone", "1 / 0 / 0 / 660", {50, 10, 40, 2}, "", {}, true},
+                      FigureCase{"a row of figures with its word", "1 / 0 / 0 / 660", {50, 10, 40, 2}, "Rank",
+                                 {50, 14, 14, 8}, false}));
+
+} // namespace

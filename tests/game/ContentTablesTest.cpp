@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <regex>
 #include <set>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "GameTestSupport.h"
+#include "game/gate/ItemShopStock.h"
 #include "game/model/CampaignTables.h"
 #include "game/model/ClassTable.h"
 #include "game/model/Item.h"
@@ -225,6 +227,42 @@ TEST_F(ContentTablesTest, RewardGroupsAndShopsFindTheirItems)
         const ItemInfo* item = tables().findItem(items.itemId);
         if (!item || item->ItemType < kItemHead || item->ItemType > kItemAccessory || item->ReqLv > 1)
             problems.push_back("new game's bag: item " + std::to_string(items.itemId) + " is no level-1 equipment");
+    }
+    EXPECT_TRUE(none(problems));
+}
+
+TEST_F(ContentTablesTest, RegionOnesShopSellsWhatItsPartyCanWear)
+{
+    // The shop sells the same items in every region at an item level that
+    // rises with the region. In region 1 a party starts at level 1, and the
+    // first stage's gold takes it to about 12: every list offers something
+    // a new unit wears, and nothing beyond that level.
+    constexpr std::int32_t kNewUnitLevel = 1;
+    constexpr std::int32_t kLevelAfterTheFirstStage = 12;
+    constexpr int kShopGroups = 8;
+    const std::vector<int> stages = getStageList(1);
+    ASSERT_FALSE(stages.empty());
+    Problems problems;
+    for (int stage = 1; stage <= static_cast<int>(stages.size()); ++stage) {
+        const int level = shopItemLevelBound(getShopStageIndex(1, stage));
+        for (int group = 0; group < kShopGroups; ++group) {
+            std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+            for (int column = 0; column < kShopColumns; ++column) {
+                const std::int32_t itemId = getShopStockItemId(group, column);
+                const Item* item = Item::createWithId(itemId, level, false);
+                const std::string where = "1-" + std::to_string(stage) + ", list " + std::to_string(group) +
+                                          ", item " + std::to_string(itemId) + " at level " + std::to_string(level);
+                if (!item || item->type == 0) {
+                    problems.push_back(where + ": no item");
+                    continue;
+                }
+                lowest = std::min(lowest, item->getRequiredLevel());
+                if (item->getRequiredLevel() > kLevelAfterTheFirstStage)
+                    problems.push_back(where + ": needs level " + std::to_string(item->getRequiredLevel()));
+            }
+            if (lowest > kNewUnitLevel)
+                problems.push_back("list " + std::to_string(group) + ": nothing a new unit can wear");
+        }
     }
     EXPECT_TRUE(none(problems));
 }

@@ -21,6 +21,8 @@ constexpr std::chrono::milliseconds kShotInterval{100};
 // it: one sliding in would move away from under the pointer. A picture must
 // stay the same this long (over two takes at least) to count as settled.
 constexpr std::chrono::milliseconds kStillFor{250};
+// The tutorial's dialog, as the game lists it while a tap reads on.
+constexpr const char* kTutorialDialog = "tutorial.next";
 
 std::atomic<bool> s_stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "requestStop runs in a signal handler");
@@ -160,6 +162,7 @@ bool Player::run(const Step& step, std::string& outcome)
     case Step::Kind::DRAG_TO: return tap(step, outcome);
     case Step::Kind::TAP_HINT: return tapHint(step, outcome);
     case Step::Kind::DRAG_HINT: return dragHint(step, outcome);
+    case Step::Kind::READ_TUTORIAL: return readTutorial(step, outcome);
     case Step::Kind::TAP_WHILE: return tapWhile(step, outcome);
     case Step::Kind::TYPE: return type(step, outcome);
     case Step::Kind::KEY: return _session.key(step.argument, outcome);
@@ -222,10 +225,7 @@ bool Player::tapHint(const Step& step, std::string& outcome)
         return false;
     }
     // Then as a tap on that button, in the time left.
-    Step tapStep = step;
-    tapStep.kind = Step::Kind::TAP;
-    tapStep.argument = _listing.hint;
-    tapStep.seconds = std::max(0.0, std::chrono::duration<double>(until - Clock::now()).count());
+    const Step tapStep = withDeadline(step, Step::Kind::TAP, until, _listing.hint);
     if (!tap(tapStep, outcome)) return false;
     outcome = tapStep.argument + " " + outcome;
     return true;
@@ -234,22 +234,13 @@ bool Player::tapHint(const Step& step, std::string& outcome)
 bool Player::dragHint(const Step& step, std::string& outcome)
 {
     const auto until = deadline(step.seconds);
-    const auto pair = [&] { return _listing.hint + " " + _listing.drop; };
-    if (!waitFor(until, "a hinted drag between listed buttons",
-                 [&] {
-                     return !_listing.hint.empty() && !_listing.drop.empty() && _listing.find(_listing.hint) &&
-                            _listing.find(_listing.drop) && pair() != _lastDraggedHint;
-                 },
-                 outcome)) {
-        outcome += _listing.drop.empty() ? " (no drag hinted)" : " (hinted: " + pair() + ")";
+    if (!waitFor(until, "a hinted drag between listed buttons", [&] { return pointsAtDrag(); }, outcome)) {
+        outcome += _listing.drop.empty() ? " (no drag hinted)" : " (hinted: " + hintedDrag() + ")";
         return false;
     }
-    Step dragStep = step;
-    dragStep.kind = Step::Kind::DRAG_TO;
-    dragStep.argument = _listing.hint;
+    Step dragStep = withDeadline(step, Step::Kind::DRAG_TO, until, _listing.hint);
     dragStep.target = _listing.drop;
-    dragStep.seconds = std::max(0.0, std::chrono::duration<double>(until - Clock::now()).count());
-    _lastDraggedHint = pair();
+    _lastDraggedHint = hintedDrag();
     if (!tap(dragStep, outcome)) return false;
     outcome = dragStep.argument + " to " + dragStep.target + " " + outcome;
     return true;
@@ -262,30 +253,99 @@ bool Player::tapWhile(const Step& step, std::string& outcome)
     for (;;) {
         if (!waitFor(until, "a listing", [] { return true; }, outcome)) return false;
         if (!_listing.find(step.argument)) break;
-        Step tapStep = step;
-        tapStep.kind = Step::Kind::TAP;
-        tapStep.seconds = std::max(0.0, std::chrono::duration<double>(until - Clock::now()).count());
         // Each tap on the page as shown: one landing in a fade or a slide
         // could be dropped, or act again on what the fade's end does.
         std::string tapOutcome;
-        if (!tap(tapStep, tapOutcome, true)) {
+        if (!tap(withDeadline(step, Step::Kind::TAP, until), tapOutcome, true)) {
             // Gone while it was being aimed at: the dialog is through.
             if (readListing() && !_listing.find(step.argument)) break;
             outcome = "tap " + std::to_string(taps + 1) + ": " + tapOutcome;
             return false;
         }
         ++taps;
-        // The game took the tap once its listing changes (the text shown
-        // whole, the next page typing, the button gone, or the count of
-        // changes it noted: a next page typed out within one frame lists
-        // as the page before).
-        const Listing before = _listing;
-        if (!waitFor(until, "the game to take tap " + std::to_string(taps) + " (its listing to change)",
-                     [&] { return !(_listing == before); }, outcome))
-            return false;
+        if (!waitTaken(until, "tap " + std::to_string(taps), outcome)) return false;
     }
     outcome = std::to_string(taps) + (taps == 1 ? " tap" : " taps");
     return true;
+}
+
+bool Player::readTutorial(const Step& step, std::string& outcome)
+{
+    const auto until = deadline(step.seconds);
+    int reads = 0;
+    for (;;) {
+        // The page read whole first: nothing typing, fading or sliding.
+        bool pointed = false;
+        if (!waitFor(until, "a settled page of the tutorial (its dialog, or a listed button it points at)",
+                     [&] {
+                         if (!_listing.busy.empty()) return false;
+                         pointed = pointsAtTap() || pointsAtDrag();
+                         return pointed || _listing.find(kTutorialDialog) != nullptr;
+                     },
+                     outcome))
+            return false;
+        if (pointed) {
+            // What the page asks for, done as the game shows it.
+            const bool drag = pointsAtDrag();
+            const std::string asked = drag ? _listing.hint + " onto " + _listing.drop : _listing.hint;
+            const Step act = withDeadline(step, drag ? Step::Kind::DRAG_HINT : Step::Kind::TAP_HINT, until);
+            std::string acted;
+            if (!(drag ? dragHint(act, acted) : tapHint(act, acted))) {
+                outcome = acted;
+                return false;
+            }
+            if (!waitTaken(until, "what the tutorial points at (" + asked + ")", outcome)) {
+                outcome = "the tutorial points at " + asked + ", which did nothing: " + outcome;
+                return false;
+            }
+            outcome = std::to_string(reads) + (reads == 1 ? " page" : " pages") + " read on, then " + acted;
+            return true;
+        }
+        // Nothing to use yet: the dialog read on.
+        std::string tapOutcome;
+        if (!tap(withDeadline(step, Step::Kind::TAP, until, kTutorialDialog), tapOutcome, true)) {
+            outcome = "reading page " + std::to_string(reads + 1) + ": " + tapOutcome;
+            return false;
+        }
+        ++reads;
+        if (!waitTaken(until, "the tap on page " + std::to_string(reads), outcome)) return false;
+    }
+}
+
+bool Player::waitTaken(Clock::time_point until, const std::string& what, std::string& outcome)
+{
+    // The game took it once its listing changes (the text shown whole, the
+    // next page typing, a button gone or moved, or the count of changes it
+    // noted: a next page typed out within one frame lists as the page
+    // before).
+    const Listing before = _listing;
+    return waitFor(until, "the game to take " + what + " (its listing to change)",
+                   [&] { return !(_listing == before); }, outcome);
+}
+
+bool Player::pointsAtTap() const
+{
+    return !_listing.hint.empty() && _listing.drop.empty() && _listing.find(_listing.hint);
+}
+
+bool Player::pointsAtDrag() const
+{
+    return !_listing.hint.empty() && !_listing.drop.empty() && _listing.find(_listing.hint) &&
+           _listing.find(_listing.drop) && hintedDrag() != _lastDraggedHint;
+}
+
+std::string Player::hintedDrag() const
+{
+    return _listing.hint + " " + _listing.drop;
+}
+
+Step Player::withDeadline(const Step& step, Step::Kind kind, Clock::time_point until, const std::string& argument)
+{
+    Step part = step;
+    part.kind = kind;
+    if (!argument.empty()) part.argument = argument;
+    part.seconds = std::max(0.0, std::chrono::duration<double>(until - Clock::now()).count());
+    return part;
 }
 
 bool Player::type(const Step& step, std::string& outcome)

@@ -79,6 +79,20 @@ private:
     bool tapHint(const Step& step, std::string& outcome);
     bool dragHint(const Step& step, std::string& outcome);
     bool tapWhile(const Step& step, std::string& outcome);
+    bool readTutorial(const Step& step, std::string& outcome);
+    // Waits for the listing to change from the one read last: the game has
+    // taken the tap or drag just made. `what` names it for the log.
+    bool waitTaken(Clock::time_point until, const std::string& what, std::string& outcome);
+    // The listing points at a button to tap, or at a drag not done last,
+    // between buttons it lists.
+    bool pointsAtTap() const;
+    bool pointsAtDrag() const;
+    // The hinted drag as "FROM TO".
+    std::string hintedDrag() const;
+    // `step` as another kind (on another button when given), ending at
+    // `until`.
+    static Step withDeadline(const Step& step, Step::Kind kind, Clock::time_point until,
+                             const std::string& argument = "");
     bool type(const Step& step, std::string& outcome);
     bool shot(const Step& step, std::string& outcome);
     bool exit(const Step& step, std::string& outcome);

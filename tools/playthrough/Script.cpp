@@ -32,6 +32,7 @@ const std::map<std::string, Shape>& shapes()
         {"drag-to", {Step::Kind::DRAG_TO, 2, true}},
         {"tap-hint", {Step::Kind::TAP_HINT, 0, true}},
         {"drag-hint", {Step::Kind::DRAG_HINT, 0, true}},
+        {"read-tutorial", {Step::Kind::READ_TUTORIAL, 0, true}},
         {"tap-while", {Step::Kind::TAP_WHILE, 2, false}},
         {"key", {Step::Kind::KEY, 1, false}},
         {"shot", {Step::Kind::SHOT, 1, true}},
@@ -109,7 +110,8 @@ bool parseStep(const std::string& line, Step& step, std::string& why)
     case Step::Kind::DRAG_TO: step.target = words[1]; break;
     default: break;
     }
-    const bool hinted = step.kind == Step::Kind::TAP_HINT || step.kind == Step::Kind::DRAG_HINT;
+    const bool hinted = step.kind == Step::Kind::TAP_HINT || step.kind == Step::Kind::DRAG_HINT ||
+                        step.kind == Step::Kind::READ_TUTORIAL;
     if (!hinted) step.argument = words[0];
     const bool waits = step.kind == Step::Kind::WAIT_SCREEN || step.kind == Step::Kind::EXPECT_BUTTON ||
                        step.kind == Step::Kind::EXPECT_GONE || step.kind == Step::Kind::TAP_WHILE;

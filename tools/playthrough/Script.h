@@ -16,6 +16,15 @@
 //   drag-hint [SECS]         drags the button the game points at onto the
 //                            one it shows the drag to, once both are listed
 //                            and the pair is not the one dragged last
+//   read-tutorial [SECS]     reads the tutorial as a newcomer does, up to
+//                            the next thing it asks for, and does that: on
+//                            each settled page, when the game points at a
+//                            listed button (a tap, or a drag onto another
+//                            listed button), uses it and ends; otherwise
+//                            taps the dialog (tutorial.next) to read on.
+//                            Every tap and drag must be taken (the listing
+//                            changes): a button the game points at that
+//                            does nothing fails the step
 //   tap-while NAME SECS      taps NAME again and again, each time once the
 //                            screen has settled (nothing fading or typing)
 //                            and after the game has listed the tap before
@@ -57,6 +66,7 @@ struct Step
         DRAG_TO,
         TAP_HINT,
         DRAG_HINT,
+        READ_TUTORIAL,
         TAP_WHILE,
         TYPE,
         KEY,

@@ -288,7 +288,9 @@ TEST_P(NewPlayerTutorialTest, EveryStepShowsOnlyItsOwnPiecesAndPointsAtWhatItNam
         EXPECT_FALSE(overlaps(panel, *boxOf(name))) << name;
     }
     nextDialog();
-    readDialogs({{Kind::None, "formation.back"}, {Kind::Arrow, "formation.back"}});
+    // The dialog before the one that asks for Back points at nothing: the
+    // screen does not take Back before progress 23.
+    readDialogs({{Kind::None, ""}, {Kind::Arrow, "formation.back"}});
     ASSERT_EQ(user()->tutorialProgress, 23);
 
     // Back twice, quickly: the last dialog, alone, and then nothing at all.

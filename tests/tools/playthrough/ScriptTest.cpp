@@ -56,10 +56,12 @@ TEST(ScriptTest, ReadsTheStepsThatFollowTheGame)
                             "tap-hint\n"
                             "tap-hint 12\n"
                             "tap-while tutorial.next 60\n"
-                            "drag-hint\n",
+                            "drag-hint\n"
+                            "read-tutorial\n"
+                            "read-tutorial 300\n",
                             steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 6u);
+    ASSERT_EQ(steps.size(), 8u);
     EXPECT_EQ(steps[0].kind, Kind::DRAG_TO);
     EXPECT_EQ(steps[0].argument, "formation.roster.0");
     EXPECT_EQ(steps[0].target, "formation.tile.1.1");
@@ -76,6 +78,10 @@ TEST(ScriptTest, ReadsTheStepsThatFollowTheGame)
     EXPECT_EQ(steps[5].kind, Kind::DRAG_HINT);
     EXPECT_EQ(steps[5].argument, "");
     EXPECT_DOUBLE_EQ(steps[5].seconds, kDefaultButtonWait);
+    EXPECT_EQ(steps[6].kind, Kind::READ_TUTORIAL);
+    EXPECT_EQ(steps[6].argument, "");
+    EXPECT_DOUBLE_EQ(steps[6].seconds, kDefaultButtonWait);
+    EXPECT_DOUBLE_EQ(steps[7].seconds, 300.0);
 }
 
 TEST(ScriptTest, ReadsHowAShotWaits)
@@ -126,6 +132,7 @@ TEST(ScriptTest, NamesTheFirstLineItCannotRead)
         {"drag-to a b soon", "line 2: bad seconds \"soon\""},
         {"tap-hint a b", "line 2: tap-hint: wrong number of words"},
         {"tap-hint soon", "line 2: bad seconds \"soon\""},
+        {"read-tutorial tutorial.next 30", "line 2: read-tutorial: wrong number of words"},
         {"tap-while tutorial.next", "line 2: tap-while: wrong number of words"},
         {"shot ../escape", "line 2: bad label \"../escape\""},
         {"shot title soon", "line 2: bad seconds \"soon\""},
