@@ -99,7 +99,7 @@ void expectLettering(const Lettering& l)
 }
 
 // The child of `parent` that shows the frame, or null.
-const ember::Node* showing(const ember::Node* parent, const char* frameName)
+const ember::Node* titlePicture(const ember::Node* parent, const char* frameName)
 {
     ember::SpriteFrame* frame = ember::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
     if (!frame) return nullptr;
@@ -196,11 +196,11 @@ TEST_P(ShellLayoutTest, TheTitleStandsWhereItIsLaidOut)
     ASSERT_NE(title, nullptr);
     const float w = this->w(), h = this->h();
 
-    const ember::Node* background = showing(title, "titleBG.png");
-    const ember::Node* name = showing(title, "titleSpr.png");
-    const ember::Node* subtitle = showing(title, "subTitleSpr.png");
-    const ember::Node* flash = showing(title, "titleEff.png");
-    const ember::Node* copyright = showing(title, "copyright.png");
+    const ember::Node* background = titlePicture(title, "titleBG.png");
+    const ember::Node* name = titlePicture(title, "titleSpr.png");
+    const ember::Node* subtitle = titlePicture(title, "subTitleSpr.png");
+    const ember::Node* flash = titlePicture(title, "titleEff.png");
+    const ember::Node* copyright = titlePicture(title, "copyright.png");
     const ember::Label* version = labelStarting(title, "ver ");
     const ember::Node* sparkle = childOf<ember::ParticleSystem>(title);
     const ember::Node* start = named(title, "title.start");
