@@ -2,12 +2,9 @@
 // connection from an address never seen before asks for the best list, and
 // the time from connecting to the whole reply is kept. Whether a newcomer
 // is served, and how soon, is what a full server must still get right.
-// Several may wait at once, so that they keep their pace however long each
-// waits.
 #pragma once
 
 #include <atomic>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -28,9 +25,7 @@ struct NewcomerReport
 class Newcomers
 {
 public:
-    // At most `atOnce` waiting for their answer at once: with one, the next
-    // comes only once the last is served, if that took longer than `every`.
-    Newcomers(const Target& target, std::chrono::milliseconds every, int atOnce = 1);
+    Newcomers(const Target& target, std::chrono::milliseconds every);
     ~Newcomers();
 
     void start();
@@ -41,12 +36,8 @@ private:
 
     const Target target_;
     const std::chrono::milliseconds every_;
-    const int atOnce_;
     std::atomic<bool> running_ {false};
-    Clock::time_point start_;
-    std::atomic<long> next_ {0};
-    std::vector<std::thread> threads_;
-    std::mutex reportMutex_;
+    std::thread thread_;
     NewcomerReport report_;
 };
 

@@ -7,7 +7,6 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -76,8 +75,8 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection>
 {
 public:
     ClientConnection(tcp::socket socket, ServerCore& core, ClientOrigin origin, Requester requester)
-        : stream_(std::move(socket)), turn_(stream_.get_executor()), core_(core), origin_(std::move(origin)),
-          requester_(std::move(requester)), budget_(core.budget.connectionBudget())
+        : stream_(std::move(socket)), core_(core), origin_(std::move(origin)), requester_(std::move(requester)),
+          budget_(core.budget.connectionBudget())
     {}
 
     void start(std::unique_ptr<ConnectionRegistry::Slot> slot)
@@ -105,10 +104,6 @@ private:
     {
         if (stopping_) return close();
         slot_->enter(ConnectionRegistry::Phase::Idle);
-        // Bytes here already, read or not, were sent before the last answer
-        // was out: a request pipelined.
-        ErrorCode ignored;
-        pipelinedRequest_ = requests_ > 0 && (buffer_.size() > 0 || stream_.socket().available(ignored) > 0);
         // Pipelined bytes of the next request may already be here.
         if (buffer_.size() > 0) return startHeader();
         // A waiting connection holds no buffer and nothing of its last
@@ -166,13 +161,7 @@ private:
             // (past which the parser refuses it as it comes).
             const auto length = parser_->content_length();
             const std::size_t limit = core_.limits.bodyBytes;
-            // Should its body stop coming while another wants the room, it
-            // is given up: closed at once.
-            std::weak_ptr<ClientConnection> weak = weak_from_this();
-            body_ = core_.bodies.take(origin_, length && *length < limit ? static_cast<std::size_t>(*length) : limit,
-                                      [weak] {
-                                          if (auto alive = weak.lock()) alive->end(ConnectionRegistry::Ending::Evict);
-                                      });
+            body_ = core_.bodies.take(length && *length < limit ? static_cast<std::size_t>(*length) : limit);
             if (!body_) return refuse({503, "the memory for request bodies spent", 1});
         }
         readBody();
@@ -197,19 +186,9 @@ private:
 
     void receiveBody()
     {
-        // One deadline for the whole body, however it is cut.
         stream_.expires_after(core_.limits.body);
-        receiveMoreBody();
-    }
-
-    void receiveMoreBody()
-    {
-        http::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
+        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
             if (error) return self->refuse({refusalStatus(error)});
-            // Bytes came: the body is on its way and keeps its room.
-            self->body_.arrived();
-            if (!self->parser_->is_done()) return self->receiveMoreBody();
-            self->body_.whole();
             self->serve();
         });
     }
@@ -277,7 +256,7 @@ private:
         if (number != awaited_) return;
         awaited_ = 0;
         write_.release();
-        if (answer.status == 200 || answer.status == 500) slot_->ran(pipelinedRequest_);
+        if (answer.status == 200 || answer.status == 500) slot_->ran();
         if (!stream_.socket().is_open()) return;
         reply(answer.status, std::move(answer.body), true);
     }
@@ -302,28 +281,6 @@ private:
             self->serving_ = false;
             if (error) return self->close();
             if (!self->response_.keep_alive()) return self->stopping_ ? self->close() : self->linger();
-            self->awaitTurn();
-        });
-    }
-
-    // A connection answered goes on to its next request in its turn: it
-    // waits for the event loop to find its socket ready, in the one queue
-    // of ready sockets every connection waits in, rather than going on at
-    // once with requests it has already sent. So a client that keeps many
-    // requests in flight gets one answered a turn, as does every other
-    // client, and a request just arrived waits behind one request of each
-    // connection at most, never behind another's whole run. Ready to write
-    // again is asked for: the answer has just gone, so it comes at once
-    // unless the client reads nothing, which its deadline then ends.
-    void awaitTurn()
-    {
-        turn_.expires_after(core_.limits.write);
-        turn_.async_wait([self = shared_from_this()](ErrorCode error) {
-            if (!error) self->close();
-        });
-        stream_.socket().async_wait(tcp::socket::wait_write, [self = shared_from_this()](ErrorCode error) {
-            self->turn_.cancel();
-            if (error || !self->stream_.socket().is_open()) return self->close();
             self->awaitRequest();
         });
     }
@@ -365,15 +322,12 @@ private:
 
     void close()
     {
-        turn_.cancel();
         ErrorCode ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
         stream_.close();
     }
 
     beast::tcp_stream stream_;
-    // The deadline of a wait for the connection's turn.
-    asio::steady_timer turn_;
     ServerCore& core_;
     const ClientOrigin origin_;
     const Requester requester_;
@@ -381,7 +335,7 @@ private:
     // Whether the request being served came from a client that has asked
     // little lately.
     bool light_ = false;
-    BodyAllowance::Share body_;
+    SharedAllowance::Share body_;
     SharedAllowance::Share write_;
     std::unique_ptr<ConnectionRegistry::Slot> slot_;
     beast::flat_buffer buffer_;
@@ -393,10 +347,8 @@ private:
     unsigned version_ = 11;
     bool keepAlive_ = false;
     std::uint64_t requests_ = 0; // served on this connection
-    // Whether the client sent a request before the last was answered: ever,
-    // and the one being served.
+    // Whether the client sent a request before the last was answered.
     bool pipelined_ = false;
-    bool pipelinedRequest_ = false;
     std::uint64_t awaited_ = 0; // the request whose answer is awaited, or 0
     bool serving_ = false; // a command runs or waits, or its reply is being sent
     bool stopping_ = false;
@@ -431,8 +383,7 @@ ServerCore::ServerCore(const ConnectionLimits& limits, Routes routes, RankingSer
                        const ConnectionRegistry::Clock& milliseconds)
     : limits(limits), routes(std::move(routes)), service(service), registry(limits, milliseconds),
       budget(limits.budget, milliseconds ? milliseconds : steadyMilliseconds), writes(limits.queuedWrites),
-      bodies(limits.bodyMemory, limits.bodyBytes, milliseconds ? milliseconds : steadyMilliseconds),
-      logRequests(logRequests)
+      bodies(limits.bodyMemory), logRequests(logRequests)
 {}
 
 } // namespace ranking::server

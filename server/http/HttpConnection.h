@@ -8,7 +8,6 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
-#include "server/http/BodyAllowance.h"
 #include "server/http/ConnectionLimits.h"
 #include "server/http/ConnectionRegistry.h"
 #include "server/http/RequestBudget.h"
@@ -33,7 +32,7 @@ struct ServerCore
     RequestBudget budget;
     // Writes waiting for the writing thread; bytes of request bodies held.
     SharedAllowance writes;
-    BodyAllowance bodies;
+    SharedAllowance bodies;
     const bool logRequests;
 };
 

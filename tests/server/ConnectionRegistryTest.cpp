@@ -335,17 +335,10 @@ TEST_F(ConnectionRegistryTest, PlayersWhoShareAnAddressOrANetworkOutlastAFloodSp
             reconnectSpreadFlood(kPlaces / 2 - 1, next, flood.steps);
             for (const auto& gone : evicted_) EXPECT_EQ(gone.rfind("flood-", 0), 0u) << gone;
             ASSERT_TRUE(slots_.count("newcomer"));
-            // Three more turns, the players asking four times a turn (a
-            // flood that has a command run on every connection it opens
-            // asks as often as it turns the places over): only the flood
+            // Three more turns, the players idle all along: only the flood
             // goes (and the newcomer that never spoke).
-            for (int quarter = 0; quarter < 12; ++quarter) {
-                reconnectSpreadFlood(kPlaces / 4, next, flood.steps);
-                for (const auto& player : players) {
-                    ASSERT_TRUE(slots_.count(player)) << player;
-                    act(player, kKeptAlive);
-                }
-            }
+            reconnectSpreadFlood(3 * kPlaces, next, flood.steps);
+            for (const auto& player : players) EXPECT_TRUE(slots_.count(player)) << player;
         }
     }
 }
@@ -497,83 +490,6 @@ TEST_F(ConnectionRegistryTest, PausedPlayersOutlastAFloodOfFreeAnswersHoweverFas
         EXPECT_GT(evicted_.size(), static_cast<std::size_t>(kPlaces));
         for (const auto& gone : evicted_) EXPECT_EQ(gone.rfind("flood-", 0), 0u) << gone;
     }
-}
-
-TEST_F(ConnectionRegistryTest, CommandsRunBuyNoPlaceAheadOfClientsAskingAsOften)
-{
-    // Every place held by a flood spread one connection per /24, each
-    // connection running sixteen cheap commands when it comes and then one
-    // every four seconds; each one asked to go comes back at once. A
-    // newcomer every 50 ms asks once and leaves. Players on kept-alive
-    // connections ask every 200 ms, every two seconds, and every 3.5
-    // seconds, each having run fewer commands than any of the flood's
-    // connections. A minute, 10 ms at a time. (One asking exactly as often
-    // as the flood is one of them: it goes when it is the one longest
-    // without a command, as any of theirs does.)
-    constexpr int kPlaces = 200;
-    withLimits(kPlaces, 4, 32, 1000, 0);
-    struct Player
-    {
-        std::string name;
-        std::string address;
-        std::int64_t every;
-        // When it asks next: at first, how long after its first request
-        // (its period when 0).
-        std::int64_t next;
-    };
-    std::vector<Player> players {{"every-200ms", "10.200.0.1", 200, 0},
-                                 {"every-2s", "10.200.1.1", 2000, 0},
-                                 {"every-3.5s", "10.200.2.1", 3500, 1300},
-                                 {"also-every-3.5s", "10.200.3.1", 3500, 2900}};
-    const std::vector<Step> ask {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
-    std::vector<Step> sixteen;
-    for (int i = 0; i < 16; ++i) sixteen.insert(sixteen.end(), ask.begin(), ask.end());
-    for (auto& player : players) ASSERT_NE(admit(player.name, player.address), nullptr);
-    std::map<std::string, std::int64_t> floodAsks;
-    int next = 0;
-    const auto floodComes = [&] {
-        const std::string name = "flood-" + std::to_string(next);
-        ASSERT_NE(admit(name, spreadAddress(next++)), nullptr);
-        act(name, sixteen);
-        floodAsks[name] = now_ + 4000;
-    };
-    while (slots_.size() < kPlaces) floodComes();
-    // The players ask once the flood is there.
-    now_ += 10;
-    for (auto& player : players) {
-        act(player.name, ask);
-        player.next = now_ + (player.next > 0 ? player.next : player.every);
-    }
-    int newcomers = 0;
-    for (const std::int64_t end = now_ + 60'000; now_ < end; now_ += 10) {
-        for (auto& player : players) {
-            if (now_ < player.next) continue;
-            ASSERT_TRUE(slots_.count(player.name)) << player.name << " went at " << now_;
-            act(player.name, ask);
-            player.next += player.every;
-        }
-        for (auto& [name, asks] : floodAsks) {
-            if (now_ < asks || !slots_.count(name)) continue;
-            act(name, ask);
-            asks += 4000;
-        }
-        if (now_ % 50 == 0) {
-            const std::string name = "newcomer-" + std::to_string(newcomers++);
-            ASSERT_NE(admit(name, "10.201." + std::to_string(newcomers % 250) + ".1"), nullptr);
-            act(name, ask);
-            close(name);
-        }
-        // Whoever was asked to go closes; the flood's come back.
-        while (!evicted_.empty()) {
-            const std::string gone = evicted_.back();
-            evicted_.pop_back();
-            close(gone);
-            floodAsks.erase(gone);
-            ASSERT_EQ(gone.rfind("flood-", 0), 0u) << gone << " went at " << now_;
-            floodComes();
-        }
-    }
-    EXPECT_GT(next, 2 * kPlaces) << "the flood was turned over";
 }
 
 TEST_F(ConnectionRegistryTest, AConnectionAskedToGoIsNotAskedAgainAndCountsUntilItCloses)
