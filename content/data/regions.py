@@ -80,8 +80,11 @@ REGIONS = [
          leaders=[70, 73, 70, 73, 22, 95]),
     dict(region=12, levels=(640, 690), crowd=(1, 1),  # storm peaks
          mix={72: 2, 71: 6, 86: 1},
-         joins={},
-         elite=86,
+         # The 90-wave last stage is a march of single foes with no healing
+         # between them: an earth dragon every fifth wave wore a party down
+         # to a coin toss before the boss, so the dragons come by the draw.
+         joins={6: {86: 2}},
+         elite=71,
          leaders=[72, 82, 86, 72, 86, 93]),
     dict(region=13, levels=(690, 760), crowd=(1, 3),  # dragon marches
          mix={85: 2, 86: 3},
