@@ -23,7 +23,7 @@
 
 REGIONS = [
     dict(region=1, levels=(1, 12), crowd=(2, 4),  # open fields near the capital
-         stage_crowds={1: (2, 3)},  # the first battle, fought as the tutorial leaves the party
+         stage_crowds={1: (2, 3), 5: (3, 5)},  # the first battle, fought as the tutorial leaves the party
          mix={51: 4, 52: 3, 53: 3},
          joins={2: {1: 1}, 3: {2: 1}},
          elite=None,
