@@ -213,6 +213,16 @@ bool prepareProcess(const Options& options, const char* program, std::string* wh
         }
     }
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
+    // A run keeps its saves in a folder of its own, and the game puts Mesa's
+    // shader cache beside them; a player's game finds its shaders compiled
+    // by the runs before. Measured in a fresh folder, every first draw of a
+    // screen would compile them again, so the account's own cache is kept.
+    if (!std::getenv("MESA_SHADER_CACHE_DIR") && !std::getenv("MESA_GLSL_CACHE_DIR")) {
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        if (cache && *cache) setenv("MESA_SHADER_CACHE_DIR", cache, 0);
+        else if (home && *home) setenv("MESA_SHADER_CACHE_DIR", (std::string(home) + "/.cache").c_str(), 0);
+    }
     return true;
 }
 

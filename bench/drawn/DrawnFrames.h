@@ -51,7 +51,8 @@ extern const char* const kUsage;
 
 // Sets LP_NUM_THREADS and pins the process to its first `cores` allowed
 // cores, as the options say, before the GL context exists (llvmpipe's
-// threads inherit both). False (said on stderr) when the pinning failed.
+// threads inherit both), and keeps Mesa's shader cache in the account's own
+// cache folder. False (said on stderr) when the pinning failed.
 // `which` names the cores used.
 bool prepareProcess(const Options& options, const char* program, std::string* which);
 
