@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -66,6 +67,16 @@ int step(const PixelFrame& frame, int x0, int y0, int x1, int y1)
     return largest;
 }
 
+// How many pixels along row `y` (from x0 to x1) or column `x` (from y0 to
+// y1) step from the one before them across the line.
+int stepsAlong(const PixelFrame& frame, bool horizontal, int at, int from, int to)
+{
+    int steps = 0;
+    for (int i = from; i < to; ++i)
+        steps += horizontal ? step(frame, i, at, i, at - 1) > kEdgeStep : step(frame, at, i, at - 1, i) > kEdgeStep;
+    return steps;
+}
+
 // The lines near the sides of the picture at `box`, as drawn without the
 // labels: rows or columns where the colour steps along most of its length.
 std::vector<FrameLine> frameLines(const PixelFrame& frame, const PixelRect& box, const PixelRect& view)
@@ -76,15 +87,11 @@ std::vector<FrameLine> frameLines(const PixelFrame& frame, const PixelRect& box,
     const auto band = [](int length) { return std::clamp(length / kFrameBandShare, kFrameBandLeast, kFrameBandMost); };
     const auto rowIsLine = [&](int y) {
         if (y <= shown.y || y >= rectBottom(shown)) return false;
-        int steps = 0;
-        for (int x = shown.x; x < rectRight(shown); ++x) steps += step(frame, x, y, x, y - 1) > kEdgeStep;
-        return steps >= kLineShare * shown.width;
+        return stepsAlong(frame, true, y, shown.x, rectRight(shown)) >= kLineShare * shown.width;
     };
     const auto columnIsLine = [&](int x) {
         if (x <= shown.x || x >= rectRight(shown)) return false;
-        int steps = 0;
-        for (int y = shown.y; y < rectBottom(shown); ++y) steps += step(frame, x, y, x - 1, y) > kEdgeStep;
-        return steps >= kLineShare * shown.height;
+        return stepsAlong(frame, false, x, shown.y, rectBottom(shown)) >= kLineShare * shown.height;
     };
     const int rows = band(box.height);
     const int columns = band(box.width);
@@ -115,6 +122,49 @@ const FrameLine* crossedLine(const std::vector<FrameLine>& lines, const PixelRec
         if (from + kCrossMargin <= line.at && line.at <= to - kCrossMargin) return &line;
     }
     return nullptr;
+}
+
+// A plate is drawn into the frame the lines are found in, and its own edge
+// can make a line of the picture under it where the plate covers most of
+// that side: the line is the picture's only if it still runs along most of
+// the length the plate leaves uncovered.
+bool lineBesidePlate(const PixelFrame& frame, const FrameLine& line, const PixelRect& picture, const PixelRect& plate,
+                     const PixelRect& view)
+{
+    const PixelRect shown = intersection(intersection(picture, view), {0, 0, frame.width, frame.height});
+    const int from = line.horizontal ? shown.x : shown.y;
+    const int to = line.horizontal ? rectRight(shown) : rectBottom(shown);
+    const int plateFrom = std::clamp(line.horizontal ? plate.x : plate.y, from, to);
+    const int plateTo = std::clamp(line.horizontal ? rectRight(plate) : rectBottom(plate), from, to);
+    const int beside = (plateFrom - from) + (to - plateTo);
+    const int steps = stepsAlong(frame, line.horizontal, line.at, from, plateFrom) +
+                      stepsAlong(frame, line.horizontal, line.at, plateTo, to);
+    return beside > 0 && steps >= kLineShare * beside;
+}
+
+// Letters are not drawn into that frame: a line crosses them only where it
+// runs along them, not where a long line of the picture stops short of
+// them (a portrait's side ending above the name bar under it).
+bool lineAlongLetters(const PixelFrame& frame, const FrameLine& line, const PixelRect& letters)
+{
+    const int from = line.horizontal ? letters.x : letters.y;
+    const int to = line.horizontal ? rectRight(letters) : rectBottom(letters);
+    return stepsAlong(frame, line.horizontal, line.at, std::max(from, 0),
+                      std::min(to, line.horizontal ? frame.width : frame.height)) >= kLineShare * (to - from);
+}
+
+// A picture drawn over the label (a tutorial's bubble over the page) is in
+// that frame too, and its edges and frame lines are no lines of what the
+// label is written on: a line where such a picture lies over the letters is
+// passed over (covering the label is the hiding checks' to tell).
+bool lineUnderAPictureOver(const FrameLine& line, const SurveyedLabel& label, const PixelRect& letters)
+{
+    return std::any_of(label.picturesOver.begin(), label.picturesOver.end(), [&](const auto& over) {
+        const PixelRect& box = over.first;
+        const bool across = line.horizontal ? box.y <= line.at && line.at <= rectBottom(box)
+                                            : box.x <= line.at && line.at <= rectRight(box);
+        return across && !isEmpty(intersection(box, letters));
+    });
 }
 
 PixelRect lettersBox(const SurveyedLabel& label)
@@ -207,7 +257,11 @@ void checkFrameCrossing(const ScreenShot& shot, std::vector<Finding>& findings)
         for (const auto& [picture, subject] : {std::pair{label.ground, label.groundSubject},
                                                std::pair{label.groundBase, label.groundBaseSubject}}) {
             if (!picture || reported) continue;
-            if (const FrameLine* line = crossedLine(lines(*picture), letters, *picture, kFrameScale)) {
+            std::vector<FrameLine> alongLetters;
+            for (const FrameLine& line : lines(*picture))
+                if (lineAlongLetters(shot.behindLabels, line, letters) && !lineUnderAPictureOver(line, label, letters))
+                    alongLetters.push_back(line);
+            if (const FrameLine* line = crossedLine(alongLetters, letters, *picture, kFrameScale)) {
                 report(label.subject, *line, subject, letters);
                 reported = true;
             }
@@ -216,7 +270,11 @@ void checkFrameCrossing(const ScreenShot& shot, std::vector<Finding>& findings)
         const std::string plate = "plate " + label.groundSubject + " under " + label.subject;
         if (std::find(platesReported.begin(), platesReported.end(), label.groundSubject) != platesReported.end())
             continue;
-        if (const FrameLine* line = crossedLine(lines(*label.groundBase), *label.ground, *label.groundBase, kFrameScale)) {
+        std::vector<FrameLine> baseLines;
+        for (const FrameLine& line : lines(*label.groundBase))
+            if (lineBesidePlate(shot.behindLabels, line, *label.groundBase, *label.ground, shot.survey.view))
+                baseLines.push_back(line);
+        if (const FrameLine* line = crossedLine(baseLines, *label.ground, *label.groundBase, kFrameScale)) {
             report(plate, *line, label.groundBaseSubject, *label.ground);
             platesReported.push_back(label.groundSubject);
         }

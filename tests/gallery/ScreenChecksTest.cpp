@@ -333,7 +333,12 @@ TEST_P(FrameCrossTest, FailsALabelOrPlateAcrossTheFrameLine)
     ScreenShot shot;
     shot.survey.view = kView;
     shot.frame = framedPanel();
-    if (!isEmpty(c.plate)) shot.frame = painted(shot.frame, c.plate, 160);
+    if (!isEmpty(c.plate)) {
+        // A plate draws its own rim a few pixels inside its box, as our
+        // pictures' outlines lie inside their transparent margins.
+        shot.frame = painted(shot.frame, c.plate, 160);
+        shot.frame = painted(shot.frame, {c.plate.x, c.plate.y + 3, c.plate.width, 1}, 240);
+    }
     shot.behindLabels = shot.frame;
     SurveyedLabel label = labelAt(c.letters);
     if (isEmpty(c.plate)) {
@@ -363,8 +368,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"letters across the top line", {30, 6, 20, 8}, {}, "Rematch"},
                       FrameCase{"letters across the right line", {78, 24, 12, 8}, {}, "Rematch"},
                       FrameCase{"letters between the line and the side", {30, 5, 20, 3}, {}, nullptr},
+                      // The left line runs from y 9 to 51: letters below its
+                      // end, across its column, cross nothing.
+                      FrameCase{"letters past the end of a side's line", {12, 52, 20, 3}, {}, nullptr},
                       FrameCase{"a plate inside the frame", {32, 24, 16, 8}, {28, 20, 24, 16}, nullptr},
-                      FrameCase{"a plate over the top line", {32, 10, 16, 8}, {28, 6, 24, 16}, "plate"}));
+                      FrameCase{"a plate over the top line", {32, 10, 16, 8}, {28, 6, 24, 16}, "plate"},
+                      // Its own rim runs along most of the panel's width: a
+                      // line of the plate, not of the panel.
+                      FrameCase{"a plate as wide as the panel", {20, 12, 20, 8}, {11, 7, 78, 20}, nullptr}));
+
+// A bubble drawn over the label makes a line in the frame where its edge
+// lies: covering the label is for the hiding checks, and that edge is no
+// frame line of the panel the label is written on.
+TEST(FrameCrossOverTest, TheEdgeOfAPictureDrawnOverTheLabelIsNoLineOfItsPanel)
+{
+    constexpr PixelRect kBubble{24, 12, 50, 40};
+    ScreenShot shot;
+    shot.survey.view = kView;
+    shot.frame = painted(framedPanel(), kBubble, 200);
+    shot.behindLabels = shot.frame;
+    SurveyedLabel label = labelAt({20, 20, 12, 8});
+    label.ground = kPanel;
+    label.groundSubject = "items panel";
+    shot.survey.labels = {label};
+    EXPECT_EQ(findingsOf(checkFrameCrossing, shot).size(), 1u) << "the bubble's edge as a line of the panel";
+    shot.survey.labels[0].picturesOver = {{kBubble, "bubble"}};
+    EXPECT_TRUE(findingsOf(checkFrameCrossing, shot).empty());
+}
 
 // --- a figure and the words that name it ------------------------------------
 
