@@ -1,7 +1,7 @@
 // The scroll menu under a finger sent through the GL view: a table of lifts
 // around the start point that press or cancel the button, a drag that
 // scrolls the list underneath without pressing, a press cancelled by the
-// system, and touches beside every button.
+// system or by the menu leaving the stage, and touches beside every button.
 #include "game/ui/ScrollMenu.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +123,27 @@ TEST_F(ScrollMenuTest, ACancelledPressUnselectsAndTheNextTouchIsTaken)
 
     finger().tap(kCentre);
     EXPECT_EQ(presses, 1);
+}
+
+TEST_F(ScrollMenuTest, LeavingTheStageMidPressLetsTheButtonUpAndItsLateLiftPressesNothing)
+{
+    ember::MenuItem* item = button();
+    ScrollMenu* menu = ScrollMenu::create(item);
+    scene->addChild(menu);
+    frame();
+
+    ember::test::Finger f = finger();
+    f.down(kCentre);
+    ASSERT_TRUE(item->isSelected());
+    menu->retain();
+    menu->removeFromParent();
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_EQ(menu->getState(), ember::Menu::State::WAITING);
+    // Back before the finger lifts: that touch is no longer the menu's.
+    scene->addChild(menu);
+    menu->release();
+    f.up(kCentre);
+    EXPECT_EQ(presses, 0);
 }
 
 TEST_F(ScrollMenuTest, ASecondFingerLeavesTheFirstFingersPressAlone)
