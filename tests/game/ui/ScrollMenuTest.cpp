@@ -30,6 +30,15 @@ protected:
         return item;
     }
 
+    // A scroll menu of `item` on the scene, drawn once.
+    ScrollMenu* shownMenu(ember::MenuItem* item)
+    {
+        ScrollMenu* menu = ScrollMenu::create(item);
+        scene->addChild(menu);
+        frame();
+        return menu;
+    }
+
     int presses = 0;
 };
 
@@ -109,9 +118,7 @@ TEST_F(ScrollMenuTest, TheListUnderneathScrollsWithADragThatStartsOnAButton)
 TEST_F(ScrollMenuTest, ACancelledPressUnselectsAndTheNextTouchIsTaken)
 {
     ember::MenuItem* item = button();
-    ScrollMenu* menu = ScrollMenu::create(item);
-    scene->addChild(menu);
-    frame();
+    ScrollMenu* menu = shownMenu(item);
 
     ember::test::Finger f = finger();
     f.down(kCentre);
@@ -128,9 +135,7 @@ TEST_F(ScrollMenuTest, ACancelledPressUnselectsAndTheNextTouchIsTaken)
 TEST_F(ScrollMenuTest, LeavingTheStageMidPressLetsTheButtonUpAndItsLateLiftPressesNothing)
 {
     ember::MenuItem* item = button();
-    ScrollMenu* menu = ScrollMenu::create(item);
-    scene->addChild(menu);
-    frame();
+    ScrollMenu* menu = shownMenu(item);
 
     ember::test::Finger f = finger();
     f.down(kCentre);
@@ -149,9 +154,7 @@ TEST_F(ScrollMenuTest, LeavingTheStageMidPressLetsTheButtonUpAndItsLateLiftPress
 TEST_F(ScrollMenuTest, ASecondFingerLeavesTheFirstFingersPressAlone)
 {
     ember::MenuItem* item = button();
-    ScrollMenu* menu = ScrollMenu::create(item);
-    scene->addChild(menu);
-    frame();
+    ScrollMenu* menu = shownMenu(item);
 
     // Each finger in its own event, as the window layer sends them: the
     // second lands beside the button, then on it, and lifts far away.
@@ -171,9 +174,7 @@ TEST_F(ScrollMenuTest, ASecondFingerLeavesTheFirstFingersPressAlone)
 TEST_F(ScrollMenuTest, ATouchBesideEveryButtonIsNotClaimed)
 {
     ember::MenuItem* item = button();
-    ScrollMenu* menu = ScrollMenu::create(item);
-    scene->addChild(menu);
-    frame();
+    ScrollMenu* menu = shownMenu(item);
 
     ember::test::Finger f = finger();
     f.down(kCentre + Vec2(120, 0));
