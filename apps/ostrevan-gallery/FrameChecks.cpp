@@ -107,15 +107,13 @@ std::vector<FrameLine> frameLines(const PixelFrame& frame, const PixelRect& box,
 }
 
 // The first line of the picture's frame that `area` reaches across, with
-// some of itself on both sides, where it lies over the picture.
-// `scale`: how many times `area` must fit into the picture across a line
-// for the line to count (see kFrameScale).
-const FrameLine* crossedLine(const std::vector<FrameLine>& lines, const PixelRect& area, const PixelRect& picture,
-                             int scale)
+// some of itself on both sides, where it lies over the picture; only lines
+// across which the picture is kFrameScale times as large as `area` count.
+const FrameLine* crossedLine(const std::vector<FrameLine>& lines, const PixelRect& area, const PixelRect& picture)
 {
     if (isEmpty(intersection(area, picture))) return nullptr;
     for (const FrameLine& line : lines) {
-        if (line.horizontal ? picture.height < scale * area.height : picture.width < scale * area.width)
+        if (line.horizontal ? picture.height < kFrameScale * area.height : picture.width < kFrameScale * area.width)
             continue;
         const int from = line.horizontal ? area.y : area.x;
         const int to = line.horizontal ? rectBottom(area) : rectRight(area);
@@ -261,21 +259,21 @@ void checkFrameCrossing(const ScreenShot& shot, std::vector<Finding>& findings)
             for (const FrameLine& line : lines(*picture))
                 if (lineAlongLetters(shot.behindLabels, line, letters) && !lineUnderAPictureOver(line, label, letters))
                     alongLetters.push_back(line);
-            if (const FrameLine* line = crossedLine(alongLetters, letters, *picture, kFrameScale)) {
+            if (const FrameLine* line = crossedLine(alongLetters, letters, *picture)) {
                 report(label.subject, *line, subject, letters);
                 reported = true;
             }
         }
         if (!label.ground || !label.groundBase) continue;
-        const std::string plate = "plate " + label.groundSubject + " under " + label.subject;
         if (std::find(platesReported.begin(), platesReported.end(), label.groundSubject) != platesReported.end())
             continue;
         std::vector<FrameLine> baseLines;
         for (const FrameLine& line : lines(*label.groundBase))
             if (lineBesidePlate(shot.behindLabels, line, *label.groundBase, *label.ground, shot.survey.view))
                 baseLines.push_back(line);
-        if (const FrameLine* line = crossedLine(baseLines, *label.ground, *label.groundBase, kFrameScale)) {
-            report(plate, *line, label.groundBaseSubject, *label.ground);
+        if (const FrameLine* line = crossedLine(baseLines, *label.ground, *label.groundBase)) {
+            report("plate " + label.groundSubject + " under " + label.subject, *line, label.groundBaseSubject,
+                   *label.ground);
             platesReported.push_back(label.groundSubject);
         }
     }

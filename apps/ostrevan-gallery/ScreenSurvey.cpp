@@ -158,7 +158,7 @@ public:
             const DrawOrder below = _order[label.node];
             for (ember::Sprite* picture : _drawn) {
                 if (!below.isBelow(_order[picture]) || isAncestor(label.node, picture)) continue;
-                const std::optional<PixelRect> box = windowBox(picture);
+                const std::optional<PixelRect>& box = drawnBox(picture);
                 if (!box || isEmpty(*box)) continue;
                 const bool meets = std::any_of(label.letters.begin(), label.letters.end(), [&](const PixelRect& letter) {
                     return !isEmpty(intersection(letter, *box));
@@ -177,12 +177,12 @@ public:
                                    label.textBox.y + label.textBox.height / 2, 1, 1};
             const ember::Sprite* ground = lastDrawnUnder(label.node, middle, nullptr);
             if (!ground) continue;
-            const PixelRect groundBox = *windowBox(ground);
+            const PixelRect groundBox = *drawnBox(ground);
             label.ground = groundBox;
             label.groundSubject = describeNode(ground);
             const PixelRect groundMiddle{groundBox.x + groundBox.width / 2, groundBox.y + groundBox.height / 2, 1, 1};
             if (const ember::Sprite* base = lastDrawnUnder(ground, groundMiddle, &groundBox)) {
-                label.groundBase = *windowBox(base);
+                label.groundBase = *drawnBox(base);
                 label.groundBaseSubject = describeNode(base);
             }
         }
@@ -195,7 +195,7 @@ public:
         for (ember::Sprite* picture : _drawn) {
             const ember::Texture2D* texture = picture->getTexture();
             if (!texture || texture->getPath().find(kLanguageFolder) == std::string::npos) continue;
-            const std::optional<PixelRect> box = windowBox(picture);
+            const std::optional<PixelRect>& box = drawnBox(picture);
             if (!box || isEmpty(*box) || static_cast<double>(box->width) * box->height > kWordPictureShare * viewArea)
                 continue;
             _survey.wordPictures.emplace_back(*box, describeNode(picture));
@@ -231,6 +231,15 @@ public:
     }
 
 private:
+    // A drawn picture's box in window pixels, worked out once: the passes
+    // over the labels ask for every picture's box again for each label.
+    const std::optional<PixelRect>& drawnBox(const ember::Sprite* picture)
+    {
+        auto found = _drawnBoxes.find(picture);
+        if (found == _drawnBoxes.end()) found = _drawnBoxes.emplace(picture, windowBox(picture)).first;
+        return found->second;
+    }
+
     // The box of the panels drawn over `shade`: pictures of some size, not
     // as large as the view (backdrops, other shades), nor as small as a
     // button sticking out of a panel's corner.
@@ -241,7 +250,7 @@ private:
         const DrawOrder below = _order[shade];
         for (ember::Sprite* picture : _drawn) {
             if (!below.isBelow(_order[picture])) continue;
-            const std::optional<PixelRect> shown = windowBox(picture);
+            const std::optional<PixelRect>& shown = drawnBox(picture);
             if (!shown || liesWithin(_survey.view, *shown)) continue;
             const PixelRect inView = intersection(*shown, _survey.view);
             if (static_cast<double>(inView.width) * inView.height < kPanelShare * viewArea) continue;
@@ -260,7 +269,7 @@ private:
         for (ember::Sprite* picture : _drawn) {
             const DrawOrder at = _order[picture];
             if (!at.isBelow(order) || (found && !foundOrder.isBelow(at))) continue;
-            const std::optional<PixelRect> box = windowBox(picture);
+            const std::optional<PixelRect>& box = drawnBox(picture);
             if (!box || isEmpty(*box) || !liesWithin(point, *box) || liesWithin(_survey.view, *box)) continue;
             if (largerThan && static_cast<long>(box->width) * box->height <=
                                   static_cast<long>(largerThan->width) * largerThan->height)
@@ -346,6 +355,7 @@ private:
     // Every picture drawn, in the order of the walk.
     std::vector<ember::Sprite*> _drawn;
     std::unordered_map<const ember::Node*, DrawOrder> _order;
+    std::unordered_map<const ember::Sprite*, std::optional<PixelRect>> _drawnBoxes;
     int _index = 0;
 };
 

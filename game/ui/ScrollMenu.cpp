@@ -2,9 +2,6 @@
 
 #include <new>
 
-#include "ember/2d/EventDispatcher.h"
-#include "ember/2d/TouchHandlerBinding.h"
-#include "ember/base/EventListenerTouch.h"
 #include "ember/base/Touch.h"
 
 ScrollMenu* ScrollMenu::createWithItems(std::initializer_list<ember::MenuItem*> items)
@@ -28,24 +25,11 @@ ScrollMenu* ScrollMenu::createWithArray(const ember::Vector<ember::MenuItem*>& i
     return nullptr;
 }
 
-ScrollMenu::~ScrollMenu()
-{
-    if (_scrollListener) _scrollListener->release();
-}
-
 bool ScrollMenu::initWithArray(const ember::Vector<ember::MenuItem*>& items)
 {
     if (!Menu::initWithArray(items)) return false;
-    if (!_eventDispatcher) return true;
-    // The engine's menu registered a swallowing listener; ours takes its
-    // place so the layer below keeps receiving the touch.
-    _eventDispatcher->removeEventListenersForTarget(this);
-    _scrollListener = ember::EventListenerTouchOneByOne::create();
-    if (!_scrollListener) return false;
-    _scrollListener->retain();
-    _scrollListener->setSwallowTouches(false);
-    ember::bindTouchHandlers(_scrollListener, this);
-    _eventDispatcher->addEventListenerWithSceneGraphPriority(_scrollListener, this);
+    // The layer below keeps receiving the touch.
+    setSwallowsTouches(false);
     return true;
 }
 
@@ -67,18 +51,4 @@ void ScrollMenu::onTouchEnded(ember::Touch* touch, ember::Event* event)
         Menu::onTouchEnded(touch, event);
     else
         Menu::onTouchCancelled(touch, event);
-}
-
-void ScrollMenu::onExit()
-{
-    abandonPress();
-    Menu::onExit();
-}
-
-void ScrollMenu::abandonPress()
-{
-    if (getState() != State::TRACKING_TOUCH) return;
-    // The end of a touch tracked now must not reach the menu.
-    if (_scrollListener) _scrollListener->clearClaimedTouches();
-    Menu::onTouchCancelled(nullptr, nullptr);
 }

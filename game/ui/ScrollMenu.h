@@ -10,10 +10,6 @@
 
 #include "ember/2d/menu/Menu.h"
 
-namespace ember {
-class EventListenerTouchOneByOne;
-}
-
 inline constexpr float kScrollMenuSlop = 15.0f;
 
 class ScrollMenu : public ember::Menu
@@ -29,7 +25,7 @@ public:
     static ScrollMenu* createWithItems(std::initializer_list<ember::MenuItem*> items);
     static ScrollMenu* createWithArray(const ember::Vector<ember::MenuItem*>& items);
 
-    // As the engine's menu, with a touch listener that does not swallow.
+    // As the engine's menu, letting the touches through.
     bool initWithArray(const ember::Vector<ember::MenuItem*>& items);
 
     // Claims the touch as the engine's menu does and, when it does, notes
@@ -38,10 +34,6 @@ public:
     // Activates the tracked item when the lift is close enough to the
     // start, otherwise cancels the press.
     void onTouchEnded(ember::Touch* touch, ember::Event* event) override;
-    void onExit() override;
-    // Lets go of a press in progress: the button comes up unpressed and the
-    // rest of that touch goes elsewhere (a drag that began on the button).
-    void abandonPress();
 
     // Where the tracked touch went down and where the last one was lifted
     // (GL coordinates).
@@ -50,8 +42,4 @@ public:
 
 protected:
     ScrollMenu() = default;
-    ~ScrollMenu() override;
-
-private:
-    ember::EventListenerTouchOneByOne* _scrollListener = nullptr;
 };

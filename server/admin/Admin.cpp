@@ -4,9 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -77,6 +76,14 @@ bool addSeededPlayers(Connection& db, int count, std::string& error,
     }
     Settings(db).raiseRankingGeneration();
     return true;
+}
+
+// Removes the files the database keeps beside `database` while it is open
+// (its write-ahead log, its shared memory index, its rollback journal).
+void removeSideFiles(const std::string& database)
+{
+    std::error_code ignored;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(database + suffix, ignored);
 }
 
 // Renames the whole file `from` to `to` unless `to` exists (a file someone
@@ -178,15 +185,12 @@ bool makePracticeArena(const std::string& databasePath, int count, std::string& 
         return true;
     }
     // What a maker killed before left: thrown away and made again.
-    const auto removeMaking = [&] {
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(making + suffix, ignored);
-    };
     if (::ftruncate(claimed, 0) != 0) {
         error = "cannot make " + databasePath + ": " + std::strerror(errno);
         ::close(claimed);
         return false;
     }
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(making + suffix, ignored);
+    removeSideFiles(making);
 
     constexpr std::uint64_t kSeed = 1;
     bool made = changeDatabase(making, error, [&](Connection& db) {
@@ -212,7 +216,10 @@ bool makePracticeArena(const std::string& databasePath, int count, std::string& 
         made = false;
     }
     if (made && !giveFinalName(making, databasePath, error)) made = false;
-    if (!made) removeMaking();
+    if (!made) {
+        std::filesystem::remove(making, ignored);
+        removeSideFiles(making);
+    }
     ::close(claimed);
     if (!made) return false;
     serverLog(

@@ -275,22 +275,23 @@ bool Player::readTutorial(const Step& step, std::string& outcome)
     int reads = 0;
     for (;;) {
         // The page read whole first: nothing typing, fading or sliding.
-        bool pointed = false;
+        bool asksTap = false;
+        bool asksDrag = false;
         if (!waitFor(until, "a settled page of the tutorial (its dialog, or a listed button it points at)",
                      [&] {
                          if (!_listing.busy.empty()) return false;
-                         pointed = pointsAtTap() || pointsAtDrag();
-                         return pointed || _listing.find(kTutorialDialog) != nullptr;
+                         asksTap = pointsAtTap();
+                         asksDrag = pointsAtDrag();
+                         return asksTap || asksDrag || _listing.find(kTutorialDialog) != nullptr;
                      },
                      outcome))
             return false;
-        if (pointed) {
+        if (asksTap || asksDrag) {
             // What the page asks for, done as the game shows it.
-            const bool drag = pointsAtDrag();
-            const std::string asked = drag ? _listing.hint + " onto " + _listing.drop : _listing.hint;
-            const Step act = withDeadline(step, drag ? Step::Kind::DRAG_HINT : Step::Kind::TAP_HINT, until);
+            const std::string asked = asksDrag ? _listing.hint + " onto " + _listing.drop : _listing.hint;
+            const Step act = withDeadline(step, asksDrag ? Step::Kind::DRAG_HINT : Step::Kind::TAP_HINT, until);
             std::string acted;
-            if (!(drag ? dragHint(act, acted) : tapHint(act, acted))) {
+            if (!(asksDrag ? dragHint(act, acted) : tapHint(act, acted))) {
                 outcome = acted;
                 return false;
             }

@@ -182,6 +182,12 @@ void Menu::abandonTrackedTouch()
     _listener->clearClaimedTouches();
 }
 
+void Menu::setSwallowsTouches(bool swallows)
+{
+    if (_listener)
+        _listener->setSwallowTouches(swallows);
+}
+
 void Menu::onExit()
 {
     abandonTrackedTouch();

@@ -76,6 +76,11 @@ protected:
     Menu() = default;
     ~Menu() override;
 
+    // A menu over something that scrolls lets the touches it claims go on
+    // to what lies under it; it still tracks them and drops the claim when
+    // it leaves the stage.
+    void setSwallowsTouches(bool swallows);
+
 private:
     // Ends the tracked touch without activation and drops its claim.
     void abandonTrackedTouch();

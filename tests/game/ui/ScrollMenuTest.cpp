@@ -1,7 +1,7 @@
 // The scroll menu under a finger sent through the GL view: a table of lifts
 // around the start point that press or cancel the button, a drag that
 // scrolls the list underneath without pressing, a press cancelled by the
-// system, and touches beside every button.
+// system or by the menu leaving the stage, and touches beside every button.
 #include "game/ui/ScrollMenu.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,15 @@ protected:
         ember::MenuItem* item = ember::MenuItem::create([this](ember::Ref*) { ++presses; });
         item->setContentSize(ember::Size(100, 100));
         return item;
+    }
+
+    // A scroll menu of `item` on the scene, drawn once.
+    ScrollMenu* shownMenu(ember::MenuItem* item)
+    {
+        ScrollMenu* menu = ScrollMenu::create(item);
+        scene->addChild(menu);
+        frame();
+        return menu;
     }
 
     int presses = 0;
@@ -109,9 +118,7 @@ TEST_F(ScrollMenuTest, TheListUnderneathScrollsWithADragThatStartsOnAButton)
 TEST_F(ScrollMenuTest, ACancelledPressUnselectsAndTheNextTouchIsTaken)
 {
     ember::MenuItem* item = button();
-    ScrollMenu* menu = ScrollMenu::create(item);
-    scene->addChild(menu);
-    frame();
+    ScrollMenu* menu = shownMenu(item);
 
     ember::test::Finger f = finger();
     f.down(kCentre);
@@ -125,12 +132,29 @@ TEST_F(ScrollMenuTest, ACancelledPressUnselectsAndTheNextTouchIsTaken)
     EXPECT_EQ(presses, 1);
 }
 
+TEST_F(ScrollMenuTest, LeavingTheStageMidPressLetsTheButtonUpAndItsLateLiftPressesNothing)
+{
+    ember::MenuItem* item = button();
+    ScrollMenu* menu = shownMenu(item);
+
+    ember::test::Finger f = finger();
+    f.down(kCentre);
+    ASSERT_TRUE(item->isSelected());
+    menu->retain();
+    menu->removeFromParent();
+    EXPECT_FALSE(item->isSelected());
+    EXPECT_EQ(menu->getState(), ember::Menu::State::WAITING);
+    // Back before the finger lifts: that touch is no longer the menu's.
+    scene->addChild(menu);
+    menu->release();
+    f.up(kCentre);
+    EXPECT_EQ(presses, 0);
+}
+
 TEST_F(ScrollMenuTest, ASecondFingerLeavesTheFirstFingersPressAlone)
 {
     ember::MenuItem* item = button();
-    ScrollMenu* menu = ScrollMenu::create(item);
-    scene->addChild(menu);
-    frame();
+    ScrollMenu* menu = shownMenu(item);
 
     // Each finger in its own event, as the window layer sends them: the
     // second lands beside the button, then on it, and lifts far away.
@@ -150,9 +174,7 @@ TEST_F(ScrollMenuTest, ASecondFingerLeavesTheFirstFingersPressAlone)
 TEST_F(ScrollMenuTest, ATouchBesideEveryButtonIsNotClaimed)
 {
     ember::MenuItem* item = button();
-    ScrollMenu* menu = ScrollMenu::create(item);
-    scene->addChild(menu);
-    frame();
+    ScrollMenu* menu = shownMenu(item);
 
     ember::test::Finger f = finger();
     f.down(kCentre + Vec2(120, 0));
