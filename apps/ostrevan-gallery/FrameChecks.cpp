@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -246,32 +247,41 @@ void checkFrameCrossing(const ScreenShot& shot, std::vector<Finding>& findings)
                                 (line.horizontal ? "y " : "x ") + std::to_string(line.at) + ", " + describe(area) +
                                 ")"});
     };
+    // What a plate lies on has for lines only those it shows beside the
+    // plate; under it, a line is the plate's own (a gauge drawn on a bar).
+    const auto baseLines = [&](const SurveyedLabel& label) {
+        std::vector<FrameLine> own;
+        std::copy_if(lines(*label.groundBase).begin(), lines(*label.groundBase).end(), std::back_inserter(own),
+                     [&](const FrameLine& line) {
+                         return lineBesidePlate(shot.behindLabels, line, *label.groundBase, *label.ground,
+                                                shot.survey.view);
+                     });
+        return own;
+    };
     // A plate is reported once, however many labels it carries.
     std::vector<std::string> platesReported;
     for (const SurveyedLabel& label : shot.survey.labels) {
         if (label.onBoard || label.letters.empty()) continue;
         const PixelRect letters = lettersBox(label);
-        bool reported = false;
-        for (const auto& [picture, subject] : {std::pair{label.ground, label.groundSubject},
-                                               std::pair{label.groundBase, label.groundBaseSubject}}) {
-            if (!picture || reported) continue;
-            std::vector<FrameLine> alongLetters;
-            for (const FrameLine& line : lines(*picture))
-                if (lineAlongLetters(shot.behindLabels, line, letters) && !lineUnderAPictureOver(line, label, letters))
-                    alongLetters.push_back(line);
-            if (const FrameLine* line = crossedLine(alongLetters, letters, *picture)) {
-                report(label.subject, *line, subject, letters);
-                reported = true;
-            }
-        }
-        if (!label.ground || !label.groundBase) continue;
+        const auto acrossLetters = [&](const std::vector<FrameLine>& candidates) {
+            std::vector<FrameLine> across;
+            std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(across), [&](const FrameLine& line) {
+                return lineAlongLetters(shot.behindLabels, line, letters) && !lineUnderAPictureOver(line, label, letters);
+            });
+            return across;
+        };
+        if (!label.ground) continue;
+        const std::vector<FrameLine> groundLines = acrossLetters(lines(*label.ground));
+        const FrameLine* crossed = crossedLine(groundLines, letters, *label.ground);
+        if (crossed) report(label.subject, *crossed, label.groundSubject, letters);
+        if (!label.groundBase) continue;
+        const std::vector<FrameLine> ownLines = baseLines(label);
+        const std::vector<FrameLine> ownLinesAcross = acrossLetters(ownLines);
+        if (const FrameLine* line = crossedLine(ownLinesAcross, letters, *label.groundBase); line && !crossed)
+            report(label.subject, *line, label.groundBaseSubject, letters);
         if (std::find(platesReported.begin(), platesReported.end(), label.groundSubject) != platesReported.end())
             continue;
-        std::vector<FrameLine> baseLines;
-        for (const FrameLine& line : lines(*label.groundBase))
-            if (lineBesidePlate(shot.behindLabels, line, *label.groundBase, *label.ground, shot.survey.view))
-                baseLines.push_back(line);
-        if (const FrameLine* line = crossedLine(baseLines, *label.ground, *label.groundBase)) {
+        if (const FrameLine* line = crossedLine(ownLines, *label.ground, *label.groundBase)) {
             report("plate " + label.groundSubject + " under " + label.subject, *line, label.groundBaseSubject,
                    *label.ground);
             platesReported.push_back(label.groundSubject);

@@ -396,6 +396,28 @@ TEST(FrameCrossOverTest, TheEdgeOfAPictureDrawnOverTheLabelIsNoLineOfItsPanel)
     EXPECT_TRUE(findingsOf(checkFrameCrossing, shot).empty());
 }
 
+// A gauge drawn on a bar runs across the bar's words. Where a smaller
+// picture lies wholly behind the bar, the gauge's edge spans most of that
+// picture's width, but it is the bar's own line, not that picture's frame.
+TEST(FrameCrossOverTest, ALineDrawnOnThePlateIsNoLineOfWhatLiesBehindIt)
+{
+    constexpr PixelRect kBehind{40, 28, 60, 32};
+    constexpr PixelRect kBar{5, 20, 95, 24};
+    ScreenShot shot;
+    shot.survey.view = kView;
+    shot.frame = painted(painted(filled(30), kBehind, 60), kBar, 100);
+    shot.frame = painted(shot.frame, {30, 34, 45, 3}, 220);
+    shot.behindLabels = shot.frame;
+    SurveyedLabel label = labelAt({32, 30, 30, 8});
+    label.ground = kBar;
+    label.groundSubject = "bar";
+    label.groundBase = kBehind;
+    label.groundBaseSubject = "unit";
+    shot.survey.labels = {label};
+    const std::vector<Finding> findings = findingsOf(checkFrameCrossing, shot);
+    EXPECT_TRUE(findings.empty()) << (findings.empty() ? "" : findings[0].detail);
+}
+
 // --- a figure and the words that name it ------------------------------------
 
 struct FigureCase
