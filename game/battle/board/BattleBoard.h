@@ -409,9 +409,9 @@ public:
     // The hurricane from the caster through its target (its nearest enemy
     // when it aims at itself) on to the board's edge.
     void drawHurricane(Unit* caster, std::int32_t code);
-    // A waypoint reached: every enemy within 90 that this hurricane has not
-    // hit yet is tossed and hit; then on to the next waypoint, fading, or
-    // gone after the last one or once the fight has stopped.
+    // A waypoint reached: every enemy within 90 is tossed and hit, again
+    // when an earlier waypoint hit it too; then on to the next waypoint,
+    // fading, or gone after the last one or once the fight has stopped.
     void movingHurricaneObj(HurricaneObject* hurricane, std::int32_t code);
     // Every enemy but the steady ones is pinned under smoke and gets a
     // chain of two to four rocks.

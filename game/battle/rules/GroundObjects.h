@@ -74,7 +74,7 @@ public:
     // Damage base (1.5 times the caster's magic).
     std::int32_t power = 0;
     std::int32_t side = 0;
-    // Units this hurricane has hit.
+    // Units this hurricane has hit, each once, however often it hit them.
     ember::Vector<Unit*> hitList;
     ember::Sprite* sprite = nullptr;
     // Held while the hurricane lives, so its steps can test it.

@@ -1,7 +1,8 @@
 // The hurricane: a whirl that leaves the caster, crosses its target and runs
 // on in steps of 90 to the board's edge, tossing and hitting the enemies it
-// passes. Each enemy is hit once per hurricane, however many of its
-// waypoints pass near it.
+// passes. An enemy is hit at every waypoint that comes within 90 of it, so
+// one standing on the path takes a hit from each of the waypoints around
+// it; the hurricane's hit list names every enemy it has hit, once.
 #include <new>
 #include <vector>
 
@@ -74,9 +75,8 @@ void BattleBoard::movingHurricaneObj(HurricaneObject* hurricane, std::int32_t co
     for (std::size_t i = 0; i < units.size(); ++i) {
         Unit* unit = units.at(i);
         if (!isStandingFighter(unit) || unit->side == hurricane->side) continue;
-        if (plainDistance(at, unit->getPosition()) > kHurricaneReach || hurricane->hitList.contains(unit))
-            continue;
-        hurricane->hitList.pushBack(unit);
+        if (plainDistance(at, unit->getPosition()) > kHurricaneReach) continue;
+        if (!hurricane->hitList.contains(unit)) hurricane->hitList.pushBack(unit);
         unit->runAction(ember::JumpBy::create(0.1f * divisor, ember::Vec2::ZERO, 120.0f, 1));
         hitUnit(hurricane->caster.get(), unit, random.amountRoll(hurricane->power), code);
     }

@@ -39,9 +39,9 @@ struct Golden
 // speed taps at frames 480 to 540 so that each run still fights when they
 // come.
 constexpr Golden kGoldens[] = {
-    {1.0f, 0xfa5f7a701fc2e193ull},
-    {0.5f, 0x66ca04d522aaad97ull},
-    {2.0f, 0x3ba04470ca10621full},
+    {1.0f, 0xa45394a19f5b5015ull},
+    {0.5f, 0x76a0685974d26ef7ull},
+    {2.0f, 0xbdc94c14ad4900b5ull},
 };
 
 // The speed button's cycle: normal, fast, slow.
@@ -135,10 +135,12 @@ TEST_F(FullBattleReplayTest, EachSpeedEndsInItsRecordedStateTwice)
             EXPECT_EQ(speed, divisor);
             EXPECT_EQ(stored, divisor);
         }
-        // Every family of skills was cast.
         // Whatever left the board, summoners and summons included, is
         // nobody's target, summoner or last attacker any more.
         EXPECT_TRUE(first.staleLinks.empty()) << testing::PrintToString(first.staleLinks);
+        // Every family of skills was cast at every speed: a change that
+        // ends the battle before one of them (or fells its caster first)
+        // fails here, and the stage is tuned again rather than the list cut.
         for (const char* routine : {"drawArrow",
                                     "drawBolt",
                                     "drawCarpetBombing",

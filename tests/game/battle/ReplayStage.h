@@ -248,6 +248,17 @@ inline constexpr std::int32_t kPartyLevel = 130;
 inline constexpr std::int32_t kWaveLevel = 100;
 inline constexpr std::int32_t kPartySize = 25;
 inline constexpr std::int32_t kHealingPotion = 5001;
+// Hit points at level 1. The meister's machines wait the longest for the
+// party's shared ether (its first slot, the castle machine, costs 225) and
+// the wave's earthquakes and hurricanes reach it wherever it stands: it is
+// the sturdiest, so that it lives to build them. The wave's monsters (but
+// its goblins, 1600) hold out long enough for the cures, the mass cure,
+// the shadow copies and the summons.
+inline constexpr std::int32_t kPartyHp = 3400;
+inline constexpr std::int32_t kMeisterClass = 19;
+inline constexpr std::int32_t kMeisterHp = 6000;
+inline constexpr std::int32_t kMonsterHp = 2000;
+inline constexpr std::int32_t kBossHp = 3600;
 
 // The party's classes 1 to 25, the wave's monsters (each carrying monster
 // skills: the shock wave, the strength and guard cries, the ice breath, the
@@ -299,10 +310,11 @@ inline gametest::FixtureTables tables()
 {
     gametest::FixtureTables made = gametest::FixtureTables::standard();
     std::vector<UnitParam> params;
-    for (std::int32_t classId = 1; classId <= kPartySize; ++classId) params.push_back(param(classId, 3000));
+    for (std::int32_t classId = 1; classId <= kPartySize; ++classId)
+        params.push_back(param(classId, classId == kMeisterClass ? kMeisterHp : kPartyHp));
     for (std::int32_t classId : kWaveClasses) {
         if (classId == 51 || classId == 89) continue;
-        params.push_back(param(classId, isBossClass(classId) ? 3600 : 1600));
+        params.push_back(param(classId, isBossClass(classId) ? kBossHp : kMonsterHp));
     }
     for (std::int32_t classId : kCalledClasses) params.push_back(param(classId, 400));
     // The standard goblin and spider give way to the stage's own.
@@ -310,7 +322,7 @@ inline gametest::FixtureTables tables()
                                          [](const UnitParam& p) { return p.classid != 201; }),
                           made.unitParams.end());
     made.unitParams.push_back(param(51, 1600));
-    made.unitParams.push_back(param(89, 3600));
+    made.unitParams.push_back(param(89, kBossHp));
     made.unitParams.insert(made.unitParams.end(), params.begin(), params.end());
     made.items.push_back({.ItemID = kHealingPotion, .ItemType = 5, .ItemName = "potion",
                           .ImageFileName = "potion01.png"});

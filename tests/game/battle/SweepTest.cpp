@@ -1,11 +1,14 @@
 // The skills that sweep the board: the hurricane's waypoints (90 apart from
-// the caster through its target to the board's edge), its hits (each enemy once per hurricane, never its
-// own side) and its end when the fight stops; the earthquake's smoke and
-// pin on every enemy but the steady ones, and its rock chains with their
-// counts and early stops.
+// the caster through its target to the board's edge), its hits (at every
+// waypoint within 90 of an enemy, never its own side), the hit list that
+// names each enemy it hit once, and its end when the fight stops; the
+// earthquake's smoke and pin on every enemy but the steady ones, and its
+// rock chains with their counts and early stops.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "SkillTestSupport.h"
 
@@ -46,6 +49,24 @@ protected:
     {
         for (int frame = 0; frame < most && hurricaneOnBoard(); ++frame) stepper->step();
         ASSERT_EQ(hurricaneOnBoard(), nullptr);
+    }
+
+    // Steps while `going` holds (or `most` frames), adding to `taken` the
+    // hits each unit of it takes: one a frame at most, as the hurricane
+    // reaches one waypoint a step.
+    void countHits(std::map<Unit*, int>& taken, const std::function<bool()>& going, int most = 600)
+    {
+        for (int frame = 0; frame < most && going(); ++frame) {
+            std::map<Unit*, std::int32_t> before;
+            for (const auto& [unit, count] : taken) before[unit] = unit->hp;
+            stepper->step();
+            for (auto& [unit, count] : taken) count += unit->hp < before[unit] ? 1 : 0;
+        }
+    }
+
+    static std::vector<Unit*> listed(const HurricaneObject& hurricane)
+    {
+        return {hurricane.hitList.begin(), hurricane.hitList.end()};
     }
 };
 
@@ -94,40 +115,56 @@ TEST_F(SweepTest, AHurricaneRunsOnFromItsTargetToTheBoardsEdge)
     EXPECT_NEAR(hurricane->path.front().y, from.y, 0.01f);
 }
 
-TEST_F(SweepTest, AHurricaneHitsEachEnemyOnceAndSparesItsOwnSide)
+TEST_F(SweepTest, AHurricaneHitsAtEveryWaypointWithin90AndSparesItsOwnSide)
 {
-    // One line: the caster, an ally 120 on, the target 360 on (within 90 of
-    // three waypoints) and a second enemy 600 on.
-    soldier->setPosition(at(1, 10, 10.0f, 0.0f));
-    scout->setPosition(at(2, 9, 10.0f, 0.0f));
-    goblin->setPosition(at(4, 7, 10.0f, 0.0f));
-    Unit* second = addUnit(51, kSideEnemy, 6, 5);
-    second->setPosition(at(6, 5, 10.0f, 0.0f));
+    // One line east from the caster, waypoints every 90: an ally 30 from
+    // the first; the target 315 on, 45 from the waypoints at 270 and 360;
+    // an enemy 60 beside the waypoint at 630, 108 from the two around it.
+    const ember::Vec2 from = at(1, 10, 10.0f, 0.0f);
+    soldier->setPosition(from);
+    scout->setPosition(from + ember::Vec2(120.0f, 0.0f));
+    goblin->setPosition(from + ember::Vec2(315.0f, 0.0f));
+    Unit* beside = addUnit(51, kSideEnemy, 6, 5);
+    beside->setPosition(from + ember::Vec2(630.0f, 60.0f));
     soldier->battle.target = goblin;
 
     board->drawHurricane(soldier, kHurricane);
     HurricaneObject* hurricane = hurricaneOnBoard();
     ASSERT_NE(hurricane, nullptr);
     EXPECT_EQ(hurricane->power, 150);
-    EXPECT_EQ(hurricane->path.size(), 13u);
-    runOutHurricane();
+    ASSERT_EQ(hurricane->path.size(), 13u);
+    EXPECT_TRUE(hurricane->hitList.empty());
 
-    EXPECT_EQ(hits(), 2);
-    EXPECT_LT(goblin->hp, 1000);
-    EXPECT_LT(second->hp, 1000);
+    std::map<Unit*, int> taken = {{scout, 0}, {goblin, 0}, {beside, 0}};
+    // Past the target: five waypoints reached.
+    countHits(taken, [&] { return hurricane->path.size() > 8; });
+    EXPECT_EQ(taken[goblin], 2);
+    EXPECT_EQ(listed(*hurricane), std::vector<Unit*> {goblin});
+    // Past the enemy beside the path, one waypoint before the last.
+    countHits(taken, [&] { return hurricane->path.size() > 1; });
+    EXPECT_EQ(listed(*hurricane), (std::vector<Unit*> {goblin, beside}));
+    countHits(taken, [&] { return hurricaneOnBoard() != nullptr; });
+    ASSERT_EQ(hurricaneOnBoard(), nullptr);
+
+    EXPECT_EQ(taken[goblin], 2);
+    EXPECT_EQ(taken[beside], 1);
+    EXPECT_EQ(taken[scout], 0);
     EXPECT_EQ(scout->hp, 1000);
+    EXPECT_EQ(hits(), 3);
     EXPECT_EQ(goblin->lastAttacker, soldier);
-    EXPECT_EQ(second->lastAttacker, soldier);
+    EXPECT_EQ(beside->lastAttacker, soldier);
 }
 
 TEST_F(SweepTest, ACasterAimingAtItselfSendsItsHurricaneAtItsNearestEnemy)
 {
-    soldier->setPosition(at(1, 10, 10.0f, 0.0f));
-    goblin->setPosition(at(4, 7, 10.0f, 0.0f));
+    // The enemy 315 on, between two waypoints, takes a hit from each.
+    const ember::Vec2 from = at(1, 10, 10.0f, 0.0f);
+    soldier->setPosition(from);
+    goblin->setPosition(from + ember::Vec2(315.0f, 0.0f));
     soldier->battle.target = soldier;
     board->drawHurricane(soldier, kHurricane);
     runOutHurricane();
-    EXPECT_EQ(hits(), 1);
+    EXPECT_EQ(hits(), 2);
     EXPECT_LT(goblin->hp, 1000);
 }
 
@@ -175,7 +212,9 @@ TEST_F(SweepTest, TheHurricaneFadesBy40AStepAndGoesOnUnseen)
         EXPECT_EQ(hurricane->getOpacity(), std::max(255 - 40 * (reached - 1), 0))
             << "at waypoint " << reached;
     }
-    // It still reaches its target at the board's far end.
+    // Unseen, it still hits: its target, moved 30 off the line, is within
+    // 90 of the twelfth waypoint only.
+    goblin->setPosition(goblin->getPosition() + ember::Vec2(0.0f, 30.0f));
     runOutHurricane();
     EXPECT_EQ(hits(), 1);
 }
