@@ -41,7 +41,16 @@ enum class Kind
     Mimic,
     // Two large uploads in flight, topped up as they are answered.
     Uploader,
+    // Sixteen requests to no command in flight, topped up as answered.
+    Pipeline,
+    // A large body announced, none of it sent.
+    SlowBody,
+    // Sixteen of the cheapest command at once, then one every four seconds.
+    Cheap,
 };
+
+// How often a connection running cheap commands runs one more.
+constexpr auto kCheapEvery = std::chrono::seconds(4);
 
 // Requests a writer keeps in flight, and a mimic sends at once.
 constexpr int kPipelined = 16;
@@ -50,6 +59,8 @@ struct HeldConnection
 {
     int fd = -1;
     std::chrono::steady_clock::time_point opened;
+    // When it last asked, of a connection running cheap commands.
+    std::chrono::steady_clock::time_point asked;
     Kind kind = Kind::Idle;
     std::string from;
     std::size_t sent = 0;
@@ -173,8 +184,14 @@ void HostileClients::holdConnections()
           "Content-Length: "
         + std::to_string(bigBody.size()) + "\r\n\r\n" + bigBody;
     const std::string uploads = upload + upload;
+    std::string cheap;
+    for (int i = 0; i < kPipelined; ++i) cheap += asked;
+    const std::string oneNotFound = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     std::string notFound;
-    for (int i = 0; i < kPipelined; ++i) notFound += "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    for (int i = 0; i < kPipelined; ++i) notFound += oneNotFound;
+    const std::string announced = "POST " + options_.basePath
+        + "my_info_modify HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+          "Content-Length: 163839\r\n\r\n";
     const auto sentAtOnce = [&](Kind kind) -> const std::string* {
         switch (kind) {
         case Kind::Fields:
@@ -186,7 +203,12 @@ void HostileClients::holdConnections()
         case Kind::Writer:
             return &writes;
         case Kind::Mimic:
+        case Kind::Pipeline:
             return &notFound;
+        case Kind::SlowBody:
+            return &announced;
+        case Kind::Cheap:
+            return &cheap;
         case Kind::Uploader:
             return &uploads;
         default:
@@ -205,6 +227,12 @@ void HostileClients::holdConnections()
             return Kind::Mimic;
         case HostileMix::Bodies:
             return Kind::Uploader;
+        case HostileMix::Pipelines:
+            return Kind::Pipeline;
+        case HostileMix::SlowBodies:
+            return Kind::SlowBody;
+        case HostileMix::CheapCommands:
+            return Kind::Cheap;
         case HostileMix::Mixed:
             break;
         }
@@ -229,6 +257,7 @@ void HostileClients::holdConnections()
         HeldConnection& connection = held[index];
         connection.fd = connectFrom(connection.from, options_.port, false);
         connection.opened = std::chrono::steady_clock::now();
+        connection.asked = connection.opened;
         connection.sent = 0;
         connection.tail.clear();
         if (connection.fd >= 0) watch(index, EPOLL_CTL_ADD);
@@ -260,10 +289,14 @@ void HostileClients::holdConnections()
     for (int i = 0; i < options_.connections + options_.ipv6Connections; ++i) {
         HeldConnection connection;
         connection.kind = kindOf(i);
+        // Address a's /24 and its host there: each address in a /24 of its
+        // own, or the addresses dealt over so many /24s in turn.
         const int address = i % std::max(options_.addresses, 1);
+        const int network = options_.networks > 0 ? address % options_.networks : address;
+        const int host = options_.networks > 0 ? address / options_.networks + 1 : 1;
         connection.from = i >= options_.connections ? "::1"
-                                                    : "127." + std::to_string(kHostileBlock + address / 250)
-                + "." + std::to_string(address % 250) + ".1";
+                                                    : "127." + std::to_string(kHostileBlock + network / 250)
+                + "." + std::to_string(network % 250) + "." + std::to_string(host);
         held.push_back(connection);
         open(held.size() - 1);
     }
@@ -299,10 +332,11 @@ void HostileClients::holdConnections()
                 }
                 // A writer sends another write for each one answered, an
                 // uploader another upload once both are out.
-                if (connection.kind == Kind::Writer) {
+                if (connection.kind == Kind::Writer || connection.kind == Kind::Pipeline) {
+                    const std::string& again = connection.kind == Kind::Writer ? write : oneNotFound;
                     const long more = headersEnded(connection.tail, scratch, static_cast<std::size_t>(n));
                     for (long i = 0; i < more; ++i)
-                        ::send(connection.fd, write.data(), write.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                        ::send(connection.fd, again.data(), again.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                     writesAnswered_ += more;
                 } else if (connection.kind == Kind::Uploader
                            && headersEnded(connection.tail, scratch, static_cast<std::size_t>(n)) > 0
@@ -332,6 +366,10 @@ void HostileClients::holdConnections()
                 continue;
             }
             ++openNow;
+            if (connection.kind == Kind::Cheap && now - connection.asked >= kCheapEvery) {
+                ::send(connection.fd, asked.data(), asked.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                connection.asked = now;
+            }
             // Never the header's last byte: the request is never whole.
             if (connection.kind == Kind::Trickle && connection.sent + 1 < head.size()
                 && ::send(connection.fd, head.data() + connection.sent, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1) {

@@ -10,7 +10,12 @@
 //   for the writing thread (writers); or that each send sixteen requests to
 //   no command at once (`GET /`, answered 404), read the answers and then
 //   wait (mimics: answers that cost the server nothing); or that each keep
-//   two uploads of 150 KB in flight (bodies); each is opened
+//   two uploads of 150 KB in flight (bodies); or that each keep sixteen
+//   `GET /` in flight, one more sent for each answered (pipelines: under
+//   every budget when spread, and never idle); or that each announce a body
+//   of 160 KiB and send none of it (slow bodies); or that each run
+//   sixteen server_info_get at once and then one every four seconds
+//   (cheap commands); each is opened
 //   again as soon as the server closes it, at most so many a second when
 //   asked;
 // - optionally more of the same from the IPv6 loopback address, all in one
@@ -42,6 +47,15 @@ enum class HostileMix
     // Each keeping two uploads of 150 KB in flight (a party's texts at
     // their longest, of an account no one has).
     Bodies,
+    // Each keeping sixteen requests to no command in flight, topped up as
+    // they are answered.
+    Pipelines,
+    // Each announcing an upload of 163,839 bytes (just under the limit)
+    // and sending none of it.
+    SlowBodies,
+    // Each running sixteen of the cheapest command (server_info_get) at
+    // once, then one every four seconds.
+    CheapCommands,
 };
 
 struct HostileOptions
@@ -51,6 +65,9 @@ struct HostileOptions
     std::string basePath = "/";
     int connections = 0;
     int addresses = 1;
+    // The /24s those addresses are spread over, in turn; 0: each address
+    // in a /24 of its own.
+    int networks = 0;
     // From ::1; the server must listen on IPv6 too.
     int ipv6Connections = 0;
     // Whether the client sending what must be refused runs too.
@@ -78,7 +95,7 @@ struct RefusalCount
 struct HostileReport
 {
     long reopened = 0; // closed by the server and opened again
-    long writesAnswered = 0; // the writers' writes answered (any status)
+    long writesAnswered = 0; // the writers' and pipelines' requests answered (any status)
     std::vector<RefusalCount> refusals;
 };
 

@@ -2,9 +2,12 @@
 // connection from an address never seen before asks for the best list, and
 // the time from connecting to the whole reply is kept. Whether a newcomer
 // is served, and how soon, is what a full server must still get right.
+// Several may wait at once, so that they keep their pace however long each
+// waits.
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -25,7 +28,9 @@ struct NewcomerReport
 class Newcomers
 {
 public:
-    Newcomers(const Target& target, std::chrono::milliseconds every);
+    // At most `atOnce` waiting for their answer at once: with one, the next
+    // comes only once the last is served, if that took longer than `every`.
+    Newcomers(const Target& target, std::chrono::milliseconds every, int atOnce = 1);
     ~Newcomers();
 
     void start();
@@ -36,8 +41,12 @@ private:
 
     const Target target_;
     const std::chrono::milliseconds every_;
+    const int atOnce_;
     std::atomic<bool> running_ {false};
-    std::thread thread_;
+    Clock::time_point start_;
+    std::atomic<long> next_ {0};
+    std::vector<std::thread> threads_;
+    std::mutex reportMutex_;
     NewcomerReport report_;
 };
 

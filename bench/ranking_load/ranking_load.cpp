@@ -20,13 +20,17 @@
 // closed unanswered (even if a retry then got its answer), a newcomer went
 // unserved, players who share lost more than those alone, a refusal was not
 // as it should be, or a result was lost or doubled; and, under the writers
-// and the mimics (floods a budget and a bounded write queue answer), when
-// any player asking now and then lost a request.
+// and the mimics (floods a budget and a bounded write queue answer), and
+// under the pipelines and the slow bodies (floods under every budget, that
+// fair turns and shares of body memory answer), when any player asking now
+// and then lost a request.
 //
 //   ranking_load [--clients 32] [--seconds 20] [--players 1000] [--hostile N] [--hostile-addresses M]
-//                [--hostile-mix mixed|headers|answered|writer|mimic|bodies] [--hostile-rate N] [--no-refusals]
+//                [--hostile-networks K] [--hostile-rate N] [--no-refusals] [--newcomer-every MS]
+//                [--newcomers-at-once N]
+//                [--hostile-mix mixed|headers|answered|writer|mimic|bodies|pipelines|slowbodies|cheap]
 //                [--ipv6 N] [--server PROGRAM] [--database FILE] [--requests-per-second N]
-//                [--connections N] [--threads N] [--address http://host:port/]
+//                [--connections N] [--threads N] [--body-memory MIB] [--address http://host:port/]
 //                [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]
 //                [--network-flood NETWORKS] [--server-log FILE]
 //
@@ -34,7 +38,11 @@
 // than the arena does: the server started here has no request budget
 // unless --requests-per-second gives it one (the shipped server's is 32).
 // --hostile-rate caps how many hostile connections are opened again a
-// second.
+// second; --hostile-networks deals the hostile addresses over so many /24s
+// (each address in a /24 of its own without it); --newcomer-every is how
+// often a newcomer comes (100 ms), and --newcomers-at-once how many may
+// wait for their answer at once (1: the next comes once the last is
+// served, if that took longer).
 //
 // --recent-registrations writes N registrations of the last hour into the
 // file before the server starts; --registration-flood, --network-flood and
@@ -89,6 +97,9 @@ struct Options
     long players = 1000;
     int hostile = 0;
     int hostileAddresses = 0; // 0: one for every 20 connections
+    int hostileNetworks = 0; // the /24s they are dealt over; 0: one each
+    int newcomerEvery = 100; // milliseconds
+    int newcomersAtOnce = 1; // waiting for their answer at once, at most
     HostileMix hostileMix = HostileMix::Mixed;
     int hostileRate = 0; // reopened a second at most; 0: no cap
     bool refusals = true;
@@ -98,6 +109,7 @@ struct Options
     std::string database; // empty: a fresh one in a temporary folder
     long connections = 0; // the server's own default when 0
     int threads = 0;
+    long bodyMemory = 0; // MiB; the server's own default when 0
     std::string address; // a server already running, instead of starting one
     // Scenarios of their own instead of the players' run (RegistrationFlood.h, HistoryDepth.h).
     long recentRegistrations = 0;
@@ -140,13 +152,22 @@ bool parseOptions(int argc, char** argv, Options& options)
         } else if (flag == "--hostile-mix") {
             const std::string mix = value;
             valid = mix == "mixed" || mix == "headers" || mix == "answered" || mix == "writer" || mix == "mimic"
-                || mix == "bodies";
+                || mix == "bodies" || mix == "pipelines" || mix == "slowbodies" || mix == "cheap";
             options.hostileMix = mix == "headers" ? HostileMix::UnfinishedHeaders
                 : mix == "answered"               ? HostileMix::AnsweredOnce
                 : mix == "writer"                 ? HostileMix::Writers
                 : mix == "mimic"                  ? HostileMix::Mimics
                 : mix == "bodies"                 ? HostileMix::Bodies
+                : mix == "pipelines"              ? HostileMix::Pipelines
+                : mix == "slowbodies"             ? HostileMix::SlowBodies
+                : mix == "cheap"                  ? HostileMix::CheapCommands
                                                   : HostileMix::Mixed;
+        } else if (flag == "--hostile-networks") {
+            valid = number(value, options.hostileNetworks);
+        } else if (flag == "--newcomers-at-once") {
+            valid = number(value, options.newcomersAtOnce) && options.newcomersAtOnce > 0;
+        } else if (flag == "--newcomer-every") {
+            valid = number(value, options.newcomerEvery) && options.newcomerEvery > 0;
         } else if (flag == "--hostile-rate") {
             valid = number(value, options.hostileRate);
         } else if (flag == "--requests-per-second") {
@@ -159,6 +180,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.database = value;
         } else if (flag == "--connections") {
             valid = number(value, options.connections) && options.connections > 0;
+        } else if (flag == "--body-memory") {
+            valid = number(value, options.bodyMemory) && options.bodyMemory > 0;
         } else if (flag == "--threads") {
             valid = number(value, options.threads) && options.threads > 0;
         } else if (flag == "--address") {
@@ -179,6 +202,23 @@ bool parseOptions(int argc, char** argv, Options& options)
         if (!valid) return false;
     }
     return true;
+}
+
+// What each connection of a hostile mix does, for the report.
+const char* described(HostileMix mix)
+{
+    switch (mix) {
+    case HostileMix::UnfinishedHeaders: return "each a 7.7 KB header of 96 fields, within the limits, that never ends";
+    case HostileMix::AnsweredOnce: return "each asking once, reading the answer and then waiting";
+    case HostileMix::Writers: return "each keeping sixteen writes of an unknown account's away figures in flight";
+    case HostileMix::Mimics: return "each sending sixteen GET / at once, reading the 404s and then waiting";
+    case HostileMix::Bodies: return "each keeping two uploads of 150 KB in flight";
+    case HostileMix::Pipelines: return "each keeping sixteen GET / in flight, one more sent for each answered";
+    case HostileMix::SlowBodies: return "each announcing a body of 163,839 bytes and sending none of it";
+    case HostileMix::CheapCommands: return "each running sixteen server_info_get at once, then one every four seconds";
+    case HostileMix::Mixed: break;
+    }
+    return "idle, trickling a header, or a header of short fields that never ends";
 }
 
 // As many descriptors as the system lets this process have: the hostile
@@ -397,10 +437,12 @@ int main(int argc, char** argv)
         std::fprintf(
             stderr,
             "usage: ranking_load [--clients N] [--seconds S] [--players N] [--hostile N] "
-            "[--hostile-addresses M] [--hostile-mix mixed|headers|answered|writer|mimic|bodies]\n"
+            "[--hostile-addresses M]\n"
+            "                    [--hostile-mix mixed|headers|answered|writer|mimic|bodies|pipelines|slowbodies|cheap]\n"
+            "                    [--hostile-networks K] [--newcomer-every MS] [--newcomers-at-once N]\n"
             "                    [--hostile-rate N] [--no-refusals] [--ipv6 N] [--server PROGRAM] [--database FILE] "
             "[--requests-per-second N]\n"
-            "                    [--connections N] [--threads N] [--address http://host:port/]\n"
+            "                    [--connections N] [--threads N] [--body-memory MIB] [--address http://host:port/]\n"
             "                    [--recent-registrations N] [--registration-flood CLIENTS] [--history-depth N]\n"
             "                    [--network-flood NETWORKS] [--server-log FILE]\n");
         return 2;
@@ -449,6 +491,8 @@ int main(int argc, char** argv)
             arguments.insert(arguments.end(), {"--connections", std::to_string(options.connections)});
         if (options.threads > 0)
             arguments.insert(arguments.end(), {"--threads", std::to_string(options.threads)});
+        if (options.bodyMemory > 0)
+            arguments.insert(arguments.end(), {"--body-memory", std::to_string(options.bodyMemory)});
         server = std::make_unique<server::test::ServerProcess>(
             options.server, database, server::test::ServerProcess::Options {arguments, options.serverLog, {}});
         if (server->port() == 0) {
@@ -518,6 +562,7 @@ int main(int argc, char** argv)
         hostileOptions.basePath = target.basePath;
         hostileOptions.connections = options.hostile;
         hostileOptions.addresses = hostileAddresses;
+        hostileOptions.networks = options.hostileNetworks;
         hostileOptions.mix = options.hostileMix;
         hostileOptions.ipv6Connections = ipv6 ? options.ipv6 : 0;
         hostileOptions.refusals = options.refusals;
@@ -542,7 +587,7 @@ int main(int argc, char** argv)
     play.rankedPlayers = options.players + options.clients;
     play.runTag = std::to_string(std::random_device {}() % 10000);
     std::vector<PlayerReport> reports(static_cast<std::size_t>(options.clients));
-    Newcomers newcomers(target, 100ms);
+    Newcomers newcomers(target, std::chrono::milliseconds(options.newcomerEvery), options.newcomersAtOnce);
     newcomers.start();
     PacedPlayers paced(target, 200ms, 2s, 4s);
     paced.start();
@@ -603,9 +648,9 @@ int main(int argc, char** argv)
     std::sort(arrivals.millisecondsToServe.begin(), arrivals.millisecondsToServe.end());
     const auto slow = std::count_if(arrivals.millisecondsToServe.begin(), arrivals.millisecondsToServe.end(),
                                     [](double ms) { return ms > 1000.0; });
-    std::printf("newcomers (a new connection from a new address every 100 ms): %ld of %ld served, %ld closed "
+    std::printf("newcomers (a new connection from a new address every %d ms): %ld of %ld served, %ld closed "
                 "unanswered; connect to reply p50 %.2f ms, p99 %.2f ms, worst %.2f ms; %ld took over 1 s\n",
-                arrivals.served, arrivals.arrived, arrivals.closedUnanswered,
+                options.newcomerEvery, arrivals.served, arrivals.arrived, arrivals.closedUnanswered,
                 Latencies::percentile(arrivals.millisecondsToServe, 0.5),
                 Latencies::percentile(arrivals.millisecondsToServe, 0.99),
                 arrivals.millisecondsToServe.empty() ? 0.0 : arrivals.millisecondsToServe.back(),
@@ -618,8 +663,10 @@ int main(int argc, char** argv)
     // when the run ends, a reconnect that meets the flood at its peak).
     // Under the floods a budget and a bounded write queue answer, no player
     // asking now and then loses anything: what each loses with no flood.
-    const bool answeredFlood = hostile && (options.hostileMix == HostileMix::Writers
-                                           || options.hostileMix == HostileMix::Mimics);
+    const bool answeredFlood = hostile
+        && (options.hostileMix == HostileMix::Writers || options.hostileMix == HostileMix::Mimics
+            || options.hostileMix == HostileMix::Pipelines || options.hostileMix == HostileMix::SlowBodies
+            || options.hostileMix == HostileMix::CheapCommands);
     bool sharingHeld = true;
     bool pacedHeld = true;
     std::printf("players on one kept-alive connection each (server_info_get, or their away figures):\n");
@@ -638,24 +685,16 @@ int main(int argc, char** argv)
 
     bool refusalsHeld = true;
     if (hostile) {
-        std::printf("hostile: %d connections from %d addresses, each in a /24 of its own (%s), opened again "
+        const std::string spread = options.hostileNetworks > 0
+            ? "in " + std::to_string(options.hostileNetworks) + " /24s"
+            : std::string("each in a /24 of its own");
+        std::printf("hostile: %d connections from %d addresses, %s (%s), opened again "
                     "whenever the server closed them: %ld times\n",
-                    options.hostile, hostileAddresses,
-                    options.hostileMix == HostileMix::UnfinishedHeaders
-                        ? "each a 7.7 KB header of 96 fields, within the limits, that never ends"
-                        : options.hostileMix == HostileMix::AnsweredOnce
-                        ? "each asking once, reading the answer and then waiting"
-                        : options.hostileMix == HostileMix::Writers
-                        ? "each keeping sixteen writes of an unknown account's away figures in flight"
-                        : options.hostileMix == HostileMix::Mimics
-                        ? "each sending sixteen GET / at once, reading the 404s and then waiting"
-                        : options.hostileMix == HostileMix::Bodies
-                        ? "each keeping two uploads of 150 KB in flight"
-                        : "idle, trickling a header, or a header of short fields that never ends",
-                    hostileReport.reopened);
+                    options.hostile, hostileAddresses, spread.c_str(),
+                    described(options.hostileMix), hostileReport.reopened);
         if (options.hostileRate > 0) std::printf("  opened again at most %d times a second\n", options.hostileRate);
-        if (options.hostileMix == HostileMix::Writers)
-            std::printf("  writes answered (any status): %ld\n", hostileReport.writesAnswered);
+        if (options.hostileMix == HostileMix::Writers || options.hostileMix == HostileMix::Pipelines)
+            std::printf("  requests answered (any status): %ld\n", hostileReport.writesAnswered);
         if (peaks) {
             std::printf(
                 "  open on the server (those asked to go that had not closed yet included): at most %ld "

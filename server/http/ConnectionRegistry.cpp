@@ -61,7 +61,10 @@ ConnectionRegistry::ConnectionRegistry(const ConnectionLimits& limits, Clock mil
     : limits_(limits), now_(milliseconds ? std::move(milliseconds) : Clock(steadyMilliseconds))
 {}
 
-std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::address& address, End end)
+ConnectionRegistry::~ConnectionRegistry() = default;
+
+std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::address& address, End end,
+                                                                     Unread unread)
 {
     ClientOrigin origin = originOf(address);
     const std::int64_t now = now_();
@@ -80,16 +83,16 @@ std::unique_ptr<ConnectionRegistry::Slot> ConnectionRegistry::admit(const ip::ad
             leaver = chooseLeaver(now);
             if (!leaver) return nullptr;
         }
-        const std::uint64_t id = admitted_++;
-        Entry& entry
-            = entries_.emplace(id, Entry {std::move(origin), Phase::Idle, now, id, 0, 0, false, false, std::move(end)})
-                  .first->second;
+        const std::uint64_t id = admitted_.fetch_add(1);
+        Entry& entry = *entries_.emplace(id, std::make_unique<Entry>(std::move(origin), now, id, std::move(end),
+                                                                           std::move(unread)))
+                            .first->second;
         change(entry.origin, [&](Network& network, Holder& holder) {
             ++network.open;
             ++holder.open;
             list(id, entry, network, holder);
         });
-        slot = std::make_unique<Slot>(*this, id);
+        slot = std::make_unique<Slot>(*this, id, entry);
         peak_ = std::max(peak_, entries_.size());
     }
     // Outside the lock: the connection may answer at once, on this thread.
@@ -133,84 +136,131 @@ void ConnectionRegistry::change(const ClientOrigin& origin, Change change)
     if (network.open == 0) networks_.erase(origin.network);
 }
 
-template <typename Change>
-bool ConnectionRegistry::changeEntry(std::uint64_t id, Change change)
+void ConnectionRegistry::list(std::uint64_t id, Entry& entry, Network& network, Holder& holder)
 {
-    const auto found = entries_.find(id);
-    if (found == entries_.end() || found->second.leaving) return false;
-    Entry& entry = found->second;
-    this->change(entry.origin, [&](Network& network, Holder& holder) {
-        unlist(id, entry, network, holder);
-        change(entry);
-        list(id, entry, network, holder);
-    });
-    return true;
-}
-
-std::set<ConnectionRegistry::Order>& ConnectionRegistry::alike(const Entry& entry)
-{
-    return byCommands_[std::min<std::uint64_t>(entry.commands, kCommandsKept - 1)];
-}
-
-void ConnectionRegistry::list(std::uint64_t id, const Entry& entry, Network& network, Holder& holder)
-{
-    if (entry.leaving || entry.phase == Phase::Serving) return;
-    if (entry.phase == Phase::Closing) {
-        closing_.emplace(entry.closingSince, id);
-        return;
-    }
-    (entry.heavy ? heavy_ : alike(entry)).emplace(entry.progress, id);
-    if (entry.commands > 0) return;
+    if (entry.leaving) return;
+    if (entry.closingSince >= 0) closing_.emplace(entry.closingSince, id);
+    entry.listedProgress = entry.progress.load(std::memory_order_relaxed);
+    entry.listedStanding = standingOf(entry.commands.load(std::memory_order_relaxed));
+    entry.listedHeavy = entry.heavy.load(std::memory_order_relaxed);
+    byStanding_[entry.listedStanding].emplace(entry.listedProgress, id);
+    if (entry.listedHeavy) heavy_.emplace(entry.listedProgress, id);
+    if (entry.listedStanding > 0) return;
     holder.waiting.emplace(id, id);
     ++network.waiting;
 }
 
 void ConnectionRegistry::unlist(std::uint64_t id, const Entry& entry, Network& network, Holder& holder)
 {
-    if (entry.leaving || entry.phase == Phase::Serving) return;
-    if (entry.phase == Phase::Closing) {
-        closing_.erase({entry.closingSince, id});
-        return;
-    }
-    (entry.heavy ? heavy_ : alike(entry)).erase({entry.progress, id});
-    if (entry.commands > 0) return;
+    if (entry.leaving) return;
+    if (entry.closingSince >= 0) closing_.erase({entry.closingSince, id});
+    byStanding_[entry.listedStanding].erase({entry.listedProgress, id});
+    if (entry.listedHeavy) heavy_.erase({entry.listedProgress, id});
+    if (entry.listedStanding > 0) return;
     holder.waiting.erase({id, id});
     --network.waiting;
+}
+
+bool ConnectionRegistry::awaitsServer(const Entry& entry)
+{
+    switch (entry.phase.load(std::memory_order_relaxed)) {
+    case Phase::Serving:
+    case Phase::Queued: return true;
+    // Waiting for bytes: those already sent wait for the server to read them.
+    case Phase::Idle:
+    case Phase::Receiving:
+    case Phase::ReceivingBody: return entry.unread && entry.unread();
+    // Its exchange is over, or its client is to read the reply.
+    case Phase::Closing:
+    case Phase::Sending: return false;
+    }
+    return false;
+}
+
+const ConnectionRegistry::Order* ConnectionRegistry::firstThatCanGo(std::set<Order>& order, Candidates candidates)
+{
+    for (auto first = order.begin(); first != order.end();) {
+        Entry& entry = *entries_.at(first->second);
+        const std::int64_t progress = entry.progress.load(std::memory_order_relaxed);
+        const std::size_t standing = standingOf(entry.commands.load(std::memory_order_relaxed));
+        const bool heavy = entry.heavy.load(std::memory_order_relaxed);
+        if (progress != entry.listedProgress || standing != entry.listedStanding || heavy != entry.listedHeavy) {
+            // Listed as it was: listed again as it is, further on (its
+            // progress only grew), and the order looked at from its start.
+            const std::uint64_t id = first->second;
+            change(entry.origin, [&](Network& network, Holder& holder) {
+                unlist(id, entry, network, holder);
+                list(id, entry, network, holder);
+            });
+            first = order.begin();
+            continue;
+        }
+        const bool passedOver = entry.phase.load(std::memory_order_relaxed) == Phase::Serving
+            || (candidates == Candidates::Heavy && !heavy)
+            || (candidates == Candidates::Spare && awaitsServer(entry));
+        if (passedOver) {
+            ++first;
+            continue;
+        }
+        return &*first;
+    }
+    return nullptr;
 }
 
 bool ConnectionRegistry::stalled(const Order& order, std::int64_t now) const
 {
     const std::uint64_t turn = std::max<std::uint64_t>(limits_.total / 2, 1);
-    return order.first <= now - limits_.stallAfter.count() || entries_.at(order.second).admittedBefore + turn <= admitted_;
+    return order.first <= now - limits_.stallAfter.count()
+        || entries_.at(order.second)->admittedBefore.load(std::memory_order_relaxed) + turn <= admitted_.load();
 }
 
-const ConnectionRegistry::Order* ConnectionRegistry::stalledOrOldest(std::int64_t now) const
+const ConnectionRegistry::Order* ConnectionRegistry::oldestOf(Candidates candidates)
 {
+    // Each order's first put right, those that ran fewest first: putting a
+    // listing right moves a connection only to an order of more commands,
+    // which is looked at after.
     const Order* oldest = nullptr;
-    for (const auto& alike : byCommands_) {
-        if (alike.empty()) continue;
-        if (stalled(*alike.begin(), now)) return &*alike.begin();
-        if (oldest == nullptr || *alike.begin() < *oldest) oldest = &*alike.begin();
+    for (auto& order : byStanding_) {
+        const Order* candidate = firstThatCanGo(order, candidates);
+        if (candidate != nullptr && (oldest == nullptr || *candidate < *oldest)) oldest = candidate;
     }
     return oldest;
+}
+
+const ConnectionRegistry::Order* ConnectionRegistry::stalledOrOldest(std::int64_t now)
+{
+    // Each order's first put right, as in oldestOf.
+    for (auto& order : byStanding_) {
+        const Order* candidate = firstThatCanGo(order, Candidates::Spare);
+        if (candidate != nullptr && stalled(*candidate, now)) return candidate;
+    }
+    if (const Order* oldest = oldestOf(Candidates::Spare)) return oldest;
+    return oldestOf(Candidates::Any);
 }
 
 ConnectionRegistry::End ConnectionRegistry::chooseLeaver(std::int64_t now)
 {
     std::uint64_t id = 0;
+    bool found = false;
     if (!closing_.empty()) {
         id = closing_.begin()->second;
+        found = true;
     } else if (!heaviest_.empty() && flooding(*heaviest_.rbegin())) {
         const std::string& address = std::get<2>(std::get<1>(*heaviest_.rbegin()));
-        id = holders_.at(address).waiting.begin()->second;
-    } else if (!heavy_.empty()) {
-        id = heavy_.begin()->second;
-    } else if (const Order* spare = stalledOrOldest(now)) {
-        id = spare->second;
-    } else {
-        return {};
+        for (const Order& waiting : holders_.at(address).waiting) {
+            if (entries_.at(waiting.second)->phase.load(std::memory_order_relaxed) == Phase::Serving) continue;
+            id = waiting.second;
+            found = true;
+            break;
+        }
     }
-    Entry& entry = entries_.at(id);
+    if (!found) {
+        const Order* spare = firstThatCanGo(heavy_, Candidates::Heavy);
+        if (spare == nullptr) spare = stalledOrOldest(now);
+        if (spare == nullptr) return {};
+        id = spare->second;
+    }
+    Entry& entry = *entries_.at(id);
     change(entry.origin, [&](Network& network, Holder& holder) {
         unlist(id, entry, network, holder);
         entry.leaving = true;
@@ -220,30 +270,51 @@ ConnectionRegistry::End ConnectionRegistry::chooseLeaver(std::int64_t now)
     return entry.end;
 }
 
-void ConnectionRegistry::enter(std::uint64_t id, Phase phase)
+void ConnectionRegistry::enter(std::uint64_t id, Entry& entry, Phase phase)
 {
+    const Phase was = entry.phase.exchange(phase, std::memory_order_relaxed);
+    // Closing begins once, after a refusal: only then is the lock taken.
+    if (phase != Phase::Closing || was == Phase::Closing) return;
     std::lock_guard lock(mutex_);
-    changeEntry(id, [&](Entry& entry) {
-        if (phase == Phase::Closing && entry.phase != Phase::Closing) entry.closingSince = closings_++;
-        entry.phase = phase;
+    if (entry.leaving) return;
+    change(entry.origin, [&](Network& network, Holder& holder) {
+        unlist(id, entry, network, holder);
+        entry.closingSince = closings_++;
+        list(id, entry, network, holder);
     });
 }
 
-void ConnectionRegistry::ran(std::uint64_t id)
+void ConnectionRegistry::ran(std::uint64_t id, Entry& entry, bool pipelined)
 {
-    const std::int64_t now = now_();
+    if (!pipelined) {
+        const std::int64_t now = now_();
+        if (now > entry.progress.load(std::memory_order_relaxed))
+            entry.progress.store(now, std::memory_order_relaxed);
+        entry.admittedBefore.store(admitted_.load(), std::memory_order_relaxed);
+    }
+    // Its first command moves it to another order and out of the floods'
+    // count: once a connection, under the lock. Its later ones are found
+    // when it comes first in an order.
+    if (entry.commands.fetch_add(1, std::memory_order_relaxed) >= kStandings - 1) return;
     std::lock_guard lock(mutex_);
-    changeEntry(id, [&](Entry& entry) {
-        ++entry.commands;
-        entry.progress = std::max(entry.progress, now);
-        entry.admittedBefore = admitted_;
+    if (entry.leaving) return;
+    change(entry.origin, [&](Network& network, Holder& holder) {
+        unlist(id, entry, network, holder);
+        list(id, entry, network, holder);
     });
 }
 
-void ConnectionRegistry::weigh(std::uint64_t id, bool heavy)
+void ConnectionRegistry::weigh(std::uint64_t id, Entry& entry, bool heavy)
 {
+    if (entry.heavy.exchange(heavy, std::memory_order_relaxed) == heavy || !heavy) return;
+    // Turning heavy puts it among the heavy at once, under the lock (once
+    // a change of weight); turning light is found when it comes first.
     std::lock_guard lock(mutex_);
-    changeEntry(id, [&](Entry& entry) { entry.heavy = heavy; });
+    if (entry.leaving) return;
+    change(entry.origin, [&](Network& network, Holder& holder) {
+        unlist(id, entry, network, holder);
+        list(id, entry, network, holder);
+    });
 }
 
 void ConnectionRegistry::release(std::uint64_t id)
@@ -251,7 +322,7 @@ void ConnectionRegistry::release(std::uint64_t id)
     std::lock_guard lock(mutex_);
     const auto found = entries_.find(id);
     if (found == entries_.end()) return;
-    const Entry& entry = found->second;
+    const Entry& entry = *found->second;
     if (entry.leaving) --leaving_;
     change(entry.origin, [&](Network& network, Holder& holder) {
         unlist(id, entry, network, holder);
@@ -266,7 +337,7 @@ void ConnectionRegistry::stopAll()
     std::vector<End> ends;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& [id, entry] : entries_) ends.push_back(entry.end);
+        for (const auto& [id, entry] : entries_) ends.push_back(entry->end);
     }
     for (const auto& end : ends) end(Ending::Stop);
 }

@@ -4,7 +4,9 @@
 // reach them all when the server stops.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,6 +50,8 @@ std::int64_t steadyMilliseconds();
 
 class ConnectionRegistry
 {
+    struct Entry;
+
 public:
     // Milliseconds on a clock that never steps back.
     using Clock = std::function<std::int64_t()>;
@@ -55,6 +59,7 @@ public:
     // `milliseconds` tells when a connection last made progress (the
     // steady clock when empty; tests drive it).
     explicit ConnectionRegistry(const ConnectionLimits& limits, Clock milliseconds = {});
+    ~ConnectionRegistry();
 
     // What a connection is doing. A command that waits for the writing
     // thread is `Queued`: the connection may be asked to go meanwhile (its
@@ -79,29 +84,45 @@ public:
         Evict,
     };
     using End = std::function<void(Ending)>;
+    // Whether the client has sent bytes the server has not read yet: they
+    // wait in the connection's socket for its turn on a busy event thread.
+    // Asked from whichever thread makes room, so it must be safe to call
+    // from any.
+    using Unread = std::function<bool()>;
 
     // Held by an admitted connection for its life; giving it back frees its
-    // place and its address's and network's shares.
+    // place and its address's and network's shares. What a connection does
+    // request by request is kept in its own entry without the registry's
+    // lock, so connections served on different threads never wait for each
+    // other; the lock is taken only when a connection comes, goes, begins
+    // closing, runs its first command or changes its weight, and when room
+    // is made.
     class Slot
     {
     public:
-        Slot(ConnectionRegistry& registry, std::uint64_t id) : registry_(registry), id_(id) {}
+        Slot(ConnectionRegistry& registry, std::uint64_t id, Entry& entry)
+            : registry_(registry), id_(id), entry_(entry)
+        {}
         ~Slot() { registry_.release(id_); }
         Slot(const Slot&) = delete;
         Slot& operator=(const Slot&) = delete;
 
-        void enter(Phase phase) { registry_.enter(id_, phase); }
+        void enter(Phase phase) { registry_.enter(id_, entry_, phase); }
         // A command of its own has run: the only progress a client makes
         // after its admission (an unknown path, a refusal or a header
-        // arriving is none).
-        void ran() { registry_.ran(id_); }
+        // arriving is none). A command whose request was sent before the
+        // last was answered (pipelined) counts as one run, but is no
+        // progress: a run of requests sent at once is one asking, so a
+        // client buys no time with it.
+        void ran(bool pipelined = false) { registry_.ran(id_, entry_, pipelined); }
         // Whether its last request found a budget of its client's (its
         // own, its address's or a network's) less than half full.
-        void weigh(bool heavy) { registry_.weigh(id_, heavy); }
+        void weigh(bool heavy) { registry_.weigh(id_, entry_, heavy); }
 
     private:
         ConnectionRegistry& registry_;
         std::uint64_t id_;
+        Entry& entry_;
     };
 
     // A slot for a new connection from `address`, waiting for its request;
@@ -125,18 +146,34 @@ public:
     // 3. one whose last request found a budget of its client's less than
     //    half full (a client asking far faster than a player does, however
     //    cheap its commands), the longest without progress first;
-    // 4. one that has stalled, the fewest commands run first, then the
-    //    longest stalled;
-    // 5. the one whose last progress is oldest.
-    // One whose command is running never goes; one whose command waits for
-    // the writing thread may. So a player, which asks again and again,
-    // outlasts every stalled connection that has done less (a flood that
-    // never has a command run, however many requests it sends, or has one
-    // run and waits), wherever it comes from, and players sharing an
-    // address or a network weigh no more than one alone; a connection just
-    // admitted, which has had no time to send a byte, is the last to go
-    // until it has stalled.
-    std::unique_ptr<Slot> admit(const boost::asio::ip::address& address, End end);
+    // 4. one that has stalled, those that ran no command first, then those
+    //    that ran any, each the longest stalled first: how many commands a
+    //    connection ran buys nothing, so a client that asks as often as
+    //    another, or more often (a player asking every two seconds beside a
+    //    flood that ran sixteen cheap commands and asks every four), keeps
+    //    its place at least as long;
+    // 5. the one whose last progress is oldest;
+    // 6. only when every other place is taken by a request the server has
+    //    yet to answer: the oldest of those too (a write waiting for the
+    //    writing thread, a request still in its socket), rather than turn
+    //    the newcomer away.
+    // Stalling is the client's: it has not sent what it began or it asks
+    // nothing. A connection waiting for the server is never taken as
+    // stalled or as idle (rules 4 and 5), however long it waits: one whose
+    // request is whole and waits for the writing thread, and one whose
+    // client has sent bytes still unread in its socket (a request waiting
+    // for its turn on a busy event thread looks, to the connection, as if
+    // nothing had come). One whose command is running never goes. So a
+    // player, which asks again and again, outlasts every stalled
+    // connection that has done less (a flood that never has a command
+    // run, however many requests it sends, or has one run and waits),
+    // wherever it comes from, and players sharing an address or a network
+    // weigh no more than one alone; a connection just admitted, which has
+    // had no time to send a byte, is the last to go until it has stalled,
+    // and once its request has come it does not stall, however long the
+    // server takes to read it. `unread` tells whether the client has sent
+    // bytes not yet read (never, when empty).
+    std::unique_ptr<Slot> admit(const boost::asio::ip::address& address, End end, Unread unread = {});
 
     // Asks every open connection to stop.
     void stopAll();
@@ -161,19 +198,32 @@ private:
 
     struct Entry
     {
-        ClientOrigin origin;
-        Phase phase = Phase::Idle;
+        Entry(ClientOrigin origin, std::int64_t now, std::uint64_t admitted, End end, Unread unread)
+            : origin(std::move(origin)), progress(now), admittedBefore(admitted), listedProgress(now),
+              end(std::move(end)), unread(std::move(unread))
+        {}
+
+        const ClientOrigin origin;
+        // Kept by the connection's own thread, read when room is made.
+        std::atomic<Phase> phase {Phase::Idle};
         // When it last made progress (milliseconds), and the connections
         // admitted by then.
-        std::int64_t progress = 0;
-        std::uint64_t admittedBefore = 0;
-        // When it began closing (an event count).
-        std::int64_t closingSince = 0;
+        std::atomic<std::int64_t> progress;
+        std::atomic<std::uint64_t> admittedBefore;
         // Its commands run.
-        std::uint64_t commands = 0;
-        bool heavy = false;
+        std::atomic<std::uint64_t> commands {0};
+        std::atomic<bool> heavy {false};
+        // The rest under the lock. The orders list a connection by the
+        // progress it had when last put in them: progress only grows, so a
+        // listing that has fallen behind is found, and put right, when it
+        // comes first (see firstThatCanGo).
+        std::int64_t listedProgress;
+        std::int64_t closingSince = -1;
+        std::size_t listedStanding = 0;
+        bool listedHeavy = false;
         bool leaving = false;
         End end;
+        const Unread unread;
     };
     // What an address holds: open counts against its share; `waiting` are
     // its connections that have not had a command run and could go.
@@ -200,40 +250,57 @@ private:
     // Whether a network's key is past its flood floor.
     bool flooding(const NetworkKey& key) const;
 
-    void enter(std::uint64_t id, Phase phase);
-    void ran(std::uint64_t id);
-    void weigh(std::uint64_t id, bool heavy);
+    void enter(std::uint64_t id, Entry& entry, Phase phase);
+    void ran(std::uint64_t id, Entry& entry, bool pipelined);
+    void weigh(std::uint64_t id, Entry& entry, bool heavy);
     void release(std::uint64_t id);
     // Changes what an origin's address and network hold, keeping the order
     // of those to give up current; one that holds nothing is forgotten
     // (locked).
     template <typename Change>
     void change(const ClientOrigin& origin, Change change);
-    // Changes a connection, taking it out of the orders to give up and
-    // putting it back as it then is (locked); false when it has gone or is
-    // leaving.
-    template <typename Change>
-    bool changeEntry(std::uint64_t id, Change change);
-    // The order of those that ran as many commands as `entry`.
-    std::set<Order>& alike(const Entry& entry);
-    // Puts a connection in, or takes it out of, the orders to give up, as
-    // its phase says (locked).
-    void list(std::uint64_t id, const Entry& entry, Network& network, Holder& holder);
-    void unlist(std::uint64_t id, const Entry& entry, Network& network, Holder& holder);
-    // Whether the connection at `order` in the orders to give up has
-    // stalled (locked).
-    bool stalled(const Order& order, std::int64_t now) const;
-    // The connection that has stalled having run the fewest commands, else
-    // the one whose last progress is oldest; null when none could go
+    // Where a connection that ran `commands` stands: none, or some.
+    static std::size_t standingOf(std::uint64_t commands)
+    {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(commands, kStandings - 1));
+    }
+    // Puts a connection in, or takes it out of, the orders to give up
     // (locked).
-    const Order* stalledOrOldest(std::int64_t now) const;
+    void list(std::uint64_t id, Entry& entry, Network& network, Holder& holder);
+    void unlist(std::uint64_t id, const Entry& entry, Network& network, Holder& holder);
+    // Which connections of an order could go: any but one running a
+    // command; only those whose client spent more than half a budget; or
+    // only those not waiting for the server either.
+    enum class Candidates
+    {
+        Any,
+        Heavy,
+        Spare,
+    };
+    // Whether a connection waits for the server, not for its client: its
+    // request whole and waiting for the writing thread, or bytes its
+    // client sent still unread in its socket.
+    static bool awaitsServer(const Entry& entry);
+    // The first connection of `order` that could go, its listing put right
+    // on the way; null when none (locked).
+    const Order* firstThatCanGo(std::set<Order>& order, Candidates candidates);
+    // Whether the connection at `order` has stalled (locked).
+    bool stalled(const Order& order, std::int64_t now) const;
+    // The connection that has stalled having run no command, else one that
+    // has stalled having run some, else the one whose last progress is
+    // oldest, each among those not waiting for the server; else the oldest
+    // of those waiting for it; null when none could go (locked).
+    const Order* stalledOrOldest(std::int64_t now);
+    // The one of `candidates` whose last progress is oldest, among each
+    // order's first; null when none (locked).
+    const Order* oldestOf(Candidates candidates);
     // Picks the connection to give up and marks it leaving (locked).
     End chooseLeaver(std::int64_t now);
 
     const ConnectionLimits limits_;
     const Clock now_;
     mutable std::mutex mutex_;
-    std::unordered_map<std::uint64_t, Entry> entries_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Entry>> entries_;
     std::unordered_map<std::string, Holder> holders_;
     std::unordered_map<std::string, Network> networks_;
     // Networks holding connections that have not had a command run; the
@@ -244,15 +311,15 @@ private:
     // Connections of clients that spent more than half a budget, by their
     // last progress.
     std::set<Order> heavy_;
-    // The connections that could go, by their commands run (the last
-    // holding all that ran that many or more), each by its last progress.
-    static constexpr std::size_t kCommandsKept = 16;
-    std::array<std::set<Order>, kCommandsKept> byCommands_;
+    // The connections that could go, by their last progress: those that
+    // have had no command run, and those that have.
+    static constexpr std::size_t kStandings = 2;
+    std::array<std::set<Order>, kStandings> byStanding_;
     std::size_t leaving_ = 0;
     std::size_t peak_ = 0;
     // Connections admitted so far (each one's id is its number), closings
     // and evictions so far.
-    std::uint64_t admitted_ = 0;
+    std::atomic<std::uint64_t> admitted_ {0};
     std::int64_t closings_ = 0;
     std::uint64_t evicted_ = 0;
 };

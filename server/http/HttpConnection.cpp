@@ -1,12 +1,16 @@
 #include "server/http/HttpConnection.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -32,6 +36,8 @@ constexpr std::size_t kLingerBytes = 1024 * 1024;
 constexpr std::size_t kHeaderRead = 4096;
 // Each read while lingering; the bytes are dropped.
 constexpr std::size_t kDrainRead = 16 * 1024;
+// Each read of a body's bytes already come.
+constexpr std::size_t kBodyRead = 16 * 1024;
 
 // Paths and methods come from the client: control bytes must not reach the
 // log, where they could forge lines. A query string is the client's to fill
@@ -75,9 +81,26 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection>
 {
 public:
     ClientConnection(tcp::socket socket, ServerCore& core, ClientOrigin origin, Requester requester)
-        : stream_(std::move(socket)), core_(core), origin_(std::move(origin)), requester_(std::move(requester)),
-          budget_(core.budget.connectionBudget())
+        : stream_(std::move(socket)), turn_(stream_.get_executor()), core_(core), origin_(std::move(origin)),
+          requester_(std::move(requester)), budget_(core.budget.connectionBudget()),
+          descriptor_(std::make_shared<std::atomic<int>>(stream_.socket().native_handle()))
     {}
+
+    // Whether the client has sent bytes this connection has not read yet,
+    // from any thread: while its event thread is busy with others, a
+    // request sent whole waits in the socket, and only the socket knows
+    // it has come. The descriptor is set aside before the socket closes; a
+    // look racing the close (or a deadline closing the socket before the
+    // connection learns of it) may see a descriptor another socket has
+    // just been given, which misjudges only a connection that is going.
+    ConnectionRegistry::Unread unreadBytes() const
+    {
+        return [descriptor = descriptor_] {
+            const int handle = descriptor->load(std::memory_order_relaxed);
+            int bytes = 0;
+            return handle >= 0 && ::ioctl(handle, FIONREAD, &bytes) == 0 && bytes > 0;
+        };
+    }
 
     void start(std::unique_ptr<ConnectionRegistry::Slot> slot)
     {
@@ -104,8 +127,14 @@ private:
     {
         if (stopping_) return close();
         slot_->enter(ConnectionRegistry::Phase::Idle);
-        // Pipelined bytes of the next request may already be here.
-        if (buffer_.size() > 0) return startHeader();
+        // Bytes here already, read or not, were sent before the last answer
+        // was out: a request pipelined.
+        ErrorCode ignored;
+        const bool waiting = buffer_.size() > 0 || stream_.socket().available(ignored) > 0;
+        pipelinedRequest_ = requests_ > 0 && waiting;
+        // Pipelined bytes of the next request may already be here: read
+        // now, as the header's are.
+        if (waiting) return startHeader();
         // A waiting connection holds no buffer and nothing of its last
         // request: thousands of them may wait at once. The first byte
         // comes alone; the rest is read once it is there.
@@ -133,11 +162,13 @@ private:
 
     void readHeader()
     {
-        switch (header_->read(*parser_, buffer_)) {
-        case HeaderReader::Outcome::Done: return admitRequest();
-        case HeaderReader::Outcome::Refused: return refuse({header_->status()});
-        case HeaderReader::Outcome::NeedMore: break;
-        }
+        do {
+            switch (header_->read(*parser_, buffer_)) {
+            case HeaderReader::Outcome::Done: return admitRequest();
+            case HeaderReader::Outcome::Refused: return refuse({header_->status()});
+            case HeaderReader::Outcome::NeedMore: break;
+            }
+        } while (readWhatHasCome(kHeaderRead));
         // A client gone, or out of time, has no one to read an answer.
         stream_.async_read_some(buffer_.prepare(kHeaderRead),
                                 [self = shared_from_this()](ErrorCode error, std::size_t bytes) {
@@ -161,7 +192,15 @@ private:
             // (past which the parser refuses it as it comes).
             const auto length = parser_->content_length();
             const std::size_t limit = core_.limits.bodyBytes;
-            body_ = core_.bodies.take(length && *length < limit ? static_cast<std::size_t>(*length) : limit);
+            // Should its body stop coming while another wants the room, it
+            // is given up: closed at once.
+            std::weak_ptr<ClientConnection> weak = weak_from_this();
+            body_ = core_.bodies.take(
+                origin_, length && *length < limit ? static_cast<std::size_t>(*length) : limit,
+                [weak] {
+                    if (auto alive = weak.lock()) alive->end(ConnectionRegistry::Ending::Evict);
+                },
+                unreadBytes());
             if (!body_) return refuse({503, "the memory for request bodies spent", 1});
         }
         readBody();
@@ -186,11 +225,61 @@ private:
 
     void receiveBody()
     {
+        // One deadline for the whole body, however it is cut.
         stream_.expires_after(core_.limits.body);
-        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
+        receiveMoreBody();
+    }
+
+    void receiveMoreBody()
+    {
+        if (const ErrorCode error = takeBodyCome(); error) return refuse({refusalStatus(error)});
+        if (parser_->is_done()) {
+            body_.whole();
+            return serve();
+        }
+        // Nothing more has come: the read waits for it (the buffer is
+        // empty, so the parser gets bytes only as they arrive).
+        http::async_read_some(stream_, buffer_, *parser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
             if (error) return self->refuse({refusalStatus(error)});
-            self->serve();
+            // Bytes came: the body is on its way and keeps its room.
+            self->body_.arrived();
+            self->receiveMoreBody();
         });
+    }
+
+    // Gives the parser the body's bytes that have come, buffered or still
+    // in the socket, without waiting for more.
+    ErrorCode takeBodyCome()
+    {
+        for (;;) {
+            while (buffer_.size() > 0 && !parser_->is_done()) {
+                ErrorCode error;
+                const std::size_t used = parser_->put(buffer_.data(), error);
+                buffer_.consume(used);
+                if (error == http::error::need_more) break;
+                if (error) return error;
+                if (used == 0) break;
+            }
+            if (parser_->is_done() || !readWhatHasCome(kBodyRead)) return {};
+            body_.arrived();
+        }
+    }
+
+    // Reads at most `most` of the bytes the client has sent and the socket
+    // holds, without waiting; whether any came. Bytes read are looked at
+    // before the connection waits again: a request whose bytes have come
+    // never waits for another turn on its event thread with its bytes out
+    // of its socket, where only the connection could tell they had come.
+    // Reading only what is there, the event thread never blocks.
+    bool readWhatHasCome(std::size_t most)
+    {
+        ErrorCode error;
+        const std::size_t waiting = stream_.socket().available(error);
+        if (error || waiting == 0) return false;
+        const std::size_t bytes = stream_.socket().read_some(buffer_.prepare(std::min(waiting, most)), error);
+        if (error) return false;
+        buffer_.commit(bytes);
+        return bytes > 0;
     }
 
     void serve()
@@ -256,7 +345,7 @@ private:
         if (number != awaited_) return;
         awaited_ = 0;
         write_.release();
-        if (answer.status == 200 || answer.status == 500) slot_->ran();
+        if (answer.status == 200 || answer.status == 500) slot_->ran(pipelinedRequest_);
         if (!stream_.socket().is_open()) return;
         reply(answer.status, std::move(answer.body), true);
     }
@@ -281,6 +370,28 @@ private:
             self->serving_ = false;
             if (error) return self->close();
             if (!self->response_.keep_alive()) return self->stopping_ ? self->close() : self->linger();
+            self->awaitTurn();
+        });
+    }
+
+    // A connection answered goes on to its next request in its turn: it
+    // waits for the event loop to find its socket ready, in the one queue
+    // of ready sockets every connection waits in, rather than going on at
+    // once with requests it has already sent. So a client that keeps many
+    // requests in flight gets one answered a turn, as does every other
+    // client, and a request just arrived waits behind one request of each
+    // connection at most, never behind another's whole run. Ready to write
+    // again is asked for: the answer has just gone, so it comes at once
+    // unless the client reads nothing, which its deadline then ends.
+    void awaitTurn()
+    {
+        turn_.expires_after(core_.limits.write);
+        turn_.async_wait([self = shared_from_this()](ErrorCode error) {
+            if (!error) self->close();
+        });
+        stream_.socket().async_wait(tcp::socket::wait_write, [self = shared_from_this()](ErrorCode error) {
+            self->turn_.cancel();
+            if (error || !self->stream_.socket().is_open()) return self->close();
             self->awaitRequest();
         });
     }
@@ -322,20 +433,27 @@ private:
 
     void close()
     {
+        descriptor_->store(-1, std::memory_order_relaxed);
+        turn_.cancel();
         ErrorCode ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
         stream_.close();
     }
 
     beast::tcp_stream stream_;
+    // The deadline of a wait for the connection's turn.
+    asio::steady_timer turn_;
     ServerCore& core_;
     const ClientOrigin origin_;
     const Requester requester_;
     TokenBucket budget_;
+    // The socket's descriptor while it is open, for a look from another
+    // thread (unreadBytes); -1 once it closes.
+    std::shared_ptr<std::atomic<int>> descriptor_;
     // Whether the request being served came from a client that has asked
     // little lately.
     bool light_ = false;
-    SharedAllowance::Share body_;
+    BodyAllowance::Share body_;
     SharedAllowance::Share write_;
     std::unique_ptr<ConnectionRegistry::Slot> slot_;
     beast::flat_buffer buffer_;
@@ -347,8 +465,10 @@ private:
     unsigned version_ = 11;
     bool keepAlive_ = false;
     std::uint64_t requests_ = 0; // served on this connection
-    // Whether the client sent a request before the last was answered.
+    // Whether the client sent a request before the last was answered: ever,
+    // and the one being served.
     bool pipelined_ = false;
+    bool pipelinedRequest_ = false;
     std::uint64_t awaited_ = 0; // the request whose answer is awaited, or 0
     bool serving_ = false; // a command runs or waits, or its reply is being sent
     bool stopping_ = false;
@@ -367,9 +487,12 @@ void serveConnection(tcp::socket socket, ServerCore& core)
     auto connection = std::make_shared<ClientConnection>(std::move(socket), core, originOf(peer.address()),
                                                          requesterOf(peer.address()));
     std::weak_ptr<ClientConnection> weak = connection;
-    auto slot = core.registry.admit(peer.address(), [weak](ConnectionRegistry::Ending how) {
-        if (auto alive = weak.lock()) alive->end(how);
-    });
+    auto slot = core.registry.admit(
+        peer.address(),
+        [weak](ConnectionRegistry::Ending how) {
+            if (auto alive = weak.lock()) alive->end(how);
+        },
+        connection->unreadBytes());
     // Not admitted: the socket closes with the connection, unanswered.
     if (!slot) {
         serverLogRefusal("a connection closed unanswered: its address or network holds its share, or no place "
@@ -383,7 +506,8 @@ ServerCore::ServerCore(const ConnectionLimits& limits, Routes routes, RankingSer
                        const ConnectionRegistry::Clock& milliseconds)
     : limits(limits), routes(std::move(routes)), service(service), registry(limits, milliseconds),
       budget(limits.budget, milliseconds ? milliseconds : steadyMilliseconds), writes(limits.queuedWrites),
-      bodies(limits.bodyMemory), logRequests(logRequests)
+      bodies(limits.bodyMemory, limits.bodyBytes, milliseconds ? milliseconds : steadyMilliseconds),
+      logRequests(logRequests)
 {}
 
 } // namespace ranking::server

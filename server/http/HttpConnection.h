@@ -8,6 +8,7 @@
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include "server/http/BodyAllowance.h"
 #include "server/http/ConnectionLimits.h"
 #include "server/http/ConnectionRegistry.h"
 #include "server/http/RequestBudget.h"
@@ -32,7 +33,7 @@ struct ServerCore
     RequestBudget budget;
     // Writes waiting for the writing thread; bytes of request bodies held.
     SharedAllowance writes;
-    SharedAllowance bodies;
+    BodyAllowance bodies;
     const bool logRequests;
 };
 

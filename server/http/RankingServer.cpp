@@ -10,7 +10,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 
 #include "server/http/HttpConnection.h"
 #include "server/log/ServerLog.h"
@@ -37,6 +37,10 @@ constexpr std::size_t kPlacesPerAccepted = 16;
 // How many connections gone make a burst (and at least half of those that
 // were open): their memory is then handed back to the system.
 constexpr std::size_t kBurst = 500;
+// How often each event thread looks at how late its turns come, and how
+// late is overloaded: logged (counted, as refusals are).
+constexpr std::chrono::milliseconds kTurnWatch {250};
+constexpr std::chrono::milliseconds kOverloaded {1000};
 
 std::string ownAddress(const std::string& host, int port)
 {
@@ -95,16 +99,42 @@ void runEvents(asio::io_context& events)
 
 } // namespace
 
+// An event loop of its own for each event thread: a connection is served
+// by one thread for its whole life, and threads share no queue of events
+// and no lock, so the request path grows with the cores. The listener and
+// the timers of the whole server live on the first.
 struct RankingServer::Network
 {
-    asio::io_context events;
+    using Work = asio::executor_work_guard<asio::io_context::executor_type>;
+
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    // Keeps the loops without a connection running until the server stops.
+    std::vector<Work> work;
     tcp::acceptor acceptor;
     asio::steady_timer pause;
     asio::steady_timer second;
+    std::vector<std::unique_ptr<asio::steady_timer>> watches;
+    std::size_t nextLoop = 0;
 
-    Network()
-        : acceptor(asio::make_strand(events)), pause(acceptor.get_executor()), second(acceptor.get_executor())
-    {}
+    explicit Network(std::size_t threads)
+        : loops(makeLoops(threads)), acceptor(*loops.front()), pause(*loops.front()), second(*loops.front())
+    {
+        for (auto& loop : loops) {
+            work.emplace_back(loop->get_executor());
+            watches.push_back(std::make_unique<asio::steady_timer>(*loop));
+        }
+    }
+
+    static std::vector<std::unique_ptr<asio::io_context>> makeLoops(std::size_t threads)
+    {
+        std::vector<std::unique_ptr<asio::io_context>> loops;
+        for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i)
+            loops.push_back(std::make_unique<asio::io_context>(1));
+        return loops;
+    }
+
+    // The loop that serves the next connection: each in turn.
+    asio::io_context& next() { return *loops[nextLoop++ % loops.size()]; }
 };
 
 RankingServer::RankingServer() = default;
@@ -126,11 +156,11 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
         error = "cannot open the database " + options.databasePath + ": " + error;
         return nullptr;
     }
-    server->network_ = std::make_unique<Network>();
+    server->network_ = std::make_unique<Network>(threads);
     Network& network = *server->network_;
 
     ErrorCode failure;
-    tcp::resolver resolver(network.events);
+    tcp::resolver resolver(*network.loops.front());
     const auto endpoints = resolver.resolve(options.host, std::to_string(options.port),
                                             tcp::resolver::passive | tcp::resolver::numeric_service, failure);
     if (!failure && !endpoints.empty()) {
@@ -167,8 +197,9 @@ std::unique_ptr<RankingServer> RankingServer::start(ServerOptions options, std::
               limits.bodyMemory >> 20);
     server->accept();
     server->everySecond();
-    for (std::size_t i = 0; i < threads; ++i) {
-        server->eventThreads_.emplace_back([&network] { runEvents(network.events); });
+    for (std::size_t i = 0; i < network.loops.size(); ++i) {
+        server->watchTurns(i, std::chrono::steady_clock::now());
+        server->eventThreads_.emplace_back([&network, i] { runEvents(*network.loops[i]); });
     }
     return server;
 }
@@ -179,7 +210,7 @@ void RankingServer::accept()
     // While as many connections are leaving as may, newcomers wait in the
     // system's queue rather than be turned away.
     if (core_->registry.crowded()) return pauseAccepting(kCrowdedPause);
-    network.acceptor.async_accept(asio::make_strand(network.events), [this](ErrorCode error, tcp::socket socket) {
+    network.acceptor.async_accept(network.next(), [this](ErrorCode error, tcp::socket socket) {
         Network& network = *network_;
         if (!network.acceptor.is_open()) return;
         // Out of descriptors (or another passing fault): try again shortly
@@ -193,7 +224,7 @@ void RankingServer::accept()
         // attempts be dropped).
         const std::size_t batch = std::clamp<std::size_t>(core_->limits.total / kPlacesPerAccepted, 1, kAcceptBatch);
         for (std::size_t more = 0; more < batch && !core_->registry.crowded(); ++more) {
-            tcp::socket next(asio::make_strand(network.events));
+            tcp::socket next(network.next());
             network.acceptor.accept(next, error);
             if (error) break;
             admit(std::move(next));
@@ -244,6 +275,22 @@ void RankingServer::everySecond()
     });
 }
 
+void RankingServer::watchTurns(std::size_t loop, std::chrono::steady_clock::time_point due)
+{
+    asio::steady_timer& watch = *network_->watches[loop];
+    watch.expires_at(due + kTurnWatch);
+    watch.async_wait([this, loop, &watch](ErrorCode waited) {
+        if (waited || stopped_) return;
+        // The timer's handler waits for its turn as a connection's next
+        // request does: when it comes late, so do they.
+        const auto late = std::chrono::steady_clock::now() - watch.expiry();
+        if (late > kOverloaded) {
+            serverLogFrequent("overloaded: connections wait over a second for their turn on an event thread");
+        }
+        watchTurns(loop, std::chrono::steady_clock::now());
+    });
+}
+
 std::size_t RankingServer::openConnections() const
 {
     return core_ ? core_->registry.open() : 0;
@@ -283,6 +330,9 @@ void RankingServer::stop()
         network.acceptor.close(ignored);
         network.pause.cancel();
         network.second.cancel();
+        for (auto& watch : network.watches) asio::post(watch->get_executor(), [&watch] { watch->cancel(); });
+        // The loops return once their connections are gone.
+        for (auto& work : network.work) work.reset();
         core_->registry.stopAll();
     });
     // The event threads return once no connection is left and no command

@@ -88,6 +88,9 @@ private:
     // freed goes back to the system; and whether the database file is
     // still there.
     void everySecond();
+    // Logs when event thread `loop` comes to its handlers over a second
+    // late: connections then wait that long for their turn.
+    void watchTurns(std::size_t loop, std::chrono::steady_clock::time_point due);
 
     struct Network;
     std::unique_ptr<ConnectionPool> pool_;

@@ -5,8 +5,19 @@
 // without a command running. The budgets outlive connections, so a client
 // that closes and reconnects finds its address's and networks' budgets as
 // it left them.
+//
+// A network's budget is shared among its addresses (a site's among its
+// networks): the lower half of it is kept for those that have asked for
+// less than half their own lately, refused requests included. So an address flooding at its own budget spends its
+// own share and the network's upper half, and the other addresses of its
+// network, asking as players do, still find the rest.
+//
+// The budgets are kept in many tables, each with a lock of its own, chosen
+// by the circle's name: requests from different clients seldom wait for
+// each other, and never for one lock of the whole server.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -51,18 +62,31 @@ private:
     {
         TokenBucket bucket;
         const BudgetRate* rate;
+        // Requests asked for at the same rate, refused ones included: how
+        // hard the circle presses on the one around it. A refusal takes
+        // nothing from the budget, so a flood refused lately would find its
+        // budget full again; what it asked for stays spent here.
+        TokenBucket asked;
     };
-    // The budget of `key`, full when first seen (locked).
-    Held& heldFor(const std::string& key, const BudgetRate& rate, std::int64_t now);
-    // Forgets the budgets that have filled up again: they are as new
-    // (locked). Done as the table doubles, so each costs little.
-    void forgetFull(std::int64_t now);
+    // One table of budgets and its lock.
+    struct Table
+    {
+        std::mutex mutex;
+        std::unordered_map<std::string, Held> held;
+        std::size_t sweepAt;
+    };
+    static constexpr std::size_t kTables = 64;
+
+    Table& tableOf(const std::string& key);
+    // The budget of `key`, full when first seen (its table locked).
+    Held& heldFor(Table& table, const std::string& key, const BudgetRate& rate, std::int64_t now);
+    // Forgets the budgets of a table that have filled up again: they are as
+    // new (locked). Done as the table doubles, so each costs little.
+    void forgetFull(Table& table, std::int64_t now);
 
     const RequestBudgets rates_;
     const Clock now_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Held> held_;
-    std::size_t sweepAt_;
+    std::array<Table, kTables> tables_;
 };
 
 } // namespace ranking::server

@@ -1,6 +1,7 @@
 // Which connections a full server gives up for a newcomer, and how the
 // shares of addresses and networks are counted. No sockets and a driven
 // clock: the registry alone, so the order is exact.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,11 +57,16 @@ protected:
     }
 
     // Admits a connection named `name`; its slot, or null when refused.
+    // Its client has sent bytes still unread in its socket while
+    // `unread_[name]` says so.
     ConnectionRegistry::Slot* admit(const std::string& name, const std::string& address)
     {
-        auto slot = registry_->admit(at(address), [this, name](Ending how) {
-            if (how == Ending::Evict) evicted_.push_back(name);
-        });
+        auto slot = registry_->admit(
+            at(address),
+            [this, name](Ending how) {
+                if (how == Ending::Evict) evicted_.push_back(name);
+            },
+            [this, name] { return unread_[name]; });
         now_ += tick_;
         if (!slot) return nullptr;
         slots_[name] = std::move(slot);
@@ -105,6 +111,7 @@ protected:
     std::unique_ptr<ConnectionRegistry> registry_;
     std::map<std::string, std::unique_ptr<ConnectionRegistry::Slot>> slots_;
     std::vector<std::string> evicted_;
+    std::map<std::string, bool> unread_;
 };
 
 // A connection of a case: its name, its address and what it has done since
@@ -240,13 +247,14 @@ TEST_F(ConnectionRegistryTest, AFullServerMakesRoomFromWhatHasDoneLeast)
           {"player-3", "10.0.4.1", kKeptAlive}},
          "10.0.5.1",
          "busy"},
-        {"a write waiting for the writing thread may go like any other",
+        {"a write waiting for the writing thread waits for the server, not its client: one that stalled goes "
+         "first",
          {{"queued", "10.0.1.1", kQueuedWrite},
           {"player-1", "10.0.2.1", kKeptAlive},
           {"player-2", "10.0.3.1", kKeptAlive},
           {"player-3", "10.0.4.1", kKeptAlive}},
          "10.0.5.1",
-         "queued"},
+         "player-1"},
         {"a command that ran long starts its client's clock again",
          {{"served-late", "10.0.1.1", kSlowReader},
           {"header-1", "10.0.2.1", kUnfinishedHeader},
@@ -335,10 +343,17 @@ TEST_F(ConnectionRegistryTest, PlayersWhoShareAnAddressOrANetworkOutlastAFloodSp
             reconnectSpreadFlood(kPlaces / 2 - 1, next, flood.steps);
             for (const auto& gone : evicted_) EXPECT_EQ(gone.rfind("flood-", 0), 0u) << gone;
             ASSERT_TRUE(slots_.count("newcomer"));
-            // Three more turns, the players idle all along: only the flood
+            // Three more turns, the players asking four times a turn (a
+            // flood that has a command run on every connection it opens
+            // asks as often as it turns the places over): only the flood
             // goes (and the newcomer that never spoke).
-            reconnectSpreadFlood(3 * kPlaces, next, flood.steps);
-            for (const auto& player : players) EXPECT_TRUE(slots_.count(player)) << player;
+            for (int quarter = 0; quarter < 12; ++quarter) {
+                reconnectSpreadFlood(kPlaces / 4, next, flood.steps);
+                for (const auto& player : players) {
+                    ASSERT_TRUE(slots_.count(player)) << player;
+                    act(player, kKeptAlive);
+                }
+            }
         }
     }
 }
@@ -444,6 +459,39 @@ TEST_F(ConnectionRegistryTest, ARunningCommandIsNeverGivenUpAWaitingWriteIs)
     EXPECT_EQ(evicted_, (std::vector<std::string> {"w1", "w2", "w3"}));
 }
 
+TEST_F(ConnectionRegistryTest, ARequestWaitingForTheServerIsNeverTakenForAStall)
+{
+    // A busy server: a flood from a /24 each, every connection an unfinished
+    // header, reconnecting as fast as it is closed, turns the 20 places
+    // over ten times. A newcomer whose whole request waits unread in its
+    // socket, and a write waiting for the writing thread, wait for the
+    // server however long it takes: neither is taken for a stall. A
+    // connection admitted with them that sends nothing is.
+    withLimits(20);
+    unread_["newcomer"] = true;
+    admit("newcomer", "10.200.0.1");
+    admit("writer", "10.200.1.1");
+    act("writer", kQueuedWrite);
+    admit("silent", "10.200.2.1");
+    int next = 0;
+    for (; next < 17; ++next) {
+        const std::string name = "flood-" + std::to_string(next);
+        ASSERT_NE(admit(name, spreadAddress(next)), nullptr) << name;
+        act(name, kUnfinishedHeader);
+    }
+    reconnectSpreadFlood(200, next, kUnfinishedHeader);
+    EXPECT_EQ(std::count(evicted_.begin(), evicted_.end(), "newcomer"), 0);
+    EXPECT_EQ(std::count(evicted_.begin(), evicted_.end(), "writer"), 0);
+    EXPECT_EQ(std::count(evicted_.begin(), evicted_.end(), "silent"), 1);
+
+    // Its request read, the newcomer sends nothing more: now it stalls like
+    // any other, and, admitted first, goes first.
+    unread_["newcomer"] = false;
+    evicted_.clear();
+    reconnectSpreadFlood(1, next, kUnfinishedHeader);
+    EXPECT_EQ(evicted_, (std::vector<std::string> {"newcomer"}));
+}
+
 TEST_F(ConnectionRegistryTest, PausedPlayersOutlastAFloodOfFreeAnswersHoweverFastItReconnects)
 {
     // The flood: each connection from a /24 of its own sends sixteen
@@ -490,6 +538,83 @@ TEST_F(ConnectionRegistryTest, PausedPlayersOutlastAFloodOfFreeAnswersHoweverFas
         EXPECT_GT(evicted_.size(), static_cast<std::size_t>(kPlaces));
         for (const auto& gone : evicted_) EXPECT_EQ(gone.rfind("flood-", 0), 0u) << gone;
     }
+}
+
+TEST_F(ConnectionRegistryTest, CommandsRunBuyNoPlaceAheadOfClientsAskingAsOften)
+{
+    // Every place held by a flood spread one connection per /24, each
+    // connection running sixteen cheap commands when it comes and then one
+    // every four seconds; each one asked to go comes back at once. A
+    // newcomer every 50 ms asks once and leaves. Players on kept-alive
+    // connections ask every 200 ms, every two seconds, and every 3.5
+    // seconds, each having run fewer commands than any of the flood's
+    // connections. A minute, 10 ms at a time. (One asking exactly as often
+    // as the flood is one of them: it goes when it is the one longest
+    // without a command, as any of theirs does.)
+    constexpr int kPlaces = 200;
+    withLimits(kPlaces, 4, 32, 1000, 0);
+    struct Player
+    {
+        std::string name;
+        std::string address;
+        std::int64_t every;
+        // When it asks next: at first, how long after its first request
+        // (its period when 0).
+        std::int64_t next;
+    };
+    std::vector<Player> players {{"every-200ms", "10.200.0.1", 200, 0},
+                                 {"every-2s", "10.200.1.1", 2000, 0},
+                                 {"every-3.5s", "10.200.2.1", 3500, 1300},
+                                 {"also-every-3.5s", "10.200.3.1", 3500, 2900}};
+    const std::vector<Step> ask {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
+    std::vector<Step> sixteen;
+    for (int i = 0; i < 16; ++i) sixteen.insert(sixteen.end(), ask.begin(), ask.end());
+    for (auto& player : players) ASSERT_NE(admit(player.name, player.address), nullptr);
+    std::map<std::string, std::int64_t> floodAsks;
+    int next = 0;
+    const auto floodComes = [&] {
+        const std::string name = "flood-" + std::to_string(next);
+        ASSERT_NE(admit(name, spreadAddress(next++)), nullptr);
+        act(name, sixteen);
+        floodAsks[name] = now_ + 4000;
+    };
+    while (slots_.size() < kPlaces) floodComes();
+    // The players ask once the flood is there.
+    now_ += 10;
+    for (auto& player : players) {
+        act(player.name, ask);
+        player.next = now_ + (player.next > 0 ? player.next : player.every);
+    }
+    int newcomers = 0;
+    for (const std::int64_t end = now_ + 60'000; now_ < end; now_ += 10) {
+        for (auto& player : players) {
+            if (now_ < player.next) continue;
+            ASSERT_TRUE(slots_.count(player.name)) << player.name << " went at " << now_;
+            act(player.name, ask);
+            player.next += player.every;
+        }
+        for (auto& [name, asks] : floodAsks) {
+            if (now_ < asks || !slots_.count(name)) continue;
+            act(name, ask);
+            asks += 4000;
+        }
+        if (now_ % 50 == 0) {
+            const std::string name = "newcomer-" + std::to_string(newcomers++);
+            ASSERT_NE(admit(name, "10.201." + std::to_string(newcomers % 250) + ".1"), nullptr);
+            act(name, ask);
+            close(name);
+        }
+        // Whoever was asked to go closes; the flood's come back.
+        while (!evicted_.empty()) {
+            const std::string gone = evicted_.back();
+            evicted_.pop_back();
+            close(gone);
+            floodAsks.erase(gone);
+            ASSERT_EQ(gone.rfind("flood-", 0), 0u) << gone << " went at " << now_;
+            floodComes();
+        }
+    }
+    EXPECT_GT(next, 2 * kPlaces) << "the flood was turned over";
 }
 
 TEST_F(ConnectionRegistryTest, AConnectionAskedToGoIsNotAskedAgainAndCountsUntilItCloses)

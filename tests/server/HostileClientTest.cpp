@@ -469,10 +469,11 @@ TEST_F(HostileClientTest, AWriteFindingTheQueueFullIsRefusedAtOnce)
     EXPECT_EQ(server_->writesWaiting(), 0u);
 }
 
-TEST_F(HostileClientTest, AConnectionWhoseWriteWaitsMakesRoomForANewcomer)
+TEST_F(HostileClientTest, AConnectionWhoseWriteWaitsKeepsItsPlaceWhileIdleOnesMakeRoom)
 {
     // 32 places (so two writes may wait), every connection stalled at once:
-    // the fewest commands run go first.
+    // a write waiting for the writing thread waits for the server, not for
+    // its client, so a newcomer takes the place of one that sits idle.
     restart([](ServerOptions& options) {
         options.limits.total = 32;
         options.limits.idle = 10min;
@@ -501,14 +502,17 @@ TEST_F(HostileClientTest, AConnectionWhoseWriteWaitsMakesRoomForANewcomer)
     second.send(posted(request::myAwayInfoModify(alice)));
     ASSERT_TRUE(eventually([&] { return server_->writesWaiting() == 2; }));
 
-    // A newcomer is served: the first of them made room, unanswered.
+    // A newcomer is served: the idle connection longest without a command
+    // made room.
     expectServed();
-    EXPECT_TRUE(first.waitForClose());
-    EXPECT_TRUE(first.received().empty()) << first.received();
+    EXPECT_TRUE(held.front()->waitForClose());
 
+    // Both writes are answered once the writing thread comes to them.
     EXPECT_TRUE(other->finish());
-    second.readUntil(R"("error")");
-    EXPECT_EQ(second.status(), 200);
+    for (RawConnection* waiting : {&first, &second}) {
+        waiting->readUntil(R"("error")");
+        EXPECT_EQ(waiting->status(), 200) << waiting->received();
+    }
     EXPECT_TRUE(eventually([&] { return server_->writesWaiting() == 0; }));
 }
 

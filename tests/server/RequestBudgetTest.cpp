@@ -32,9 +32,9 @@ TEST(TokenBucketTest, ABurstAtOnceThenTheRate)
 class RequestBudgetTest : public ::testing::Test
 {
 protected:
-    // Bursts of 2 a connection, 3 an address, 4 a network, 6 a site; each
+    // Bursts of 2 a connection, 3 an address, 6 a network, 12 a site; each
     // refills one a second.
-    RequestBudget budget_ {RequestBudgets {{2, 1}, {3, 1}, {4, 1}, {6, 1}, {4, 1}}, [this] { return now_; }};
+    RequestBudget budget_ {RequestBudgets {{2, 1}, {3, 1}, {6, 1}, {12, 1}, {4, 1}}, [this] { return now_; }};
     std::int64_t now_ = 0;
 
     // Requests allowed of `count` sent on a new connection from `address`.
@@ -57,16 +57,22 @@ TEST_F(RequestBudgetTest, EachCircleSpendsItsOwn)
     } cases[] = {
         {"one connection: its own burst", {{5, "10.0.0.1"}}, {2}},
         {"a new connection of the same address: the address's burst", {{2, "10.0.0.1"}, {2, "10.0.0.1"}}, {2, 1}},
-        {"other addresses of one /24: the network's burst",
-         {{2, "10.0.0.1"}, {2, "10.0.0.2"}, {2, "10.0.0.3"}},
-         {2, 2, 0}},
-        {"another /24 is another network", {{3, "10.0.0.1"}, {3, "10.0.0.2"}, {2, "10.0.1.1"}}, {2, 2, 2}},
-        {"addresses of one IPv6 /64: the network's burst",
-         {{2, "2001:db8:0:1::1"}, {2, "2001:db8:0:1::2"}, {2, "2001:db8:0:1::3"}},
-         {2, 2, 0}},
+        // An address that has asked for more than half its own budget draws
+        // only on the upper half of its network's: the lower half is kept
+        // for the network's other addresses, each of which still gets its
+        // first requests from it, until the network's burst is spent.
+        {"other addresses of one /24: the network's upper half to those that spent half their own",
+         {{2, "10.0.0.1"}, {2, "10.0.0.2"}, {2, "10.0.0.3"}, {2, "10.0.0.4"}, {2, "10.0.0.5"}, {2, "10.0.0.6"}},
+         {2, 1, 1, 1, 1, 0}},
+        {"another /24 is another network", {{3, "10.0.0.1"}, {3, "10.0.0.2"}, {2, "10.0.1.1"}}, {2, 1, 2}},
+        {"addresses of one IPv6 /64: the same",
+         {{2, "2001:db8:0:1::1"}, {2, "2001:db8:0:1::2"}, {2, "2001:db8:0:1::3"}, {2, "2001:db8:0:1::4"},
+          {2, "2001:db8:0:1::5"}, {2, "2001:db8:0:1::6"}},
+         {2, 1, 1, 1, 1, 0}},
         {"/64s of one IPv6 /48: the site's burst",
-         {{2, "2001:db8:0:1::1"}, {2, "2001:db8:0:2::1"}, {2, "2001:db8:0:3::1"}, {2, "2001:db8:0:4::1"}},
-         {2, 2, 2, 0}},
+         {{2, "2001:db8:0:1::1"}, {2, "2001:db8:0:2::1"}, {2, "2001:db8:0:3::1"}, {2, "2001:db8:0:4::1"},
+          {2, "2001:db8:0:5::1"}, {2, "2001:db8:0:6::1"}, {2, "2001:db8:0:7::1"}},
+         {2, 2, 2, 2, 2, 2, 0}},
         {"an IPv4 address mapped into IPv6 is that IPv4 address", {{2, "10.0.0.1"}, {2, "::ffff:10.0.0.1"}}, {2, 1}},
     };
     for (const auto& c : cases) {
@@ -138,6 +144,35 @@ TEST_F(RequestBudgetTest, WritesAskedForAreMeasuredRefusedOrNot)
     // One every two seconds leaves it three quarters full after each.
     now_ += 4000;
     for (int i = 0; i < 10; ++i, now_ += 2000) EXPECT_DOUBLE_EQ(budget_.countWrite(from("10.0.0.1")), 0.75) << i;
+}
+
+TEST(RequestBudgetsTest, AddressesFloodingTheirNetworkLeaveItsOtherAddressesTheirShare)
+{
+    // The shipped budgets. Four addresses of one /24 send as fast as they
+    // are let (each request on a connection of its own, so that only the
+    // address's and the network's budgets hold them), while eight players
+    // on other addresses of that /24 each ask every 200 ms: ten seconds a
+    // millisecond at a time.
+    std::int64_t now = 0;
+    RequestBudget budget {budgetsFor(32), [&] { return now; }};
+    long floodAllowed = 0;
+    long playersRefused = 0;
+    for (; now < 10'000; ++now) {
+        for (int address = 1; address <= 4; ++address) {
+            TokenBucket connection = budget.connectionBudget();
+            floodAllowed += budget.charge(connection, from("10.0.0." + std::to_string(address))).allowed ? 1 : 0;
+        }
+        if (now % 200 != 0) continue;
+        for (int player = 10; player < 18; ++player) {
+            TokenBucket connection = budget.connectionBudget();
+            playersRefused += budget.charge(connection, from("10.0.0." + std::to_string(player))).allowed ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(playersRefused, 0);
+    // The flood spent its own budgets and the network's upper half: no
+    // more than the network refilled, less what the players took.
+    EXPECT_GT(floodAllowed, 4 * 32 * 10 / 2);
+    EXPECT_LE(floodAllowed, 4 * 128 + 128 * 10);
 }
 
 TEST(RequestBudgetsTest, NoRateIsNoBudget)
