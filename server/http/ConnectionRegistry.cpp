@@ -177,22 +177,38 @@ bool ConnectionRegistry::awaitsServer(const Entry& entry)
     return false;
 }
 
-const ConnectionRegistry::Order* ConnectionRegistry::firstThatCanGo(std::set<Order>& order, Candidates candidates)
+void ConnectionRegistry::advance(Entry& entry, std::int64_t now)
+{
+    // Kept as the latest of what it was and `now`: the connection's own
+    // thread may advance it at the same moment.
+    std::int64_t progress = entry.progress.load(std::memory_order_relaxed);
+    while (progress < now && !entry.progress.compare_exchange_weak(progress, now, std::memory_order_relaxed)) {}
+    entry.admittedBefore.store(admitted_.load(), std::memory_order_relaxed);
+}
+
+const ConnectionRegistry::Order* ConnectionRegistry::firstThatCanGo(std::set<Order>& order, Candidates candidates,
+                                                                    std::int64_t now)
 {
     for (auto first = order.begin(); first != order.end();) {
-        Entry& entry = *entries_.at(first->second);
+        const std::uint64_t id = first->second;
+        Entry& entry = *entries_.at(id);
+        // One waiting for the server is found at the front once: it is not
+        // stalled, so it counts as having progressed now and goes to the
+        // back, and the looks that follow need not ask its socket again.
+        if (candidates == Candidates::Spare && awaitsServer(entry)) advance(entry, now);
         const std::int64_t progress = entry.progress.load(std::memory_order_relaxed);
         const std::size_t standing = standingOf(entry.commands.load(std::memory_order_relaxed));
         const bool heavy = entry.heavy.load(std::memory_order_relaxed);
         if (progress != entry.listedProgress || standing != entry.listedStanding || heavy != entry.listedHeavy) {
             // Listed as it was: listed again as it is, further on (its
-            // progress only grew), and the order looked at from its start.
-            const std::uint64_t id = first->second;
+            // progress only grew), and the order looked at on from where
+            // it was.
+            const auto next = std::next(first);
             change(entry.origin, [&](Network& network, Holder& holder) {
                 unlist(id, entry, network, holder);
                 list(id, entry, network, holder);
             });
-            first = order.begin();
+            first = next;
             continue;
         }
         const bool passedOver = entry.phase.load(std::memory_order_relaxed) == Phase::Serving
@@ -214,14 +230,14 @@ bool ConnectionRegistry::stalled(const Order& order, std::int64_t now) const
         || entries_.at(order.second)->admittedBefore.load(std::memory_order_relaxed) + turn <= admitted_.load();
 }
 
-const ConnectionRegistry::Order* ConnectionRegistry::oldestOf(Candidates candidates)
+const ConnectionRegistry::Order* ConnectionRegistry::oldestOf(Candidates candidates, std::int64_t now)
 {
     // Each order's first put right, those that ran fewest first: putting a
     // listing right moves a connection only to an order of more commands,
     // which is looked at after.
     const Order* oldest = nullptr;
     for (auto& order : byStanding_) {
-        const Order* candidate = firstThatCanGo(order, candidates);
+        const Order* candidate = firstThatCanGo(order, candidates, now);
         if (candidate != nullptr && (oldest == nullptr || *candidate < *oldest)) oldest = candidate;
     }
     return oldest;
@@ -231,11 +247,11 @@ const ConnectionRegistry::Order* ConnectionRegistry::stalledOrOldest(std::int64_
 {
     // Each order's first put right, as in oldestOf.
     for (auto& order : byStanding_) {
-        const Order* candidate = firstThatCanGo(order, Candidates::Spare);
+        const Order* candidate = firstThatCanGo(order, Candidates::Spare, now);
         if (candidate != nullptr && stalled(*candidate, now)) return candidate;
     }
-    if (const Order* oldest = oldestOf(Candidates::Spare)) return oldest;
-    return oldestOf(Candidates::Any);
+    if (const Order* oldest = oldestOf(Candidates::Spare, now)) return oldest;
+    return oldestOf(Candidates::Any, now);
 }
 
 ConnectionRegistry::End ConnectionRegistry::chooseLeaver(std::int64_t now)
@@ -255,7 +271,7 @@ ConnectionRegistry::End ConnectionRegistry::chooseLeaver(std::int64_t now)
         }
     }
     if (!found) {
-        const Order* spare = firstThatCanGo(heavy_, Candidates::Heavy);
+        const Order* spare = firstThatCanGo(heavy_, Candidates::Heavy, now);
         if (spare == nullptr) spare = stalledOrOldest(now);
         if (spare == nullptr) return {};
         id = spare->second;
@@ -286,12 +302,7 @@ void ConnectionRegistry::enter(std::uint64_t id, Entry& entry, Phase phase)
 
 void ConnectionRegistry::ran(std::uint64_t id, Entry& entry, bool pipelined)
 {
-    if (!pipelined) {
-        const std::int64_t now = now_();
-        if (now > entry.progress.load(std::memory_order_relaxed))
-            entry.progress.store(now, std::memory_order_relaxed);
-        entry.admittedBefore.store(admitted_.load(), std::memory_order_relaxed);
-    }
+    if (!pipelined) advance(entry, now_());
     // Its first command moves it to another order and out of the floods'
     // count: once a connection, under the lock. Its later ones are found
     // when it comes first in an order.

@@ -133,7 +133,8 @@ public:
     //
     // Who goes is weighed by what a connection has done, not by whom it
     // shares an address or a network with. Its last progress is its
-    // admission or the last command of its own that ran; it has stalled
+    // admission, the last command of its own that ran, or the last time it
+    // was found waiting for the server (see below); it has stalled
     // once the limits' `stallAfter` has passed since, or half the server's
     // places have been given out since, whichever comes first (so a flood
     // turning the places over faster than that still stalls before the
@@ -281,9 +282,13 @@ private:
     // request whole and waiting for the writing thread, or bytes its
     // client sent still unread in its socket.
     static bool awaitsServer(const Entry& entry);
+    // Counts `now` as a connection's last progress, unless it has a later
+    // one.
+    void advance(Entry& entry, std::int64_t now);
     // The first connection of `order` that could go, its listing put right
-    // on the way; null when none (locked).
-    const Order* firstThatCanGo(std::set<Order>& order, Candidates candidates);
+    // on the way and those found waiting for the server listed as having
+    // progressed `now`; null when none (locked).
+    const Order* firstThatCanGo(std::set<Order>& order, Candidates candidates, std::int64_t now);
     // Whether the connection at `order` has stalled (locked).
     bool stalled(const Order& order, std::int64_t now) const;
     // The connection that has stalled having run no command, else one that
@@ -293,7 +298,7 @@ private:
     const Order* stalledOrOldest(std::int64_t now);
     // The one of `candidates` whose last progress is oldest, among each
     // order's first; null when none (locked).
-    const Order* oldestOf(Candidates candidates);
+    const Order* oldestOf(Candidates candidates, std::int64_t now);
     // Picks the connection to give up and marks it leaving (locked).
     End chooseLeaver(std::int64_t now);
 

@@ -485,11 +485,11 @@ TEST_F(ConnectionRegistryTest, ARequestWaitingForTheServerIsNeverTakenForAStall)
     EXPECT_EQ(std::count(evicted_.begin(), evicted_.end(), "silent"), 1);
 
     // Its request read, the newcomer sends nothing more: now it stalls like
-    // any other, and, admitted first, goes first.
+    // any other, and goes within a turn of the places.
     unread_["newcomer"] = false;
     evicted_.clear();
-    reconnectSpreadFlood(1, next, kUnfinishedHeader);
-    EXPECT_EQ(evicted_, (std::vector<std::string> {"newcomer"}));
+    reconnectSpreadFlood(20, next, kUnfinishedHeader);
+    EXPECT_EQ(std::count(evicted_.begin(), evicted_.end(), "newcomer"), 1);
 }
 
 TEST_F(ConnectionRegistryTest, PausedPlayersOutlastAFloodOfFreeAnswersHoweverFastItReconnects)
