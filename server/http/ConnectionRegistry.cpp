@@ -141,7 +141,7 @@ void ConnectionRegistry::list(std::uint64_t id, Entry& entry, Network& network, 
     if (entry.leaving) return;
     if (entry.closingSince >= 0) closing_.emplace(entry.closingSince, id);
     entry.listedProgress = entry.progress.load(std::memory_order_relaxed);
-    entry.listedStanding = standingOf(entry.commands.load(std::memory_order_relaxed));
+    entry.listedStanding = standingOf(entry);
     entry.listedHeavy = entry.heavy.load(std::memory_order_relaxed);
     byStanding_[entry.listedStanding].emplace(entry.listedProgress, id);
     if (entry.listedHeavy) heavy_.emplace(entry.listedProgress, id);
@@ -197,7 +197,7 @@ const ConnectionRegistry::Order* ConnectionRegistry::firstThatCanGo(std::set<Ord
         // back, and the looks that follow need not ask its socket again.
         if (candidates == Candidates::Spare && awaitsServer(entry)) advance(entry, now);
         const std::int64_t progress = entry.progress.load(std::memory_order_relaxed);
-        const std::size_t standing = standingOf(entry.commands.load(std::memory_order_relaxed));
+        const std::size_t standing = standingOf(entry);
         const bool heavy = entry.heavy.load(std::memory_order_relaxed);
         if (progress != entry.listedProgress || standing != entry.listedStanding || heavy != entry.listedHeavy) {
             // Listed as it was: listed again as it is, further on (its
@@ -300,13 +300,33 @@ void ConnectionRegistry::enter(std::uint64_t id, Entry& entry, Phase phase)
     });
 }
 
+std::size_t ConnectionRegistry::standingOf(const Entry& entry) const
+{
+    if (entry.commands.load(std::memory_order_relaxed) == 0) return 0;
+    if (entry.pipelined.load(std::memory_order_relaxed)) return 1;
+    const std::int64_t firstAsked = entry.firstAsked.load(std::memory_order_relaxed);
+    const bool askedAgain
+        = firstAsked >= 0 && entry.progress.load(std::memory_order_relaxed) - firstAsked >= limits_.stallAfter.count();
+    return askedAgain ? 3 : 2;
+}
+
 void ConnectionRegistry::ran(std::uint64_t id, Entry& entry, bool pipelined)
 {
-    if (!pipelined) advance(entry, now_());
-    // Its first command moves it to another order and out of the floods'
-    // count: once a connection, under the lock. Its later ones are found
-    // when it comes first in an order.
-    if (entry.commands.fetch_add(1, std::memory_order_relaxed) >= kStandings - 1) return;
+    bool firstPipelined = false;
+    if (pipelined) {
+        firstPipelined = !entry.pipelined.exchange(true, std::memory_order_relaxed);
+    } else {
+        const std::int64_t now = now_();
+        std::int64_t unset = -1;
+        entry.firstAsked.compare_exchange_strong(unset, now, std::memory_order_relaxed);
+        advance(entry, now);
+    }
+    // Its first command, and its first pipelined, move it to an order that
+    // goes sooner or out of the floods' count: each once a connection,
+    // under the lock. Its later ones only move it later in its order, or
+    // to one that goes later, and are found when it comes first in one.
+    const bool firstCommand = entry.commands.fetch_add(1, std::memory_order_relaxed) == 0;
+    if (!firstCommand && !firstPipelined) return;
     std::lock_guard lock(mutex_);
     if (entry.leaving) return;
     change(entry.origin, [&](Network& network, Holder& holder) {

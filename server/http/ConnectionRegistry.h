@@ -148,11 +148,18 @@ public:
     //    half full (a client asking far faster than a player does, however
     //    cheap its commands), the longest without progress first;
     // 4. one that has stalled, those that ran no command first, then those
-    //    that ran any, each the longest stalled first: how many commands a
-    //    connection ran buys nothing, so a client that asks as often as
-    //    another, or more often (a player asking every two seconds beside a
-    //    flood that ran sixteen cheap commands and asks every four), keeps
-    //    its place at least as long;
+    //    that sent a request for a command before the last was answered
+    //    (pipelined: the arena waits for each answer), then those that
+    //    asked only in their first moments (once, or again within a
+    //    stall's time of their first asking), then those that have asked
+    //    again since, each the longest stalled first: how many commands a
+    //    connection ran buys nothing, and a connection just opened that
+    //    ran commands at once has not yet shown that it asks again, so a
+    //    client that asks as often as another, or more often (a player
+    //    asking every two seconds beside a flood that runs sixteen cheap
+    //    commands on each connection it opens, opens another as soon as
+    //    one is closed, and asks every four), keeps its place at least as
+    //    long;
     // 5. the one whose last progress is oldest;
     // 6. only when every other place is taken by a request the server has
     //    yet to answer: the oldest of those too (a write waiting for the
@@ -211,8 +218,10 @@ private:
         // admitted by then.
         std::atomic<std::int64_t> progress;
         std::atomic<std::uint64_t> admittedBefore;
-        // Its commands run.
+        // Its commands run, and when it first asked (-1 before).
         std::atomic<std::uint64_t> commands {0};
+        std::atomic<std::int64_t> firstAsked {-1};
+        std::atomic<bool> pipelined {false};
         std::atomic<bool> heavy {false};
         // The rest under the lock. The orders list a connection by the
         // progress it had when last put in them: progress only grows, so a
@@ -260,11 +269,12 @@ private:
     // (locked).
     template <typename Change>
     void change(const ClientOrigin& origin, Change change);
-    // Where a connection that ran `commands` stands: none, or some.
-    static std::size_t standingOf(std::uint64_t commands)
-    {
-        return static_cast<std::size_t>(std::min<std::uint64_t>(commands, kStandings - 1));
-    }
+    // Where a connection stands: it has had no command run; it has sent a
+    // request for a command before the last was answered (pipelined), as
+    // the arena never does; it has asked only in its first moments (once,
+    // or again within a stall's time of its first asking); or it has asked
+    // again since.
+    std::size_t standingOf(const Entry& entry) const;
     // Puts a connection in, or takes it out of, the orders to give up
     // (locked).
     void list(std::uint64_t id, Entry& entry, Network& network, Holder& holder);
@@ -316,9 +326,9 @@ private:
     // Connections of clients that spent more than half a budget, by their
     // last progress.
     std::set<Order> heavy_;
-    // The connections that could go, by their last progress: those that
-    // have had no command run, and those that have.
-    static constexpr std::size_t kStandings = 2;
+    // The connections that could go, by their last progress, one order
+    // for each standing.
+    static constexpr std::size_t kStandings = 4;
     std::array<std::set<Order>, kStandings> byStanding_;
     std::size_t leaving_ = 0;
     std::size_t peak_ = 0;

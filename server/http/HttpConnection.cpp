@@ -127,11 +127,9 @@ private:
     {
         if (stopping_) return close();
         slot_->enter(ConnectionRegistry::Phase::Idle);
-        // Bytes here already, read or not, were sent before the last answer
-        // was out: a request pipelined.
+        pipelinedRequest_ = requests_ > 0 && sentBeforeAnswer_;
         ErrorCode ignored;
         const bool waiting = buffer_.size() > 0 || stream_.socket().available(ignored) > 0;
-        pipelinedRequest_ = requests_ > 0 && waiting;
         // Pipelined bytes of the next request may already be here: read
         // now, as the header's are.
         if (waiting) return startHeader();
@@ -365,6 +363,12 @@ private:
         response_.prepare_payload();
         // Paths and status only: bodies carry account keys.
         if (core_.logRequests) serverLog("%s %s %d", method_.c_str(), path_.c_str(), status);
+        // Bytes here already, read or not, were sent before this answer was
+        // out: the next request is pipelined. Looked at now, not once the
+        // answer has gone and the connection's turn come: a client that
+        // waits for each answer may well have asked again by then.
+        ErrorCode ignored;
+        sentBeforeAnswer_ = buffer_.size() > 0 || stream_.socket().available(ignored) > 0;
         stream_.expires_after(core_.limits.write);
         http::async_write(stream_, response_, [self = shared_from_this()](ErrorCode error, std::size_t) {
             self->serving_ = false;
@@ -469,6 +473,8 @@ private:
     // and the one being served.
     bool pipelined_ = false;
     bool pipelinedRequest_ = false;
+    // Whether bytes of the next request had come when the last answer went.
+    bool sentBeforeAnswer_ = false;
     std::uint64_t awaited_ = 0; // the request whose answer is awaited, or 0
     bool serving_ = false; // a command runs or waits, or its reply is being sent
     bool stopping_ = false;

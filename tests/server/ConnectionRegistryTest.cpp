@@ -18,13 +18,15 @@ using Phase = ConnectionRegistry::Phase;
 using Ending = ConnectionRegistry::Ending;
 
 // What a connection does: enters a phase, having had a command of its own
-// run just before when `ran`, having found its client's budget less than
+// run just before when `ran` (its request sent before the last was
+// answered when `pipelined`), having found its client's budget less than
 // half full when `heavy`.
 struct Step
 {
     Phase phase;
     bool ran = false;
     bool heavy = false;
+    bool pipelined = false;
 };
 
 boost::asio::ip::address at(const std::string& text)
@@ -49,8 +51,8 @@ protected:
         limits.total = total;
         limits.floodPerAddress = floodPerAddress;
         limits.floodPerNetwork = floodPerNetwork;
-        limits.stallAfter = std::chrono::milliseconds(stallAfter > 0 ? stallAfter
-                                                                     : static_cast<std::int64_t>(total / 2));
+        limits.stallAfter
+            = std::chrono::milliseconds(stallAfter > 0 ? stallAfter : static_cast<std::int64_t>(total / 2));
         tick_ = tick;
         registry_ = std::make_unique<ConnectionRegistry>(limits, [this] { return now_; });
         return *registry_;
@@ -81,7 +83,7 @@ protected:
     {
         for (const Step& step : steps) {
             if (step.heavy) slots_.at(name)->weigh(true);
-            if (step.ran) slots_.at(name)->ran();
+            if (step.ran) slots_.at(name)->ran(step.pipelined);
             slots_.at(name)->enter(step.phase);
         }
     }
@@ -131,17 +133,20 @@ const std::vector<Step> kUploading {{Phase::Receiving}, {Phase::ReceivingBody}};
 // not read, or a command that waited long for the writing thread).
 const std::vector<Step> kSlowReader {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}};
 // Answered, and waiting on a kept-alive connection for the next request.
-const std::vector<Step> kKeptAlive {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
+const std::vector<Step> kKeptAlive {
+    {Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
 const std::vector<Step> kRefused {{Phase::Receiving}, {Phase::Sending}, {Phase::Closing}};
 // Sixteen requests to no command (an unknown path), each answered, then
 // waiting: what a flood that buys answers cheaply does.
 const std::vector<Step> kSixteenNotFound = [] {
     std::vector<Step> steps;
-    for (int i = 0; i < 16; ++i) steps.insert(steps.end(), {{Phase::Receiving}, {Phase::Sending}, {Phase::Idle}});
+    for (int i = 0; i < 16; ++i)
+        steps.insert(steps.end(), {{Phase::Receiving}, {Phase::Sending}, {Phase::Idle}});
     return steps;
 }();
 // Answered, from a client asking far faster than players do.
-const std::vector<Step> kBusy {{Phase::Receiving, false, true}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
+const std::vector<Step> kBusy {
+    {Phase::Receiving, false, true}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
 // A write waiting for the writing thread.
 const std::vector<Step> kQueuedWrite {{Phase::Receiving}, {Phase::ReceivingBody}, {Phase::Queued}};
 
@@ -615,6 +620,70 @@ TEST_F(ConnectionRegistryTest, CommandsRunBuyNoPlaceAheadOfClientsAskingAsOften)
         }
     }
     EXPECT_GT(next, 2 * kPlaces) << "the flood was turned over";
+}
+
+TEST_F(ConnectionRegistryTest, AConnectionJustOpenedGoesBeforeAPlayerThatAskedAgainHoweverRecentItsCommands)
+{
+    // Every place but the players' wanted all the time: a flood from a /24
+    // each opens a connection every 10 ms, one for each closed, and runs
+    // sixteen cheap commands on it at once, so each of its connections has
+    // asked more lately than a paused player. Players on kept-alive
+    // connections, each having asked again a second after it came, ask
+    // every two and every four seconds. 50 places, stalled after a second;
+    // a minute, 10 ms at a time. When the flood sends its sixteen at once
+    // (pipelined), a player's connection that has asked only once (a
+    // player that has just had to open a new one) outlasts it too.
+    struct Player
+    {
+        std::string name;
+        std::int64_t every;
+        std::int64_t next = 0;
+    };
+    const std::vector<Step> ask {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
+    for (const bool pipelined : {false, true}) {
+        SCOPED_TRACE(pipelined ? "pipelined" : "one after another");
+        slots_.clear();
+        evicted_.clear();
+        withLimits(50, 4, 32, 1000, 0);
+        std::vector<Player> players {{"every-2s", 2000}, {"every-4s", 4000}};
+        std::vector<Step> sixteen = ask;
+        for (int i = 1; i < 16; ++i) {
+            sixteen.insert(sixteen.end(), ask.begin(), ask.end());
+            sixteen.rbegin()[1].pipelined = pipelined;
+        }
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            ASSERT_NE(admit(players[i].name, "10.200." + std::to_string(i) + ".1"), nullptr);
+            act(players[i].name, ask);
+        }
+        now_ += 1000;
+        for (auto& player : players) {
+            act(player.name, ask);
+            player.next = now_ + player.every;
+        }
+        if (pipelined) {
+            players.push_back({"every-2s-anew", 2000, now_ + 2000});
+            ASSERT_NE(admit(players.back().name, "10.200.9.1"), nullptr);
+            act(players.back().name, ask);
+        }
+        int next = 0;
+        for (const std::int64_t end = now_ + 60'000; now_ < end; now_ += 10) {
+            for (auto& player : players) {
+                if (now_ < player.next) continue;
+                ASSERT_TRUE(slots_.count(player.name)) << player.name << " went at " << now_;
+                act(player.name, ask);
+                player.next += player.every;
+            }
+            const std::string name = "flood-" + std::to_string(next);
+            ASSERT_NE(admit(name, spreadAddress(next++)), nullptr);
+            act(name, sixteen);
+            while (!evicted_.empty()) {
+                ASSERT_EQ(evicted_.back().rfind("flood-", 0), 0u) << evicted_.back() << " went at " << now_;
+                close(evicted_.back());
+                evicted_.pop_back();
+            }
+        }
+        EXPECT_GT(next, 50 * 10) << "the flood was turned over";
+    }
 }
 
 TEST_F(ConnectionRegistryTest, AConnectionAskedToGoIsNotAskedAgainAndCountsUntilItCloses)
