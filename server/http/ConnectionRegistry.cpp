@@ -192,10 +192,16 @@ const ConnectionRegistry::Order* ConnectionRegistry::firstThatCanGo(std::set<Ord
     for (auto first = order.begin(); first != order.end();) {
         const std::uint64_t id = first->second;
         Entry& entry = *entries_.at(id);
-        // One waiting for the server is found at the front once: it is not
-        // stalled, so it counts as having progressed now and goes to the
-        // back, and the looks that follow need not ask its socket again.
-        if (candidates == Candidates::Spare && awaitsServer(entry)) advance(entry, now);
+        // One that has had a command run and waits for the server again is
+        // found at the front once: its client has asked again, so it counts
+        // as having progressed now and goes to the back, and the looks that
+        // follow need not ask its socket again. One that has had none is
+        // only passed over: what it sent may be an unfinished header,
+        // which stalls as soon as it has been read.
+        if (candidates == Candidates::Spare && entry.commands.load(std::memory_order_relaxed) > 0
+            && awaitsServer(entry)) {
+            advance(entry, now);
+        }
         const std::int64_t progress = entry.progress.load(std::memory_order_relaxed);
         const std::size_t standing = standingOf(entry);
         const bool heavy = entry.heavy.load(std::memory_order_relaxed);

@@ -133,8 +133,9 @@ public:
     //
     // Who goes is weighed by what a connection has done, not by whom it
     // shares an address or a network with. Its last progress is its
-    // admission, the last command of its own that ran, or the last time it
-    // was found waiting for the server (see below); it has stalled
+    // admission, the last command of its own that ran, or, once it has had
+    // one, the last time it was found waiting for the server (see below);
+    // it has stalled
     // once the limits' `stallAfter` has passed since, or half the server's
     // places have been given out since, whichever comes first (so a flood
     // turning the places over faster than that still stalls before the
@@ -296,8 +297,8 @@ private:
     // one.
     void advance(Entry& entry, std::int64_t now);
     // The first connection of `order` that could go, its listing put right
-    // on the way and those found waiting for the server listed as having
-    // progressed `now`; null when none (locked).
+    // on the way and those found waiting for the server again listed as
+    // having progressed `now`; null when none (locked).
     const Order* firstThatCanGo(std::set<Order>& order, Candidates candidates, std::int64_t now);
     // Whether the connection at `order` has stalled (locked).
     bool stalled(const Order& order, std::int64_t now) const;
