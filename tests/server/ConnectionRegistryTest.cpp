@@ -88,6 +88,28 @@ protected:
         }
     }
 
+    // A player on a kept-alive connection, asking every `every` ms.
+    struct Player
+    {
+        std::string name;
+        std::int64_t every;
+        // When it asks next.
+        std::int64_t next = 0;
+        std::string address = {};
+    };
+
+    // Each player whose time has come asks again through `ask`; it must
+    // still hold its place.
+    void playersAskWhenDue(std::vector<Player>& players, const std::vector<Step>& ask)
+    {
+        for (Player& player : players) {
+            if (now_ < player.next) continue;
+            ASSERT_TRUE(slots_.count(player.name)) << player.name << " went at " << now_;
+            act(player.name, ask);
+            player.next += player.every;
+        }
+    }
+
     // A flood's connection from a network of its own closes when asked to
     // go and comes back at once from another: `count` times, each new one
     // going through `steps`.
@@ -558,19 +580,12 @@ TEST_F(ConnectionRegistryTest, CommandsRunBuyNoPlaceAheadOfClientsAskingAsOften)
     // without a command, as any of theirs does.)
     constexpr int kPlaces = 200;
     withLimits(kPlaces, 4, 32, 1000, 0);
-    struct Player
-    {
-        std::string name;
-        std::string address;
-        std::int64_t every;
-        // When it asks next: at first, how long after its first request
-        // (its period when 0).
-        std::int64_t next;
-    };
-    std::vector<Player> players {{"every-200ms", "10.200.0.1", 200, 0},
-                                 {"every-2s", "10.200.1.1", 2000, 0},
-                                 {"every-3.5s", "10.200.2.1", 3500, 1300},
-                                 {"also-every-3.5s", "10.200.3.1", 3500, 2900}};
+    // When each asks first: how long after its first request (its period
+    // when 0).
+    std::vector<Player> players {{"every-200ms", 200, 0, "10.200.0.1"},
+                                 {"every-2s", 2000, 0, "10.200.1.1"},
+                                 {"every-3.5s", 3500, 1300, "10.200.2.1"},
+                                 {"also-every-3.5s", 3500, 2900, "10.200.3.1"}};
     const std::vector<Step> ask {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
     std::vector<Step> sixteen;
     for (int i = 0; i < 16; ++i) sixteen.insert(sixteen.end(), ask.begin(), ask.end());
@@ -592,12 +607,7 @@ TEST_F(ConnectionRegistryTest, CommandsRunBuyNoPlaceAheadOfClientsAskingAsOften)
     }
     int newcomers = 0;
     for (const std::int64_t end = now_ + 60'000; now_ < end; now_ += 10) {
-        for (auto& player : players) {
-            if (now_ < player.next) continue;
-            ASSERT_TRUE(slots_.count(player.name)) << player.name << " went at " << now_;
-            act(player.name, ask);
-            player.next += player.every;
-        }
+        ASSERT_NO_FATAL_FAILURE(playersAskWhenDue(players, ask));
         for (auto& [name, asks] : floodAsks) {
             if (now_ < asks || !slots_.count(name)) continue;
             act(name, ask);
@@ -633,12 +643,6 @@ TEST_F(ConnectionRegistryTest, AConnectionJustOpenedGoesBeforeAPlayerThatAskedAg
     // a minute, 10 ms at a time. When the flood sends its sixteen at once
     // (pipelined), a player's connection that has asked only once (a
     // player that has just had to open a new one) outlasts it too.
-    struct Player
-    {
-        std::string name;
-        std::int64_t every;
-        std::int64_t next = 0;
-    };
     const std::vector<Step> ask {{Phase::Receiving}, {Phase::Serving}, {Phase::Sending, true}, {Phase::Idle}};
     for (const bool pipelined : {false, true}) {
         SCOPED_TRACE(pipelined ? "pipelined" : "one after another");
@@ -667,12 +671,7 @@ TEST_F(ConnectionRegistryTest, AConnectionJustOpenedGoesBeforeAPlayerThatAskedAg
         }
         int next = 0;
         for (const std::int64_t end = now_ + 60'000; now_ < end; now_ += 10) {
-            for (auto& player : players) {
-                if (now_ < player.next) continue;
-                ASSERT_TRUE(slots_.count(player.name)) << player.name << " went at " << now_;
-                act(player.name, ask);
-                player.next += player.every;
-            }
+            ASSERT_NO_FATAL_FAILURE(playersAskWhenDue(players, ask));
             const std::string name = "flood-" + std::to_string(next);
             ASSERT_NE(admit(name, spreadAddress(next++)), nullptr);
             act(name, sixteen);
