@@ -79,6 +79,21 @@ std::string contentsProblem(std::int32_t kind, const std::vector<std::uint8_t>& 
     return "no save file has kind " + std::to_string(kind);
 }
 
+// When an older copy was loaded because the slot file was missing or has
+// just been set aside, the copy is written back as the slot file at once:
+// until the next save the older copy would otherwise be the only good one.
+// The bytes are the copy's own, so records this version leaves out are
+// still there for one that reads them. A slot file that could not be set
+// aside is never written over.
+void restoreSlotFile(const std::string& slotPath, const SlotCandidate& loaded)
+{
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(slotPath, error))) return;
+    if (writeSaveFile(slotPath, loaded.file.plain)) {
+        ember::log("save slot: %s written again from %s", slotPath.c_str(), loaded.path.c_str());
+    }
+}
+
 // After a cloud copy replaced the slot, the battle in progress and the
 // pending rewards of the slot it replaced would be taken for the new one's:
 // they are set aside (kept, never deleted), so the new slot stands alone.
@@ -136,7 +151,10 @@ bool UserData::load()
         }
         return false;
     }
-    if (chosen != candidates.begin()) ember::log("save slot: loaded from %s", chosen->path.c_str());
+    if (chosen != candidates.begin()) {
+        ember::log("save slot: loaded from %s", chosen->path.c_str());
+        restoreSlotFile(candidates.front().path, *chosen);
+    }
     for (const std::string& line : chosen->decoding.refused) {
         ember::log("save file %s: %s", chosen->path.c_str(), line.c_str());
     }

@@ -75,7 +75,9 @@ TEST_F(SaveDamageTest, DamagedSlotFilesFallBack)
         double gold;
         Files files;
     };
-    const Files fellBack = {"saveData.sav.previous", "saveData.sav.unreadable"};
+    // The copy that loaded is written back as the slot at once, so two good
+    // copies stand beside the damaged one set aside.
+    const Files fellBack = {"saveData.sav", "saveData.sav.previous", "saveData.sav.unreadable"};
     std::vector<Case> cases = {
         {"intact", [] {}, 200, {"saveData.sav", "saveData.sav.previous"}},
         {"empty", [&] { truncate(slotPath(), 0); }, 100, fellBack},
@@ -99,7 +101,8 @@ TEST_F(SaveDamageTest, DamagedSlotFilesFallBack)
              fs::create_directory(slotPath());
          },
          100, fellBack},
-        {"only the previous generation", [&] { fs::remove(slotPath()); }, 100, {"saveData.sav.previous"}},
+        {"only the previous generation", [&] { fs::remove(slotPath()); }, 100,
+         {"saveData.sav", "saveData.sav.previous"}},
         {"both damaged",
          [&] {
              truncate(slotPath(), 100);
@@ -136,6 +139,11 @@ TEST_F(SaveDamageTest, DamagedSlotFilesFallBack)
             EXPECT_NE(log.find("cannot be read"), std::string::npos) << log;
         }
         UserData::destroyInstance();
+        // The slot file itself now holds what was loaded.
+        EXPECT_EQ(readSaveFile(slotPath()).status, SaveFileBytes::Status::kRead);
+        EXPECT_EQ(UserData::getInstance()->getGold(), c.gold);
+        EXPECT_EQ(saveFiles(), c.files);
+        UserData::destroyInstance();
     }
 }
 
@@ -160,7 +168,9 @@ TEST_F(SaveDamageTest, NewestReadableCopyWins)
     EXPECT_EQ(UserData::getInstance()->getGold(), 150.0);
     UserData::destroyInstance();
 
-    // With the gate copy broken too, the slot's previous generation serves.
+    // With the slot (now the gate copy's bytes again) and the gate copy
+    // broken, the slot's previous generation serves.
+    truncate(slotPath(), 64);
     truncate(getSavePath(kSaveKindGateCopy), 64);
     EXPECT_EQ(UserData::getInstance()->getGold(), 100.0);
 }
@@ -252,7 +262,11 @@ TEST_F(SaveDamageTest, ARefusedRecordNeverMakesAnOlderCopyWin)
     data = reload();
     EXPECT_EQ(data->getGold(), 6000.0);
     EXPECT_TRUE(data->recordsLeftOutOnLoad);
-    EXPECT_EQ(saveFiles(), (Files{"saveData.sav.previous", "saveData.sav.unreadable", "saveDataGate.sav"}));
+    EXPECT_EQ(saveFiles(),
+              (Files{"saveData.sav", "saveData.sav.previous", "saveData.sav.unreadable", "saveDataGate.sav"}));
+    // The slot written back is the loaded copy's own bytes: the record this
+    // version leaves out is still in it.
+    EXPECT_TRUE(reload()->recordsLeftOutOnLoad);
 }
 
 TEST_F(SaveDamageTest, ADamagedSlotIsNeverKeptAsThePreviousGeneration)
@@ -319,7 +333,7 @@ TEST_F(SaveDamageTest, AChangedValueThatStillReadsFallsBackToThePreviousCopy)
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(data->getGold(), 100.0);
     EXPECT_TRUE(data->olderCopyLoaded);
-    EXPECT_EQ(saveFiles(), (Files{"saveData.sav.previous", "saveData.sav.unreadable"}));
+    EXPECT_EQ(saveFiles(), (Files{"saveData.sav", "saveData.sav.previous", "saveData.sav.unreadable"}));
     EXPECT_NE(log.find("the check does not match"), std::string::npos) << log;
 
     // Told once: the next start loads the same copy with nothing to tell.
