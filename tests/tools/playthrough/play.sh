@@ -16,6 +16,11 @@ player="$1"; steps="$2"; out="$3"; shift 3
 [[ "${PLAYTHROUGH_FOLDER_READY:-}" == 1 ]] || rm -rf "$out"
 mkdir -p "$out"
 export EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR="$out/cache"
+# Mesa's shader cache too, as the game's --data-dir points it, unless the
+# caller chose a place for it.
+if [[ -z "${MESA_SHADER_CACHE_DIR:-}" && -z "${MESA_GLSL_CACHE_DIR:-}" ]]; then
+  export MESA_SHADER_CACHE_DIR="$out/cache/mesa_shader_cache"
+fi
 # Leaks are checked as in the unit tests: a leak reported at the program's
 # end fails its exit step (the program names the other libraries' blocks it
 # excuses). Every sanitizer report is fatal.
