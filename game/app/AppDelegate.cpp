@@ -40,6 +40,11 @@ AppDelegate::AppDelegate(LaunchOptions options, SeedClock clock, GameServices* s
 AppDelegate::~AppDelegate()
 {
     if (&gameServices() == &_shellServices) setGameServices(nullptr);
+    // The steady clock lives here; a director that outlives the game goes
+    // back to its own.
+    if (_options.steadyFrames) {
+        if (auto* director = dynamic_cast<ember::Director*>(ember::FrameOwner::get())) director->setTimeSource({});
+    }
 }
 
 int AppDelegate::runGame()
@@ -182,7 +187,24 @@ bool AppDelegate::installView()
 
 void AppDelegate::countFrames()
 {
-    ember::EventDispatcher* dispatcher = ember::Director::getInstance()->getEventDispatcher();
+    ember::Director* director = ember::Director::getInstance();
+    if (_options.steadyFrames) {
+        // The battle measures its steps by the frame's time; on a machine too
+        // busy to keep up, long frames would fight another battle. Here the
+        // game's time moves on by one frame interval a drawn frame. Counted
+        // by the director's own frames: a transition turns the event
+        // dispatcher off, and the clock must go on through it.
+        _steadyNow = ember::Director::Clock::now();
+        _steadyFrame = director->getTotalFrames();
+        director->setTimeSource([this, director] {
+            const unsigned int frames = director->getTotalFrames();
+            _steadyNow += (frames - _steadyFrame) * std::chrono::duration_cast<ember::Director::Clock::duration>(
+                std::chrono::duration<double>(director->getAnimationInterval()));
+            _steadyFrame = frames;
+            return _steadyNow;
+        });
+    }
+    ember::EventDispatcher* dispatcher = director->getEventDispatcher();
     dispatcher->addCustomEventListener(ember::Director::EVENT_AFTER_DRAW, [this](ember::EventCustom*) {
         ++_framesDrawn;
         if (_options.frames > 0 && _framesDrawn == _options.frames) ember::Director::getInstance()->end();

@@ -6,6 +6,7 @@
 // One per process, made by main.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -62,6 +63,10 @@ private:
     bool installView();
     void countFrames();
 
+    // With --steady-frames the director's clock: moved on by one frame
+    // interval for each frame the director has drawn since it last looked.
+    std::chrono::steady_clock::time_point _steadyNow;
+    unsigned int _steadyFrame = 0;
     LaunchOptions _options;
     SeedClock _clock;
     ShellServices _shellServices;

@@ -60,6 +60,8 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& option
                 return false;
             }
             options.seed = seed;
+        } else if (option == "--steady-frames") {
+            options.steadyFrames = true;
         } else if (option == "--data-dir" && hasValue) {
             options.dataFolder = argv[++i];
         } else {

@@ -5,6 +5,9 @@
 //   --size WxH             the window's (or offscreen frame's) size in pixels
 //   --ui-dump FILE         keeps FILE holding the screen's tappable buttons
 //   --seed N               the game's random source starts from N, not the clock
+//   --steady-frames        every frame counts as one frame interval of game
+//                          time, however long it took: a scripted run plays
+//                          the same battles on a busy machine as on a quiet one
 //   --data-dir DIR         saves, settings and caches under DIR instead of
 //                          the user's folders
 //   --help                 what the options are
@@ -24,6 +27,7 @@ struct LaunchOptions
     // Empty: no listing file.
     std::string uiDump;
     std::optional<std::uint32_t> seed;
+    bool steadyFrames = false;
     // Empty: the user's folders (or the EMBER_*_DIR environment).
     std::string dataFolder;
     bool help = false;
@@ -31,7 +35,7 @@ struct LaunchOptions
 
 inline constexpr const char* kLaunchUsage
     = "usage: ostrevan [--headless --frames N] [--frames N] [--size WxH] [--ui-dump FILE] [--seed N] "
-      "[--data-dir DIR] [--help]";
+      "[--steady-frames] [--data-dir DIR] [--help]";
 
 // False, with the reason in `error`, on anything it does not understand.
 bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions& options, std::string& error);

@@ -65,7 +65,8 @@ TEST(DesignResolutionTest, ByFrameSize)
 TEST(LaunchOptionsTest, ReadsTheSwitchesAndRefusesTheRest)
 {
     const char* good[] = {"ostrevan",  "--headless",  "--frames", "90",         "--size",     "1334x750",
-                          "--ui-dump", "/tmp/b.json", "--seed",   "4294967295", "--data-dir", "/tmp/run"};
+                          "--ui-dump", "/tmp/b.json", "--seed",   "4294967295", "--data-dir", "/tmp/run",
+                          "--steady-frames"};
     LaunchOptions options;
     std::string error;
     ASSERT_TRUE(parseLaunchOptions(std::size(good), good, options, error)) << error;
@@ -76,6 +77,7 @@ TEST(LaunchOptionsTest, ReadsTheSwitchesAndRefusesTheRest)
     EXPECT_EQ(options.uiDump, "/tmp/b.json");
     EXPECT_EQ(options.seed, 4294967295u);
     EXPECT_EQ(options.dataFolder, "/tmp/run");
+    EXPECT_TRUE(options.steadyFrames);
 
     const std::vector<std::vector<const char*>> bad = {
         {"ostrevan", "--headless"}, // nothing would end it
@@ -182,6 +184,22 @@ TEST_F(LaunchTest, PlaysTheLogoThenTheSplashThenTheTitle)
     EXPECT_EQ(count("effect sound/se_brisvane.wav"), 1);
     EXPECT_EQ(count("music loop sound/bgm_title.mp3"), 1);
     EXPECT_EQ(count("music pause"), 0);
+}
+
+TEST_F(LaunchTest, SteadyFramesGiveEveryFrameOneIntervalOfGameTimeHoweverLongItTook)
+{
+    LaunchOptions options;
+    options.steadyFrames = true;
+    AppDelegate app(options, {}, &services);
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    frame();
+    // Frames that each took half a second, as on a machine far too busy to
+    // keep up: the game still sees a sixtieth of a second pass in each.
+    for (int i = 0; i < 5; ++i) {
+        frame(0.5);
+        // (The frame's time is taken in whole microseconds.)
+        EXPECT_NEAR(director->getDeltaTime(), 1.0f / 60.0f, 1e-6f);
+    }
 }
 
 // The frame driver's clock, moved on by each wait instead of sleeping.

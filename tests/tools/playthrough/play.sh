@@ -20,6 +20,7 @@ export EMBER_DATA_DIR="$out/data" EMBER_CONFIG_DIR="$out/config" EMBER_CACHE_DIR
 # caller chose a place for it.
 if [[ -z "${MESA_SHADER_CACHE_DIR:-}" && -z "${MESA_GLSL_CACHE_DIR:-}" ]]; then
   export MESA_SHADER_CACHE_DIR="$out/cache/mesa_shader_cache"
+  mkdir -p "$out/cache"
 fi
 # Leaks are checked as in the unit tests: a leak reported at the program's
 # end fails its exit step (the program names the other libraries' blocks it
