@@ -13,6 +13,8 @@
 #include "ember/2d/Director.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Layer.h"
+#include "ember/2d/RenderTexture.h"
+#include "ember/2d/Sprite.h"
 #include "ember/2d/Scene.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/platform/linux/HeadlessGLView.h"
@@ -95,6 +97,52 @@ TEST(TransitionCrossFadeTest, BlendsTheCapturedScenesThenRunsTheIncomingOne)
 
     director->end();
     director->mainLoop();
+    view->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// The window closed mid-blend: the director goes with the fade running, and
+// the blend's pictures and their fading go with it.
+TEST(TransitionCrossFadeTest, EndingTheDirectorMidBlendLetsThePicturesGo)
+{
+    std::string error;
+    HeadlessGLContext* context = test::headlessGLContext(kSize, kSize, &error);
+    if (!context) GTEST_SKIP() << "no headless GL ES context: " << error;
+    HeadlessGLView* view = HeadlessGLView::createWithContext(context, &error);
+    ASSERT_NE(view, nullptr) << error;
+    view->retain();
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setProjection(Director::Projection::_2D);
+    Director::Clock::time_point now{};
+    director->setTimeSource([&now] { return now; });
+    auto frame = [&] {
+        now += std::chrono::milliseconds(250);
+        director->mainLoop();
+    };
+
+    director->runWithScene(sceneOfColour(Color4B(255, 0, 0, 255)));
+    frame();
+    TransitionCrossFade* transition = TransitionCrossFade::create(2.0f, sceneOfColour(Color4B(0, 255, 0, 255)));
+    ASSERT_NE(transition, nullptr);
+    director->replaceScene(transition);
+    frame();
+    frame();
+    ASSERT_TRUE(transition->hasCapturedScenes());
+    Node* layer = transition->getChildByTag(TransitionScene::kSceneFade);
+    ASSERT_NE(layer, nullptr);
+    // The outgoing picture, added last, carries the fade.
+    auto* outgoing = dynamic_cast<RenderTexture*>(layer->getChildren().back());
+    ASSERT_NE(outgoing, nullptr);
+    Sprite* fading = outgoing->getSprite();
+    ASSERT_GT(fading->getNumberOfRunningActions(), 0);
+    fading->retain();
+
+    director->end();
+    director->mainLoop();
+    EXPECT_EQ(fading->getNumberOfRunningActions(), 0) << "no fade left holding the picture";
+    EXPECT_EQ(fading->getReferenceCount(), 1u) << "only this test holds it";
+    fading->release();
     view->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
