@@ -3,6 +3,7 @@
 // spaces and control characters, glyphs that cannot fit a page, purges.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -219,8 +220,9 @@ TEST_F(FontAtlasTest, EveryGlyphPlacedLiesWithinItsPage)
         atlas->prepareLetterDefinitions(text);
         for (const auto& [letter, d] : atlas->getLetterDefinitions()) {
             if (!d.validDefinition || d.width <= 0.0f) continue;
-            const std::string what = "U+" + std::to_string(static_cast<int>(letter)) + " at size " +
-                                     std::to_string(size);
+            char what[48];
+            std::snprintf(what, sizeof what, "U+%04X at size %g", static_cast<unsigned>(letter),
+                          static_cast<double>(size));
             EXPECT_LE(d.U + d.width, 512.0f) << what;
             EXPECT_LE(d.V + d.height, 512.0f) << what;
             EXPECT_LT(d.textureID, atlas->getPageCount()) << what;
