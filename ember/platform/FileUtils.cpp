@@ -52,11 +52,25 @@ bool climbsOut(const std::string& name)
     return false;
 }
 
-int removeTreeEntry(const char* path, const struct stat*, int, struct FTW*)
+// The walk of removeDirectory in progress on this thread: how it removes an
+// entry, and whether one of them stayed. nftw hands its callback no context
+// of its own.
+struct TreeRemoval
 {
-    const int result = ::remove(path);
-    if (result != 0) log("Fail to remove: %s ", path);
-    return result;
+    std::function<bool(const char* path)> remove;
+    bool somethingStayed = false;
+};
+thread_local TreeRemoval* t_treeRemoval = nullptr;
+
+// An entry that resists is logged and the walk goes on, so that everything
+// else below the directory still goes.
+int removeWalkedEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    if (!t_treeRemoval->remove(path)) {
+        log("Fail to remove: %s ", path);
+        t_treeRemoval->somethingStayed = true;
+    }
+    return 0;
 }
 
 } // namespace
@@ -551,7 +565,19 @@ bool FileUtils::removeDirectory(const std::string& dirPath)
     struct stat info
     {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
-    return ::nftw(path.c_str(), removeTreeEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
+    TreeRemoval removal;
+    removal.remove = [this](const char* entry) { return removeTreeEntry(entry); };
+    TreeRemoval* const outer = t_treeRemoval;
+    t_treeRemoval = &removal;
+    const int walked = ::nftw(path.c_str(), removeWalkedEntry, 64, FTW_DEPTH | FTW_PHYS);
+    t_treeRemoval = outer;
+    // A walk that could not go everywhere left something behind too.
+    return walked == 0 && !removal.somethingStayed;
+}
+
+bool FileUtils::removeTreeEntry(const std::string& path)
+{
+    return ::remove(path.c_str()) == 0;
 }
 
 bool FileUtils::removeFile(const std::string& filepath)

@@ -149,7 +149,8 @@ public:
     virtual bool isDirectoryExist(const std::string& dirPath) const;
     virtual bool createDirectory(const std::string& dirPath);
     // Removes the directory and everything below it without following
-    // symbolic links; true only when every entry went.
+    // symbolic links. An entry that cannot be removed is logged and the rest
+    // still goes; true only when every entry went.
     virtual bool removeDirectory(const std::string& dirPath);
     virtual bool removeFile(const std::string& filepath);
     // The directory and each name are joined with a "/" where one is missing.
@@ -173,6 +174,9 @@ protected:
                                                            const std::string& filename) const;
     virtual void valueMapCompact(ValueMap& valueMap);
     virtual void valueVectorCompact(ValueVector& valueVector);
+    // Removes one entry (a file, a link or an emptied directory) of a tree
+    // that removeDirectory walks; false when it stays.
+    virtual bool removeTreeEntry(const std::string& path);
 
     // The platform subclass, made by getInstance.
     static FileUtils* createPlatformInstance();

@@ -31,9 +31,6 @@ std::string s_xmlFilePath;
 bool s_isFilePathInitialized = false;
 std::string s_configDirectoryOverride;
 std::string s_cacheDirectoryOverride;
-// A legacy file that cannot be read or parsed is reported once and then left
-// alone for the rest of the run, instead of being read on every access.
-bool s_legacyFileUnusable = false;
 bool s_legacySaveFailureReported = false;
 bool s_noConfigFolderReported = false;
 
@@ -44,10 +41,11 @@ struct LegacyLookup
     tinyxml2::XMLElement* element = nullptr;
 };
 
-void giveUpOnLegacyFile(const char* message)
+// A legacy file that cannot be used is said at every lookup and left as it
+// is: it may be mended while the game runs.
+void reportUnusableLegacyFile(const char* message)
 {
     std::fprintf(stderr, "%s\n", message);
-    s_legacyFileUnusable = true;
 }
 
 LegacyLookup findXMLNodeForKey(const char* key)
@@ -55,20 +53,20 @@ LegacyLookup findXMLNodeForKey(const char* key)
     LegacyLookup lookup;
     UserDefault::initXMLFilePath();
     const std::string& path = s_xmlFilePath;
-    if (key == nullptr || path.empty() || s_legacyFileUnusable) return lookup;
+    if (key == nullptr || path.empty()) return lookup;
 
     const SmallFile file = readSmallFile(path, kMaxLegacyFileBytes);
     if (file.outcome == SmallFile::Outcome::kMissing) return lookup;
     if (!file.read())
     {
         // Left in place, unread: only a lookup that finds its key rewrites the file.
-        giveUpOnLegacyFile(("can not read xml file " + path + ": " + file.problem()).c_str());
+        reportUnusableLegacyFile(("can not read xml file " + path + ": " + file.problem()).c_str());
         return lookup;
     }
     const std::string& text = file.contents;
     if (text.empty())
     {
-        giveUpOnLegacyFile("can not read xml file");
+        reportUnusableLegacyFile("can not read xml file");
         return lookup;
     }
 
@@ -77,7 +75,7 @@ LegacyLookup findXMLNodeForKey(const char* key)
     tinyxml2::XMLElement* root = document->Error() ? nullptr : document->RootElement();
     if (root == nullptr)
     {
-        giveUpOnLegacyFile("read root node error");
+        reportUnusableLegacyFile("read root node error");
         return lookup;
     }
 
@@ -254,7 +252,6 @@ void UserDefault::setCacheDirectory(const std::string& directory)
 {
     s_cacheDirectoryOverride = directory;
     s_isFilePathInitialized = false;
-    s_legacyFileUnusable = false;
     s_legacySaveFailureReported = false;
 }
 

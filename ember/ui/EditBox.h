@@ -123,10 +123,11 @@ public:
     void setMaxLength(int maxLength);
     int getMaxLength() const;
     void setTextHorizontalAlignment(TextHAlignment alignment);
-    // Room between the box's left and right edges and its text or
-    // placeholder, open or closed, in points (several lines keep it above
-    // and below too; one line is centred in the box's height). A negative
-    // padding counts as none.
+    // Room in points between the box's left edge and its text or
+    // placeholder, open or closed (several lines hang that far below the
+    // top too; one line is centred in the box's height). The open field
+    // keeps it from the right edge as well; the closed text is cut at the
+    // box's width from where it starts. A negative padding counts as none.
     void setTextPadding(float padding);
     float getTextPadding() const;
     // A box whose background has a wider border gets a padding of its own,

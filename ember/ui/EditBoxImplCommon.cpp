@@ -32,10 +32,10 @@ void EditBoxImplCommon::createInactiveLabels(const Size& size)
     _label->setVisible(false);
     _editBox->addChild(_label, kLabelZOrder);
 
+    // The grey is the node's: a placeholder colour set later is tinted by it.
     _placeholderLabel = Label::create();
     _placeholderLabel->setAnchorPoint(Vec2(0.0f, 1.0f));
-    _placeholderLabel->setOverflow(Label::Overflow::CLAMP);
-    _placeholderLabel->setTextColor(Color4B::GRAY);
+    _placeholderLabel->setColor(Color3B::GRAY);
     _placeholderLabel->enableWrap(false);
     _editBox->addChild(_placeholderLabel, kLabelZOrder);
 
@@ -46,18 +46,24 @@ void EditBoxImplCommon::createInactiveLabels(const Size& size)
 
 void EditBoxImplCommon::placeInactiveLabels(const Size& size)
 {
-    // Both labels fill the box inside its padding: several lines from the
-    // top down, one line centred in the whole height whatever its font.
-    const bool multiLine = _inputMode == EditBox::InputMode::ANY;
-    const float width = std::max(0.0f, size.width - 2.0f * _textPadding);
-    const float height = multiLine ? std::max(0.0f, size.height - 2.0f * _textPadding) : size.height;
-    const float top = multiLine ? size.height - _textPadding : size.height;
-    for (Label* label : {_label, _placeholderLabel}) {
-        label->setDimensions(width, height);
-        label->setPosition(Vec2(_textPadding, top));
-        label->setVerticalAlignment(multiLine ? TextVAlignment::TOP : TextVAlignment::CENTER);
+    // The text gets the whole box and starts the padding in from its left
+    // edge; the placeholder keeps its own size. Several lines hang from the
+    // padding below the top; one line is centred in the height.
+    _label->setDimensions(size.width, size.height);
+    if (_inputMode == EditBox::InputMode::ANY) {
+        _label->setPosition(Vec2(_textPadding, size.height - _textPadding));
+        _label->setVerticalAlignment(TextVAlignment::TOP);
+        _label->enableWrap(true);
+        _placeholderLabel->setPosition(Vec2(_textPadding, size.height - _textPadding));
+        _placeholderLabel->setVerticalAlignment(TextVAlignment::TOP);
+    } else {
+        _label->enableWrap(false);
+        _label->setPosition(Vec2(_textPadding, size.height));
+        _label->setVerticalAlignment(TextVAlignment::CENTER);
+        _placeholderLabel->setPosition(
+            Vec2(_textPadding, (size.height + _placeholderLabel->getContentSize().height) / 2.0f));
+        _placeholderLabel->setVerticalAlignment(TextVAlignment::CENTER);
     }
-    _label->enableWrap(multiLine);
 }
 
 void EditBoxImplCommon::showInactiveText(const std::string& text)
@@ -75,6 +81,10 @@ void EditBoxImplCommon::showInactiveText(const std::string& text)
     } else {
         _label->setString(text);
     }
+    // A text larger than the box is cut to the box.
+    const Size& shown = _label->getContentSize();
+    if (shown.width > _contentSize.width || shown.height > _contentSize.height)
+        _label->setDimensions(_contentSize.width, _contentSize.height);
 }
 
 void EditBoxImplCommon::refreshInactiveText()

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <new>
+#include <typeinfo>
 
 #include "ember/2d/Director.h"
+#include "ember/2d/ProtectedNode.h"
 
 namespace ember::ui {
 
@@ -40,11 +42,37 @@ void ScrollViewContainer::visit(Renderer* renderer, const Mat4& parentTransform,
 
 bool ScrollViewContainer::isInside(const Node* child, const Rect& window)
 {
-    const Size& size = child->getContentSize();
-    if (size.width <= 0.0f && size.height <= 0.0f) return true;
-    const Rect box = child->getBoundingBox();
-    return box.getMaxX() >= window.getMinX() && box.getMinX() <= window.getMaxX()
-        && box.getMaxY() >= window.getMinY() && box.getMinY() <= window.getMaxY();
+    return reaches(child, child->getNodeToParentAffineTransform(), window);
+}
+
+bool ScrollViewContainer::reaches(const Node* node, const AffineTransform& toContainer, const Rect& window)
+{
+    // What is hidden draws nothing, nor does anything below it.
+    if (!node->isVisible()) return false;
+    const Size& size = node->getContentSize();
+    if (size.width <= 0.0f && size.height <= 0.0f) {
+        // A box of no size tells nothing of where the node draws, except for
+        // a plain node, which draws nothing of its own.
+        if (typeid(*node) != typeid(Node)) return true;
+    } else {
+        const Rect box = RectApplyAffineTransform(Rect(0.0f, 0.0f, size.width, size.height), toContainer);
+        if (box.getMaxX() >= window.getMinX() && box.getMinX() <= window.getMaxX()
+            && box.getMaxY() >= window.getMinY() && box.getMinY() <= window.getMaxY())
+            return true;
+        // A clipping layout shows nothing of its children outside its box.
+        const auto* layout = dynamic_cast<const Layout*>(node);
+        if (layout && layout->isClippingEnabled()) return false;
+    }
+    auto anyReaches = [&](const Vector<Node*>& children) {
+        for (const Node* child : children) {
+            if (reaches(child, AffineTransformConcat(child->getNodeToParentAffineTransform(), toContainer), window))
+                return true;
+        }
+        return false;
+    };
+    if (anyReaches(node->getChildren())) return true;
+    const auto* protectedNode = dynamic_cast<const ProtectedNode*>(node);
+    return protectedNode && anyReaches(protectedNode->getProtectedChildren());
 }
 
 uint32_t ScrollViewContainer::flagsFor(Node* child, uint32_t flags)

@@ -1,11 +1,17 @@
 // The layout a scroll view moves under its clipped rectangle. While the view
-// clips, children whose box lies wholly outside the view are not visited, so
-// a long list costs per frame what its visible rows cost (a child that
-// draws beyond its own box is cut with it).
+// clips, a child is not visited when nothing of its subtree can show in the
+// view: every visible node's box below it lies wholly outside the view (a
+// clipping layout's children count only within its box; a node without a
+// size other than a plain node counts as drawing anywhere). So a long list
+// costs per frame about what its visible rows cost. What a node draws
+// beyond its own box (a label's shadow offset past it, say) is not looked
+// at: such pixels of a row all of whose boxes lie outside the view are not
+// drawn.
 #pragma once
 
 #include <vector>
 
+#include "ember/math/AffineTransform.h"
 #include "ember/ui/Layout.h"
 
 namespace ember::ui {
@@ -26,9 +32,11 @@ protected:
     ScrollViewContainer() = default;
 
 private:
-    // Whether the child's box meets `window` (a child without a size always
-    // does: its box tells nothing of what it draws).
+    // Whether anything of the child's subtree may show in `window` (in the
+    // container's space).
     static bool isInside(const Node* child, const Rect& window);
+    // The same for a node whose transform to the container is given.
+    static bool reaches(const Node* node, const AffineTransform& toContainer, const Rect& window);
     void visitCulled(Renderer* renderer, const Rect& window, uint32_t flags);
     // Flags for a child about to be visited: a child skipped in earlier
     // frames missed the transform changes of those frames, so it composes

@@ -353,6 +353,46 @@ TEST_F(SoundEngineWithoutDeviceTest, TriesAtStartThenAtMostOncePerRetryInterval)
     EXPECT_EQ(output.find("no sound device", first + 1), std::string::npos) << output;
 }
 
+// What the player chose while there was no device (a mute, a gain, effects
+// switched off) still holds once a device comes up at a later try.
+TEST_F(SoundEngineWithoutDeviceTest, AMuteGainOrSwitchSetBeforeALateDeviceStillHolds)
+{
+    AuSoundEngine::Clock::time_point clock{};
+    AuSoundEngine::setTimeSource([&clock] { return clock; });
+    const std::vector<short> samples(100, 0);
+    for (const bool muteFirst : {true, false}) {
+        SCOPED_TRACE(muteFirst ? "muted" : "effects off");
+        AuOutputDevice::setKind(AuOutputDevice::Kind::None);
+        testing::internal::CaptureStdout();
+        AuSoundEngine* engine = AuSoundEngine::create();
+        ASSERT_NE(engine, nullptr);
+        engine->setMasterGain(0.5f);
+        if (muteFirst) engine->setMute(true);
+        else engine->setEnabled(false);
+
+        AuOutputDevice::setKind(AuOutputDevice::Kind::Loopback);
+        clock += AuSoundEngine::kDeviceRetryInterval;
+        EXPECT_TRUE(engine->loadBufferFromData(0, samples.data(), AL_FORMAT_MONO16, 200, 44100));
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(engine->functioning());
+        ALfloat listener = -1.0f;
+        alGetListenerf(AL_GAIN, &listener);
+        EXPECT_EQ(engine->mute(), muteFirst);
+        EXPECT_EQ(engine->enabled(), muteFirst) << "switched off only in the second case";
+        EXPECT_FLOAT_EQ(listener, muteFirst ? 0.0f : 0.5f);
+        EXPECT_FLOAT_EQ(engine->masterGain(), 0.5f);
+        if (muteFirst) {
+            EXPECT_NE(engine->playSound(0, 0, 1, 0, 1, false), kAuSoundNotPlayed) << "muted, not off";
+            engine->setMute(false);
+            alGetListenerf(AL_GAIN, &listener);
+            EXPECT_FLOAT_EQ(listener, 0.5f);
+        } else {
+            EXPECT_EQ(engine->playSound(0, 0, 1, 0, 1, false), kAuSoundNotPlayed);
+        }
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
 class SoundEngineMixTest : public SoundEngineTest
 {
 protected:

@@ -16,10 +16,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ember/platform/FileUtils.h"
 #include "ember/platform/MappedFile.h"
+#include "ember/platform/linux/FileUtilsLinux.h"
 
 using namespace ember;
 
@@ -599,6 +601,54 @@ TEST_F(FileUtilsTest, DirectoriesAreCreatedFoundAndRemoved)
     EXPECT_FALSE(_files->removeDirectory(_temp + "/d"));
     EXPECT_FALSE(_files->removeDirectory(_temp + "/plain")) << "a file is not a directory";
     EXPECT_TRUE(exists(_temp + "/plain"));
+}
+
+namespace {
+
+// File utilities whose removal of one entry fails, as a file on a read-only
+// mount or held by the system would; root removes whatever permissions say.
+class OneEntryResists : public FileUtilsLinux
+{
+public:
+    explicit OneEntryResists(std::string resisting) : _resisting(std::move(resisting)) {}
+
+protected:
+    bool removeTreeEntry(const std::string& path) override
+    {
+        return path != _resisting && FileUtilsLinux::removeTreeEntry(path);
+    }
+
+private:
+    std::string _resisting;
+};
+
+} // namespace
+
+TEST_F(FileUtilsTest, RemovingATreeGoesOnPastAnEntryThatStaysAndSaysSomethingStayed)
+{
+    const std::string tree = _temp + "/tree";
+    for (const char* name : {"a.txt", "s0/b.txt", "s1/deeper/c.txt", "s2/d.txt", "s2/stays.txt", "s2/e.txt",
+                             "s3/f.txt", "z.txt"})
+        writeFile(tree + "/" + name, name);
+    ::mkdir((tree + "/empty").c_str(), 0755);
+    writeFile(_temp + "/outside/keep.txt", "keep");
+    ASSERT_EQ(::symlink((_temp + "/outside").c_str(), (tree + "/s3/link").c_str()), 0);
+
+    OneEntryResists files(tree + "/s2/stays.txt");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(files.removeDirectory(tree + "/"));
+    const std::string said = testing::internal::GetCapturedStdout();
+
+    // What stays is the resisting file and the folders that hold it.
+    EXPECT_EQ(folderEntries(tree), (std::vector<std::string>{"s2"}));
+    EXPECT_EQ(folderEntries(tree + "/s2"), (std::vector<std::string>{"stays.txt"}));
+    EXPECT_EQ(readFile(_temp + "/outside/keep.txt"), "keep") << "the link went, not what it points to";
+    for (const std::string& stayed : {tree + "/s2/stays.txt", tree + "/s2", tree})
+        EXPECT_NE(said.find("Fail to remove: " + stayed + " "), std::string::npos) << said;
+
+    // With nothing resisting, the rest goes and the answer is true.
+    EXPECT_TRUE(_files->removeDirectory(tree));
+    EXPECT_FALSE(exists(tree));
 }
 
 // --- Zip members ----------------------------------------------------------------

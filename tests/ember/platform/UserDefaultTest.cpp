@@ -407,7 +407,7 @@ TEST_F(UserDefaultTest, LegacyDataThatIsNotBase64StaysInTheFile)
     EXPECT_TRUE(legacyHas("blob"));
 }
 
-TEST_F(UserDefaultTest, UnusableLegacyFileIsReportedOnceAndLeftAlone)
+TEST_F(UserDefaultTest, UnusableLegacyFileIsReportedAtEveryAccessAndReadAgain)
 {
     struct Case
     {
@@ -430,8 +430,17 @@ TEST_F(UserDefaultTest, UnusableLegacyFileIsReportedOnceAndLeftAlone)
         settings->setIntegerForKey("level", 4);
         EXPECT_EQ(settings->getIntegerForKey("level", 0), 4);
         EXPECT_EQ(settings->getIntegerForKey("missing", 1), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report) << c.contents;
+        // One write and two reads: each looked in the file and said so.
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string(c.report) + c.report + c.report)
+            << c.contents;
         EXPECT_EQ(readFile(legacyPath()), c.contents);
+
+        // Mended while the game runs, the file is read again and migrates.
+        writeLegacy("<missing>7</missing>");
+        EXPECT_EQ(settings->getIntegerForKey("missing", 1), 7) << c.contents;
+        EXPECT_FALSE(legacyHas("missing")) << c.contents;
+        std::filesystem::remove(legacyPath());
+        settings->deleteValueForKey("missing");
     }
 }
 
@@ -460,16 +469,18 @@ TEST_F(UserDefaultTest, ALegacyFileThatCannotBeReadIsLeftAlone)
         const auto kind = std::filesystem::symlink_status(legacyPath()).type();
         const auto size = kind == std::filesystem::file_type::regular ? std::filesystem::file_size(legacyPath()) : 0;
         UserDefault::destroyInstance();
-        UserDefault::setCacheDirectory(cache.path()); // forgets the earlier case's refusal
+        UserDefault::setCacheDirectory(cache.path());
         testing::internal::CaptureStderr();
         UserDefault* settings = UserDefault::getInstance();
         EXPECT_EQ(settings->getIntegerForKey("level", 5), 5);
         EXPECT_EQ(settings->getIntegerForKey("other", 1), 1);
         const std::string report = testing::internal::GetCapturedStderr();
         EXPECT_NE(report.find("can not read xml file " + legacyPath() + ": " + c.said), std::string::npos) << report;
-        // Said once, and the file is as it was.
-        EXPECT_EQ(report.find("can not read xml file", report.find("can not read xml file") + 1), std::string::npos)
-            << report;
+        // Said at each of the two reads, and the file is as it was.
+        const size_t first = report.find("can not read xml file");
+        const size_t second = report.find("can not read xml file", first + 1);
+        EXPECT_NE(second, std::string::npos) << report;
+        EXPECT_EQ(report.find("can not read xml file", second + 1), std::string::npos) << report;
         EXPECT_EQ(std::filesystem::symlink_status(legacyPath()).type(), kind);
         if (size) {
             EXPECT_EQ(std::filesystem::file_size(legacyPath()), size);

@@ -440,13 +440,16 @@ TEST_F(EditBoxTest, WhatTheBoxShowsClosedAndOpen)
     EXPECT_EQ(label->getString(), "from the delegate");
 }
 
-// The text and the placeholder, open or closed, keep the padding (5 points
-// unless the box is given another) from the box's left and right edges and
-// sit centred in its height.
+// The text and the placeholder, open or closed, start the padding (5 points
+// unless the box is given another) in from the box's left edge and sit
+// centred in its height. Open, the field keeps the padding from the right
+// edge too; closed, the text has the box's width from where it starts.
 TEST_F(EditBoxTest, TextKeepsThePaddingFromTheEdgesOpenAndClosed)
 {
     EXPECT_EQ(box->getTextPadding(), 5.0f);
     box->setPlaceHolder("name");
+    // Places the labels again, now for the placeholder's height.
+    box->setInputMode(EditBox::InputMode::SINGLE_LINE);
     // The node's box in the edit box's space.
     auto inBox = [this](const Node* node) {
         const Size size = node->getContentSize();
@@ -477,13 +480,74 @@ TEST_F(EditBoxTest, TextKeepsThePaddingFromTheEdgesOpenAndClosed)
         ASSERT_TRUE(shown->isVisible()) << what;
         const Rect drawn = inBox(shown);
         EXPECT_GE(drawn.getMinX(), padding - 0.01f) << what;
-        EXPECT_LE(drawn.getMaxX(), 120.0f - padding + 0.01f) << what;
+        if (c.open) {
+            EXPECT_LE(drawn.getMaxX(), 120.0f - padding + 0.01f) << what;
+        } else if (!empty) {
+            EXPECT_NEAR(drawn.getMinX(), padding, 0.01f) << what;
+            EXPECT_NEAR(drawn.getMaxX(), padding + 120.0f, 0.01f) << what << ": the box's width";
+        } else {
+            EXPECT_NEAR(drawn.getMinX(), padding, 0.01f) << what;
+            EXPECT_NEAR(drawn.size.width, shown->getContentSize().width, 0.01f) << what << ": its own width";
+        }
         EXPECT_NEAR(drawn.origin.y + drawn.size.height / 2.0f, 15.0f, 1.0f) << what;
         if (c.open) key(SDLK_ESCAPE);
         ASSERT_FALSE(box->isEditing()) << what;
     }
     box->setTextPadding(-4.0f);
     EXPECT_EQ(box->getTextPadding(), 0.0f) << "a negative padding is none";
+}
+
+// Closed, the text's label takes the box's size and the placeholder keeps
+// its own, one line centred, several lines hanging from the padding below
+// the top; the placeholder's grey is the node's, so it tints a placeholder
+// colour; a label whose text outgrew the box is cut back to it.
+TEST_F(EditBoxTest, TheClosedLabelsTakeTheBoxOrTheirOwnSizeAndThePlaceholderIsTintedGrey)
+{
+    Label* label = common()->getLabel();
+    Label* placeholder = common()->getPlaceholderLabel();
+    box->setPlaceHolder("name");
+    struct Case
+    {
+        EditBox::InputMode mode;
+        Vec2 labelAt;
+        TextVAlignment alignment;
+        bool wraps;
+    };
+    const float placeholderHeight = placeholder->getContentSize().height;
+    ASSERT_GT(placeholderHeight, 0.0f);
+    const Case cases[] = {
+        {EditBox::InputMode::SINGLE_LINE, Vec2(5, 30), TextVAlignment::CENTER, false},
+        {EditBox::InputMode::ANY, Vec2(5, 25), TextVAlignment::TOP, true},
+    };
+    for (const Case& c : cases) {
+        box->setInputMode(c.mode);
+        const bool multiLine = c.mode == EditBox::InputMode::ANY;
+        SCOPED_TRACE(multiLine ? "several lines" : "one line");
+        EXPECT_EQ(label->getDimensions(), Size(120, 30));
+        EXPECT_EQ(label->getPosition(), c.labelAt);
+        EXPECT_EQ(label->getVerticalAlignment(), c.alignment);
+        EXPECT_EQ(label->isWrapEnabled(), c.wraps);
+        EXPECT_EQ(label->getOverflow(), Label::Overflow::CLAMP);
+        EXPECT_EQ(placeholder->getDimensions(), Size::ZERO);
+        EXPECT_EQ(placeholder->getOverflow(), Label::Overflow::NONE);
+        EXPECT_EQ(placeholder->getPosition(), multiLine ? Vec2(5, 25) : Vec2(5, (30 + placeholderHeight) / 2));
+        EXPECT_EQ(placeholder->getVerticalAlignment(), c.alignment);
+    }
+
+    EXPECT_EQ(placeholder->getColor(), Color3B::GRAY);
+    EXPECT_EQ(placeholder->getTextColor(), Color4B::WHITE);
+    box->setPlaceholderFontColor(Color3B::GREEN);
+    EXPECT_EQ(placeholder->getTextColor(), Color4B::GREEN);
+    EXPECT_EQ(placeholder->getColor(), Color3B::GRAY) << "green shows as (0, 166, 0)";
+
+    // The label's size taken from it (by a caller reaching the label): a
+    // text wider than the box gets the box's size back.
+    box->setInputMode(EditBox::InputMode::SINGLE_LINE);
+    label->setDimensions(0, 0);
+    box->setText("a text far wider than the box it is shown in");
+    EXPECT_EQ(label->getDimensions(), Size(120, 30));
+    box->setText("Mia");
+    EXPECT_EQ(label->getDimensions(), Size(120, 30));
 }
 
 TEST_F(EditBoxTest, ALineTooWideForOneBitmapShowsThePartInSight)

@@ -406,6 +406,29 @@ TEST_F(LayoutTest, AnAnchoredLayoutClipsWhereItDraws)
     EXPECT_EQ(layout->getClippingRect(), Rect(150, 70, 100, 60));
 }
 
+TEST_F(LayoutTest, AClippingLayoutMovedFromUnderAnotherClipsByWhatIsAboveItNow)
+{
+    Node* root = Node::create();
+    Layout* outer = layoutOf(Layout::Type::ABSOLUTE, Size(50, 50));
+    outer->setClippingEnabled(true);
+    outer->setClippingType(Layout::ClippingType::SCISSOR);
+    root->addChild(outer);
+    Node* elsewhere = Node::create();
+    root->addChild(elsewhere);
+    Layout* inner = layoutOf(Layout::Type::ABSOLUTE, Size(100, 80));
+    inner->setClippingEnabled(true);
+    inner->setClippingType(Layout::ClippingType::SCISSOR);
+    outer->addChild(inner);
+    EXPECT_EQ(inner->getClippingRect(), Rect(0, 0, 50, 50)) << "cut to the layout above";
+
+    inner->retain();
+    inner->removeFromParent();
+    elsewhere->addChild(inner);
+    inner->release();
+    inner->setContentSize(Size(100, 70));
+    EXPECT_EQ(inner->getClippingRect(), Rect(0, 0, 100, 70)) << "no clipping layout above it now";
+}
+
 TEST_F(LayoutTest, BackgroundColourRenderersFollowTheTypeBehindTheImage)
 {
     Layout* layout = layoutOf(Layout::Type::ABSOLUTE, Size(30, 20));

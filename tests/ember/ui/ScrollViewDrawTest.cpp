@@ -11,6 +11,7 @@
 #include "ember/2d/Layer.h"
 #include "ember/platform/GLView.h"
 #include "ember/ui/ListView.h"
+#include "ember/ui/ScrollViewContainer.h"
 #include "tests/ember/ui/ScrollTestSupport.h"
 
 namespace ember {
@@ -145,6 +146,57 @@ TEST_F(ScrollViewDrawTest, ARowDraggedPastTheEndShowsOnlyInsideTheViewAndTheList
         expectBox(litBox(), inPixels(kView.getMinX(), kView.getMinY(), kView.getMaxX(), kView.getMaxY()),
                   std::string(c.name) + ", back at the end");
         list->removeFromParent();
+    }
+}
+
+// A row out of sight whose picture hangs into the view is drawn: a view 100
+// high shows the container from 200 to 300; the row stands from 170 to 190,
+// and a square of its (through a plain node without a size) from 200 to
+// 220. A row all of whose pictures stay out of sight is not visited.
+TEST_F(ScrollViewDrawTest, ARowOutOfSightIsDrawnWhereItsChildrenReachIntoTheView)
+{
+    view->setDesignResolutionSize(480.0f, 480.0f, ResolutionPolicy::SHOW_ALL);
+    for (Layout::ClippingType clipping : {Layout::ClippingType::SCISSOR, Layout::ClippingType::STENCIL}) {
+        const char* name = clipping == Layout::ClippingType::SCISSOR ? "scissor" : "stencil";
+        ui::ScrollView* scroll = ui::ScrollView::create();
+        scroll->setDirection(ui::ScrollView::Direction::VERTICAL);
+        scroll->setContentSize(Size(100, 100));
+        scroll->setInnerContainerSize(Size(100, 400));
+        scroll->setPosition(Vec2(20, 20));
+        scroll->setClippingType(clipping);
+        scroll->setScrollBarEnabled(false);
+        auto row = [&](float y, float squareY) {
+            Widget* widget = Widget::create();
+            widget->ignoreContentAdaptWithSize(false);
+            widget->setAnchorPoint(Vec2::ZERO);
+            widget->setContentSize(Size(100, 20));
+            widget->setPosition(Vec2(0, y));
+            Node* group = Node::create();
+            group->setPosition(Vec2(10, 0));
+            group->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 20, 20));
+            group->getChildren().at(0)->setPosition(Vec2(0, squareY));
+            widget->addChild(group);
+            scroll->addChild(widget);
+        };
+        row(170, 30); // its square at 200-220: inside the view
+        row(100, -40); // its square at 60-80: out of sight like the row
+        scene->addChild(scroll);
+        scroll->setInnerContainerPosition(Vec2(0, -200));
+        frame();
+        ASSERT_TRUE(scroll->isClippingEnabled());
+
+        // The square's middle, 10 above the view's bottom edge.
+        const std::vector<uint8_t> inside = view->readPixels(40, 30, 1, 1);
+        ASSERT_EQ(inside.size(), 4u);
+        EXPECT_EQ((std::vector<int>{inside[0], inside[1], inside[2]}), (std::vector<int>{255, 0, 0})) << name;
+        // Below the view nothing shows: the clip cuts the row itself.
+        const std::vector<uint8_t> below = view->readPixels(40, 10, 1, 1);
+        ASSERT_EQ(below.size(), 4u);
+        EXPECT_EQ(below[0], 0) << name;
+        auto* container = dynamic_cast<ui::ScrollViewContainer*>(scroll->getInnerContainer());
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->getVisitedChildrenCount(), 1u) << name << ": the other row stays unvisited";
+        scroll->removeFromParent();
     }
 }
 

@@ -99,6 +99,26 @@ TEST_F(MenuItemTest, ASpriteItemTakesItsSizeAndImagesAsChildrenAnchoredAtItsOrig
     EXPECT_EQ(MenuItemSprite::createWithCallback(nullptr, pressed, nullptr), nullptr);
 }
 
+TEST_F(MenuItemTest, AnImageGivenAgainToItsOwnSlotStaysOnTheItem)
+{
+    Node* pressed = image();
+    Node* disabled = image();
+    MenuItemSprite* item = MenuItemSprite::createWithoutCallback(image(), pressed, disabled);
+    ASSERT_NE(item, nullptr);
+    item->setSelectedImage(pressed);
+    item->setDisabledImage(disabled);
+    EXPECT_EQ(item->getSelectedImage(), pressed);
+    EXPECT_EQ(item->getDisabledImage(), disabled);
+    EXPECT_EQ(pressed->getParent(), item);
+    EXPECT_EQ(disabled->getParent(), item);
+    EXPECT_EQ(item->getChildrenCount(), 3u);
+    item->selected();
+    EXPECT_EQ(shown(item), "S");
+    item->unselected();
+    item->setEnabled(false);
+    EXPECT_EQ(shown(item), "D");
+}
+
 TEST_F(MenuItemTest, SettingTheSameEnabledValueChangesNoImage)
 {
     MenuItemSprite* item = MenuItemSprite::createWithoutCallback(image(), image(), image());

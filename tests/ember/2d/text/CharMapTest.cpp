@@ -5,7 +5,9 @@
 #include "TextTestSupport.h"
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/FontCharMap.h"
+#include "ember/2d/text/Label.h"
 #include "ember/2d/text/LabelAtlas.h"
+#include "ember/base/AutoreleasePool.h"
 #include "ember/renderer/TextureAtlas.h"
 
 namespace ember {
@@ -47,6 +49,23 @@ TEST_F(CharMapTest, PropertyListNamesItsImageBesideIt)
     EXPECT_EQ(atlas->getLetterDefinitions().size(), 4u);
     FontAtlasCache::releaseFontAtlas(atlas);
     EXPECT_EQ(FontAtlasCache::getFontAtlasCharMap(writeFile("maps/empty.plist", "")), nullptr);
+}
+
+TEST_F(CharMapTest, ALabelGivenTheMapItAlreadyShowsHoldsItsAtlasOnce)
+{
+    Texture2D* texture = test::solidTexture(160, 32);
+    const size_t cached = FontAtlasCache::size();
+    Label* label = Label::createWithCharMap(texture, 16, 32, '0');
+    ASSERT_NE(label, nullptr);
+    FontAtlas* atlas = label->getFontAtlas();
+    ASSERT_NE(atlas, nullptr);
+    const unsigned held = atlas->getReferenceCount();
+    EXPECT_TRUE(label->setCharMapTexture(texture, 16, 32, '0'));
+    EXPECT_EQ(label->getFontAtlas(), atlas);
+    EXPECT_EQ(atlas->getReferenceCount(), held);
+    // With the label gone the atlas leaves the cache.
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(FontAtlasCache::size(), cached);
 }
 
 TEST_F(CharMapTest, LabelAtlasQuadsSizeAndDescription)

@@ -3,6 +3,10 @@
 // spaces and control characters, glyphs that cannot fit a page, purges.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <limits>
+#include <string>
+
 #include "TextTestSupport.h"
 #include "ember/2d/text/FontAtlas.h"
 #include "ember/2d/text/FontFreeType.h"
@@ -173,6 +177,58 @@ TEST_F(FontAtlasTest, FontsThatCannotLoadGiveNoAtlas)
     EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(notAFont, 12.0f)), nullptr);
     EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(empty, 12.0f)), nullptr);
     EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(font, 0.0f)), nullptr);
+}
+
+TEST_F(FontAtlasTest, SizesBeyond4096PixelsOrNotANumberGiveNoAtlas)
+{
+    struct Case
+    {
+        float size;
+        bool made;
+    };
+    const Case cases[] = {
+        {4096.0f, true},
+        {4097.0f, false},
+        {60000.0f, false},
+        {1e30f, false},
+        {std::numeric_limits<float>::quiet_NaN(), false},
+        {std::numeric_limits<float>::infinity(), false},
+    };
+    for (const Case& c : cases) {
+        FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(font, c.size));
+        EXPECT_EQ(atlas != nullptr, c.made) << c.size;
+        if (atlas) FontAtlasCache::releaseFontAtlas(atlas);
+    }
+}
+
+// Glyphs taller than the font's line (a combining sign, bracket pieces)
+// among ordinary ones, at many sizes, so that some land on a page's last
+// row: each is placed wholly inside a page.
+TEST_F(FontAtlasTest, EveryGlyphPlacedLiesWithinItsPage)
+{
+    std::u16string text;
+    const std::u16string tall = u"\u0489\u239B\u239C\u239E\u239F\u23A1\u23A2\u23A4\u23A5\u23A7\u23A8\u23AA"
+                                u"\u23AB\u23AC\u2320\u2321\u2502\u2503";
+    const std::u16string ordinary = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (size_t i = 0; i < ordinary.size(); ++i) {
+        text += ordinary[i];
+        if (i % 3 == 2 && i / 3 < tall.size()) text += tall[i / 3];
+    }
+    for (float size = 30.0f; size <= 130.0f; size += 2.0f) {
+        FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(font, size));
+        ASSERT_NE(atlas, nullptr);
+        atlas->prepareLetterDefinitions(text);
+        for (const auto& [letter, d] : atlas->getLetterDefinitions()) {
+            if (!d.validDefinition || d.width <= 0.0f) continue;
+            char what[48];
+            std::snprintf(what, sizeof what, "U+%04X at size %g", static_cast<unsigned>(letter),
+                          static_cast<double>(size));
+            EXPECT_LE(d.U + d.width, 512.0f) << what;
+            EXPECT_LE(d.V + d.height, 512.0f) << what;
+            EXPECT_LT(d.textureID, atlas->getPageCount()) << what;
+        }
+        FontAtlasCache::releaseFontAtlas(atlas);
+    }
 }
 
 TEST(GB2312CodesTest, EachCharacterHasItsOwnCode)
