@@ -743,6 +743,11 @@ private:
     Unit* makeUnit(std::int32_t classId, std::int32_t side, std::int32_t unitId, MapTile* tile, std::int32_t level);
     void placeUnit(Unit* unit, bool shiftToNextPiece);
     void restoreSaved(Unit* unit, const TempUnitEntry& saved);
+    // A buff of a continued battle, attached again with its ticks left. A
+    // charm does not turn its unit a second time: the unit was saved on the
+    // side the charm gave it, and goes home when the charm ends.
+    void restoreSavedBuff(Unit* unit, std::int32_t type, std::int32_t ticks);
+    void attachBuff(Unit* unit, std::int32_t type, std::int32_t duration, bool restored);
     void createEffectSheets();
     // Loads what the fight can show beyond the board and units (BoardPreload.cpp).
     void preloadArt();
