@@ -310,9 +310,6 @@ public:
     ember::Vec2 aimCast(Unit* unit, std::int32_t skill);
     // The approach point 60 beside the unit, by its facing.
     void setApproachBeside(Unit* unit);
-    // The unit may still go on with a step laid out earlier: a fighter,
-    // alive, in a fight.
-    bool isStillActing(const Unit* unit) const;
 
     // Skill choreography (SkillChoreography.cpp): the pieces the casts
     // share.
@@ -794,6 +791,9 @@ private:
                             MapTile* home, bool summoned);
     // Dispatch parts.
     void noteSkillStep(const std::string& step);
+    // The same for a step laid out earlier, when it comes for a unit still
+    // on the board: what it calls passes over a unit taken off.
+    void noteLaterStep(const Unit* unit, const std::string& step);
     // The cast is over (or cannot go on): the unit stands and decides again.
     void endCast(Unit* unit);
     // Plays a skill animation slot of the caster's facing (turned to match
