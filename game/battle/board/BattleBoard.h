@@ -574,8 +574,9 @@ public:
     // The floating number of a hit (white on side 2, orange otherwise) or of
     // a heal (green); null for 0.
     ember::Node* showDamageNumber(std::int32_t amount, const ember::Vec2& position, std::int32_t side);
-    // A blood mark that fades away after 10 s; past kMostBloodMarks on the
-    // ground the oldest goes at once.
+    // A blood mark that fades away after 10 s (times the divisor) and stays,
+    // unseen, until the next wave clears the board's effects: there is no
+    // cap on the marks of a wave.
     void showBloodMark(const ember::Vec2& position);
     // One of the three hit sounds, picked at random.
     void playHitSound();
