@@ -34,6 +34,16 @@ protected:
         soldier->setPosition(goblin->getPosition() + ember::Vec2(50.0f, 0.0f));
         scout->setPosition(goblin->getPosition() + ember::Vec2(2000.0f, 0.0f));
     }
+
+    // The soldier's melee attack of 100 on the goblin, which taunts and
+    // counters; the reflection draws the middle of 0.7 to 1.3.
+    void strikeTheTaunter()
+    {
+        goblin->specialSkill = kSpecialTaunt;
+        board->attachBuff(goblin, kBuffCounter, 5);
+        board->random.script({0.5});
+        board->damageUnit(soldier, goblin, 100, 2001);
+    }
 };
 
 TEST_F(DamageApplyTest, APlainHitTakesItsHitPointsThenSoundsSparksAndMarks)
@@ -50,12 +60,9 @@ TEST_F(DamageApplyTest, APlainHitTakesItsHitPointsThenSoundsSparksAndMarks)
 
 TEST_F(DamageApplyTest, ReflectionThenCounterThenTheHitItself)
 {
-    goblin->specialSkill = kSpecialTaunt;
-    board->attachBuff(goblin, kBuffCounter, 5);
     board->playerEther = 0;
-    // The reflection: a quarter of 100 at the middle of 0.7 to 1.3.
-    board->random.script({0.5});
-    board->damageUnit(soldier, goblin, 100, 2001);
+    // The reflection: a quarter of 100.
+    strikeTheTaunter();
 
     EXPECT_EQ(draws, joined({{"R"}, feedbackDraws(), feedbackDraws(), feedbackDraws()}));
     EXPECT_EQ(soldier->hp, 1000 - 25 - 50);
@@ -68,11 +75,8 @@ TEST_F(DamageApplyTest, ReflectionThenCounterThenTheHitItself)
 
 TEST_F(DamageApplyTest, AnAttackerTheReflectionFelledTakesNoCounter)
 {
-    goblin->specialSkill = kSpecialTaunt;
-    board->attachBuff(goblin, kBuffCounter, 5);
     soldier->hp = 1;
-    board->random.script({0.5});
-    board->damageUnit(soldier, goblin, 100, 2001);
+    strikeTheTaunter();
     EXPECT_FALSE(soldier->alive);
     EXPECT_EQ(goblin->hp, 900) << "the hit itself still lands";
     // Two hits' feedback: the reflection's and the goblin's; no third for a
