@@ -310,9 +310,6 @@ public:
     ember::Vec2 aimCast(Unit* unit, std::int32_t skill);
     // The approach point 60 beside the unit, by its facing.
     void setApproachBeside(Unit* unit);
-    // The unit may still go on with a step laid out earlier: a fighter,
-    // alive, in a fight.
-    bool isStillActing(const Unit* unit) const;
 
     // Skill choreography (SkillChoreography.cpp): the pieces the casts
     // share.
@@ -577,8 +574,9 @@ public:
     // The floating number of a hit (white on side 2, orange otherwise) or of
     // a heal (green); null for 0.
     ember::Node* showDamageNumber(std::int32_t amount, const ember::Vec2& position, std::int32_t side);
-    // A blood mark that fades away after 10 s; past kMostBloodMarks on the
-    // ground the oldest goes at once.
+    // A blood mark that fades away after 10 s (times the divisor) and stays,
+    // unseen, until the next wave clears the board's effects: there is no
+    // cap on the marks of a wave.
     void showBloodMark(const ember::Vec2& position);
     // One of the three hit sounds, picked at random.
     void playHitSound();
@@ -743,6 +741,11 @@ private:
     Unit* makeUnit(std::int32_t classId, std::int32_t side, std::int32_t unitId, MapTile* tile, std::int32_t level);
     void placeUnit(Unit* unit, bool shiftToNextPiece);
     void restoreSaved(Unit* unit, const TempUnitEntry& saved);
+    // A buff of a continued battle, attached again with its ticks left. A
+    // charm does not turn its unit a second time: the unit was saved on the
+    // side the charm gave it, and goes home when the charm ends.
+    void restoreSavedBuff(Unit* unit, std::int32_t type, std::int32_t ticks);
+    void attachBuff(Unit* unit, std::int32_t type, std::int32_t duration, bool restored);
     void createEffectSheets();
     // Loads what the fight can show beyond the board and units (BoardPreload.cpp).
     void preloadArt();
@@ -789,6 +792,9 @@ private:
                             MapTile* home, bool summoned);
     // Dispatch parts.
     void noteSkillStep(const std::string& step);
+    // The same for a step laid out earlier, when it comes for a unit still
+    // on the board: what it calls passes over a unit taken off.
+    void noteLaterStep(const Unit* unit, const std::string& step);
     // The cast is over (or cannot go on): the unit stands and decides again.
     void endCast(Unit* unit);
     // Plays a skill animation slot of the caster's facing (turned to match

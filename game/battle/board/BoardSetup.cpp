@@ -305,16 +305,13 @@ void BattleBoard::spawnUnit(std::int32_t classId, std::int32_t unitId, std::int3
     }
     placeUnit(unit, kind == kSpawnWaveEnemy && !firstWave);
     for (const auto& [type, ticks] : savedBuffs) {
-        // A charmed unit was saved on the side the charm gave it; charming
-        // it again would send it back.
-        if (type == kBuffCharm) continue;
         // A type no buff has would never end (only buffs with an icon do).
         if (type < 1 || type > kLastBuffType) {
             ember::log("battle: unit %d was saved with a buff of type %d, which does not exist; left off",
                        unit->unitId, type);
             continue;
         }
-        attachBuff(unit, type, std::min(ticks, kMaxSavedBuffTicks));
+        restoreSavedBuff(unit, type, std::min(ticks, kMaxSavedBuffTicks));
     }
 }
 

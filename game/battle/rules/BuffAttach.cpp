@@ -58,6 +58,16 @@ int BattleBoard::layOutBuffIcons(Unit* unit, const BuffObj* leaving, int reserve
 
 void BattleBoard::attachBuff(Unit* unit, std::int32_t type, std::int32_t duration)
 {
+    attachBuff(unit, type, duration, false);
+}
+
+void BattleBoard::restoreSavedBuff(Unit* unit, std::int32_t type, std::int32_t ticks)
+{
+    attachBuff(unit, type, ticks, true);
+}
+
+void BattleBoard::attachBuff(Unit* unit, std::int32_t type, std::int32_t duration, bool restored)
+{
     if (!unit || !unit->isValid() || !unit->alive || unit->battle.timed || unit->classId > kBattleMachineClass) return;
     if (unit->specialSkill == kSpecialLongBuffs) duration *= 2;
     // A buff is refreshed, never stacked and never shortened.
@@ -93,11 +103,13 @@ void BattleBoard::attachBuff(Unit* unit, std::int32_t type, std::int32_t duratio
         unit->currentSpeed = static_cast<std::int32_t>(std::int64_t{unit->speed} * 165 / 100);
         break;
     case kBuffCharm:
-        unit->side = 3 - unit->side;
+        // A restored charm finds its unit on the side it gave it already.
+        if (!restored) unit->side = 3 - unit->side;
         playSound("sound/se_defeat.mp3");
         // Only a charm that made the unit a summon takes that back when it
-        // ends: a charmed summon stays a summon.
-        if (!battle.summoned) {
+        // ends: a charmed summon stays a summon. A restored unit was saved
+        // as a summon because of its charm, which takes the flag back.
+        if (!battle.summoned || restored) {
             battle.summoned = true;
             battle.summonedByCharm = true;
         }

@@ -90,13 +90,12 @@ void BattleBoard::endBuff(Unit* unit, BuffObj* buff)
         battle.mounted = false;
         break;
     case kBuffInvisible:
-    case kBuffInvisibleLong: {
+    case kBuffInvisibleLong:
+        // The end of either veil shows the unit again; the other one, when
+        // it still runs, only keeps its icon until it runs out.
         showBoardEffect(20002, unit->getPosition() + ember::Vec2(0.0f, 24.0f), unit->getLocalZOrder() + 1, 1.0f,
                         1.0f, 1.0f, 1);
         playSound("sound/se_smoke.wav");
-        // The unit shows again once neither kind of invisibility runs.
-        const std::int32_t other = buff->type == kBuffInvisible ? kBuffInvisibleLong : kBuffInvisible;
-        if (hasBuff(unit, other)) break;
         battle.hidden = false;
         for (ember::Node* node : {static_cast<ember::Node*>(unit->sprite), static_cast<ember::Node*>(unit->selectShadow),
                                   static_cast<ember::Node*>(unit->hpBar), static_cast<ember::Node*>(unit->hpBarBack)}) {
@@ -104,7 +103,6 @@ void BattleBoard::endBuff(Unit* unit, BuffObj* buff)
         }
         if (battle.statusOverlay) battle.statusOverlay->setOpacity(kStatusOverlayOpacity);
         break;
-    }
     default:
         // The other types change nothing that needs undoing.
         break;

@@ -167,8 +167,10 @@ void BattleBoard::damageUnit(Unit* attacker, Unit* target, std::int32_t amount, 
 
 void BattleBoard::finishPull(Unit* attacker, Unit* target)
 {
-    // Either may have left the board during the pull.
-    if (!target || !target->isValid() || !target->alive) return;
+    // Either may have left the board during the pull. A pulled unit that
+    // has fallen still rolls and credits its puller; the stun itself takes
+    // no hold on the fallen.
+    if (!target || !target->isValid()) return;
     if (target->classId >= kFirstLargeClass && random.uniformInt(0, 3) != 0) return;
     attachBuff(target, kBuffStun, 2);
     if (attacker && attacker->isValid()) ++attacker->battle.contribution;

@@ -106,10 +106,12 @@ void BattleBoard::drawMeteorEnd(ember::Node* meteor, Unit* caster, std::int32_t 
         Unit* enemy = held.get();
         const ember::Vec2 at = enemy->getPosition();
         hitUnit(caster, enemy, random.amountRoll(7.25 * caster->magic), code);
+        // The struck unit runs its own flame burst, so its next walk, attack
+        // or cast cuts it.
         const float wait = timesSpeed(*this, 0.1f + 0.3f * static_cast<float>(random.fraction()));
-        runAction(
+        enemy->runAction(
             ember::Sequence::create(ember::DelayTime::create(wait),
-                                    ember::CallFunc::create([this, held] { burstMeteorFlame(held.get()); })));
+                                    ember::CallFunc::create([this, enemy] { burstMeteorFlame(enemy); })));
         if (enemy->battle.homeTile) fadeScorch(*this, addScorchMark(*this, at, 1.0f, 0));
         addBurnPlace(at, random.uniformInt(1, 5), caster->side, 2, caster->getLevel());
     }

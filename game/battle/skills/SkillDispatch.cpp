@@ -4,8 +4,10 @@
 // calls the skill's effect after a delay; then it holds a moment, stands
 // and decides again. Repeating skills cast again when the animation ends.
 //
-// Every step laid out for later tests its unit again before it acts, and a
-// new cast first cuts whatever the unit still had running.
+// Every step laid out for later runs as it was laid out: what it calls tests
+// its unit (a unit taken off the board does nothing). A new cast, the
+// unit's death and the end of the fight cut whatever the unit still had
+// running.
 #include <string>
 
 #include "ember/2d/ActionInstant.h"
@@ -80,14 +82,14 @@ void BattleBoard::setApproachBeside(Unit* unit)
         unit->battle.approachPoint = unit->getPosition() + facingOffset(unit->facing, 60.0f, 6.0f);
 }
 
-bool BattleBoard::isStillActing(const Unit* unit) const
-{
-    return state == kBoardFighting && isStandingFighter(unit);
-}
-
 void BattleBoard::noteSkillStep(const std::string& step)
 {
     if (skillJournal) skillJournal->push_back(step);
+}
+
+void BattleBoard::noteLaterStep(const Unit* unit, const std::string& step)
+{
+    if (isFighter(unit)) noteSkillStep(step);
 }
 
 void BattleBoard::endCast(Unit* unit)
@@ -192,8 +194,7 @@ void BattleBoard::scheduleSkillEffect(Unit* unit, float delay, SkillEffect effec
         ember::DelayTime::create(delay * gameData->battleSpeed),
         ember::CallFunc::create([this, caster = Retained<Unit>(unit),
                                  aimed = Retained<Unit>(unit->battle.target), effect, routine, skill] {
-            if (!isStillActing(caster.get())) return;
-            noteSkillStep(routine);
+            noteLaterStep(caster.get(), routine);
             effect(*this, caster.get(), aimed.get(), skill);
         })));
 }
@@ -203,8 +204,7 @@ void BattleBoard::repeatCast(Unit* unit, ember::FiniteTimeAction* animation, std
     ember::Node* body = unit->sprite ? static_cast<ember::Node*>(unit->sprite) : unit;
     body->runAction(ember::Sequence::create(
         animation, ember::CallFunc::create([this, caster = Retained<Unit>(unit), skill] {
-            if (!isStillActing(caster.get())) return;
-            noteSkillStep("repeat");
+            noteLaterStep(caster.get(), "repeat");
             toSkillAction(caster.get(), skill);
         })));
     --unit->battle.repeatCount;
@@ -215,8 +215,7 @@ void BattleBoard::closeCast(Unit* unit, ember::FiniteTimeAction* animation, floa
     ember::Node* body = unit->sprite ? static_cast<ember::Node*>(unit->sprite) : unit;
     body->runAction(ember::Sequence::create(animation, ember::DelayTime::create(hold),
                                             ember::CallFunc::create([this, caster = Retained<Unit>(unit)] {
-                                                if (!isStillActing(caster.get())) return;
-                                                noteSkillStep("closed");
+                                                noteLaterStep(caster.get(), "closed");
                                                 endCast(caster.get());
                                             })));
 }

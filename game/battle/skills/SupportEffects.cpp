@@ -73,7 +73,8 @@ void BattleBoard::drawDispel(Unit* caster)
         Unit* unit = held.get();
         if (!isStandingFighter(unit) || unit->side == caster->side || !unit->battle.hidden) continue;
         if (boardDistance(at, unit->getPosition()) >= kRevealReach) continue;
-        // One cast lifts one veil: the short one before the long one.
+        // The short veil goes before the long one; the end of either shows
+        // the unit.
         if (hasBuff(unit, kBuffInvisible)) {
             removeBuff(unit, kBuffInvisible);
         } else if (hasBuff(unit, kBuffInvisibleLong)) {
@@ -84,9 +85,10 @@ void BattleBoard::drawDispel(Unit* caster)
         if (field->kind != kGroundMine || field->side == caster->side || !field->flag) continue;
         if (boardDistance(at, field->position) >= kRevealReach) continue;
         field->flag = false;
-        const int depth = field->sprite ? field->sprite->getLocalZOrder() + 1 : frontDepth(field->position);
         if (field->sprite) field->sprite->setOpacity(kRevealedMineOpacity);
-        showBoardEffect(20002, field->position, depth, 1.0f, 1.0f, 1.0f, 1);
+        // The mine itself is kept in the ground list, never on the board, so
+        // its smoke stands just over the ground, at the mine's own depth + 1.
+        showBoardEffect(20002, field->position, field->getLocalZOrder() + 1, 1.0f, 1.0f, 1.0f, 1);
         playSound("sound/se_smoke.wav");
     }
     caster->battle.actionPhase = kPhaseDecide;

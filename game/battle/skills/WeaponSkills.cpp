@@ -38,7 +38,7 @@ bool BattleBoard::chargeAtTarget(Unit* unit, std::int32_t skill)
     Unit* target = unit->battle.target;
     if (!isFighter(target)) {
         unit->runAction(ember::CallFunc::create([this, held = Retained<Unit>(unit)] {
-            if (isStillActing(held.get())) toIdleAction(held.get());
+            toIdleAction(held.get());
         }));
         return false;
     }
@@ -48,15 +48,14 @@ bool BattleBoard::chargeAtTarget(Unit* unit, std::int32_t skill)
     const Retained<Unit> held(unit);
     if (distance <= kStrikeReach) {
         unit->runAction(ember::CallFunc::create([this, held, skill] {
-            if (isStillActing(held.get())) toComebackAction(held.get(), skill);
+            toComebackAction(held.get(), skill);
         }));
         return true;
     }
     unit->runAction(ember::Sequence::create(ember::MoveTo::create(0.1f * gameData->battleSpeed, step),
                                             ember::CallFunc::create([this, held, skill] {
-                                                if (!isStillActing(held.get())) return;
                                                 knockBackAround(held.get(), skill);
-                                                noteSkillStep("repeat");
+                                                noteLaterStep(held.get(), "repeat");
                                                 toSkillAction(held.get(), kCharge);
                                             })));
     playSound("sound/se_walk.wav");
@@ -69,7 +68,7 @@ void BattleBoard::toComebackAction(Unit* caster, std::int32_t skill)
     Unit* target = caster->battle.target;
     if (!isFighter(target)) {
         caster->runAction(ember::CallFunc::create([this, held = Retained<Unit>(caster)] {
-            if (isStillActing(held.get())) toIdleAction(held.get());
+            toIdleAction(held.get());
         }));
         return;
     }
@@ -97,7 +96,7 @@ bool BattleBoard::leapAtTarget(Unit* unit, std::int32_t skill)
     unit->runAction(
         ember::Sequence::create(ember::JumpTo::create(0.125f * gameData->battleSpeed, apex, 50.0f, 1),
                                 ember::CallFunc::create([this, held = Retained<Unit>(unit), skill] {
-                                    if (isStillActing(held.get())) toFallingAttack(held.get(), skill);
+                                    toFallingAttack(held.get(), skill);
                                 })));
     return true;
 }
@@ -116,7 +115,7 @@ void BattleBoard::toFallingAttack(Unit* caster, std::int32_t skill)
     caster->runAction(
         ember::Sequence::create(ember::MoveTo::create(0.1f * gameData->battleSpeed, landing),
                                 ember::CallFunc::create([this, held = Retained<Unit>(caster), skill] {
-                                    if (isStillActing(held.get())) toFallingComeBack(held.get(), skill);
+                                    toFallingComeBack(held.get(), skill);
                                 })));
 }
 
@@ -154,14 +153,12 @@ void BattleBoard::strikeAndJumpBack(Unit* caster, Unit* target, const ember::Vec
     const Retained<Unit> held(caster);
     caster->runAction(
         ember::Sequence::create(ember::CallFunc::create([this, held, struck = Retained<Unit>(target), skill] {
-                                    if (!isStillActing(held.get())) return;
                                     knockBackAround(held.get(), skill);
                                     attackHit(held.get(), struck.get(), skill);
                                 }),
                                 ember::JumpTo::create(0.2f * gameData->battleSpeed, landing, height, 1),
                                 ember::CallFunc::create([this, held] {
-                                    if (!isStillActing(held.get())) return;
-                                    noteSkillStep("closed");
+                                    noteLaterStep(held.get(), "closed");
                                     endCast(held.get());
                                 })));
 }

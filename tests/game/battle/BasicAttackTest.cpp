@@ -110,6 +110,8 @@ TEST_F(BasicAttackTest, AnAttackWithoutPicturesTakesItsLengthAndTheUnitDecidesAg
     EXPECT_EQ(soldier->battle.motionState, kMotionIdle);
     EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
     EXPECT_EQ(soldier->battle.target, nullptr);
+    // The hit landed after its 0.2 s, pictures or none.
+    EXPECT_LT(goblin->hp, 1000);
 }
 
 TEST_F(BasicAttackTest, AnAttackWithoutATargetStandsTheUnitDown)

@@ -164,9 +164,13 @@ TEST_F(BoardGeometryTest, APushIsDrawnBackByFifthsAndEndsExactlyAtItsStart)
         EXPECT_EQ(reached.x, from.x) << t;
         EXPECT_EQ(reached.y, from.y) << t;
     }
-    // A fraction below 0 or without a value stays at the start.
+    // A fraction below 0 whose point is off the board, or one without a
+    // value, stays at the start; below 0 on a tile, the point stands.
     EXPECT_EQ(board->clampPushPoint(from, far, -0.5f), from);
     EXPECT_EQ(board->clampPushPoint(from, far, std::nanf("")), from);
+    const ember::Vec2 ahead = standingPoint(4, 5);
+    const ember::Vec2 behind = board->clampPushPoint(standingPoint(2, 5), ahead, -0.5f);
+    EXPECT_TRUE(behind.fuzzyEquals(standingPoint(1, 5), 0.001f));
     // Toward a point on the board, the fraction stands.
     const ember::Vec2 near = standingPoint(2, 5);
     EXPECT_EQ(board->clampPushPoint(from, near, 0.5f), from * 0.5f + near * 0.5f);

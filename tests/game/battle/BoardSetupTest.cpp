@@ -207,28 +207,43 @@ TEST_F(BoardSetupTest, ContinuedBattleKeepsTheSurvivorsAndTheirSummons)
     EXPECT_EQ(summons[0]->unitId, kFirstBoardUnitId);
 }
 
-TEST_F(BoardSetupTest, ContinuedBattleRestoresTheSavedBuffsButNotACharm)
+TEST_F(BoardSetupTest, ContinuedBattleRestoresTheSavedBuffsAndACharmThatSendsItsUnitHome)
 {
     TempData& saved = *user->tempData;
     saved.valid = true;
     TempUnitEntry soldier{.unitId = 10001, .classId = 1, .side = 1, .hp = 30, .level = 5,
-                          .buffs = {{4, 30}, {5, 3}, {3, 2}}};
+                          .buffs = {{4, 30}, {3, 2}}};
     TempUnitEntry summon{.unitId = 50123, .classId = 51, .side = kSideSummoned, .hp = 44, .level = 3,
                          .linkedSide = 4, .linkedUnitId = 5, .buffs = {{2, 6}}};
-    saved.units = {soldier, summon};
+    // An enemy charmed over to the party is saved with the summons.
+    TempUnitEntry charmed{.unitId = 50124, .classId = 51, .side = kSideSummoned, .hp = 20, .level = 3,
+                          .linkedSide = 4, .linkedUnitId = 6, .buffs = {{5, 3}}};
+    saved.units = {soldier, summon, charmed};
     BattleBoard* board = openBoard();
 
     Unit* placed = unitWithId(board, 10001);
     ASSERT_NE(placed, nullptr);
-    // Ticks capped at 20; the charmed side was saved already.
+    // Ticks capped at 20.
     EXPECT_EQ(placed->side, kSidePlayer);
     ASSERT_NE(board->getBuff(placed, 4), nullptr);
     EXPECT_EQ(board->getBuff(placed, 4)->duration, 20);
     EXPECT_EQ(board->getBuff(placed, 3)->duration, 2);
-    EXPECT_FALSE(board->hasBuff(placed, 5));
     Unit* summoned = unitWithId(board, kFirstBoardUnitId);
     ASSERT_NE(summoned, nullptr);
     EXPECT_TRUE(board->hasBuff(summoned, 2));
+
+    // The charm comes back with its ticks, the unit still on the side it
+    // was saved on; when the charm runs out it goes home, a summon no more.
+    Unit* goblin = unitWithId(board, kFirstBoardUnitId + 1);
+    ASSERT_NE(goblin, nullptr);
+    EXPECT_EQ(goblin->side, kSidePlayer);
+    EXPECT_TRUE(goblin->battle.summoned);
+    ASSERT_NE(board->getBuff(goblin, kBuffCharm), nullptr);
+    EXPECT_EQ(board->getBuff(goblin, kBuffCharm)->duration, 3);
+    for (int tick = 0; tick < 3; ++tick) board->tickBuffs(goblin);
+    EXPECT_FALSE(board->hasBuff(goblin, kBuffCharm));
+    EXPECT_EQ(goblin->side, kSideEnemy);
+    EXPECT_FALSE(goblin->battle.summoned);
 }
 
 TEST_F(BoardSetupTest, ASavedBuffOfNoKnownTypeIsLeftOffWithALogLine)

@@ -195,19 +195,60 @@ TEST_F(BuffTest, ACharmSwapsSidesAndOnlyTakesBackTheSummonItMade)
     EXPECT_TRUE(goblin->battle.summoned);
 }
 
-TEST_F(BuffTest, TheUnitShowsAgainOnlyWhenNeitherInvisibilityRuns)
+TEST_F(BuffTest, ABuffThatHasEndedIsNotUndoneAgainWhenAllAreCleared)
 {
-    board->attachBuff(goblin, kBuffInvisible, 5);
-    board->attachBuff(goblin, kBuffInvisibleLong, 8);
-    EXPECT_TRUE(goblin->battle.hidden);
-    EXPECT_EQ(goblin->sprite->getOpacity(), 80);
-    board->removeBuff(goblin, kBuffInvisible);
-    EXPECT_TRUE(goblin->battle.hidden);
-    board->removeBuff(goblin, kBuffInvisibleLong);
-    EXPECT_FALSE(goblin->battle.hidden);
-    EXPECT_EQ(goblin->sprite->getOpacity(), 255);
-    const std::vector<std::string> played = sounds();
-    EXPECT_EQ(std::count(played.begin(), played.end(), "sound/se_smoke.wav"), 2);
+    // The charm ends, and in the same frame (before the loop erases it)
+    // everything is cleared, as at a death: the goblin stays home.
+    board->attachBuff(goblin, kBuffCharm, 5);
+    board->attachBuff(goblin, kBuffSpeedUp, 5);
+    ASSERT_EQ(goblin->side, kSidePlayer);
+    board->removeBuff(goblin, kBuffCharm);
+    ASSERT_EQ(goblin->side, kSideEnemy);
+    board->clearAllBuffs(goblin);
+    EXPECT_EQ(goblin->side, kSideEnemy);
+    EXPECT_FALSE(goblin->battle.summoned);
+    EXPECT_EQ(goblin->currentSpeed, 8) << "the running one is undone";
+    EXPECT_TRUE(runningBuffs(goblin).empty());
+}
+
+TEST_F(BuffTest, TheUnitShowsAgainWhenEitherInvisibilityEnds)
+{
+    for (const std::int32_t first : {kBuffInvisible, kBuffInvisibleLong}) {
+        SCOPED_TRACE(first);
+        board->clearAllBuffs(goblin);
+        stepper->step();
+        services.calls.clear();
+        board->attachBuff(goblin, kBuffInvisible, 5);
+        board->attachBuff(goblin, kBuffInvisibleLong, 8);
+        EXPECT_TRUE(goblin->battle.hidden);
+        EXPECT_EQ(goblin->sprite->getOpacity(), 80);
+        for (ember::Node* node : {static_cast<ember::Node*>(goblin->selectShadow),
+                                  static_cast<ember::Node*>(goblin->hpBar),
+                                  static_cast<ember::Node*>(goblin->hpBarBack)}) {
+            node->setOpacity(0);
+        }
+
+        // The end of one veil shows the unit; the other runs on, an icon.
+        const std::int32_t second = first == kBuffInvisible ? kBuffInvisibleLong : kBuffInvisible;
+        board->removeBuff(goblin, first);
+        EXPECT_FALSE(goblin->battle.hidden);
+        for (ember::Node* node : {static_cast<ember::Node*>(goblin->sprite),
+                                  static_cast<ember::Node*>(goblin->selectShadow),
+                                  static_cast<ember::Node*>(goblin->hpBar),
+                                  static_cast<ember::Node*>(goblin->hpBarBack)}) {
+            EXPECT_EQ(node->getOpacity(), 255);
+        }
+        EXPECT_EQ(runningBuffs(goblin), std::vector<std::int32_t>{second});
+        ember::Node* smoke = board->effectSprites.back();
+        EXPECT_EQ(smoke->getPosition(), goblin->getPosition() + ember::Vec2(0.0f, 24.0f));
+        EXPECT_EQ(smoke->getLocalZOrder(), goblin->getLocalZOrder() + 1);
+        EXPECT_EQ(sounds(), std::vector<std::string>{"sound/se_smoke.wav"});
+
+        board->removeBuff(goblin, second);
+        EXPECT_FALSE(goblin->battle.hidden);
+        EXPECT_EQ(goblin->sprite->getOpacity(), 255);
+        EXPECT_EQ(sounds(), (std::vector<std::string>{"sound/se_smoke.wav", "sound/se_smoke.wav"}));
+    }
 }
 
 TEST_F(BuffTest, NoBuffsOnMachinesObjectsTheDeadOrTimedUnits)

@@ -4,6 +4,8 @@
 // the self-destruct blast.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CombatTestSupport.h"
 
 namespace {
@@ -32,6 +34,16 @@ protected:
         soldier->setPosition(goblin->getPosition() + ember::Vec2(50.0f, 0.0f));
         scout->setPosition(goblin->getPosition() + ember::Vec2(2000.0f, 0.0f));
     }
+
+    // The soldier's melee attack of 100 on the goblin, which taunts and
+    // counters; the reflection draws the middle of 0.7 to 1.3.
+    void strikeTheTaunter()
+    {
+        goblin->specialSkill = kSpecialTaunt;
+        board->attachBuff(goblin, kBuffCounter, 5);
+        board->random.script({0.5});
+        board->damageUnit(soldier, goblin, 100, 2001);
+    }
 };
 
 TEST_F(DamageApplyTest, APlainHitTakesItsHitPointsThenSoundsSparksAndMarks)
@@ -48,12 +60,9 @@ TEST_F(DamageApplyTest, APlainHitTakesItsHitPointsThenSoundsSparksAndMarks)
 
 TEST_F(DamageApplyTest, ReflectionThenCounterThenTheHitItself)
 {
-    goblin->specialSkill = kSpecialTaunt;
-    board->attachBuff(goblin, kBuffCounter, 5);
     board->playerEther = 0;
-    // The reflection: a quarter of 100 at the middle of 0.7 to 1.3.
-    board->random.script({0.5});
-    board->damageUnit(soldier, goblin, 100, 2001);
+    // The reflection: a quarter of 100.
+    strikeTheTaunter();
 
     EXPECT_EQ(draws, joined({{"R"}, feedbackDraws(), feedbackDraws(), feedbackDraws()}));
     EXPECT_EQ(soldier->hp, 1000 - 25 - 50);
@@ -62,6 +71,33 @@ TEST_F(DamageApplyTest, ReflectionThenCounterThenTheHitItself)
     EXPECT_EQ(board->playerEther, 1) << "the reflection's tick gives the struck side 1";
     EXPECT_EQ(goblin->battle.motionState, kMotionIdle) << "a taunter does not flinch";
     EXPECT_EQ(sounds().size(), 3u);
+}
+
+TEST_F(DamageApplyTest, AnAttackerTheReflectionFelledTakesNoCounter)
+{
+    soldier->hp = 1;
+    strikeTheTaunter();
+    EXPECT_FALSE(soldier->alive);
+    EXPECT_EQ(goblin->hp, 900) << "the hit itself still lands";
+    // Two hits' feedback: the reflection's and the goblin's; no third for a
+    // counter on the corpse.
+    EXPECT_EQ(board->bloodMarks.size(), 2u);
+    const std::vector<std::string> played = sounds();
+    EXPECT_EQ(std::count_if(played.begin(), played.end(), isHitSound), 2);
+}
+
+TEST_F(DamageApplyTest, AUnitFelledWithNoOneElseToReactToStillDies)
+{
+    // The goblin's own summon, won over to the other side, strikes it: the
+    // strike is credited to the goblin itself, which has nobody to flinch
+    // from.
+    scout->owner = goblin;
+    goblin->hp = 10;
+    board->damageUnit(scout, goblin, 50, 2001);
+    EXPECT_EQ(goblin->lastAttacker, goblin);
+    EXPECT_FALSE(goblin->alive);
+    EXPECT_TRUE(goblin->battle.deathProcessed);
+    EXPECT_EQ(goblin->battle.motionState, kMotionDying);
 }
 
 TEST_F(DamageApplyTest, CounterOnlyForMeleeBasicAttacksOfTheOtherSide)
@@ -191,6 +227,35 @@ TEST_F(DamageApplyTest, APullDrawsTheTargetInFrontOfThePullerThenStunsIt)
     EXPECT_TRUE(goblin->getPosition().fuzzyEquals(end, 0.01f));
     EXPECT_EQ(runningBuffs(goblin), std::vector<std::int32_t>{kBuffStun});
     EXPECT_EQ(soldier->battle.contribution, 1);
+}
+
+TEST_F(DamageApplyTest, APullEndingOnAFallenUnitStillRollsAndCreditsItsPuller)
+{
+    struct Row
+    {
+        std::int32_t targetClass;
+        std::vector<double> script;
+        std::int32_t credit;
+    };
+    // A large monster shakes the pull's stun off three times in four, and
+    // then credits nothing; the stun itself takes no hold on the fallen.
+    const Row rows[] = {{51, {}, 1}, {89, {0}, 1}, {89, {1}, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.targetClass << " " << row.script.size());
+        goblin->classId = row.targetClass;
+        goblin->takeDamage(goblin->hp);
+        soldier->battle.contribution = 0;
+        draws.clear();
+        for (double answer : row.script) board->random.script({answer});
+        board->finishPull(soldier, goblin);
+        EXPECT_EQ(soldier->battle.contribution, row.credit);
+        EXPECT_TRUE(runningBuffs(goblin).empty());
+        EXPECT_EQ(draws, row.script.empty() ? std::vector<std::string>{} : std::vector<std::string>{"0..3"});
+    }
+    // One taken off the board is passed over.
+    board->disposeUnit(goblin);
+    board->finishPull(soldier, goblin);
+    EXPECT_EQ(soldier->battle.contribution, 0);
 }
 
 TEST_F(DamageApplyTest, APullWhoseUnitsLeaveTheBoardEndsWithoutThem)

@@ -245,6 +245,24 @@ TEST_F(DamageEffectsTest, TheDrainHealsItsCasterByWhatItsHitDealtEvenIntoAShield
     EXPECT_EQ(soldier->battle.lastDamage, 0);
 }
 
+TEST_F(DamageEffectsTest, ADrainThatDealtNothingMakesNoHealAndLeavesItsCasterFrozen)
+{
+    place(soldier, 3, 5);
+    place(goblin, 5, 5);
+    // Another enemy keeps the wave going when the goblin falls.
+    addUnit(51, kSideEnemy, 9, 9);
+    soldier->battle.target = goblin;
+    soldier->hp = 200;
+    board->attachBuff(soldier, kBuffIcing, 5);
+    board->drawSucksBlood(soldier, 2140);
+    // The target falls before the ball reaches it: the hit never lands.
+    goblin->takeDamage(goblin->hp);
+    stepper->step(12);
+    EXPECT_EQ(soldier->hp, 200);
+    EXPECT_TRUE(board->hasBuff(soldier, kBuffIcing)) << "no heal of 0 to thaw it";
+    EXPECT_EQ(soldier->battle.disabledKind, 1);
+}
+
 TEST_F(DamageEffectsTest, ARockLandsInSmokeOneAboveIt)
 {
     const std::size_t sprites = board->effectSprites.size();

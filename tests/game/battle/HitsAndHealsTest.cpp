@@ -87,11 +87,22 @@ TEST_F(HitsAndHealsTest, BossesFlashRedInsteadOfTurning)
 
 TEST_F(HitsAndHealsTest, AHitUnveilsAUnitThatIsInvisible)
 {
-    board->attachBuff(goblin, kBuffInvisible, 5);
-    board->dealTickDamage(goblin, 10, 0);
-    EXPECT_FALSE(goblin->battle.hidden);
-    EXPECT_FALSE(board->hasBuff(goblin, kBuffInvisible));
-    EXPECT_EQ(goblin->sprite->getOpacity(), 255);
+    // A hit ends the short veil; its end shows the unit, even while the
+    // long one still runs.
+    for (const bool bothVeils : {false, true}) {
+        SCOPED_TRACE(bothVeils);
+        board->clearAllBuffs(goblin);
+        stepper->step();
+        goblin->battle.motionState = kMotionIdle;
+        board->attachBuff(goblin, kBuffInvisible, 5);
+        if (bothVeils) board->attachBuff(goblin, kBuffInvisibleLong, 5);
+        ASSERT_TRUE(goblin->battle.hidden);
+        board->dealTickDamage(goblin, 10, 0);
+        EXPECT_FALSE(goblin->battle.hidden);
+        EXPECT_FALSE(board->hasBuff(goblin, kBuffInvisible));
+        EXPECT_EQ(board->hasBuff(goblin, kBuffInvisibleLong), bothVeils);
+        EXPECT_EQ(goblin->sprite->getOpacity(), 255);
+    }
 }
 
 TEST_F(HitsAndHealsTest, TickDamageSkipsTheFallenAndGivesTheStruckSideOne)

@@ -104,7 +104,10 @@ TEST_F(SkillChoreographyTest, AGatheringWhoseCasterWentGivesItsPlaceBackAndLeave
     const std::size_t before = board->particles.size();
     board->startGatherEther(soldier);
     ASSERT_EQ(board->particles.size(), before + 1);
+    // Held here, so that a particle taken away reads as a failure, not as
+    // freed memory.
     ember::Node* particle = board->particles.back();
+    particle->retain();
     soldier->valid = false;
     stepper->step(3);
     EXPECT_EQ(board->playerEther, 0);
@@ -114,6 +117,7 @@ TEST_F(SkillChoreographyTest, AGatheringWhoseCasterWentGivesItsPlaceBackAndLeave
     EXPECT_EQ(particle->getParent(), board);
     EXPECT_TRUE(board->particles.contains(particle));
     EXPECT_EQ(board->liveParticleCount, 0);
+    particle->release();
     soldier->valid = true;
 }
 

@@ -332,30 +332,57 @@ TEST_F(SkillDispatchTest, ANewCastCutsWhatTheLastOneStillHadToDo)
     EXPECT_EQ(countOf(steps, "closed"), 1);
 }
 
-TEST_F(SkillDispatchTest, StepsLaidOutEarlierTestTheirUnitAgain)
+TEST_F(SkillDispatchTest, ACastRunsAsLaidOutUntilItsCastersDeathOrTheFightsEndCutsIt)
 {
     enum class Change
     {
         Falls,
+        FightEnds,
         LeavesTheBoard,
-        FightStops,
+        StateMovesOn,
     };
-    for (Change change : {Change::Falls, Change::LeavesTheBoard, Change::FightStops}) {
-        SCOPED_TRACE(static_cast<int>(change));
+    struct Row
+    {
+        Change change;
+        int steps;
+        bool standsToDecide;
+    };
+    // The death and the end of the fight stop the caster, and with it what
+    // its cast still had to do; a caster taken off the board is passed over
+    // by what its steps call. Nothing else holds a laid-out step back: a
+    // cast still running when the board's state moves on ends as laid out.
+    const Row rows[] = {{Change::Falls, 0, false},
+                        {Change::FightEnds, 0, false},
+                        {Change::LeavesTheBoard, 0, false},
+                        {Change::StateMovesOn, 1, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.change));
         Unit* ninja = caster(10);
         readySkill(ninja, 2126, goblin);
         journal.clear();
         board->toSkillAction(ninja, 2126);
         stepper->step(5);
-        if (change == Change::Falls) ninja->alive = false;
-        if (change == Change::LeavesTheBoard) ninja->valid = false;
-        if (change == Change::FightStops) board->state = kBoardEnded;
+        switch (row.change) {
+        case Change::Falls:
+            ninja->takeDamage(ninja->hp);
+            board->toDieProcess(ninja);
+            break;
+        case Change::FightEnds:
+            board->stopAllUnits();
+            board->state = kBoardEnded;
+            break;
+        case Change::LeavesTheBoard:
+            board->disposeUnit(ninja);
+            break;
+        case Change::StateMovesOn:
+            board->state = kBoardShifted;
+            break;
+        }
         const std::vector<Step> steps = runCast("closed", 40);
-        EXPECT_EQ(countOf(steps, "drawKnife"), 0);
-        EXPECT_EQ(countOf(steps, "closed"), 0);
+        EXPECT_EQ(countOf(steps, "drawKnife"), row.steps);
+        EXPECT_EQ(countOf(steps, "closed"), row.steps);
+        EXPECT_EQ(ninja->battle.target == nullptr && ninja->battle.motionState == kMotionIdle, row.standsToDecide);
         board->state = kBoardFighting;
-        ninja->valid = true;
-        ninja->alive = false;
     }
 }
 

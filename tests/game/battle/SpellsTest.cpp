@@ -241,6 +241,34 @@ TEST_F(SpellsTest, TheMeteorFallsOnTheMiddleAndStrikesEveryLiveEnemy)
     board->state = kBoardFighting;
 }
 
+TEST_F(SpellsTest, EachStruckEnemyRunsItsOwnFlameBurstWhichItsNextStepCuts)
+{
+    Unit* second = addUnit(51, kSideEnemy, 8, 8);
+    const ember::Vec2 goblinAt = goblin->getPosition();
+    const ember::Vec2 secondAt = second->getPosition();
+    board->drawMeteor(soldier, 2171);
+    ASSERT_GT(stepper->runUntil([&] { return goblin->hp < 1000; }, 60), 0);
+    // Struck, the goblin attacks at once: its burst, at least 0.1 s away,
+    // is cut; the other enemy's comes.
+    goblin->battle.target = soldier;
+    board->toAttackAction(goblin, 2001);
+    int burstsOnGoblin = 0;
+    int burstsOnSecond = 0;
+    std::vector<const ember::Node*> seen;
+    for (int frame = 0; frame < 40; ++frame) {
+        stepper->step();
+        for (const ember::Node* particle : board->particles) {
+            if (particle->getLocalZOrder() != 10000) continue;
+            if (std::find(seen.begin(), seen.end(), particle) != seen.end()) continue;
+            seen.push_back(particle);
+            if (particle->getPosition() == goblinAt) ++burstsOnGoblin;
+            if (particle->getPosition() == secondAt) ++burstsOnSecond;
+        }
+    }
+    EXPECT_EQ(burstsOnGoblin, 0);
+    EXPECT_EQ(burstsOnSecond, 1);
+}
+
 TEST_F(SpellsTest, TheDragonsBreathScorchesEveryEnemyAndSoundsWithNone)
 {
     board->liveParticleCount = 0;

@@ -112,7 +112,7 @@ TEST_F(SupportEffectsTest, TheSelfHealByClassAndSpecial)
     soldier->classId = 1;
 }
 
-TEST_F(SupportEffectsTest, TheRevealLiftsOneVeilAndUncoversEnemyMinesWithin270)
+TEST_F(SupportEffectsTest, TheRevealShowsAVeiledEnemyAndUncoversEnemyMinesWithin270)
 {
     place(goblin, 3, 1);
     Unit* far = addUnit(51, kSideEnemy, 11, 11);
@@ -134,25 +134,41 @@ TEST_F(SupportEffectsTest, TheRevealLiftsOneVeilAndUncoversEnemyMinesWithin270)
                           {kSideEnemy, 3, false, false}};
     for (const Mine& mine : mines) {
         auto* field = new DamageObject();
-        ASSERT_TRUE(field->init(kGroundMine, 10, mine.side, 1, 1, standingPoint(mine.column, 1), 0));
+        const ember::Vec2 at = standingPoint(mine.column, 1);
+        ASSERT_TRUE(field->init(kGroundMine, 10, mine.side, 1, 1, at, 0));
         field->flag = mine.hidden;
+        // Its picture on the board as a laid mine's.
+        field->sprite->setOpacity(0);
+        board->addChild(field->sprite, static_cast<int>(3000.0f - at.y - 24.0f));
         board->groundObjects.pushBack(field);
         field->release();
     }
     soldier->battle.actionPhase = kPhaseBusy;
     board->drawDispel(soldier);
+    // The short veil goes, and its end shows the goblin; the long one keeps
+    // only its icon.
     EXPECT_EQ(runningBuffs(goblin), std::vector<std::int32_t> {kBuffInvisibleLong});
+    EXPECT_FALSE(goblin->battle.hidden);
+    EXPECT_EQ(goblin->sprite->getOpacity(), 255);
     EXPECT_EQ(runningBuffs(far), (std::vector<std::int32_t> {kBuffInvisible, kBuffInvisibleLong}));
+    EXPECT_TRUE(far->battle.hidden);
     for (std::size_t i = 0; i < std::size(mines); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(board->groundObjects.at(i)->flag, mines[i].hidden && !mines[i].revealed);
+        EXPECT_EQ(board->groundObjects.at(i)->sprite->getOpacity(), mines[i].revealed ? 180 : 0);
     }
+    // The mine's smoke stands at the mine object's depth + 1: the object is
+    // kept in the ground list, not on the board, so just over the ground.
+    ASSERT_FALSE(board->effectSprites.empty());
+    EXPECT_EQ(board->effectSprites.back()->getLocalZOrder(), 1);
+    EXPECT_EQ(board->effectSprites.back()->getPosition(), standingPoint(2, 1));
     // One for the lifted veil, one for the mine.
     EXPECT_EQ(heard("sound/se_smoke.wav"), 2);
     EXPECT_EQ(soldier->battle.actionPhase, kPhaseDecide);
-    // A second reveal lifts the long veil too.
+    // Shown, the goblin is no one a reveal looks for: its long veil runs on.
     board->drawDispel(soldier);
-    EXPECT_TRUE(runningBuffs(goblin).empty());
+    EXPECT_EQ(runningBuffs(goblin), std::vector<std::int32_t> {kBuffInvisibleLong});
+    EXPECT_EQ(heard("sound/se_smoke.wav"), 2);
 }
 
 TEST_F(SupportEffectsTest, CoinTheftTakes20To50FromAStandingTargetOnly)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "CombatTestSupport.h"
+#include "ember/2d/ActionInstant.h"
+#include "ember/2d/ActionInterval.h"
+#include "ember/2d/ActionMotion.h"
 #include "ember/2d/Sprite.h"
 
 namespace {
@@ -240,6 +243,33 @@ TEST_F(UnitDeathTest, TheDeathPushLastsATenthOfASecondDividedByTheDivisor)
         EXPECT_TRUE(scout->sprite->getPosition().fuzzyEquals(ember::Vec2(50.0f, 49.0f), 0.01f));
         EXPECT_TRUE(scout->isValid()) << "a corpse stays on the board";
     }
+}
+
+TEST_F(UnitDeathTest, TheDeathStopsWhatTheUnitWasDoingAtOnce)
+{
+    // A second goblin, so that the wave goes on when this one falls.
+    Unit* walker = Unit::create(51, kSideEnemy, board->nextUnitId++, goblin->getPosition(), 1, false);
+    ASSERT_NE(walker, nullptr);
+    board->addChild(walker);
+    board->units.pushBack(walker);
+    walker->valid = true;
+    walker->facing = 0;
+    walker->sprite->setPosition(0.0f, 24.0f);
+    // Felled mid-walk, with a flinch's return to idle still to come on its
+    // body: the walk stops where it was, and the return never sends the
+    // corpse through its death a second time.
+    walker->runAction(ember::MoveBy::create(1.0f, ember::Vec2(300.0f, 0.0f)));
+    walker->sprite->runAction(ember::Sequence::create(
+        ember::DelayTime::create(0.05f), ember::CallFunc::create([this, walker] { board->toIdleAction(walker); })));
+    stepper->step(1);
+    fell(walker);
+    board->toDieProcess(walker);
+    const ember::Vec2 fellAt = walker->getPosition();
+    stepper->step(30);
+    EXPECT_EQ(walker->getPosition(), fellAt);
+    EXPECT_TRUE(walker->sprite->getPosition().fuzzyEquals(ember::Vec2(50.0f, 49.0f), 0.01f)) << "pushed once";
+    EXPECT_EQ(walker->sprite->getColor(), ember::Color3B(100, 100, 100));
+    EXPECT_EQ(walker->battle.motionState, kMotionDying);
 }
 
 TEST_F(UnitDeathTest, SomeVanishAtTheirEndOthersLeaveACorpse)
