@@ -139,13 +139,14 @@ void BattleBoard::healUnit(Unit* healer, Unit* target, std::int32_t amount, bool
 {
     if (!healer || !target || !healer->isValid() || !target->isValid() || !healer->alive) return;
     const std::int32_t heal = amount == INT32_MIN ? INT32_MAX : std::abs(amount);
-    const std::int32_t before = target->hp;
+    // The credit reads the room left before the heal, so a heal that tops a
+    // unit up counts what it filled (read after, it would count nothing).
+    const std::int64_t room = std::int64_t{target->maxHp} - target->hp;
     applyHeal(target, -heal);
     if (!credit || target->maxHp <= 0) return;
-    // The healer is credited with the hit points the heal restored.
-    const std::int32_t restored = target->hp - before;
-    if (restored < 1) return;
-    const double share = static_cast<double>(restored) / static_cast<double>(target->maxHp) * 100.0;
+    const std::int64_t filled = std::min<std::int64_t>(heal, room);
+    if (filled < 1) return;
+    const double share = static_cast<double>(filled) / static_cast<double>(target->maxHp) * 100.0;
     healer->battle.contribution += std::min(static_cast<std::int32_t>(share), 10);
 }
 

@@ -422,6 +422,33 @@ TEST_F(BattleHudTest, NoPotionBoxesInTheEndlessRegionOrTheArena)
     }
 }
 
+// A unit that fell leaves the board at the next wave change, while its
+// entry stays on the panel: its skill switch still holds it and still works.
+TEST_F(BattleHudTest, ASkillSwitchOutlivesItsUnitsPlaceOnTheBoard)
+{
+    BattleScene* screen = openScreen();
+    BattleBoard* board = screen->board;
+    runToFight(board);
+    Unit* fallen = board->units.at(0);
+    auto* toggle = dynamic_cast<ember::MenuItemToggle*>(fallen->skillToggle);
+    ASSERT_NE(toggle, nullptr);
+    // The test's own hold, to look at the unit afterwards.
+    fallen->retain();
+    const unsigned int heldOnTheBoard = fallen->getReferenceCount();
+    fallen->takeDamage(fallen->hp);
+    killSide(board, kSideEnemy);
+    stepper->runUntil([&] { return !board->units.contains(fallen); }, 2000);
+    ASSERT_FALSE(board->units.contains(fallen));
+    EXPECT_EQ(fallen->getParent(), nullptr);
+    // The board's holds are gone; the switch's is left beside the test's.
+    EXPECT_EQ(fallen->getReferenceCount(), 2u) << "held on the board: " << heldOnTheBoard;
+
+    const bool enabled = fallen->skillsEnabled;
+    toggle->activate();
+    EXPECT_NE(fallen->skillsEnabled, enabled);
+    fallen->release();
+}
+
 // A scripted player finds every button of the screen by its name.
 TEST_F(BattleHudTest, EveryButtonCarriesItsName)
 {

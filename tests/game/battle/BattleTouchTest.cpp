@@ -309,6 +309,34 @@ TEST_F(BattleTouchTest, TheScreenAfterTheBattleTakesTouches)
     EXPECT_EQ(*touches, 1);
 }
 
+TEST_F(BattleTouchTest, WhenTheResultCannotBeBuiltTheEndingStaysAndTheNextTapLeaves)
+{
+    registerScreen(ScreenId::Result, []() -> ember::Scene* { return nullptr; });
+    game()->currentWave = 9;
+    user->tempData = std::make_unique<TempData>();
+    BattleScene* screen = openBattle();
+    ASSERT_NE(screen, nullptr);
+    playToTheEnd(screen->board, false);
+    ASSERT_EQ(screen->board->state, kBoardEnded);
+    framesUntil([&] { return screen->canLeave; }, 60);
+    ASSERT_TRUE(screen->canLeave);
+
+    // The result fails to build: no fade, the battle stays, and the way out
+    // stays open.
+    finger().tap(kOpenBoard);
+    frames(2);
+    EXPECT_EQ(director->getNextScene(), nullptr);
+    EXPECT_EQ(battletest::runningBattleScreen(director), screen);
+    EXPECT_TRUE(screen->canLeave);
+
+    // Once the result can be built, the next tap leaves for it.
+    gametest::registerListeningScreen(ScreenId::Result);
+    finger().tap(kOpenBoard);
+    const std::string result = screenSceneName(ScreenId::Result);
+    framesUntil([&] { return runningName() == result; }, 120);
+    EXPECT_EQ(runningName(), result);
+}
+
 TEST_F(BattleTouchTest, FromTheLoadingScreenEachEndingLeavesForTheScreenAfter)
 {
     // The real loading and battle screens; the result screen a placeholder.

@@ -134,6 +134,20 @@ TEST_F(BuffTest, BulletLevelsClimbToFiveThenRefresh)
     EXPECT_EQ(std::count(played.begin(), played.end(), "sound/se_make.wav"), 7);
 }
 
+// The speed up is trunc(base x 1.65), worked in whole numbers: for every
+// base speed it gives what the product in double precision gives.
+TEST_F(BuffTest, SpeedUpIsTheBaseTimesOnePointSixFiveCutToAWholeNumber)
+{
+    for (std::int32_t base = 0; base <= 400; ++base) {
+        SCOPED_TRACE(testing::Message() << "base speed " << base);
+        goblin->speed = base;
+        board->attachBuff(goblin, kBuffSpeedUp, 5);
+        EXPECT_EQ(goblin->currentSpeed, static_cast<std::int32_t>(base * 1.65));
+        board->removeBuff(goblin, kBuffSpeedUp);
+        EXPECT_EQ(goblin->currentSpeed, base);
+    }
+}
+
 TEST_F(BuffTest, EachTypeTakesEffectAndIsUndone)
 {
     board->attachBuff(goblin, kBuffSpeedUp, 5);

@@ -125,7 +125,7 @@ TEST_F(HitsAndHealsTest, TickDamageSkipsTheFallenAndGivesTheStruckSideOne)
     EXPECT_TRUE(draws.empty());
 }
 
-TEST_F(HitsAndHealsTest, AHealCreditsTheHitPointsItRestored)
+TEST_F(HitsAndHealsTest, AHealCreditsWhatItFillsOfTheRoomLeftBeforeIt)
 {
     struct Row
     {
@@ -134,7 +134,8 @@ TEST_F(HitsAndHealsTest, AHealCreditsTheHitPointsItRestored)
         std::int32_t after;
         std::int32_t credit;
     };
-    // Out of 100: the share restored, at most 10.
+    // Out of 100: the share of the room before the heal that it fills, at
+    // most 10; a heal that tops the unit up counts what it filled.
     const Row rows[] = {{95, 100, 100, 5}, {100, 50, 100, 0}, {10, 50, 60, 10}, {50, 3, 53, 3}, {50, -3, 53, 3}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.before << " + " << row.amount);
@@ -146,12 +147,14 @@ TEST_F(HitsAndHealsTest, AHealCreditsTheHitPointsItRestored)
         EXPECT_EQ(scout->battle.contribution, row.credit);
     }
 
-    // Nothing for a fallen target, nor from a fallen healer.
+    // A fallen target takes no hit points, yet its whole bar was room
+    // before the heal (no caller heals the fallen); a fallen healer heals
+    // nobody.
     scout->battle.contribution = 0;
     goblin->takeDamage(goblin->hp);
     board->healUnit(scout, goblin, 50, true);
     EXPECT_EQ(goblin->hp, 0);
-    EXPECT_EQ(scout->battle.contribution, 0);
+    EXPECT_EQ(scout->battle.contribution, 10);
     scout->takeDamage(scout->hp);
     board->healUnit(scout, soldier, 50, true);
     EXPECT_EQ(soldier->hp, 1000);
