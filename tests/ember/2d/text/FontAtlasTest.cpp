@@ -230,6 +230,31 @@ TEST_F(FontAtlasTest, SizesBeyond4096PixelsOrNotFiniteGiveNoAtlas)
     }
 }
 
+TEST_F(FontAtlasTest, AFontAliveAtAFreeTypeShutdownRendersNothingAfterIt)
+{
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(font, 20.0f));
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(u"A"));
+    FontFreeType::shutdownFreeType();
+    EXPECT_FALSE(FontFreeType::isLibraryInitialised());
+
+    // Its face went with the library: new letters get neither ink nor
+    // advance, and there is no kerning; the letters made before stay.
+    atlas->prepareLetterDefinitions(u"B");
+    FontLetterDefinition letter;
+    EXPECT_FALSE(atlas->getLetterDefinitionForChar(u'B', letter));
+    EXPECT_TRUE(atlas->getFont()->getHorizontalKerningForTextUTF16(u"AV").empty());
+    EXPECT_TRUE(atlas->getLetterDefinitionForChar(u'A', letter));
+    FontAtlasCache::releaseFontAtlas(atlas);
+
+    // A font made after it starts the library again.
+    FontAtlas* fresh = FontAtlasCache::getFontAtlasTTF(TTFConfig(font, 21.0f));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->prepareLetterDefinitions(u"B"));
+    EXPECT_TRUE(fresh->getLetterDefinitionForChar(u'B', letter));
+    FontAtlasCache::releaseFontAtlas(fresh);
+}
+
 // Glyphs taller than the font's line (a combining sign, bracket pieces)
 // among ordinary ones, at many sizes, so that some land on a page's last
 // row: each is placed wholly inside a page.
