@@ -267,8 +267,6 @@ void Director::initTextureCache()
     if (_textureCache) _textureCache->setFrameIsHeavy([this] { return _nextScene != nullptr; });
 }
 
-// reset() calls this before it destroys the file utilities, which the loader
-// thread reads images through.
 void Director::destroyTextureCache()
 {
     if (!_textureCache) return;
@@ -452,10 +450,6 @@ void Director::reset()
     safeRelease(_drawnBatchesLabel);
     safeRelease(_drawnVerticesLabel);
 
-    // The texture cache's loader thread decodes through the file utilities:
-    // stop it (and drop the cache) before anything it reads is destroyed.
-    destroyTextureCache();
-
     FontFNT::purgeCachedData();
     FontAtlasCache::purgeCachedData();
     FontFreeType::shutdownFreeType();
@@ -463,6 +457,9 @@ void Director::reset()
     SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
+    // The texture cache's loader thread decodes through the file utilities:
+    // it stops before they go.
+    if (_textureCache) _textureCache->waitForQuit();
     FileUtils::destroyInstance();
     AsyncTaskPool::destroyInstance();
     UserDefault::destroyInstance();
@@ -472,6 +469,8 @@ void Director::reset()
     GL::invalidateStateCache();
     RenderState::finalize();
     _configFileLoadedListener = nullptr;
+
+    destroyTextureCache();
 }
 
 void Director::purgeDirector()

@@ -240,12 +240,16 @@ bool FontFreeType::createFontObject(const std::string& fontName, float fontSize)
     }
 
     const float pixels = 64.0f * fontSize * text::contentScaleFactor();
-    // FreeType takes 26.6 sizes in a long; nonsense sizes are refused here.
-    if (!(pixels >= 1.0f) || pixels > 64.0f * 4096.0f) {
+    // FreeType takes 26.6 sizes in a long: a size that is not a finite number
+    // has no such value, and one above 4,096 pixels would ask for glyph
+    // bitmaps of gigabytes. Below one pixel FreeType makes a one-pixel font,
+    // for 0 and negative sizes too; those go in as 0, which no negative size
+    // can overflow.
+    if (!std::isfinite(fontSize) || !(pixels <= 64.0f * 4096.0f)) {
         log("FontFreeType: font size %g refused for \"%s\"", static_cast<double>(fontSize), fontName.c_str());
         return false;
     }
-    const auto charSize = static_cast<FT_F26Dot6>(pixels);
+    const auto charSize = static_cast<FT_F26Dot6>(std::max(pixels, 0.0f));
     if (FT_Set_Char_Size(face, charSize, charSize, 72, 72) != 0) {
         log("FontFreeType: size %g not available in \"%s\"", static_cast<double>(fontSize), fontName.c_str());
         return false;

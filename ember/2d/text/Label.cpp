@@ -612,8 +612,12 @@ bool Label::layoutLetters()
         shrinkToFit(&Label::isVerticalClamp);
 
     if (!updateQuads()) {
-        shrinkToFit(&Label::isHorizontalClamp);
-        return false;
+        if (shrinkToFit(&Label::isHorizontalClamp)) return false;
+        // No smaller font can be made: what still sticks out is hidden, and
+        // the layout is done. Asking again at every visit would leave every
+        // letter after the first that sticks out undrawn and the colour
+        // never applied.
+        updateQuads(false);
     }
     updateLetterSprites();
     updateColor();

@@ -254,11 +254,15 @@ protected:
     int charLength(const std::u16string&, int, int) const { return 1; }
     void computeAlignmentOffset();
     void updateBMFontScale();
-    bool updateQuads();
+    // False under SHRINK at the first letter that sticks out of the box, to
+    // have the font shrunk; unless `mayAskToShrink` is false, when such a
+    // letter is hidden as under CLAMP.
+    bool updateQuads(bool mayAskToShrink = true);
     bool isHorizontalClamp() const;
     bool isVerticalClamp() const { return _contentSize.height < _textDesiredHeight; }
     bool isLetterHorizontallyClamped(float letterPositionX, float letterWidth, int lineIndex) const;
-    void shrinkToFit(bool (Label::*fits)() const);
+    // True when it made the font smaller (which lays the label out again).
+    bool shrinkToFit(bool (Label::*fits)() const);
     void recordLetter(const Vec2& point, char16_t utf16Char, int letterIndex, int lineIndex);
     void recordPlaceholder(int letterIndex, char16_t utf16Char);
 

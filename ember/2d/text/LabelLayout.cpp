@@ -19,18 +19,9 @@ namespace ember {
 
 namespace {
 
-// Shrinking stops here: no font can be made at size 0, and a label that
-// failed to make one would lose its text and font.
-constexpr float kSmallestShrunkFontSize = 1.0f;
-
 bool isSpace(char16_t c)
 {
     return StringUtils::isUnicodeSpace(c);
-}
-
-bool canShrinkFrom(float fontSize)
-{
-    return fontSize - 1.0f >= kSmallestShrunkFontSize;
 }
 
 } // namespace
@@ -252,7 +243,7 @@ bool Label::isHorizontalClamp() const
     return false;
 }
 
-bool Label::updateQuads()
+bool Label::updateQuads(bool mayAskToShrink)
 {
     for (SpriteBatchNode* batch : _batchNodes) batch->getTextureAtlas()->removeAllQuads();
     if (!_reusedLetter) return true;
@@ -280,9 +271,7 @@ bool Label::updateQuads()
             if (_overflow == Overflow::CLAMP) {
                 _reusedRect.size.width = 0.0f;
             } else if (_overflow == Overflow::SHRINK) {
-                // At the smallest size a letter that still sticks out is
-                // clamped instead.
-                if (_contentSize.width > definition->width && canShrinkFrom(getRenderingFontSize())) return false;
+                if (mayAskToShrink && _contentSize.width > definition->width) return false;
                 _reusedRect.size.width = 0.0f;
             }
         }
@@ -301,16 +290,17 @@ bool Label::updateQuads()
     return true;
 }
 
-void Label::shrinkToFit(bool (Label::*fits)() const)
+bool Label::shrinkToFit(bool (Label::*fits)() const)
 {
     const float fontSize = getRenderingFontSize();
     const FontAtlas::LetterDefinitions original = _fontAtlas->getLetterDefinitions();
     const float lineHeight = _lineHeight;
     int i = 0;
     // "fits" is the predicate that stays true while the text does not fit.
-    while ((this->*fits)() && canShrinkFrom(fontSize - static_cast<float>(i))) {
+    while ((this->*fits)()) {
         ++i;
         const float newSize = fontSize - static_cast<float>(i);
+        if (newSize <= 0.0f) break;
         const float scale = newSize / fontSize;
         _fontAtlas->setLetterDefinitions(original);
         _fontAtlas->scaleFontLetterDefinition(scale);
@@ -323,7 +313,9 @@ void Label::shrinkToFit(bool (Label::*fits)() const)
     }
     _lineHeight = lineHeight;
     _fontAtlas->setLetterDefinitions(original);
-    if (i > 0) scaleFontSize(fontSize - static_cast<float>(i));
+    if (i == 0 || fontSize - static_cast<float>(i) < 0.0f) return false;
+    scaleFontSize(fontSize - static_cast<float>(i));
+    return true;
 }
 
 } // namespace ember

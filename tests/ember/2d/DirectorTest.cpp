@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ember/2d/Action.h"
@@ -12,6 +14,8 @@
 #include "ember/2d/Camera.h"
 #include "ember/2d/EventDispatcher.h"
 #include "ember/2d/Scene.h"
+#include "ember/2d/SpriteFrame.h"
+#include "ember/2d/SpriteFrameCache.h"
 #include "ember/base/AutoreleasePool.h"
 #include "ember/base/Console.h"
 #include "ember/base/EventCustom.h"
@@ -482,6 +486,29 @@ TEST_F(DirectorTest, ResetFollowsItsOrder)
     log.clear();
     director->getEventDispatcher()->dispatchCustomEvent(Director::EVENT_AFTER_DRAW);
     EXPECT_TRUE(log.empty()) << "listeners are removed";
+}
+
+// A sprite frame that runs `onDestroy` when it goes.
+class WitnessFrame : public SpriteFrame
+{
+public:
+    explicit WitnessFrame(std::function<void()> onDestroy) : _onDestroy(std::move(onDestroy)) {}
+    ~WitnessFrame() override { _onDestroy(); }
+
+private:
+    std::function<void()> _onDestroy;
+};
+
+TEST_F(DirectorTest, ResetLetsTheTextureCacheGoLast)
+{
+    bool textureCacheWhenFramesWent = false;
+    auto* frame = new WitnessFrame([&] { textureCacheWhenFramesWent = director->getTextureCache() != nullptr; });
+    SpriteFrameCache::getInstance()->addSpriteFrame(frame, "witness");
+    frame->release();
+
+    director->reset();
+    EXPECT_TRUE(textureCacheWhenFramesWent);
+    EXPECT_EQ(director->getTextureCache(), nullptr);
 }
 
 TEST_F(DirectorTest, EndPurgesAtTheNextPassAndLaterGetInstanceBuildsAFreshOne)

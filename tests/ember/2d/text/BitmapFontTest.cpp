@@ -128,5 +128,19 @@ TEST_F(BitmapFontTest, AtlasSkipsCodesBeyondSixteenBitsAndKerns)
     EXPECT_EQ(label, nullptr);
 }
 
+TEST_F(BitmapFontTest, ADescriptionWithoutASizeLaysOutUnscaled)
+{
+    writeFile("page.tga", test::tgaImage(32, 32, 255, 255, 255, 255));
+    const std::string fnt = writeFile("nosize.fnt", "info face=\"x\"\ncommon lineHeight=10\npage id=0 file=\"page.tga\"\n"
+                                                    "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=5\n");
+    Label* label = Label::createWithBMFont(fnt, "AA");
+    ASSERT_NE(label, nullptr);
+    label->updateContent();
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 10.0f);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 10.0f);
+    ASSERT_EQ(label->getLettersInfo().size(), 2u);
+    EXPECT_FLOAT_EQ(label->getLettersInfo()[1].positionX, 5.0f);
+}
+
 } // namespace
 } // namespace ember

@@ -176,10 +176,38 @@ TEST_F(FontAtlasTest, FontsThatCannotLoadGiveNoAtlas)
     const std::string empty = writeFile("empty.ttf", "");
     EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(notAFont, 12.0f)), nullptr);
     EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(empty, 12.0f)), nullptr);
-    EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(font, 0.0f)), nullptr);
 }
 
-TEST_F(FontAtlasTest, SizesBeyond4096PixelsOrNotANumberGiveNoAtlas)
+TEST_F(FontAtlasTest, SizesOfZeroAndBelowGiveTheOnePixelFont)
+{
+    // FreeType makes its one-pixel font of any size below one pixel: the
+    // same font as size 1, with letters on a page.
+    FontAtlas* smallest = FontAtlasCache::getFontAtlasTTF(TTFConfig(font, 1.0f));
+    ASSERT_NE(smallest, nullptr);
+    ASSERT_TRUE(smallest->prepareLetterDefinitions(u"Ab"));
+    FontLetterDefinition expected;
+    ASSERT_TRUE(smallest->getLetterDefinitionForChar(u'A', expected));
+    EXPECT_GT(expected.width, 0.0f);
+    EXPECT_GT(expected.xAdvance, 0);
+
+    for (float size : {0.0f, 0.001f, -0.5f, -12.0f, -1e30f}) {
+        SCOPED_TRACE(size);
+        FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(font, size));
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_EQ(atlas->getLineHeight(), smallest->getLineHeight());
+        EXPECT_TRUE(atlas->prepareLetterDefinitions(u"Ab"));
+        EXPECT_NE(atlas->getTexture(0), nullptr);
+        FontLetterDefinition a;
+        ASSERT_TRUE(atlas->getLetterDefinitionForChar(u'A', a));
+        EXPECT_EQ(a.width, expected.width);
+        EXPECT_EQ(a.height, expected.height);
+        EXPECT_EQ(a.xAdvance, expected.xAdvance);
+        FontAtlasCache::releaseFontAtlas(atlas);
+    }
+    FontAtlasCache::releaseFontAtlas(smallest);
+}
+
+TEST_F(FontAtlasTest, SizesBeyond4096PixelsOrNotFiniteGiveNoAtlas)
 {
     struct Case
     {
@@ -193,12 +221,38 @@ TEST_F(FontAtlasTest, SizesBeyond4096PixelsOrNotANumberGiveNoAtlas)
         {1e30f, false},
         {std::numeric_limits<float>::quiet_NaN(), false},
         {std::numeric_limits<float>::infinity(), false},
+        {-std::numeric_limits<float>::infinity(), false},
     };
     for (const Case& c : cases) {
         FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(font, c.size));
         EXPECT_EQ(atlas != nullptr, c.made) << c.size;
         if (atlas) FontAtlasCache::releaseFontAtlas(atlas);
     }
+}
+
+TEST_F(FontAtlasTest, AFontAliveAtAFreeTypeShutdownRendersNothingAfterIt)
+{
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(font, 20.0f));
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_TRUE(atlas->prepareLetterDefinitions(u"A"));
+    FontFreeType::shutdownFreeType();
+    EXPECT_FALSE(FontFreeType::isLibraryInitialised());
+
+    // Its face went with the library: new letters get neither ink nor
+    // advance, and there is no kerning; the letters made before stay.
+    atlas->prepareLetterDefinitions(u"B");
+    FontLetterDefinition letter;
+    EXPECT_FALSE(atlas->getLetterDefinitionForChar(u'B', letter));
+    EXPECT_TRUE(atlas->getFont()->getHorizontalKerningForTextUTF16(u"AV").empty());
+    EXPECT_TRUE(atlas->getLetterDefinitionForChar(u'A', letter));
+    FontAtlasCache::releaseFontAtlas(atlas);
+
+    // A font made after it starts the library again.
+    FontAtlas* fresh = FontAtlasCache::getFontAtlasTTF(TTFConfig(font, 21.0f));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->prepareLetterDefinitions(u"B"));
+    EXPECT_TRUE(fresh->getLetterDefinitionForChar(u'B', letter));
+    FontAtlasCache::releaseFontAtlas(fresh);
 }
 
 // Glyphs taller than the font's line (a combining sign, bracket pieces)

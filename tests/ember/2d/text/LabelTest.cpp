@@ -11,6 +11,7 @@
 #include "ember/renderer/GLProgram.h"
 #include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLProgramState.h"
+#include "ember/renderer/TextureAtlas.h"
 
 namespace ember {
 namespace {
@@ -196,21 +197,25 @@ TEST_F(LabelTest, ShrinkStepsTheFontDownUntilTheTextFits)
     EXPECT_GT(bigger->getTextDesiredHeight(), 20.0f);
 }
 
-TEST_F(LabelTest, ShrinkStopsAtTheSmallestSizeAndKeepsTheTextAndFont)
+// A text far too long for a tiny box: no size makes it fit.
+const char* const kTextThatNeverFits =
+    "A fairly long text that goes on and on, far too long for the tiny box it is given here";
+
+TEST_F(LabelTest, ShrinkGoesDownToSizeZeroAndKeepsTheTextAndFont)
 {
-    const std::string text = "A fairly long text that goes on and on, far too long for the tiny box it is given here";
     for (bool wrap : {false, true}) {
         SCOPED_TRACE(wrap ? "wrapped" : "one line");
-        Label* label = ttf(text, 30.0f);
+        Label* label = ttf(kTextThatNeverFits, 30.0f);
         label->setOverflow(Label::Overflow::SHRINK);
         label->enableWrap(wrap);
         label->setDimensions(6, 6);
         for (int frame = 0; frame < 4 && label->isContentDirty(); ++frame) label->updateContent();
-        EXPECT_FALSE(label->isContentDirty()) << "laid out once the smallest size is reached";
         EXPECT_EQ(label->getLabelType(), Label::LabelType::TTF);
-        EXPECT_EQ(label->getString(), text);
+        EXPECT_EQ(label->getString(), kTextThatNeverFits);
         EXPECT_EQ(label->getTTFConfig().fontFilePath, font);
-        EXPECT_EQ(label->getTTFConfig().fontSize, 1.0f);
+        EXPECT_EQ(label->getTTFConfig().fontSize, 0.0f);
+        ASSERT_NE(label->getFontAtlas(), nullptr);
+        EXPECT_GT(label->getFontAtlas()->getLineHeight(), 0.0f);
 
         // A box with room brings the size back.
         label->setDimensions(400, 100);
@@ -218,6 +223,43 @@ TEST_F(LabelTest, ShrinkStopsAtTheSmallestSizeAndKeepsTheTextAndFont)
         EXPECT_EQ(label->getLabelType(), Label::LabelType::TTF);
         EXPECT_GT(label->getTTFConfig().fontSize, 1.0f);
         EXPECT_GT(label->getContentSize().width, 6.0f);
+    }
+}
+
+TEST_F(LabelTest, AShrinkThatCanGoNoSmallerHidesWhatSticksOutAndFinishes)
+{
+    // Even at size 0 the line sticks out of its box: on the right when left
+    // aligned, on both sides, its first letter included, when centred. The
+    // letters that lie in the box are drawn, in the label's colour and
+    // opacity, and the layout is done.
+    for (TextHAlignment alignment : {TextHAlignment::LEFT, TextHAlignment::CENTER}) {
+        SCOPED_TRACE(alignment == TextHAlignment::LEFT ? "left" : "centre");
+        Label* label = ttf(kTextThatNeverFits, 30.0f);
+        label->setOverflow(Label::Overflow::SHRINK);
+        label->enableWrap(false);
+        label->setAlignment(alignment, TextVAlignment::TOP);
+        label->setDimensions(6, 6);
+        label->setColor(Color3B(255, 0, 0));
+        label->setOpacity(128);
+        for (int frame = 0; frame < 4 && label->isContentDirty(); ++frame) label->updateContent();
+        EXPECT_FALSE(label->isContentDirty()) << "laid out once the font can get no smaller";
+        EXPECT_EQ(label->getTTFConfig().fontSize, 0.0f);
+
+        ASSERT_EQ(label->getBatchNodes().size(), 1u);
+        TextureAtlas* quads = label->getBatchNodes().at(0)->getTextureAtlas();
+        ASSERT_GT(quads->getTotalQuads(), 0);
+        const float boxWidth = label->getContentSize().width;
+        for (ssize_t i = 0; i < quads->getTotalQuads(); ++i) {
+            const V3F_C4B_T2F_Quad& quad = quads->getQuads()[i];
+            const float middle = (quad.tl.vertices.x + quad.tr.vertices.x) / 2.0f;
+            EXPECT_GE(middle, 0.0f) << i;
+            EXPECT_LE(middle, boxWidth) << i;
+            for (const V3F_C4B_T2F* corner : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+                EXPECT_EQ(corner->colors.a, 128) << i;
+                EXPECT_EQ(corner->colors.g, 0) << i;
+                EXPECT_EQ(corner->colors.b, 0) << i;
+            }
+        }
     }
 }
 
