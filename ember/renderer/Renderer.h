@@ -65,9 +65,15 @@ public:
     void render();
     // Clears colour and depth with the clear colour.
     void clear();
-    // True from clear() until the renderer next draws, while the frame
-    // buffer bound at the clear is bound: its depth is then all `depth` (a
-    // window depth), and clearing it to that again would change nothing.
+    // Told by whoever just cleared the depth of the bound frame buffer with
+    // GL's clear depth, as clear() does: until the renderer next draws, that
+    // frame buffer's depth is all that value when the clear was whole (not
+    // scissored). The last clear decides: a frame buffer cleared again
+    // after clear() holds the depth of that later clear.
+    void noteDepthClear();
+    // True from the last depth clear noted until the renderer next draws,
+    // for the frame buffer that clear was of: its depth is then all `depth`
+    // (a window depth), and clearing it to that again would change nothing.
     bool isDepthClearedTo(float depth, GLint framebuffer) const
     {
         return _depthCleared && _depthClearFramebuffer == framebuffer && _depthClearValue == depth;
