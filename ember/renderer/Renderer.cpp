@@ -184,6 +184,12 @@ void Renderer::clear()
     if (auto* defaults = RenderState::StateBlock::getDefaultState()) defaults->setDepthWrite(false);
 }
 
+bool Renderer::mayLeaveOutTransparent(const GLProgram* program, const BlendFunc& blend, bool premultipliedColour) const
+{
+    return _stencilVisits == 0 && !_isDepthTestFor2D && program && program->fadesWithVertexColour() &&
+           blend.keepsDestinationAtZeroAlpha(premultipliedColour);
+}
+
 void Renderer::noteDepthClear()
 {
     GLint framebuffer = 0;

@@ -237,6 +237,8 @@ protected:
     // than by its alpha draws, shadow and all, as quad commands the renderer
     // batches with its neighbours' (recordPassQuads); the rest through onDraw.
     bool drawsPassesAsQuads() const;
+    // The program the batched drawing draws with.
+    GLProgram* batchedProgram() const;
     void recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t flags);
     void drawAllBatches();
     void updateAllLetterTransforms();

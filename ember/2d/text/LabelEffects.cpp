@@ -13,6 +13,7 @@
 #include "ember/2d/text/TextSupport.h"
 #include "ember/2d/Director.h"
 #include "ember/renderer/GLProgram.h"
+#include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/Renderer.h"
@@ -366,13 +367,15 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     // The shadow of a bitmap or character-map label keeps its own opacity.
     const bool shadowKeepsOpacity
         = _shadowEnabled && (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP);
-    if (!inside || (_displayedOpacity == 0 && !shadowKeepsOpacity && renderer->mayLeaveOutInvisible() &&
-                           _blendFunc.keepsDestinationAtZeroAlpha(_isOpacityModifyRGB))) {
+    const bool asQuads = drawsPassesAsQuads();
+    if (!inside || (_displayedOpacity == 0 && !shadowKeepsOpacity &&
+                    renderer->mayLeaveOutTransparent(asQuads ? batchedProgram() : getGLProgram(), _blendFunc,
+                                                     _isOpacityModifyRGB))) {
         renderer->addSkippedDrawable();
         return;
     }
 
-    if (drawsPassesAsQuads()) {
+    if (asQuads) {
         recordPassQuads(renderer, transform, flags);
         return;
     }
@@ -422,6 +425,14 @@ V3F_C4B_T2F_Quad shadowQuad(const V3F_C4B_T2F_Quad& text, const Mat4& move, cons
 }
 
 } // namespace
+
+GLProgram* Label::batchedProgram() const
+{
+    GLProgramCache* programs = GLProgramCache::getInstance();
+    if (!programs) return nullptr;
+    return programs->getGLProgram(_currLabelEffect == LabelEffect::OUTLINE ? GLProgram::SHADER_NAME_LABEL_OUTLINED_BATCHED
+                                                                         : GLProgram::SHADER_NAME_LABEL_BATCHED);
+}
 
 void Label::recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
