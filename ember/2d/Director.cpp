@@ -327,7 +327,7 @@ void Director::drawScene()
     }
 
     _renderer->clear();
-    experimental::FrameBuffer::clearAllFBOs();
+    experimental::FrameBuffer::clearAllFBOs(_renderer);
 
     if (_nextScene) setNextScene();
 

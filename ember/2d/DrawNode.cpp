@@ -258,15 +258,16 @@ void DrawNode::measureShapes()
 
 bool DrawNode::showsNothing(const Renderer& renderer) const
 {
-    if (_anyAlpha || !renderer.mayLeaveOutInvisible()) return false;
+    if (_anyAlpha) return false;
     // The node's own program multiplies colour by alpha, lines always draw
     // with it; a program set on the node may take a colour as it is, which
-    // with alpha 0 still adds under a blend that takes the source so.
+    // with alpha 0 still adds under a blend that takes the source so, or
+    // ignore the vertex colour.
     const GLProgramCache* programs = GLProgramCache::getInstance();
-    const bool ownProgram = !_glProgramState || (programs && _glProgramState->getGLProgram() ==
-                                                                 programs->getGLProgram(
-                                                                     GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR));
-    return _blendFunc.keepsDestinationAtZeroAlpha(ownProgram || !_anyColourWithoutAlpha);
+    const GLProgram* own = programs ? programs->getGLProgram(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR)
+                                    : nullptr;
+    const GLProgram* program = _glProgramState ? _glProgramState->getGLProgram() : own;
+    return renderer.mayLeaveOutTransparent(program, _blendFunc, program == own || !_anyColourWithoutAlpha);
 }
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)

@@ -278,8 +278,9 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     if (_particleCount <= 0 || !_texture || !_glProgramState || !renderer)
         return;
     // Particles keep their own colours: the node's opacity plays no part.
-    const bool transparent = !_anyParticleShows && renderer->mayLeaveOutInvisible() &&
-                             _blendFunc.keepsDestinationAtZeroAlpha(_opacityModifyRGB);
+    const bool transparent =
+        !_anyParticleShows &&
+        renderer->mayLeaveOutTransparent(_glProgramState->getGLProgram(), _blendFunc, _opacityModifyRGB);
     if (transparent || !Renderer::checkVisibility(Camera::getCullingView(), transform, _particleBox)) {
         renderer->addSkippedDrawable();
         return;

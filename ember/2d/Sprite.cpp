@@ -781,8 +781,9 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     const bool inside = Renderer::checkVisibility(Camera::getCullingView(), _culling, (flags & FLAGS_DIRTY_MASK) != 0,
                                                   transform, _contentSize);
     // Outside the view, or wholly transparent: nothing of it would show.
-    if (!inside || (_displayedOpacity == 0 && renderer->mayLeaveOutInvisible() &&
-                           _blendFunc.keepsDestinationAtZeroAlpha(_opacityModifyRGB))) {
+    if (!inside || (_displayedOpacity == 0 &&
+                    renderer->mayLeaveOutTransparent(getGLProgramState()->getGLProgram(), _blendFunc,
+                                                     _opacityModifyRGB))) {
         renderer->addSkippedDrawable();
         return;
     }

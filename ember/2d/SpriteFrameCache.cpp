@@ -79,33 +79,20 @@ const ValueMap* findMap(const ValueMap& map, const char* key)
     return value && value->getType() == Value::Type::MAP ? &value->asValueMap() : nullptr;
 }
 
-// Numbers split at single spaces: one entry more than there are spaces, an
-// empty piece (or one that is no number) giving 0.
-template <typename Number>
-std::vector<Number> numbersFromText(const std::string& text, Number (*read)(const char*))
+// Whole numbers split at single spaces: one entry more than there are
+// spaces, each its leading decimal integer ("7.5" is 7), an empty piece (or
+// one that is no number) giving 0. Points and triangles alike.
+std::vector<int> integersFromText(const std::string& text)
 {
-    std::vector<Number> values;
+    std::vector<int> values;
     std::size_t start = 0;
     for (;;) {
         const std::size_t space = text.find(' ', start);
-        values.push_back(read(text.substr(start, space - start).c_str()));
+        values.push_back(std::atoi(text.substr(start, space - start).c_str()));
         if (space == std::string::npos) break;
         start = space + 1;
     }
     return values;
-}
-
-// Triangles name their points by whole numbers.
-std::vector<int> integersFromText(const std::string& text)
-{
-    return numbersFromText<int>(text, [](const char* piece) { return std::atoi(piece); });
-}
-
-// Points may lie between pixels ("12.5"): a tight outline of soft art does
-// not keep to the pixel grid. Whole numbers read as before.
-std::vector<float> coordinatesFromText(const std::string& text)
-{
-    return numbersFromText<float>(text, [](const char* piece) { return std::strtof(piece, nullptr); });
 }
 
 struct FrameGeometry
@@ -198,11 +185,16 @@ FrameGeometry readGeometry(int format, FrameReader& reader)
     return geometry;
 }
 
-// A rectangle of positive, finite size: anything else has nothing to draw.
-bool isDrawable(const Rect& rect)
+// Every value of the frame's place finite: an infinite or NaN one would put
+// its sprites' vertices nowhere. A size of 0 or below is a frame all the same.
+bool isFinite(const FrameGeometry& geometry)
 {
-    return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
-           std::isfinite(rect.size.height) && rect.size.width > 0.0f && rect.size.height > 0.0f;
+    const float values[] = {geometry.rect.origin.x, geometry.rect.origin.y, geometry.rect.size.width,
+                            geometry.rect.size.height, geometry.offset.x, geometry.offset.y,
+                            geometry.originalSize.width, geometry.originalSize.height};
+    for (float value : values)
+        if (!std::isfinite(value)) return false;
+    return true;
 }
 
 // The polygon of a format-3 frame; false when its lists do not fit together
@@ -212,18 +204,16 @@ bool readPolygon(const ValueMap& dictionary, const Size& untrimmed, const Size& 
     const Value* uvText = find(dictionary, "verticesUV");
     const Value* trianglesText = find(dictionary, "triangles");
     if (!uvText || !trianglesText) return false;
-    const std::vector<float> v = coordinatesFromText(find(dictionary, "vertices")->asString());
-    const std::vector<float> t = coordinatesFromText(uvText->asString());
+    const std::vector<int> v = integersFromText(find(dictionary, "vertices")->asString());
+    const std::vector<int> t = integersFromText(uvText->asString());
     const std::vector<int> i = integersFromText(trianglesText->asString());
     const std::size_t n = v.size() / 2;
     // Odd or unequal lists, more points than 16-bit indices reach, a
     // triangle naming a point the polygon does not have, or no page size.
     if (v.size() % 2 != 0 || t.size() != v.size() || n > 65536) return false;
-    for (std::size_t k = 0; k < v.size(); ++k)
-        if (!std::isfinite(v[k]) || !std::isfinite(t[k])) return false;
     for (int index : i)
         if (index < 0 || static_cast<std::size_t>(index) >= n) return false;
-    if (pageSize.width <= 0.0f || pageSize.height <= 0.0f) return false;
+    if (!(pageSize.width > 0.0f && pageSize.height > 0.0f)) return false;
 
     auto* verts = new (std::nothrow) V3F_C4B_T2F[n]();
     auto* indices = new (std::nothrow) unsigned short[i.size()]();
@@ -234,9 +224,9 @@ bool readPolygon(const ValueMap& dictionary, const Size& untrimmed, const Size& 
     }
     const float scale = contentScale();
     for (std::size_t k = 0; k < n; ++k) {
-        verts[k].vertices = {v[2 * k] / scale, (untrimmed.height - v[2 * k + 1]) / scale, 0.0f};
+        verts[k].vertices = {float(v[2 * k]) / scale, (untrimmed.height - float(v[2 * k + 1])) / scale, 0.0f};
         verts[k].colors = Color4B::WHITE;
-        verts[k].texCoords = {t[2 * k] / pageSize.width, t[2 * k + 1] / pageSize.height};
+        verts[k].texCoords = {float(t[2 * k]) / pageSize.width, float(t[2 * k + 1]) / pageSize.height};
     }
     for (std::size_t j = 0; j < i.size(); ++j) indices[j] = static_cast<unsigned short>(i[j]);
 
@@ -493,7 +483,7 @@ void SpriteFrameCache::addFramesFromPages(const ValueMap& dictionary, const std:
         const ValueMap& frameDictionary = entry.asValueMap();
         FrameReader reader(frameDictionary);
         const FrameGeometry geometry = readGeometry(format, reader);
-        if (!isDrawable(geometry.rect)) {
+        if (!isFinite(geometry)) {
             ++leftOut;
             continue;
         }
@@ -535,7 +525,8 @@ void SpriteFrameCache::addFramesFromPages(const ValueMap& dictionary, const std:
     }
     if (readAsZero || polygonsLeftOff || leftOut) {
         log("SpriteFrameCache: sheet of page \"%s\": %d frames with missing or malformed values (read as 0), %d "
-            "polygons that do not fit (drawn as rectangles), %d frames with nothing to draw (left out)",
+            "polygons that do not fit (drawn as rectangles), %d frames that are no dictionary or lie at no finite "
+            "place (left out)",
             sheetPage.c_str(), readAsZero, polygonsLeftOff, leftOut);
     }
 }

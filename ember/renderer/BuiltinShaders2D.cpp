@@ -281,9 +281,11 @@ void main()
 )";
 
 // The same for outlined text (glyph alpha in the texture's alpha, outline
-// alpha in its red channel): the shadow takes the outline's shape, and the
-// text its outline and fill in one, the fill laid over the outline as alpha
-// blending lays the outline program's second pass over its first.
+// alpha in its red channel), whose label draws three runs of its quads: the
+// shadow's (negated u), in the outline's shape; the outline's (negated v,
+// less a 2048th), as the outline program draws its outline pass; then the
+// text's (as given), as it draws its text pass. Each run is laid over the one
+// before by blending, as the outline program's passes are.
 const char* const kLabelOutlinedBatchedFrag = R"(
 varying lowp vec4 v_fragmentColor;
 varying mediump vec2 v_texCoord;
@@ -295,16 +297,15 @@ void main()
     if (v_texCoord.x < 0.0) {
         float outline = texture2D(EM_Texture0, vec2(-v_texCoord.x - 1.0 / 2048.0, v_texCoord.y)).r;
         gl_FragColor = vec4(v_fragmentColor.rgb, v_fragmentColor.a * outline);
-        return;
+    } else if (v_texCoord.y < 0.0) {
+        vec4 texel = texture2D(EM_Texture0, vec2(v_texCoord.x, -v_texCoord.y - 1.0 / 2048.0));
+        float fontAlpha = texel.a;
+        float outlineAlpha = texel.r;
+        gl_FragColor = v_fragmentColor * vec4(u_effectColor.rgb, u_effectColor.a * outlineAlpha * (1.0 - fontAlpha));
+    } else {
+        float fontAlpha = texture2D(EM_Texture0, v_texCoord).a;
+        gl_FragColor = v_fragmentColor * vec4(u_textColor.rgb, u_textColor.a * fontAlpha);
     }
-    vec4 texel = texture2D(EM_Texture0, v_texCoord);
-    float fontAlpha = texel.a;
-    float outlineAlpha = texel.r;
-    float under = v_fragmentColor.a * u_effectColor.a * outlineAlpha * (1.0 - fontAlpha);
-    float over = v_fragmentColor.a * u_textColor.a * fontAlpha;
-    float alpha = under + over - under * over;
-    vec3 color = v_fragmentColor.rgb * (u_textColor.rgb * over + u_effectColor.rgb * under * (1.0 - over));
-    gl_FragColor = vec4(alpha > 0.0 ? color / alpha : vec3(0.0), alpha);
 }
 )";
 

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "ember/renderer/Renderer.h"
+
 namespace ember::experimental {
 
 FrameBuffer* FrameBuffer::s_defaultFBO = nullptr;
@@ -33,9 +35,9 @@ FrameBuffer* FrameBuffer::getOrCreateDefaultFBO(GLView* view)
     return frameBuffer;
 }
 
-void FrameBuffer::clearAllFBOs()
+void FrameBuffer::clearAllFBOs(Renderer* renderer)
 {
-    for (FrameBuffer* frameBuffer : registry()) frameBuffer->clearFBO();
+    for (FrameBuffer* frameBuffer : registry()) frameBuffer->clearFBO(renderer);
 }
 
 FrameBuffer::FrameBuffer()
@@ -65,7 +67,7 @@ void FrameBuffer::restoreFBO()
     glBindFramebuffer(GL_FRAMEBUFFER, _previousFBO);
 }
 
-void FrameBuffer::clearFBO()
+void FrameBuffer::clearFBO(Renderer* renderer)
 {
     applyFBO();
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
@@ -77,6 +79,7 @@ void FrameBuffer::clearFBO()
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
     if (!depthWrite) glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (renderer) renderer->noteDepthClear();
     if (!depthWrite) glDepthMask(GL_FALSE);
     restoreFBO();
 }

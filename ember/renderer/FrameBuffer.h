@@ -14,6 +14,7 @@
 namespace ember {
 
 class GLView;
+class Renderer;
 
 namespace experimental {
 
@@ -27,8 +28,9 @@ public:
     // Null until getOrCreateDefaultFBO made one, and again once it is gone.
     static FrameBuffer* getDefaultFBO() { return s_defaultFBO; }
 
-    // Clears every live frame buffer, lowest address first.
-    static void clearAllFBOs();
+    // Clears every live frame buffer, lowest address first; each clear is
+    // told to `renderer` (when given), which then knows the depth left.
+    static void clearAllFBOs(Renderer* renderer = nullptr);
     // Every live frame buffer, ordered by address.
     static const std::set<FrameBuffer*>& getFrameBuffers();
 
@@ -41,8 +43,9 @@ public:
     void applyFBO();
     // Binds what applyFBO replaced.
     void restoreFBO();
-    // Clears colour, depth and stencil to this frame buffer's values.
-    void clearFBO();
+    // Clears colour, depth and stencil to this frame buffer's values, and
+    // tells `renderer` (when given) of the depth clear.
+    void clearFBO(Renderer* renderer = nullptr);
 
     GLuint getFBO() const { return _fbo; }
     bool isDefaultFBO() const { return _isDefault; }

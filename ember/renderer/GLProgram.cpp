@@ -154,6 +154,7 @@ bool GLProgram::initWithByteArrays(const char* vertexSource, const char* fragmen
 {
     // A second initialisation without `reset` must not leak the first build.
     deleteShaders();
+    _fadesWithVertexColour = false;
     if (_program) GL::deleteProgram(_program);
 
     _program = glCreateProgram();

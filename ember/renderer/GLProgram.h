@@ -230,6 +230,15 @@ public:
     // records and flags stay.
     void reset();
 
+    // True when every colour the program writes is the vertex colour times
+    // something: a vertex of alpha 0 then gives fragments of alpha 0, and of
+    // colour 0 where that vertex colour is premultiplied. Known only of the
+    // built-in programs (the cache marks those); a program built from other
+    // sources is not marked. Built again from sources, a program loses the
+    // mark.
+    bool fadesWithVertexColour() const { return _fadesWithVertexColour; }
+    void setFadesWithVertexColour(bool fades) { _fadesWithVertexColour = fades; }
+
     GLuint getProgram() const { return _program; }
     GLuint getVertexShader() const { return _vertexShader; }
     GLuint getFragmentShader() const { return _fragmentShader; }
@@ -257,6 +266,7 @@ private:
     std::unordered_map<std::string, VertexAttrib> _vertexAttribs;
     std::unordered_map<GLint, std::vector<unsigned char>> _uniformValueCache;
     uint32_t _flags = 0;
+    bool _fadesWithVertexColour = false;
 };
 
 } // namespace ember

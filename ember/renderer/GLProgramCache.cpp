@@ -21,83 +21,92 @@ enum class Prefix
     LightsNormalMapping,  // the light counts and USE_NORMAL_MAPPING
 };
 
+// Whether a program's colour is the vertex colour times something (see
+// GLProgram::fadesWithVertexColour).
+enum class VertexColour
+{
+    Scales,
+    Ignored, // or used otherwise, or not there
+};
+
 struct BuiltinProgram
 {
     const char* key;
     const char* const* vertex;
     const char* const* fragment;
     Prefix prefix;
+    VertexColour colour;
 };
 
 // Indexed by kind. The sources are referred to through their variables so
 // that this table does not depend on the order of static initialisation.
 const BuiltinProgram kBuiltinPrograms[GLProgramCache::kProgramKindCount] = {
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR, &shaders::kPositionTextureColorVert,
-     &shaders::kPositionTextureColorFrag, Prefix::None},
+     &shaders::kPositionTextureColorFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP, &shaders::kPositionTextureColorNoMVPVert,
-     &shaders::kPositionTextureColorFrag, Prefix::None},
+     &shaders::kPositionTextureColorFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST, &shaders::kPositionTextureColorVert,
-     &shaders::kPositionTextureColorAlphaTestFrag, Prefix::None},
+     &shaders::kPositionTextureColorAlphaTestFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV, &shaders::kPositionTextureColorNoMVPVert,
-     &shaders::kPositionTextureColorAlphaTestFrag, Prefix::None},
+     &shaders::kPositionTextureColorAlphaTestFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_POSITION_COLOR, &shaders::kPositionColorVert, &shaders::kPositionColorFrag,
-     Prefix::None},
+     Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_POSITION_COLOR_TEXASPOINTSIZE, &shaders::kPositionColorTexAsPointsizeVert,
-     &shaders::kPositionColorFrag, Prefix::None},
+     &shaders::kPositionColorFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP, &shaders::kPositionTextureColorNoMVPVert,
-     &shaders::kPositionColorFrag, Prefix::None},
+     &shaders::kPositionColorFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE, &shaders::kPositionTextureVert, &shaders::kPositionTextureFrag,
-     Prefix::None},
+     Prefix::None, VertexColour::Ignored},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_U_COLOR, &shaders::kPositionTextureVert,
-     &shaders::kPositionTextureUColorFrag, Prefix::None},
+     &shaders::kPositionTextureUColorFrag, Prefix::None, VertexColour::Ignored},
     {GLProgram::SHADER_NAME_POSITION_TEXTURE_A8_COLOR, &shaders::kPositionTextureColorVert,
-     &shaders::kPositionTextureA8ColorFrag, Prefix::None},
+     &shaders::kPositionTextureA8ColorFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_POSITION_U_COLOR, &shaders::kPositionUColorVert, &shaders::kPositionColorFrag,
-     Prefix::None},
+     Prefix::None, VertexColour::Ignored},
     {GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR, &shaders::kPositionLengthTextureColorVert,
-     &shaders::kPositionLengthTextureColorFrag, Prefix::None},
+     &shaders::kPositionLengthTextureColorFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_NORMAL, &shaders::kPositionTextureColorVert,
-     &shaders::kLabelDistanceFieldNormalFrag, Prefix::None},
+     &shaders::kLabelDistanceFieldNormalFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_LABEL_DISTANCEFIELD_GLOW, &shaders::kPositionTextureColorVert,
-     &shaders::kLabelDistanceFieldGlowFrag, Prefix::None},
+     &shaders::kLabelDistanceFieldGlowFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_POSITION_GRAYSCALE, &shaders::kPositionTextureColorNoMVPVert, &shaders::kGrayScaleFrag,
-     Prefix::None},
+     Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_LABEL_NORMAL, &shaders::kPositionTextureColorVert, &shaders::kLabelNormalFrag,
-     Prefix::None},
+     Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_LABEL_OUTLINE, &shaders::kPositionTextureColorVert, &shaders::kLabelOutlineFrag,
-     Prefix::None},
-    {GLProgram::SHADER_3D_POSITION, &shaders::k3DPositionVert, &shaders::k3DColorFrag, Prefix::None},
-    {GLProgram::SHADER_3D_POSITION_TEXTURE, &shaders::k3DPositionVert, &shaders::k3DColorTexFrag, Prefix::None},
+     Prefix::None, VertexColour::Scales},
+    {GLProgram::SHADER_3D_POSITION, &shaders::k3DPositionVert, &shaders::k3DColorFrag, Prefix::None, VertexColour::Ignored},
+    {GLProgram::SHADER_3D_POSITION_TEXTURE, &shaders::k3DPositionVert, &shaders::k3DColorTexFrag, Prefix::None, VertexColour::Ignored},
     {GLProgram::SHADER_3D_SKINPOSITION_TEXTURE, &shaders::k3DSkinPositionVert, &shaders::k3DColorTexFrag,
-     Prefix::None},
+     Prefix::None, VertexColour::Ignored},
     {GLProgram::SHADER_3D_POSITION_NORMAL, &shaders::k3DPositionNormalVert, &shaders::k3DColorNormalFrag,
-     Prefix::Lights},
+     Prefix::Lights, VertexColour::Ignored},
     {GLProgram::SHADER_3D_POSITION_NORMAL_TEXTURE, &shaders::k3DPositionNormalVert,
-     &shaders::k3DColorNormalTexFrag, Prefix::Lights},
+     &shaders::k3DColorNormalTexFrag, Prefix::Lights, VertexColour::Ignored},
     {GLProgram::SHADER_3D_SKINPOSITION_NORMAL_TEXTURE, &shaders::k3DSkinPositionNormalVert,
-     &shaders::k3DColorNormalTexFrag, Prefix::Lights},
+     &shaders::k3DColorNormalTexFrag, Prefix::Lights, VertexColour::Ignored},
     {GLProgram::SHADER_3D_POSITION_BUMPEDNORMAL_TEXTURE, &shaders::k3DPositionNormalVert,
-     &shaders::k3DColorNormalTexFrag, Prefix::LightsNormalMapping},
+     &shaders::k3DColorNormalTexFrag, Prefix::LightsNormalMapping, VertexColour::Ignored},
     {GLProgram::SHADER_3D_SKINPOSITION_BUMPEDNORMAL_TEXTURE, &shaders::k3DSkinPositionNormalVert,
-     &shaders::k3DColorNormalTexFrag, Prefix::LightsNormalMapping},
+     &shaders::k3DColorNormalTexFrag, Prefix::LightsNormalMapping, VertexColour::Ignored},
     {GLProgram::SHADER_3D_PARTICLE_TEXTURE, &shaders::k3DParticleVert, &shaders::k3DParticleTextureFrag,
-     Prefix::None},
-    {GLProgram::SHADER_3D_PARTICLE_COLOR, &shaders::k3DParticleVert, &shaders::k3DParticleColorFrag, Prefix::None},
-    {GLProgram::SHADER_3D_SKYBOX, &shaders::k3DSkyboxVert, &shaders::k3DSkyboxFrag, Prefix::None},
-    {GLProgram::SHADER_3D_TERRAIN, &shaders::k3DTerrainVert, &shaders::k3DTerrainFrag, Prefix::None},
-    {GLProgram::SHADER_CAMERA_CLEAR, &shaders::kCameraClearVert, &shaders::kCameraClearFrag, Prefix::None},
+     Prefix::None, VertexColour::Ignored},
+    {GLProgram::SHADER_3D_PARTICLE_COLOR, &shaders::k3DParticleVert, &shaders::k3DParticleColorFrag, Prefix::None, VertexColour::Ignored},
+    {GLProgram::SHADER_3D_SKYBOX, &shaders::k3DSkyboxVert, &shaders::k3DSkyboxFrag, Prefix::None, VertexColour::Ignored},
+    {GLProgram::SHADER_3D_TERRAIN, &shaders::k3DTerrainVert, &shaders::k3DTerrainFrag, Prefix::None, VertexColour::Ignored},
+    {GLProgram::SHADER_CAMERA_CLEAR, &shaders::kCameraClearVert, &shaders::kCameraClearFrag, Prefix::None, VertexColour::Ignored},
     {GLProgram::SHADER_NAME_ETC1AS_POSITION_TEXTURE_COLOR, &shaders::kPositionTextureColorVert,
-     &shaders::kETC1ASPositionTextureColorFrag, Prefix::None},
+     &shaders::kETC1ASPositionTextureColorFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_ETC1AS_POSITION_TEXTURE_COLOR_NO_MVP, &shaders::kPositionTextureColorNoMVPVert,
-     &shaders::kETC1ASPositionTextureColorFrag, Prefix::None},
+     &shaders::kETC1ASPositionTextureColorFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_ETC1AS_POSITION_TEXTURE_GRAY, &shaders::kPositionTextureColorVert,
-     &shaders::kETC1ASPositionTextureGrayFrag, Prefix::None},
+     &shaders::kETC1ASPositionTextureGrayFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_ETC1AS_POSITION_TEXTURE_GRAY_NO_MVP, &shaders::kPositionTextureColorNoMVPVert,
-     &shaders::kETC1ASPositionTextureGrayFrag, Prefix::None},
+     &shaders::kETC1ASPositionTextureGrayFrag, Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_LABEL_BATCHED, &shaders::kPositionTextureColorNoMVPVert, &shaders::kLabelBatchedFrag,
-     Prefix::None},
+     Prefix::None, VertexColour::Scales},
     {GLProgram::SHADER_NAME_LABEL_OUTLINED_BATCHED, &shaders::kPositionTextureColorNoMVPVert,
-     &shaders::kLabelOutlinedBatchedFrag, Prefix::None},
+     &shaders::kLabelOutlinedBatchedFrag, Prefix::None, VertexColour::Scales},
 };
 
 // The particle colour program is built before the textured one.
@@ -186,6 +195,7 @@ bool GLProgramCache::loadDefaultGLProgram(GLProgram* program, int kind)
         built = program->initWithByteArrays(vertex.c_str(), fragment.c_str());
     }
     if (built && kind == kPositionUColor) program->bindAttribLocation("aVertex", GLProgram::VERTEX_ATTRIB_POSITION);
+    program->setFadesWithVertexColour(builtin.colour == VertexColour::Scales);
 
     // Link even after a failed compile: it cleans the program up and logs.
     const bool linked = program->link();

@@ -179,12 +179,29 @@ void Renderer::clear()
     glDispatch.depthMask(GL_TRUE);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // A scissored clear covers only part of the buffer.
-    _depthCleared = !glIsEnabled(GL_SCISSOR_TEST);
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_depthClearFramebuffer);
-    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &_depthClearValue);
+    noteDepthClear();
     glDispatch.depthMask(GL_FALSE);
     if (auto* defaults = RenderState::StateBlock::getDefaultState()) defaults->setDepthWrite(false);
+}
+
+bool Renderer::mayLeaveOutTransparent(const GLProgram* program, const BlendFunc& blend, bool premultipliedColour) const
+{
+    return _stencilVisits == 0 && !_isDepthTestFor2D && program && program->fadesWithVertexColour() &&
+           blend.keepsDestinationAtZeroAlpha(premultipliedColour);
+}
+
+void Renderer::noteDepthClear()
+{
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        // A scissored clear covers only part of the buffer.
+        if (framebuffer == _depthClearFramebuffer) _depthCleared = false;
+        return;
+    }
+    _depthCleared = true;
+    _depthClearFramebuffer = framebuffer;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &_depthClearValue);
 }
 
 void Renderer::setDepthTest(bool enable)

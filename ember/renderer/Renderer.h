@@ -18,6 +18,7 @@
 
 namespace ember {
 
+class GLProgram;
 class GroupCommandManager;
 class MeshCommand;
 class RenderCommand;
@@ -65,9 +66,15 @@ public:
     void render();
     // Clears colour and depth with the clear colour.
     void clear();
-    // True from clear() until the renderer next draws, while the frame
-    // buffer bound at the clear is bound: its depth is then all `depth` (a
-    // window depth), and clearing it to that again would change nothing.
+    // Told by whoever just cleared the depth of the bound frame buffer with
+    // GL's clear depth, as clear() does: until the renderer next draws, that
+    // frame buffer's depth is all that value when the clear was whole (not
+    // scissored). The last clear decides: a frame buffer cleared again
+    // after clear() holds the depth of that later clear.
+    void noteDepthClear();
+    // True from the last depth clear noted until the renderer next draws,
+    // for the frame buffer that clear was of: its depth is then all `depth`
+    // (a window depth), and clearing it to that again would change nothing.
     bool isDepthClearedTo(float depth, GLint framebuffer) const
     {
         return _depthCleared && _depthClearFramebuffer == framebuffer && _depthClearValue == depth;
@@ -89,10 +96,15 @@ public:
     // wholly transparent, or outside the visible rectangle.
     void addSkippedDrawable() { ++_skippedDrawables; }
     int64_t getSkippedDrawables() const { return _skippedDrawables; }
-    // Whether a drawable that would leave every pixel as it was may record
-    // nothing: not while a stencil is recorded, whose shape counts whatever
-    // its colour. Clipping nodes bracket their stencil's visit.
-    bool mayLeaveOutInvisible() const { return _stencilVisits == 0; }
+    // Whether a drawable whose every vertex colour has alpha 0 (colour 0 too
+    // when `premultipliedColour`), drawn through `program` with `blend`, may
+    // record nothing, its drawing leaving every pixel as it was: only when
+    // the program's colour is the vertex colour times something, the blend
+    // then keeps the frame, and nothing else of the drawing counts. Not while
+    // a stencil is recorded, whose shape counts whatever its colour (clipping
+    // nodes bracket their stencil's visit), nor under the depth test, where
+    // the drawing still writes the depth that hides what comes behind it.
+    bool mayLeaveOutTransparent(const GLProgram* program, const BlendFunc& blend, bool premultipliedColour) const;
     void beginStencilVisit() { ++_stencilVisits; }
     void endStencilVisit()
     {

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <vector>
 
 #include "ember/2d/PolygonInfo.h"
 #include "ember/2d/SpriteFrame.h"
+#include "ember/platform/FileUtils.h"
 #include "ember/platform/Image.h"
 
 namespace ember::content {
@@ -97,6 +99,32 @@ int uncoveredSamples(const Picture& page, const SpriteFrame& frame)
     return uncovered;
 }
 
+// Samples of the frame's untrimmed picture (a quarter pixel apart, where
+// its mesh's points lie) strictly inside two triangles of its mesh.
+int overlappingSamples(const SpriteFrame& frame)
+{
+    const auto& triangles = frame.getPolygonInfo().triangles;
+    const Size size = frame.getOriginalSize();
+    const int columns = int(size.width) * kSamplesPerPixel, rows = int(size.height) * kSamplesPerPixel;
+    std::vector<int> inside(size_t(columns) * rows, 0);
+    auto point = [&](int index) { return triangles.verts[index].vertices; };
+    for (int t = 0; t + 2 < triangles.indexCount; t += 3) {
+        const Vertex3F a = point(triangles.indices[t]), b = point(triangles.indices[t + 1]),
+                       c = point(triangles.indices[t + 2]);
+        auto side = [](const Vertex3F& p, const Vertex3F& q, float x, float y) {
+            return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+        };
+        for (int v = 0; v < rows; ++v) {
+            for (int u = 0; u < columns; ++u) {
+                const float x = (u + 0.5f) / kSamplesPerPixel, y = (v + 0.5f) / kSamplesPerPixel;
+                const float d1 = side(a, b, x, y), d2 = side(b, c, x, y), d3 = side(c, a, x, y);
+                if ((d1 > 0 && d2 > 0 && d3 > 0) || (d1 < 0 && d2 < 0 && d3 < 0)) ++inside[size_t(v) * columns + u];
+            }
+        }
+    }
+    return int(std::count_if(inside.begin(), inside.end(), [](int n) { return n > 1; }));
+}
+
 TEST_F(MeshTest, EveryMeshHoldsEveryPointThatReadsAVisiblePixel)
 {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
@@ -133,6 +161,46 @@ TEST_F(MeshTest, EveryMeshHoldsEveryPointThatReadsAVisiblePixel)
     // line and most hit sparks draw through meshes.
     EXPECT_EQ(meshes["effect/targetLineEff"], 16);
     EXPECT_GE(meshes["effect/hitEffect"], 8);
+}
+
+// The sheet format reads polygon points as whole numbers, so the generator
+// writes them so (each moved outwards, which the test above holds to); and
+// no two triangles of a mesh lie over one pixel, which a blend would lay
+// twice.
+TEST_F(MeshTest, MeshPointsAreWholePixelsAndTrianglesDoNotOverlap)
+{
+    FileUtils* files = FileUtils::getInstance();
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    int polygons = 0;
+    for (const GridSheet& grid : expected().grids) {
+        const std::string sheetName = grid.path.substr(0, grid.path.size() - 4) + ".plist";
+        const ValueMap sheet = files->getValueMapFromFile(files->fullPathForFilename(sheetName));
+        const auto frames = sheet.find("frames");
+        ASSERT_NE(frames, sheet.end()) << sheetName;
+        for (const auto& [name, entry] : frames->second.asValueMap()) {
+            const ValueMap& frame = entry.asValueMap();
+            if (!frame.count("vertices")) continue;
+            ++polygons;
+            for (const char* key : {"vertices", "verticesUV"}) {
+                const auto text = frame.find(key);
+                ASSERT_NE(text, frame.end()) << name;
+                std::istringstream numbers(text->second.asString());
+                std::string piece;
+                while (numbers >> piece)
+                    EXPECT_EQ(piece.find_first_not_of("-0123456789"), std::string::npos) << name << ' ' << key << ": " << piece;
+            }
+        }
+
+        cache->addSpriteFramesWithFile(sheetName);
+        for (const auto& [name, entry] : frames->second.asValueMap()) {
+            SpriteFrame* frame = cache->getSpriteFrameByName(name);
+            ASSERT_NE(frame, nullptr) << name;
+            if (frame->hasPolygonInfo()) EXPECT_EQ(overlappingSamples(*frame), 0) << name;
+        }
+        cache->removeSpriteFrames();
+        textures()->removeAllTextures();
+    }
+    EXPECT_GT(polygons, 20);
 }
 
 // The battle lays a ground's copies 718 right and 358 up of each other; the

@@ -237,6 +237,11 @@ protected:
     // than by its alpha draws, shadow and all, as quad commands the renderer
     // batches with its neighbours' (recordPassQuads); the rest through onDraw.
     bool drawsPassesAsQuads() const;
+    // The runs of quads the label's drawing lays: the text, and its outline
+    // and shadow when on.
+    int passRunCount() const;
+    // The program the batched drawing draws with.
+    GLProgram* batchedProgram() const;
     void recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t flags);
     void drawAllBatches();
     void updateAllLetterTransforms();

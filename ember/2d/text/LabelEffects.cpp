@@ -13,6 +13,7 @@
 #include "ember/2d/text/TextSupport.h"
 #include "ember/2d/Director.h"
 #include "ember/renderer/GLProgram.h"
+#include "ember/renderer/GLProgramCache.h"
 #include "ember/renderer/GLProgramState.h"
 #include "ember/renderer/GLStateCache.h"
 #include "ember/renderer/Renderer.h"
@@ -366,13 +367,15 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     // The shadow of a bitmap or character-map label keeps its own opacity.
     const bool shadowKeepsOpacity
         = _shadowEnabled && (_currentLabelType == LabelType::BMFONT || _currentLabelType == LabelType::CHARMAP);
-    if (!inside || (_displayedOpacity == 0 && !shadowKeepsOpacity && renderer->mayLeaveOutInvisible() &&
-                           _blendFunc.keepsDestinationAtZeroAlpha(_isOpacityModifyRGB))) {
+    const bool asQuads = drawsPassesAsQuads();
+    if (!inside || (_displayedOpacity == 0 && !shadowKeepsOpacity &&
+                    renderer->mayLeaveOutTransparent(asQuads ? batchedProgram() : getGLProgram(), _blendFunc,
+                                                     _isOpacityModifyRGB))) {
         renderer->addSkippedDrawable();
         return;
     }
 
-    if (drawsPassesAsQuads()) {
+    if (asQuads) {
         recordPassQuads(renderer, transform, flags);
         return;
     }
@@ -391,16 +394,16 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     renderer->addCommand(&_customCommand);
 }
 
-bool Label::drawsPassesAsQuads() const
-{
-    // The passes' blending must be the one the single outline pass stands in
-    // for; distance fields and colour glyphs keep their own drawing.
-    if (_currentLabelType != LabelType::TTF || _useDistanceField || _blendFunc != BlendFunc::ALPHA_NON_PREMULTIPLIED)
-        return false;
-    return (_currLabelEffect == LabelEffect::NORMAL && _useA8Shader) || _currLabelEffect == LabelEffect::OUTLINE;
-}
-
 namespace {
+
+// The runs of a label's quads, in the order its own drawing lays them: the
+// shadow, the outline, the text.
+enum class PassRun
+{
+    Shadow,
+    Outline,
+    Text,
+};
 
 // A shadow's quad: the text's, moved (by `move`, a transform in the
 // label's space), tinted by the shadow and marked for the batched programs
@@ -421,7 +424,45 @@ V3F_C4B_T2F_Quad shadowQuad(const V3F_C4B_T2F_Quad& text, const Mat4& move, cons
     return quad;
 }
 
+// An outline's quad: the text's, marked for the outlined program (its v
+// negated, less a 2048th).
+V3F_C4B_T2F_Quad outlineQuad(const V3F_C4B_T2F_Quad& text)
+{
+    V3F_C4B_T2F_Quad quad = text;
+    for (V3F_C4B_T2F* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr})
+        corner->texCoords.v = -corner->texCoords.v - 1.0f / 2048.0f;
+    return quad;
+}
+
 } // namespace
+
+int Label::passRunCount() const
+{
+    return 1 + (_shadowEnabled ? 1 : 0) + (_currLabelEffect == LabelEffect::OUTLINE ? 1 : 0);
+}
+
+bool Label::drawsPassesAsQuads() const
+{
+    // The passes' blending must be the one the single outline pass stands in
+    // for; distance fields and colour glyphs keep their own drawing.
+    if (_currentLabelType != LabelType::TTF || _useDistanceField || _blendFunc != BlendFunc::ALPHA_NON_PREMULTIPLIED)
+        return false;
+    if (!((_currLabelEffect == LabelEffect::NORMAL && _useA8Shader) || _currLabelEffect == LabelEffect::OUTLINE))
+        return false;
+    // Every run of a page goes in one command, which holds only so many
+    // quads: a longer text keeps its own drawing.
+    for (SpriteBatchNode* batch : _batchNodes)
+        if (batch->getTextureAtlas()->getTotalQuads() * passRunCount() > QuadCommand::kMaxQuads) return false;
+    return true;
+}
+
+GLProgram* Label::batchedProgram() const
+{
+    GLProgramCache* programs = GLProgramCache::getInstance();
+    if (!programs) return nullptr;
+    return programs->getGLProgram(_currLabelEffect == LabelEffect::OUTLINE ? GLProgram::SHADER_NAME_LABEL_OUTLINED_BATCHED
+                                                                         : GLProgram::SHADER_NAME_LABEL_BATCHED);
+}
 
 void Label::recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t flags)
 {
@@ -440,32 +481,54 @@ void Label::recordPassQuads(Renderer* renderer, const Mat4& transform, uint32_t 
     if (shadowed) toShadow = transform.getInversed(&shadowed) * _shadowTransform;
     const Color4F& shadowColor = _boldEnabled ? _textColorF : _shadowColor4F;
 
-    // As the custom drawing: every page's shadow, then every page's text; in
-    // one command a page when the text has only one.
+    // The runs as the label's own drawing lays them, each over every page:
+    // the shadow, the outline (the whole text's before any of its fill, so
+    // a letter's outline never covers its neighbour's fill), the text.
+    PassRun runs[3];
+    int runCount = 0;
+    if (shadowed) runs[runCount++] = PassRun::Shadow;
+    if (outlined) runs[runCount++] = PassRun::Outline;
+    runs[runCount++] = PassRun::Text;
+    auto append = [&](PassRun run, const V3F_C4B_T2F_Quad* text, size_t count, std::vector<V3F_C4B_T2F_Quad>& quads) {
+        for (size_t i = 0; i < count; ++i) {
+            switch (run) {
+            case PassRun::Shadow: quads.push_back(shadowQuad(text[i], toShadow, shadowColor)); break;
+            case PassRun::Outline: quads.push_back(outlineQuad(text[i])); break;
+            case PassRun::Text: quads.push_back(text[i]); break;
+            }
+        }
+    };
+
+    // In one command a page when the text has only one (the runs then
+    // follow each other in it, and neighbouring labels of the style join
+    // the same draw call); else one command a run and page.
     size_t pages = 0;
     for (SpriteBatchNode* batch : _batchNodes) pages += batch->getTextureAtlas()->getTotalQuads() > 0 ? 1 : 0;
     const bool together = pages == 1;
     size_t slot = 0;
-    auto record = [&](TextureAtlas* atlas, V3F_C4B_T2F_Quad* quads, int count) {
-        QuadCommand& command = _passes.command(slot++);
-        command.init(_globalZOrder, atlas->getTexture(), state, _blendFunc, quads, count, transform, flags);
-        renderer->addCommand(&command);
-    };
-    for (int pass = shadowed && !together ? 0 : 1; pass < 2; ++pass) {
-        for (SpriteBatchNode* batch : _batchNodes) {
-            TextureAtlas* atlas = batch->getTextureAtlas();
-            const auto count = static_cast<size_t>(atlas->getTotalQuads());
-            if (count == 0) continue;
-            V3F_C4B_T2F_Quad* text = atlas->getQuads();
-            if (!shadowed || (!together && pass == 1)) {
-                record(atlas, text, static_cast<int>(count));
-                continue;
-            }
+    auto record = [&](TextureAtlas* atlas, const PassRun* first, int count) {
+        V3F_C4B_T2F_Quad* text = atlas->getQuads();
+        const auto letters = static_cast<size_t>(atlas->getTotalQuads());
+        QuadCommand& command = _passes.command(slot);
+        if (count == 1 && *first == PassRun::Text) {
+            command.init(_globalZOrder, atlas->getTexture(), state, _blendFunc, text, static_cast<int>(letters),
+                         transform, flags);
+        } else {
             std::vector<V3F_C4B_T2F_Quad>& quads = _passes.quads(slot);
             quads.clear();
-            for (size_t i = 0; i < count; ++i) quads.push_back(shadowQuad(text[i], toShadow, shadowColor));
-            if (together) quads.insert(quads.end(), text, text + count);
-            record(atlas, quads.data(), static_cast<int>(quads.size()));
+            for (int r = 0; r < count; ++r) append(first[r], text, letters, quads);
+            command.init(_globalZOrder, atlas->getTexture(), state, _blendFunc, quads.data(),
+                         static_cast<int>(quads.size()), transform, flags);
+        }
+        ++slot;
+        renderer->addCommand(&command);
+    };
+    for (int r = 0; r < (together ? 1 : runCount); ++r) {
+        for (SpriteBatchNode* batch : _batchNodes) {
+            TextureAtlas* atlas = batch->getTextureAtlas();
+            if (atlas->getTotalQuads() == 0) continue;
+            if (together) record(atlas, runs, runCount);
+            else record(atlas, runs + r, 1);
         }
     }
 }

@@ -22,9 +22,10 @@ class GLProgramState;
 // bounded set: a label holds on to the state it draws with).
 GLProgramState* labelPassState(const char* programName, const Color4F& textColor, const Color4F& effectColor);
 
-// A label's batched drawing: one command per font page (or two, shadow and
-// text, when the text spans pages), the quads of those that need their own
-// (a shadow's), and a reference to the state they draw with.
+// A label's batched drawing: one command per font page (or one per run of
+// quads, shadow, outline and text, when the text spans pages), the quads of
+// those that need their own (a shadow's and an outline's), and a reference
+// to the state they draw with.
 class LabelPasses
 {
 public:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ember/2d/Camera.h"
 #include "ember/2d/RenderTexture.h"
@@ -110,40 +111,50 @@ TEST_F(CullingTargetTest, UnderThePerspectiveANodeNearTheEyeCountsItsMagnifiedSi
 {
     director->setProjection(Director::Projection::_3D);
     constexpr float kSide = 40.0f;
-    constexpr float kDepth = 30.0f;
-    // Where a point at the node's depth lands across the window: an affine
-    // map (a + b x) at a fixed depth, about twice as wide as at depth 0.
     Scene* probe = Scene::create();
     show(probe);
     const Camera* camera = probe->getDefaultCamera();
     ASSERT_NE(camera, nullptr);
-    const float a = camera->projectGL(Vec3(0, kWindow / 2.0f, kDepth)).x;
-    const float b = camera->projectGL(Vec3(1, kWindow / 2.0f, kDepth)).x - a;
-    ASSERT_GT(b * kSide / 2.0f, 30.0f) << "the magnified half must reach past the centre's distance";
-
-    const struct
+    // Lifted 20 and 30 towards the eye: about one and a half and twice as
+    // wide as at depth 0. Where a point at the node's depth lands across
+    // the window: an affine map (a + b x) at a fixed depth.
+    struct Depth
     {
-        const char* what;
-        float centre; // where the node's centre lands, window pixels
-        bool drawn;
-    } cases[] = {
-        {"centre in the window", 32.0f, true},
-        // Unmagnified, its half (20) would not reach from -30; magnified it
-        // does.
-        {"centre left of the window, picture reaching in", -30.0f, true},
-        {"wholly left of the window", -30.0f - b * kSide, false},
+        float z, a, b;
     };
-    for (const auto& c : cases) {
-        Scene* scene = Scene::create();
-        Sprite* sprite = redSquare((c.centre - a) / b, kWindow / 2.0f, kSide);
-        sprite->setPositionZ(kDepth);
-        scene->addChild(sprite);
-        show(scene);
-        EXPECT_EQ(director->getRenderer()->getSkippedDrawables(), c.drawn ? 0 : 1) << c.what;
-        if (c.drawn) {
-            EXPECT_GT(redOnScreen(), 0) << c.what;
-        } else {
-            EXPECT_EQ(redOnScreen(), 0) << c.what;
+    std::vector<Depth> depths;
+    for (const float z : {20.0f, 30.0f}) {
+        const float a = camera->projectGL(Vec3(0, kWindow / 2.0f, z)).x;
+        depths.push_back({z, a, camera->projectGL(Vec3(1, kWindow / 2.0f, z)).x - a});
+    }
+    for (const auto& [depth, a, b] : depths) {
+        ASSERT_GT(b * kSide / 2.0f, 30.0f) << "the magnified half must reach past the centre's distance";
+
+        const struct
+        {
+            const char* what;
+            float centre; // where the node's centre lands, window pixels
+            bool drawn;
+        } cases[] = {
+            {"centre in the window", 32.0f, true},
+            // Unmagnified, its half (20) would not reach from -30, and its
+            // edge would be taken for off screen; magnified it reaches in.
+            {"centre left of the window, picture reaching in", -30.0f, true},
+            {"wholly left of the window", -30.0f - b * kSide, false},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE("depth " + std::to_string(depth));
+            Scene* scene = Scene::create();
+            Sprite* sprite = redSquare((c.centre - a) / b, kWindow / 2.0f, kSide);
+            sprite->setPositionZ(depth);
+            scene->addChild(sprite);
+            show(scene);
+            EXPECT_EQ(director->getRenderer()->getSkippedDrawables(), c.drawn ? 0 : 1) << c.what;
+            if (c.drawn) {
+                EXPECT_GT(redOnScreen(), 0) << c.what;
+            } else {
+                EXPECT_EQ(redOnScreen(), 0) << c.what;
+            }
         }
     }
 }

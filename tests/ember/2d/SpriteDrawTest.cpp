@@ -16,6 +16,7 @@
 #include "ember/2d/PolygonInfo.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/Sprite.h"
+#include "ember/2d/SpriteBatchNode.h"
 #include "ember/2d/SpriteFrame.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "ember/2d/SpriteFromBase64.h"
@@ -254,6 +255,58 @@ TEST_F(SpriteDrawTest, MovedTurnedSlicedAndPolygonSpritesShareOneBatchAtTheirPla
     director->mainLoop();
     expectQuadrants(90, 30, kRed, kGreen, kBlue, kWhite, "moved again");
     expectPixel(30, 30, {0, 0, 0}, "where the moved sprite was");
+}
+
+// A polygon over the whole of a 20 x 20 frame whose picture lies at
+// (x, y) of the 40 x 40 page.
+PolygonInfo squareOfPage(float x, float y)
+{
+    auto* verts = new V3F_C4B_T2F[4];
+    const float corners[4][2] = {{0.0f, 0.0f}, {20.0f, 0.0f}, {0.0f, 20.0f}, {20.0f, 20.0f}};
+    for (int i = 0; i < 4; ++i) {
+        verts[i].vertices = {corners[i][0], corners[i][1], 0.0f};
+        verts[i].colors = Color4B(255, 255, 255, 255);
+        verts[i].texCoords = {(x + corners[i][0]) / 40.0f, (y + 20.0f - corners[i][1]) / 40.0f};
+    }
+    PolygonInfo info;
+    info.setTriangles({verts, new unsigned short[6]{0, 1, 2, 1, 3, 2}, 4, 6});
+    info.rect = Rect(0, 0, 20, 20);
+    return info;
+}
+
+// A sprite of a batch is one quad of the batch's atlas. Given frames that
+// carry polygons, as an animation of a sheet's polygon frames does, it
+// shows each frame's picture in turn.
+TEST_F(SpriteDrawTest, ABatchedSpriteAnimatedThroughPolygonFramesShowsEachFrame)
+{
+    Texture2D* page = director->getTextureCache()->addImage("quads40.png");
+    ASSERT_NE(page, nullptr);
+    Scene* scene = Scene::create();
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(page);
+    ASSERT_NE(batch, nullptr);
+    scene->addChild(batch);
+    Sprite* sprite = Sprite::createWithTexture(page, Rect(0, 0, 20, 20));
+    sprite->setPosition(64, 64);
+    batch->addChild(sprite);
+    ASSERT_EQ(sprite->getRenderMode(), Sprite::RenderMode::QUAD_BATCHNODE);
+    director->runWithScene(scene);
+
+    const struct
+    {
+        Vec2 at; // the picture's place in the page, y down
+        Rgb colour;
+    } frames[] = {{Vec2(20, 0), kGreen}, {Vec2(0, 20), kBlue}, {Vec2(20, 20), kWhite}, {Vec2(0, 0), kRed}};
+    for (const auto& f : frames) {
+        SpriteFrame* frame
+            = SpriteFrame::createWithTexture(page, Rect(f.at.x, f.at.y, 20, 20), false, Vec2(), Size(20, 20));
+        frame->setPolygonInfo(squareOfPage(f.at.x, f.at.y));
+        sprite->setSpriteFrame(frame);
+        director->mainLoop();
+        EXPECT_EQ(sprite->getRenderMode(), Sprite::RenderMode::QUAD_BATCHNODE);
+        expectPixel(64, 64, f.colour, "the frame's picture");
+        expectPixel(64 - 8, 64 + 8, f.colour, "the frame's picture, top left");
+        expectPixel(64 + 8, 64 - 8, f.colour, "the frame's picture, bottom right");
+    }
 }
 
 TEST_F(SpriteDrawTest, TheDefaultCameraCullsWhatItCannotSeeAndLooksAgainWhenItMoves)

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "SpriteTestSupport.h"
@@ -250,17 +251,18 @@ TEST_F(SpriteFrameCacheTest, Format3AliasesAnchorAndPolygon)
     EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.25f, 0.75f));
 }
 
-// A tight outline of soft art keeps off the pixel grid: points may have
-// decimals, in the picture and in the page alike.
-TEST_F(SpriteFrameCacheTest, PolygonPointsMayLieBetweenPixels)
+// Points are whole numbers, in the picture and in the page alike: each
+// entry its leading decimal integer ("7.9" is 7), a piece that is no number
+// ("nan", "inf") 0.
+TEST_F(SpriteFrameCacheTest, PolygonPointsAreReadAsWholeNumbers)
 {
     const ValueMap frame{{"spriteSize", "{10,10}"},
                          {"spriteOffset", "{0,0}"},
                          {"spriteSourceSize", "{10,10}"},
                          {"textureRect", "{{0,0},{10,10}}"},
                          {"textureRotated", false},
-                         {"vertices", "0.5 0 10 0.25 0 9.75"},
-                         {"verticesUV", "0.5 0 16 0.5 0 24.25"},
+                         {"vertices", "0.5 0 10 0.25 7.9 9.75"},
+                         {"verticesUV", "0.5 nan 16.9 0.5 inf 24.25"},
                          {"triangles", "0 1 2"}};
     ASSERT_TRUE(writeSheet("ui/menu.plist", sheet(3, {{"poly.png", Value(frame)}}, {{"size", "{64,64}"}, {"textureFileName", "menu.png"}})));
     cache->addSpriteFramesWithFile("ui/menu.plist");
@@ -268,11 +270,20 @@ TEST_F(SpriteFrameCacheTest, PolygonPointsMayLieBetweenPixels)
     ASSERT_NE(poly, nullptr);
     ASSERT_TRUE(poly->hasPolygonInfo());
     const auto& triangles = poly->getPolygonInfo().triangles;
-    EXPECT_EQ(triangles.verts[0].vertices.x, 0.5f);
-    EXPECT_EQ(triangles.verts[1].vertices.y, 9.75f);
-    EXPECT_EQ(triangles.verts[2].vertices.y, 0.25f);
-    EXPECT_EQ(triangles.verts[0].texCoords.u, 0.5f / 64);
-    EXPECT_EQ(triangles.verts[2].texCoords.v, 24.25f / 64);
+    ASSERT_EQ(triangles.vertCount, 3);
+    // y turns upwards inside the untrimmed picture of height 10.
+    EXPECT_EQ(triangles.verts[0].vertices.x, 0.0f);
+    EXPECT_EQ(triangles.verts[0].vertices.y, 10.0f);
+    EXPECT_EQ(triangles.verts[1].vertices.x, 10.0f);
+    EXPECT_EQ(triangles.verts[1].vertices.y, 10.0f);
+    EXPECT_EQ(triangles.verts[2].vertices.x, 7.0f);
+    EXPECT_EQ(triangles.verts[2].vertices.y, 1.0f);
+    EXPECT_EQ(triangles.verts[0].texCoords.u, 0.0f);
+    EXPECT_EQ(triangles.verts[0].texCoords.v, 0.0f);
+    EXPECT_EQ(triangles.verts[1].texCoords.u, 16.0f / 64);
+    EXPECT_EQ(triangles.verts[1].texCoords.v, 0.0f);
+    EXPECT_EQ(triangles.verts[2].texCoords.u, 0.0f);
+    EXPECT_EQ(triangles.verts[2].texCoords.v, 24.0f / 64);
 }
 
 TEST_F(SpriteFrameCacheTest, PixelFormatAppliesToThePageOnly)
@@ -324,11 +335,6 @@ TEST_F(SpriteFrameCacheTest, MissingOrMalformedValuesReadAsZero)
                   {"textureRect", "{{1,2},{8,9}}"}, {"textureRotated", false}, {"vertices", "0 0 4 0 0 4"},
                   {"verticesUV", "0 0 4 0 0 4"}, {"triangles", "0 1 9"}},
          {3, 4}, {10, 11}, false},
-        {"polygon with a point at no finite place", 3,
-         ValueMap{{"spriteSize", "{8,9}"}, {"spriteOffset", "{3,4}"}, {"spriteSourceSize", "{10,11}"},
-                  {"textureRect", "{{1,2},{8,9}}"}, {"textureRotated", false}, {"vertices", "0 0 inf 0 0 4"},
-                  {"verticesUV", "0 0 4 0 0 nan"}, {"triangles", "0 1 2"}},
-         {3, 4}, {10, 11}, false},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -360,6 +366,49 @@ TEST_F(SpriteFrameCacheTest, MissingOrMalformedValuesReadAsZero)
     }
 }
 
+// Frames of no size, or of a negative one, are frames all the same, read
+// as their texts give them (a malformed text as 0): their sprites draw
+// nothing, or what the rectangle reaches.
+TEST_F(SpriteFrameCacheTest, FramesOfNoSizeOrANegativeOneAreAdded)
+{
+    const ValueMap good2{{"frame", "{{0,0},{8,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{8,8}"}};
+    auto with = [&](const char* text) {
+        ValueMap frame = good2;
+        frame["frame"] = text;
+        return frame;
+    };
+    const struct
+    {
+        const char* what;
+        int format;
+        ValueMap frame;
+        Rect rectInPixels;
+        bool readAsZero;
+    } cases[] = {
+        {"format 0 without a size", 0, ValueMap{{"x", 1}}, Rect(1, 0, 0, 0), true},
+        {"a rectangle text that is malformed", 2, with("{{0,0},{8}}"), Rect(0, 0, 0, 0), true},
+        {"a rectangle of no height", 2, with("{{0,0},{8,0}}"), Rect(0, 0, 8, 0), false},
+        {"a rectangle of negative width", 2, with("{{4,0},{-4,8}}"), Rect(4, 0, -4, 8), false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "ui/empty" + std::to_string(index++) + ".plist";
+        ASSERT_TRUE(writeSheet(name, sheet(c.format, {{"f.png", Value(c.frame)}})));
+        cache->removeSpriteFrames();
+        testing::internal::CaptureStdout();
+        cache->addSpriteFramesWithFile(name);
+        const std::string output = testing::internal::GetCapturedStdout();
+        SpriteFrame* frame = cache->getSpriteFrameByName("f.png");
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->getRectInPixels(), c.rectInPixels);
+        EXPECT_NE(Sprite::createWithSpriteFrameName("f.png"), nullptr);
+        EXPECT_EQ(output.find("1 frames that are no dictionary"), std::string::npos) << output;
+        EXPECT_EQ(output.find("1 frames with missing or malformed values") != std::string::npos, c.readAsZero)
+            << output;
+    }
+}
+
 // Sheets that must add no frames, with a log line, and never crash.
 struct BadSheetCase
 {
@@ -368,9 +417,13 @@ struct BadSheetCase
     const char* expectedLog;
 };
 
-TEST_F(SpriteFrameCacheTest, SheetsWithNothingToDrawAreLoggedAndAddNothing)
+TEST_F(SpriteFrameCacheTest, SheetsWithNothingToReadAreLoggedAndAddNothing)
 {
     auto good2 = [] { return ValueMap{{"frame", "{{0,0},{8,8}}"}, {"offset", "{0,0}"}, {"sourceSize", "{8,8}"}}; };
+    auto good0 = [] {
+        return ValueMap{{"x", 0}, {"y", 0}, {"width", 8}, {"height", 8}, {"offsetX", 0}, {"offsetY", 0},
+                        {"originalWidth", 8}, {"originalHeight", 8}};
+    };
     const BadSheetCase cases[] = {
         {"no frames",
          [] { return ValueMap{{"metadata", Value(ValueMap{{"format", 2}, {"textureFileName", "menu.png"}})}}; },
@@ -380,23 +433,22 @@ TEST_F(SpriteFrameCacheTest, SheetsWithNothingToDrawAreLoggedAndAddNothing)
              return ValueMap{{"frames", "oops"}, {"metadata", Value(ValueMap{{"textureFileName", "menu.png"}})}};
          },
          "no \"frames\""},
-        {"frame not a dictionary", [] { return sheet(2, {{"f.png", Value(7)}}); }, "1 frames with nothing to draw"},
-        {"format 0 without a size", [] { return sheet(0, {{"f.png", Value(ValueMap{{"x", 1}})}}); },
-         "1 frames with nothing to draw"},
-        {"bad rectangle text",
+        {"frame not a dictionary", [] { return sheet(2, {{"f.png", Value(7)}}); },
+         "1 frames that are no dictionary or lie at no finite place"},
+        {"an infinite width",
          [&] {
-             ValueMap frame = good2();
-             frame["frame"] = "{{0,0},{8}}";
-             return sheet(2, {{"f.png", Value(frame)}});
+             ValueMap frame = good0();
+             frame["width"] = std::numeric_limits<float>::infinity();
+             return sheet(0, {{"f.png", Value(frame)}});
          },
-         "1 frames with nothing to draw"},
-        {"empty rectangle",
+         "1 frames that are no dictionary or lie at no finite place"},
+        {"an offset that is no number",
          [&] {
-             ValueMap frame = good2();
-             frame["frame"] = "{{0,0},{8,0}}";
-             return sheet(2, {{"f.png", Value(frame)}});
+             ValueMap frame = good0();
+             frame["offsetX"] = std::numeric_limits<float>::quiet_NaN();
+             return sheet(0, {{"f.png", Value(frame)}});
          },
-         "1 frames with nothing to draw"},
+         "1 frames that are no dictionary or lie at no finite place"},
         {"unsupported format", [&] { return sheet(7, {{"f.png", Value(good2())}}); }, "format 7"},
         {"missing page",
          [&] { return sheet(2, {{"f.png", Value(good2())}}, {{"textureFileName", "nothing.png"}}); },
@@ -410,6 +462,7 @@ TEST_F(SpriteFrameCacheTest, SheetsWithNothingToDrawAreLoggedAndAddNothing)
         SCOPED_TRACE(c.what);
         const std::string name = "ui/bad" + std::to_string(index++) + ".plist";
         ASSERT_TRUE(writeSheet(name, c.make()));
+        cache->removeSpriteFrames();
         testing::internal::CaptureStdout();
         cache->addSpriteFramesWithFile(name);
         const std::string output = testing::internal::GetCapturedStdout();

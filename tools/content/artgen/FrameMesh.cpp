@@ -485,6 +485,171 @@ FrameMesh polarMesh(PolarView& view, const Box& rect, int rays, double phase, bo
     return mesh;
 }
 
+// The part of the convex polygon on the inner side of the line from `a` to
+// `b` (the side where a positive triangle with that edge lies).
+std::vector<Point> clipToHalfPlane(const std::vector<Point>& polygon, const Point& a, const Point& b)
+{
+    const Point d{b.x - a.x, b.y - a.y};
+    auto side = [&](const Point& p) { return cross(d, {p.x - a.x, p.y - a.y}); };
+    std::vector<Point> out;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Point& p = polygon[i];
+        const Point& q = polygon[(i + 1) % polygon.size()];
+        const double sp = side(p), sq = side(q);
+        if (sp >= 0) out.push_back(p);
+        if ((sp >= 0) != (sq >= 0)) {
+            const double t = sp / (sp - sq);
+            out.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+        }
+    }
+    return out;
+}
+
+double polygonArea(const std::vector<Point>& polygon)
+{
+    double twice = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) twice += cross(polygon[i], polygon[(i + 1) % polygon.size()]);
+    return std::abs(twice) / 2;
+}
+
+struct Triangle
+{
+    Point a, b, c;
+
+    double area() const { return twiceArea(a, b, c) / 2; }
+    Box box() const
+    {
+        return {std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                std::max({a.y, b.y, c.y})};
+    }
+};
+
+std::vector<Triangle> trianglesOf(const FrameMesh& mesh)
+{
+    std::vector<Triangle> triangles;
+    auto at = [&](int index) { return Point{mesh.points[2 * index], mesh.points[2 * index + 1]}; };
+    for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3)
+        triangles.push_back({at(mesh.triangles[i]), at(mesh.triangles[i + 1]), at(mesh.triangles[i + 2])});
+    return triangles;
+}
+
+// The area two triangles of positive turn share.
+double sharedArea(const Triangle& s, const Triangle& t)
+{
+    const Box p = s.box(), q = t.box();
+    if (p.x1 <= q.x0 || q.x1 <= p.x0 || p.y1 <= q.y0 || q.y1 <= p.y0) return 0;
+    std::vector<Point> polygon{s.a, s.b, s.c};
+    polygon = clipToHalfPlane(polygon, t.a, t.b);
+    polygon = clipToHalfPlane(polygon, t.b, t.c);
+    polygon = clipToHalfPlane(polygon, t.c, t.a);
+    return polygon.size() < 3 ? 0 : polygonArea(polygon);
+}
+
+// Whether `q` lies on the segment from `a` to `b`, strictly between its ends.
+bool liesWithin(const Point& q, const Point& a, const Point& b)
+{
+    const Point d{b.x - a.x, b.y - a.y};
+    const double length2 = d.x * d.x + d.y * d.y;
+    if (length2 == 0) return false;
+    if (std::abs(cross(d, {q.x - a.x, q.y - a.y})) > 1e-9 * std::sqrt(length2)) return false;
+    const double t = ((q.x - a.x) * d.x + (q.y - a.y) * d.y) / length2;
+    return t > 1e-12 && t < 1 - 1e-12;
+}
+
+// The mesh with its points on whole pixels, as the sheet format reads them,
+// each moved off the mesh's outline outwards (a point of the outline goes to
+// the nearest whole point that lies outside, or on, every outline edge
+// through it; an inner point to the nearest whole point), staying in `rect`.
+// A point that lies on another piece's edge (where two pieces of a cut meet
+// along a line) stays on that edge when the edge runs along a row or a
+// column. Empty when the result would not hold every point of the mesh, or
+// would fold over itself (two triangles over one pixel blend it twice): the
+// rectangle, or another cut, then serves.
+FrameMesh roundedOutwards(const FrameMesh& mesh, const Box& rect)
+{
+    const int count = static_cast<int>(mesh.points.size() / 2);
+    auto at = [&](int index) { return Point{mesh.points[2 * index], mesh.points[2 * index + 1]}; };
+    // Triangles turn positively (the builder makes them so): the inside of
+    // each lies left of its edges. An edge is inside the mesh where another
+    // triangle's edge runs back along the whole of it.
+    std::vector<std::pair<int, int>> edges;
+    for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k) edges.emplace_back(mesh.triangles[i + k], mesh.triangles[i + (k + 1) % 3]);
+    auto onEdge = [&](int point, const std::pair<int, int>& edge) {
+        return point == edge.first || point == edge.second || liesWithin(at(point), at(edge.first), at(edge.second));
+    };
+    auto runsBackAlong = [&](const std::pair<int, int>& edge, const std::pair<int, int>& other) {
+        const Point d{at(edge.second).x - at(edge.first).x, at(edge.second).y - at(edge.first).y};
+        const Point e{at(other.second).x - at(other.first).x, at(other.second).y - at(other.first).y};
+        return d.x * e.x + d.y * e.y < 0 && onEdge(edge.first, other) && onEdge(edge.second, other);
+    };
+    std::vector<std::vector<Point>> outward(count);
+    for (const auto& edge : edges) {
+        bool inside = false;
+        for (const auto& other : edges) inside = inside || runsBackAlong(edge, other);
+        if (inside) continue;
+        const Point d{at(edge.second).x - at(edge.first).x, at(edge.second).y - at(edge.first).y};
+        outward[edge.first].push_back({d.y, -d.x});
+        outward[edge.second].push_back({d.y, -d.x});
+    }
+
+    FrameMesh rounded;
+    rounded.points.resize(mesh.points.size());
+    for (int k = 0; k < count; ++k) {
+        const Point p = at(k);
+        double bestDistance = kInfinity;
+        for (double y = std::floor(p.y) - 2; y <= std::ceil(p.y) + 2; ++y) {
+            for (double x = std::floor(p.x) - 2; x <= std::ceil(p.x) + 2; ++x) {
+                if (x < rect.x0 || x > rect.x1 || y < rect.y0 || y > rect.y1) continue;
+                bool outside = true;
+                for (const Point& n : outward[k]) outside = outside && (x - p.x) * n.x + (y - p.y) * n.y >= 0;
+                const double distance = (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y);
+                if (outside && distance < bestDistance) {
+                    bestDistance = distance;
+                    rounded.points[2 * k] = x;
+                    rounded.points[2 * k + 1] = y;
+                }
+            }
+        }
+        if (bestDistance == kInfinity) return {};
+    }
+    // A point on another piece's edge along a row or column keeps to it.
+    for (int k = 0; k < count; ++k) {
+        for (const auto& [a, b] : edges) {
+            if (a == k || b == k || !liesWithin(at(k), at(a), at(b))) continue;
+            if (std::abs(at(a).y - at(b).y) < 1e-9 && rounded.points[2 * a + 1] == rounded.points[2 * b + 1])
+                rounded.points[2 * k + 1] = rounded.points[2 * a + 1];
+            if (std::abs(at(a).x - at(b).x) < 1e-9 && rounded.points[2 * a] == rounded.points[2 * b])
+                rounded.points[2 * k] = rounded.points[2 * a];
+            break;
+        }
+    }
+    // Triangles that rounding flattened cover nothing and go.
+    const std::vector<Triangle> before = trianglesOf(mesh);
+    std::vector<Triangle> after;
+    for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+        const int a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
+        const Triangle t{{rounded.points[2 * a], rounded.points[2 * a + 1]},
+                         {rounded.points[2 * b], rounded.points[2 * b + 1]},
+                         {rounded.points[2 * c], rounded.points[2 * c + 1]}};
+        const double area = t.area();
+        if (area < 0) return {}; // turned over
+        if (area == 0) continue;
+        rounded.triangles.insert(rounded.triangles.end(), {a, b, c});
+        rounded.slivers += sliverness(t.a, t.b, t.c);
+        after.push_back(t);
+    }
+    for (size_t i = 0; i < after.size(); ++i)
+        for (size_t j = i + 1; j < after.size(); ++j)
+            if (sharedArea(after[i], after[j]) > 1e-9) return {};
+    for (const Triangle& t : before) {
+        double held = 0;
+        for (const Triangle& u : after) held += sharedArea(t, u);
+        if (held < t.area() * (1 - 1e-9) - 1e-9) return {};
+    }
+    return rounded;
+}
+
 // What drawing costs, in pixels of `scale` times the frame's: its area, a
 // triangle's own work, and the blocks a sliver's box wastes.
 double cost(double area, double triangles, double slivers, double scale)
@@ -524,8 +689,7 @@ FrameMesh tightMesh(const Canvas& page, const TrimBox& rect, double scale)
     // Turns of the rays tried within one step between them: a star's
     // points must fall on rays for its outline to follow them.
     constexpr int kTurns = 12;
-    FrameMesh best;
-    double bestCost = rectangleCost;
+    std::vector<std::pair<double, FrameMesh>> candidates;
     for (const Point& c : centres) {
         PolarView view(coverage, c);
         for (int rays : {8, 12, 16, 24}) {
@@ -534,15 +698,19 @@ FrameMesh tightMesh(const Canvas& page, const TrimBox& rect, double scale)
                     FrameMesh mesh = polarMesh(view, box, rays, 2 * M_PI / rays * turn / kTurns, ring);
                     if (mesh.empty()) continue;
                     const double candidate = cost(mesh, scale);
-                    if (candidate < bestCost) {
-                        bestCost = candidate;
-                        best = std::move(mesh);
-                    }
+                    if (candidate < rectangleCost) candidates.emplace_back(candidate, std::move(mesh));
                 }
             }
         }
     }
-    return best;
+    // The cheapest cut that still pays once its points are whole pixels.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& p, const auto& q) { return p.first < q.first; });
+    for (const auto& [unused, mesh] : candidates) {
+        FrameMesh rounded = roundedOutwards(mesh, box);
+        if (!rounded.empty() && cost(rounded, scale) < rectangleCost) return rounded;
+    }
+    return {};
 }
 
 } // namespace artgen

@@ -37,7 +37,9 @@ inline constexpr double kTriangleCostPixels = 300.0;
 inline constexpr double kSliverCost = 0.45;
 
 // The mesh for the frame `rect` of the page, drawn at about `scale` times
-// its size, or an empty one when its rectangle draws cheaper.
+// its size, or an empty one when its rectangle draws cheaper. Its points lie
+// on whole pixels (sheets give whole numbers): each was moved outwards from
+// where the cut put it, and the mesh still holds all the cut held.
 FrameMesh tightMesh(const Canvas& page, const TrimBox& rect, double scale = 1.0);
 
 } // namespace artgen

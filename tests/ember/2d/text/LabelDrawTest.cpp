@@ -3,6 +3,11 @@
 // line, pixels read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "TextTestSupport.h"
 #include "ember/2d/text/Label.h"
 #include "ember/renderer/Renderer.h"
@@ -153,6 +158,115 @@ TEST_F(TrueTypeDrawTest, LabelsOfOneStyleOnOneFontPageShareADrawCallShadowsAndAl
     EXPECT_GT(countPixels(red), 20);
     EXPECT_GT(countPixels(blue), 10);
     EXPECT_GT(countPixels(green), 10) << "the shadows";
+}
+
+// A label that draws itself as labels of every other style do: one command
+// of its own that lays its shadow, then its outline under all its letters,
+// then all their fill.
+class OwnCommandLabel : public Label
+{
+public:
+    static OwnCommandLabel* createWithTTF(const std::string& text, const std::string& font, float size)
+    {
+        auto* label = new OwnCommandLabel();
+        if (!label->initWithTTF(text, font, size)) {
+            label->release();
+            return nullptr;
+        }
+        label->autorelease();
+        return label;
+    }
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t) override
+    {
+        if (_batchNodes.empty() || _lengthOfString <= 0) return;
+        _customCommand.init(_globalZOrder);
+        _drawTransform = transform;
+        _customCommand.func = [this] { onDraw(_drawTransform, false); };
+        renderer->addCommand(&_customCommand);
+    }
+};
+
+// Room for a line of 20-point text.
+class OutlinedTextDrawTest : public test::TextSceneTest
+{
+protected:
+    static constexpr int kSize = 256;
+    OutlinedTextDrawTest() : TextSceneTest(kSize) {}
+
+    struct Lettering
+    {
+        const char* text;
+        int outline;
+        Color4B outlineColor;
+        bool shadow;
+        Vec2 at;
+    };
+
+    // One frame of the letterings over a grey ground, each a label made by
+    // `make`; the window's pixels.
+    template <typename Make>
+    std::vector<uint8_t> drawn(const std::vector<Lettering>& letterings, Make make)
+    {
+        Scene* scene = Scene::create();
+        scene->addChild(test::rectangleNode(0, 0, kSize, kSize, Color4F(0.3f, 0.35f, 0.4f, 1.0f)));
+        for (const Lettering& l : letterings) {
+            Label* label = make(l.text);
+            EXPECT_NE(label, nullptr) << l.text;
+            if (!label) continue;
+            label->enableOutline(l.outlineColor, l.outline);
+            if (l.shadow) label->enableShadow(Color4B(0, 0, 255, 255), Size(3, -3));
+            label->setAnchorPoint(Vec2::ZERO);
+            label->setPosition(l.at);
+            scene->addChild(label);
+        }
+        if (director->getRunningScene()) director->replaceScene(scene);
+        else director->runWithScene(scene);
+        director->mainLoop();
+        return view->readPixels(0, 0, kSize, kSize);
+    }
+};
+
+// Labels of one style batch: every run of their quads goes in one draw
+// call. Where letters touch (A and V lean into each other), the outline
+// must still lie under every letter's fill, as the label's own drawing
+// lays all the outline before any fill; and a label drawn after another
+// lays its outline over the earlier one's fill, as its own command would.
+TEST_F(OutlinedTextDrawTest, BatchedOutlinedLabelsShowEveryPixelTheirOwnDrawingShows)
+{
+    const std::string font = test::numberFont();
+    if (font.empty()) GTEST_SKIP() << "no DejaVu font installed";
+    const struct
+    {
+        const char* what;
+        std::vector<Lettering> letterings;
+    } cases[] = {
+        {"touching letters at outline 3", {{"Warrior AVAWAY", 3, Color4B::BLACK, false, Vec2(8, 100)}}},
+        {"a line at outline 2", {{"Soldier Lv. 12", 2, Color4B::RED, false, Vec2(8, 100)}}},
+        {"labels of one style over each other, one shadowed",
+         {{"AVA", 3, Color4B::RED, false, Vec2(8, 100)},
+          {"WAVY", 3, Color4B::RED, true, Vec2(40, 104)},
+          {"VAV", 3, Color4B::RED, false, Vec2(70, 96)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> batched
+            = drawn(c.letterings, [&](const char* text) { return Label::createWithTTF(text, font, 20.0f); });
+        EXPECT_EQ(director->getRenderer()->getDrawnBatches(), 2) << "the ground, then every label in one call";
+        const std::vector<uint8_t> own = drawn(
+            c.letterings, [&](const char* text) { return OwnCommandLabel::createWithTTF(text, font, 20.0f); });
+        ASSERT_EQ(batched.size(), own.size());
+        int differing = 0, most = 0, coloured = 0;
+        for (size_t i = 0; i < own.size(); ++i) {
+            const int difference = std::abs(int(batched[i]) - int(own[i]));
+            most = std::max(most, difference);
+            differing += difference > 1;
+        }
+        for (size_t i = 0; i + 3 < own.size(); i += 4) coloured += own[i] > 200 && own[i + 1] > 200;
+        EXPECT_GT(coloured, 40) << "the white fill shows";
+        // A level where the same colour is worked out on another path.
+        EXPECT_EQ(differing, 0) << "bytes differing by more than a level; the most " << most;
+    }
 }
 
 TEST_F(TrueTypeDrawTest, EmptyTextDrawsNothingButChildrenStillShow)

@@ -36,12 +36,21 @@ inline std::string cjkFont()
 {
     return fontFile("Noto Sans CJK JP");
 }
+// The face the game's number font is made from, where installed; else the
+// Latin test font.
+inline std::string numberFont()
+{
+    const std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
+    return std::filesystem::is_regular_file(path) ? path : latinFont();
+}
 
 // The drawing fixture with the font caches emptied after each test, so no
 // atlas outlives the GL objects of its test.
 class TextSceneTest : public DrawSceneTest
 {
 protected:
+    explicit TextSceneTest(int size = kDrawSurfaceSize) : DrawSceneTest(size), surfaceSize(size) {}
+
     void SetUp() override
     {
         DrawSceneTest::SetUp();
@@ -88,7 +97,7 @@ protected:
     template <typename Test>
     int countPixels(Test test) const
     {
-        const std::vector<uint8_t> rgba = view->readPixels(0, 0, kDrawSurfaceSize, kDrawSurfaceSize);
+        const std::vector<uint8_t> rgba = view->readPixels(0, 0, surfaceSize, surfaceSize);
         int count = 0;
         for (size_t i = 0; i + 3 < rgba.size(); i += 4)
             if (test(rgba[i], rgba[i + 1], rgba[i + 2])) ++count;
@@ -96,6 +105,7 @@ protected:
     }
 
     std::filesystem::path scratch;
+    int surfaceSize;
 };
 
 // An uncompressed 32-bit TGA image (top-left origin), for page images.
@@ -117,6 +127,8 @@ inline std::string tgaImage(int width, int height, uint8_t r, uint8_t g, uint8_t
 class LatinFontTest : public TextSceneTest
 {
 protected:
+    explicit LatinFontTest(int size = kDrawSurfaceSize) : TextSceneTest(size) {}
+
     void SetUp() override
     {
         TextSceneTest::SetUp();
