@@ -37,9 +37,11 @@ constexpr int kListenerPriority = 1;
 constexpr float kLeaveFadeSeconds = 0.3f;
 constexpr std::int32_t kTutorialOverlayProgress = 2;
 // The action picker's words start 494 points left of the window's middle,
-// the skill list's 483, as their layout places them: on a narrower window
-// than this the two lists are drawn at its width over this, about the middle.
-constexpr float kListsWidth = 1000.0f;
+// the skill list's 483, as their layout places them; the detail view reaches
+// from its macro bars, 474 left of it, to the sort button's right end, 494
+// right of it. On a window too narrow for them they are drawn at the
+// window's width over this.
+constexpr float kDetailViewWidth = 1000.0f;
 // Where the detail view is drawn smaller, its left end stands this far in
 // from the window's left edge.
 constexpr float kDetailViewEdgeRoom = 4.0f;
@@ -103,7 +105,7 @@ bool FormationScene::init()
     gameData->sceneId = kSceneFormation;
     userData->formationCapacity = getFormationCapacity(userData->rankLevel);
     visibleSize = ember::Director::getInstance()->getVisibleSize();
-    listScale = std::min(1.0f, visibleSize.width / kListsWidth);
+    listScale = std::min(1.0f, visibleSize.width / kDetailViewWidth);
 
     _input.listen(this, kListenerPriority);
     art.loadSheet("ui/formation.plist");
@@ -324,12 +326,11 @@ void FormationScene::fitDetailViewToWindow()
     // right.
     const float left = unitDetail->macroBarsLeft();
     if (left >= 0.0f) return;
-    // Drawn smaller about the folder button, which keeps the place its
-    // layout gives it: left of the macro folders' column, which takes every
-    // tap on it while the folders are open.
-    const float pivotX = unitDetail->folderButtonPlace().x;
-    detailScale = (pivotX - kDetailViewEdgeRoom) / (pivotX - left);
-    detailPivot = ember::Vec2(pivotX, panelsMiddle);
+    // Drawn smaller with its left end just inside the window, not about the
+    // window's middle: so the folder button stays left of the macro folders'
+    // column, which takes every tap on it while the folders are open.
+    detailScale = w / kDetailViewWidth;
+    detailPivot = ember::Vec2((kDetailViewEdgeRoom - left * detailScale) / (1.0f - detailScale), panelsMiddle);
 }
 
 namespace {

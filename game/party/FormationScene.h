@@ -64,13 +64,14 @@ public:
     // The detail view (the detail page and the status panel) stands as its
     // layout places it, unless the window is too narrow for its three panels
     // (the macro bars would start past its left edge): there it is drawn
-    // smaller about the folder button's place, which so keeps its place
-    // beside the macro folders' column. The macro picker and the skill list,
-    // which start about 500 points left of the middle, are drawn smaller
-    // about the window's middle on windows narrower than 1000 points. Pages
-    // keep working in their full-size layout's points: touches on the view
-    // go in through screenToDetail, and what the screen places beside the
-    // view or the lists comes out through detailToScreen or listToScreen.
+    // smaller with its left end just inside the window, which keeps the
+    // folder button beside the macro folders' column. The macro picker and
+    // the skill list, which start about 500 points left of the middle, are
+    // drawn smaller about the window's middle on windows narrower than 1000
+    // points. Pages keep working in their full-size layout's points: touches
+    // on the view go in through screenToDetail, and what the screen places
+    // beside the view or the lists comes out through detailToScreen or
+    // listToScreen.
     ember::Vec2 screenToDetail(const ember::Vec2& point) const;
     ember::Vec2 detailToScreen(const ember::Vec2& point) const;
     ember::Vec2 listToScreen(const ember::Vec2& point) const;
@@ -171,8 +172,8 @@ public:
     FormationTutorial* tutorialLayer = nullptr;
     ember::Sprite* goldBar = nullptr;
     ember::Node* goldLabel = nullptr;
-    // The detail view's size and the point it is drawn smaller about: 1
-    // where the window is wide enough for it.
+    // The detail view's size and the point it is drawn smaller about (its
+    // size 1 where the window is wide enough for it).
     float detailScale = 1.0f;
     ember::Vec2 detailPivot;
     // The macro picker's and the skill list's size (about the window's

@@ -297,14 +297,6 @@ ember::Vec2 UnitDetail::macroPanelPlace() const
     return ember::Vec2(visibleSize.width / 2 - 131.0f, visibleSize.height / 2 + 15.0f);
 }
 
-ember::Vec2 UnitDetail::folderButtonPlace() const
-{
-    const ember::Size size = macroPanel->getContentSize();
-    const ember::Vec2 anchor = macroPanel->getAnchorPoint();
-    const ember::Vec2 corner = macroPanelPlace() - ember::Vec2(size.width * anchor.x, size.height * anchor.y);
-    return corner + folderButton->getParent()->getPosition() + folderButton->getPosition();
-}
-
 float UnitDetail::macroBarsLeft() const
 {
     if (macroBars.empty()) return static_cast<float>(barX);

@@ -98,11 +98,10 @@ public:
     // The bars slide in when the detail view opens.
     void playOpenAnimation();
     void layoutMacroBars();
-    // Where the macro panel stands in the detail view, where its folder
-    // button then stands on the page, and where the macro bars' left ends
-    // are: laid out for the window, before any drawing smaller.
+    // Where the macro panel stands in the detail view, and where the macro
+    // bars' left ends are: laid out for the window, before any drawing
+    // smaller.
     ember::Vec2 macroPanelPlace() const;
-    ember::Vec2 folderButtonPlace() const;
     float macroBarsLeft() const;
     // The code a bar's button holds (its user data).
     static std::int32_t codeOf(const ember::MenuItem* button);

@@ -239,12 +239,11 @@ TEST_P(FormationDesignsTest, TheDetailViewStandsAtItsPlaceBeyondTheNarrowest)
     UnitDetail* page = screen->unitDetail;
     const float w = design.width;
     const float h = design.height;
-    // The folder button's middle stands where the layout puts it at every
-    // design: the macro panel (356 wide) ends 131 left of the middle, the
-    // button stands 332 into it.
-    EXPECT_NEAR(shownCentre(page->folderButton).x, w / 2 - 155, 0.01f);
     if (!narrowest()) {
         EXPECT_EQ(screen->detailScale, 1.0f);
+        // The macro panel (356 wide) ends 131 left of the middle, the folder
+        // button stands 332 into it.
+        EXPECT_NEAR(shownCentre(page->folderButton).x, w / 2 - 155, 0.01f);
         const Rect macro = worldBox(page->macroPanel);
         EXPECT_EQ(macro.origin, Vec2(w / 2 - 131 - 356, h / 2 + 15 - 259));
         EXPECT_EQ(macro.size, ember::Size(356, 518));
@@ -252,10 +251,10 @@ TEST_P(FormationDesignsTest, TheDetailViewStandsAtItsPlaceBeyondTheNarrowest)
         EXPECT_EQ(worldBox(page->macroBars.at(0)).getMaxX(), static_cast<float>(page->barX));
         return;
     }
-    // Too narrow for the three panels: drawn smaller, the bars' left ends 4
-    // points in from the window's edge, the slots' words, the buttons and
-    // the bag's last column in the window.
-    EXPECT_LT(screen->detailScale, 1.0f);
+    // Too narrow for the three panels: drawn at the window's width over
+    // 1000, the bars' left ends 4 points in from the window's edge, the
+    // slots' words, the buttons and the bag's last column in the window.
+    EXPECT_FLOAT_EQ(screen->detailScale, w / 1000);
     EXPECT_NEAR(worldBox(page->macroBars.at(0)).getMinX(), 4.0f, 0.01f);
     const Rect window(Vec2::ZERO, design);
     std::vector<const ember::Node*> shown = {page->bestButton, page->resetButton, page->skillButton,
@@ -332,7 +331,11 @@ TEST_P(FormationFolderButtonTest, ItsTapClosesTheFoldersOverIt)
     UnitDetail* page = runningLayer<FormationScene>()->unitDetail;
     ASSERT_EQ(page->mode, kDetailFolders);
     ASSERT_EQ(folders->getPosition(), Vec2::ZERO);
-    ember::test::Finger(view).tap(shownCentre(page->folderButton));
+    // Its middle lies left of the folders' dark column, which takes every
+    // tap on it.
+    const Vec2 middle = shownCentre(page->folderButton);
+    EXPECT_LT(middle.x, worldBox(folders->backdrop).getMinX());
+    ember::test::Finger(view).tap(middle);
     runFor(0.1);
     EXPECT_EQ(page->mode, kDetailIdle);
     EXPECT_EQ(folders->getPosition(), Vec2(-2000, 0));

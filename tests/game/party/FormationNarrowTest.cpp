@@ -1,8 +1,9 @@
 // The detail view on a 4:3 window, too narrow for its three panels: they
-// are drawn smaller about the folder button, their words and buttons lie in
-// the window, the folder button keeps its place, and a finger on an icon or
-// an equipment slot where it shows reaches it. The macro picker and the
-// skill list show their words in the window too.
+// are drawn smaller with their left end just inside the window, their words
+// and buttons lie in it, the folder button stays clear of the macro folders'
+// column, and a finger on an icon or an equipment slot where it shows
+// reaches it. The macro picker and the skill list show their words in the
+// window too.
 #include <gtest/gtest.h>
 
 #include "InventoryTestSupport.h"
@@ -37,6 +38,7 @@ protected:
         for (const char* button : {"btn_small_n.png", "btn_small_s.png"}) addFrame(button, 90, 44);
         for (const char* button : {"btn_folder_n.png", "btn_folder_s.png"}) addFrame(button, 48, 52);
         addFrame("classSkillInfoBox.png", 240, 136);
+        addFrame("blackBG.png", 128, 128);
         user->roster[0].skills = {0, 2001, 2002, 2003, 2004, 2102};
     }
 
@@ -57,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(FormationNarrowTest, TheViewsWordsAndButtonsLieInTheWindowAndTheFolderButtonKeepsItsPlace)
+TEST_F(FormationNarrowTest, TheViewsWordsAndButtonsLieInTheWindow)
 {
     ASSERT_NE(openDetail(), nullptr);
     EXPECT_LT(screen->detailScale, 1.0f);
@@ -78,13 +80,28 @@ TEST_F(FormationNarrowTest, TheViewsWordsAndButtonsLieInTheWindowAndTheFolderBut
     const Vec2 statusCentre = screen->detailToScreen(Vec2(kNarrowWidth / 2 + 2.0f, kHeight / 2 + 15.0f));
     EXPECT_LT(macroRight.x, statusCentre.x);
     EXPECT_GT(inventoryLeft.x, statusCentre.x);
-    // The folder button's middle stands where its layout puts it: 155 left
-    // of the window's middle (the panel's right edge 131 left of it, the
-    // button 24 in from that edge).
-    EXPECT_NEAR(shownCentre(page->folderButton).x, kNarrowWidth / 2 - 155.0f, 1e-3f);
+    // Drawn at the window's width over 1000, its left end 4 points in.
+    EXPECT_FLOAT_EQ(screen->detailScale, kNarrowWidth / 1000);
+    EXPECT_NEAR(page->macroBars.at(0)->convertToWorldSpace(Vec2::ZERO).x, 4.0f, 1e-3f);
     const Vec2 back = screen->screenToDetail(screen->detailToScreen(Vec2(100, 200)));
     EXPECT_NEAR(back.x, 100.0f, 1e-3f);
     EXPECT_NEAR(back.y, 200.0f, 1e-3f);
+}
+
+TEST_F(FormationNarrowTest, TheFolderButtonClosesTheFoldersOverTheView)
+{
+    ASSERT_NE(openDetail(), nullptr);
+    UnitDetail* page = screen->unitDetail;
+    page->toggleMacroFolder(page->folderButton);
+    ASSERT_EQ(page->mode, kDetailFolders);
+    // Its middle lies left of the folders' dark column (2.15 times 128
+    // points about the middle), which takes every tap on it.
+    const Vec2 middle = shownCentre(page->folderButton);
+    EXPECT_LT(middle.x, kNarrowWidth / 2 - 2.15f * 64);
+    finger().tap(middle);
+    frames(1);
+    EXPECT_EQ(page->mode, kDetailIdle);
+    EXPECT_EQ(screen->macroFolderLayer->getPosition(), Vec2(-2000, 0));
 }
 
 TEST_F(FormationNarrowTest, ThePickersAndTheSkillListsWordsLieInTheWindow)
