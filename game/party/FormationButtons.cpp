@@ -204,7 +204,7 @@ void FormationScene::showDetail(bool detail)
         fitToDetailView(unitDetail, ember::Vec2::ZERO, true);
         unitDetail->macroPanel->setPosition(-131.0f, h / 2 + 15.0f);
         unitDetail->inventoryPanel->setPosition(w + 135.0f, h / 2 + 15.0f);
-        delayedMove(unitDetail->macroPanel, ember::Vec2(w / 2 - 131.0f, h / 2 + 15.0f));
+        delayedMove(unitDetail->macroPanel, unitDetail->macroPanelPlace());
         delayedMove(unitDetail->inventoryPanel, ember::Vec2(w / 2 + 135.0f, h / 2 + 15.0f));
         dimmer->setOpacity(0);
         dimmer->runAction(ember::FadeTo::create(0.3f, 220));

@@ -213,12 +213,14 @@ void FormationScene::onKeyReleased(ember::EventKeyboard::KeyCode keyCode, ember:
                                                  true));
         return;
     }
-    // An open pop-up takes the key: closed once ready, else left alone. A
-    // question closed so counts as declined: what it held returns.
+    // An open pop-up takes the key: closed once ready, else left alone.
+    // Closing the question about an item in the hand gives the item back (it
+    // would be lost otherwise); any other question just closes, and a sale
+    // selection keeps its marks.
     PopupLayer* open = popup.get();
     const int tag = open ? open->getTag() : 0;
     if (popup.handleBackKey()) {
-        if (!popup.get()) declineQuestion(tag);
+        if (!popup.get() && tag == kSellHeldItemTag) unitStatus->answerItemSale(false);
         return;
     }
     if (viewMode == 0) {

@@ -36,12 +36,15 @@ namespace {
 constexpr int kListenerPriority = 1;
 constexpr float kLeaveFadeSeconds = 0.3f;
 constexpr std::int32_t kTutorialOverlayProgress = 2;
-// The detail view, as its layout places it, reaches from the action picker's
-// buttons and the skill list's words (about 500 left of the middle) to the
-// sort button's right end (494 right of it): on a narrower window (960 points
-// and the 853-point design) it is drawn smaller about the panels' middle, so
-// that no word or control leaves the window.
+// The action picker's words start 494 points left of the window's middle,
+// the skill list's 483, as their layout places them; the detail view reaches
+// from its macro bars, 474 left of it, to the sort button's right end, 494
+// right of it. On a window too narrow for them they are drawn at the
+// window's width over this.
 constexpr float kDetailViewWidth = 1000.0f;
+// Where the detail view is drawn smaller, its left end stands this far in
+// from the window's left edge.
+constexpr float kDetailViewEdgeRoom = 4.0f;
 // The detail view's panels stand centred this far above the window's middle.
 constexpr float kDetailPanelsRaise = 15.0f;
 
@@ -102,7 +105,7 @@ bool FormationScene::init()
     gameData->sceneId = kSceneFormation;
     userData->formationCapacity = getFormationCapacity(userData->rankLevel);
     visibleSize = ember::Director::getInstance()->getVisibleSize();
-    detailScale = std::min(1.0f, visibleSize.width / kDetailViewWidth);
+    listScale = std::min(1.0f, visibleSize.width / kDetailViewWidth);
 
     _input.listen(this, kListenerPriority);
     art.loadSheet("ui/formation.plist");
@@ -137,6 +140,7 @@ bool FormationScene::init()
     unitDetail->setVisible(false);
     addChild(unitDetail, 10);
     unitDetail->locked = true;
+    fitDetailViewToWindow();
     itemTypeSelectLayer = ItemTypeSelectLayer::create();
     if (!itemTypeSelectLayer) return false;
     itemTypeSelectLayer->owner = unitDetail;
@@ -296,7 +300,7 @@ void FormationScene::openInDetailView()
     unitDetail->setVisible(true);
     fitToDetailView(unitDetail, ember::Vec2::ZERO, true);
     fitToDetailView(unitStatus, unitStatus->getPosition(), true);
-    unitDetail->macroPanel->setPosition(w / 2 - 131.0f, h / 2 + 15.0f);
+    unitDetail->macroPanel->setPosition(unitDetail->macroPanelPlace());
     unitDetail->inventoryPanel->setPosition(w / 2 + 135.0f, h / 2 + 15.0f);
     dimmer->setOpacity(220);
     unitDetail->layoutMacroBars();
@@ -310,34 +314,80 @@ bool FormationScene::leaveTo(ScreenId screen)
     return _input.leaveTo(screen, kLeaveFadeSeconds);
 }
 
+void FormationScene::fitDetailViewToWindow()
+{
+    const float w = visibleSize.width;
+    const float panelsMiddle = visibleSize.height / 2 + kDetailPanelsRaise;
+    detailScale = 1.0f;
+    detailPivot = ember::Vec2(w / 2, panelsMiddle);
+    // The macro bars' left ends (and the best button's) are the view's
+    // leftmost; past the window's edge they would take the slots' words with
+    // them, while the sort button and the bag's last column leave it on the
+    // right.
+    const float left = unitDetail->macroBarsLeft();
+    if (left >= 0.0f) return;
+    // Drawn smaller with its left end just inside the window, not about the
+    // window's middle: so the folder button stays left of the macro folders'
+    // column, which takes every tap on it while the folders are open.
+    detailScale = w / kDetailViewWidth;
+    detailPivot = ember::Vec2((kDetailViewEdgeRoom - left * detailScale) / (1.0f - detailScale), panelsMiddle);
+}
+
+namespace {
+
+// A point of a full-size layout drawn at `scale` about `pivot`.
+ember::Vec2 drawnAt(const ember::Vec2& point, const ember::Vec2& pivot, float scale)
+{
+    return pivot + (point - pivot) * scale;
+}
+
+// Draws `node`, standing at `position`, at `scale` about `pivot`, inside its
+// own frame, before its position: a point p of the node lands where the
+// full-size layout's point position + p would.
+void drawNodeAt(ember::Node* node, const ember::Vec2& position, const ember::Vec2& pivot, float scale)
+{
+    if (!node) return;
+    if (scale >= 1.0f) {
+        node->setAdditionalTransform(nullptr);
+        return;
+    }
+    const ember::Vec2 shift = (pivot - position) * (1.0f - scale);
+    ember::Mat4 fit;
+    fit.m[0] = scale;
+    fit.m[5] = scale;
+    fit.m[12] = shift.x;
+    fit.m[13] = shift.y;
+    node->setAdditionalTransform(fit);
+}
+
+} // namespace
+
 ember::Vec2 FormationScene::screenToDetail(const ember::Vec2& point) const
 {
-    const ember::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2 + kDetailPanelsRaise);
-    return centre + (point - centre) * (1.0f / detailScale);
+    return drawnAt(point, detailPivot, 1.0f / detailScale);
 }
 
 ember::Vec2 FormationScene::detailToScreen(const ember::Vec2& point) const
 {
-    const ember::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2 + kDetailPanelsRaise);
-    return centre + (point - centre) * detailScale;
+    return drawnAt(point, detailPivot, detailScale);
+}
+
+ember::Vec2 FormationScene::listToScreen(const ember::Vec2& point) const
+{
+    return drawnAt(point, listPivot(), listScale);
+}
+
+ember::Vec2 FormationScene::listPivot() const
+{
+    return ember::Vec2(visibleSize.width / 2, visibleSize.height / 2 + kDetailPanelsRaise);
 }
 
 void FormationScene::fitToDetailView(ember::Node* node, const ember::Vec2& position, bool fitted) const
 {
-    if (!node) return;
-    if (!fitted || detailScale >= 1.0f) {
-        node->setAdditionalTransform(nullptr);
-        return;
-    }
-    // Drawn inside its own frame, before its position: a point p of the
-    // node lands where the full-size layout's point position + p would, at
-    // the view's size about the panels' centre.
-    const ember::Vec2 centre(visibleSize.width / 2, visibleSize.height / 2 + kDetailPanelsRaise);
-    const ember::Vec2 shift = (centre - position) * (1.0f - detailScale);
-    ember::Mat4 fit;
-    fit.m[0] = detailScale;
-    fit.m[5] = detailScale;
-    fit.m[12] = shift.x;
-    fit.m[13] = shift.y;
-    node->setAdditionalTransform(fit);
+    drawNodeAt(node, position, detailPivot, fitted ? detailScale : 1.0f);
+}
+
+void FormationScene::fitToLists(ember::Node* node, const ember::Vec2& position) const
+{
+    drawNodeAt(node, position, listPivot(), listScale);
 }

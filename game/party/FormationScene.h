@@ -61,16 +61,26 @@ public:
     void showDetail(bool detail);
     void closeClassChangeLayer();
 
-    // The detail view's three panels need 1000 points across; a narrower
-    // window shows them smaller, about the centre of the panels. The pages
-    // of the view keep working in the full-size layout's points: touches go
-    // in through screenToDetail, and what the screen itself places beside
-    // them comes out through detailToScreen.
+    // The detail view (the detail page and the status panel) stands as its
+    // layout places it, unless the window is too narrow for its three panels
+    // (the macro bars would start past its left edge): there it is drawn
+    // smaller with its left end just inside the window, which keeps the
+    // folder button beside the macro folders' column. The macro picker and
+    // the skill list, which start about 500 points left of the middle, are
+    // drawn smaller about the window's middle on windows narrower than 1000
+    // points. Pages keep working in their full-size layout's points: touches
+    // on the view go in through screenToDetail, and what the screen places
+    // beside the view or the lists comes out through detailToScreen or
+    // listToScreen.
     ember::Vec2 screenToDetail(const ember::Vec2& point) const;
     ember::Vec2 detailToScreen(const ember::Vec2& point) const;
+    ember::Vec2 listToScreen(const ember::Vec2& point) const;
     // Draws `node`, a page of the detail view standing at `position`, at the
     // view's size (or, when not `fitted`, at its own).
     void fitToDetailView(ember::Node* node, const ember::Vec2& position, bool fitted) const;
+    // Draws `node`, the macro picker or the skill list standing at
+    // `position`, at the lists' size.
+    void fitToLists(ember::Node* node, const ember::Vec2& position) const;
     // The screen confirming leaves for, by the recorded return scene (2 world
     // map, 9 arena, 8 result screen, anything else the dungeon gate).
     static ScreenId returnScreen(std::int32_t returnScene);
@@ -141,7 +151,7 @@ public:
     // 0 board view, 1 detail view.
     std::int32_t viewMode = 0;
     ember::Sprite* dimmer = nullptr;
-    // Faded out in the detail view, whose panels take the top of the screen.
+    // The screen's title at the top left.
     ember::Sprite* titleSprite = nullptr;
     UnitStatus* unitStatus = nullptr;
     UnitSet* unitSet = nullptr;
@@ -162,8 +172,13 @@ public:
     FormationTutorial* tutorialLayer = nullptr;
     ember::Sprite* goldBar = nullptr;
     ember::Node* goldLabel = nullptr;
-    // 1 on windows wide enough for the detail view, else below 1.
+    // The detail view's size and the point it is drawn smaller about (its
+    // size 1 where the window is wide enough for it).
     float detailScale = 1.0f;
+    ember::Vec2 detailPivot;
+    // The macro picker's and the skill list's size (about the window's
+    // middle, at the detail panels' height): 1 from 1000 points up.
+    float listScale = 1.0f;
     BoardArt art;
 
 private:
@@ -172,6 +187,10 @@ private:
     void buildGoldLabel();
     void refreshGoldLabel();
     void openInDetailView();
+    // The detail view's size and pivot for the window (detailScale,
+    // detailPivot).
+    void fitDetailViewToWindow();
+    ember::Vec2 listPivot() const;
     // Back to the board view, writing the shown unit back and saving.
     void leaveDetailView();
     // The answer to the discharge question: the unit's items go to the

@@ -292,6 +292,18 @@ void UnitDetail::layoutMacroBars()
     }
 }
 
+ember::Vec2 UnitDetail::macroPanelPlace() const
+{
+    return ember::Vec2(visibleSize.width / 2 - 131.0f, visibleSize.height / 2 + 15.0f);
+}
+
+float UnitDetail::macroBarsLeft() const
+{
+    if (macroBars.empty()) return static_cast<float>(barX);
+    const ember::Sprite* bar = macroBars.front();
+    return static_cast<float>(barX) - bar->getContentSize().width * bar->getAnchorPoint().x;
+}
+
 // Buttons ----------------------------------------------------------------------
 
 void UnitDetail::onConditionButton(ember::Ref* sender)
@@ -331,20 +343,20 @@ void UnitDetail::onSkillButton(ember::Ref*)
     const float w = visibleSize.width;
     const float h = visibleSize.height;
     const ember::Vec2 backdrop(w / 2 - 310.0f, h / 2);
-    placeOverView(skillListBackdrop, backdrop);
+    placeWithLists(skillListBackdrop, backdrop);
     skillListLayer = SkillListLayer::create();
     if (!skillListLayer) return;
     skillListLayer->owner = this;
     skillListLayer->setSkillList();
     const ember::Vec2 list(backdrop.x - 190.0f, backdrop.y - h / 2);
     skillListLayer->setPosition(list);
-    owner->fitToDetailView(skillListLayer, list, true);
+    owner->fitToLists(skillListLayer, list);
     owner->addChild(skillListLayer, 53);
     locked = true;
     dimScreen();
     mode = kDetailSkillList;
     setControlsEnabled(false);
-    placeOverView(closeMenu, ember::Vec2(backdrop.x + 240.0f, h / 2 - 30.0f + backdrop.y));
+    placeWithLists(closeMenu, ember::Vec2(backdrop.x + 240.0f, h / 2 - 30.0f + backdrop.y));
     if (ember::MenuItem* close = closeButton()) close->setName("skills.close");
 }
 

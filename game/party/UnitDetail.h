@@ -98,6 +98,11 @@ public:
     // The bars slide in when the detail view opens.
     void playOpenAnimation();
     void layoutMacroBars();
+    // Where the macro panel stands in the detail view, and where the macro
+    // bars' left ends are: laid out for the window, before any drawing
+    // smaller.
+    ember::Vec2 macroPanelPlace() const;
+    float macroBarsLeft() const;
     // The code a bar's button holds (its user data).
     static std::int32_t codeOf(const ember::MenuItem* button);
     static void storeCode(ember::Node* button, std::int32_t code);
@@ -224,8 +229,8 @@ private:
     // of the page it closes ("macro.close", "skills.close").
     ember::MenuItem* closeButton() const;
     // Places an overlay of the lists (backdrop, cursor, close button) at a
-    // point of the full-size layout, drawn at the detail view's size.
-    void placeOverView(ember::Node* node, const ember::Vec2& point);
+    // point of the full-size layout, drawn at the lists' size.
+    void placeWithLists(ember::Node* node, const ember::Vec2& point);
     // The overlay dimmer fades in over the screen.
     void dimScreen();
     // Touches are the bars' only while no page over the screen and no item

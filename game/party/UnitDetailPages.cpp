@@ -22,11 +22,11 @@ ember::MenuItem* UnitDetail::closeButton() const
     return dynamic_cast<ember::MenuItem*>(closeMenu->getChildren().front());
 }
 
-void UnitDetail::placeOverView(ember::Node* node, const ember::Vec2& point)
+void UnitDetail::placeWithLists(ember::Node* node, const ember::Vec2& point)
 {
     if (!node || !owner) return;
-    node->setPosition(owner->detailToScreen(point));
-    const float scale = owner->detailScale;
+    node->setPosition(owner->listToScreen(point));
+    const float scale = owner->listScale;
     if (node == macroListBackdrop || node == skillListBackdrop) {
         // Backdrops keep their height: they run down the whole window.
         node->setScaleX(scale);
@@ -64,10 +64,11 @@ void UnitDetail::openMacroPicker(ember::Ref* sender, std::int32_t kind)
     const float h = visibleSize.height;
     const bool action = kind == kPickAction;
     const ember::Vec2 backdrop(action ? w / 2 - 419.0f : w / 2 - 248.0f, h / 2);
-    placeOverView(macroListBackdrop, backdrop);
+    placeWithLists(macroListBackdrop, backdrop);
     // The cursor points at the pressed half from the picker's side, at the
-    // height of the pressed bar.
-    placeOverView(macroCursor, ember::Vec2(backdrop.x + (action ? 130.0f : -75.0f), bar->getPositionY() + 48.0f));
+    // height of the pressed bar as the detail view shows it.
+    placeWithLists(macroCursor, ember::Vec2(backdrop.x + (action ? 130.0f : -75.0f), 0.0f));
+    macroCursor->setPositionY(owner->detailToScreen(ember::Vec2(0.0f, bar->getPositionY() + 48.0f)).y);
     if (auto* cursor = dynamic_cast<ember::Sprite*>(macroCursor)) cursor->setFlippedX(action);
 
     macroPicker = BattleMacroLayer::create();
@@ -77,8 +78,8 @@ void UnitDetail::openMacroPicker(ember::Ref* sender, std::int32_t kind)
     macroPicker->buildList();
     const ember::Vec2 list(backdrop.x - 2.0f, backdrop.y - h / 2);
     macroPicker->setPosition(list);
-    owner->fitToDetailView(macroPicker, list, true);
-    placeOverView(closeMenu, ember::Vec2(backdrop.x + 110.0f, h / 2 - 30.0f + backdrop.y));
+    owner->fitToLists(macroPicker, list);
+    placeWithLists(closeMenu, ember::Vec2(backdrop.x + 110.0f, h / 2 - 30.0f + backdrop.y));
     if (ember::MenuItem* close = closeButton()) close->setName("macro.close");
     editingSlot = bar->getTag();
     owner->addChild(macroPicker, 53);

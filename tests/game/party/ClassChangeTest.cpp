@@ -10,6 +10,8 @@
 #include "InventoryTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "game/model/Language.h"
+#include "game/model/SkillTable.h"
 #include "game/party/ClassChangeLayer.h"
 #include "game/ui/ArtNodes.h"
 #include "game/ui/BattleText.h"
@@ -219,6 +221,56 @@ TEST_F(ClassChangeTest, ThePageStandsAroundTheWindowsMiddle)
         EXPECT_EQ(page->lockBox->getPosition(), Vec2(width / 2, 2000));
     }
     view->setDesignResolutionSize(kWidth, kHeight, ember::ResolutionPolicy::SHOW_ALL);
+}
+
+// The class texts in each language, and a table row that words the skill
+// boxes' ether line otherwise in Korean and Japanese, which the line does
+// not read: it is the same words everywhere.
+class ClassChangeLanguageTest : public ClassChangeTest
+{
+protected:
+    void adjustTables(gametest::FixtureTables& tables) override
+    {
+        ClassChangeTest::adjustTables(tables);
+        for (LocalString& text : tables.texts) {
+            if (text.index == 21011) text = {21011, "All units", "모든 유닛", "全ユニット"};
+            if (text.index == 21249) text = {21249, "%s only", "%s 전용", "%s専用"};
+            if (text.index == 21226) text = {21226, "Scout", "스카우트", "スカウト"};
+        }
+        tables.texts.push_back({30196, "Ether -%d   %s", "에테르 -%d   %s", "エーテル -%d   %s"});
+    }
+};
+
+TEST_F(ClassChangeLanguageTest, TheEtherLineIsTheSameWordsInEveryLanguage)
+{
+    ClassChangeLayer* page = openPage();
+    ASSERT_NE(page, nullptr);
+    // The first skill box of a class in front, shown in the language.
+    auto shownLine = [&](std::int32_t classId) {
+        bringToFront(page, classId);
+        page->updateClassInfo();
+        return labelText(page->skillEtherLabels[0]);
+    };
+    auto line = [&](std::int32_t classId, const char* users) {
+        bringToFront(page, classId);
+        const SkillInfo& skill = page->selectedUnit->classSkills.at(0);
+        EXPECT_EQ(skill.classBound, classId != 1);
+        return "Ether -" + std::to_string(skill.etherCost) + "   " + users;
+    };
+    const struct
+    {
+        std::int32_t language;
+        const char* anyClass;
+        const char* scoutOnly;
+    } cases[] = {{kLanguageKorean, "모든 유닛", "스카우트 전용"},
+                 {kLanguageJapanese, "全ユニット", "スカウト専用"},
+                 {kLanguageEnglish, "All units", "Scout only"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        game()->language = c.language;
+        EXPECT_EQ(shownLine(1), line(1, c.anyClass));
+        EXPECT_EQ(shownLine(3), line(3, c.scoutOnly));
+    }
 }
 
 TEST(ClassChangeSkillRow, DrawnSmallerOnlyWhereItsTextsWouldLeaveTheWindow)

@@ -25,6 +25,7 @@
 #include "game/shell/ShellTestSupport.h"
 #include "game/ui/BattleText.h"
 #include "game/world/TutorialLayer.h"
+#include "tests/ember/2d/ViewTouchTestSupport.h"
 
 // Named: the test files are built together, and their helpers differ.
 namespace formationdesigns {
@@ -225,10 +226,124 @@ TEST_P(FormationDesignsTest, TheClassChangeInfoPanelStandsAtItsPlaceOrInTheWindo
     EXPECT_GE(worldBox(page->stars[0][0]).getMinX(), 0.0f);
 }
 
+Vec2 shownCentre(const ember::Node* node)
+{
+    const ember::Size size = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+}
+
+TEST_P(FormationDesignsTest, TheDetailViewStandsAtItsPlaceBeyondTheNarrowest)
+{
+    FormationScene* screen = openDetail();
+    ASSERT_NE(screen, nullptr);
+    UnitDetail* page = screen->unitDetail;
+    const float w = design.width;
+    const float h = design.height;
+    if (!narrowest()) {
+        EXPECT_EQ(screen->detailScale, 1.0f);
+        // The macro panel (356 wide) ends 131 left of the middle, the folder
+        // button stands 332 into it.
+        EXPECT_NEAR(shownCentre(page->folderButton).x, w / 2 - 155, 0.01f);
+        const Rect macro = worldBox(page->macroPanel);
+        EXPECT_EQ(macro.origin, Vec2(w / 2 - 131 - 356, h / 2 + 15 - 259));
+        EXPECT_EQ(macro.size, ember::Size(356, 518));
+        EXPECT_EQ(worldBox(page->inventoryPanel).origin, Vec2(w / 2 + 135, h / 2 + 15 - 259));
+        EXPECT_EQ(worldBox(page->macroBars.at(0)).getMaxX(), static_cast<float>(page->barX));
+        return;
+    }
+    // Too narrow for the three panels: drawn at the window's width over
+    // 1000, the bars' left ends 4 points in from the window's edge, the
+    // slots' words, the buttons and the bag's last column in the window.
+    EXPECT_FLOAT_EQ(screen->detailScale, w / 1000);
+    EXPECT_NEAR(worldBox(page->macroBars.at(0)).getMinX(), 4.0f, 0.01f);
+    const Rect window(Vec2::ZERO, design);
+    std::vector<const ember::Node*> shown = {page->bestButton, page->resetButton, page->skillButton,
+                                             page->folderButton, page->sellButton, page->saleToggle,
+                                             page->allButton, page->sortButton};
+    for (const ember::Sprite* bar : page->macroBars) {
+        shown.push_back(bar->getChildByTag(kConditionLabelTag));
+        shown.push_back(bar->getChildByTag(kActionLabelTag));
+    }
+    for (const ember::Node* node : shown) {
+        EXPECT_TRUE(liesWithin(worldBox(node), window)) << node->getName() << " " << labelText(node);
+    }
+    const ItemListLayer* bag = page->itemListLayer;
+    const Vec2 lastColumn = bag->convertToWorldSpace(ItemListLayer::cellCentre(kInventoryColumns - 1, h));
+    EXPECT_LE(lastColumn.x + 31 * screen->detailScale, w);
+}
+
+TEST_P(FormationDesignsTest, ThePickersAndTheSkillListsWordsLieInTheWindow)
+{
+    UserData::getInstance()->completeTutorial();
+    UserData::getInstance()->roster.at(0).skills = {0, 2001, 2002, 2003, 2004, 2102, 2103};
+    FormationScene* screen = openDetail();
+    ASSERT_NE(screen, nullptr);
+    UnitDetail* page = screen->unitDetail;
+    const Rect window(Vec2::ZERO, design);
+    auto wordsOf = [](ember::Node* list) {
+        std::vector<const ember::Node*> words;
+        std::vector<ember::Node*> pending(list->getChildren().begin(), list->getChildren().end());
+        while (!pending.empty()) {
+            ember::Node* node = pending.back();
+            pending.pop_back();
+            if (!labelText(node).empty()) words.push_back(node);
+            for (ember::Node* child : node->getChildren()) pending.push_back(child);
+        }
+        return words;
+    };
+    // The action picker for the second slot: its cursor at the bar's height
+    // as the view shows it.
+    ember::Sprite* bar = page->macroBars.at(1);
+    page->onActionButton(bar->getChildByTag(kBarMenuTag)->getChildByTag(kActionButtonTag));
+    ASSERT_NE(page->macroPicker, nullptr);
+    EXPECT_NEAR(page->macroCursor->getPositionY(), bar->convertToWorldSpace(Vec2(0, 48)).y, 0.01f);
+    const std::vector<const ember::Node*> entries = wordsOf(page->macroPicker);
+    EXPECT_GE(entries.size(), 5u);
+    for (const ember::Node* words : entries) {
+        EXPECT_GE(worldBox(words).getMinX(), 0.0f) << labelText(words);
+        EXPECT_LE(worldBox(words).getMaxX(), design.width) << labelText(words);
+    }
+    page->onCloseButton(nullptr);
+
+    page->onSkillButton(page->skillButton);
+    ASSERT_NE(page->skillListLayer, nullptr);
+    const std::vector<const ember::Node*> lines = wordsOf(page->skillListLayer);
+    EXPECT_GE(lines.size(), 6u);
+    for (const ember::Node* words : lines) EXPECT_GE(worldBox(words).getMinX(), 0.0f) << labelText(words);
+}
+
 // 960 x 640, 1024 x 768, 1136 x 640, and 1280 x 1024 (853 x 640).
 const ember::Size kDesignWindows[] = {{960, 640}, {1024, 768}, {1136, 640}, {1280, 1024}};
 
 INSTANTIATE_TEST_SUITE_P(Designs, FormationDesignsTest, ::testing::ValuesIn(kDesignWindows),
+                         shelltest::windowSizeName);
+
+// The folder button with the folders open over the detail view, on every
+// design and a window wider than any (2560 x 1080, 1517 x 640).
+class FormationFolderButtonTest : public FormationDesignsTest
+{
+};
+
+TEST_P(FormationFolderButtonTest, ItsTapClosesTheFoldersOverIt)
+{
+    MacroFolderLayer* folders = openFolders();
+    ASSERT_NE(folders, nullptr);
+    UnitDetail* page = runningLayer<FormationScene>()->unitDetail;
+    ASSERT_EQ(page->mode, kDetailFolders);
+    ASSERT_EQ(folders->getPosition(), Vec2::ZERO);
+    // Its middle lies left of the folders' dark column, which takes every
+    // tap on it.
+    const Vec2 middle = shownCentre(page->folderButton);
+    EXPECT_LT(middle.x, worldBox(folders->backdrop).getMinX());
+    ember::test::Finger(view).tap(middle);
+    runFor(0.1);
+    EXPECT_EQ(page->mode, kDetailIdle);
+    EXPECT_EQ(folders->getPosition(), Vec2(-2000, 0));
+}
+
+const ember::Size kFolderWindows[] = {{960, 640}, {1024, 768}, {1136, 640}, {1280, 1024}, {2560, 1080}};
+
+INSTANTIATE_TEST_SUITE_P(Windows, FormationFolderButtonTest, ::testing::ValuesIn(kFolderWindows),
                          shelltest::windowSizeName);
 
 } // namespace formationdesigns

@@ -8,6 +8,7 @@
 #include "InventoryTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/menu/MenuItemToggle.h"
 
 namespace {
 
@@ -296,6 +297,58 @@ TEST_F(ItemDragTest, TheBackKeyDeclinesASaleAndReturnsAHeldItem)
     EXPECT_EQ(itemCounts(savedSlot()), expectedCounts(10, {}));
     one.up(slotPoint(0));
     frames(1);
+}
+
+TEST_F(ItemDragTest, ADragDuringASaleSelectionEndsInTheIdleMode)
+{
+    UnitDetail* page = screen->unitDetail;
+    page->onSaleToggle(page->saleToggle);
+    ASSERT_EQ(grid->listMode, kListSale);
+    // A worn item taken out and dropped on the panel goes back to its slot;
+    // the page is idle again and the selection goes on.
+    drag({slotPoint(0), {650, 400}, panelPoint()});
+    frames(10);
+    EXPECT_EQ(worn(shown)[0], kWornHead);
+    EXPECT_EQ(page->mode, kDetailIdle);
+    EXPECT_EQ(grid->listMode, kListSale);
+    // So the back button ends the selection, and then leaves the view.
+    screen->onBack(screen->backButton);
+    EXPECT_EQ(grid->listMode, kListNormal);
+    EXPECT_EQ(screen->viewMode, 1);
+    screen->onBack(screen->backButton);
+    EXPECT_EQ(screen->viewMode, 0);
+}
+
+TEST_F(ItemDragTest, TheBackKeyClosesTheMarkedItemsQuestionAndKeepsTheMarks)
+{
+    UnitDetail* page = screen->unitDetail;
+    ItemTypeSelectLayer* grades = screen->itemTypeSelectLayer;
+    page->onSelectAll(page->allButton);
+    ASSERT_EQ(grid->saleSelection.size(), 10u);
+    page->onSellButton(page->sellButton);
+    ASSERT_NE(question(), nullptr);
+    frames(40);
+    const double gold = user->getGold();
+
+    // Nothing is in the hand: the key closes the question and nothing else.
+    screen->onKeyReleased(ember::EventKeyboard::KeyCode::KEY_BACK, nullptr);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(screen->viewMode, 1);
+    EXPECT_EQ(grid->listMode, kListSaleAll);
+    EXPECT_EQ(grid->saleSelection.size(), 10u);
+    for (const Item* marked : grid->items) EXPECT_EQ(marked->selectBox->getOpacity(), 255) << marked->hp;
+    EXPECT_EQ(page->saleToggle->getSelectedIndex(), 1u);
+    EXPECT_EQ(grades->getPosition(), Vec2::ZERO);
+    for (const ember::MenuItemToggle* toggle : grades->toggles) EXPECT_EQ(toggle->getSelectedIndex(), 1u);
+    EXPECT_EQ(user->getGold(), gold);
+
+    // Sell asks again, and the marked items go.
+    page->onSellButton(page->sellButton);
+    ASSERT_NE(question(), nullptr);
+    screen->popupConfirmCallback(nullptr);
+    EXPECT_TRUE(grid->items.empty());
+    EXPECT_GT(user->getGold(), gold);
+    EXPECT_EQ(grid->listMode, kListNormal);
 }
 
 TEST_F(ItemDragTest, ADischargeReturnsTheWornItemsWhenTheyAllFit)

@@ -5,6 +5,7 @@
 #include "MacroTestSupport.h"
 #include "ember/2d/Sprite.h"
 #include "game/model/Item.h"
+#include "game/model/Language.h"
 #include "game/party/SkillListLayer.h"
 
 namespace {
@@ -109,6 +110,63 @@ TEST_F(SkillListTest, ThePassiveThenTheLearnedSkillsWithTheirTextsAndFaces)
         EXPECT_EQ(shadow->getTexture(), picture->getTexture());
         EXPECT_EQ(shadow->getColor(), ember::Color3B::BLACK);
     }
+}
+
+TEST_F(SkillListTest, TheEtherLineIsTheSameWordsInEveryLanguage)
+{
+    // The class texts in each language; and a table row that words the
+    // ether line otherwise in Korean and Japanese, which the line does not
+    // read: it is the same words everywhere.
+    gametest::FixtureTables tables = gametest::FixtureTables::standard();
+    tables.texts.clear();
+    for (const auto& [id, text] : game()->tables().texts()) tables.texts.push_back(text);
+    for (LocalString& text : tables.texts) {
+        if (text.index == 21011) text = {21011, "All units", "모든 유닛", "全ユニット"};
+        if (text.index == 21249) text = {21249, "Only %s", "%s 전용", "%s専用"};
+        if (text.index == 21226) text = {21226, "Scout", "스카우트", "スカウト"};
+    }
+    tables.texts.push_back({30196, "Ether -%d   %s", "에테르 -%d   %s", "エーテル -%d   %s"});
+    writeTables(tables);
+    ASSERT_TRUE(game()->loadDataTables());
+    user->roster[0].skills = {0, 2001, 2002, 2003, 2004, 2102, 2107};
+    openPage();
+    if (HasFatalFailure()) return;
+
+    const struct
+    {
+        std::int32_t language;
+        const char* anyClass;
+        const char* scoutOnly;
+    } cases[] = {{kLanguageKorean, "Ether -10   모든 유닛", "Ether -20   스카우트 전용"},
+                 {kLanguageJapanese, "Ether -10   全ユニット", "Ether -20   スカウト専用"},
+                 {kLanguageEnglish, "Ether -10   All units", "Ether -20   Only Scout"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        game()->language = c.language;
+        page->onSkillButton(page->skillButton);
+        ASSERT_NE(page->skillListLayer, nullptr);
+        const std::vector<ember::Node*> entries = boxes(page->skillListLayer);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(texts(entries[0]).at(1), c.anyClass);
+        EXPECT_EQ(texts(entries[1]).at(1), c.scoutOnly);
+        page->closeSkillList();
+    }
+}
+
+TEST_F(SkillListTest, CodesThatNameNoSkillAreNotListed)
+{
+    openPage();
+    if (HasFatalFailure()) return;
+    // 2101 and codes past the skill table are no skill: a damaged list.
+    unit->learnedSkills = {0, 2001, 2002, 2003, 2004, 2101, 2107, 2191, 9999};
+    page->onSkillButton(page->skillButton);
+    SkillListLayer* list = page->skillListLayer;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->entryCount, 1);
+    EXPECT_EQ(list->listHeight, 128 * 2);
+    const std::vector<ember::Node*> entries = boxes(list);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(texts(entries[0]).at(0), "Lv.5 Aimed Shot");
 }
 
 TEST_F(SkillListTest, WithoutPassiveOrSkillsTheListIsEmpty)
