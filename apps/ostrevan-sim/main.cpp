@@ -111,7 +111,8 @@ int runSweep(const SimOptions& options, const DesignCurve& curve, SimEnvironment
     const auto problemsBelow = checkBelowLevel(belowRows);
     const auto problemsEndless = checkEndless(endless);
     printProblems(out, "every stage of regions 1-14 won in at least 70% at the expected level", problemsAt);
-    printProblems(out, "each region's last stage won in under 50% below the expected level", problemsBelow);
+    printProblems(out, "each region's last stage that tests levels won in under 50% below the expected level",
+                  problemsBelow);
     printProblems(out, "the endless stage ends within its records", problemsEndless);
     const bool holds = problemsAt.empty() && problemsBelow.empty() && problemsEndless.empty();
     return options.check && !holds ? 1 : 0;

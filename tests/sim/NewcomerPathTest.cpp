@@ -1,6 +1,8 @@
 // A newcomer's own road through the first region: the tutorial's party,
 // dressed in the rest of the new game's kit and levelled only with the gold
-// its stages paid, hires, changes and buys nothing.
+// its stages paid, hires, changes and buys nothing; held at the design
+// table's level it wins the region's last stage as it wins the others, at
+// the slowest speed, seed after seed.
 #include <gtest/gtest.h>
 
 #include "FirstBattle.h"
@@ -45,6 +47,20 @@ TEST_F(NewcomerPathTest, TheTutorialsPartyWearsItsKitAndBuysOnlyLevelsUpToTheTab
         EXPECT_EQ(unit.equipment[kSlotAccessory].itemId, 0);
     }
     EXPECT_GT(user->getGold(), 0.0) << "gold left over, not spent beyond the table's level";
+}
+
+// A newcomer at the table's level wins the first region's boss stage in
+// its first battle and loses about as many units there as in the stages
+// before (the soldiers, who stand in front with no weapon).
+TEST_F(NewcomerPathTest, AtTheTablesLevelTheRegionsLastStageIsWonAsItsOthers)
+{
+    NewcomerOptions options;
+    options.seeds = 6;
+    options.speed = kSpeedX1;
+    const NewcomerReport report = walkNewcomerRoads(*env, curve, options);
+    ASSERT_EQ(report.stages.size(), 5u);
+    const std::vector<std::string> problems = checkNewcomerRoad(report);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 } // namespace
