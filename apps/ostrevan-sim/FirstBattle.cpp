@@ -10,29 +10,23 @@
 #include "game/model/NewGame.h"
 #include "game/save/UserData.h"
 
-namespace {
-
-// The bag's first item worn by the unit, as a drop onto the detail page
-// wears it: into the slot of its type, the item worn there before back in
-// the bag. Nothing when the unit cannot wear it.
-void wearFirstItem(UserData& user, UnitRecord& record)
+bool wearFromBag(UserData& user, UnitRecord& record, std::size_t index)
 {
-    if (user.inventory.empty()) return;
-    Item* item = Item::createWithRecord(user.inventory.front(), false);
+    if (index >= user.inventory.size()) return false;
+    Item* item = Item::createWithRecord(user.inventory[index], false);
     if (!item || item->type < kItemHead || item->type > kItemAccessory || item->getRequiredLevel() > record.level)
-        return;
+        return false;
     Unit* unit = Unit::create(record.classId, kSidePlayer, record.unitId, ember::Vec2::ZERO, record.level, true);
-    if (!unit) return;
+    if (!unit) return false;
     unit->loadRecord(record);
-    if (item->type == kItemWeapon && item->weaponType != unit->weaponType) return;
+    if (item->type == kItemWeapon && item->weaponType != unit->weaponType) return false;
     const auto slot = static_cast<EquipSlot>(item->type - 1);
-    user.inventory.erase(user.inventory.begin());
+    user.inventory.erase(user.inventory.begin() + static_cast<std::ptrdiff_t>(index));
     if (Item* worn = unit->getEquipment(slot)) user.inventory.push_back(UserData::makeItemRecord(worn));
     unit->setEquipment(slot, item);
     user.updateUnitRecord(*unit);
+    return true;
 }
-
-} // namespace
 
 int FirstBattleReport::wins() const
 {
@@ -51,7 +45,7 @@ void fieldTutorialParty(SimEnvironment& env)
         // Roster unit i goes where the tutorial's arrow shows it.
         formation.push_back({unit.classId, unit.unitId, kTutorialTiles[i].column, kTutorialTiles[i].row});
     }
-    if (placed > 0) wearFirstItem(*user, user->roster[placed - 1]);
+    if (placed > 0) wearFromBag(*user, user->roster[placed - 1], 0);
     user->formations = {};
     user->currentFormation = 0;
     user->formations[0] = formation;

@@ -6,12 +6,15 @@
 // carry no potions and stay at level 1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "StageRun.h"
 
 class SimEnvironment;
+class UserData;
+struct UnitRecord;
 
 // The speed button's settings, as the clock divisor each sets: x1, x2 (a
 // new game's setting) and x4.
@@ -22,6 +25,11 @@ inline constexpr float kSpeedX4 = 0.5f;
 // The save slot as a new game with the tutorial followed as it asks: the
 // units on the tiles its arrow shows, the bag's first item worn.
 void fieldTutorialParty(SimEnvironment& env);
+
+// The bag's item at `index` worn by the unit, as a drop onto the detail
+// page wears it: into the slot of its type, the item worn there before back
+// in the bag. False (and nothing changes) when the unit cannot wear it.
+bool wearFromBag(UserData& user, UnitRecord& record, std::size_t index);
 
 struct FirstBattleReport
 {

@@ -17,7 +17,7 @@ bool readInt(const char* text, long low, long high, long& value)
 bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std::string& error)
 {
     if (argc < 2) {
-        error = "which mode: sweep, campaign, classes or first-battle?";
+        error = "which mode: sweep, campaign, classes, first-battle or newcomer?";
         return false;
     }
     const std::string mode = argv[1];
@@ -29,6 +29,8 @@ bool parseSimOptions(int argc, const char* const* argv, SimOptions& options, std
         options.mode = SimOptions::Mode::Classes;
     } else if (mode == "first-battle") {
         options.mode = SimOptions::Mode::FirstBattle;
+    } else if (mode == "newcomer") {
+        options.mode = SimOptions::Mode::Newcomer;
     } else {
         error = "unknown mode \"" + mode + "\"";
         return false;

@@ -6,6 +6,7 @@
 //   ostrevan-sim classes [--class C] [--seeds N] [--seed S] [--below N]
 //                        [--below-percent P] [--check]
 //   ostrevan-sim first-battle [--seeds N] [--seed S] [--speed 1|2|4] [--check]
+//   ostrevan-sim newcomer [--seeds N] [--seed S] [--speed 1|2|4] [--check]
 // and for all: --resources DIR (the generated "Resources" folder; default
 // the one beside the program), --design FILE (the design table), --work-dir
 // DIR (settings, saves and the game's log; default a temporary folder),
@@ -24,7 +25,8 @@ struct SimOptions
         Sweep,
         Campaign,
         Classes,
-        FirstBattle
+        FirstBattle,
+        Newcomer
     };
     Mode mode = Mode::Sweep;
     int firstRegion = 1;
@@ -39,8 +41,9 @@ struct SimOptions
     int jobs = 1;
     int untilRegion = 14;
     int mostUnits = 12;
-    // The speed button's setting for the first battle (x1, x2 or x4).
-    int speed = 2;
+    // The speed button's setting (x1, x2 or x4); 0: the mode's own (the
+    // first battle at a new game's x2, the newcomer's road at x1).
+    int speed = 0;
     bool check = false;
     bool trace = false;
     std::string outDir = "sim-out";
@@ -56,6 +59,7 @@ inline constexpr const char* kSimUsage
       "       ostrevan-sim classes [--class C] [--seeds N] [--seed S] [--below N] [--below-percent P] "
       "[--check]\n"
       "       ostrevan-sim first-battle [--seeds N] [--seed S] [--speed 1|2|4] [--check]\n"
+      "       ostrevan-sim newcomer [--seeds N] [--seed S] [--speed 1|2|4] [--check]\n"
       "       common: [--resources DIR] [--design FILE] [--work-dir DIR] [--trace]";
 
 // False, with the reason in `error`, for anything it does not understand.

@@ -22,10 +22,12 @@ std::string stageName(const StageSummary& row)
 // A region's last stage asks for the level the table gives it, so a party
 // below that level loses it; not the story's last, whose boss confuses the
 // whole party whatever its level, so the fight is a race against its
-// strikes, not a test of levels.
+// strikes, not a test of levels; nor the first region's, which the
+// tutorial's party wins at the table's level with no weapon, so a party
+// the shops have armed wins it below that level too.
 bool endsOnALevelTest(int region, int stage)
 {
-    return region < kEndlessRegion - 1 && isLastStage(region, stage);
+    return region > 1 && region < kEndlessRegion - 1 && isLastStage(region, stage);
 }
 
 } // namespace

@@ -25,8 +25,9 @@ std::string sweepPlotSvg(const std::vector<StageSummary>& atLevel, const std::ve
 
 // What the curve promises, checked on a sweep's rows: stages of regions 1
 // to 14 won in at least `leastWinRate` of the seeds at the expected level;
-// each region's last stage (but the story's last, a race against its
-// boss's strikes) won in under `mostWinRateBelow` of them below it; the
+// each region's last stage (but the first region's, a newcomer's, and the
+// story's last, a race against its boss's strikes) won in under
+// `mostWinRateBelow` of them below it; the
 // endless stage ending within its records at both ends of the
 // design table's level range. One line per stage that fails.
 struct CurveLimits

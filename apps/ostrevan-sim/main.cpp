@@ -11,6 +11,7 @@
 #include "ClassCheck.h"
 #include "DesignCurve.h"
 #include "FirstBattle.h"
+#include "NewcomerPath.h"
 #include "SimEnvironment.h"
 #include "SimOptions.h"
 #include "StageSweep.h"
@@ -110,7 +111,8 @@ int runSweep(const SimOptions& options, const DesignCurve& curve, SimEnvironment
     const auto problemsBelow = checkBelowLevel(belowRows);
     const auto problemsEndless = checkEndless(endless);
     printProblems(out, "every stage of regions 1-14 won in at least 70% at the expected level", problemsAt);
-    printProblems(out, "each region's last stage won in under 50% below the expected level", problemsBelow);
+    printProblems(out, "each region's last stage that tests levels won in under 50% below the expected level",
+                  problemsBelow);
     printProblems(out, "the endless stage ends within its records", problemsEndless);
     const bool holds = problemsAt.empty() && problemsBelow.empty() && problemsEndless.empty();
     return options.check && !holds ? 1 : 0;
@@ -140,12 +142,18 @@ int runClassCheck(const SimOptions& options, const DesignCurve& curve, SimEnviro
 // The new player's first battle: won in at least this share of seeds.
 constexpr double kFirstBattleWinRate = 0.9;
 
+// The clock divisor of the speed button's setting (x1, x2 or x4).
+float speedDivisor(int speed)
+{
+    return speed == 1 ? kSpeedX1 : speed == 4 ? kSpeedX4 : kSpeedX2;
+}
+
 int runFirstBattle(const SimOptions& options, SimEnvironment& env)
 {
-    const float divisor = options.speed == 1 ? kSpeedX1 : options.speed == 4 ? kSpeedX4 : kSpeedX2;
-    const FirstBattleReport report = fightFirstBattles(env, options.seed, options.seeds, divisor);
+    const int speed = options.speed ? options.speed : 2;
+    const FirstBattleReport report = fightFirstBattles(env, options.seed, options.seeds, speedDivisor(speed));
     std::FILE* out = env.report();
-    std::fprintf(out, "Stage 1-1 with the tutorial's party at x%d (%d seeds from %u):\n", options.speed,
+    std::fprintf(out, "Stage 1-1 with the tutorial's party at x%d (%d seeds from %u):\n", speed,
                  options.seeds, options.seed);
     std::fprintf(out, "%-6s %4s %6s %8s %6s %6s\n", "seed", "won", "waves", "seconds", "losses", "gold");
     for (std::size_t i = 0; i < report.outcomes.size(); ++i) {
@@ -157,6 +165,32 @@ int runFirstBattle(const SimOptions& options, SimEnvironment& env)
     const bool holds = report.wins() >= kFirstBattleWinRate * options.seeds;
     std::fprintf(out, "\nwon in %d of %d seeds: the first battle is won in at least %.0f%% of seeds: %s\n",
                  report.wins(), options.seeds, kFirstBattleWinRate * 100, holds ? "holds" : "FAILS");
+    return options.check && !holds ? 1 : 0;
+}
+
+int runNewcomer(const SimOptions& options, const DesignCurve& curve, SimEnvironment& env)
+{
+    NewcomerOptions road;
+    road.firstSeed = options.seed;
+    road.seeds = options.seeds;
+    const int speed = options.speed ? options.speed : 1;
+    road.speed = speedDivisor(speed);
+    road.trace = options.trace;
+    std::FILE* out = env.report();
+    bool holds = true;
+    for (const NewcomerLevels levels : {NewcomerLevels::TableLevel, NewcomerLevels::AllTheGold}) {
+        road.levels = levels;
+        const NewcomerReport report = walkNewcomerRoads(env, curve, road);
+        std::fprintf(out, "Region 1 on the newcomer's road at x%d, levels %s (%d seeds from %u):\n", speed,
+                     levels == NewcomerLevels::TableLevel ? "up to the design table's" : "with all the gold",
+                     options.seeds, options.seed);
+        printNewcomerReport(out, report);
+        const auto problems = checkNewcomerRoad(report);
+        printProblems(out, "every stage won in 90% of first battles, the last costing at most half a unit more than "
+                      "the others", problems);
+        std::fprintf(out, "\n");
+        holds = holds && problems.empty();
+    }
     return options.check && !holds ? 1 : 0;
 }
 
@@ -202,5 +236,6 @@ int main(int argc, char** argv)
     }
     if (options.mode == SimOptions::Mode::Classes) return runClassCheck(options, curve, env);
     if (options.mode == SimOptions::Mode::FirstBattle) return runFirstBattle(options, env);
+    if (options.mode == SimOptions::Mode::Newcomer) return runNewcomer(options, curve, env);
     return runSweep(options, curve, env);
 }

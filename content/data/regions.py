@@ -22,12 +22,16 @@
 # board: melee in front, ranged behind, bosses in the middle.
 
 REGIONS = [
+    # The first battle is fought as the tutorial leaves the party; the boss
+    # stage sends stragglers one at a time and then the spider with a goblin
+    # and a bat, so that the tutorial's party, levelled to the design
+    # table's level with no weapon, wins it as it wins the region's others.
     dict(region=1, levels=(1, 12), crowd=(2, 4),  # open fields near the capital
-         stage_crowds={1: (2, 3), 5: (3, 5)},  # the first battle, fought as the tutorial leaves the party
+         stage_crowds={1: (2, 3), 5: (1, 1)},
          mix={51: 4, 52: 3, 53: 3},
          joins={2: {1: 1}, 3: {2: 1}},
          elite=None,
-         leaders=[52, 1, 2, 51, 87]),
+         leaders=[52, 1, 2, 51, (87, 51, 53)]),
     dict(region=2, levels=(10, 35), crowd=(2, 5),  # swamp forest
          mix={57: 3, 58: 2, 59: 3, 51: 2, 53: 2},
          joins={2: {3: 2}, 4: {4: 2}},

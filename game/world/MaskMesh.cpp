@@ -96,29 +96,65 @@ MaskMesh compacted(const MaskMesh& mesh)
     return out;
 }
 
-// Where the segment from a to b crosses the line where `side` is zero
-// (side is linear along the segment).
-template <typename Side>
-MaskVertex crossing(const MaskVertex& a, const MaskVertex& b, Side side)
+// A half-plane bounded by a line of constant x or y: the points whose
+// coordinate lies at or above `at` (or at or below it).
+struct AxisBound
 {
-    const float sa = side(a.point), sb = side(b.point);
+    bool onX = true;
+    float at = 0.0f;
+    bool keepAbove = true;
+
+    float side(const ember::Vec2& p) const
+    {
+        const float coordinate = onX ? p.x : p.y;
+        return keepAbove ? coordinate - at : at - coordinate;
+    }
+};
+
+// Where the segment from a to b crosses the bound's line, put exactly on
+// it, so that pieces cut on either side of a line share their edge.
+MaskVertex crossing(const MaskVertex& a, const MaskVertex& b, const AxisBound& bound)
+{
+    const float sa = bound.side(a.point), sb = bound.side(b.point);
     const float share = sa / (sa - sb);
-    return {a.point + (b.point - a.point) * share, a.alpha + (b.alpha - a.alpha) * share};
+    MaskVertex cut{a.point + (b.point - a.point) * share, a.alpha + (b.alpha - a.alpha) * share};
+    (bound.onX ? cut.point.x : cut.point.y) = bound.at;
+    return cut;
 }
 
-// Sutherland-Hodgman: the polygon's part where side(point) >= 0.
-template <typename Side>
-std::vector<MaskVertex> keepInside(const std::vector<MaskVertex>& polygon, Side side)
+// Sutherland-Hodgman: the polygon's part within the bound.
+std::vector<MaskVertex> keepInside(const std::vector<MaskVertex>& polygon, const AxisBound& bound)
 {
     std::vector<MaskVertex> kept;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
         const MaskVertex& from = polygon[i];
         const MaskVertex& to = polygon[(i + 1) % polygon.size()];
-        const bool fromIn = side(from.point) >= 0.0f, toIn = side(to.point) >= 0.0f;
+        const bool fromIn = bound.side(from.point) >= 0.0f, toIn = bound.side(to.point) >= 0.0f;
         if (fromIn) kept.push_back(from);
-        if (fromIn != toIn) kept.push_back(crossing(from, to, side));
+        if (fromIn != toIn) kept.push_back(crossing(from, to, bound));
     }
     return kept;
+}
+
+// The part of each triangle within every one of the bounds (a convex
+// region), added to `out`.
+void addClipped(MaskMesh& out, const MaskMesh& mesh, const std::vector<AxisBound>& bounds)
+{
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        std::vector<MaskVertex> polygon{mesh.vertices[mesh.indices[i]], mesh.vertices[mesh.indices[i + 1]],
+                                        mesh.vertices[mesh.indices[i + 2]]};
+        for (const AxisBound& bound : bounds) {
+            if (polygon.size() < 3) break;
+            polygon = keepInside(polygon, bound);
+        }
+        if (polygon.size() < 3) continue;
+        // A convex polygon: a fan from its first corner.
+        const auto first = static_cast<unsigned short>(out.vertices.size());
+        out.vertices.insert(out.vertices.end(), polygon.begin(), polygon.end());
+        for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
+            addTriangle(out, first, static_cast<unsigned short>(first + k), static_cast<unsigned short>(first + k + 1));
+        }
+    }
 }
 
 } // namespace
@@ -180,20 +216,22 @@ MaskMesh transformedMesh(const MaskMesh& mesh, const ember::AffineTransform& tra
 MaskMesh clippedMesh(const MaskMesh& mesh, const ember::Rect& rect)
 {
     MaskMesh out;
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        std::vector<MaskVertex> polygon{mesh.vertices[mesh.indices[i]], mesh.vertices[mesh.indices[i + 1]],
-                                        mesh.vertices[mesh.indices[i + 2]]};
-        polygon = keepInside(polygon, [&](const ember::Vec2& p) { return p.x - rect.getMinX(); });
-        polygon = keepInside(polygon, [&](const ember::Vec2& p) { return rect.getMaxX() - p.x; });
-        polygon = keepInside(polygon, [&](const ember::Vec2& p) { return p.y - rect.getMinY(); });
-        polygon = keepInside(polygon, [&](const ember::Vec2& p) { return rect.getMaxY() - p.y; });
-        if (polygon.size() < 3) continue;
-        // A convex polygon: a fan from its first corner.
-        const auto first = static_cast<unsigned short>(out.vertices.size());
-        out.vertices.insert(out.vertices.end(), polygon.begin(), polygon.end());
-        for (std::size_t k = 1; k + 1 < polygon.size(); ++k) {
-            addTriangle(out, first, static_cast<unsigned short>(first + k), static_cast<unsigned short>(first + k + 1));
-        }
-    }
+    addClipped(out, mesh,
+               {{true, rect.getMinX(), true}, {true, rect.getMaxX(), false}, {false, rect.getMinY(), true},
+                {false, rect.getMaxY(), false}});
+    return compacted(out);
+}
+
+MaskMesh clippedMeshOutside(const MaskMesh& mesh, const ember::Rect& rect)
+{
+    const AxisBound leftOfIt{true, rect.getMinX(), false}, rightOfIt{true, rect.getMaxX(), true};
+    const AxisBound fromItsLeft{true, rect.getMinX(), true}, toItsRight{true, rect.getMaxX(), false};
+    MaskMesh out;
+    // Four pieces that do not overlap: the sides whole, then above and
+    // below between them.
+    addClipped(out, mesh, {leftOfIt});
+    addClipped(out, mesh, {rightOfIt});
+    addClipped(out, mesh, {fromItsLeft, toItsRight, {false, rect.getMinY(), false}});
+    addClipped(out, mesh, {fromItsLeft, toItsRight, {false, rect.getMaxY(), true}});
     return compacted(out);
 }

@@ -44,3 +44,8 @@ MaskMesh transformedMesh(const MaskMesh& mesh, const ember::AffineTransform& tra
 // triangle's alpha linear, so the cut points carry theirs along the edges
 // they cut).
 MaskMesh clippedMesh(const MaskMesh& mesh, const ember::Rect& rect);
+
+// The part of each triangle outside `rect`: together with `clippedMesh`
+// of the same rectangle, the whole mesh once, the two meeting on the
+// rectangle's edges at the same points.
+MaskMesh clippedMeshOutside(const MaskMesh& mesh, const ember::Rect& rect);

@@ -3,7 +3,10 @@
 // the mask's triangles, held in an ancestor's coordinates, are brought into
 // the sprite's own whenever it has moved against that ancestor, cut to its
 // picture, and drawn in one pass with the picture's texture coordinates and
-// the mask's alpha in their vertex colours. Outside the mask's triangles
+// the mask's alpha in their vertex colours. Beyond the picture the mask
+// still darkens what lies below (the sprite stands for the masking image
+// over the whole of `space` and the picture shown through it), by its
+// alpha, in a pass of untextured triangles. Outside the mask's triangles
 // nothing is drawn; without a mask, nothing at all.
 #pragma once
 
@@ -28,6 +31,7 @@ public:
 
 protected:
     MaskedSprite() = default;
+    ~MaskedSprite() override;
 
 private:
     // The mask's triangles in the sprite's coordinates, cut to its picture.
@@ -42,4 +46,9 @@ private:
     std::vector<ember::V3F_C4B_T2F> _vertices;
     std::vector<unsigned short> _indices;
     ember::TrianglesCommand _maskedCommand;
+    // The mask's triangles beyond the picture: black, by the mask's alpha.
+    std::vector<ember::V3F_C4B_T2F> _beyondVertices;
+    std::vector<unsigned short> _beyondIndices;
+    ember::TrianglesCommand _beyondCommand;
+    ember::GLProgramState* _shadeState = nullptr; // retained
 };

@@ -107,19 +107,20 @@ TEST_F(CampaignCurveTest, ALateLongStageIsWonAtTheExpectedLevel)
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
-// The first region's boss, and the witch's keep, whose last stage asks for
-// the clerics a party of its level has grown into.
+// The spider chasm's giant spider, and the witch's keep, whose last stage
+// asks for the clerics a party of its level has grown into.
 TEST_F(CampaignCurveTest, ARegionsLastStageIsLostBelowTheExpectedLevel)
 {
-    const std::vector<StageSummary> rows = sweep({{1, 5}, {11, 6}}, 2, true);
+    const std::vector<StageSummary> rows = sweep({{4, 6}, {11, 6}}, 2, true);
     ASSERT_EQ(rows.size(), 2u);
     const std::vector<std::string> problems = checkBelowLevel(rows, {.mostWinRateBelow = 0.5});
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 // Won below the level: a region's end that asks for levels is a problem,
-// the story's end (a race against its boss's strikes) and a stage inside
-// a region are not.
+// the first region's end (the tutorial's party wins it at the table's
+// level with no weapon), the story's end (a race against its boss's
+// strikes) and a stage inside a region are not.
 TEST(CurveCheckTest, OnlyARegionsEndThatTestsLevelsMustBeLostBelowThem)
 {
     const auto wonBelow = [](int region, int stage) {
@@ -131,7 +132,7 @@ TEST(CurveCheckTest, OnlyARegionsEndThatTestsLevelsMustBeLostBelowThem)
         return row;
     };
     const std::vector<std::string> problems
-        = checkBelowLevel({wonBelow(12, 6), wonBelow(13, 6), wonBelow(14, 8), wonBelow(14, 7)});
+        = checkBelowLevel({wonBelow(1, 5), wonBelow(12, 6), wonBelow(13, 6), wonBelow(14, 8), wonBelow(14, 7)});
     ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
     EXPECT_EQ(problems[0].rfind("last stage 12-6", 0), 0u) << problems[0];
     EXPECT_EQ(problems[1].rfind("last stage 13-6", 0), 0u) << problems[1];

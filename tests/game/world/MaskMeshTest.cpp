@@ -1,7 +1,7 @@
 // The mesh that stands in for a fading mask: over a vignette (clear within
 // a circle, opaque toward the corners) it covers the square but the clear
 // middle, once, with its alpha; cut to a rectangle it keeps the same alpha
-// inside and nothing outside; moved by a mirroring transform its triangles
+// inside and nothing outside, and cut around it the rest; moved by a mirroring transform its triangles
 // still turn counter-clockwise.
 #include <gtest/gtest.h>
 
@@ -126,6 +126,34 @@ TEST(MaskMeshTest, CutToARectangleKeepsTheAlphaInsideAndNothingOutside)
         }
     }
     EXPECT_TRUE(clippedMesh(mesh, ember::Rect(2, 2, 1, 1)).empty()) << "a rectangle beside the mesh keeps nothing";
+}
+
+// What lies beyond a picture is darkened by the part outside it: with the
+// part inside, every point of the mask once, with its alpha, for a
+// rectangle across the mask's edge, one inside it and one beside it.
+TEST(MaskMeshTest, CutAroundARectangleTheTwoPartsHoldTheWholeOnce)
+{
+    const MaskMesh mesh = vignetteMesh();
+    for (const ember::Rect& rect :
+         {ember::Rect(0.55f, -0.2f, 0.7f, 0.9f), ember::Rect(0.2f, 0.15f, 0.5f, 0.6f), ember::Rect(2, 2, 1, 1)}) {
+        const MaskMesh inside = clippedMesh(mesh, rect);
+        const MaskMesh outside = clippedMeshOutside(mesh, rect);
+        for (const Vec2& p : grid()) {
+            const Hit whole = hit(mesh, p);
+            const Hit in = hit(inside, p);
+            const Hit out = hit(outside, p);
+            if (rect.containsPoint(p)) EXPECT_EQ(out.triangles, 0) << p.x << ", " << p.y;
+            EXPECT_EQ(in.triangles + out.triangles, whole.triangles) << p.x << ", " << p.y;
+            if (out.triangles > 0) EXPECT_NEAR(out.alpha, whole.alpha, 1e-4f) << p.x << ", " << p.y;
+        }
+        EXPECT_NEAR(area(inside) + area(outside), area(mesh), 1e-4f);
+        // The parts meet on the rectangle's edges exactly, leaving no seam.
+        for (const MaskVertex& vertex : outside.vertices) {
+            const bool within = vertex.point.x > rect.getMinX() && vertex.point.x < rect.getMaxX() &&
+                                vertex.point.y > rect.getMinY() && vertex.point.y < rect.getMaxY();
+            EXPECT_FALSE(within) << vertex.point.x << ", " << vertex.point.y;
+        }
+    }
 }
 
 TEST(MaskMeshTest, MovedItsTrianglesStillTurnCounterClockwise)

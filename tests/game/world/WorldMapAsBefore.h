@@ -1,10 +1,11 @@
 // The world map drawn as it was before it drew only what shows: the map and
 // the bars blended, the map drawn under the bars too, no open sea around
-// it, the masking image as a sprite of its own over the screen (darkening
-// what lies below and leaving its alpha in the frame buffer) and the
-// blurred picture whole, blended by that alpha. Where the map covers the
-// screen the pixels must come out as the screen draws them now, at a higher
-// cost; the tests and the world map benchmark compare the two.
+// it (or the sea kept, to compare what lies beyond the map), the masking
+// image as a sprite of its own over the screen (darkening what lies below
+// and leaving its alpha in the frame buffer) and the blurred picture whole,
+// blended by that alpha. With the sea kept in both, the pixels must come
+// out as the screen draws them now, at a higher cost; the tests and the
+// world map benchmark compare the two.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -18,8 +19,14 @@
 
 namespace worldmapbefore {
 
+enum class Sea
+{
+    Hidden,
+    Kept
+};
+
 // Changes a built screen, before its first frame, to draw as before.
-inline void drawAsBefore(WorldMapScene* screen)
+inline void drawAsBefore(WorldMapScene* screen, Sea sea = Sea::Hidden)
 {
     const ember::Size size = ember::Director::getInstance()->getVisibleSize();
     ember::SpriteFrame* mapFrame = ember::SpriteFrameCache::getInstance()->getSpriteFrameByName("worldMap.png");
@@ -28,7 +35,7 @@ inline void drawAsBefore(WorldMapScene* screen)
         if (!map || !map->isFrameDisplayed(mapFrame)) continue;
         map->setBlendFunc(ember::BlendFunc::ALPHA_PREMULTIPLIED);
     }
-    if (screen->worldMap->seaLayer) screen->worldMap->seaLayer->setVisible(false);
+    if (screen->worldMap->seaLayer && sea == Sea::Hidden) screen->worldMap->seaLayer->setVisible(false);
 
     screen->worldMap->drawOnlyWithin(ember::Rect());
     screen->worldMap->blurLayer->drawOnlyWithin(ember::Rect());

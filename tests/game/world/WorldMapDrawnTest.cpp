@@ -1,11 +1,12 @@
 // The world map drawn headless with the art the build generates, for a
 // player who has cleared every stage. Drawing only what shows (the map
 // without blending, the blur through its mask in one pass and only where
-// the mask lets it show) leaves the picture as it was drawn before, with
-// fewer pixels filled. And at every window shape the design resolution
-// allows, wherever a drag, a glide or the zoom takes the map, nothing shows
-// behind it: the surface is cleared to a colour no art has, and no pixel of
-// it is left.
+// the mask lets it show, the mask's darkening alone beyond the map) leaves
+// the picture as it was drawn before, with fewer pixels filled, also where
+// the window or a drag shows the sea beside the map. And at every window
+// shape the design resolution allows, wherever a drag, a glide or the zoom
+// takes the map, nothing shows behind it: the surface is cleared to a
+// colour no art has, and no pixel of it is left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,12 +118,17 @@ protected:
 
     void TearDown() override
     {
+        closeWindow();
+        SaveTest::TearDown();
+    }
+
+    void closeWindow()
+    {
         if (view) {
             director->setClearColor(ember::Color4F(0, 0, 0, 1));
             director->setTimeSource({});
         }
         closeScene();
-        SaveTest::TearDown();
     }
 
     // A window of the shape given, drawn at half its size each way (a
@@ -166,7 +172,7 @@ protected:
 
         WorldMapScene* screen = WorldMapScene::create();
         if (!screen) return nullptr;
-        if (asBefore) worldmapbefore::drawAsBefore(screen);
+        if (asBefore) worldmapbefore::drawAsBefore(screen, worldmapbefore::Sea::Kept);
         ember::Scene* scene = ember::Scene::create();
         scene->addChild(screen);
         director->replaceScene(scene);
@@ -247,37 +253,83 @@ protected:
     ember::Size design;
 };
 
-// Before and after, at the map's opening place in a 960 x 640 window.
+// Where the picture is compared: a window, and a drag held there (none: the
+// map at its opening place).
+struct PictureCase
+{
+    const char* name;
+    WindowShape window;
+    // Mouse-wheel notches first (below 0: zoomed out), then the drag, in
+    // screens' widths and heights of the design.
+    int wheel;
+    Vec2 dragInScreens;
+    // Pixels filled fewer than before, in screens: the mask's pass over the
+    // whole screen is gone, and beyond the map its darkening comes back
+    // only where the mask is not clear.
+    double screensSaved;
+};
+
+// Before and after, the sea kept in both: at the map's opening place in a
+// window the map covers, in one wider than the map (the sea shows beside
+// it), there with the map zoomed out, and with the map held by a drag past
+// its left edge.
 TEST_F(WorldMapDrawnTest, DrawingOnlyWhatShowsKeepsThePicture)
 {
-    if (!openAt(WindowShape{960, 640})) return;
-    WorldMapScene* screen = openScreen();
-    ASSERT_NE(screen, nullptr);
-    hideLabels(screen->worldMap);
-    const DrawnFrame shown = draw();
-    screen = openScreen(true);
-    ASSERT_NE(screen, nullptr);
-    hideLabels(screen->worldMap);
-    const DrawnFrame before = draw();
-    ASSERT_EQ(shown.pixels.size(), before.pixels.size());
-    ASSERT_FALSE(shown.pixels.empty());
+    const PictureCase cases[] = {{"the map covering the window", {960, 640}, 0, {0, 0}, 1.0},
+                                 {"a window wider than the map", {2560, 1080}, 0, {0, 0}, 1.0},
+                                 {"a wide window, the map zoomed out", {2560, 1080}, -20, {0, 0}, 1.0},
+                                 {"the map held past its left edge", {960, 640}, 0, {1, 0}, 0.75}};
+    for (const PictureCase& picture : cases) {
+        SCOPED_TRACE(picture.name);
+        if (!openAt(picture.window)) return;
+        const Vec2 drag(picture.dragInScreens.x * design.width, picture.dragInScreens.y * design.height);
+        DrawnFrame drawn[2];
+        for (const bool asBefore : {false, true}) {
+            WorldMapScene* screen = openScreen(asBefore);
+            ASSERT_NE(screen, nullptr);
+            hideLabels(screen->worldMap);
+            if (picture.wheel != 0) {
+                worldtest::turnWheel(picture.wheel);
+                settle(screen->worldMap);
+            }
+            ember::test::Finger finger(view);
+            if (drag != Vec2::ZERO) {
+                // Held from the left of the middle, off the region buttons.
+                const Vec2 from(design.width / 5, design.height / 2);
+                finger.down(from);
+                constexpr int kSteps = 60;
+                for (int i = 1; i <= kSteps; ++i) finger.move(from + drag * (float(i) / kSteps));
+                const ember::Rect onScreen = screen->worldMap->mapPicture()->getBoundingBox();
+                EXPECT_GT(screen->worldMap->convertToWorldSpace(onScreen.origin).x, design.width / 10)
+                    << "the map's left edge held inside the window";
+            }
+            drawn[asBefore] = draw();
+            if (drag != Vec2::ZERO) finger.cancel(Vec2(design.width / 5, design.height / 2) + drag);
+        }
+        const DrawnFrame& shown = drawn[0];
+        const DrawnFrame& before = drawn[1];
+        ASSERT_EQ(shown.pixels.size(), before.pixels.size());
+        ASSERT_FALSE(shown.pixels.empty());
 
-    // Blending once by the mask's alpha rounds where blending twice by the
-    // frame's did: within a level, with a few pixels at two.
-    const int width = static_cast<int>(view->getFrameSize().width);
-    const int height = static_cast<int>(view->getFrameSize().height);
-    const Difference difference = compare(shown, before, width);
-    EXPECT_LE(difference.most, 2);
-    EXPECT_LT(difference.beyondALevel, int(screenPixels() / 1000)) << "more than a pixel in a thousand";
-    // The middle, which the mask keeps clear, is the same to the level.
-    const Difference middle = compare(shown, before, width, [&](int x, int y) {
-        return std::abs(x - width / 2) < width / 5 && std::abs(y - height / 2) < height / 5;
-    });
-    EXPECT_EQ(middle.pixels, 0);
-    // The map is drawn without blending, the mask and the blur in one pass
-    // over less than the screen: at least a screen less.
-    EXPECT_GE(shown.opaque, 0.99 * screenPixels()) << "the map covers the screen, opaque";
-    EXPECT_LT(shown.blended + shown.opaque, before.blended + before.opaque - screenPixels());
+        // Blending once by the mask's alpha rounds where blending twice by
+        // the frame's did: within a level, with a few pixels at two.
+        const int width = static_cast<int>(view->getFrameSize().width);
+        const int height = static_cast<int>(view->getFrameSize().height);
+        const Difference difference = compare(shown, before, width);
+        EXPECT_LE(difference.most, 2);
+        EXPECT_LT(difference.beyondALevel, int(screenPixels() / 1000)) << "more than a pixel in a thousand";
+        // The middle, which the mask keeps clear, is the same to the level.
+        const Difference middle = compare(shown, before, width, [&](int x, int y) {
+            return std::abs(x - width / 2) < width / 5 && std::abs(y - height / 2) < height / 5;
+        });
+        EXPECT_EQ(middle.pixels, 0);
+        // The map and its sea are drawn without blending, the mask and the
+        // blur in one pass over less than the screen.
+        EXPECT_GE(shown.opaque, 0.99 * screenPixels()) << "the map and its sea cover the screen, opaque";
+        EXPECT_LT(shown.blended + shown.opaque,
+                  before.blended + before.opaque - picture.screensSaved * screenPixels());
+        closeWindow();
+    }
 }
 
 class WorldMapCoverTest : public WorldMapDrawnTest, public ::testing::WithParamInterface<WindowShape>
