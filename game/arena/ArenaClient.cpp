@@ -1,5 +1,7 @@
 #include "game/arena/ArenaClient.h"
 
+#include <algorithm>
+
 #include "ember/base/Log.h"
 #include "game/arena/ArenaListeners.h"
 #include "game/arena/ArenaSender.h"
@@ -107,6 +109,16 @@ RankingMatchEntry requestRankingMatch()
     if (user->arenaEnterCount < 1) return RankingMatchEntry::NoEntries;
     if (!sendToArenaServer(ranking::request::battleStart(*account))) return RankingMatchEntry::Unsent;
     return RankingMatchEntry::Requested;
+}
+
+void spendArenaEntry()
+{
+    UserData* user = UserData::getInstance();
+    if (user->arenaEnterCount >= kMaxArenaEntries) {
+        user->arenaEnterWait = kArenaEntrySeconds;
+        user->resetArenaEnterTime();
+    }
+    user->arenaEnterCount = std::max(user->arenaEnterCount - 1, 0);
 }
 
 std::int32_t rankingMatchRefusalText(RankingMatchEntry entry)

@@ -78,9 +78,14 @@ enum class RankingMatchEntry
 };
 
 // The ranking-match button: with an account, a formation within the
-// capacity and an entry left, asks the server for an opponent (an entry is
-// not used up by asking).
+// capacity and an entry left, asks the server for an opponent. Asking
+// spends nothing; the match the server grants does (spendArenaEntry).
 RankingMatchEntry requestRankingMatch();
+
+// A granted ranking match spends one entry: from a full stock the wait for
+// the next one (600 s) starts now; the count never drops below 0. The
+// versus screen saves the slot right after.
+void spendArenaEntry();
 
 // The toast text of a refusal; 0 where none is shown (no account: nothing;
 // no entries: the refill pop-up).

@@ -214,6 +214,8 @@ void ArenaScene::onOpponentReady()
 {
     if (loadingLayer && !loadingLayer->started) {
         loadingLayer->reloadImageAndStart();
+        // The match spent an entry: the button shows one flame fewer.
+        redrawArenaEnterCount();
         return;
     }
     onBattleStartFailed();
