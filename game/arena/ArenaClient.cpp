@@ -4,6 +4,7 @@
 
 #include "ember/base/Log.h"
 #include "game/arena/ArenaListeners.h"
+#include "game/arena/ArenaReplies.h"
 #include "game/arena/ArenaSender.h"
 #include "game/model/ArenaMatchReport.h"
 #include "game/model/ArenaRecords.h"
@@ -34,7 +35,8 @@ void beginArenaVisit()
     game->arenaBestList.clear();
     game->arenaHistoryList.clear();
     game->arenaRankPagePending = false;
-    sendArenaRequest(arenaFirstAddress(), ranking::request::serverInfoGet());
+    const ranking::ArenaRequest request = ranking::request::serverInfoGet();
+    if (!sendArenaRequest(arenaFirstAddress(), request)) handleArenaFailure(request.tag);
 }
 
 void continueArenaVisit(ArenaScreenListener& screen)
@@ -51,6 +53,16 @@ void continueArenaVisit(ArenaScreenListener& screen)
     user->updateArenaEnterCount();
     screen.drawArenaEnterCount();
     sendToArenaServer(ranking::request::rankListOfBest());
+}
+
+void continueArenaVisitUnanswered(ArenaScreenListener& screen)
+{
+    UserData* user = UserData::getInstance();
+    if (arenaAccount()) screen.showIdentity();
+    // The entries are the device's own: they count without the server.
+    user->updateArenaEnterCount();
+    screen.drawArenaEnterCount();
+    screen.showServerUnanswered();
 }
 
 bool requestArenaAccount(std::string_view typedNickname)

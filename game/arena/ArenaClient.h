@@ -32,7 +32,8 @@ inline constexpr std::int32_t kTextArenaBanned = 21372;
 std::optional<ranking::Account> arenaAccount();
 
 // A visit to the arena begins: the lists of the last one are emptied and
-// the server is asked for its state at the first address.
+// the server is asked for its state at the first address (when that
+// address cannot be asked, the visit goes on as unanswered at once).
 void beginArenaVisit();
 
 // What follows once the server gave its base address: registration for a
@@ -40,6 +41,12 @@ void beginArenaVisit();
 // asked for and the party uploaded. Then the entries are brought up to
 // date and the best list asked for.
 void continueArenaVisit(ArenaScreenListener& screen);
+
+// The server gave no base address this visit (no reply, or none it could
+// use): the hub shows what the device knows (the nickname and flag of a
+// registered player, the entries brought up to date) and says the server
+// is not answering.
+void continueArenaVisitUnanswered(ArenaScreenListener& screen);
 
 // Registers the nickname as typed, cut to what a nickname may hold (12
 // UTF-16 units when it starts with a CJK character, else 16; a character

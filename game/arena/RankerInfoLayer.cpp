@@ -28,6 +28,11 @@ constexpr std::int32_t kShownUnitId = 10000;
 constexpr float kSlotSize = 62.0f;
 // The first equipment slot's centre from the unit panel's.
 constexpr float kFirstSlotFromPanel = -95.0f;
+// The line saying the details could not be loaded: in the gap between the
+// nickname bar and the board, no wider than the gap between the panels.
+constexpr float kUnansweredWidth = 480.0f;
+constexpr float kUnansweredAboveMiddle = 120.0f;
+constexpr int kUnansweredZOrder = 3;
 // The wins, defeats and points, grey on the rank box's dark picture.
 const ember::Color3B kStandingFigureColor(150, 150, 150);
 // A pale plate under an empty macro half: from 6 left of its word and 4
@@ -274,6 +279,10 @@ void RankerInfoLayer::showPlayerInfo()
     // must not be shown as this one.
     if (player->nickname != nickname) return;
     _shown = true;
+    if (unansweredLine) {
+        unansweredLine->removeFromParent();
+        unansweredLine = nullptr;
+    }
     setLabelText(nicknameLabel, player->nickname);
     // The figure as the server gave it: 0 for a player not ranked yet.
     setLabelText(rankLabel, std::to_string(player->ranking));
@@ -288,6 +297,20 @@ void RankerInfoLayer::showPlayerInfo()
     if (units.empty()) return;
     selectUnit(units.at(0));
     putCursorOver(selectedUnit);
+}
+
+void RankerInfoLayer::showUnanswered(const std::string& text)
+{
+    if (_shown || unansweredLine) return;
+    TextStyle style = arenaShadowStyle(22.0f);
+    style.outline = 2;
+    style.box = ember::Size(kUnansweredWidth, 0.0f);
+    style.horizontalAlignment = 1;
+    unansweredLine = placeNode(this, languageLabel(_art, text, style), ember::Vec2(0.5f, 0.5f),
+                               ember::Vec2(visibleSize.width / 2.0f,
+                                           visibleSize.height / 2.0f + kUnansweredAboveMiddle + arenaFontOffset()),
+                               kUnansweredZOrder);
+    unansweredLine->setName("arena.details.notice");
 }
 
 void RankerInfoLayer::putCursorOver(const Unit* unit)

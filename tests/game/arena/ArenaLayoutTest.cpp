@@ -67,6 +67,8 @@ protected:
     {
         ArenaScreenTest::SetUp();
         if (IsSkipped()) return;
+        // The screens as they open, their placeholders shown.
+        silenceServer();
         // The pictures, sheets and fonts the build generates, behind the
         // test's own tables: a place that only holds with pictures of other
         // sizes than the game's fails here.
