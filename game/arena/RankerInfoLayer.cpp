@@ -28,6 +28,9 @@ constexpr std::int32_t kShownUnitId = 10000;
 constexpr float kSlotSize = 62.0f;
 // The first equipment slot's centre from the unit panel's.
 constexpr float kFirstSlotFromPanel = -95.0f;
+// Half the unit panel's body, from its middle to the end of the figures'
+// right column.
+constexpr float kUnitPanelBodyHalf = 110.0f;
 // The line saying the details could not be loaded: in the gap between the
 // nickname bar and the board, no wider than the gap between the panels.
 constexpr float kUnansweredWidth = 480.0f;
@@ -45,11 +48,15 @@ const ember::Vec2 kEmptyPlateInset(-6.0f, 4.0f);
 // head item could be neither seen nor tapped), and the macro panel's and
 // the comment box's words would run past its right edge. On every wider
 // design the pictures fit their places and nothing moves.
-float keptInside(float centreX, const ember::Node* panel, float visibleWidth)
+float keptInside(float centreX, float half, float visibleWidth)
 {
-    const float half = panel->getContentSize().width / 2.0f;
     if (visibleWidth < 2.0f * half) return visibleWidth / 2.0f;
     return std::clamp(centreX, half, visibleWidth - half);
+}
+
+float keptInside(float centreX, const ember::Node* panel, float visibleWidth)
+{
+    return keptInside(centreX, panel->getContentSize().width / 2.0f, visibleWidth);
 }
 
 ember::Node* colored(ember::Node* node, const ember::Color3B& color)
@@ -137,8 +144,14 @@ void RankerInfoLayer::buildUnitPanel()
     const float offset = arenaFontOffset();
     const ember::Color3B classColor(0, 191, 254);
     ember::Sprite* panel = _art.frameSprite("arena_detailInfo_1.png");
+    // Its body (the figures' columns) is kept inside the window; the
+    // picture's sides, under the class bar's ends and the outer equipment
+    // slots, may lie past the edge as the head slot does at its place on a
+    // 960-point window.
     placeNode(this, panel, ember::Vec2(0.5f, 0.5f),
-              ember::Vec2(keptInside(w / 2.0f - 370.0f, panel, w), h / 2.0f - 30.0f), 2);
+              ember::Vec2(keptInside(w / 2.0f - 370.0f, std::min(kUnitPanelBodyHalf, panel->getContentSize().width / 2.0f), w),
+                          h / 2.0f - 30.0f),
+              2);
     _unitPanelX = panel->getPositionX();
     const float cx = panel->getContentSize().width / 2.0f;
 
