@@ -204,7 +204,12 @@ TEXT_BOXES = [
     ((30173, 30173), 330, 150, 18),
     ((30195, 30195), 330, 128, 17),   # the skill list's line when it is empty
     ((21358, 21358), 340, 150, 18),   # arena: no entries left (two-button question)
-    ((21351, 21353), 320, 250, 18),   # arena notices
+    ((21351, 21351), 320, 250, 18),   # arena notices
+    ((21353, 21353), 320, 250, 18),
+    ((21352, 21352), 330, 150, 18),   # notices that leave the arena, the match that cannot start
+    ((21355, 21355), 330, 150, 18),
+    ((21365, 21365), 330, 150, 18),
+    ((21371, 21372), 330, 150, 18),
     ((21380, 21382), 480, 60, 22),    # arena hub and list pages: the server not answering
     ((21383, 21383), 460, 60, 18),    # arena: a match not counted, in the points box's place
     ((21384, 21384), 480, 100, 22),   # arena: another player's details not loaded
