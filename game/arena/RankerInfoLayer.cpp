@@ -148,10 +148,9 @@ void RankerInfoLayer::buildUnitPanel()
     // picture's sides, under the class bar's ends and the outer equipment
     // slots, may lie past the edge as the head slot does at its place on a
     // 960-point window.
+    const float body = std::min(kUnitPanelBodyHalf, panel->getContentSize().width / 2.0f);
     placeNode(this, panel, ember::Vec2(0.5f, 0.5f),
-              ember::Vec2(keptInside(w / 2.0f - 370.0f, std::min(kUnitPanelBodyHalf, panel->getContentSize().width / 2.0f), w),
-                          h / 2.0f - 30.0f),
-              2);
+              ember::Vec2(keptInside(w / 2.0f - 370.0f, body, w), h / 2.0f - 30.0f), 2);
     _unitPanelX = panel->getPositionX();
     const float cx = panel->getContentSize().width / 2.0f;
 

@@ -660,7 +660,8 @@ TEST_F(RankingMatchEndTest, AMatchTheServerDoesNotCountStillOpensTheWayOut)
         const ember::Node* notCounted = screen->getChildByName("arena.match.notCounted");
         ASSERT_NE(notCounted, nullptr) << "the screen says the match was not counted";
         EXPECT_EQ(notCounted->getLocalZOrder(), 1001);
-        EXPECT_EQ(notCounted->getPosition(), ember::Vec2(screen->visibleSize.width / 2, screen->visibleSize.height / 2 - 135));
+        const ember::Size visible = screen->visibleSize;
+        EXPECT_EQ(notCounted->getPosition(), ember::Vec2(visible.width / 2, visible.height / 2 - 135));
         ASSERT_EQ(notCounted->getChildrenCount(), 1u);
         EXPECT_EQ(labelText(notCounted->getChildren().at(0)), game()->getLocalString(21383));
         for (const ember::Node* child : screen->getChildren()) {
