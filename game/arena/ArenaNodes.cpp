@@ -132,7 +132,9 @@ void addFormationMiniature(BoardArt& art, ember::Node* parent, const std::vector
 
 void showMatchNotCounted(ember::Node* battleScreen)
 {
-    if (!battleScreen || battleScreen->getChildByName(kNotCountedName)) return;
+    // Only on a screen that is shown: one built and never entered runs no
+    // action, and would hold its fade for good.
+    if (!battleScreen || !battleScreen->isRunning() || battleScreen->getChildByName(kNotCountedName)) return;
     BoardArt art(BoardArt::Mode::Full, "arena");
     art.loadSheet(kArenaSheet);
     const ember::Size visible = ember::Director::getInstance()->getVisibleSize();

@@ -81,5 +81,6 @@ void addFormationMiniature(BoardArt& art, ember::Node* parent, const std::vector
 
 // On the battle screen of a ranking match the server did not count (no
 // reply, or its refusal): a box where the points would have shown, saying
-// the match was not counted. Once per screen; nothing for null.
+// the match was not counted. Once per screen; nothing for null or for a
+// screen not on the stage.
 void showMatchNotCounted(ember::Node* battleScreen);
