@@ -1,7 +1,10 @@
 #include "game/arena/ArenaClient.h"
 
+#include <algorithm>
+
 #include "ember/base/Log.h"
 #include "game/arena/ArenaListeners.h"
+#include "game/arena/ArenaReplies.h"
 #include "game/arena/ArenaSender.h"
 #include "game/model/ArenaMatchReport.h"
 #include "game/model/ArenaRecords.h"
@@ -32,7 +35,8 @@ void beginArenaVisit()
     game->arenaBestList.clear();
     game->arenaHistoryList.clear();
     game->arenaRankPagePending = false;
-    sendArenaRequest(arenaFirstAddress(), ranking::request::serverInfoGet());
+    const ranking::ArenaRequest request = ranking::request::serverInfoGet();
+    if (!sendArenaRequest(arenaFirstAddress(), request)) handleArenaFailure(request.tag);
 }
 
 void continueArenaVisit(ArenaScreenListener& screen)
@@ -49,6 +53,16 @@ void continueArenaVisit(ArenaScreenListener& screen)
     user->updateArenaEnterCount();
     screen.drawArenaEnterCount();
     sendToArenaServer(ranking::request::rankListOfBest());
+}
+
+void continueArenaVisitUnanswered(ArenaScreenListener& screen)
+{
+    UserData* user = UserData::getInstance();
+    if (arenaAccount()) screen.showIdentity();
+    // The entries are the device's own: they count without the server.
+    user->updateArenaEnterCount();
+    screen.drawArenaEnterCount();
+    screen.showServerUnanswered();
 }
 
 bool requestArenaAccount(std::string_view typedNickname)
@@ -107,6 +121,16 @@ RankingMatchEntry requestRankingMatch()
     if (user->arenaEnterCount < 1) return RankingMatchEntry::NoEntries;
     if (!sendToArenaServer(ranking::request::battleStart(*account))) return RankingMatchEntry::Unsent;
     return RankingMatchEntry::Requested;
+}
+
+void spendArenaEntry()
+{
+    UserData* user = UserData::getInstance();
+    if (user->arenaEnterCount >= kMaxArenaEntries) {
+        user->arenaEnterWait = kArenaEntrySeconds;
+        user->resetArenaEnterTime();
+    }
+    user->arenaEnterCount = std::max(user->arenaEnterCount - 1, 0);
 }
 
 std::int32_t rankingMatchRefusalText(RankingMatchEntry entry)

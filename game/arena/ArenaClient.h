@@ -32,7 +32,8 @@ inline constexpr std::int32_t kTextArenaBanned = 21372;
 std::optional<ranking::Account> arenaAccount();
 
 // A visit to the arena begins: the lists of the last one are emptied and
-// the server is asked for its state at the first address.
+// the server is asked for its state at the first address (when that
+// address cannot be asked, the visit goes on as unanswered at once).
 void beginArenaVisit();
 
 // What follows once the server gave its base address: registration for a
@@ -40,6 +41,12 @@ void beginArenaVisit();
 // asked for and the party uploaded. Then the entries are brought up to
 // date and the best list asked for.
 void continueArenaVisit(ArenaScreenListener& screen);
+
+// The server gave no base address this visit (no reply, or none it could
+// use): the hub shows what the device knows (the nickname and flag of a
+// registered player, the entries brought up to date) and says the server
+// is not answering.
+void continueArenaVisitUnanswered(ArenaScreenListener& screen);
 
 // Registers the nickname as typed, cut to what a nickname may hold (12
 // UTF-16 units when it starts with a CJK character, else 16; a character
@@ -78,9 +85,14 @@ enum class RankingMatchEntry
 };
 
 // The ranking-match button: with an account, a formation within the
-// capacity and an entry left, asks the server for an opponent (an entry is
-// not used up by asking).
+// capacity and an entry left, asks the server for an opponent. Asking
+// spends nothing; the match the server grants does (spendArenaEntry).
 RankingMatchEntry requestRankingMatch();
+
+// A granted ranking match spends one entry: from a full stock the wait for
+// the next one (600 s) starts now; the count never drops below 0. The
+// versus screen saves the slot right after.
+void spendArenaEntry();
 
 // The toast text of a refusal; 0 where none is shown (no account: nothing;
 // no entries: the refill pop-up).

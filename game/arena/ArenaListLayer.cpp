@@ -20,6 +20,10 @@ constexpr const char* kDragClickSound = "sound/se_click2.wav";
 // list gives up per second.
 constexpr float kGlideDamping = 5.0f;
 constexpr float kRestStep = 0.1f;
+// A notice's line: at most this wide, and this far from the window's edges.
+constexpr float kNoticeWidth = 480.0f;
+constexpr float kNoticeMargin = 20.0f;
+constexpr int kNoticeZOrder = 4;
 
 } // namespace
 
@@ -171,4 +175,23 @@ void ArenaListLayer::setLocked(bool locked)
 {
     dragLock = locked;
     scrollLock = locked;
+}
+
+void ArenaListLayer::showNotice(const std::string& text, const ember::Vec2& centre)
+{
+    clearNotice();
+    TextStyle style = arenaShadowStyle(22.0f);
+    style.outline = 2;
+    style.box = ember::Size(std::min(kNoticeWidth, visibleSize.width - 2.0f * kNoticeMargin), 0.0f);
+    style.horizontalAlignment = 1;
+    notice = placeNode(this, languageLabel(art, text, style), ember::Vec2(0.5f, 0.5f),
+                       ember::Vec2(centre.x, centre.y + arenaFontOffset()), kNoticeZOrder);
+    notice->setName("arena.list.notice");
+}
+
+void ArenaListLayer::clearNotice()
+{
+    if (!notice) return;
+    notice->removeFromParent();
+    notice = nullptr;
 }

@@ -59,6 +59,11 @@ public:
     void stopDrag();
     // Both flags set or cleared.
     void setLocked(bool locked);
+    // A line of words centred at `centre` in the list, saying why it shows
+    // nothing (more): the server did not answer for it. One at a time;
+    // what the list holds stays.
+    void showNotice(const std::string& text, const ember::Vec2& centre);
+    void clearNotice();
 
     GameData* gameData = nullptr;
     UserData* userData = nullptr;
@@ -75,6 +80,8 @@ public:
     std::int32_t listLength = 0;
     // Drag distance since the last click.
     float travel = 0.0f;
+    // The line of showNotice, or null.
+    ember::Node* notice = nullptr;
 
 protected:
     ArenaListLayer(Axis axis, BoardArt::Mode artMode) : art(artMode, "arena"), _axis(axis) {}

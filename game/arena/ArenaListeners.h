@@ -57,4 +57,15 @@ public:
     virtual void onOpponentReady() = 0;
     // The ranking match cannot start.
     virtual void onBattleStartFailed() = 0;
+
+    // What the visit asks of the server got no reply (none came, a failure,
+    // or one that could not be read): its address, the player's standing or
+    // the best list. The hub says so and keeps what the device knows: the
+    // standing last received, or none. May come more than once a visit.
+    virtual void showServerUnanswered() = 0;
+    // A page of the full ranking, the history or another player's details
+    // got no reply: that page says it could not be loaded.
+    virtual void showRankPageUnanswered() = 0;
+    virtual void showHistoryUnanswered() = 0;
+    virtual void showPlayerInfoUnanswered() = 0;
 };

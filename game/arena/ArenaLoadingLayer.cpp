@@ -10,6 +10,7 @@
 #include "ember/2d/Sprite.h"
 #include "ember/base/Log.h"
 #include "ember/ui/UiInspector.h"
+#include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaScene.h"
 #include "game/model/ArenaRecords.h"
@@ -104,6 +105,9 @@ void ArenaLoadingLayer::reloadImageAndStart()
                   opponentBoardOrigin());
     }
 
+    // A ranking match the server granted spends its entry here, in the
+    // same save as the versus screen's; a friendly match spends none.
+    if (gameData->arenaMatchMode == kArenaRankingMatch) spendArenaEntry();
     userData->save(kSaveKindSlot);
     scheduleOnce(ember::schedule_selector(&ArenaLoadingLayer::startBattle), kSecondsToBattle);
     ember::ui::inspector::setScreenName(kVersusScreenName);

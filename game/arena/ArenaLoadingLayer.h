@@ -2,7 +2,7 @@
 // nicknames, flags and rankings, both parties on two formation boards, the
 // VS sign with the kind of match on it. It saves the slot and,
 // five seconds later, opens the battle through the loading screen.
-// Starting a match uses up no entry.
+// A ranking match spends an arena entry as it starts; a friendly one none.
 //
 // The battle learns from GameData that it is an arena battle (the arena
 // screen set the flag), of which kind, and against whom (the opponent

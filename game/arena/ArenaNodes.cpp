@@ -1,5 +1,7 @@
 #include "game/arena/ArenaNodes.h"
 
+#include "ember/2d/ActionAppearance.h"
+#include "ember/2d/Director.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/SpriteFrameCache.h"
 #include "game/arena/ArenaStandingView.h"
@@ -9,6 +11,11 @@
 namespace {
 
 constexpr const char* kEmptyFlagFrame = "nation_empty.png";
+constexpr std::int32_t kTextNotCounted = 21383;
+constexpr const char* kNotCountedName = "arena.match.notCounted";
+// Where the points box stands on the battle screen, and above what.
+constexpr float kPointsBelowMiddle = 135.0f;
+constexpr int kPointsZOrder = 1001;
 
 bool hasFrame(const std::string& name)
 {
@@ -121,4 +128,28 @@ void addFormationMiniature(BoardArt& art, ember::Node* parent, const std::vector
         unit->setPosition(position);
         parent->addChild(unit, 1000 - static_cast<int>(position.y));
     }
+}
+
+void showMatchNotCounted(ember::Node* battleScreen)
+{
+    // Only on a screen that is shown: one built and never entered runs no
+    // action, and would hold its fade for good.
+    if (!battleScreen || !battleScreen->isRunning() || battleScreen->getChildByName(kNotCountedName)) return;
+    BoardArt art(BoardArt::Mode::Full, "arena");
+    art.loadSheet(kArenaSheet);
+    const ember::Size visible = ember::Director::getInstance()->getVisibleSize();
+    ember::Sprite* box = art.frameSprite("arena_notCountedBG.png");
+    box->setName(kNotCountedName);
+    box->setPosition(visible.width / 2.0f, visible.height / 2.0f - kPointsBelowMiddle);
+    box->setOpacity(0);
+    box->setCascadeOpacityEnabled(true);
+    battleScreen->addChild(box, kPointsZOrder);
+    const ember::Size size = box->getContentSize();
+    TextStyle style = arenaShadowStyle(18.0f);
+    style.box = ember::Size(size.width > 0.0f ? size.width - 20.0f : 460.0f, 0.0f);
+    style.horizontalAlignment = 1;
+    ember::Node* words = languageLabel(art, GameData::getInstance()->getLocalString(kTextNotCounted), style);
+    words->setPosition(size.width / 2.0f, size.height / 2.0f + arenaFontOffset());
+    box->addChild(words, 2);
+    box->runAction(ember::FadeIn::create(0.5f));
 }

@@ -78,3 +78,9 @@ ember::Vec2 miniatureSlotPosition(const ember::Vec2& origin, const ArenaFormatio
 // behind it (z-order 1000 - y).
 void addFormationMiniature(BoardArt& art, ember::Node* parent, const std::vector<ArenaFormationSlot>& formation,
                            const ember::Vec2& origin);
+
+// On the battle screen of a ranking match the server did not count (no
+// reply, or its refusal): a box where the points would have shown, saying
+// the match was not counted. Once per screen; nothing for null or for a
+// screen not on the stage.
+void showMatchNotCounted(ember::Node* battleScreen);

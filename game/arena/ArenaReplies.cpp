@@ -9,6 +9,7 @@
 #include "ember/base/Log.h"
 #include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaListeners.h"
+#include "game/arena/ArenaNodes.h"
 #include "game/arena/ArenaSender.h"
 #include "game/model/ArenaRecords.h"
 #include "game/model/GameData.h"
@@ -46,9 +47,14 @@ std::vector<ArenaRankEntry> takeRows(std::vector<ArenaRankEntry>&& rows)
 
 void onServerInfo(std::string_view tag, const std::string& error, const rapidjson::Value& reply)
 {
-    if (error != kOk) return;
+    // Without the base address nothing else can be asked: as good as no
+    // reply.
+    if (error != kOk) return handleArenaFailure(tag);
     const auto info = ranking::parseServerInfo(reply);
-    if (!info) return dropped(tag, "has no open or closed state, or no http(s) base address ending in \"/\"");
+    if (!info) {
+        dropped(tag, "has no open or closed state, or no http(s) base address ending in \"/\"");
+        return handleArenaFailure(tag);
+    }
     ArenaScreenListener* screen = arenaScreen();
     if (info->closed) {
         if (screen) screen->showServerClosed();
@@ -70,7 +76,10 @@ void onAccountCreated(std::string_view tag, const std::string& error, const rapi
         return;
     }
     auto created = ranking::parseAccountCreated(reply);
-    if (!created) return dropped(tag, "lacks a usable account or nickname");
+    if (!created) {
+        dropped(tag, "lacks a usable account or nickname");
+        return handleArenaFailure(tag);
+    }
     UserData* user = UserData::getInstance();
     user->arenaAccountId = created->account.text();
     user->nickname = std::move(created->nickname);
@@ -96,8 +105,12 @@ void onMyInfo(std::string_view tag, const std::string& error, const rapidjson::V
         return;
     }
     auto info = ranking::parseMyInfo(reply);
-    if (!info) return dropped(tag, "lacks a member of the standing");
+    if (!info) {
+        dropped(tag, "lacks a member of the standing");
+        return handleArenaFailure(tag);
+    }
     ArenaStanding& standing = user->arenaStanding;
+    standing.received = true;
     standing.serverTime = info->serverTime;
     user->nickname = std::move(info->nickname);
     standing.wins = info->win;
@@ -122,9 +135,12 @@ void onMyInfo(std::string_view tag, const std::string& error, const rapidjson::V
 
 void onBestList(std::string_view tag, const std::string& error, const rapidjson::Value& reply)
 {
-    if (error != kOk) return;
+    if (error != kOk) return handleArenaFailure(tag);
     auto rows = ranking::parseRankList(reply);
-    if (!rows) return dropped(tag, "has a malformed rank list");
+    if (!rows) {
+        dropped(tag, "has a malformed rank list");
+        return handleArenaFailure(tag);
+    }
     GameData* game = GameData::getInstance();
     game->arenaBestList = takeRows(std::move(rows->rows));
     if (rows->ended) return;
@@ -133,9 +149,12 @@ void onBestList(std::string_view tag, const std::string& error, const rapidjson:
 
 void onFullList(std::string_view tag, const std::string& error, const rapidjson::Value& reply)
 {
-    if (error != kOk) return;
+    if (error != kOk) return handleArenaFailure(tag);
     auto rows = ranking::parseRankList(reply);
-    if (!rows) return dropped(tag, "has a malformed rank list");
+    if (!rows) {
+        dropped(tag, "has a malformed rank list");
+        return handleArenaFailure(tag);
+    }
     GameData* game = GameData::getInstance();
     ArenaScreenListener* screen = arenaScreen();
     if (rows->ended) {
@@ -150,9 +169,12 @@ void onFullList(std::string_view tag, const std::string& error, const rapidjson:
 
 void onHistory(std::string_view tag, const std::string& error, const rapidjson::Value& reply)
 {
-    if (error != kOk) return;
+    if (error != kOk) return handleArenaFailure(tag);
     auto rows = ranking::parseHistoryList(reply);
-    if (!rows) return dropped(tag, "has a malformed history");
+    if (!rows) {
+        dropped(tag, "has a malformed history");
+        return handleArenaFailure(tag);
+    }
     GameData::getInstance()->arenaHistoryList = takeRows(std::move(rows->rows));
     // A null list ends there: nothing more is drawn.
     if (rows->ended) return;
@@ -179,7 +201,7 @@ bool storePlayer(std::string_view tag, const rapidjson::Value& reply)
 
 void onPlayerInfo(std::string_view tag, const std::string& error, const rapidjson::Value& reply)
 {
-    if (error != kOk || !storePlayer(tag, reply)) return;
+    if (error != kOk || !storePlayer(tag, reply)) return handleArenaFailure(tag);
     if (ArenaScreenListener* screen = arenaScreen()) screen->showPlayerInfo();
 }
 
@@ -251,11 +273,31 @@ void handleArenaReply(std::string_view tag, std::string_view body)
 
 void handleArenaFailure(std::string_view tag)
 {
-    if (tag == ranking::tag::kBattleStart) {
-        // The loading screen waits for an opponent that will not come.
-        if (ArenaScreenListener* screen = arenaScreen()) screen->onBattleStartFailed();
+    if (tag == ranking::tag::kBattleEndModify) {
+        // The battle screen would wait for points that will not come, and
+        // the player would take the match for counted.
+        ember::Layer* battle = GameData::getInstance()->getBattleScene();
+        if (battle) showMatchNotCounted(battle);
+        if (ArenaBattleListener* listener = battleScreen()) listener->onBattleEndUnanswered();
         return;
     }
-    if (tag != ranking::tag::kBattleEndModify) return;
-    if (ArenaBattleListener* battle = battleScreen()) battle->onBattleEndUnanswered();
+    ArenaScreenListener* screen = arenaScreen();
+    if (!screen) return;
+    if (tag == ranking::tag::kBattleStart) {
+        // The loading screen waits for an opponent that will not come.
+        screen->onBattleStartFailed();
+    } else if (tag == ranking::tag::kAccountCreate) {
+        // As a refusal: the nickname pop-up comes back to try again.
+        screen->onAccountCreateFailed();
+    } else if (tag == ranking::tag::kServerInfoGet) {
+        continueArenaVisitUnanswered(*screen);
+    } else if (tag == ranking::tag::kMyInfoGet || tag == ranking::tag::kRankListOfBest) {
+        screen->showServerUnanswered();
+    } else if (tag == ranking::tag::kRankListFull) {
+        screen->showRankPageUnanswered();
+    } else if (tag == ranking::tag::kBattleHistoryList) {
+        screen->showHistoryUnanswered();
+    } else if (tag == ranking::tag::kPlayerInfoGet) {
+        screen->showPlayerInfoUnanswered();
+    }
 }

@@ -16,8 +16,13 @@
 void handleArenaReply(std::string_view tag, std::string_view body);
 
 // A request that got no reply to read (no answer, a failed status, an empty
-// or oversized body): only the two that a screen waits on are told, so that
-// the arena's loading screen gives the arena back when no opponent comes
-// (the notice that the match cannot start) and the battle screen of a
-// ranking match stops waiting for the points.
+// or oversized body, a reply dropped as unreadable, or a refusal where the
+// request could not do without its answer): the screen that asked says so
+// rather than show its placeholders as the answer. The arena's loading
+// screen gives the arena back when no opponent comes (the notice that the
+// match cannot start); the hub keeps what the device knows and says the
+// server is not answering; a page of a list, or another player's details,
+// says it could not be loaded; the battle screen of a ranking match says
+// the match was not counted and stops waiting for the points. The replies
+// that need no answer (the upload, the away acknowledgement) tell nobody.
 void handleArenaFailure(std::string_view tag);

@@ -126,6 +126,10 @@ public:
     void showPlayerInfo() override;
     void onOpponentReady() override;
     void onBattleStartFailed() override;
+    void showServerUnanswered() override;
+    void showRankPageUnanswered() override;
+    void showHistoryUnanswered() override;
+    void showPlayerInfoUnanswered() override;
 
     void showLoadingLabel();
     void nicknameOkCallback(ember::Ref* sender);

@@ -204,7 +204,8 @@ void ArenaScene::requestPlayerInfo(const std::string& nickname)
     rankerInfoLayer->setPosition(0.0f, visibleSize.height);
     rankerInfoLayer->runAction(ember::MoveTo::create(kLayerSlideSeconds, ember::Vec2::ZERO));
     rankerInfoOpen = true;
-    requestArenaPlayerInfo(nickname);
+    // No server to ask (its address never came): the details say so.
+    if (!requestArenaPlayerInfo(nickname)) showPlayerInfoUnanswered();
 }
 
 void ArenaScene::friendlyCallback(ember::Ref* sender)
@@ -234,7 +235,7 @@ void ArenaScene::historyCallback(ember::Ref*)
     if (rankDetailLayer) rankDetailLayer->setLocked(true);
     historyLayer->setLocked(false);
     slideIn(historyLayer, ember::Vec2(0.0f, -visibleSize.height));
-    requestArenaHistory();
+    if (!requestArenaHistory()) showHistoryUnanswered();
 }
 
 void ArenaScene::rankDetailCallback(ember::Ref*)
@@ -252,7 +253,8 @@ void ArenaScene::rankDetailCallback(ember::Ref*)
     rankDetailLayer->setLocked(false);
     slideIn(rankDetailLayer, ember::Vec2(0.0f, -visibleSize.height));
     if (rankDetailLayer->rowsDrawn == 0) {
-        requestMoreArenaRanks();
+        // Not asked, and no page on its way: no server to ask.
+        if (!requestMoreArenaRanks() && !rankDetailLayer->pagePending()) showRankPageUnanswered();
     } else {
         rankDetailLayer->appendRankRows();
     }

@@ -25,6 +25,16 @@ constexpr std::int32_t kTextRegistrationFailed = 21354;
 constexpr std::int32_t kTextWelcome = 21351;
 constexpr std::int32_t kTextAwayResults = 21353;
 constexpr std::int32_t kTextMatchCannotStart = 21355;
+// The server not answering: the standing last received shown, or none; a
+// list's page, or another player's details, not loaded.
+constexpr std::int32_t kTextLastStandingShown = 21380;
+constexpr std::int32_t kTextNoStanding = 21381;
+constexpr std::int32_t kTextListNotLoaded = 21382;
+constexpr std::int32_t kTextPlayerNotLoaded = 21384;
+// Half a row of the full ranking (its picture 66 high under its top).
+constexpr float kRankRowHalfHeight = 33.0f;
+// A figure the device does not know.
+constexpr const char* kUnknownFigure = "-";
 // The nickname pop-up comes back after the toast of a refusal.
 constexpr float kRegistrationRetryDelay = 2.0f;
 constexpr float kToastSeconds = 1.0f;
@@ -214,6 +224,8 @@ void ArenaScene::onOpponentReady()
 {
     if (loadingLayer && !loadingLayer->started) {
         loadingLayer->reloadImageAndStart();
+        // The match spent an entry: the button shows one flame fewer.
+        redrawArenaEnterCount();
         return;
     }
     onBattleStartFailed();
@@ -234,4 +246,50 @@ void ArenaScene::battleStartFailedCallback(ember::Ref* sender)
     // versus screen already counting down goes on.
     if (mode != kArenaBattleLoading || (loadingLayer && loadingLayer->started)) return;
     leaveBattleLoading();
+}
+
+// The server not answering -----------------------------------------------------------
+
+void ArenaScene::showServerUnanswered()
+{
+    const ArenaStanding& standing = userData->arenaStanding;
+    if (standing.received) {
+        // The standing this run last received, without its away notice
+        // (shown when it came).
+        ArenaStandingView view = makeArenaStandingView(userData->nickname, standing);
+        view.awayBattleCount = 0;
+        showStanding(view);
+    } else {
+        // Nothing received: no figure stands for an answer.
+        for (ember::Node* label : {rankLabel, winLabel, defeatLabel, pointLabel}) setLabelText(label, kUnknownFigure);
+        setLabelText(rankPercentLabel, "");
+    }
+    // In the best list's place, which stays empty.
+    const float listWidth = art.frameSprite("arena_rankListBar.png")->getContentSize().width;
+    const float x = listWidth > 0.0f ? listWidth / 2.0f : visibleSize.width / 4.0f;
+    rankView->showNotice(gameData->getLocalString(standing.received ? kTextLastStandingShown : kTextNoStanding),
+                         ember::Vec2(x, visibleSize.height / 2.0f));
+}
+
+void ArenaScene::showRankPageUnanswered()
+{
+    hideLoadingLabel();
+    if (!rankDetailLayer) return;
+    // Where the page's first row would have stood.
+    const ember::Vec2 next = RankDetailLayer::rowPosition(rankDetailLayer->rowsDrawn, visibleSize);
+    rankDetailLayer->showNotice(gameData->getLocalString(kTextListNotLoaded),
+                                ember::Vec2(next.x, next.y - kRankRowHalfHeight));
+}
+
+void ArenaScene::showHistoryUnanswered()
+{
+    if (!historyLayer) return;
+    historyLayer->showNotice(gameData->getLocalString(kTextListNotLoaded),
+                             ember::Vec2(visibleSize.width / 2.0f - historyLayer->getPositionX(),
+                                         visibleSize.height / 2.0f));
+}
+
+void ArenaScene::showPlayerInfoUnanswered()
+{
+    if (rankerInfoLayer) rankerInfoLayer->showUnanswered(gameData->getLocalString(kTextPlayerNotLoaded));
 }

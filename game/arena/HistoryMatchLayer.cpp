@@ -44,6 +44,7 @@ void HistoryMatchLayer::showHistory()
     // Every visit asks again: the new boxes replace the old ones.
     for (ember::Node* box : boxes) box->removeFromParent();
     boxes.clear();
+    clearNotice();
     const std::vector<ArenaRankEntry> entries = gameData->arenaHistoryList;
     for (std::size_t i = 0; i < entries.size(); ++i) boxes.push_back(makeBox(static_cast<int>(i), entries[i]));
 }

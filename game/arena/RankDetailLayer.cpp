@@ -57,6 +57,7 @@ ember::Vec2 RankDetailLayer::rowPosition(int index, const ember::Size& visibleSi
 void RankDetailLayer::appendRankRows()
 {
     scrollLock = true;
+    clearNotice();
     art.loadSheet(kArenaSheet);
     const std::vector<ArenaRankEntry>& entries = gameData->arenaRankList;
     const auto count = static_cast<std::int32_t>(entries.size());

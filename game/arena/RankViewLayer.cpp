@@ -60,6 +60,7 @@ void RankViewLayer::showBestList()
         if (bar) bar->removeFromParent();
     }
     bars.clear();
+    clearNotice();
     const std::vector<ArenaRankEntry> entries = gameData->arenaBestList;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         // A hidden entry keeps its place: the next bar keeps its own.

@@ -28,6 +28,14 @@ constexpr std::int32_t kShownUnitId = 10000;
 constexpr float kSlotSize = 62.0f;
 // The first equipment slot's centre from the unit panel's.
 constexpr float kFirstSlotFromPanel = -95.0f;
+// Half the unit panel's body, from its middle to the end of the figures'
+// right column.
+constexpr float kUnitPanelBodyHalf = 110.0f;
+// The line saying the details could not be loaded: in the gap between the
+// nickname bar and the board, no wider than the gap between the panels.
+constexpr float kUnansweredWidth = 480.0f;
+constexpr float kUnansweredAboveMiddle = 120.0f;
+constexpr int kUnansweredZOrder = 3;
 // The wins, defeats and points, grey on the rank box's dark picture.
 const ember::Color3B kStandingFigureColor(150, 150, 150);
 // A pale plate under an empty macro half: from 6 left of its word and 4
@@ -40,11 +48,15 @@ const ember::Vec2 kEmptyPlateInset(-6.0f, 4.0f);
 // head item could be neither seen nor tapped), and the macro panel's and
 // the comment box's words would run past its right edge. On every wider
 // design the pictures fit their places and nothing moves.
-float keptInside(float centreX, const ember::Node* panel, float visibleWidth)
+float keptInside(float centreX, float half, float visibleWidth)
 {
-    const float half = panel->getContentSize().width / 2.0f;
     if (visibleWidth < 2.0f * half) return visibleWidth / 2.0f;
     return std::clamp(centreX, half, visibleWidth - half);
+}
+
+float keptInside(float centreX, const ember::Node* panel, float visibleWidth)
+{
+    return keptInside(centreX, panel->getContentSize().width / 2.0f, visibleWidth);
 }
 
 ember::Node* colored(ember::Node* node, const ember::Color3B& color)
@@ -132,8 +144,13 @@ void RankerInfoLayer::buildUnitPanel()
     const float offset = arenaFontOffset();
     const ember::Color3B classColor(0, 191, 254);
     ember::Sprite* panel = _art.frameSprite("arena_detailInfo_1.png");
+    // Its body (the figures' columns) is kept inside the window; the
+    // picture's sides, under the class bar's ends and the outer equipment
+    // slots, may lie past the edge as the head slot does at its place on a
+    // 960-point window.
+    const float body = std::min(kUnitPanelBodyHalf, panel->getContentSize().width / 2.0f);
     placeNode(this, panel, ember::Vec2(0.5f, 0.5f),
-              ember::Vec2(keptInside(w / 2.0f - 370.0f, panel, w), h / 2.0f - 30.0f), 2);
+              ember::Vec2(keptInside(w / 2.0f - 370.0f, body, w), h / 2.0f - 30.0f), 2);
     _unitPanelX = panel->getPositionX();
     const float cx = panel->getContentSize().width / 2.0f;
 
@@ -274,6 +291,10 @@ void RankerInfoLayer::showPlayerInfo()
     // must not be shown as this one.
     if (player->nickname != nickname) return;
     _shown = true;
+    if (unansweredLine) {
+        unansweredLine->removeFromParent();
+        unansweredLine = nullptr;
+    }
     setLabelText(nicknameLabel, player->nickname);
     // The figure as the server gave it: 0 for a player not ranked yet.
     setLabelText(rankLabel, std::to_string(player->ranking));
@@ -288,6 +309,20 @@ void RankerInfoLayer::showPlayerInfo()
     if (units.empty()) return;
     selectUnit(units.at(0));
     putCursorOver(selectedUnit);
+}
+
+void RankerInfoLayer::showUnanswered(const std::string& text)
+{
+    if (_shown || unansweredLine) return;
+    TextStyle style = arenaShadowStyle(22.0f);
+    style.outline = 2;
+    style.box = ember::Size(kUnansweredWidth, 0.0f);
+    style.horizontalAlignment = 1;
+    unansweredLine = placeNode(this, languageLabel(_art, text, style), ember::Vec2(0.5f, 0.5f),
+                               ember::Vec2(visibleSize.width / 2.0f,
+                                           visibleSize.height / 2.0f + kUnansweredAboveMiddle + arenaFontOffset()),
+                               kUnansweredZOrder);
+    unansweredLine->setName("arena.details.notice");
 }
 
 void RankerInfoLayer::putCursorOver(const Unit* unit)

@@ -47,6 +47,12 @@ public:
     // Whether the details of the player asked about are shown, so that a
     // friendly match can be fought against them.
     bool hasPlayer() const { return _shown; }
+    // The player's details could not be asked or got no reply: a line
+    // between the nickname bar and the board says so (the placeholders
+    // stay, and the friendly match waits for the details).
+    void showUnanswered(const std::string& text);
+    // That line, or null.
+    ember::Node* unansweredLine = nullptr;
 
     // The player asked about; only a reply about them is shown.
     std::string nickname;

@@ -34,6 +34,9 @@ inline constexpr std::int32_t kTutorialFinished = 26;
 // The arena standing the ranking server reports (never saved).
 struct ArenaStanding
 {
+    // The server has told this run the player's standing (a "my_info_get"
+    // answered); until then the figures below are not the player's.
+    bool received = false;
     std::int32_t serverTime = 0;
     std::int32_t wins = 0;
     std::int32_t defeats = 0;

@@ -5,7 +5,6 @@
 
 #include "server/protocol/Commands.h"
 #include "server/service/CommandContext.h"
-#include "server/service/Entries.h"
 #include "server/service/Points.h"
 #include "server/service/Requests.h"
 #include "server/storage/Matches.h"
@@ -60,11 +59,6 @@ void recordAsLost(CommandContext& context, Player& player, const OpenMatch& matc
     if (opponent) recordEnd(context, player, *opponent, match, false);
 }
 
-EntryRule entryRule(const ServiceOptions& options)
-{
-    return {options.entryStock, options.entrySeconds};
-}
-
 } // namespace
 
 ServiceReply battleStart(CommandContext& context, const rapidjson::Value& body)
@@ -81,15 +75,13 @@ ServiceReply battleStart(CommandContext& context, const rapidjson::Value& body)
     Matches matches(context.db);
     if (const auto open = matches.open(player->id)) recordAsLost(context, *player, *open);
 
-    // No entry left: no match, as on the arena's own entry button.
-    EntryStock stock {player->entries, player->entryTime};
-    if (!spendEntry(stock, context.now, entryRule(context.options))) return errorReply(error::kNoOpponent);
-
+    // Entries are not counted here: the arena spends them on the device,
+    // where a refill bought with gold happens out of this server's sight,
+    // so a count of its own would refuse a player who has paid for one.
     Players players(context.db);
     const auto candidates = players.nearest(*player, kOpponentChoices);
     if (candidates.empty()) return errorReply(error::kNoOpponent);
     const Player& opponent = candidates[context.random.below(candidates.size())];
-    players.saveEntries(player->id, stock.entries, stock.since);
     matches.start(player->id, opponent.id, context.now);
 
     ReplyWriter writer(error::kOk);

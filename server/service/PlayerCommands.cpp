@@ -72,7 +72,7 @@ ServiceReply accountCreate(CommandContext& context, const rapidjson::Value& body
         return errorReply(error::kFailed);
     }
     const auto account = Account::parse(*key);
-    players.add(hashAccount(*account), *nickname, context.now, context.options.entryStock);
+    players.add(hashAccount(*account), *nickname, context.now);
     registrations.add(requester.subscriber, requester.site, context.now);
     // Counted now, though the commit may yet fail: a second's bound errs
     // on the side of one registration too few.

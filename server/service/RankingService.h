@@ -38,11 +38,6 @@ struct ServiceOptions
     // can fall at once, and the client reports at once. An end sooner than
     // this is refused and the match stays open.
     std::int64_t shortestMatch = 8;
-    // Ranking-match entries, as the arena keeps them: each start spends
-    // one, an account holds at most 8 (a new one starts full) and one comes
-    // back every 600 s.
-    std::int64_t entryStock = 8;
-    std::int64_t entrySeconds = 600;
     // Accounts one subscriber (an IPv4 address, an IPv6 /64) may create in
     // an hour, and one site (an IPv6 /48; for IPv4 the address).
     std::int64_t registrationsPerHour = 10;

@@ -13,7 +13,7 @@ namespace {
 #define PLAYER_COLUMNS                                                                                       \
     "id, nickname, win, defeat, point, uploaded, banned, rank_data, save_data, away_battle_count, "          \
     "away_win, "                                                                                             \
-    "away_defeat, away_gain_point, entries, entry_time"
+    "away_defeat, away_gain_point"
 
 #define RANKED RANKED_PLAYER_SQL("")
 
@@ -33,8 +33,6 @@ Player readPlayer(const Query& query)
     player.awayWin = query.integer(10);
     player.awayDefeat = query.integer(11);
     player.awayGainPoint = query.integer(12);
-    player.entries = query.integer(13);
-    player.entryTime = query.integer(14);
     return player;
 }
 
@@ -62,20 +60,19 @@ bool Players::nicknameTaken(std::string_view nickname)
     return query.next();
 }
 
-std::int64_t Players::add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now,
-                          std::int64_t entries)
+std::int64_t Players::add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now)
 {
-    auto query = db_.query("INSERT INTO players (account_hash, nickname, nickname_key, created_at, entries, "
-                           "entry_time) VALUES (?1, ?2, ?3, ?4, ?5, ?4)");
-    query.bindBlob(1, accountHash).bind(2, nickname).bind(3, nicknameKey(nickname)).bind(4, now).bind(5, entries).run();
+    auto query = db_.query("INSERT INTO players (account_hash, nickname, nickname_key, created_at) "
+                           "VALUES (?1, ?2, ?3, ?4)");
+    query.bindBlob(1, accountHash).bind(2, nickname).bind(3, nicknameKey(nickname)).bind(4, now).run();
     return db_.lastInsertId();
 }
 
 std::int64_t Players::addRanked(const AccountHash& accountHash, std::string_view nickname, std::int64_t now,
                                 std::int64_t point, std::string_view rankData, std::string_view saveData)
 {
-    auto query = db_.query("INSERT INTO players (account_hash, nickname, nickname_key, created_at, entry_time, "
-                           "point, uploaded, rank_data, save_data) VALUES (?1, ?2, ?3, ?4, ?4, ?5, 1, ?6, ?7)");
+    auto query = db_.query("INSERT INTO players (account_hash, nickname, nickname_key, created_at, point, "
+                           "uploaded, rank_data, save_data) VALUES (?1, ?2, ?3, ?4, ?5, 1, ?6, ?7)");
     query.bindBlob(1, accountHash)
         .bind(2, nickname)
         .bind(3, nicknameKey(nickname))
@@ -136,12 +133,6 @@ void Players::clearAway(std::int64_t id)
         "UPDATE players SET away_battle_count = 0, away_win = 0, away_defeat = 0, away_gain_point = 0 "
         "WHERE id = ?1");
     query.bind(1, id).run();
-}
-
-void Players::saveEntries(std::int64_t id, std::int64_t entries, std::int64_t entryTime)
-{
-    auto query = db_.query("UPDATE players SET entries = ?2, entry_time = ?3 WHERE id = ?1");
-    query.bind(1, id).bind(2, entries).bind(3, entryTime).run();
 }
 
 void Players::setBanned(std::int64_t id, bool banned)

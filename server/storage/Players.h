@@ -30,9 +30,6 @@ struct Player
     std::int64_t awayWin = 0;
     std::int64_t awayDefeat = 0;
     std::int64_t awayGainPoint = 0;
-    // Ranking-match entries held, and since when the next one is counted.
-    std::int64_t entries = 0;
-    std::int64_t entryTime = 0;
 
     // Only these appear in the ranking and can be drawn as opponents.
     bool ranked() const { return uploaded && !banned; }
@@ -45,9 +42,8 @@ public:
 
     // Whether a player's nickname has the same key (NicknameKey.h).
     bool nicknameTaken(std::string_view nickname);
-    // The new player's id; the player starts with `entries` entries.
-    std::int64_t add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now,
-                     std::int64_t entries = 8);
+    // The new player's id.
+    std::int64_t add(const AccountHash& accountHash, std::string_view nickname, std::int64_t now);
 
     // A player who has uploaded a party and holds `point` points, in one
     // statement (the operator's seeding).
@@ -62,7 +58,6 @@ public:
     // Writes win, defeat, point and the away figures.
     void saveStanding(const Player& player);
     void clearAway(std::int64_t id);
-    void saveEntries(std::int64_t id, std::int64_t entries, std::int64_t entryTime);
     void setBanned(std::int64_t id, bool banned);
 
     // Ranked players in the ranking's order from `first` on (`first`

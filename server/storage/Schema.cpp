@@ -63,10 +63,13 @@ CREATE TABLE settings (
 );
 )sql";
 
-// Version 2: nicknames are told apart by their key;
-// each player holds ranking-match entries (at most 8, one back every
-// 600 s from `entry_time`; a full stock waits for nothing); and recent
-// registrations are kept by address, for an hour, to limit them.
+// Version 2: nicknames are told apart by their key; and recent
+// registrations are kept by address, for an hour, to limit them. It also
+// gave each player a count of ranking-match entries (`entries`,
+// `entry_time`), which the server no longer reads or writes: the entries
+// are the device's, where a refill bought with gold happens out of the
+// server's sight. The columns stay, so that a file still opens with the
+// server that wrote it before.
 constexpr const char* kVersion2 = R"sql(
 ALTER TABLE players ADD COLUMN nickname_key TEXT;
 ALTER TABLE players ADD COLUMN entries INTEGER NOT NULL DEFAULT 8;

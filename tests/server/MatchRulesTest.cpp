@@ -1,6 +1,7 @@
 // What the game allows holds on the server, whatever a client claims: no
-// more ranking matches than the arena's entries, no end sooner than a
-// battle can last, and no dodging a loss by leaving a match open.
+// end sooner than a battle can last, and no dodging a loss by leaving a
+// match open. The arena's entries are the device's to count: a player who
+// bought a refill there starts as many matches as the game lets them.
 #include "ServerTestSupport.h"
 #include "server/protocol/Replies.h"
 
@@ -36,26 +37,14 @@ protected:
     std::unique_ptr<Account> alice_;
 };
 
-TEST_F(MatchRulesTest, MatchesStartOnlyWhileEntriesLast)
+TEST_F(MatchRulesTest, MatchesStartBeyondEightEntriesWithNoTimeBetween)
 {
-    // A new account holds a full stock.
-    for (int i = 0; i < kRules.entryStock; ++i) fight();
-    EXPECT_EQ(start(), "101");
-
-    // One entry back after its wait, not sooner; the wait began with the
-    // first match spent from the full stock.
-    const std::int64_t waited = kRules.shortestMatch * kRules.entryStock;
-    now_ += kRules.entrySeconds - waited - 1;
-    EXPECT_EQ(start(), "101");
-    now_ += 1;
-    fight();
-    EXPECT_EQ(start(), "101");
-
-    // Long enough for all of them: a full stock again, and no more.
-    now_ += kRules.entrySeconds * kRules.entryStock * 3;
-    for (int i = 0; i < kRules.entryStock; ++i) fight();
-    EXPECT_EQ(start(), "101");
-    EXPECT_EQ(standing(*alice_).win, 2 * kRules.entryStock + 1);
+    // Eight entries, a refill bought with gold on the device, and eight
+    // more: every match starts, however close together, and each counts.
+    constexpr int kTwoFullStocks = 16;
+    for (int i = 0; i < kTwoFullStocks; ++i) fight();
+    EXPECT_EQ(start(), "0");
+    EXPECT_EQ(standing(*alice_).win, kTwoFullStocks);
 }
 
 TEST_F(MatchRulesTest, NoEndSoonerThanABattleCanLast)

@@ -150,11 +150,10 @@ TEST_F(RankingServerTest, TheOpponentIsNearInPoints)
         const auto opponent = parsePlayerInfo(post(request::battleStart(alice)).json);
         ASSERT_TRUE(opponent);
         EXPECT_LE(std::abs(opponent->point - alicePoint), distances[4]) << opponent->nickname;
-        // The match ends, and an entry comes back before the next.
+        // The match ends before the next starts.
         now_ += kShortestMatch;
         ASSERT_EQ(post(request::battleEndModify(alice, BattleResult::Lost, opponent->nickname, 0, 0, 0)).error,
                   "0");
-        now_ += ServiceOptions {}.entrySeconds;
     }
 }
 

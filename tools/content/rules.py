@@ -148,6 +148,7 @@ TEXT_ID_RANGES = [
     (21375, 21375),  # gate vibration switch
     (21376, 21378),  # result or progress not saved; records left out of a loaded save
     (21379, 21379),  # the arena history before the first match
+    (21380, 21384),  # arena: the server not answering (hub, lists, details), a match not counted
     (21390, 21390),  # an earlier copy of the save loaded (title notice)
     (30188, 30188),  # credits: the subtitle under the game's name
     (30001, 30122),  # macro code names, formation and option panel texts, rank up
@@ -202,8 +203,16 @@ TEXT_BOXES = [
     ((30156, 30157), 330, 150, 18),
     ((30173, 30173), 330, 150, 18),
     ((30195, 30195), 330, 128, 17),   # the skill list's line when it is empty
-    ((21358, 21358), 340, 220, 16),   # three-button arena question
-    ((21351, 21353), 320, 250, 18),   # arena notices
+    ((21358, 21358), 340, 150, 18),   # arena: no entries left (two-button question)
+    ((21351, 21351), 320, 250, 18),   # arena notices
+    ((21353, 21353), 320, 250, 18),
+    ((21352, 21352), 330, 150, 18),   # notices that leave the arena, the match that cannot start
+    ((21355, 21355), 330, 150, 18),
+    ((21365, 21365), 330, 150, 18),
+    ((21371, 21372), 330, 150, 18),
+    ((21380, 21382), 480, 60, 22),    # arena hub and list pages: the server not answering
+    ((21383, 21383), 460, 60, 18),    # arena: a match not counted, in the points box's place
+    ((21384, 21384), 480, 100, 22),   # arena: another player's details not loaded
     ((21340, 21340), 160, 60, 14),    # gate hub: bag full
     ((21375, 21375), 220, 100, 14),   # gate vibration switch
     ((21376, 21377), 330, 150, 16),   # result or progress not saved (toast)

@@ -1,7 +1,7 @@
 // Replies no sound ranking server sends, from a scripted server: each one is
-// dropped whole, the arena's stored state and the screen stay as they were
-// (but for a request for an opponent: the screen hears that the match
-// cannot start).
+// dropped whole and the arena's stored state stays as it was; the screen
+// hears only that what it asked for did not come (the match cannot start,
+// the hub keeps what the device knows, a page could not be loaded).
 // Each reply kind first shows, with its well-formed reply, that the state
 // would change.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <rapidjson/writer.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ArenaTestSupport.h"
@@ -179,6 +180,9 @@ protected:
         server.script("/arena/" + std::string(request.command), reply);
         EXPECT_TRUE(sendArenaRequest(base, request));
         settle();
+        // And the requests its handling sent (a base address sends the
+        // visit's next ones).
+        settle();
         return arenaState();
     }
 
@@ -315,6 +319,21 @@ std::vector<Defect> ArenaHostileReplyTest::defectsOf(const ReplyKind& kind)
     return defects;
 }
 
+// What the arena screen hears of a request whose reply was dropped. (No
+// battle screen is registered here to hear of the match's end.)
+std::string unanswered(std::string_view tag)
+{
+    namespace tag_ = ranking::tag;
+    if (tag == tag_::kServerInfoGet) return " showIdentity drawArenaEnterCount showServerUnanswered";
+    if (tag == tag_::kAccountCreate) return " onAccountCreateFailed";
+    if (tag == tag_::kMyInfoGet || tag == tag_::kRankListOfBest) return " showServerUnanswered";
+    if (tag == tag_::kRankListFull) return " showRankPageUnanswered";
+    if (tag == tag_::kBattleHistoryList) return " showHistoryUnanswered";
+    if (tag == tag_::kPlayerInfoGet) return " showPlayerInfoUnanswered";
+    if (tag == tag_::kBattleStart) return " onBattleStartFailed";
+    return "";
+}
+
 TEST_F(ArenaHostileReplyTest, EveryDefectDropsTheWholeReply)
 {
     for (const ReplyKind& kind : replyKinds()) {
@@ -323,10 +342,9 @@ TEST_F(ArenaHostileReplyTest, EveryDefectDropsTheWholeReply)
         const std::string untouched = arenaState();
         ASSERT_NE(exchange(kind.request, {200, kind.validBody, ""}), untouched)
             << command << ": the well-formed reply should change the state";
-        // Nothing of a bad reply stays; the arena screen waiting for an
-        // opponent hears that the match cannot start.
-        const std::string dropped
-            = kind.request.tag == ranking::tag::kBattleStart ? untouched + " onBattleStartFailed" : untouched;
+        // Nothing of a bad reply stays; the screen that asked hears that
+        // no answer came.
+        const std::string dropped = untouched + unanswered(kind.request.tag);
         for (const Defect& defect : defectsOf(kind)) {
             EXPECT_EQ(exchange(kind.request, defect.reply), dropped) << command << ": " << defect.name;
 

@@ -94,6 +94,15 @@ TEST_F(NarrowArenaTest, TheRankBoxAndTheModeButtonsKeepClearOfTheirNeighbours)
 class ArenaHubTest : public ArenaScreenTest
 {
 protected:
+    void SetUp() override
+    {
+        ArenaScreenTest::SetUp();
+        if (IsSkipped()) return;
+        // The hub on its own, as it opens: the entries and the timer as the
+        // test sets them, the standing's placeholders.
+        silenceServer();
+    }
+
     std::string timerText(ArenaScene* arena) { return labelText(arena->entryTimerLabel); }
 
     // Toasts are added at z-order 2000; their texts, oldest first.

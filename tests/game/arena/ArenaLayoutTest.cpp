@@ -67,6 +67,8 @@ protected:
     {
         ArenaScreenTest::SetUp();
         if (IsSkipped()) return;
+        // The screens as they open, their placeholders shown.
+        silenceServer();
         // The pictures, sheets and fonts the build generates, behind the
         // test's own tables: a place that only holds with pictures of other
         // sizes than the game's fails here.
@@ -321,7 +323,8 @@ TEST_F(ArenaLayoutTest, AnotherPlayersDetailsStandWhereTheDesignPlacesThem)
     ember::Node* commentBox = details->commentLabel->getParent();
     ember::Node* nicknameBar = details->nicknameLabel->getParent();
     ember::Node* item = details->itemPanel;
-    const float cx = 110.0f;
+    // The panel's middle, from which the design places its children.
+    const float cx = unitPanel->getContentSize().width / 2.0f;
     std::vector<Placed> places = {
         {"details", details, arena, kAnyAnchor, {0, 0}, 18},
         {"board", framed(details, "formationBoard.png"), details, {0.5f, 0.5f}, {480, 220}, 2},
@@ -400,6 +403,53 @@ TEST_F(ArenaLayoutTest, AnotherPlayersDetailsStandWhereTheDesignPlacesThem)
     for (int part = 1; part <= 4; ++part)
         EXPECT_EQ(details->equipmentSlot(part), Vec2(15.0f + 62.0f * static_cast<float>(part - 1), 144))
             << part;
+}
+
+// Our unit panel's picture holds what the design places on and under it:
+// the class bar, both columns of figures and the four equipment slots.
+TEST_F(ArenaLayoutTest, TheUnitPanelsPictureHoldsItsBarItsFiguresAndItsSlots)
+{
+    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    ASSERT_NE(arena, nullptr);
+    seconds(1.5f);
+    arena->requestPlayerInfo("Rival");
+    seconds(0.5f);
+    RankerInfoLayer* details = arena->rankerInfoLayer;
+    ASSERT_NE(details, nullptr);
+    ember::Node* panel = details->levelLabel->getParent();
+    const ember::Rect picture = panel->getBoundingBox();
+    ASSERT_GT(picture.size.width, 0.0f);
+    // A child's box in the details' coordinates.
+    const auto inDetails = [&](const ember::Node* node) {
+        const ember::Rect box = node->getBoundingBox();
+        const Vec2 origin = details->convertToNodeSpace(panel->convertToWorldSpace(box.origin));
+        return ember::Rect(origin.x, origin.y, box.size.width, box.size.height);
+    };
+    const auto holds = [&](const ember::Rect& box) {
+        return box.getMinX() >= picture.getMinX() && box.getMaxX() <= picture.getMaxX()
+            && box.getMinY() >= picture.getMinY() && box.getMaxY() <= picture.getMaxY();
+    };
+    const struct
+    {
+        const char* what;
+        const ember::Node* node;
+    } children[] = {
+        {"class bar", panel->getChildByName("arena.classbar")}, {"HP", details->hpLabel},
+        {"speed", details->speedLabel},   {"critical", details->criticalLabel},
+        {"range", details->rangeLabel},   {"attack", details->attackLabel},
+        {"magic", details->magicLabel},   {"defence", details->defenceLabel},
+        {"magic defence", details->magicDefenceLabel},
+    };
+    for (const auto& child : children) {
+        ASSERT_NE(child.node, nullptr) << child.what;
+        // Figures as wide as a unit's can be: five digits.
+        if (child.node != children[0].node) setLabelText(const_cast<ember::Node*>(child.node), "99999");
+        EXPECT_TRUE(holds(inDetails(child.node))) << child.what;
+    }
+    for (int part = 1; part <= 4; ++part) {
+        const Vec2 slot = details->equipmentSlot(part);
+        EXPECT_TRUE(holds(ember::Rect(slot.x - 31.0f, slot.y - 31.0f, 62.0f, 62.0f))) << "slot " << part;
+    }
 }
 
 TEST_F(ArenaLayoutTest, TheVersusScreenStandsWhereTheDesignPlacesIt)

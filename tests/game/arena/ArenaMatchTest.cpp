@@ -1,17 +1,23 @@
 // Starting arena matches against the real ranking server: a ranking match
 // the server refuses ("101") or cannot answer (it stopped) gives the screen
-// back; one it grants shows the versus screen, saves the slot, spends no
-// entry and opens the battle through the loading screen five seconds later;
-// a friendly match asks the server nothing.
+// back; one it grants shows the versus screen, spends an entry, saves the
+// slot and opens the battle through the loading screen five seconds later;
+// with no entry left the refill for gold comes first; a friendly match asks
+// the server nothing and spends nothing.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "ArenaScreenTestSupport.h"
 #include "ember/2d/menu/MenuItemSprite.h"
+#include "ember/2d/text/Label.h"
+#include "game/arena/ArenaClient.h"
 #include "game/arena/ArenaLoadingLayer.h"
 #include "game/arena/RankViewLayer.h"
 #include "game/arena/RankerInfoLayer.h"
 #include "game/model/ArenaRecords.h"
 #include "game/router/ScreenRouter.h"
+#include "game/save/ArenaData.h"
 #include "game/ui/GoldDisplay.h"
 #include "server/admin/Admin.h"
 
@@ -140,11 +146,15 @@ TEST_F(ArenaMatchTest, AGrantedRankingMatchShowsTheVersusScreenAndStartsTheBattl
     EXPECT_EQ(labelText(versus->opponentRankLabel), std::to_string(opponent.ranking));
     EXPECT_EQ(labelText(versus->playerNicknameLabel), "Challenger");
     EXPECT_EQ(versus->units.size(), user->currentFormationEntries().size() + opponent.units.size());
-    // Saved before the battle; no entry spent.
+    // One entry spent, saved before the battle; the wait for the next one
+    // runs on as it was (the stock was not full).
     EXPECT_EQ(savedSlot().gold, 4321);
-    EXPECT_EQ(user->arenaEnterCount, 3);
+    EXPECT_EQ(user->arenaEnterCount, 2);
+    EXPECT_EQ(savedSlot().arenaEnterCount, 2);
+    EXPECT_LE(user->arenaEnterWait, waitBefore);
 
     seconds(1.2f);
+    EXPECT_EQ(arena->entryFlames.size(), 2u) << "one flame fewer behind the versus screen";
     ASSERT_NE(versus->matchKindSprite, nullptr);
     EXPECT_EQ(versus->matchKindSprite->getName(), "arena_rankingSpr.png");
     seconds(3.6f);
@@ -155,8 +165,94 @@ TEST_F(ArenaMatchTest, AGrantedRankingMatchShowsTheVersusScreenAndStartsTheBattl
     EXPECT_TRUE(game()->isArenaBattle);
     seconds(0.5f);
     EXPECT_EQ(runningSceneName(), "Loading Scene");
-    EXPECT_EQ(user->arenaEnterCount, 3);
+    EXPECT_EQ(user->arenaEnterCount, 2);
     EXPECT_LE(user->arenaEnterWait, waitBefore) << "the clock runs on";
+}
+
+// Eight granted matches spend the eight entries, the first of them starting
+// the wait for the next; the ninth press asks the server nothing and opens
+// the no-entries question; the refill, once the gold suffices, buys eight
+// again, and the server grants the next match (it counts no entries of its
+// own, which would refuse a player who has just paid).
+TEST_F(ArenaMatchTest, EightMatchesSpendTheEntriesAndTheRefillBuysTheNextMatch)
+{
+    // The device's clock stands still: no entry comes back meanwhile.
+    struct StillClock
+    {
+        StillClock() { setUnixClock([] { return kArenaEpoch + 1'000'000; }); }
+        ~StillClock() { setUnixClock({}); }
+    } still;
+    registerPlayer("Eager");
+    seed(5);
+    ASSERT_EQ(user->arenaEnterCount, kMaxArenaEntries);
+    ArenaScene* arena = nullptr;
+    for (std::int32_t match = 1; match <= kMaxArenaEntries; ++match) {
+        SCOPED_TRACE(match);
+        arena = arriveAtHome();
+        ASSERT_EQ(arena->entryFlames.size(), static_cast<std::size_t>(kMaxArenaEntries - match + 1));
+        arena->arenaEnterCallback(arena->enterButton);
+        ASSERT_TRUE(waitFor([&] { return arena->loadingLayer && arena->loadingLayer->started; }))
+            << "the server grants the match";
+        EXPECT_EQ(user->arenaEnterCount, kMaxArenaEntries - match);
+        EXPECT_EQ(savedSlot().arenaEnterCount, kMaxArenaEntries - match) << "saved";
+        if (match == 1) {
+            EXPECT_EQ(user->arenaEnterWait, kArenaEntrySeconds) << "the wait starts";
+        }
+    }
+
+    // Home again with no flame, the timer counting down to the next entry.
+    arena = arriveAtHome();
+    EXPECT_TRUE(arena->entryFlames.empty());
+    seconds(1.0f);
+    const std::int32_t wait = user->arenaEnterWait;
+    EXPECT_GT(wait, kArenaEntrySeconds - 5);
+    EXPECT_LT(wait, kArenaEntrySeconds);
+    EXPECT_EQ(labelText(arena->entryTimerLabel), "09:" + std::to_string(wait - 540));
+
+    // The ninth press: the question at once, and nothing sent.
+    const std::string base = game()->arenaServerAddress;
+    ScriptedServer scripted;
+    game()->arenaServerAddress = scripted.url("/");
+    arena->arenaEnterCallback(arena->enterButton);
+    ASSERT_NE(arena->popup.get(), nullptr);
+    EXPECT_EQ(labelText(arena->popup.get()->popLabel), game()->getLocalString(21358));
+    EXPECT_TRUE(popupShows(findNamed(arena->popup.get(), "popup.yes"), game()->getLocalString(21367)));
+    EXPECT_TRUE(popupShows(findNamed(arena->popup.get(), "popup.no"), game()->getLocalString(21368)));
+    EXPECT_EQ(arena->mode, kArenaHome);
+    EXPECT_EQ(arena->loadingLayer, nullptr);
+    settleReplies();
+    EXPECT_TRUE(scripted.requests().empty());
+    // Close leaves everything as it was.
+    ASSERT_TRUE(pressPopupButton(arena, "popup.no"));
+    EXPECT_EQ(arena->popup.get(), nullptr);
+    EXPECT_EQ(user->arenaEnterCount, 0);
+
+    // Short of the price: a toast, and nothing bought; then bought.
+    for (const double gold : {kArenaRefillPrice - 1, kArenaRefillPrice + 1234}) {
+        user->gold = gold;
+        arena->arenaEnterCallback(arena->enterButton);
+        ASSERT_TRUE(pressPopupButton(arena, "popup.yes")) << "refill";
+        ASSERT_TRUE(pressPopupButton(arena, "popup.yes")) << "confirm";
+    }
+    const std::string shortOfGold = game()->getLocalString(21370);
+    EXPECT_EQ(std::count_if(arena->getChildren().begin(), arena->getChildren().end(),
+                            [&](ember::Node* child) { return popupShows(child, shortOfGold); }),
+              1);
+    EXPECT_EQ(user->getGold(), 1234);
+    EXPECT_EQ(user->arenaEnterCount, kMaxArenaEntries);
+    EXPECT_EQ(savedSlot().arenaEnterCount, kMaxArenaEntries);
+    EXPECT_EQ(savedSlot().gold, 1234);
+    seconds(1.0f);
+    EXPECT_EQ(arena->entryFlames.size(), static_cast<std::size_t>(kMaxArenaEntries));
+    settleReplies();
+    EXPECT_TRUE(scripted.requests().empty()) << "a refill is the device's alone";
+
+    // The tenth match: granted.
+    game()->arenaServerAddress = base;
+    arena->arenaEnterCallback(arena->enterButton);
+    ASSERT_TRUE(waitFor([&] { return arena->loadingLayer && arena->loadingLayer->started; }))
+        << "the server grants the match a refill paid for";
+    EXPECT_EQ(user->arenaEnterCount, kMaxArenaEntries - 1);
 }
 
 TEST_F(ArenaMatchTest, TheVersusBoardsPlaceBothPartiesOnTheirTiles)

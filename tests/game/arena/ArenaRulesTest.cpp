@@ -1,6 +1,6 @@
 // The arena's rules that need no server: the rank box's texts, the flags a
-// country code may name, the checks before a ranking match, the entry
-// refill, and units read back from the party text the game uploads.
+// country code may name, the checks before a ranking match, the entry a
+// granted match spends, the entry refill, and units read back from the party text the game uploads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +89,33 @@ TEST_F(ArenaRulesTest, RankingMatchNeedsAccountFormationCapacityAndEntry)
         EXPECT_EQ(rankingMatchRefusalText(entry), c.toast) << c.name;
         // Asking never spends an entry.
         EXPECT_EQ(user->arenaEnterCount, c.entries) << c.name;
+    }
+}
+
+TEST_F(ArenaRulesTest, AGrantedMatchSpendsOneEntry)
+{
+    // From a full stock the wait for the next entry starts now; otherwise
+    // the wait under way goes on; none is left below nothing.
+    const struct
+    {
+        std::int32_t entries, wait;
+        std::int32_t entriesAfter, waitAfter;
+        bool stampedNow;
+    } cases[] = {
+        {8, 0, 7, kArenaEntrySeconds, true},
+        {3, 420, 2, 420, false},
+        {1, 17, 0, 17, false},
+        {0, 420, 0, 420, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entries);
+        user->arenaEnterCount = c.entries;
+        user->arenaEnterWait = c.wait;
+        user->arenaEnterTime = 5;
+        spendArenaEntry();
+        EXPECT_EQ(user->arenaEnterCount, c.entriesAfter);
+        EXPECT_EQ(user->arenaEnterWait, c.waitAfter);
+        EXPECT_EQ(user->arenaEnterTime, c.stampedNow ? arenaTimeStamp() : 5);
     }
 }
 

@@ -20,8 +20,9 @@ void ArenaScreenTest::SetUp()
     // Replies are handed over without game time passing.
     tickSeconds = 0.0f;
     gameData->setArenaScene(nullptr);
-    // Until a test starts the ranking server, the arena's first request
-    // fails at once.
+    // Until a test starts the ranking server (or silences it), the arena's
+    // first request fails at once: the screen says the server is not
+    // answering.
     ember::UserDefault::getInstance()->setStringForKey(kSettingArenaServer,
                                                        "http://127.0.0.1:" + std::to_string(closedPort()) + "/");
     clearScreenRegistry();
@@ -37,11 +38,19 @@ void ArenaScreenTest::TearDown()
     clearScreenRegistry();
     ArenaTest::TearDown();
     local.stop();
+    silent.reset();
 }
 
 bool ArenaScreenTest::startServer()
 {
     return local.start(dir.file("server"));
+}
+
+void ArenaScreenTest::silenceServer()
+{
+    silent = std::make_unique<SilentPort>();
+    ember::UserDefault::getInstance()->setStringForKey(kSettingArenaServer,
+                                                       "http://127.0.0.1:" + std::to_string(silent->port()) + "/");
 }
 
 ArenaScene* ArenaScreenTest::openArena(BoardArt::Mode artMode)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ protected:
 
     // Starts the ranking server; the screens opened after it reach it.
     bool startServer();
+    // The screens opened after it ask a server that never answers: they
+    // stay as they open, waiting for the replies of the server's part.
+    void silenceServer();
 
     // Runs a new arena scene and draws its first frame (with the art of
     // the tests' folder when asked, else stand-ins).
@@ -70,6 +74,7 @@ protected:
     void writeCaptionSheet(const std::vector<popuptest::Frame>& frames);
 
     LocalRankingServer local;
+    std::unique_ptr<SilentPort> silent;
     ember::Director::Clock::time_point clock{};
 
 private:

@@ -34,6 +34,26 @@ int closedPort()
     return port;
 }
 
+SilentPort::SilentPort()
+{
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    // Connections wait in the backlog, taken by the system, never accepted.
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+        && ::listen(fd_, 16) == 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port_ = ntohs(address.sin_port);
+    }
+    EXPECT_GT(port_, 0) << "no silent port";
+}
+
+SilentPort::~SilentPort()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
 namespace {
 
 void describeRow(std::ostringstream& out, const ArenaRankEntry& row)

@@ -30,6 +30,23 @@ using namespace std::chrono_literals;
 // A port on 127.0.0.1 that nothing listens on: a request there fails at once.
 int closedPort();
 
+// A port on 127.0.0.1 that takes connections and never answers: a request
+// there waits for its reply until the HTTP client gives up or ends (a test's
+// end ends it), and every request after it waits behind it.
+class SilentPort
+{
+public:
+    SilentPort();
+    ~SilentPort();
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = -1;
+};
+
 // An arena screen and a battle screen in one, writing down each call.
 class RecordingScreen : public ember::Layer, public ArenaScreenListener, public ArenaBattleListener
 {
@@ -60,6 +77,10 @@ public:
     void showPlayerInfo() override { calls.push_back("showPlayerInfo"); }
     void onOpponentReady() override { calls.push_back("onOpponentReady"); }
     void onBattleStartFailed() override { calls.push_back("onBattleStartFailed"); }
+    void showServerUnanswered() override { calls.push_back("showServerUnanswered"); }
+    void showRankPageUnanswered() override { calls.push_back("showRankPageUnanswered"); }
+    void showHistoryUnanswered() override { calls.push_back("showHistoryUnanswered"); }
+    void showPlayerInfoUnanswered() override { calls.push_back("showPlayerInfoUnanswered"); }
     void showBattleArenaPoint() override { calls.push_back("showBattleArenaPoint"); }
     void onBattleEndUnanswered() override { calls.push_back("onBattleEndUnanswered"); }
 };

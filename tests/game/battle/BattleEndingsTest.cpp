@@ -629,29 +629,41 @@ TEST_F(RankingMatchEndTest, AMatchNotReportedOpensTheWayOutAtOnce)
     }
 }
 
+// ... and says, where the points would have shown, that it was not counted.
 TEST_F(RankingMatchEndTest, AMatchTheServerDoesNotCountStillOpensTheWayOut)
 {
     struct Case
     {
         const char* name;
         arenatest::ScriptedServer::Reply reply;
+        bool serverGone;
     };
     const Case cases[] = {
-        {"refused", {200, R"({"error":"1"})", ""}},
-        {"server error", {500, "", ""}},
-        {"not JSON", {200, "<html>", ""}},
-        {"a total missing", {200, R"({"error":"0","win":"4","defeat":"4","point":"1225"})", ""}},
+        {"refused", {200, R"({"error":"1"})", ""}, false},
+        {"server error", {500, "", ""}, false},
+        {"not JSON", {200, "<html>", ""}, false},
+        {"a total missing", {200, R"({"error":"0","win":"4","defeat":"4","point":"1225"})", ""}, false},
+        {"no reply: the server is gone", {}, true},
     };
     game()->arenaMatchMode = kArenaRankingMatch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.script("/battle_end_modify", c.reply);
+        game()->arenaServerAddress =
+            c.serverGone ? "http://127.0.0.1:" + std::to_string(arenatest::closedPort()) + "/" : server.url("/");
         const std::size_t sent = server.requests().size();
         BattleScene* screen = openScreen();
         playToTheEnd(screen->board, false);
         ASSERT_TRUE(stepUntil([&] { return screen->canLeave; })) << "the screen could never be left";
-        EXPECT_EQ(server.requests().size(), sent + 1);
+        EXPECT_EQ(server.requests().size(), c.serverGone ? sent : sent + 1);
         EXPECT_EQ(user->arenaStanding.points, 1200) << "no points shown or stored";
+        const ember::Node* notCounted = screen->getChildByName("arena.match.notCounted");
+        ASSERT_NE(notCounted, nullptr) << "the screen says the match was not counted";
+        EXPECT_EQ(notCounted->getLocalZOrder(), 1001);
+        const ember::Size visible = screen->visibleSize;
+        EXPECT_EQ(notCounted->getPosition(), ember::Vec2(visible.width / 2, visible.height / 2 - 135));
+        ASSERT_EQ(notCounted->getChildrenCount(), 1u);
+        EXPECT_EQ(labelText(notCounted->getChildren().at(0)), game()->getLocalString(21383));
         for (const ember::Node* child : screen->getChildren()) {
             EXPECT_EQ(child->getChildrenCount() == 3 && child->getLocalZOrder() == 1001, false) << "no point panel";
         }
