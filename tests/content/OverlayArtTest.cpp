@@ -1,0 +1,108 @@
+// The pictures that lie over or behind other screens: shades, gauges under
+// words, arrows and boxes beside panels, the panes of the result. Each is
+// read from the generated resource folder and held to what it must leave
+// readable or in sight, in the figures of the layouts that place it.
+#include "ContentTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "ember/2d/SpriteFrame.h"
+#include "ember/platform/Image.h"
+#include "ember/renderer/Texture2D.h"
+
+namespace ember::content {
+namespace {
+
+using OverlayArtTest = ContentTest;
+
+// A picture's pixels as straight colours, rows from the top.
+struct OverlayPixels
+{
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    const std::uint8_t* at(int x, int y) const { return &rgba[(std::size_t(y) * width + x) * 4]; }
+    int alpha(int x, int y) const { return at(x, y)[3]; }
+    // The average of the three channels, 0 to 255.
+    double grey(int x, int y) const { return (at(x, y)[0] + at(x, y)[1] + at(x, y)[2]) / 3.0; }
+};
+
+// Straight colours from an image's own, possibly premultiplied, texels.
+OverlayPixels decode(const Image& image, int x0, int y0, int width, int height)
+{
+    OverlayPixels pixels;
+    pixels.width = width;
+    pixels.height = height;
+    const int channels = image.getRenderFormat() == PixelFormat::RGBA8888 ? 4 : 3;
+    const bool premultiplied = channels == 4 && image.hasPremultipliedAlpha();
+    for (int y = y0; y < y0 + height; ++y) {
+        for (int x = x0; x < x0 + width; ++x) {
+            const std::uint8_t* texel = image.getData() + (std::size_t(y) * image.getWidth() + x) * channels;
+            const int alpha = channels == 4 ? texel[3] : 255;
+            for (int c = 0; c < 3; ++c) {
+                const int value = premultiplied && alpha > 0 ? std::min(255, texel[c] * 255 / alpha) : texel[c];
+                pixels.rgba.push_back(std::uint8_t(value));
+            }
+            pixels.rgba.push_back(std::uint8_t(alpha));
+        }
+    }
+    return pixels;
+}
+
+// The pixels of frame `name` of the sheet `plist`, read from its own page.
+OverlayPixels framePixels(const std::string& plist, const std::string& name)
+{
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile(plist);
+    SpriteFrame* frame = cache->getSpriteFrameByName(name);
+    if (!frame || !frame->getTexture() || frame->isRotated()) {
+        ADD_FAILURE() << name << " is not an upright frame of " << plist;
+        return {};
+    }
+    Image* image = new Image();
+    OverlayPixels pixels;
+    if (image->initWithImageFile(frame->getTexture()->getPath())) {
+        const Rect rect = frame->getRectInPixels();
+        pixels = decode(*image, int(rect.getMinX()), int(rect.getMinY()), int(rect.size.width), int(rect.size.height));
+    } else {
+        ADD_FAILURE() << "the page of " << name << " does not load";
+    }
+    image->release();
+    return pixels;
+}
+
+// The class change page stands "blackBG.png" over the detail page at 230
+// of 255, so a tenth of the page shows through; every other shade (the
+// detail view's, the folders', the grade panel's, the region map's) dims
+// with it at 180 to 220. On a near-black, even ground a tenth of a white
+// word stands out; on a dusky ground banded from row to row (a row is about
+// 5 points high there) and mottled, its strokes break up. It stays a dark
+// shade: no lighter than a third of white.
+TEST_F(OverlayArtTest, PagesShadeStandsOnAGrainedDuskNotOnBlack)
+{
+    const OverlayPixels shade = framePixels("ui/buttonList.plist", "blackBG.png");
+    ASSERT_EQ(shade.width, 128);
+    ASSERT_EQ(shade.height, 128);
+    double sum = 0, rowSteps = 0, withinRow = 0;
+    std::vector<double> rows(std::size_t(shade.height), 0.0);
+    for (int y = 0; y < shade.height; ++y) {
+        for (int x = 0; x < shade.width; ++x) {
+            EXPECT_EQ(shade.alpha(x, y), 255) << "at " << x << ", " << y;
+            rows[std::size_t(y)] += shade.grey(x, y) / shade.width;
+            if (x > 0) withinRow += std::abs(shade.grey(x, y) - shade.grey(x - 1, y));
+        }
+        sum += rows[std::size_t(y)];
+        if (y > 0) rowSteps += std::abs(rows[std::size_t(y)] - rows[std::size_t(y - 1)]);
+    }
+    const double mean = sum / shade.height;
+    EXPECT_GE(mean, 36.0) << "a near-black ground, on which the page's words show";
+    EXPECT_LE(mean, 85.0) << "too light to shade the screens it dims";
+    EXPECT_GE(rowSteps / (shade.height - 1), 4.0) << "rows not banded";
+    EXPECT_GE(withinRow / (shade.height * (shade.width - 1)), 1.5) << "not mottled along its rows";
+}
+
+} // namespace
+} // namespace ember::content
