@@ -104,5 +104,36 @@ TEST_F(OverlayArtTest, PagesShadeStandsOnAGrainedDuskNotOnBlack)
     EXPECT_GE(withinRow / (shade.height * (shade.width - 1)), 1.5) << "not mottled along its rows";
 }
 
+// The pause lays "stopBG.png" at its own size from the screen's middle, at
+// full strength, with the pause's 24-point word at its middle: the fight
+// stays in sight under a light dim, and under the word a darker block
+// stands it clear of the fighters and their numbers. The block ends short
+// of the battle panel, which reaches to 160 left of the middle on the
+// narrowest design, and nowhere takes three quarters away.
+TEST_F(OverlayArtTest, PauseShadeDarkensABlockUnderItsWord)
+{
+    const OverlayPixels shade = framePixels("ui/popUp.plist", "stopBG.png");
+    ASSERT_GE(shade.width, 1600);
+    ASSERT_GE(shade.height, 800);
+    const int middleX = shade.width / 2, middleY = shade.height / 2;
+    for (const auto& [x, y] : {std::pair{0, 0}, {middleX, 40}, {shade.width - 1, shade.height - 1}}) {
+        EXPECT_GE(shade.alpha(x, y), 60) << "the fight undimmed at " << x << ", " << y;
+        EXPECT_LE(shade.alpha(x, y), 80) << "the fight dimmed too far at " << x << ", " << y;
+    }
+    // The word (24 points, some 110 wide) and a margin about it.
+    for (int y = middleY - 24; y <= middleY + 24; y += 12)
+        for (int x = middleX - 90; x <= middleX + 90; x += 45) {
+            EXPECT_GE(shade.alpha(x, y), 175) << "at " << x << ", " << y;
+            EXPECT_LE(shade.grey(x, y), 8.0) << "at " << x << ", " << y;
+        }
+    for (int y = 0; y < shade.height; ++y)
+        for (int x = 0; x < shade.width; ++x) {
+            ASSERT_LT(shade.alpha(x, y), 191) << "at " << x << ", " << y;
+            if (x < middleX - 160) {
+                ASSERT_LE(shade.alpha(x, y), 70) << "over the battle panel at " << x << ", " << y;
+            }
+        }
+}
+
 } // namespace
 } // namespace ember::content
