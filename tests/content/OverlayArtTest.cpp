@@ -74,6 +74,32 @@ OverlayPixels framePixels(const std::string& plist, const std::string& name)
     return pixels;
 }
 
+OverlayPixels imagePixels(const std::string& path)
+{
+    Image* image = new Image();
+    OverlayPixels pixels;
+    if (image->initWithImageFile(path)) pixels = decode(*image, 0, 0, image->getWidth(), image->getHeight());
+    else ADD_FAILURE() << path << " does not load";
+    image->release();
+    return pixels;
+}
+
+double linear(double channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(double r, double g, double b)
+{
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 // The class change page stands "blackBG.png" over the detail page at 230
 // of 255, so a tenth of the page shows through; every other shade (the
 // detail view's, the folders', the grade panel's, the region map's) dims
@@ -133,6 +159,23 @@ TEST_F(OverlayArtTest, PauseShadeDarkensABlockUnderItsWord)
                 ASSERT_LE(shade.alpha(x, y), 70) << "over the battle panel at " << x << ", " << y;
             }
         }
+}
+
+// The battle panel's hit points ("hp 164 /168", in (133, 255, 150)) stand
+// with their foot on the hit-point gauge: every pixel of the gauge parts
+// from their colour by 4.5:1 at the least, and it stays green.
+TEST_F(OverlayArtTest, HitPointGaugeIsDarkerThanTheWordsOverIt)
+{
+    const OverlayPixels gauge = imagePixels(resourceDir() + "/ui/battle_unitHpBar.png");
+    ASSERT_GT(gauge.width, 0);
+    const double words = luminance(133, 255, 150);
+    for (int y = 0; y < gauge.height; ++y) {
+        for (int x = 0; x < gauge.width; ++x) {
+            const std::uint8_t* p = gauge.at(x, y);
+            EXPECT_GE(contrast(words, luminance(p[0], p[1], p[2])), 4.5) << "at " << x << ", " << y;
+            EXPECT_GT(p[1], std::max(p[0], p[2])) << "no longer green at " << x << ", " << y;
+        }
+    }
 }
 
 } // namespace
