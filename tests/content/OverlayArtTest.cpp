@@ -100,6 +100,20 @@ double contrast(double a, double b)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+// The columns (from the left) that hold a pixel anything shows through less
+// than fully: first and last, or {-1, -1} for a clear picture.
+std::pair<int, int> drawnColumns(const OverlayPixels& pixels)
+{
+    std::pair<int, int> columns{-1, -1};
+    for (int x = 0; x < pixels.width; ++x)
+        for (int y = 0; y < pixels.height; ++y)
+            if (pixels.alpha(x, y) > 0) {
+                if (columns.first < 0) columns.first = x;
+                columns.second = x;
+            }
+    return columns;
+}
+
 // The class change page stands "blackBG.png" over the detail page at 230
 // of 255, so a tenth of the page shows through; every other shade (the
 // detail view's, the folders', the grade panel's, the region map's) dims
@@ -175,6 +189,50 @@ TEST_F(OverlayArtTest, HitPointGaugeIsDarkerThanTheWordsOverIt)
             EXPECT_GE(contrast(words, luminance(p[0], p[1], p[2])), 4.5) << "at " << x << ", " << y;
             EXPECT_GT(p[1], std::max(p[0], p[2])) << "no longer green at " << x << ", " << y;
         }
+    }
+}
+
+// The formation board's previous-set arrow is this picture mirrored, its
+// middle 260 left of the board menu's: on a 960-point window the status
+// panel (its right edge 292 in, drawn over the board's menu) covers the
+// arrow picture's outer 14 points. The button stands in the picture's
+// left columns, which the mirror turns inward, clear of the panel; on the
+// other screens the arrows' buttons stand inward of their places too.
+TEST_F(OverlayArtTest, SetArrowStandsInItsPicturesLeftColumns)
+{
+    constexpr float kArrowMiddle = 960.0f / 2 + 80.0f - 260.0f;
+    constexpr float kPanelRight = 292.0f;
+    for (const char* state : {"btn_nextSelect_n.png", "btn_nextSelect_s.png", "btn_nextSelect_d.png"}) {
+        const OverlayPixels arrow = framePixels("ui/buttonList.plist", state);
+        ASSERT_EQ(arrow.width, 44) << state;
+        const auto [first, last] = drawnColumns(arrow);
+        ASSERT_GE(first, 0) << state << " draws nothing";
+        // Mirrored about its middle: picture column x shows at middle + w/2 - x.
+        const float leftmostShown = kArrowMiddle + arrow.width / 2.0f - float(last + 1);
+        EXPECT_GE(leftmostShown, kPanelRight) << state << " reaches under the status panel";
+    }
+}
+
+// The gate centres its vibration check box 60 points in from its board's
+// left edge and starts the caption beside it 42 in; the board's frame line
+// runs 5 to 7 in. The box stands left of the caption's first letter and
+// clear of that frame line; where another screen stands the picture by its
+// lower left corner (the sale and grade toggles) the box stays at that corner.
+TEST_F(OverlayArtTest, CheckBoxStandsLeftOfTheGatesCaption)
+{
+    constexpr float kBoxMiddle = 60.0f;
+    constexpr float kCaptionLeft = 42.0f;
+    constexpr float kFrameLine = 7.0f;
+    for (const char* state : {"btn_checkToggle_n.png", "btn_checkToggle_s.png"}) {
+        const OverlayPixels box = framePixels("ui/buttonList.plist", state);
+        ASSERT_GT(box.width, 0) << state;
+        const auto [first, last] = drawnColumns(box);
+        ASSERT_GE(first, 0) << state << " draws nothing";
+        const float left = kBoxMiddle - box.width / 2.0f;
+        EXPECT_LT(left + float(last + 1), kCaptionLeft) << state << " lies over the caption";
+        EXPECT_GT(left + float(first), kFrameLine) << state << " lies on the board's frame line";
+        EXPECT_LE(first, 2) << state << " leaves its lower left corner";
+        EXPECT_GE(last - first + 1, 28) << state << " too small a box to see";
     }
 }
 
