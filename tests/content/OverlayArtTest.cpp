@@ -114,6 +114,8 @@ std::pair<int, int> drawnColumns(const OverlayPixels& pixels)
     return columns;
 }
 
+const char* const kCaptionSheets[] = {"local/en/btnTitle.plist", "local/ko/btnTitle.plist", "local/jp/btnTitle.plist"};
+
 // The class change page stands "blackBG.png" over the detail page at 230
 // of 255, so a tenth of the page shows through; every other shade (the
 // detail view's, the folders', the grade panel's, the region map's) dims
@@ -233,6 +235,63 @@ TEST_F(OverlayArtTest, CheckBoxStandsLeftOfTheGatesCaption)
         EXPECT_GT(left + float(first), kFrameLine) << state << " lies on the board's frame line";
         EXPECT_LE(first, 2) << state << " leaves its lower left corner";
         EXPECT_GE(last - first + 1, 28) << state << " too small a box to see";
+    }
+}
+
+// The result's wave cursor hangs by its middle 160 below the top of the
+// screen, the battle's clock standing on a foot 154 below it, 6 above the
+// cursor's count (16-point figures at its row 24): after a battle lost
+// before its first wave the cursor stays at the gauge's top, under the
+// clock. The count's tag holds the count's figures and ends below the
+// clock's.
+TEST_F(OverlayArtTest, WaveCursorsTagHoldsItsCountAndLeavesTheClockClear)
+{
+    const OverlayPixels cursor = framePixels("ui/result.plist", "resultWaveCursor.png");
+    ASSERT_EQ(cursor.height, 48);
+    constexpr int kTagFrom = 72;
+    // The clock's figures end 4 to 5 points above its foot, at row 13.
+    constexpr int kClockLowest = 13;
+    int top = cursor.height, bottom = -1;
+    for (int y = 0; y < cursor.height; ++y)
+        for (int x = kTagFrom; x < cursor.width; ++x)
+            if (cursor.alpha(x, y) > 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GT(top, kClockLowest + 1) << "the tag reaches the clock's figures";
+    EXPECT_LE(top, 18) << "the tag's top runs through the count";
+    EXPECT_GE(bottom, 30) << "the tag's foot runs through the count";
+}
+
+// The result's reward pane (its middle 772 right of the picture's left,
+// 330 down) and units' pane (1112, 330) stay empty after many battles:
+// each carries a faint emblem at its middle, lighter than the pane either
+// side of it, yet faint enough that the packs' icons and the units' rows
+// laid over it stand out.
+TEST_F(OverlayArtTest, ResultPanesCarryFaintEmblems)
+{
+    for (const char* sheet : kCaptionSheets) {
+        const OverlayPixels sky = framePixels(sheet, "resultBG.png");
+        ASSERT_EQ(sky.width, 1540) << sheet;
+        auto meanAround = [&](int cx, int cy) {
+            double sum = 0;
+            for (int y = cy - 30; y < cy + 30; ++y)
+                for (int x = cx - 30; x < cx + 30; ++x) sum += sky.grey(x, y);
+            return sum / 3600.0;
+        };
+        // Each pane's middle, and points inside it either side of the emblem.
+        struct Pane
+        {
+            int middle, left, right;
+            const char* name;
+        };
+        for (const Pane& p : {Pane{772, 620, 925, "reward"}, Pane{1112, 1015, 1210, "units'"}}) {
+            const double emblem = meanAround(p.middle, 330);
+            const double pane = (meanAround(p.left, 330) + meanAround(p.right, 330)) / 2;
+            const char* const name = p.name;
+            EXPECT_GE(emblem - pane, 4.0) << "no emblem in the " << name << " pane in " << sheet;
+            EXPECT_LE(emblem - pane, 30.0) << "the " << name << " pane's emblem is no faint one in " << sheet;
+        }
     }
 }
 
