@@ -263,6 +263,21 @@ TEST_F(OverlayArtTest, WaveCursorsTagHoldsItsCountAndLeavesTheClockClear)
     EXPECT_GE(bottom, 30) << "the tag's foot runs through the count";
 }
 
+// The world map's rank plaque names the figure that hangs under it
+// ("21 / 100"): in every language the plaque carries light words right of
+// its crown, so that it reads as a nameplate, not as a gauge left empty.
+TEST_F(OverlayArtTest, RankPlaqueNamesTheFigureUnderItInEveryLanguage)
+{
+    for (const char* sheet : kCaptionSheets) {
+        const OverlayPixels plaque = framePixels(sheet, "rankPoint.png");
+        ASSERT_EQ(plaque.width, 120) << sheet;
+        int light = 0;
+        for (int y = 8; y < plaque.height - 8; ++y)
+            for (int x = 40; x < plaque.width - 8; ++x) light += plaque.grey(x, y) > 180;
+        EXPECT_GE(light, 40) << "no words on the plaque in " << sheet;
+    }
+}
+
 // The result's reward pane (its middle 772 right of the picture's left,
 // 330 down) and units' pane (1112, 330) stay empty after many battles:
 // each carries a faint emblem at its middle, lighter than the pane either
