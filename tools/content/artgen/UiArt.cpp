@@ -69,9 +69,19 @@ void drawButton(cairo_t* cr, const UiSpec& s)
     // "clearTop=N": the top N rows stay clear, so that what stands under the
     // button's upper band shows; the button fills the rows below.
     const double clearTop = std::clamp(s.attributes.number("clearTop", 0), 0.0, s.h - 8.0);
+    // "body=X:Y:W:H": the button is drawn in that part of the picture only,
+    // the rest left clear: a picture placed by its middle shows its button
+    // off to one side.
+    double x = 0, y = clearTop, bodyW = s.w, bodyH = s.h - clearTop;
+    if (const std::vector<std::string> body = splitList(s.attributes.get("body"), ':'); body.size() == 4) {
+        x = std::atof(body[0].c_str());
+        y = std::atof(body[1].c_str());
+        bodyW = std::max(8.0, std::atof(body[2].c_str()));
+        bodyH = std::max(8.0, std::atof(body[3].c_str()));
+    }
     cairo_save(cr);
-    cairo_translate(cr, 0, clearTop);
-    const double w = s.w, h = s.h - clearTop, r = s.attributes.number("radius", std::min(w, h) * 0.28);
+    cairo_translate(cr, x, y);
+    const double w = bodyW, h = bodyH, r = s.attributes.number("radius", std::min(w, h) * 0.28);
     if (s.attributes.get("shape") == "circle") {
         ellipse(cr, w / 2, h / 2 + press / 2, w / 2 - 2, h / 2 - 2);
         fillGradient(cr, 0, h, base.lighter(0.35), base.darker(0.2));
@@ -155,8 +165,13 @@ void drawBar(cairo_t* cr, const UiSpec& s)
     const Rgb c = attrColour(s, "colour", "#40c040");
     const double w = s.w, h = s.h;
     if (s.attributes.get("flat") == "1") {
+        // "colour2=#rrggbb": the gauge runs from colour at its top row to
+        // colour2 at its foot, rather than from a lit to a shaded colour.
         cairo_rectangle(cr, 0, 0, w, h);
-        fillGradient(cr, 0, h, c.lighter(0.3), c.darker(0.15));
+        if (s.attributes.has("colour2"))
+            fillGradient(cr, 0, h, c, attrColour(s, "colour2", "#000000"));
+        else
+            fillGradient(cr, 0, h, c.lighter(0.3), c.darker(0.15));
         return;
     }
     // "rim=#rrggbb": a dark plate lit by a hairline along the edge of its
@@ -234,6 +249,50 @@ void drawDistantCastle(cairo_t* cr, double cx, double base, const Rgb& sky)
         }
 }
 
+// A fine grain over a plain ground, so that faint shapes seen through the
+// picture drawn part-transparent (or laid under it) are broken up:
+//   stripes=N:A   bands N rows high, by turns lightened and darkened by A
+//                 (a share of white or black over the ground);
+//   streaks=A     each row lightened or darkened by up to A at random;
+//   mottle=A[:N]  cells of N pixels (1 by default), each lightened or
+//                 darkened by up to A at random.
+// The random ones are seeded by the picture's name.
+void drawGrain(cairo_t* cr, const UiSpec& s)
+{
+    const double w = s.w, h = s.h;
+    const std::vector<std::string> stripes = splitList(s.attributes.get("stripes"), ':');
+    if (stripes.size() == 2) {
+        const int rows = std::max(1, std::atoi(stripes[0].c_str()));
+        const double amount = std::clamp(std::atof(stripes[1].c_str()), 0.0, 1.0);
+        for (int y = 0, band = 0; y < s.h; y += rows, ++band) {
+            cairo_rectangle(cr, 0, y, w, rows);
+            fill(cr, band % 2 == 0 ? Rgb{1, 1, 1, amount} : Rgb{0, 0, 0, amount});
+        }
+    }
+    // A share of white (v above 0) or of black (below) over the ground.
+    const auto shade = [](double v, double amount) {
+        return v > 0 ? Rgb{1, 1, 1, amount * v} : Rgb{0, 0, 0, -amount * v};
+    };
+    if (const double amount = std::clamp(s.attributes.number("streaks", 0), 0.0, 1.0); amount > 0) {
+        Random random(s.name + "/streaks");
+        for (int y = 0; y < s.h; ++y) {
+            cairo_rectangle(cr, 0, y, w, 1);
+            fill(cr, shade(random.range(-1, 1), amount));
+        }
+    }
+    const std::vector<std::string> mottle = splitList(s.attributes.get("mottle"), ':');
+    if (!mottle.empty() && !mottle[0].empty()) {
+        const double amount = std::clamp(std::atof(mottle[0].c_str()), 0.0, 1.0);
+        const int cell = mottle.size() > 1 ? std::max(1, std::atoi(mottle[1].c_str())) : 1;
+        Random random(s.name + "/mottle");
+        for (double y = 0; y < h; y += cell)
+            for (double x = 0; x < w; x += cell) {
+                cairo_rectangle(cr, x, y, cell, cell);
+                fill(cr, shade(random.range(-1, 1), amount));
+            }
+    }
+}
+
 void drawBackdrop(cairo_t* cr, const UiSpec& s)
 {
     const double w = s.w, h = s.h;
@@ -241,6 +300,7 @@ void drawBackdrop(cairo_t* cr, const UiSpec& s)
     cairo_rectangle(cr, 0, 0, w, h);
     fillGradient(cr, 0, h, top, bottom);
     cairo_new_path(cr);
+    drawGrain(cr, s);
     Random random(s.name);
     const std::string motif = s.attributes.get("motif");
     if (motif == "stars" || motif == "night") {
@@ -882,9 +942,51 @@ static void drawExtras(cairo_t* cr, const UiSpec& s)
     for (const std::string& mark : splitList(s.attributes.get("marks"), ';')) {
         const std::vector<std::string> v = splitList(mark, ':');
         if (v.size() < 4) continue;
-        const Rgb colour = v.size() > 4 ? Rgb::hex("#" + v[4]) : Rgb{1, 1, 1};
+        const Rgb colour = v.size() > 4 && !v[4].empty() ? Rgb::hex("#" + v[4]) : Rgb{1, 1, 1};
+        // A sixth field draws the whole symbol, outline and all, at that
+        // strength: a faint emblem on the ground it stands on.
+        const double strength = v.size() > 5 ? std::clamp(std::atof(v[5].c_str()), 0.0, 1.0) : 1.0;
+        if (strength < 1) cairo_push_group(cr);
         drawSymbol(cr, v[0], std::atof(v[1].c_str()), std::atof(v[2].c_str()), std::atof(v[3].c_str()), colour);
+        if (strength < 1) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, strength);
+        }
     }
+}
+
+// "band=x:y:w:h:alpha[:soft]" (and "bandColour=#rrggbb", black by
+// default): a block over what the picture drew, at that strength in its
+// core and fading out over the `soft` pixels inside each of its edges.
+static void drawBand(cairo_t* cr, const UiSpec& s)
+{
+    const std::vector<std::string> v = splitList(s.attributes.get("band"), ':');
+    if (v.size() < 5) return;
+    const double x = std::atof(v[0].c_str()), y = std::atof(v[1].c_str());
+    const double w = std::atof(v[2].c_str()), h = std::atof(v[3].c_str());
+    const double alpha = std::clamp(std::atof(v[4].c_str()), 0.0, 1.0);
+    if (w <= 0 || h <= 0) return;
+    const double soft = v.size() > 5 ? std::clamp(std::atof(v[5].c_str()), 0.0, std::min(w, h) / 2) : 0.0;
+    const Rgb colour = attrColour(s, "bandColour", "#000000");
+    // The strength along one axis: a ramp in, a level core and a ramp out.
+    const auto ramp = [&](double x0, double y0, double x1, double y1, double length, double a) {
+        cairo_pattern_t* pattern = cairo_pattern_create_linear(x0, y0, x1, y1);
+        const double edge = soft / length;
+        for (const auto& [at, strength] : {std::pair{0.0, soft > 0 ? 0.0 : 1.0}, {edge, 1.0}, {1 - edge, 1.0},
+                                           {1.0, soft > 0 ? 0.0 : 1.0}})
+            cairo_pattern_add_color_stop_rgba(pattern, at, colour.r, colour.g, colour.b, strength * a);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_set_source(cr, pattern);
+        cairo_fill(cr);
+        cairo_pattern_destroy(pattern);
+    };
+    cairo_push_group(cr);
+    ramp(0, y, 0, y + h, h, alpha);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    ramp(x, 0, x + w, 0, w, 1);
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_paint(cr);
 }
 
 Canvas drawUi(const UiSpec& s)
@@ -967,6 +1069,7 @@ Canvas drawUi(const UiSpec& s)
             drawSymbol(cr, sym, s.w / 2.0, s.h / 2.0, size, Rgb::hex(s.attributes.get("colour", "#ffffff")));
         }
     }
+    drawBand(cr, s);
     drawExtras(cr, s);
     return canvas;
 }
