@@ -39,6 +39,11 @@ ScreenShot shootScreen(GalleryView& view, bool modal)
     shot.otherClear = drawnOverOtherClear(view);
     setLabelsVisible(shot.survey, false);
     shot.behindLabels = drawnFrame(view);
+    for (std::size_t group = 0; group < shot.survey.pictureGroups.size(); ++group) {
+        setPictureGroupVisible(shot.survey, group, false);
+        shot.withoutPictureGroups.push_back(drawnFrame(view));
+        setPictureGroupVisible(shot.survey, group, true);
+    }
     setLabelsVisible(shot.survey, true);
     setLabelsLifted(shot.survey, true);
     shot.labelsOnTop = drawnFrame(view);

@@ -2,11 +2,19 @@
 
 #include <cstring>
 
+#include "TutorialAsk.h"
 #include "ember/2d/Director.h"
 #include "ember/2d/Scene.h"
 #include "ember/2d/menu/MenuItem.h"
 #include "ember/base/IMEDispatcher.h"
 #include "ember/ui/UiInspector.h"
+
+namespace {
+
+// Long enough for a screen to answer a tap: a pop-up or a page opening.
+constexpr float kTapAnswer = 0.5f;
+
+} // namespace
 
 bool Tour::fail(const std::string& why)
 {
@@ -21,7 +29,23 @@ bool Tour::take(const std::string& state, bool modal)
     if (!_view.waitUntil([] { return ember::ui::inspector::listScreen().busy.empty(); }, kSettleLimit))
         return fail(state + ": the screen never settled (" + ember::ui::inspector::listScreen().busy + " after " +
                     std::to_string(static_cast<int>(kSettleLimit)) + " s)");
+    heedTutorial();
     return takeNow(state, modal);
+}
+
+void Tour::heedTutorial()
+{
+    const std::optional<TutorialBubble> bubble = shownTutorialBubble(_view.runningScene());
+    if (!bubble) return;
+    std::vector<std::string> listed;
+    for (const auto& button : ember::ui::inspector::listScreen().buttons) listed.push_back(button.name);
+    const auto takesTap = [this](const std::string& button) {
+        const ember::ui::inspector::ScreenListing before = ember::ui::inspector::listScreen();
+        if (!_view.tap(button, 0.0f)) return false;
+        _view.advance(kTapAnswer);
+        return !(ember::ui::inspector::listScreen() == before);
+    };
+    for (Finding& finding : checkTutorialAsk(*bubble, listed, takesTap)) _found.push_back(std::move(finding));
 }
 
 bool Tour::takeLive(const std::string& state)

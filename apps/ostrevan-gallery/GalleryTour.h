@@ -71,6 +71,11 @@ public:
 private:
     bool fail(const std::string& why);
     bool takeNow(const std::string& state, bool modal);
+    // With a tutorial bubble shown: what it asks for that the screen does
+    // not act on, found for the state about to be taken (TutorialAsk.h). A
+    // tap its words order on what its highlight rings is made, as a
+    // newcomer would make it.
+    void heedTutorial();
 
     GalleryView& _view;
     std::set<std::string> _wanted;

@@ -37,8 +37,16 @@
 //                       more) with no label of words, nor a small picture
 //                       from the language's own folder (a caption drawn in
 //                       each language), beside, above or below it
+//   label-under-box     a label whose first letter lies on a picture drawn
+//                       before it in its own row, hung with it from the same
+//                       panel or button (a check box or an icon beside a
+//                       caption), while the rest of it runs on past that
+//                       picture: what the picture draws (not its box, which
+//                       may be wider) under the start of the words
 // and, from the steps to a state, tap-unreachable: a button the way there
-// goes through that no tap can reach.
+// goes through that no tap can reach, and tutorial-dead-button: a tutorial
+// bubble whose hint or words ask for a button the screen does not act on
+// (TutorialAsk.h).
 #pragma once
 
 #include <optional>
@@ -72,6 +80,11 @@ struct ScreenShot
     PixelFrame withoutShaded;
     PixelFrame unshaded;
     PixelFrame unshadedWithoutShaded;
+    // Drawn again without the labels and without each group of the
+    // pictures under labels' starts (survey.pictureGroups), one frame a
+    // group: where a picture's box differs from behindLabels, the picture
+    // draws.
+    std::vector<PixelFrame> withoutPictureGroups;
     // Drawn again over magenta instead of the game's clear colour (black):
     // where it turns toward magenta, the clear colour shows through.
     PixelFrame otherClear;
@@ -104,6 +117,7 @@ void checkBlankScreen(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkUncovered(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkFrameCrossing(const ScreenShot& shot, std::vector<Finding>& findings);
 void checkUncaptionedFigures(const ScreenShot& shot, std::vector<Finding>& findings);
+void checkLabelsUnderBoxes(const ScreenShot& shot, std::vector<Finding>& findings);
 
 // Some pixel of the area is drawn differently with the labels than behind
 // them: a letter shows there.

@@ -34,6 +34,9 @@ constexpr double kPanelShare = 0.02;
 // words somewhere on it, not a caption.
 constexpr const char* kLanguageFolder = "local/";
 constexpr double kWordPictureShare = 0.05;
+// A picture under a label's first letter more than this many times as high
+// as the letter is a panel or a backdrop, not a box or an icon in its row.
+constexpr int kStartPictureRows = 8;
 
 std::string shortKind(const ember::Node* node)
 {
@@ -54,15 +57,7 @@ const ember::Node* namedAncestor(const ember::Node* node)
 
 std::string quoted(const std::string& text)
 {
-    std::string shown;
-    for (char c : text) shown += c == '\n' ? ' ' : c;
-    if (shown.size() > kShownTextLength) {
-        // Never cut a character of several bytes apart.
-        std::size_t cut = kShownTextLength;
-        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-        shown = shown.substr(0, cut) + "...";
-    }
-    return "\"" + shown + "\"";
+    return quotedText(text, kShownTextLength);
 }
 
 bool isBlank(const std::string& text)
@@ -184,6 +179,54 @@ public:
             if (const ember::Sprite* base = lastDrawnUnder(ground, groundMiddle, &groundBox)) {
                 label.groundBase = *drawnBox(base);
                 label.groundBaseSubject = describeNode(base);
+            }
+        }
+    }
+
+    // For each label, the pictures drawn before it under its first letter
+    // (see SurveyedLabel::picturesAtStart), grouped so that no two boxes of
+    // a group meet.
+    void findPicturesAtStart()
+    {
+        std::vector<std::pair<ember::Sprite*, PixelRect>> grouped;
+        std::vector<std::size_t> groupOf;
+        for (SurveyedLabel& label : _survey.labels) {
+            if (label.onBoard || label.letters.empty()) continue;
+            // A box of the caption's row hangs with it from the panel or the
+            // button that holds it; words written straight on the screen
+            // (a banner crossing it) have no row of their own.
+            const ember::Node* holder = holderOf(label.node);
+            if (!holder) continue;
+            const PixelRect& start = label.letters.front();
+            const DrawOrder above = _order[label.node];
+            for (ember::Sprite* picture : _drawn) {
+                // The battle's board moves its units and their bars under
+                // the words laid over it: none of them is a box of theirs.
+                if (!_order[picture].isBelow(above) || isAncestor(picture, label.node) || !isAncestor(holder, picture) ||
+                    onBoard(picture))
+                    continue;
+                const std::optional<PixelRect>& box = drawnBox(picture);
+                if (!box || isEmpty(intersection(*box, start)) || liesWithin(_survey.view, *box)) continue;
+                if (box->height > kStartPictureRows * start.height) continue;
+                std::size_t group = 0;
+                const auto known = std::find_if(grouped.begin(), grouped.end(),
+                                                [&](const auto& entry) { return entry.first == picture; });
+                if (known != grouped.end()) {
+                    group = groupOf[static_cast<std::size_t>(known - grouped.begin())];
+                } else {
+                    // The first group none of whose boxes meets this one.
+                    for (;; ++group) {
+                        bool meets = false;
+                        for (std::size_t i = 0; i < grouped.size() && !meets; ++i)
+                            meets = groupOf[i] == group && !isEmpty(intersection(grouped[i].second, *box));
+                        if (!meets) break;
+                    }
+                    grouped.emplace_back(picture, *box);
+                    groupOf.push_back(group);
+                    if (group >= _survey.pictureGroups.size()) _survey.pictureGroups.resize(group + 1);
+                    _survey.pictureGroups[group].push_back(picture);
+                }
+                label.picturesAtStart.push_back({*box, describeNode(picture), group});
             }
         }
     }
@@ -311,10 +354,29 @@ private:
             const ember::Color4F halo = label->getEffectColor();
             surveyed.halo = tinted({halo.r, halo.g, halo.b}, tint);
         }
-        for (const ember::Node* above = label->getParent(); above && !surveyed.onBoard; above = above->getParent())
-            surveyed.onBoard = above->getName() == kBoardNodeName;
+        surveyed.onBoard = onBoard(label);
         findPanel(surveyed);
         _survey.labels.push_back(std::move(surveyed));
+    }
+
+    // The nearest node above `node` that has a box of its own (a panel, a
+    // button, a row), or null where that is the whole screen.
+    const ember::Node* holderOf(const ember::Node* node)
+    {
+        for (const ember::Node* up = node->getParent(); up; up = up->getParent()) {
+            const std::optional<PixelRect> box = windowBox(up);
+            if (!box || isEmpty(*box)) continue;
+            return liesWithin(_survey.view, *box) ? nullptr : up;
+        }
+        return nullptr;
+    }
+
+    // Drawn on the battle's board: the camera moves it with the ground.
+    static bool onBoard(const ember::Node* node)
+    {
+        for (const ember::Node* above = node->getParent(); above; above = above->getParent())
+            if (above->getName() == kBoardNodeName) return true;
+        return false;
     }
 
     void findPanel(SurveyedLabel& label)
@@ -373,6 +435,7 @@ ScreenSurvey surveyScreen(ember::Scene* scene)
     surveyor.findGrounds();
     surveyor.findWordPictures();
     surveyor.setShadedApart();
+    surveyor.findPicturesAtStart();
     return survey;
 }
 
@@ -386,6 +449,12 @@ void setLabelsLifted(const ScreenSurvey& survey, bool lifted)
     // Above anything a screen draws.
     constexpr float kLiftedZ = 1.0e6f;
     for (const SurveyedLabel& label : survey.labels) label.node->setGlobalZOrder(lifted ? kLiftedZ : label.globalZ);
+}
+
+void setPictureGroupVisible(const ScreenSurvey& survey, std::size_t group, bool visible)
+{
+    if (group >= survey.pictureGroups.size()) return;
+    for (ember::Node* picture : survey.pictureGroups[group]) picture->setVisible(visible);
 }
 
 void setShadedLabelsVisible(const ScreenSurvey& survey, bool visible)
@@ -407,6 +476,19 @@ bool isShade(const inspector::TouchClaim& claim, const PixelRect& view)
 bool isTapTarget(const inspector::TouchClaim& claim, const PixelRect& view)
 {
     return !isShade(claim, view);
+}
+
+std::string quotedText(const std::string& text, std::size_t longest)
+{
+    std::string shown;
+    for (char c : text) shown += c == '\n' ? ' ' : c;
+    if (shown.size() > longest) {
+        // Never cut a character of several bytes apart.
+        std::size_t cut = longest;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+        shown = shown.substr(0, cut) + "...";
+    }
+    return "\"" + shown + "\"";
 }
 
 bool isAncestor(const ember::Node* above, const ember::Node* node)

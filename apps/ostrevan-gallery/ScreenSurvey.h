@@ -56,6 +56,17 @@ struct SurveyedLabel
     // The pictures drawn after it whose boxes meet its letters, with their
     // boxes in window pixels: what may cover it.
     std::vector<std::pair<PixelRect, std::string>> picturesOver;
+    // The pictures drawn before it whose boxes meet its first letter (a
+    // check box or an icon beside a caption): what its start may lie
+    // under. Each names the group of pictures hidden together to tell what
+    // the picture draws (ScreenSurvey::pictureGroups).
+    struct PictureAtStart
+    {
+        PixelRect box;
+        std::string subject;
+        std::size_t group = 0;
+    };
+    std::vector<PictureAtStart> picturesAtStart;
     // Written on the battle's board (a number or a word over a unit): the
     // camera moves it with the ground, and it leaves the window as what it
     // marks does.
@@ -92,6 +103,10 @@ struct ScreenSurvey
     std::vector<ember::ui::inspector::TouchClaim> claims;
     // Menu items shown but not enabled.
     std::vector<SurveyedButton> disabledButtons;
+    // The pictures under labels' starts (SurveyedLabel::picturesAtStart) in
+    // groups whose boxes do not meet: drawn once without each group, the
+    // pixels a picture's box changes are what that picture draws.
+    std::vector<std::vector<ember::Node*>> pictureGroups;
     // Pictures of words: small pictures from the language's own folder
     // (captions drawn in each language), with their boxes.
     std::vector<std::pair<PixelRect, std::string>> wordPictures;
@@ -114,12 +129,18 @@ void setLabelsVisible(const ScreenSurvey& survey, bool visible);
 // Lifts every surveyed label over every picture (a global z above all) or
 // puts it back where it was drawn.
 void setLabelsLifted(const ScreenSurvey& survey, bool lifted);
+// Hides or shows again one group of the pictures under labels' starts.
+void setPictureGroupVisible(const ScreenSurvey& survey, std::size_t group, bool visible);
 // The same for the labels under shades, and for the shades over them.
 void setShadedLabelsVisible(const ScreenSurvey& survey, bool visible);
 void setShadesVisible(const ScreenSurvey& survey, bool visible);
 
 // `above` is `node`'s parent, or its parent's, and so on.
 bool isAncestor(const ember::Node* above, const ember::Node* node);
+
+// A text as reports quote it: on one line, cut after `longest` bytes (never
+// inside a letter) with "...".
+std::string quotedText(const std::string& text, std::size_t longest);
 
 // How reports name a node: its name, else its kind and the nearest named
 // node above it.

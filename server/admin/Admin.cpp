@@ -201,7 +201,7 @@ bool makePracticeArena(const std::string& databasePath, int count, std::string& 
             db, count, error, [&](std::uint64_t number) { return names.practiceNickname(number); },
             [&](std::uint64_t number, SeededParty& party) {
                 const PracticeRung rung = practiceRung(static_cast<int>(number));
-                party = drawParty(random, shuffledTiles(random), rung.shape, names, number);
+                party = drawPracticeParty(random, rung.shape, names, number);
                 return rung.point;
             });
     });

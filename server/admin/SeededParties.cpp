@@ -84,4 +84,13 @@ PracticeRung practiceRung(int rung)
     return step;
 }
 
+SeededParty drawPracticeParty(std::mt19937_64& random, const PartyShape& shape, const SeededPlayers& names,
+                              std::uint64_t number)
+{
+    const std::vector<int> tiles = shuffledTiles(random);
+    SeededParty party = drawParty(random, tiles, shape, names, number);
+    party.rankData.comment = std::string(names.practiceIntro(number));
+    return party;
+}
+
 } // namespace ranking::server

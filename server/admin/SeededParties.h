@@ -49,4 +49,10 @@ struct PracticeRung
 
 PracticeRung practiceRung(int rung);
 
+// Practice opponent `number`'s party on its rung: drawn as drawParty draws
+// it on tiles shuffled from `random`, with the comment of a practice
+// opponent (SeededPlayers::practiceIntro) in place of its nation's intro.
+SeededParty drawPracticeParty(std::mt19937_64& random, const PartyShape& shape, const SeededPlayers& names,
+                              std::uint64_t number);
+
 } // namespace ranking::server

@@ -44,6 +44,12 @@ constexpr std::string_view kJapaneseIntros[] = {
     "回復役が最強",           "再戦いつでもどうぞ", "魔法使いこそ正義",     "昼休みに一戦",
     "楽しく遊びましょう",     "騎士団、出撃！"};
 
+// A practice opponent stands in for nobody in particular and is met by a
+// player of any language: it writes no words, only faces and signs, each
+// drawn by the game's fonts of every language.
+constexpr std::string_view kPracticeIntros[] = {"(^_^)/", "★★★", "♪ ♪ ♪", "(>_<)!", "^^",
+                                                "\\(^o^)/", "→ ★", "♥", "(^_-)☆", "!!"};
+
 // A well-mixed 64-bit value of two: the same pair always gives the same.
 std::uint64_t mixed(std::uint64_t a, std::uint64_t b)
 {
@@ -98,6 +104,11 @@ std::string_view SeededPlayers::intro(std::uint64_t number, std::string_view nat
     if (nation == "kr") return pick(kKoreanIntros, value);
     if (nation == "jp") return pick(kJapaneseIntros, value);
     return pick(kEnglishIntros, value);
+}
+
+std::string_view SeededPlayers::practiceIntro(std::uint64_t number) const
+{
+    return pick(kPracticeIntros, mixed(_seed, number + 1));
 }
 
 } // namespace ranking::server

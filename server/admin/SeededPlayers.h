@@ -30,6 +30,10 @@ public:
     // A short intro in the language of the player's nation: Korean for
     // "kr", Japanese for "jp", English for the rest.
     std::string_view intro(std::uint64_t number, std::string_view nation) const;
+    // A practice opponent's comment: faces and signs, no words of any
+    // language, so that it reads the same in the English, Korean and
+    // Japanese game (the game shows a comment as it is).
+    std::string_view practiceIntro(std::uint64_t number) const;
 
 private:
     std::uint64_t _seed;

@@ -1,6 +1,9 @@
 // Interface pictures whose pixels the game reads, not only shows.
 #include "ContentTestSupport.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "ember/2d/SpriteFrame.h"
 #include "ember/platform/Image.h"
 #include "ember/renderer/Texture2D.h"
@@ -61,6 +64,60 @@ TEST_F(InterfaceArtTest, InventoryMaskShowsTheBagThroughItsWindowOnly)
     }
     EXPECT_EQ(halfTone, 0) << "texels neither clear nor solid";
     image->release();
+}
+
+// The picture beside the tutorial's words on moving a bar shows a bar moved
+// up or down: an upright arrow in the tutorial arrow's colour reaching well
+// above and below the picture's middle, beside a bar whose two halves carry
+// the condition's and the action's colours.
+TEST_F(InterfaceArtTest, TutorialMacroMovePicturesABarMovedUpOrDown)
+{
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile("ui/tutorial.plist");
+    SpriteFrame* frame = cache->getSpriteFrameByName("tutorialMacroMove.png");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(frame->isRotated());
+    ASSERT_NE(frame->getTexture(), nullptr);
+    Image* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(frame->getTexture()->getPath()));
+    ASSERT_EQ(image->getRenderFormat(), PixelFormat::RGBA8888);
+    const Rect rect = frame->getRectInPixels();
+    struct Box
+    {
+        int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+        void add(int x, int y)
+        {
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+        int width() const { return right - left + 1; }
+        int height() const { return bottom - top + 1; }
+    } arrow, condition, action;
+    const auto near = [](const unsigned char* p, int r, int g, int b) {
+        return p[3] > 200 && std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+    };
+    for (int y = 0; y < int(rect.size.height); ++y) {
+        for (int x = 0; x < int(rect.size.width); ++x) {
+            const unsigned char* p =
+                image->getData() + (size_t(rect.getMinY() + y) * image->getWidth() + size_t(rect.getMinX() + x)) * 4;
+            if (near(p, 0xff, 0xd0, 0x40)) arrow.add(x, y);
+            if (near(p, 0x85, 0xe1, 0xff)) condition.add(x, y);
+            if (near(p, 0x85, 0xff, 0x96)) action.add(x, y);
+        }
+    }
+    image->release();
+    ASSERT_GE(arrow.right, 0) << "no arrow in the tutorial arrow's colour";
+    const int middle = int(rect.size.height) / 2;
+    EXPECT_GE(arrow.height(), 2 * arrow.width()) << "an upright arrow";
+    EXPECT_LE(arrow.top, middle - int(rect.size.height) / 4) << "it points up";
+    EXPECT_GE(arrow.bottom, middle + int(rect.size.height) / 4) << "and down";
+    ASSERT_GE(condition.right, 0) << "no condition half";
+    ASSERT_GE(action.right, 0) << "no action half";
+    EXPECT_LT(condition.right, action.left) << "the condition half stands left of the action half";
+    EXPECT_GE(action.right - condition.left, 3 * std::max(condition.height(), action.height())) << "a bar, wide and low";
+    EXPECT_LT(arrow.right, condition.left) << "the arrow at the bar's left end";
 }
 
 } // namespace

@@ -486,3 +486,100 @@ INSTANTIATE_TEST_SUITE_P(
                                  {50, 14, 14, 8}, false}));
 
 } // namespace
+
+namespace {
+
+// --- a caption whose start lies on the box of its row -----------------------
+
+struct BoxCase
+{
+    const char* what;
+    // The picture's box as the scene graph gives it, and what it draws in
+    // it (grey 200 on a ground of 40).
+    PixelRect box;
+    PixelRect drawn;
+    // The caption's letters, 6 x 10 every 8 pixels along a row from here.
+    int lettersX;
+    int lettersY;
+    int letterCount;
+    bool flagged;
+    // A picture drawn over the picture and the words (grey 90), hiding
+    // what lies under it; none when empty.
+    PixelRect over = {};
+};
+
+// The findings for a caption of `letterCount` letters (6 x 10 every 8
+// pixels from `lettersX`, `lettersY`) as the case draws it and its picture.
+std::vector<Finding> boxCaptionFindings(const BoxCase& c)
+{
+    ScreenShot shot;
+    shot.survey.view = kView;
+    const auto covered = [&](const PixelFrame& frame) { return isEmpty(c.over) ? frame : painted(frame, c.over, 90); };
+    shot.withoutPictureGroups = {covered(filled(40))};
+    shot.behindLabels = covered(painted(filled(40), c.drawn, 200));
+    SurveyedLabel label = labelAt({c.lettersX, c.lettersY, 6, 10});
+    label.subject = "label \"Vibrate when a battle ends\"";
+    for (int i = 1; i < c.letterCount; ++i) label.letters.push_back({c.lettersX + 8 * i, c.lettersY, 6, 10});
+    shot.frame = shot.behindLabels;
+    for (const PixelRect& letter : label.letters) {
+        label.textBox = unionOf(label.textBox, letter);
+        shot.frame = painted(shot.frame, letter, 240);
+    }
+    shot.frame = covered(shot.frame);
+    label.picturesAtStart = {{c.box, "check box", 0}};
+    shot.survey.labels = {label};
+    return findingsOf(checkLabelsUnderBoxes, shot);
+}
+
+TEST(LabelUnderBoxCheck, FailsACaptionStartingOnThePictureBesideIt)
+{
+    const BoxCase cases[] = {
+        {"a caption starting on its check box", {10, 20, 20, 20}, {10, 20, 20, 20}, 20, 25, 8, true},
+        {"a caption indented clear of its box", {10, 20, 20, 20}, {10, 20, 20, 20}, 34, 25, 8, false},
+        // A wider picture whose square stands at its left end: its box
+        // reaches under the words, what it draws does not.
+        {"a wider picture whose square clears the caption", {0, 20, 40, 20}, {0, 20, 16, 20}, 20, 25, 8, false},
+        {"a count written on its icon", {10, 15, 40, 30}, {10, 15, 40, 30}, 20, 25, 3, false},
+        {"a plate under the whole caption", {10, 20, 80, 20}, {10, 20, 80, 20}, 20, 25, 8, false},
+        {"an icon above the caption's row", {15, 2, 14, 14}, {15, 2, 14, 14}, 20, 14, 8, false},
+        {"a speck at the first letter's edge", {10, 20, 11, 10}, {10, 20, 11, 10}, 20, 25, 8, false},
+        // A plate under the words, both covered from the second letter on
+        // by a picture drawn over them: what shows of the words does not
+        // run on past what shows of it.
+        {"a plate and its words half covered", {18, 20, 70, 20}, {18, 20, 70, 20}, 20, 25, 8, false, {28, 10, 70, 40}},
+    };
+    for (const BoxCase& c : cases) {
+        const std::vector<Finding> findings = boxCaptionFindings(c);
+        if (!c.flagged) {
+            EXPECT_TRUE(findings.empty()) << c.what << ": " << (findings.empty() ? "" : findings[0].detail);
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << c.what;
+        EXPECT_EQ(findings[0].check, "label-under-box");
+        EXPECT_EQ(findings[0].subject, "label \"Vibrate when a battle ends\"");
+        EXPECT_NE(findings[0].detail.find("check box"), std::string::npos) << findings[0].detail;
+    }
+}
+
+// The words of a bubble drawn over a caption's covered end are the
+// bubble's: they do not make the caption run on past its plate.
+TEST(LabelUnderBoxCheck, AnotherLabelsLettersAreNotTheCaptions)
+{
+    constexpr PixelRect kPlate{18, 20, 70, 20};
+    constexpr PixelRect kBubble{28, 10, 70, 40};
+    ScreenShot shot;
+    shot.survey.view = kView;
+    shot.withoutPictureGroups = {painted(filled(40), kBubble, 90)};
+    shot.behindLabels = painted(painted(filled(40), kPlate, 200), kBubble, 90);
+    SurveyedLabel caption = labelAt({20, 25, 6, 10});
+    for (int i = 1; i < 8; ++i) caption.letters.push_back({20 + 8 * i, 25, 6, 10});
+    caption.textBox = {20, 25, 62, 10};
+    caption.picturesAtStart = {{kPlate, "plate", 0}};
+    SurveyedLabel bubble = labelAt({36, 24, 40, 12});
+    bubble.subject = "label \"The left half of a bar\"";
+    shot.survey.labels = {caption, bubble};
+    shot.frame = painted(painted(shot.behindLabels, {20, 25, 6, 10}, 240), {36, 24, 40, 12}, 230);
+    EXPECT_TRUE(findingsOf(checkLabelsUnderBoxes, shot).empty());
+}
+
+} // namespace

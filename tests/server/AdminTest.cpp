@@ -6,13 +6,16 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include <httplib.h>
 
 #include "ServerProcess.h"
 #include "ServerTestSupport.h"
 #include "server/admin/Admin.h"
+#include "server/admin/SeededPlayers.h"
 #include "server/protocol/JsonFields.h"
+#include "server/protocol/PartyCodec.h"
 #include "server/protocol/Replies.h"
 #include "server/storage/ConnectionPool.h"
 #include "server/storage/Matches.h"
@@ -109,6 +112,33 @@ TEST_F(RankingServerTest, PracticeOpponentsGoOnlyIntoANewFile)
     EXPECT_FALSE(makePracticeArena(nowhere.string(), 12, error));
     EXPECT_NE(error.find(nowhere.string()), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
+}
+
+// A player alone meets the practice opponents in whichever language the
+// game speaks: their comments are a practice opponent's, never the Korean,
+// Japanese or English intro of the nation drawn for them.
+TEST_F(RankingServerTest, PracticeOpponentsCommentInNoLanguageOfTheirNation)
+{
+    std::string error;
+    const std::string path = (folder_ / "practice.db").string();
+    ASSERT_TRUE(makePracticeArena(path, 20, error)) << error;
+    const SeededPlayers names(1);
+    std::set<std::string> practiceIntros;
+    for (std::uint64_t n = 0; n < 1000; ++n) practiceIntros.insert(std::string(names.practiceIntro(n)));
+
+    std::string openError;
+    auto pool = ConnectionPool::open(path, 1, openError);
+    ASSERT_TRUE(pool) << openError;
+    auto db = pool->acquire();
+    auto query = db->query("SELECT nickname, rank_data FROM players ORDER BY id");
+    int players = 0;
+    while (query.next()) {
+        ++players;
+        const std::optional<RankData> rankData = decodeRankDataText(query.text(1));
+        ASSERT_TRUE(rankData) << query.text(0);
+        EXPECT_TRUE(practiceIntros.count(rankData->comment)) << query.text(0) << ": " << rankData->comment;
+    }
+    EXPECT_EQ(players, 20);
 }
 
 // A make cut short (kill -9, a crash, a power cut) leaves the unfinished

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <set>
 #include <string>
@@ -121,6 +122,66 @@ TEST(SeededPlayersTest, IntrosAreInTheNationsLanguageAndFitTheComment)
         EXPECT_EQ(players.intro(n, "kr"), SeededPlayers(3).intro(n, "kr"));
     }
     EXPECT_GT(english.size(), 5u) << "players do not all say the same";
+}
+
+// A practice opponent's comment reads the same in every language's game:
+// no letters of any script but a lone one in a face ("^o^"), only the signs
+// the game's fonts draw in every language.
+bool readsInEveryLanguage(const std::string& text)
+{
+    const std::u32string signs = U"★☆♪♥→";
+    char32_t previous = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+        for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
+            c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        at += length;
+        const bool letter = c < 0x80 && std::isalpha(static_cast<int>(c));
+        const bool previousLetter = previous < 0x80 && std::isalpha(static_cast<int>(previous));
+        if (letter && previousLetter) return false;
+        if (c >= 0x80 && signs.find(c) == std::u32string::npos) return false;
+        if (c < 0x20 || c == 0x7F) return false;
+        previous = c;
+    }
+    return !text.empty();
+}
+
+TEST(SeededPlayersTest, PracticeIntrosCarryNoWordsOfAnyLanguage)
+{
+    const SeededPlayers players(1);
+    std::set<std::string_view> said;
+    for (std::uint64_t n = 0; n < 200; ++n) {
+        const std::string_view intro = players.practiceIntro(n);
+        EXPECT_TRUE(readsInEveryLanguage(std::string(intro))) << intro;
+        EXPECT_EQ(cutToUtf16Units(intro, kCommentUnitLimit), intro);
+        said.insert(intro);
+    }
+    EXPECT_GT(said.size(), 5u) << "practice opponents do not all say the same";
+    // The rule tells words from faces.
+    for (const char* words : {"Rematch anytime.", "GG", "한 판 붙자!", "よろしく"})
+        EXPECT_FALSE(readsInEveryLanguage(words)) << words;
+}
+
+// A practice party is the party drawParty draws for the rung, its comment
+// aside: the ladder stays as it was.
+TEST(SeededPlayersTest, APracticePartyIsTheRungsPartyWithAPracticeComment)
+{
+    const SeededPlayers names(1);
+    std::mt19937_64 drawn(1);
+    std::mt19937_64 practice(1);
+    for (int rung = 0; rung < 40; ++rung) {
+        const PartyShape shape = practiceRung(rung).shape;
+        const SeededParty expected = drawParty(drawn, shuffledTiles(drawn), shape, names, rung);
+        const SeededParty party = drawPracticeParty(practice, shape, names, rung);
+        EXPECT_EQ(party.rankData.comment, names.practiceIntro(rung)) << rung;
+        EXPECT_EQ(party.rankData.nation, expected.rankData.nation) << rung;
+        EXPECT_EQ(encodeSaveData(party.units), encodeSaveData(expected.units)) << rung;
+        RankData rankData = party.rankData;
+        rankData.comment = expected.rankData.comment;
+        EXPECT_EQ(encodeRankData(rankData), encodeRankData(expected.rankData)) << rung;
+    }
 }
 
 // Steps a few wins apart, from one unit of the first levels to four units

@@ -156,8 +156,13 @@ void drawPanel(cairo_t* cr, const UiSpec& s)
     }
     if (s.attributes.has("tiles")) drawTileGrid(cr, s);
     if (s.attributes.has("slots")) drawSlotFrames(cr, s);
+    // The symbol is a faint emblem in the frame's colour, or, with
+    // "symbolColour", a picture drawn at full strength in that colour.
     const std::string symbol = s.attributes.get("symbol");
-    if (!symbol.empty()) drawSymbol(cr, symbol, w / 2, h / 2, std::min(w, h) * 0.5, border.withAlpha(0.5));
+    if (!symbol.empty())
+        drawSymbol(cr, symbol, w / 2, h / 2, std::min(w, h) * 0.5,
+                   s.attributes.has("symbolColour") ? attrColour(s, "symbolColour", "#ffffff")
+                                                    : border.withAlpha(0.5));
 }
 
 void drawBar(cairo_t* cr, const UiSpec& s)
@@ -567,6 +572,40 @@ void drawSymbol(cairo_t* cr, const std::string& sym, double cx, double cy, doubl
         const double pts[] = {-r * 0.7, -r * 0.3, r * 0.05, -r * 0.3, r * 0.05, -r * 0.75, r * 0.85, 0,
                               r * 0.05, r * 0.75, r * 0.05, r * 0.3, -r * 0.7, r * 0.3};
         polygon(cr, pts, 7);
+        outlined(colour);
+    } else if (sym == "barMove") {
+        // A macro bar taken out of its slot to be moved to another: the bar
+        // (its condition and action halves, each with a line of words), the
+        // empty slots above and below it, and an arrow up and down at its
+        // left end, where a finger holds it.
+        const double barW = r * 3.0, barH = r * 0.5, step = r * 0.74;
+        const double left = -barW / 2 + r * 0.4;
+        cairo_save(cr);
+        const double dash[] = {r * 0.12, r * 0.08};
+        cairo_set_dash(cr, dash, 2, 0);
+        for (const double y : {-step, step}) {
+            roundedRect(cr, left, y - barH / 2, barW, barH, barH * 0.25);
+            stroke(cr, Rgb::hex("#c8a048").withAlpha(0.55), line);
+        }
+        cairo_restore(cr);
+        // Lifted: its shadow lies where the slot is.
+        roundedRect(cr, left + r * 0.06, -barH / 2 + r * 0.08, barW, barH, barH * 0.25);
+        fill(cr, Rgb{0, 0, 0, 0.45});
+        roundedRect(cr, left, -barH / 2, barW, barH, barH * 0.25);
+        fillOutlined(cr, Rgb::hex("#2a3450"), Rgb::hex("#c8a048"), line);
+        const Rgb words[] = {Rgb::hex("#85e1ff"), Rgb::hex("#85ff96")};
+        for (int half = 0; half < 2; ++half) {
+            const double x = left + half * barW / 2 + r * 0.06;
+            roundedRect(cr, x, -barH / 2 + r * 0.06, barW / 2 - r * 0.12, barH - r * 0.12, barH * 0.15);
+            fillOutlined(cr, Rgb::hex("#141c30"), Rgb::hex("#5a78a8"), line * 0.6);
+            roundedRect(cr, x + r * 0.12, -r * 0.06, barW * 0.28, r * 0.12, r * 0.06);
+            fill(cr, words[half]);
+        }
+        const double ax = left - r * 0.42, shaft = r * 0.12, head = r * 0.34;
+        const double pts[] = {ax - shaft, -r * 0.8, ax - head, -r * 0.8, ax, -r * 1.3, ax + head, -r * 0.8,
+                              ax + shaft, -r * 0.8, ax + shaft, r * 0.8,  ax + head, r * 0.8, ax, r * 1.3,
+                              ax - head, r * 0.8,   ax - shaft, r * 0.8};
+        polygon(cr, pts, 10);
         outlined(colour);
     } else if (sym == "check") {
         cairo_move_to(cr, -r * 0.65, 0);
