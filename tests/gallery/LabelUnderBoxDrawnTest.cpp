@@ -71,7 +71,9 @@ protected:
 
 TEST_F(LabelUnderBoxDrawnTest, FindsACaptionStartingOnItsOwnCheckBox)
 {
-    const std::vector<Finding> findings = shotFindings(42.0f, false);
+    // The check box picture draws its square at its left: centred at 60, the
+    // square spans 8 to 40, so a caption from 20 starts on it.
+    const std::vector<Finding> findings = shotFindings(20.0f, false);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].check, "label-under-box");
     EXPECT_NE(findings[0].subject.find(kCaption), std::string::npos) << findings[0].subject;
