@@ -33,6 +33,10 @@ inline const ExpectedContent& expected()
 class ContentTest : public test::DrawSceneTest
 {
 protected:
+    ContentTest() = default;
+    // A view of `width` × `height` points.
+    ContentTest(int width, int height) : test::DrawSceneTest(width, height) {}
+
     void SetUp() override
     {
         test::DrawSceneTest::SetUp();

@@ -65,21 +65,24 @@ public:
     Director::Clock::time_point clock{};
 };
 
-// The fixture for tests that need nothing else: `size` × `size` pixels.
+// The fixture for tests that need nothing else: `size` × `size` pixels, or
+// `width` × `height`.
 class HeadlessSceneTest : public ::testing::Test, public HeadlessScene
 {
 protected:
-    explicit HeadlessSceneTest(int size = kDrawSurfaceSize) : _size(size) {}
+    explicit HeadlessSceneTest(int size = kDrawSurfaceSize) : _width(size), _height(size) {}
+    HeadlessSceneTest(int width, int height) : _width(width), _height(height) {}
 
     void SetUp() override
     {
         std::string reason;
-        if (!openScene(_size, _size, &reason)) GTEST_SKIP() << reason;
+        if (!openScene(_width, _height, &reason)) GTEST_SKIP() << reason;
     }
     void TearDown() override { closeScene(); }
 
 private:
-    int _size;
+    int _width;
+    int _height;
 };
 
 using DrawSceneTest = HeadlessSceneTest;

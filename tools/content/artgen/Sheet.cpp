@@ -119,6 +119,18 @@ void Sheet::add(std::vector<std::string> names, Canvas picture, bool trim)
     frames.push_back({std::move(names), std::move(picture), trim});
 }
 
+void Sheet::addStretched(std::string name, const Canvas& strip, const Canvas& band, double bandTop, double stretchY)
+{
+    Canvas both(std::max(strip.width(), band.width()), strip.height() + kBandGap + band.height());
+    both.paste(strip, 0, 0);
+    both.paste(band, 0, strip.height() + kBandGap);
+    SheetFrame frame{{std::move(name)}, std::move(both), false};
+    frame.bodyHeight = strip.height();
+    frame.stretchY = stretchY;
+    frame.bandTop = bandTop;
+    frames.push_back(std::move(frame));
+}
+
 TrimBox trimBox(const Canvas& picture)
 {
     return trimBox(picture, {0, 0, picture.width(), picture.height()});
@@ -223,6 +235,52 @@ std::vector<PageSize> packShelves(std::vector<Placed>& placed, int width, int ma
     return pages;
 }
 
+// A frame's entry where no frame of its sheet carries a mesh.
+PlistDict plainEntry(const Placed& p)
+{
+    const double fullW = p.frame->picture.width(), fullH = p.frame->picture.height();
+    const double offsetX = p.box.x + p.box.w / 2.0 - fullW / 2;
+    const double offsetY = fullH / 2 - (p.box.y + p.box.h / 2.0);
+    char rect[96];
+    std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", p.x, p.y, p.box.w, p.box.h);
+    return {{"frame", rect},
+            {"offset", pairText(offsetX, offsetY)},
+            {"rotated", false},
+            {"sourceSize", pairText(fullW, fullH)}};
+}
+
+// A frame's entry in a sheet that carries meshes: the same rectangle in the
+// keys of that format; a stretched strip as its strip, drawn by a mesh of
+// two quads: the strip, and its band of words squeezed to a stretchY'th of
+// its height at its place, so that the game's stretch gives it back.
+PlistDict meshedEntry(const Placed& p)
+{
+    const SheetFrame& frame = *p.frame;
+    const int fullW = frame.picture.width();
+    const int fullH = frame.bodyHeight > 0 ? frame.bodyHeight : frame.picture.height();
+    const TrimBox box = frame.bodyHeight > 0 ? TrimBox{0, 0, fullW, fullH} : p.box;
+    char rect[96];
+    std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", p.x, p.y, box.w, box.h);
+    PlistDict entry{{"spriteOffset", pairText(box.x + box.w / 2.0 - fullW / 2.0, fullH / 2.0 - (box.y + box.h / 2.0))},
+                    {"spriteSize", pairText(box.w, box.h)},
+                    {"spriteSourceSize", pairText(fullW, fullH)},
+                    {"textureRect", rect},
+                    {"textureRotated", false}};
+    if (frame.bodyHeight <= 0) return entry;
+    const double w = fullW;
+    const double bandHeight = frame.picture.height() - frame.bodyHeight - kBandGap;
+    const double top = frame.bandTop / frame.stretchY;
+    const double bottom = (frame.bandTop + bandHeight) / frame.stretchY;
+    const double x = p.x, y = p.y, bandY = p.y + frame.bodyHeight + kBandGap;
+    const std::vector<double> picture{0, 0, w, 0, w, double(fullH), 0, double(fullH), 0, top, w, top, w, bottom, 0, bottom};
+    const std::vector<double> page{x,     y,     x + w, y,     x + w, y + fullH,          x,     y + fullH,
+                                   x,     bandY, x + w, bandY, x + w, bandY + bandHeight, x, bandY + bandHeight};
+    entry.emplace_back("triangles", "0 1 2 0 2 3 4 5 6 4 6 7");
+    entry.emplace_back("vertices", numbersText(picture));
+    entry.emplace_back("verticesUV", numbersText(page));
+    return entry;
+}
+
 } // namespace
 
 bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* error)
@@ -270,6 +328,8 @@ bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* erro
     auto pageName = [&](size_t page) {
         return pages.size() == 1 ? stem + ".png" : stem + "-" + std::to_string(page + 1) + ".png";
     };
+    const bool meshed = std::any_of(sheet.frames.begin(), sheet.frames.end(),
+                                    [](const SheetFrame& frame) { return frame.bodyHeight > 0; });
     PlistDict frames;
     for (size_t index = 0; index < pages.size(); ++index) {
         Canvas page(pages[index].w, pages[index].h);
@@ -287,15 +347,7 @@ bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* erro
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
             cairo_paint(cr);
             cairo_restore(cr);
-            const double fullW = p.frame->picture.width(), fullH = p.frame->picture.height();
-            const double offsetX = p.box.x + p.box.w / 2.0 - fullW / 2;
-            const double offsetY = fullH / 2 - (p.box.y + p.box.h / 2.0);
-            char rect[96];
-            std::snprintf(rect, sizeof rect, "{{%d,%d},{%d,%d}}", p.x, p.y, p.box.w, p.box.h);
-            PlistDict entry{{"frame", rect},
-                            {"offset", pairText(offsetX, offsetY)},
-                            {"rotated", false},
-                            {"sourceSize", pairText(fullW, fullH)}};
+            PlistDict entry = meshed ? meshedEntry(p) : plainEntry(p);
             if (pages.size() > 1) entry.emplace_back("textureFileName", pageName(index));
             for (const std::string& name : p.frame->names) frames.emplace_back(name, entry);
         }
@@ -310,7 +362,7 @@ bool writeSheet(const Sheet& sheet, const std::string& outDir, std::string* erro
     std::sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     // The first page stands as the sheet's page for readers of one page.
-    PlistDict metadata{{"format", 2}};
+    PlistDict metadata{{"format", meshed ? 3 : 2}};
     if (!sheet.pixelFormat.empty()) metadata.emplace_back("pixelFormat", sheet.pixelFormat);
     metadata.emplace_back("size", pairText(pages.front().w, pages.front().h));
     metadata.emplace_back("textureFileName", pageName(0));

@@ -15,7 +15,18 @@ struct SheetFrame
     std::vector<std::string> names; // every name shows the same picture
     Canvas picture;
     bool trim = true;
+    // Non-zero for a strip the game draws `stretchY` times its height: its
+    // picture holds the strip in its first `bodyHeight` rows and, below a
+    // gap, a band of words that keeps its own proportions on the screen,
+    // shown from `bandTop` points below the drawn strip's top through a
+    // mesh squeezed by the same factor.
+    int bodyHeight = 0;
+    double stretchY = 1;
+    double bandTop = 0;
 };
+
+// Rows left clear between a stretched strip and its band of words.
+inline constexpr int kBandGap = 2;
 
 struct Sheet
 {
@@ -31,6 +42,10 @@ struct Sheet
 
     void add(std::string name, Canvas picture, bool trim = true);
     void add(std::vector<std::string> names, Canvas picture, bool trim = true);
+    // A strip drawn `stretchY` times its height, with a band of words whose
+    // top lies `bandTop` points below the drawn strip's top. A sheet with
+    // such a frame is written in the format that carries meshes.
+    void addStretched(std::string name, const Canvas& strip, const Canvas& band, double bandTop, double stretchY);
 };
 
 inline constexpr int kMaxPageSize = 4096;

@@ -1,5 +1,6 @@
 // Interface sheets from art/ui.txt and the language caption sheets from
 // art/captions.txt (drawn with the game's own fonts).
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -125,8 +126,21 @@ bool addWordedPicture(const std::vector<Record>& records, const Record& picture,
     for (const Record& r : records)
         if (r.word(0) == "word" && r.word(1) == ui.name) words.push_back(&r);
     Canvas canvas = drawUi(ui);
-    drawWords(canvas.cr(), words, language, fontFile);
-    sheet.add(ui.name + ".png", std::move(canvas), false);
+    const double stretchY = picture.number("stretchY", 1);
+    if (stretchY <= 1) {
+        drawWords(canvas.cr(), words, language, fontFile);
+        sheet.add(ui.name + ".png", std::move(canvas), false);
+        return true;
+    }
+    // A strip the game stretches down the screen: its words' places are in
+    // the drawn strip's points, and they are drawn at their own size into
+    // the band of rows that holds them.
+    Canvas drawn(ui.w, static_cast<int>(std::ceil(ui.h * stretchY)));
+    drawWords(drawn.cr(), words, language, fontFile);
+    const TrimBox ink = trimBox(drawn, {0, 0, drawn.width(), drawn.height()}, 2);
+    Canvas band(ui.w, ink.h);
+    band.paste(drawn, 0, -ink.y);
+    sheet.addStretched(ui.name + ".png", canvas, band, ink.y, stretchY);
     return true;
 }
 
