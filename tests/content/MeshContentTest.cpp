@@ -195,7 +195,9 @@ TEST_F(MeshTest, MeshPointsAreWholePixelsAndTrianglesDoNotOverlap)
         for (const auto& [name, entry] : frames->second.asValueMap()) {
             SpriteFrame* frame = cache->getSpriteFrameByName(name);
             ASSERT_NE(frame, nullptr) << name;
-            if (frame->hasPolygonInfo()) EXPECT_EQ(overlappingSamples(*frame), 0) << name;
+            if (frame->hasPolygonInfo()) {
+                EXPECT_EQ(overlappingSamples(*frame), 0) << name;
+            }
         }
         cache->removeSpriteFrames();
         textures()->removeAllTextures();

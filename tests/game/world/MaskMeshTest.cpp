@@ -142,9 +142,13 @@ TEST(MaskMeshTest, CutAroundARectangleTheTwoPartsHoldTheWholeOnce)
             const Hit whole = hit(mesh, p);
             const Hit in = hit(inside, p);
             const Hit out = hit(outside, p);
-            if (rect.containsPoint(p)) EXPECT_EQ(out.triangles, 0) << p.x << ", " << p.y;
+            if (rect.containsPoint(p)) {
+                EXPECT_EQ(out.triangles, 0) << p.x << ", " << p.y;
+            }
             EXPECT_EQ(in.triangles + out.triangles, whole.triangles) << p.x << ", " << p.y;
-            if (out.triangles > 0) EXPECT_NEAR(out.alpha, whole.alpha, 1e-4f) << p.x << ", " << p.y;
+            if (out.triangles > 0) {
+                EXPECT_NEAR(out.alpha, whole.alpha, 1e-4f) << p.x << ", " << p.y;
+            }
         }
         EXPECT_NEAR(area(inside) + area(outside), area(mesh), 1e-4f);
         // The parts meet on the rectangle's edges exactly, leaving no seam.
