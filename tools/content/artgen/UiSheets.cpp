@@ -1,5 +1,6 @@
 // Interface sheets from art/ui.txt and the language caption sheets from
 // art/captions.txt (drawn with the game's own fonts).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -134,13 +135,18 @@ bool addWordedPicture(const std::vector<Record>& records, const Record& picture,
     }
     // A strip the game stretches down the screen: its words' places are in
     // the drawn strip's points, and they are drawn at their own size into
-    // the band of rows that holds them.
-    Canvas drawn(ui.w, static_cast<int>(std::ceil(ui.h * stretchY)));
+    // the band of rows that holds them. The band spans whole rows of the
+    // strip, so that every point of the mesh is a whole number, as sheets
+    // carry them.
+    const int rowsPerPoint = static_cast<int>(std::lround(stretchY));
+    Canvas drawn(ui.w, ui.h * rowsPerPoint);
     drawWords(drawn.cr(), words, language, fontFile);
     const TrimBox ink = trimBox(drawn, {0, 0, drawn.width(), drawn.height()}, 2);
-    Canvas band(ui.w, ink.h);
-    band.paste(drawn, 0, -ink.y);
-    sheet.addStretched(ui.name + ".png", canvas, band, ink.y, stretchY);
+    const int bandTop = ink.y / rowsPerPoint * rowsPerPoint;
+    const int bandBottom = std::min(drawn.height(), (ink.y + ink.h + rowsPerPoint - 1) / rowsPerPoint * rowsPerPoint);
+    Canvas band(ui.w, bandBottom - bandTop);
+    band.paste(drawn, 0, -bandTop);
+    sheet.addStretched(ui.name + ".png", canvas, band, bandTop, rowsPerPoint);
     return true;
 }
 
