@@ -26,6 +26,7 @@
 #include "game/ui/BattleText.h"
 #include "game/world/TutorialLayer.h"
 #include "tests/ember/2d/ViewTouchTestSupport.h"
+#include "tests/game/party/WordsUnder.h"
 
 // Named: the test files are built together, and their helpers differ.
 namespace formationdesigns {
@@ -280,24 +281,13 @@ TEST_P(FormationDesignsTest, ThePickersAndTheSkillListsWordsLieInTheWindow)
     ASSERT_NE(screen, nullptr);
     UnitDetail* page = screen->unitDetail;
     const Rect window(Vec2::ZERO, design);
-    auto wordsOf = [](ember::Node* list) {
-        std::vector<const ember::Node*> words;
-        std::vector<ember::Node*> pending(list->getChildren().begin(), list->getChildren().end());
-        while (!pending.empty()) {
-            ember::Node* node = pending.back();
-            pending.pop_back();
-            if (!labelText(node).empty()) words.push_back(node);
-            for (ember::Node* child : node->getChildren()) pending.push_back(child);
-        }
-        return words;
-    };
     // The action picker for the second slot: its cursor at the bar's height
     // as the view shows it.
     ember::Sprite* bar = page->macroBars.at(1);
     page->onActionButton(bar->getChildByTag(kBarMenuTag)->getChildByTag(kActionButtonTag));
     ASSERT_NE(page->macroPicker, nullptr);
     EXPECT_NEAR(page->macroCursor->getPositionY(), bar->convertToWorldSpace(Vec2(0, 48)).y, 0.01f);
-    const std::vector<const ember::Node*> entries = wordsOf(page->macroPicker);
+    const std::vector<const ember::Node*> entries = wordsUnder(page->macroPicker);
     EXPECT_GE(entries.size(), 5u);
     for (const ember::Node* words : entries) {
         EXPECT_GE(worldBox(words).getMinX(), 0.0f) << labelText(words);
@@ -307,7 +297,7 @@ TEST_P(FormationDesignsTest, ThePickersAndTheSkillListsWordsLieInTheWindow)
 
     page->onSkillButton(page->skillButton);
     ASSERT_NE(page->skillListLayer, nullptr);
-    const std::vector<const ember::Node*> lines = wordsOf(page->skillListLayer);
+    const std::vector<const ember::Node*> lines = wordsUnder(page->skillListLayer);
     EXPECT_GE(lines.size(), 6u);
     for (const ember::Node* words : lines) EXPECT_GE(worldBox(words).getMinX(), 0.0f) << labelText(words);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "InventoryTestSupport.h"
+#include "WordsUnder.h"
 #include "ember/2d/Sprite.h"
 #include "ember/2d/menu/MenuItemSprite.h"
 #include "ember/2d/menu/MenuItemToggle.h"
@@ -108,28 +109,17 @@ TEST_F(FormationNarrowTest, ThePickersAndTheSkillListsWordsLieInTheWindow)
 {
     ASSERT_NE(openDetail(), nullptr);
     UnitDetail* page = screen->unitDetail;
-    auto wordsOf = [](ember::Node* list) {
-        std::vector<const ember::Node*> words;
-        std::vector<ember::Node*> pending(list->getChildren().begin(), list->getChildren().end());
-        while (!pending.empty()) {
-            ember::Node* node = pending.back();
-            pending.pop_back();
-            if (!labelText(node).empty()) words.push_back(node);
-            for (ember::Node* child : node->getChildren()) pending.push_back(child);
-        }
-        return words;
-    };
     ember::Node* actionHalf = page->macroBars.at(0)->getChildByTag(kBarMenuTag)->getChildByTag(kActionButtonTag);
     page->onActionButton(actionHalf);
     ASSERT_NE(page->macroPicker, nullptr);
-    const std::vector<const ember::Node*> entries = wordsOf(page->macroPicker);
+    const std::vector<const ember::Node*> entries = wordsUnder(page->macroPicker);
     EXPECT_GE(entries.size(), 5u);
     for (const ember::Node* words : entries) EXPECT_TRUE(liesInWindow(words)) << labelText(words);
     page->onCloseButton(nullptr);
 
     page->onSkillButton(page->skillButton);
     ASSERT_NE(page->skillListLayer, nullptr);
-    const std::vector<const ember::Node*> lines = wordsOf(page->skillListLayer);
+    const std::vector<const ember::Node*> lines = wordsUnder(page->skillListLayer);
     EXPECT_GE(lines.size(), 2u);
     for (const ember::Node* words : lines) {
         const Vec2 start = words->convertToWorldSpace(Vec2::ZERO);
