@@ -77,6 +77,19 @@ protected:
         offset = game()->labelOffsetY;
     }
 
+    // The hub with another player's details opened over it, their
+    // placeholders shown.
+    ArenaScene* openAnotherPlayersDetails()
+    {
+        ArenaScene* arena = openArena(BoardArt::Mode::Full);
+        EXPECT_NE(arena, nullptr);
+        if (!arena) return nullptr;
+        seconds(1.5f);
+        arena->requestPlayerInfo("Rival");
+        seconds(0.5f);
+        return arena;
+    }
+
     // The first child of `parent` drawn from `frame` (after `skip` others).
     static ember::Sprite* framed(const ember::Node* parent, const std::string& frame, int skip = 0)
     {
@@ -310,11 +323,8 @@ TEST_F(ArenaLayoutTest, TheListsRowsStandWhereTheDesignPlacesThem)
 
 TEST_F(ArenaLayoutTest, AnotherPlayersDetailsStandWhereTheDesignPlacesThem)
 {
-    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    ArenaScene* arena = openAnotherPlayersDetails();
     ASSERT_NE(arena, nullptr);
-    seconds(1.5f);
-    arena->requestPlayerInfo("Rival");
-    seconds(0.5f);
     RankerInfoLayer* details = arena->rankerInfoLayer;
     ASSERT_NE(details, nullptr);
     ember::Node* unitPanel = details->levelLabel->getParent();
@@ -409,11 +419,8 @@ TEST_F(ArenaLayoutTest, AnotherPlayersDetailsStandWhereTheDesignPlacesThem)
 // the class bar, both columns of figures and the four equipment slots.
 TEST_F(ArenaLayoutTest, TheUnitPanelsPictureHoldsItsBarItsFiguresAndItsSlots)
 {
-    ArenaScene* arena = openArena(BoardArt::Mode::Full);
+    ArenaScene* arena = openAnotherPlayersDetails();
     ASSERT_NE(arena, nullptr);
-    seconds(1.5f);
-    arena->requestPlayerInfo("Rival");
-    seconds(0.5f);
     RankerInfoLayer* details = arena->rankerInfoLayer;
     ASSERT_NE(details, nullptr);
     ember::Node* panel = details->levelLabel->getParent();

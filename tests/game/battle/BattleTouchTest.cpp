@@ -110,6 +110,21 @@ protected:
         return battletest::runningBattleScreen(director);
     }
 
+    // A new battle from wave 9 played to a defeat, up to the moment its
+    // screen can be left.
+    BattleScene* lostBattleReadyToLeave()
+    {
+        game()->currentWave = 9;
+        user->tempData = std::make_unique<TempData>();
+        BattleScene* screen = openBattle();
+        EXPECT_NE(screen, nullptr);
+        if (!screen) return nullptr;
+        playToTheEnd(screen->board, false);
+        EXPECT_EQ(screen->board->state, kBoardEnded);
+        framesUntil([&] { return screen->canLeave; }, 60);
+        return screen;
+    }
+
     void fightOn(BattleBoard* board)
     {
         framesUntil([&] { return board->state == kBoardFighting; }, 600);
@@ -292,13 +307,8 @@ TEST_F(BattleTouchTest, EveryEndingLeavesByATapForTheScreenThatFollows)
 TEST_F(BattleTouchTest, TheScreenAfterTheBattleTakesTouches)
 {
     const auto touches = gametest::registerListeningScreen(ScreenId::Result);
-    game()->currentWave = 9;
-    user->tempData = std::make_unique<TempData>();
-    BattleScene* screen = openBattle();
+    BattleScene* screen = lostBattleReadyToLeave();
     ASSERT_NE(screen, nullptr);
-    playToTheEnd(screen->board, false);
-    ASSERT_EQ(screen->board->state, kBoardEnded);
-    framesUntil([&] { return screen->canLeave; }, 60);
     ASSERT_TRUE(screen->canLeave);
 
     finger().tap(kOpenBoard);
@@ -312,13 +322,8 @@ TEST_F(BattleTouchTest, TheScreenAfterTheBattleTakesTouches)
 TEST_F(BattleTouchTest, WhenTheResultCannotBeBuiltTheEndingStaysAndTheNextTapLeaves)
 {
     registerScreen(ScreenId::Result, []() -> ember::Scene* { return nullptr; });
-    game()->currentWave = 9;
-    user->tempData = std::make_unique<TempData>();
-    BattleScene* screen = openBattle();
+    BattleScene* screen = lostBattleReadyToLeave();
     ASSERT_NE(screen, nullptr);
-    playToTheEnd(screen->board, false);
-    ASSERT_EQ(screen->board->state, kBoardEnded);
-    framesUntil([&] { return screen->canLeave; }, 60);
     ASSERT_TRUE(screen->canLeave);
 
     // The result fails to build: no fade, the battle stays, and the way out
