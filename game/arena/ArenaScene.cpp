@@ -256,7 +256,7 @@ void ArenaScene::fitRankBoxBesideList()
     const float w = visibleSize.width;
     rankBoxX = w - 230.0f;
     const float box = rankInfoBox->getContentSize().width;
-    const float list = art.frameSprite("arena_rankListBar.png")->getContentSize().width;
+    const float list = bestListWidth();
     if (box <= 0.0f || rankBoxX - box / 2.0f >= list) return;
     // Only on the 853-point design does the box's place lie under the best
     // list, which is drawn over it: the standing would be hidden, and a tap
@@ -265,6 +265,11 @@ void ArenaScene::fitRankBoxBesideList()
     const float scale = std::clamp((w - list - 2.0f * kRankBoxMargin) / box, kLeastRankBoxScale, 1.0f);
     rankInfoBox->setScale(scale);
     rankBoxX = w - kRankBoxMargin - box * scale / 2.0f;
+}
+
+float ArenaScene::bestListWidth()
+{
+    return art.frameSprite("arena_rankListBar.png")->getContentSize().width;
 }
 
 void ArenaScene::buildEntryButton(ember::Node* box)

@@ -212,6 +212,8 @@ private:
     void buildBottomMenu();
     void buildRankBox();
     void fitRankBoxBesideList();
+    // The best list's width: its bar picture's.
+    float bestListWidth();
     void buildEntryButton(ember::Node* box);
     void buildStandingLabels(ember::Node* box);
     void addLoadingLabel();

@@ -265,7 +265,7 @@ void ArenaScene::showServerUnanswered()
         setLabelText(rankPercentLabel, "");
     }
     // In the best list's place, which stays empty.
-    const float listWidth = art.frameSprite("arena_rankListBar.png")->getContentSize().width;
+    const float listWidth = bestListWidth();
     const float x = listWidth > 0.0f ? listWidth / 2.0f : visibleSize.width / 4.0f;
     rankView->showNotice(gameData->getLocalString(standing.received ? kTextLastStandingShown : kTextNoStanding),
                          ember::Vec2(x, visibleSize.height / 2.0f));
